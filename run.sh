@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program in Release and starts it; a first start lays out a work folder from the default data.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+work="${KORVANTI_WORKDIR:-$HOME/KORVANTI}"
+if [ ! -d "$work" ] && [ -d data ] && [ -n "$(ls -A data 2>/dev/null)" ]; then
+    mkdir -p "$work"
+    cp -r data/. "$work/"
+fi
+exec "$build/app/KRVTechn" "$@"

@@ -1,0 +1,65 @@
+#include "krv_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void KrvTest::SetUp()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    home_ = dir_->path() + QStringLiteral("/");
+    savedHome_ = qgetenv("HOME");
+    savedXdg_ = qgetenv("XDG_CONFIG_HOME");
+    savedRegistry_ = qgetenv("KORVANTI_REGISTRY");
+    qputenv("HOME", dir_->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home_ + QStringLiteral(".config")).toLocal8Bit());
+    qputenv("KORVANTI_REGISTRY", RegistryFile().toLocal8Bit());
+    QDir().mkpath(Work());
+}
+
+void KrvTest::TearDown()
+{
+    qputenv("HOME", savedHome_);
+    qputenv("XDG_CONFIG_HOME", savedXdg_);
+    qputenv("KORVANTI_REGISTRY", savedRegistry_);
+    dir_.reset();
+}
+
+QString KrvTest::WriteFile(const QString &relative, const QByteArray &bytes) const
+{
+    const QString path = home_ + relative;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+QByteArray KrvTest::ReadBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString KrvTest::DataPath(const QString &relative)
+{
+    return QStringLiteral(KRV_TEST_DATA_DIR "/") + relative;
+}
+
+::testing::AssertionResult BytesEqual(const QByteArray &expected, const QByteArray &actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    qsizetype i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i])
+        ++i;
+    const qsizetype line = expected.left(i).count('\n') + 1;
+    const qsizetype from = qMax<qsizetype>(0, i - 20);
+    return ::testing::AssertionFailure()
+           << "bytes differ at offset " << i << " (line " << line << "), sizes " << expected.size() << " and "
+           << actual.size() << "\n  expected: " << expected.mid(from, 60).toStdString()
+           << "\n  actual:   " << actual.mid(from, 60).toStdString();
+}

@@ -1,0 +1,39 @@
+// The test harness: every test runs with its own temporary home, work folder and settings file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Base of every test that may touch files or settings. HOME, XDG_CONFIG_HOME and KORVANTI_REGISTRY point into
+// a fresh temporary folder, so no test reads or writes the real home.
+class KrvTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary home folder, with a trailing "/".
+    QString Home() const { return home_; }
+    // The work folder of the test ($HOME/KORVANTI/), created empty.
+    QString Work() const { return home_ + QStringLiteral("KORVANTI/"); }
+    // The settings file the registry stand-in uses in this test.
+    QString RegistryFile() const { return home_ + QStringLiteral("registry.ini"); }
+
+    // Writes bytes to a file below the home folder (folders created); returns its full path.
+    QString WriteFile(const QString &relative, const QByteArray &bytes) const;
+    static QByteArray ReadBytes(const QString &path);
+    // A fixture of tests/data/<relative>.
+    static QString DataPath(const QString &relative);
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString home_;
+    QByteArray savedHome_, savedXdg_, savedRegistry_;
+};
+
+// Compares two byte strings and prints the first difference with its line, for golden files.
+::testing::AssertionResult BytesEqual(const QByteArray &expected, const QByteArray &actual);
