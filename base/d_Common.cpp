@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QtGlobal>
@@ -559,7 +558,8 @@ QString FloatToFixed(double x, int32_t w, int32_t d)
         r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, d);
     QString text = QString::fromLatin1(buf, r.ptr - buf);
     // A value that rounds to zero is written without its minus sign.
-    if (text.startsWith(u'-') && !text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+    if (text.startsWith(u'-') &&
+        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
         text.remove(0, 1);
     return PadLeftStr(text, w);
 }
@@ -586,8 +586,6 @@ QString FormatFloatWD(const QString &fmt, bool trimZeros, double x)
             text.chop(1);
         if (text.endsWith(u'.'))
             text.chop(1);
-        if (text == u"-0")
-            text = QStringLiteral("0");
     }
     return PadLeftStr(text, w);
 }

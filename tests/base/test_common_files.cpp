@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 TEST(CommonFileNames, PartsOfNames)
@@ -82,6 +85,23 @@ TEST_F(CommonFiles, CopyInBlocksAndNeverOntoItself)
     EXPECT_FALSE(CopyFileBlocks(Home() + QStringLiteral("missing"), Home() + QStringLiteral("dir/new.dat")));
     EXPECT_FALSE(QFileInfo::exists(Home() + QStringLiteral("dir/new.dat")));
     EXPECT_FALSE(CopyFileBlocks(src, Home() + QStringLiteral("nofolder/x.dat")));
+}
+
+TEST_F(CommonFiles, ShortWriteFailsAndLeavesNoHalfCopy)
+{
+    const QString src = WriteFile(QStringLiteral("big.dat"), QByteArray(20000, 'b'));
+    const QString dst = Home() + QStringLiteral("half.dat");
+    // A file-size limit below the source makes a write come up short part-way (a full disk, in small).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = 10000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool copied = CopyFileBlocks(src, dst);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(QFileInfo::exists(dst));
 }
 
 TEST_F(CommonFiles, RenameReplacesTheTarget)
