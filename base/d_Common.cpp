@@ -16,6 +16,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -549,19 +552,55 @@ uint16_t CommaFieldWord(const QString &s, int32_t n)
 
 QString FloatToFixed(double x, int32_t w, int32_t d)
 {
-    // Decimal digits come from the exact binary value (as printf does), so a tie is rare and rounds to even:
-    // 0.125 gives "0.12", 0.375 gives "0.38". Locale-free by construction.
+    // The suite's files were written by a runtime that takes 15 significant digits and rounds the last kept
+    // digit half away from zero: 0.125 gives "0.13" and 2.5 with no decimals "3". Files must match that.
     d = qBound(0, d, 100);
-    char buf[512];
-    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, d);
-    if (r.ec != std::errc())
-        r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, d);
-    QString text = QString::fromLatin1(buf, r.ptr - buf);
-    // A value that rounds to zero is written without its minus sign.
-    if (text.startsWith(u'-') &&
-        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
-        text.remove(0, 1);
-    return PadLeftStr(text, w);
+    if (!std::isfinite(x))
+        return PadLeftStr(QString::fromLatin1(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF")), w);
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    const std::string_view sci(buf, r.ptr - buf); // [-]d.ddddddddddddddde[+-]xx
+    const bool negative = sci.front() == '-';
+    const std::size_t ePos = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(negative ? 1 : 0, ePos - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
+    // Keep the digits up to d decimals: the first digit stands for 10^exponent.
+    const int keep = exponent + 1 + d;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < int(digits.size())) {
+        const bool up = digits[std::size_t(keep)] >= '5';
+        digits.resize(std::size_t(keep));
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[std::size_t(i)] == '9')
+                digits[std::size_t(i--)] = '0';
+            if (i >= 0) {
+                ++digits[std::size_t(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++exponent;
+            }
+        }
+    }
+    // Lay the digits out in fixed point.
+    std::string intPart, fracPart;
+    for (int pos = exponent; pos >= 0; --pos) {
+        const int idx = exponent - pos;
+        intPart += idx < int(digits.size()) ? digits[std::size_t(idx)] : '0';
+    }
+    if (intPart.empty())
+        intPart = "0";
+    for (int k = 1; k <= d; ++k) {
+        const int idx = exponent + k;
+        fracPart += idx >= 0 && idx < int(digits.size()) ? digits[std::size_t(idx)] : '0';
+    }
+    const bool allZero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    std::string text = (negative && !allZero ? "-" : "") + intPart + (d > 0 ? "." + fracPart : "");
+    return PadLeftStr(QString::fromLatin1(text.data(), qsizetype(text.size())), w);
 }
 
 void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d)

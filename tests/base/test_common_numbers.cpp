@@ -107,15 +107,17 @@ TEST(CommonNumbers, TextToSingleAndParsers)
 
 TEST(CommonNumbers, FixedFormats)
 {
-    // Digits come from the exact binary value: 0.125 is a true tie (to even), 0.15 lies just below .15.
+    // The suite's files round the 15th significant digit half away from zero: ties go up, 0.15 counts as .15.
     const struct {
         double x;
         int32_t w, d;
         const char *text;
     } fixed[] = {
-        {3.14159, 8, 2, "    3.14"}, {0.125, 0, 2, "0.12"},    {0.375, 0, 2, "0.38"},
-        {0.15, 0, 1, "0.1"},         {2.5, 0, 0, "2"},         {-0.001, 6, 2, "  0.00"},
-        {1e6, 3, 1, "1000000.0"},    {-12.5, 7, 3, "-12.500"},
+        {3.14159, 8, 2, "    3.14"}, {0.125, 0, 2, "0.13"},    {0.375, 0, 2, "0.38"},
+        {0.15, 0, 1, "0.2"},         {2.5, 0, 0, "3"},         {-2.5, 0, 0, "-3"},
+        {-0.001, 6, 2, "  0.00"},    {1e6, 3, 1, "1000000.0"}, {-12.5, 7, 3, "-12.500"},
+        {9.995, 0, 2, "10.00"},      {0.6, 0, 0, "1"},         {0.004, 0, 1, "0.0"},
+        {0.0, 5, 3, "0.000"},        {123456.789f, 0, 2, "123456.79"},
     };
     for (const auto &c : fixed) {
         SCOPED_TRACE(c.text);
