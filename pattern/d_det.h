@@ -252,7 +252,7 @@ struct FullRuleBuf {
     uint16_t zr = 0;
 };
 
-// One pattern piece. About half a megabyte: hold it on the heap and pass it by reference; it copies
+// One pattern piece, about 230 KB: hold it on the heap and pass it by reference; it copies
 // correctly as a value when a copy is really wanted. A new record is all zeros; ClearDet makes it empty
 // and valid.
 struct DetRec {
