@@ -700,6 +700,8 @@ int32_t FindSamePoint(const pntarray &points, int32_t count, const detpoint &pt)
 
 QString PointCodeText(const DetRec &d, int32_t i)
 {
+    if (i < 1 || i > DetPointSlots)
+        return QString();
     const detpoint &p = d.p[i];
     QString letters;
     auto add = [&letters](bool on, char letter) {
