@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -209,6 +211,34 @@ private:
             dad_[i] = Nil;
     }
 
+    // The first index in 1..F-1 where the two strings differ, and the sign of that difference in cmp; F and 0
+    // when they agree throughout. Eight bytes at a time: on text the trees hold long matches, and this is
+    // where the coder spends its time.
+    static int32_t FirstDifference(const uint8_t *key, const uint8_t *other, int &cmp)
+    {
+        int32_t i = 1;
+        for (; i + 8 <= F; i += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, key + i, 8);
+            std::memcpy(&b, other + i, 8);
+            if (a != b) {
+                if constexpr (std::endian::native == std::endian::little)
+                    i += std::countr_zero(a ^ b) / 8;
+                else
+                    i += std::countl_zero(a ^ b) / 8;
+                cmp = int(key[i]) - int(other[i]);
+                return i;
+            }
+        }
+        for (; i < F; ++i) {
+            cmp = int(key[i]) - int(other[i]);
+            if (cmp != 0)
+                return i;
+        }
+        cmp = 0;
+        return F;
+    }
+
     void InsertNode(int32_t r)
     {
         int cmp = 1;
@@ -234,12 +264,7 @@ private:
                     return;
                 }
             }
-            int32_t i = 1;
-            for (; i < F; ++i) {
-                cmp = int(key[i]) - int(text_[p + i]);
-                if (cmp != 0)
-                    break;
-            }
+            const int32_t i = FirstDifference(key, &text_[p], cmp);
             if (i > Threshold) {
                 if (i > matchLength_) {
                     matchPosition_ = ((r - p) & (N - 1)) - 1;
