@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_dialogs.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -28,9 +30,12 @@ protected:
     static QByteArray ReadBytes(const QString &path);
     // A fixture of tests/data/<relative>.
     static QString DataPath(const QString &relative);
+    // The scripted boxes and dialogs of this test: queue the answers of the boxes a test expects.
+    ScriptedDialogs &Dialogs() { return *dialogs_; }
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
     QString home_;
     QByteArray savedHome_, savedXdg_, savedRegistry_;
 };
