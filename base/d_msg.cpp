@@ -1,5 +1,6 @@
 #include "d_msg.h"
 
+#include "d_Common.h"
 #include "d_regini.h"
 #include "d_syst.h"
 #include "p_dialogs.h"
@@ -170,6 +171,7 @@ void InitTexts()
 {
     OpenMsgFiles();
     InitKeyNames();
+    FatalHook = ShowFatal;
 }
 
 void DoneTexts()
