@@ -10,10 +10,18 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
+
+// Failures show QStrings as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Base of every test that may touch files or settings. HOME, XDG_CONFIG_HOME and KORVANTI_REGISTRY point into
 // a fresh temporary folder, so no test reads or writes the real home.
-class KrvTest : public ::testing::Test {
+class KrvTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

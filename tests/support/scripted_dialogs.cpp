@@ -88,7 +88,8 @@ TMsgButton ScriptedDialogs::MessageBox(const TMsgBoxRequest &request)
         }
         answer = e.answer;
     }
-    boxes_.push_back({request.kind, request.caption, request.text, answer});
+    boxes_.push_back(
+        {request.kind, request.caption, request.text, request.defaultButton, request.icon, answer});
     return answer;
 }
 

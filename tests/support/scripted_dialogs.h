@@ -15,6 +15,8 @@ public:
         TMsgKind kind;
         QString caption;
         QString text;
+        TMsgButton defaultButton;
+        TMsgIcon icon;
         TMsgButton answer;
     };
 
