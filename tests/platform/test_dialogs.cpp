@@ -1,6 +1,8 @@
 #include "krv_test.h"
 #include "p_dialogs.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,4 +79,46 @@ TEST_F(QtDialogServiceTest, ClickedButtonIsTheResult)
     r.defaultButton = TMsgButton::Yes;
     EXPECT_EQ(RunBox(r, [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }), TMsgButton::No);
     EXPECT_EQ(shownDefault, QMessageBox::Yes);
+}
+
+// The scripted service is what keeps tests honest about boxes: it must fail on every surprise.
+TEST(ScriptedDialogsTest, SurprisesFailTheTest)
+{
+    ScriptedDialogs dialogs;
+    TMsgBoxRequest r;
+    r.text = QStringLiteral("Surprise");
+    EXPECT_NONFATAL_FAILURE(dialogs.MessageBox(r), "unexpected Warning box");
+
+    dialogs.ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    EXPECT_NONFATAL_FAILURE(dialogs.MessageBox(r), "YesNo");
+
+    dialogs.ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("other text"));
+    EXPECT_NONFATAL_FAILURE(dialogs.MessageBox(r), "lacks");
+
+    dialogs.ExpectBox(TMsgKind::Error);
+    EXPECT_NONFATAL_FAILURE(dialogs.CheckAllUsed(), "was not shown");
+    dialogs.ExpectFile(QStringLiteral("/a"));
+    EXPECT_NONFATAL_FAILURE(dialogs.CheckAllUsed(), "file dialog(s) not shown");
+
+    QString name;
+    EXPECT_NONFATAL_FAILURE(dialogs.FileDialog(TFileDialogRequest(), name), "unexpected file dialog");
+}
+
+TEST(ScriptedDialogsTest, QueuedAnswersComeInOrder)
+{
+    ScriptedDialogs dialogs;
+    dialogs.ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    dialogs.ExpectFile(QStringLiteral("/w/a.krv"));
+    dialogs.ExpectFile(QString());
+    TMsgBoxRequest r;
+    r.kind = TMsgKind::YesNoCancel;
+    r.caption = QStringLiteral("Q");
+    EXPECT_EQ(dialogs.MessageBox(r), TMsgButton::No);
+    QString name;
+    EXPECT_TRUE(dialogs.FileDialog(TFileDialogRequest(), name));
+    EXPECT_EQ(name, QStringLiteral("/w/a.krv"));
+    EXPECT_FALSE(dialogs.FileDialog(TFileDialogRequest(), name)) << "an empty answer is a cancelled dialog";
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    EXPECT_EQ(dialogs.Boxes()[0].caption, QStringLiteral("Q"));
+    dialogs.CheckAllUsed();
 }
