@@ -271,6 +271,10 @@ bool TIniFile::WriteString(const QString &section, const QString &ident, const Q
     v.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     v.replace(u'\r', u' ');
     v.replace(u'\n', u' ');
+    // Readers trim values and drop one pair of enclosing quotes; a pair of our own keeps such a value whole.
+    if (!v.isEmpty() && (v.front().unicode() <= 32 || v.back().unicode() <= 32 ||
+                         v != ParseLine(QStringLiteral("x=") + v).value))
+        v = u'"' + v + u'"';
     const Data::Section *s = d->Find(section);
     if (!s) {
         if (!d->lines.empty() && !TrimBlanks(d->lines.back()).isEmpty())

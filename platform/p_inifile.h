@@ -14,8 +14,9 @@
 // first picks up a change another writer made to the file. A file that does not exist reads as empty. Files
 // are read as UTF-16 (with byte-order mark), UTF-8, or else in the ANSI code page, and written back in the
 // encoding they were read in, with CR LF line ends; a new file, a plain-ASCII one, and an ANSI file that gets
-// a character the code page lacks are written as UTF-8. A line break inside a written value becomes a blank,
-// since the format has no way to hold it.
+// a character the code page lacks are written as UTF-8. A written value with blanks at its ends or in quotes
+// is put in double quotes, so that it reads back the same; a line break inside it becomes a blank, since the
+// format has no way to hold it.
 class TIniFile
 {
 public:

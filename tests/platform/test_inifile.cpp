@@ -169,3 +169,24 @@ TEST_F(IniFileTest, AFailedWriteLeavesFileAndMemoryAlike)
     EXPECT_FALSE(nowhere.WriteString("s", "a", "1"));
     EXPECT_FALSE(nowhere.SectionExists("s"));
 }
+
+TEST_F(IniFileTest, ValuesWithBlanksOrQuotesReadBackTheSame)
+{
+    const QString values[] = {" lead", "trail ",    "\"quoted\"", "'single'", "\"",
+                              "\"\"",  "a \"b\" c", "=x=",        ""};
+    const QString path = Home() + "q.ini";
+    {
+        TIniFile ini(path);
+        int i = 0;
+        for (const QString &v : values)
+            ASSERT_TRUE(ini.WriteString("s", QString::number(i++), v));
+    }
+    TIniFile ini(path);
+    int i = 0;
+    for (const QString &v : values) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_EQ(ini.ReadString("s", QString::number(i++), "dflt"), v);
+    }
+    // Only values that need them get quotes.
+    EXPECT_TRUE(ReadBytes(path).contains("\r\n7==x=\r\n8=\r\n"));
+}
