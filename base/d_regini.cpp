@@ -3,6 +3,8 @@
 #include "d_Common.h"
 #include "p_inifile.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -34,7 +36,50 @@ private:
     bool ended_ = false;
 };
 
+// "Settings|*.krv;*.ini" as Qt's "Settings (*.krv *.ini)"; a description that already shows its masks keeps
+// its text.
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString masks = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
+        const QString text = parts[i].trimmed();
+        filters.append(text.endsWith(u')') ? text : text + QStringLiteral(" (") + masks + u')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool QtSettingsFileDialog(const TSettingsFileRequest &request, QString &fileName)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, QString(), QtFilter(request.filter));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultExt);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+TSettingsFileRequest SetupFileRequest(bool save)
+{
+    TSettingsFileRequest request;
+    request.save = save;
+    request.title = QStringLiteral("KORVANTI setup");
+    request.defaultExt = QStringLiteral("krv");
+    // ADMIN texts "am74" (description) and "am75" (mask) once the language files are in.
+    request.filter = QStringLiteral("KORVANTI settings (*.krv)") + u'|' + QStringLiteral("*.krv");
+    request.mustExist = !save;
+    request.confirmOverwrite = save;
+    return request;
+}
+
 } // namespace
+
+bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName) = QtSettingsFileDialog;
 
 TRegIni::TRegIni(const QString &registryFile) : reg_(registryFile) {}
 
@@ -164,6 +209,24 @@ bool TRegIni::LoadFromFile(const QString &filename)
             reg_.WriteValue(section, ident, ini.ReadString(section, ident, QString()));
     }
     return Written(batch.End());
+}
+
+bool TRegIni::GetOpenFileName()
+{
+    QString chosen;
+    if (!SettingsFileDialog(SetupFileRequest(false), chosen))
+        return false;
+    filename = chosen;
+    return true;
+}
+
+bool TRegIni::GetSaveFileName()
+{
+    QString chosen;
+    if (!SettingsFileDialog(SetupFileRequest(true), chosen))
+        return false;
+    filename = chosen;
+    return true;
 }
 
 bool TRegIni::SectionExists(const QString &Section) const

@@ -71,6 +71,18 @@ private:
     mutable bool failing_ = false;
 };
 
+// The file dialog of export and import. Filters in the Windows form "description|mask"; defaultExt without
+// the dot. Tests put a scripted dialog in place of the Qt one.
+struct TSettingsFileRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString defaultExt;
+    bool mustExist = false;        // open: only existing files
+    bool confirmOverwrite = false; // save: ask before replacing a file
+};
+extern bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName);
+
 // Told the settings file's name when writing the settings fails; nullptr only logs a warning. The texts unit
 // points it at the write-error box.
 extern void (*SettingsWriteErrorHook)(const QString &fileName);

@@ -298,3 +298,44 @@ TEST_F(RegIniTest, WritingTheFontSectionSetsTheProgramFont)
     EXPECT_TRUE(q.bold() && q.underline() && !q.italic() && !q.strikeOut());
     EXPECT_EQ(q.pointSize(), 12);
 }
+
+namespace
+{
+std::vector<TSettingsFileRequest> dialogsShown;
+QString dialogAnswer; // empty: the user cancels
+bool ScriptedDialog(const TSettingsFileRequest &request, QString &fileName)
+{
+    dialogsShown.push_back(request);
+    if (dialogAnswer.isEmpty())
+        return false;
+    fileName = dialogAnswer;
+    return true;
+}
+} // namespace
+
+TEST_F(RegIniTest, FileDialogsOfExportAndImport)
+{
+    const auto saved = SettingsFileDialog;
+    SettingsFileDialog = ScriptedDialog;
+    Reg().WriteString("common", "language", "1");
+
+    dialogAnswer = Home() + "out.krv";
+    ASSERT_TRUE(Reg().GetSaveFileName());
+    ASSERT_TRUE(Reg().SaveToFile(Reg().filename));
+    dialogAnswer.clear();
+    EXPECT_FALSE(Reg().GetOpenFileName());
+    EXPECT_EQ(Reg().filename, Home() + "out.krv");
+
+    ASSERT_EQ(dialogsShown.size(), 2u);
+    for (const TSettingsFileRequest &r : dialogsShown) {
+        SCOPED_TRACE(r.save ? "save" : "open");
+        EXPECT_EQ(r.title, "KORVANTI setup");
+        EXPECT_EQ(r.defaultExt, "krv");
+        EXPECT_EQ(r.filter.count(u'|'), 1);
+        EXPECT_EQ(r.mustExist, !r.save);
+        EXPECT_EQ(r.confirmOverwrite, r.save);
+    }
+    EXPECT_TRUE(dialogsShown[0].save);
+    EXPECT_EQ(ReadBytes(Home() + "out.krv"), "[common]\r\nlanguage=1\r\n");
+    SettingsFileDialog = saved;
+}
