@@ -140,19 +140,44 @@ QByteArray TDataReader::Line()
     return rest;
 }
 
+void TDataWriter::Number(const QString &text, int32_t w)
+{
+    if (afterNumber_ && w > 0 && text.size() >= w)
+        bytes += ' ';
+    bytes += PadLeftStr(text, w).toLatin1();
+    afterNumber_ = true;
+}
+
 void TDataWriter::I(int64_t val, int32_t w)
 {
-    bytes += PadLeftStr(QString::number(val), w).toLatin1();
+    Number(QString::number(val), w);
 }
 
 void TDataWriter::F(double val, int32_t w, int32_t d)
 {
-    bytes += FloatToFixed(val, w, d).toLatin1();
+    Number(FloatToFixed(val, 0, d), w);
+}
+
+void TDataWriter::Raw(const QByteArray &text)
+{
+    bytes += text;
+    afterNumber_ = false;
+}
+
+void TDataWriter::Ch(char ch)
+{
+    bytes += ch;
+    afterNumber_ = false;
 }
 
 void TDataWriter::Text(const QString &text)
 {
-    bytes += ToAnsi(text);
+    Raw(ToAnsi(text));
+}
+
+void TDataWriter::Ln()
+{
+    Raw("\r\n");
 }
 
 namespace

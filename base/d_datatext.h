@@ -53,7 +53,8 @@ private:
 };
 
 // Builds a data file in memory: numbers right-aligned in fixed widths, reals in fixed point, lines ending in
-// CR LF. The bytes are then saved whole by the caller.
+// CR LF. The bytes are then saved whole by the caller. A number that fills its whole width right after
+// another number gets a blank before it, so that readers splitting on blanks still see two numbers.
 class TDataWriter
 {
 public:
@@ -63,11 +64,15 @@ public:
     void I(int64_t val, int32_t w = 0);
     // Fixed point with d decimals right-aligned in w characters.
     void F(double val, int32_t w, int32_t d);
-    void Raw(const QByteArray &text) { bytes += text; }
-    void Ch(char ch) { bytes += ch; }
+    void Raw(const QByteArray &text);
+    void Ch(char ch);
     // A text in the ANSI code page, as it stands.
     void Text(const QString &text);
-    void Ln() { bytes += "\r\n"; }
+    void Ln();
+
+private:
+    void Number(const QString &text, int32_t w);
+    bool afterNumber_ = false;
 };
 
 // Day numbers of the suite's dates: days since 30 December 1899, the time of day as the fraction.
