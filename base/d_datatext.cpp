@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -100,6 +101,16 @@ double TDataReader::Real()
         return 0;
     }
     return v;
+}
+
+float TDataReader::Single()
+{
+    const double v = Real();
+    if (std::fabs(v) > double(std::numeric_limits<float>::max())) {
+        error_ = ErrBadNumber;
+        return 0;
+    }
+    return float(v);
 }
 
 QChar TDataReader::Char()

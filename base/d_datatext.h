@@ -35,6 +35,8 @@ public:
 
     int32_t Int();
     double Real();
+    // A real that a Single holds; a larger one is no number of the file.
+    float Single();
     // The next character of the line; a blank at the end of a line (which it does not pass).
     QChar Char();
     // The rest of the current line without its end; the position stays at the line end.

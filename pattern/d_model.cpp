@@ -343,14 +343,14 @@ bool ReadDetInf(TDataReader &text, OneDetInf &inf, int32_t version, bool *unicod
     else
         rawCmp = text.Line();
     inf.ndet = uint8_t(text.Int());
-    inf.maxangpm = float(text.Real());
+    inf.maxangpm = text.Single();
     inf.wrd1 = 0;
     if (v >= 345)
         inf.wrd1 = uint16_t(text.Int());
     else
         text.Real();
-    inf.xp = float(text.Real());
-    inf.yp = float(text.Real());
+    inf.xp = text.Single();
+    inf.yp = text.Single();
     inf.wrd0 = uint16_t(text.Int());
     inf.cmpnum = uint8_t(text.Int());
     if (v > 117) {
@@ -364,7 +364,7 @@ bool ReadDetInf(TDataReader &text, OneDetInf &inf, int32_t version, bool *unicod
         inf.vd = int8_t(text.Int());
     }
     if (v > 173)
-        inf.rotangle = float(text.Real());
+        inf.rotangle = text.Single();
     // Older programs stored "any direction" and "one direction" the other way round.
     if (v < 344) {
         if (NearF(inf.rotangle, 360))
@@ -382,8 +382,8 @@ bool ReadDetInf(TDataReader &text, OneDetInf &inf, int32_t version, bool *unicod
         inf.stat.LastDate = text.Real();
     }
     if (v > 189) {
-        inf.kx = float(text.Real());
-        inf.ky = float(text.Real());
+        inf.kx = text.Single();
+        inf.ky = text.Single();
     }
     bool unicode = false;
     if (v > 314)
@@ -679,7 +679,7 @@ bool ReadInfoLenStr(TDataReader &text, infolenstr &il, int32_t version, bool oem
         m.form = PlainText(text.Line(), oem);
         m.gbl = text.Int() != 0;
         if (version > 126)
-            m.tolerance = float(text.Real());
+            m.tolerance = text.Single();
         if (version >= 350) {
             m.clr = text.Int();
             m.static_ = text.Int() != 0;
@@ -868,8 +868,8 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
     model.sz.basesize = uint16_t(text.Int());
     model.sz.maxsize = uint16_t(text.Int());
     if (f > 68) {
-        model.kx = float(text.Real());
-        model.ky = float(text.Real());
+        model.kx = text.Single();
+        model.ky = text.Single();
         model.wrd = uint16_t(text.Int());
     }
     if (f <= 122)
@@ -909,8 +909,8 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
         if (f > 54)
             text.Int();
         if (f > 68) {
-            inf.xp = float(text.Real());
-            inf.yp = float(text.Real());
+            inf.xp = text.Single();
+            inf.yp = text.Single();
         }
         text.Readln();
     }
@@ -998,7 +998,7 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
             cp.prefix = ReadPrefix(text, oem);
             cp.cwrd = uint16_t(text.Int());
             if (f > 115)
-                cp.shrink = float(text.Real());
+                cp.shrink = text.Single();
             if (f > 154)
                 cp.clr = text.Int();
             text.Readln();
@@ -1021,12 +1021,12 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
             complect &cp = model.cmp[c];
             cp.prefix = ReadPrefix(text, oem);
             cp.cwrd = uint16_t(text.Int());
-            cp.shrink = float(text.Real());
+            cp.shrink = text.Single();
             cp.clr = text.Int();
             if (v > 310)
-                cp.ufaproc = float(text.Real());
+                cp.ufaproc = text.Single();
             if (v > 311)
-                cp.ufauv = float(text.Real());
+                cp.ufauv = text.Single();
             if (v > 358)
                 cp.lineclr = text.Int();
             text.Readln();
@@ -1103,11 +1103,12 @@ bool ReadModelFileChecked(const QString &file, ModelRec &model, bool showError, 
 {
     const bool ok = ReadModelFile(file, model, table);
     if (!ok) {
-        if (showError) {
+        if (showError)
             ShowReadError(file);
-            if (model.dp.cm.tempmodel)
-                CopyOneFile(ResolveCase(file), ChangeExt(file, QStringLiteral(".!!!")));
-        }
+        // The temporary model is rewritten soon; the damaged file is kept aside for a look at what went
+        // wrong.
+        if (model.dp.cm.tempmodel && QFile::exists(ResolveCase(file)))
+            CopyOneFile(ResolveCase(file), ChangeExt(file, QStringLiteral("!!!")));
         ClearModelRec(model);
     }
     ClearBitW(model.status, StatusNoPieces);
@@ -1121,8 +1122,8 @@ bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &
     if (!SafeSave(file, text.bytes))
         return false;
     // The backup copy and the size table file are companions; the model file itself is what counts.
-    SafeSave(ChangeExt(file, QStringLiteral(".mdl")), text.bytes);
-    const QString setFile = ChangeExt(file, QStringLiteral(".set"));
+    SafeSave(ChangeExt(file, QStringLiteral("mdl")), text.bytes);
+    const QString setFile = ChangeExt(file, QStringLiteral("set"));
     if (SizeCount(model.sz) > 0) {
         TDataWriter sizes;
         WriteSizeRec(sizes, model.sz);
@@ -1306,7 +1307,7 @@ bool ReadSizeChartText(TDataReader &text, sizechart &chart)
     chart.si.ns = ns;
     for (int32_t i = 1; i <= rows; ++i)
         for (int32_t j = 1; j <= ns; ++j)
-            chart.si.dt[i][j] = float(text.Real());
+            chart.si.dt[i][j] = text.Single();
     return text.Ok();
 }
 

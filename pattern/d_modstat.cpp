@@ -83,13 +83,13 @@ QDateTime (*StatusClock)() = SystemNow;
 QString ModelStatusFileName(modelnamer &namer)
 {
     const QString name = ModelFileName(namer);
-    return name.isEmpty() ? QString() : ChangeExt(name, QStringLiteral(".inf"));
+    return name.isEmpty() ? QString() : ChangeExt(name, QStringLiteral("inf"));
 }
 
 QString OldModelStatusFileName(modelnamer &namer)
 {
     const QString name = ModelFileName(namer);
-    return name.isEmpty() ? QString() : ChangeExt(name, QStringLiteral(".@@I"));
+    return name.isEmpty() ? QString() : ChangeExt(name, QStringLiteral("@@I"));
 }
 
 bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t installation,
@@ -330,7 +330,8 @@ bool ReleaseModelLocksOnSave(modelnamer &namer, int32_t ndet, int32_t basesize, 
                        : keepModel  ? current.lockingmodl
                        : keepMarker ? current.lockingmark
                                     : QString();
-    namer.lockprogid = computer.isEmpty() ? QString() : current.lockprogid;
+    // One program id is kept per file: it stays only with the computer that set the last lock.
+    namer.lockprogid = keepComputer ? current.lockprogid : QString();
     const bool ok = WriteModStatus(namer, ndet, basesize, 0, namer.locktype, computer, modelName);
     namer.lockingcomp = computer;
     return ok;

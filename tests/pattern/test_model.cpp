@@ -193,6 +193,19 @@ TEST_F(ModelFileTest, UnicodeFileHasHexNamesAndAnsiSizes)
     EXPECT_TRUE(bytes.contains("\r\n0043004F00410054\r\n")); // "COAT"
 }
 
+TEST_F(ModelFileTest, LineFeedOnlyFileReadsTheSame)
+{
+    modelnamer namer = CopyModel("model371", "COAT");
+    auto crlf = NewModel();
+    ASSERT_TRUE(LoadModel(*crlf, namer, true));
+    QByteArray bytes = ReadBytes(ModelFile(namer));
+    WriteFile("models/COAT.$/COAT.@@M", bytes.replace("\r\n", "\n"));
+    auto lf = NewModel();
+    ASSERT_TRUE(LoadModel(*lf, namer, true));
+    EXPECT_EQ(lf->d[1].detname, "Back");
+    EXPECT_EQ(TextOf(*lf), TextOf(*crlf));
+}
+
 // ---- write and read again -------------------------------------------------------------------------------
 
 TEST_F(ModelFileTest, WriteThenReadGivesTheSameRecordAndBytes)
@@ -219,7 +232,7 @@ TEST_F(ModelFileTest, WriteThenReadGivesTheSameRecordAndBytes)
         const QByteArray written = ReadBytes(file);
         if (c.sameAsFixture)
             EXPECT_TRUE(BytesEqual(fixture, written));
-        EXPECT_TRUE(BytesEqual(written, ReadBytes(ChangeExt(file, ".mdl"))));
+        EXPECT_TRUE(BytesEqual(written, ReadBytes(Base() + "/" + c.name + ".$/" + c.name + ".mdl")));
 
         auto second = NewModel();
         ASSERT_TRUE(LoadModel(*second, namer, true));
@@ -237,7 +250,7 @@ TEST_F(ModelFileTest, SizeTableFileFollowsTheSizes)
     auto m = NewModel();
     ASSERT_TRUE(LoadModel(*m, namer, true));
     ASSERT_TRUE(SaveModelRec(*m));
-    const QString setFile = ChangeExt(ModelFile(namer), ".set");
+    const QString setFile = Base() + "/COAT.$/COAT.set";
     const QByteArray block = ReadBytes(setFile);
     ASSERT_FALSE(block.isEmpty());
     EXPECT_TRUE(ReadBytes(ModelFile(namer)).contains(block));
@@ -369,7 +382,7 @@ TEST_F(ModelFileTest, DamagedTemporaryModelIsKeptBesideAsBangFile)
     m->dp.cm.name = "TMP";
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
     EXPECT_FALSE(LoadModelRec(*m, true));
-    EXPECT_TRUE(QFile::exists(ChangeExt(file, ".!!!")));
+    EXPECT_TRUE(QFile::exists(Work() + "TEMPWIN7.$/TMP.!!!"));
     InstanceSuffix.clear();
 }
 
@@ -396,7 +409,7 @@ TEST_F(ModelFileTest, FailedWriteKeepsTheOldFileAndTellsSo)
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(BytesEqual(before, ReadBytes(file)));
-    EXPECT_FALSE(QFile::exists(ModelStatusFileName(namer))); // no status for a model that was not written
+    EXPECT_FALSE(QFile::exists(Base() + "/COAT.$/COAT.inf")); // no status for a model that was not written
 }
 
 // ---- record operations
