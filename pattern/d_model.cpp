@@ -21,7 +21,7 @@ int32_t HighestReadVersion = 0;
 namespace
 {
 
-// Thresholds of the data versions below which the readers take the older layouts.
+// Files of data versions below this one hold their strings in the OEM code page.
 constexpr int32_t OemBelowVersion = 180;
 
 int32_t Bit(bool b)
@@ -917,7 +917,7 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
 
     for (auto &row : table)
         row.fill(CompPieceCell{});
-    if (!text.SeekEof()) {
+    if (!text.Eof()) {
         const int32_t count = text.Int();
         text.Readln();
         if (!CheckCount(text, count - 1, ModelComponentSlots - 1))
@@ -964,7 +964,7 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
         sz.tabname = Dec(text.Line(), false, oem);
     }
 
-    if (!text.SeekEof()) {
+    if (!text.Eof()) {
         text.Readln();
         if (!text.Eof()) {
             model.cpnlistx = PlainText(text.Line(), oem);

@@ -190,7 +190,7 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
     const QByteArray rawName = in.Line();
     int32_t v = 0;
     bool u = false;
-    if (!in.SeekEof()) {
+    if (!in.Eof()) {
         v = NormalizeDataVersion(in.Int());
         if (v >= 315)
             u = in.Int() != 0;
