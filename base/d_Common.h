@@ -18,6 +18,11 @@ extern int32_t ConvError;
 extern const QString FloatTextFormat;
 // Shared by TextToPCharBuf and MakeTempFileName; valid until the next call of either.
 extern QString StaticTextBuf;
+// Models keep their texts in Unicode; steers TransliterateForPlot. Owned by the folders unit once it exists.
+extern bool UnicodeModels;
+// Called on a programming error that the original ended with the fatal box (WrapIntoRange with hi < lo).
+// Writes to stderr until the message-box unit replaces it at start-up.
+extern void (*FatalHook)(const QString &text);
 
 // A set of 8-bit character codes; characters above 255 never belong to it.
 using CharSet = std::bitset<256>;
@@ -67,6 +72,8 @@ QString TransliterateForPlot(const QString &s);
 
 // ---- numbers ------------------------------------------------------------------------------------------
 
+// On failure the number receives the 1-based position of the first wrong character (leading blanks skipped,
+// trailing ones allowed).
 bool TextToInt(const QString &s, int32_t &n);
 bool TextToWord(const QString &s, uint16_t &w);
 bool TextToSingle(const QString &s, float &x);
@@ -75,6 +82,7 @@ float ParseFloat(const QString &s);
 float CommaFieldFloat(const QString &s, int32_t n);
 int32_t CommaFieldInt(const QString &s, int32_t n);
 uint16_t CommaFieldWord(const QString &s, int32_t n);
+// C locale; digits rounded from the exact binary value; a value that rounds to zero has no minus sign.
 QString FloatToFixed(double x, int32_t w, int32_t d);
 void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d);
 QString FormatFloatWD(const QString &fmt, bool trimZeros, double x);
@@ -150,12 +158,19 @@ bool FileDirFound(const QString &path);
 bool MakeDir(const QString &path);
 bool DeleteFolderFiles(const QString &folder);
 bool DeleteFolder(const QString &folder);
+// Refuses a target that is the source under any spelling (same device and inode); removes a half copy.
 bool CopyFileBlocks(const QString &src, const QString &dst);
 bool CopyOneFile(const QString &src, const QString &dst);
 bool CopyFolderFiles(const QString &src, const QString &dst);
+// One atomic rename over the target: a file of the new name exists at every moment.
 bool RenameReplacing(const QString &oldName, const QString &newName);
+// Files opened by OpenReadStream hold an exclusive advisory lock (flock); FileInUse is true while one does.
 bool FileInUse(const QString &name);
+// Leaves the variable alone when the file does not exist; otherwise it is released and then holds the open,
+// locked stream, or nullptr when the file cannot be opened or is locked by another holder.
 void OpenReadStream(QFile *&stream, const QString &name);
 void ReleaseStream(QFile *&stream);
+// Created exclusively as KRV<random>.tmp in QDir::tempPath(); empty text when that fails.
 QString MakeTempFileName();
+// $KORVANTI_COMPUTERNAME, when set, stands for the computer name.
 void GetUserAndComputer(QString &user, QString &computer);
