@@ -1,4 +1,5 @@
-// Thread records: one thread, the thread list and a thread used by a technology (technology document and storage).
+// Thread records: one thread, the thread list and a thread used by a technology (technology document and
+// storage).
 #pragma once
 
 #include <QString>

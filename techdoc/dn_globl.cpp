@@ -36,7 +36,8 @@ std::array<int32_t, 20> MemoColWidthDef = {0, 4, 44, 19, 12, 7, 8, 30, 8, 9, 4, 
 std::array<int32_t, 20> MemoColUseDef = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0};
 std::array<int32_t, 20> MemoColOrder = {0, 1, 2, 3, 4, 5, 0, 7, 0, 0, 8, 9, 10, 11, 12, 13, 14, 15, 0, 6};
 
-int32_t GetEditIntInRange(QString &text, int32_t low, int32_t high, int32_t &value) {
+int32_t GetEditIntInRange(QString &text, int32_t low, int32_t high, int32_t &value)
+{
     const QString trimmed = TrimStr(text);
     if (trimmed.isEmpty())
         return 0;
@@ -49,7 +50,8 @@ int32_t GetEditIntInRange(QString &text, int32_t low, int32_t high, int32_t &val
     return n;
 }
 
-void CheckIntTextInRange(QString &text, int32_t low, int32_t high, bool &flag, int32_t &value) {
+void CheckIntTextInRange(QString &text, int32_t low, int32_t high, bool &flag, int32_t &value)
+{
     flag = true;
     const QString trimmed = TrimStr(text);
     if (trimmed.isEmpty())
@@ -66,7 +68,8 @@ void CheckIntTextInRange(QString &text, int32_t low, int32_t high, bool &flag, i
     text = QString::number(n);
 }
 
-void GetEditFloatInRange(QString &text, float &value, int32_t width, int32_t decimals, float high, float low) {
+void GetEditFloatInRange(QString &text, float &value, int32_t width, int32_t decimals, float high, float low)
+{
     value = MinOfSingles(high, MaxOfSingles(low, value));
     const QString trimmed = TrimStr(text);
     if (trimmed.isEmpty())
@@ -79,11 +82,18 @@ void GetEditFloatInRange(QString &text, float &value, int32_t width, int32_t dec
     text = TrimStr(FloatToFixed(value, width, decimals));
 }
 
-float MaxOfSingles(float a, float b) { return a > b ? a : b; }
+float MaxOfSingles(float a, float b)
+{
+    return a > b ? a : b;
+}
 
-float MinOfSingles(float a, float b) { return a < b ? a : b; }
+float MinOfSingles(float a, float b)
+{
+    return a < b ? a : b;
+}
 
-QString ReplaceCtrlChars(const QString &text) {
+QString ReplaceCtrlChars(const QString &text)
+{
     QString result = TrimStr(text);
     for (QChar &ch : result)
         if (ch.unicode() < 20)
@@ -91,7 +101,8 @@ QString ReplaceCtrlChars(const QString &text) {
     return result;
 }
 
-void CreateCourierFont(QFont &font) {
+void CreateCourierFont(QFont &font)
+{
     // The character set of the font has no counterpart here; the family and size are what the views rely on.
     font = QFont(QStringLiteral("Courier New"), 8);
     font.setStyleHint(QFont::TypeWriter);
@@ -101,7 +112,8 @@ void CreateCourierFont(QFont &font) {
     font.setStrikeOut(false);
 }
 
-int32_t FontStyleToBits(TFontStyles style) {
+int32_t FontStyleToBits(TFontStyles style)
+{
     int32_t bits = 0;
     if (style & TFontStyle::fsBold)
         bits += 2;
@@ -114,7 +126,8 @@ int32_t FontStyleToBits(TFontStyles style) {
     return bits;
 }
 
-TFontStyles BitsToFontStyle(int32_t bits) {
+TFontStyles BitsToFontStyle(int32_t bits)
+{
     TFontStyles style;
     style.setFlag(TFontStyle::fsBold, bits & 2);
     style.setFlag(TFontStyle::fsItalic, bits & 4);
@@ -123,7 +136,8 @@ TFontStyles BitsToFontStyle(int32_t bits) {
     return style;
 }
 
-TFontStyles OldCodeToFontStyle(int32_t code) {
+TFontStyles OldCodeToFontStyle(int32_t code)
+{
     TFontStyles style;
     style.setFlag(TFontStyle::fsBold, code % 2 == 0);
     style.setFlag(TFontStyle::fsItalic, code % 3 == 0);

@@ -20,8 +20,8 @@ extern QFont *TechFont; // created by StartTechRecords, once a GUI application e
 // One letter per work kind 1..6 and per operation type 1..8, from the language file at start.
 extern QString KindLetters;
 extern QString OpTypeLetters;
-// "-" and then one item per work-kind letter, made after the language texts so that it offers the letters that
-// codes are built from.
+// "-" and then one item per work-kind letter, made after the language texts so that it offers the letters
+// that codes are built from.
 extern QStringList KindLetterList;
 // Names of work kinds 1..6 and operation types 1..8 (slot 0 unused); type 8 is a single blank.
 extern std::array<QString, 7> WorkKindNames;
@@ -38,10 +38,10 @@ extern int32_t OpFilterFrom;
 extern int32_t OpFilterTo;
 extern std::array<int32_t, 301> OpFilterPlaces;
 
-extern uint8_t PlacesPerOp;   // additional places an operation can be divided over; 1
-extern uint8_t MaxGrade;      // number of grades, default 9
-extern float ShiftHours;      // default 8.0
-extern float TimeFactor;      // applied to every norm time, 1.0
+extern uint8_t PlacesPerOp; // additional places an operation can be divided over; 1
+extern uint8_t MaxGrade;    // number of grades, default 9
+extern float ShiftHours;    // default 8.0
+extern float TimeFactor;    // applied to every norm time, 1.0
 extern int32_t TechFileVersion;
 
 // Columns 1..19 of the technology text (slot 0 unused).

@@ -9,9 +9,11 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <utility>
 
-namespace {
+namespace
+{
 // Owners of the shared instances; the program reaches them through the plain pointers below.
 std::unique_ptr<Ops> curOpsHolder, dbOpsHolder, nodeOpsHolder;
 std::unique_ptr<TOperUndo> operUndoHolder;
@@ -44,29 +46,32 @@ int32_t TimeStepCount = 0;
 std::array<ThrType, MaxThreadTypes + 1> ThreadTypes;
 int32_t ThreadTypeCount = 0;
 
-NewOpSettings ReadNewOpSettings() {
+NewOpSettings ReadNewOpSettings()
+{
     NewOpSettings settings;
     settings.OpDepthSeam = QStringLiteral("1.0");
     // Before the base services start there is no settings store yet; the defaults then stand.
     if (RegIni) {
         settings.OpGroup = RegIni->ReadInteger(QStringLiteral("technolog"), QStringLiteral("curgroup"), 1);
-        settings.OpDepthSeam =
-            RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("OpDepthSeam"), settings.OpDepthSeam);
+        settings.OpDepthSeam = RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("OpDepthSeam"),
+                                                  settings.OpDepthSeam);
     }
     return settings;
 }
 
-QString NewGuidText() {
-    // A clear makes 801 GUIDs at once; one system call fills a pool for many of them.
-    thread_local std::array<quint32, 1024> pool;
-    thread_local std::size_t used = pool.size();
-    if (used + 4 > pool.size()) {
-        QRandomGenerator::system()->fillRange(pool.data(), pool.size());
-        used = 0;
-    }
+QString NewGuidText()
+{
+    // A clear makes 801 GUIDs at once, and the system source is slow per call: a generator seeded from it
+    // once gives the bits. The GUIDs only tell lines apart; they guard nothing.
+    thread_local QRandomGenerator64 source = [] {
+        std::array<quint32, 624> seed;
+        QRandomGenerator::system()->fillRange(seed.data(), seed.size());
+        std::seed_seq seq(seed.begin(), seed.end());
+        return QRandomGenerator64(seq);
+    }();
+    const quint64 words[2] = {source.generate(), source.generate()};
     uint8_t b[16];
-    std::memcpy(b, &pool[used], sizeof b);
-    used += 4;
+    std::memcpy(b, words, sizeof b);
     b[6] = uint8_t((b[6] & 0x0F) | 0x40); // version 4, random
     b[8] = uint8_t((b[8] & 0x3F) | 0x80); // RFC 4122 variant
 
@@ -84,7 +89,8 @@ QString NewGuidText() {
     return text;
 }
 
-void InitNewOpWith(Op &op, const NewOpSettings &settings) {
+void InitNewOpWith(Op &op, const NewOpSettings &settings)
+{
     op = Op();
     op.OpCode = QStringLiteral("............");
     op.OpType = 1;
@@ -115,9 +121,13 @@ void InitNewOpWith(Op &op, const NewOpSettings &settings) {
         op.LenSeams.s[i] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f};
 }
 
-void InitNewOp(Op &op) { InitNewOpWith(op, ReadNewOpSettings()); }
+void InitNewOp(Op &op)
+{
+    InitNewOpWith(op, ReadNewOpSettings());
+}
 
-void ClearAllOps(Ops &doc) {
+void ClearAllOps(Ops &doc)
+{
     static const Ops zero;
     doc = zero;
     // The slots differ only in their GUIDs: build one fresh line from settings read once and copy it.
@@ -127,7 +137,8 @@ void ClearAllOps(Ops &doc) {
         doc.o.Renew(i, fresh).OPGid = NewGuidText();
 }
 
-void ClearTechDoc(Ops &doc) {
+void ClearTechDoc(Ops &doc)
+{
     ClearAllOps(doc);
     doc.packx = false;
     doc.divided = false;
@@ -148,7 +159,8 @@ void ClearTechDoc(Ops &doc) {
     doc.OpSortType = 0;
 }
 
-void ClearMashData(MashData &mach) {
+void ClearMashData(MashData &mach)
+{
     mach = MashData();
     mach.TypeWork = u'X';
     mach.KoefL = 0.4f;
@@ -159,7 +171,8 @@ void ClearMashData(MashData &mach) {
     }
 }
 
-void ClearMachList(Mchns &list, int32_t &count) {
+void ClearMachList(Mchns &list, int32_t &count)
+{
     // Every cleared table is the same; they all share one.
     static const Mchns cleared = [] {
         Mchns table;
@@ -171,14 +184,16 @@ void ClearMachList(Mchns &list, int32_t &count) {
     count = 0;
 }
 
-void ClearPeopData(PeopData &worker) {
+void ClearPeopData(PeopData &worker)
+{
     worker.Tabnum.clear();
     worker.Name.clear();
     worker.KvalIf = 3;
     worker.time = 0;
 }
 
-void ClearBrigades() {
+void ClearBrigades()
+{
     BrigadeCount = 0;
     for (Brgd &brigade : Brigades) {
         brigade.BrgdNumber = 0;
@@ -188,33 +203,38 @@ void ClearBrigades() {
     }
 }
 
-void ClearTimeSteps() {
+void ClearTimeSteps()
+{
     TimeStepCount = 0;
     TimeSteps.fill(stpr());
 }
 
-void ClearOpsDBBuffer() {
+void ClearOpsDBBuffer()
+{
     ClearAllOps(*DBOps);
     GroupCount = 0;
     GroupNames.fill(QString());
     CurGroup = 0;
 }
 
-void ClearNodeBuffer() {
+void ClearNodeBuffer()
+{
     ClearAllOps(*NodeOps);
     CurNode = 0;
     NodeNames.clear();
 }
 
-void InitPriceTable(prctb &table) {
+void InitPriceTable(prctb &table)
+{
     table = prctb();
     static const std::array<float, MaxGrades + 1> row = {0.0f,   0.03f,  1.103f, 1.303f, 1.503f,
-                                                        1.703f, 1.903f, 2.203f, 2.903f, 3.103f};
+                                                         1.703f, 1.903f, 2.203f, 2.903f, 3.103f};
     for (int32_t k = 1; k <= MaxWorkKinds; ++k)
         table.p[k] = row;
 }
 
-void InitWorkInfo() {
+void InitWorkInfo()
+{
     WorkInfo = WkIR();
     WorkInfo.APt1 = 2;
     WorkInfo.Apt2 = 1;
@@ -237,30 +257,35 @@ void InitWorkInfo() {
     WorkInfo.NumSymMach = 19;
 }
 
-void InitMtxT(MtxT &m) {
+void InitMtxT(MtxT &m)
+{
     for (int i = 0; i <= 5; ++i)
         for (int j = 0; j <= 5; ++j)
             m[i][j] = i == j ? 10 : 1;
 }
 
-void InitMtxPO(MtxPO &m) {
+void InitMtxPO(MtxPO &m)
+{
     for (int i = 0; i <= 7; ++i)
         for (int j = 0; j <= 7; ++j)
             m[i][j] = i == j ? 10 : 1;
 }
 
-void InitDltTakt(DltTakt &d) {
+void InitDltTakt(DltTakt &d)
+{
     d.PlusTakt = 5.0f;
     d.MinusTakt = 5.0f;
 }
 
-void InitTIOArr(TIOArr &a) {
+void InitTIOArr(TIOArr &a)
+{
     a = TIOArr();
     for (int i = 0; i <= 5; ++i)
         a[i].NumWrk = 1;
 }
 
-void InitSops1(sops1 &s) {
+void InitSops1(sops1 &s)
+{
     s = sops1();
     s.NumberOpsForvard = 5;
     s.NTypeOrgOp = 2;
@@ -270,7 +295,8 @@ void InitSops1(sops1 &s) {
     s.KoefMx2 = 1;
 }
 
-void StartTechRecords() {
+void StartTechRecords()
+{
     if (!techFontHolder) {
         techFontHolder = std::make_unique<QFont>();
         CreateCourierFont(*techFontHolder);
@@ -281,14 +307,14 @@ void StartTechRecords() {
 
     NoSizeText = TechMsg(QStringLiteral("T210"), QStringLiteral("No size"));
     KindLetters = TechMsg(QStringLiteral("T212"), BuiltInKindLetters);
-    static const char16_t *const kindNames[] = {u"ручная", u"машинная", u"спец.машина",
+    static const char16_t *const kindNames[] = {u"ручная",  u"машинная", u"спец.машина",
                                                 u"автомат", u"утюг",     u"пресс"};
     for (int i = 1; i <= MaxWorkKinds; ++i)
         WorkKindNames[i] = TechMsg(QStringLiteral("T%1").arg(212 + i), QString::fromUtf16(kindNames[i - 1]));
     OpTypeLetters = TechMsg(QStringLiteral("T219"), BuiltInOpTypeLetters);
-    static const char16_t *const typeNames[] = {u"подготовительная", u"заготовительная", u"монтажная",
-                                                u"отделка",          u"ВТО",             u"формовочная",
-                                                u"утюжильная"};
+    static const char16_t *const typeNames[] = {
+        u"подготовительная", u"заготовительная", u"монтажная", u"отделка", u"ВТО",
+        u"формовочная",      u"утюжильная"};
     for (int i = 1; i <= 7; ++i)
         OpTypeNames[i] = TechMsg(QStringLiteral("T%1").arg(219 + i), QString::fromUtf16(typeNames[i - 1]));
     OpTypeNames[8] = QStringLiteral(" ");
@@ -300,14 +326,16 @@ void StartTechRecords() {
         KindLetterList.append(QString(letter));
 }
 
-void EndTechRecords() {
+void EndTechRecords()
+{
     KindLetterList.clear();
     NodeNames.clear();
     TechFont = nullptr;
     techFontHolder.reset();
 }
 
-void AllocTechDocs() {
+void AllocTechDocs()
+{
     for (auto *holder : {&curOpsHolder, &dbOpsHolder, &nodeOpsHolder})
         if (!*holder)
             *holder = std::make_unique<Ops>();
@@ -327,7 +355,8 @@ void AllocTechDocs() {
     OperUndo = operUndoHolder.get();
 }
 
-void FreeTechDocs() {
+void FreeTechDocs()
+{
     if (OperUndo)
         OperUndo->Done();
     OperUndo = nullptr;

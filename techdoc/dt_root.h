@@ -199,14 +199,30 @@ enum class Keyyy : uint8_t { NoKey, TypeWork, Node, Razr, NOper, PartOper, NameO
 
 // No filter, then the six work-kind letters; no filter, then the eight operation-type letters.
 enum class TFiltr : uint8_t {
-    FNo1, FP1, FM1, FC1, FA1, FY1, FN1,
-    FNo2, FN2, FZ2, FM2, FO2, FB2, FF2, FY2, FX2
+    FNo1,
+    FP1,
+    FM1,
+    FC1,
+    FA1,
+    FY1,
+    FN1,
+    FNo2,
+    FN2,
+    FZ2,
+    FM2,
+    FO2,
+    FB2,
+    FF2,
+    FY2,
+    FX2
 };
 using TFSet = std::bitset<16>; // indexed by TFiltr
 
 // The model a technology belongs to. Only the pattern model store knows the model record; until this library
-// links it, the document keeps an empty record here, so that the place and the whole-record copies are settled.
-struct TechModelRec {};
+// links it, the document keeps an empty record here, so that the place and the whole-record copies are
+// settled.
+struct TechModelRec {
+};
 
 // ---- the technology document ---------------------------------------------------------------------------
 

@@ -9,7 +9,8 @@ uint8_t TimeUnitAlt = TimeUnitSeconds;
 QString TimeFormatAlt = QStringLiteral("7.2");
 uint8_t TimeUnitInput = TimeUnitSeconds;
 
-double UnitTimeToSeconds(uint8_t unit, double t) {
+double UnitTimeToSeconds(uint8_t unit, double t)
+{
     switch (unit) {
     case TimeUnitMinutes:
         return t * 60;
@@ -20,7 +21,8 @@ double UnitTimeToSeconds(uint8_t unit, double t) {
     }
 }
 
-double SecondsToUnitTime(uint8_t unit, double t) {
+double SecondsToUnitTime(uint8_t unit, double t)
+{
     switch (unit) {
     case TimeUnitMinutes:
         return t / 60;
@@ -31,9 +33,13 @@ double SecondsToUnitTime(uint8_t unit, double t) {
     }
 }
 
-float SecondsToUnitTimeS(uint8_t unit, double t) { return float(SecondsToUnitTime(unit, t)); }
+float SecondsToUnitTimeS(uint8_t unit, double t)
+{
+    return float(SecondsToUnitTime(unit, t));
+}
 
-QString GetTimeUnitCaption(uint8_t unit) {
+QString GetTimeUnitCaption(uint8_t unit)
+{
     switch (unit) {
     case TimeUnitMinutes:
         return CenterStr(TechMsg(QStringLiteral("T290"), QStringLiteral("мин")), 5);
@@ -46,19 +52,31 @@ QString GetTimeUnitCaption(uint8_t unit) {
     }
 }
 
-QString FormatTimeMain(float t) {
+QString FormatTimeMain(float t)
+{
     return FormatFloatWD(TimeFormatMain, false, SecondsToUnitTimeS(TimeUnitMain, t));
 }
 
-QString FormatTimeMainTrim(float t) { return TrimStr(FormatTimeMain(t)); }
+QString FormatTimeMainTrim(float t)
+{
+    return TrimStr(FormatTimeMain(t));
+}
 
-QString FormatTimeAlt(float t) { return FormatFloatWD(TimeFormatAlt, false, SecondsToUnitTimeS(TimeUnitAlt, t)); }
+QString FormatTimeAlt(float t)
+{
+    return FormatFloatWD(TimeFormatAlt, false, SecondsToUnitTimeS(TimeUnitAlt, t));
+}
 
-namespace {
-QString TwoDigits(int64_t n) { return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n); }
+namespace
+{
+QString TwoDigits(int64_t n)
+{
+    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+}
 } // namespace
 
-QString SecondsToHMSText(float t) {
+QString SecondsToHMSText(float t)
+{
     // Hours and minutes come from the rounded total, so that 59.6 s reads 00:01:00 and never 00:00:60.
     const int64_t total = RoundHalfEven(t);
     const int64_t h = total / 3600;

@@ -1,5 +1,5 @@
-// Time units of the technology: conversions between the seconds every record holds and the unit a user sees or
-// types, and the formats of times in views and reports (technology document and storage).
+// Time units of the technology: conversions between the seconds every record holds and the unit a user sees
+// or types, and the formats of times in views and reports (technology document and storage).
 #pragma once
 
 #include <QString>

@@ -5,9 +5,13 @@
 
 #include <cassert>
 
-TOperUndo::TOperUndo(Ops &doc) : doc_(doc) { InitUndo(); }
+TOperUndo::TOperUndo(Ops &doc) : doc_(doc)
+{
+    InitUndo();
+}
 
-void TOperUndo::InitUndo() {
+void TOperUndo::InitUndo()
+{
     FinUndo();
     const int32_t depth =
         RegIni ? RegIni->ReadInteger(QStringLiteral("technolog"), QStringLiteral("memory"), 10) : 10;
@@ -21,7 +25,8 @@ void TOperUndo::InitUndo() {
     oldest_ = 0;
 }
 
-void TOperUndo::FinUndo() {
+void TOperUndo::FinUndo()
+{
     for (auto &snapshot : UndoOpers)
         snapshot.reset();
     // Without snapshots any later call must find undo switched off rather than a freed table.
@@ -30,9 +35,13 @@ void TOperUndo::FinUndo() {
     RightUndo = -1;
 }
 
-void TOperUndo::Done() { FinUndo(); }
+void TOperUndo::Done()
+{
+    FinUndo();
+}
 
-void TOperUndo::PlusUndo() {
+void TOperUndo::PlusUndo()
+{
     if (CMaxUndo <= 0)
         return;
     if (Cundo < CMaxUndo)
@@ -43,7 +52,8 @@ void TOperUndo::PlusUndo() {
     RightUndo = Cundo;
 }
 
-void TOperUndo::Undo(int32_t n) {
+void TOperUndo::Undo(int32_t n)
+{
     // Before the first snapshot there is no state to go back to, and the document stays as it is.
     if (CMaxUndo <= 0 || Cundo < 0)
         return;
@@ -51,7 +61,8 @@ void TOperUndo::Undo(int32_t n) {
     doc_ = Snapshot(Cundo);
 }
 
-const Ops &TOperUndo::Snapshot(int32_t i) const {
+const Ops &TOperUndo::Snapshot(int32_t i) const
+{
     assert(CMaxUndo > 0 && i >= 0 && i <= CMaxUndo);
     return *UndoOpers[(oldest_ + i) % (CMaxUndo + 1)];
 }

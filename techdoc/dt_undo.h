@@ -11,7 +11,8 @@
 // Snapshots of one document (the main window's OperUndo and the division dialogs' own instances all watch
 // CurOps). The snapshots form a ring: when all are in use the oldest slot takes the next state, so a change
 // never copies the other snapshots. Cundo and RightUndo count from the oldest state kept.
-class TOperUndo {
+class TOperUndo
+{
 public:
     static constexpr int32_t MaxUndoDepth = 999;
 
@@ -19,9 +20,9 @@ public:
     TOperUndo(const TOperUndo &) = delete;
     TOperUndo &operator=(const TOperUndo &) = delete;
 
-    int32_t Cundo = -1;    // the snapshot matching the current state; -1 before the first
+    int32_t Cundo = -1;     // the snapshot matching the current state; -1 before the first
     int32_t RightUndo = -1; // the newest snapshot that redo can reach
-    int32_t CMaxUndo = 0;  // the depth: CMaxUndo + 1 snapshots
+    int32_t CMaxUndo = 0;   // the depth: CMaxUndo + 1 snapshots
     std::array<std::unique_ptr<Ops>, MaxUndoDepth + 1> UndoOpers;
 
     void InitUndo();
