@@ -16,7 +16,7 @@
 // ---- capacities ---------------------------------------------------------------------------------------
 
 constexpr int32_t MaxOpers = 800;
-constexpr int32_t MaxNodeNumber = 255;
+constexpr int32_t MaxNodeNumbers = 255; // node numbers 1..255
 constexpr int32_t MaxOpSteps = 32;
 constexpr int32_t MaxSeamSegments = 32;
 constexpr int32_t MaxDopTimeElems = 200;
