@@ -728,7 +728,7 @@ bool DivideOpsByPlaces(Ops &doc)
     const int32_t count = LineCount(doc);
     int32_t needed = 0;
     for (int32_t i = 1; i <= count; ++i)
-        needed += 1 + PartCount(doc.o[i]);
+        needed += 1 + PartCount(doc.o.at(i));
     if (needed > MaxOpers) {
         ShowWarning(SubstInt(
             TechMsg(QStringLiteral("T9001"), QStringLiteral("Операции по участкам заняли бы больше %i строк; "
@@ -741,7 +741,7 @@ bool DivideOpsByPlaces(Ops &doc)
     lines.reserve(std::size_t(needed));
     int32_t b = 1;
     for (int32_t i = 1; i <= count; ++i) {
-        const Op &src = doc.o[i];
+        const Op &src = doc.o.at(i);
         Op main = src;
         main.OpCurUch = src.OPUCh.nom[0];
         // A place beyond the last one is no place; OpCurUch keeps it, so joining gives it back.
