@@ -277,7 +277,8 @@ RegTree Parse(const QByteArray &bytes)
 {
     RegTree tree;
     RegSection *current = &tree.sections[0];
-    const QString text = QString::fromUtf8(bytes);
+    // An editor may have put a byte-order mark before the first section.
+    const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
     qsizetype from = 0;
     while (from < text.size()) {
         qsizetype nl = text.indexOf(u'\n', from);
@@ -390,7 +391,7 @@ struct TRegistry::Data {
     std::vector<Change> pending;
 
     // Reads the file as it is now; false when it is there but cannot be read.
-    bool ReadFile(RegTree &into, FileStamp &at) const
+    bool ReadFile(RegTree &into, FileStamp &at, QByteArray *bytes = nullptr) const
     {
         at = StampOf(fileName);
         into = RegTree{};
@@ -399,7 +400,10 @@ struct TRegistry::Data {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        into = Parse(file.readAll());
+        const QByteArray read = file.readAll();
+        into = Parse(read);
+        if (bytes)
+            *bytes = read;
         return true;
     }
 
@@ -428,13 +432,18 @@ struct TRegistry::Data {
         WriterLock lock(fileName);
         RegTree fresh;
         FileStamp freshStamp;
-        const bool readable = ReadFile(fresh, freshStamp);
+        QByteArray onDisk;
+        const bool readable = ReadFile(fresh, freshStamp, &onDisk);
         bool ok = lock.Held() && readable;
         if (ok) {
             RegTree changed = fresh;
             for (const Change &c : changes)
                 Apply(changed, c);
-            ok = SafeSave(fileName, Serialize(changed));
+            const QByteArray bytes = Serialize(changed);
+            // Settings dialogs write back every value they show; a file that already holds them stays
+            // untouched.
+            if (bytes != onDisk)
+                ok = SafeSave(fileName, bytes);
             if (ok) {
                 fresh = std::move(changed);
                 freshStamp = StampOf(fileName);
