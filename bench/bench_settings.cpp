@@ -1,4 +1,5 @@
-// Reading a setting once the settings store has loaded the file: the cost every window pays per value.
+// Reading a setting once the settings store has loaded the file (the cost every window pays per value), and a
+// write.
 #include "d_regini.h"
 
 #include <QTemporaryDir>
@@ -60,6 +61,17 @@ void BM_ReadIntegerMissing(benchmark::State &state)
         benchmark::DoNotOptimize(reg.ReadInteger(section, ident, 3));
 }
 BENCHMARK(BM_ReadIntegerMissing);
+
+// For comparison: a write takes the lock, re-reads the file and renames a new one into place.
+void BM_WriteString(benchmark::State &state)
+{
+    TRegIni &reg = *TheStore().reg;
+    const QString section = QStringLiteral("Technolog"), ident = QStringLiteral("lastfile");
+    int n = 0;
+    for (auto _ : state)
+        reg.WriteString(section, ident, QString::number(++n));
+}
+BENCHMARK(BM_WriteString)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
