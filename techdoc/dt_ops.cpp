@@ -78,7 +78,7 @@ void KeepLines(Ops &doc, const std::vector<bool> &keep)
             continue;
         ++j;
         if (j != i)
-            doc.o.Renew(j, doc.o.at(i));
+            doc.o.Renew(j, doc.o[i]);
     }
     doc.NumberOpers = j;
 }
@@ -101,10 +101,10 @@ void CutBlock(Ops &doc, Ops &dest, int32_t n, int32_t &k)
     // The node's lines need not follow its header: exactly the lines taken into dest go, wherever they stand.
     std::vector<bool> keep(count + 1, true);
     keep[n] = false;
-    const Op &head = doc.o.at(n);
+    const Op &head = doc.o[n];
     if (dest.NumberOpers > 0)
         for (int32_t i = n + 1; i <= count; ++i)
-            if (doc.o.at(i).OPNode == head.OPNode)
+            if (doc.o[i].OPNode == head.OPNode)
                 keep[i] = false;
     k = dest.NumberOpers + 1;
     KeepLines(doc, keep);
@@ -493,13 +493,13 @@ bool StoreMachInDB(const MashData &machine, const QString &name)
     // A machine already stored is replaced even when the table is full; only a new one needs room.
     const int32_t i = FindMachInDB(name);
     if (i > 0) {
-        MachDB[i] = machine;
+        MachDB.Edit(i) = machine;
         return true;
     }
     if (MachDBCount >= MaxMachines)
         return false;
     MachDBCount = MaxI(MachDBCount, 0) + 1;
-    MachDB[MachDBCount] = machine;
+    MachDB.Edit(MachDBCount) = machine;
     return true;
 }
 
@@ -511,8 +511,8 @@ void DeleteFromList(Mchns &list, int32_t &count, int32_t n)
     if (n < 1 || n > count)
         return;
     for (int32_t i = n; i < count; ++i)
-        list[i] = list.at(i + 1);
-    ClearMashData(list[count]);
+        list.Edit(i) = list[i + 1];
+    ClearMashData(list.Edit(count));
     --count;
 }
 } // namespace
@@ -536,7 +536,7 @@ bool InsertOpAt(Ops &doc, int32_t n, const Op &line)
     const Op copy = line;
     n = ClampI(n, 1, count + 1);
     for (int32_t i = count; i >= n; --i)
-        doc.o.Renew(i + 1, doc.o.at(i));
+        doc.o.Renew(i + 1, doc.o[i]);
     doc.o.Renew(n, copy);
     doc.NumberOpers = count + 1;
     return true;
@@ -553,7 +553,7 @@ void RemoveOpAt(Ops &doc, int32_t n)
     if (n < 1 || n > count)
         return;
     for (int32_t i = n; i < count; ++i)
-        doc.o.Renew(i, doc.o.at(i + 1));
+        doc.o.Renew(i, doc.o[i + 1]);
     doc.NumberOpers = count - 1;
 }
 
@@ -564,7 +564,7 @@ void DeleteOpsAt(Ops &doc, int32_t n, int32_t k)
         return;
     k = MinI(k, count - n + 1);
     for (int32_t i = n; i + k <= count; ++i)
-        doc.o.Renew(i, doc.o.at(i + k));
+        doc.o.Renew(i, doc.o[i + k]);
     doc.NumberOpers = count - k;
     TakeUndoSnapshot();
 }
@@ -574,7 +574,7 @@ void RemoveUnnamedOps(Ops &doc)
     const int32_t count = LineCount(doc);
     std::vector<bool> keep(count + 1, true);
     for (int32_t i = 1; i <= count; ++i)
-        keep[i] = !IsBlank(doc.o.at(i).OpName);
+        keep[i] = !IsBlank(doc.o[i].OpName);
     KeepLines(doc, keep);
 }
 
@@ -613,10 +613,10 @@ void MoveNodeOps(Ops &doc, int32_t n, int32_t d)
     // The block must land inside the document: a node moved past the end would leave a gap behind it.
     const int32_t c = ClampI(n + d, 1, rest + 1);
     for (int32_t i = rest; i >= c; --i)
-        doc.o.Renew(i + k, doc.o.at(i));
-    doc.o.Renew(c, block->o.at(0));
+        doc.o.Renew(i + k, doc.o[i]);
+    doc.o.Renew(c, block->o[0]);
     for (int32_t j = 1; j < k; ++j)
-        doc.o.Renew(c + j, block->o.at(j));
+        doc.o.Renew(c + j, block->o[j]);
     doc.NumberOpers = old;
     // The node editor moves lines of its own buffer, which the undo of the open technology does not watch.
     if (&doc == CurOps)
@@ -630,7 +630,7 @@ void MakeOpNamesUnique(Ops &doc)
     const int32_t count = LineCount(doc);
     std::vector<QString> names(count + 1);
     for (int32_t i = 1; i <= count; ++i)
-        names[i] = TrimStr(doc.o.at(i).OpName);
+        names[i] = TrimStr(doc.o[i].OpName);
     for (int32_t i = 1; i <= count; ++i) {
         int32_t k = 1;
         const QString name = names[i];
@@ -638,8 +638,8 @@ void MakeOpNamesUnique(Ops &doc)
             if (names[j] != name)
                 continue;
             ++k;
-            doc.o[j].OpName = name + QStringLiteral(" (") + QString::number(k) + QStringLiteral(") ");
-            names[j] = TrimStr(doc.o.at(j).OpName);
+            doc.o.Edit(j).OpName = name + QStringLiteral(" (") + QString::number(k) + QStringLiteral(") ");
+            names[j] = TrimStr(doc.o[j].OpName);
         }
     }
 }
@@ -649,21 +649,21 @@ bool ValidateCurOps()
     Ops &doc = Cur();
     bool clean = true;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const Op &line = doc.o.at(i);
+        const Op &line = doc.o[i];
         if (IsBlank(line.OpName)) {
-            Op &w = doc.o[i];
+            Op &w = doc.o.Edit(i);
             w.OpName = QString(21, u'!');
             w.OpNum = 0;
             clean = false;
         }
-        if (doc.o.at(i).OpNPart > MaxPlace) {
-            Op &w = doc.o[i];
+        if (doc.o[i].OpNPart > MaxPlace) {
+            Op &w = doc.o.Edit(i);
             w.OpNPart = 0;
             w.OpNum = 0;
             clean = false;
         }
-        if (doc.o.at(i).OpNum > MaxOpNum) {
-            doc.o[i].OpNum = 0;
+        if (doc.o[i].OpNum > MaxOpNum) {
+            doc.o.Edit(i).OpNum = 0;
             clean = false;
         }
     }
@@ -728,7 +728,7 @@ bool DivideOpsByPlaces(Ops &doc)
     const int32_t count = LineCount(doc);
     int32_t needed = 0;
     for (int32_t i = 1; i <= count; ++i)
-        needed += 1 + PartCount(doc.o.at(i));
+        needed += 1 + PartCount(doc.o[i]);
     if (needed > MaxOpers) {
         ShowWarning(SubstInt(
             TechMsg(QStringLiteral("T9001"), QStringLiteral("Операции по участкам заняли бы больше %i строк; "
@@ -741,7 +741,7 @@ bool DivideOpsByPlaces(Ops &doc)
     lines.reserve(std::size_t(needed));
     int32_t b = 1;
     for (int32_t i = 1; i <= count; ++i) {
-        const Op &src = doc.o.at(i);
+        const Op &src = doc.o[i];
         Op main = src;
         main.OpCurUch = src.OPUCh.nom[0];
         // A place beyond the last one is no place; OpCurUch keeps it, so joining gives it back.
@@ -782,14 +782,14 @@ void JoinDividedOps(Ops &doc)
         return;
     const int32_t count = LineCount(doc);
     for (int32_t i = 1; i <= count; ++i)
-        if (doc.o.at(i).delop)
-            doc.o[i].delop = false;
+        if (doc.o[i].delop)
+            doc.o.Edit(i).delop = false;
 
     bool leftOver = false;
     for (int32_t i = 1; i <= count; ++i) {
-        if (doc.o.at(i).OpLevel != 1)
+        if (doc.o[i].OpLevel != 1)
             continue;
-        Op &main = doc.o[i];
+        Op &main = doc.o.Edit(i);
         main.OPUCh.nom[0] = PlaceWord(main.OpCurUch);
         main.OPUCh.tim[0] = main.OpUchTime;
         main.OpLevel = 0;
@@ -797,10 +797,10 @@ void JoinDividedOps(Ops &doc)
         main.OpIDx = 0;
         int32_t k = 0;
         for (int32_t j = 1; j <= count; ++j) {
-            const Op &look = doc.o.at(j);
+            const Op &look = doc.o[j];
             if (j == i || look.OpLevel != 2 || look.OpIDx != division || look.delop)
                 continue;
-            Op &part = doc.o[j];
+            Op &part = doc.o.Edit(j);
             // An operation has five places besides its main one; a damaged file may name more.
             if (k >= MaxExtraPlaces) {
                 MakePlainLine(part);
@@ -816,14 +816,14 @@ void JoinDividedOps(Ops &doc)
     }
     // Parts whose main line is missing keep their place and time as operations of their own.
     for (int32_t i = 1; i <= count; ++i)
-        if (doc.o.at(i).OpLevel == 2 && !doc.o.at(i).delop) {
-            MakePlainLine(doc.o[i]);
+        if (doc.o[i].OpLevel == 2 && !doc.o[i].delop) {
+            MakePlainLine(doc.o.Edit(i));
             leftOver = true;
         }
 
     std::vector<bool> keep(count + 1, true);
     for (int32_t i = 1; i <= count; ++i)
-        keep[i] = !doc.o.at(i).delop;
+        keep[i] = !doc.o[i].delop;
     KeepLines(doc, keep);
     doc.divided = false;
     if (leftOver)
@@ -841,7 +841,7 @@ void NormalizeOpOrder(Ops &doc)
     const int32_t count = LineCount(doc);
     std::vector<int32_t> ops, heads;
     for (int32_t i = 1; i <= count; ++i) {
-        const uint8_t type = doc.o.at(i).OpType;
+        const uint8_t type = doc.o[i].OpType;
         if (type == 1)
             ops.push_back(i);
         else if (type == 2)
@@ -849,11 +849,11 @@ void NormalizeOpOrder(Ops &doc)
     }
     // Operations of equal numbers keep their order, so that saving twice gives the same file.
     std::stable_sort(ops.begin(), ops.end(),
-                     [&doc](int32_t a, int32_t b) { return doc.o.at(a).OpNum < doc.o.at(b).OpNum; });
+                     [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
 
     const auto headerOf = [&](int32_t node) {
         for (int32_t h : heads)
-            if (doc.o.at(h).OPNode == node)
+            if (doc.o[h].OPNode == node)
                 return h;
         return 0;
     };
@@ -864,7 +864,7 @@ void NormalizeOpOrder(Ops &doc)
         std::array<bool, MaxNodeNumbers + 1> placed{};
         int32_t c = 0;
         for (int32_t i : ops) {
-            int32_t b = doc.o.at(i).OPNode;
+            int32_t b = doc.o[i].OPNode;
             if (b == 0)
                 b = c;
             if (b != c) {
@@ -885,7 +885,7 @@ void NormalizeOpOrder(Ops &doc)
     auto old = std::make_unique<Ops>();
     *old = doc;
     for (std::size_t i = 0; i < order.size(); ++i)
-        doc.o.Renew(i + 1, old->o.at(order[i]));
+        doc.o.Renew(i + 1, old->o[order[i]]);
     doc.NumberOpers = int32_t(order.size());
 }
 

@@ -38,7 +38,7 @@ protected:
         line.OPNode = node;
         line.OpType = type;
         EXPECT_TRUE(InsertOpAt(doc, doc.NumberOpers + 1, line));
-        return doc.o[doc.NumberOpers];
+        return doc.o.Edit(doc.NumberOpers);
     }
     static Op &Head(Ops &doc, const QString &name, uint8_t node, int32_t num = 1)
     {

@@ -175,7 +175,7 @@ TEST_F(NormRules, PlaceLoadCountsEachPlaceOfAnOperationWithoutChangingTheDocumen
     EXPECT_FLOAT_EQ(CalcPlaceTime(3), 60 + 60 + 10 + 10);
     EXPECT_FLOAT_EQ(CalcPlaceTime(0), 7) << "an empty additional slot is no place";
     EXPECT_EQ(CalcPlaceTime(4), 0.0f);
-    EXPECT_EQ(CurOps->o.at(2).OpNumWrk, 0);
+    EXPECT_EQ(CurOps->o[2].OpNumWrk, 0);
     for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
         EXPECT_TRUE(CurOps->o.SharesSlotWith(i, before->o, i)) << "line " << i << " written";
 }
@@ -255,8 +255,8 @@ TEST_F(NormRules, ThreadLengthsBookedToEachThreadOfTheMachines)
     m2.koef[0] = 2;
     m2.oxx.LenSeam = 10;
     m2.oxx.SeamPart[3] = 10;
-    CurOps->UsedMachines[1] = m1;
-    CurOps->UsedMachines[2] = m2;
+    CurOps->UsedMachines.Edit(1) = m1;
+    CurOps->UsedMachines.Edit(2) = m2;
     CurOps->NumberUsedMach = 2;
     ThreadTypeCount = 4; // left from an earlier build
     ThreadTypes[4].ThreadLen = 9;
@@ -290,7 +290,7 @@ TEST_F(NormRules, EleventhThreadIsNotBookedToTheTenth)
         }
         mach.oxx.LenSeam = 10;
         mach.oxx.SeamPart[1] = 10;
-        CurOps->UsedMachines[m] = mach;
+        CurOps->UsedMachines.Edit(m) = mach;
     }
     CurOps->NumberUsedMach = 4;
     EXPECT_FALSE(BuildThreadTypes());

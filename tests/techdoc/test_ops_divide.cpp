@@ -25,7 +25,7 @@ Op &AddDivisible(Ops &doc, const QString &name, uint16_t main, float t0,
         line.OPUCh.tim[k] = time;
     }
     InsertOpAt(doc, doc.NumberOpers + 1, line);
-    return doc.o[doc.NumberOpers];
+    return doc.o.Edit(doc.NumberOpers);
 }
 
 struct Row {

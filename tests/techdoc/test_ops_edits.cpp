@@ -29,7 +29,7 @@ TEST_F(OpEdits, InsertAndDeleteShiftTheLaterLines)
     EXPECT_TRUE(InsertOpAt(*doc, 2, Line(u"x"_s)));
     EXPECT_EQ(Names(*doc), QStringList({u"a"_s, u"x"_s, u"b"_s, u"c"_s}));
     EXPECT_TRUE(InsertOpAt(*doc, 5, Line(u"end"_s)));
-    EXPECT_TRUE(InsertOpAt(*doc, 1, doc->o.at(4))) << "a line of the document itself";
+    EXPECT_TRUE(InsertOpAt(*doc, 1, doc->o[4])) << "a line of the document itself";
     EXPECT_EQ(Names(*doc), QStringList({u"c"_s, u"a"_s, u"x"_s, u"b"_s, u"c"_s, u"end"_s}));
 
     DeleteOpAt(*doc, 1);

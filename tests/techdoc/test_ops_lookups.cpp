@@ -68,7 +68,7 @@ TEST_F(OpLookups, LinesFoundByNameNumberAndCodeTakeTheFirstMatch)
     Op copy;
     CopyOpByName(u"Cut"_s, *doc, copy);
     EXPECT_EQ(copy.OpNum, 5);
-    doc->o[0].OpName = u"slot 0"_s;
+    doc->o.Edit(0).OpName = u"slot 0"_s;
     CopyOpByName(u"absent"_s, *doc, copy);
     EXPECT_EQ(copy.OpName, u"slot 0");
 }
@@ -80,7 +80,7 @@ TEST_F(OpLookups, QueriesLeaveTheDocumentsLinesShared)
     *before = *doc;
     FindOpByName(u"Sew"_s, *doc);
     FindFreeOpNum(*doc);
-    FindEqualOp(doc->o.at(1), *doc);
+    FindEqualOp(doc->o[1], *doc);
     for (int32_t i = 0; i <= doc->NumberOpers; ++i)
         EXPECT_TRUE(doc->o.SharesSlotWith(i, before->o, i)) << i;
 }
@@ -102,9 +102,9 @@ TEST_F(OpLookups, EqualOperationsShareNameMachineAndPrice)
     b.OpMachName = u"Brother"_s;
     EXPECT_FALSE(SameOps(a, b));
 
-    doc->o[3].OpMachName = u"juki"_s;
-    doc->o[3].OpTime0 = doc->o[3].OpUchTime = 100;
-    doc->o[3].OpPrice = 0.03f;
+    doc->o.Edit(3).OpMachName = u"juki"_s;
+    doc->o.Edit(3).OpTime0 = doc->o.Edit(3).OpUchTime = 100;
+    doc->o.Edit(3).OpPrice = 0.03f;
     EXPECT_EQ(FindEqualOp(a, *doc), 3);
 }
 
@@ -160,10 +160,10 @@ TEST_F(OpLookups, FreeOperationNumberFollowsTheCodes)
 
 TEST_F(OpLookups, MachinesAndGroupsFoundByTrimmedName)
 {
-    MachDB[1].NameMachine = u"Juki 8700"_s;
-    MachDB[2].NameMachine = u"  Brother "_s;
+    MachDB.Edit(1).NameMachine = u"Juki 8700"_s;
+    MachDB.Edit(2).NameMachine = u"  Brother "_s;
     MachDBCount = 2;
-    AddMachDB[1].NameMachine = u"Guide"_s;
+    AddMachDB.Edit(1).NameMachine = u"Guide"_s;
     AddMachDBCount = 1;
     EXPECT_EQ(FindMachInDB(u"Brother"_s), 2);
     EXPECT_EQ(FindMachInDB(u" Juki 8700 "_s), 1);
@@ -172,8 +172,8 @@ TEST_F(OpLookups, MachinesAndGroupsFoundByTrimmedName)
     EXPECT_EQ(FindAddMachInDB(u"Guide"_s), 1);
     EXPECT_EQ(FindMachInList(u"Brother"_s, MachDB, 1), 0) << "entries beyond the count";
 
-    CurOps->UsedMachines[1].NameMachine = u"Juki"_s;
-    CurOps->UsedMachines[2].NameMachine = u"Overlock"_s;
+    CurOps->UsedMachines.Edit(1).NameMachine = u"Juki"_s;
+    CurOps->UsedMachines.Edit(2).NameMachine = u"Overlock"_s;
     CurOps->NumberUsedMach = 2;
     int32_t index = -1;
     EXPECT_TRUE(FindUsedMachByName(u" Overlock"_s, index));
@@ -203,7 +203,7 @@ TEST_F(OpLookups, MachineStoredReplacesItsNameEvenInAFullTable)
     EXPECT_FLOAT_EQ(MachDB[1].Speed, 4000);
 
     for (int32_t i = 2; i <= MaxMachines; ++i)
-        MachDB[i].NameMachine = QStringLiteral("M%1").arg(i);
+        MachDB.Edit(i).NameMachine = QStringLiteral("M%1").arg(i);
     MachDBCount = MaxMachines;
     m.NameMachine = u"M250"_s;
     m.Speed = 5000;
@@ -218,7 +218,7 @@ TEST_F(OpLookups, MachineStoredReplacesItsNameEvenInAFullTable)
 TEST_F(OpLookups, DeletedMachineLeavesNoCopyBehind)
 {
     for (int32_t i = 1; i <= 3; ++i)
-        AddMachDB[i].NameMachine = QStringLiteral("A%1").arg(i);
+        AddMachDB.Edit(i).NameMachine = QStringLiteral("A%1").arg(i);
     AddMachDBCount = 3;
     DeleteAddMachFromDB(2);
     EXPECT_EQ(AddMachDBCount, 2);
@@ -228,7 +228,7 @@ TEST_F(OpLookups, DeletedMachineLeavesNoCopyBehind)
     DeleteAddMachFromDB(0);
     EXPECT_EQ(AddMachDBCount, 2);
 
-    MachDB[1].NameMachine = u"only"_s;
+    MachDB.Edit(1).NameMachine = u"only"_s;
     MachDBCount = 1;
     DeleteMachFromDB(1);
     EXPECT_EQ(MachDBCount, 0);
