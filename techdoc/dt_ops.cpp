@@ -15,17 +15,10 @@
 
 namespace
 {
-const QString CodeFiller = QStringLiteral("0");
-
 Ops &Cur()
 {
     assert(CurOps);
     return *CurOps;
-}
-
-const Ops &CurConst()
-{
-    return Cur();
 }
 
 QString LetterAt(const QString &letters, int32_t n)
@@ -304,7 +297,7 @@ QString FormatOpNumber(const Op &line)
 
 bool IsNodeLine(int32_t n)
 {
-    const Ops &doc = CurConst();
+    const Ops &doc = Cur();
     return n >= 1 && n <= LineCount(doc) && doc.o[n].OpType == 2;
 }
 
@@ -381,7 +374,7 @@ bool SameOps(const Op &a, const Op &b)
 
 int32_t MinOpNum()
 {
-    const Ops &doc = CurConst();
+    const Ops &doc = Cur();
     const int32_t count = LineCount(doc);
     if (count == 0)
         return 0;
@@ -442,7 +435,7 @@ bool FindUsedMachByName(const QString &name, int32_t &index)
     const QString wanted = TrimStr(name);
     if (wanted.isEmpty())
         return false;
-    const Ops &doc = CurConst();
+    const Ops &doc = Cur();
     const int32_t count = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
     for (int32_t i = 1; i <= count; ++i)
         if (TrimStr(doc.UsedMachines[i].NameMachine) == wanted) {
@@ -911,7 +904,7 @@ bool IsPlaceInFilter(int32_t place)
 
 bool OpPassesFilter(int32_t n)
 {
-    const Ops &doc = CurConst();
+    const Ops &doc = Cur();
     if (n < 1 || n > LineCount(doc))
         return false;
     const Op &line = doc.o[n];
