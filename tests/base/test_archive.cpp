@@ -1,5 +1,7 @@
 #include "d_archive.h"
 #include "d_lzhuf.h"
+#include "d_msg.h"
+#include "d_syst.h"
 #include "d_unicod.h"
 #include "krv_test.h"
 #include "p_codepage.h"
@@ -218,6 +220,14 @@ protected:
         KrvTest::SetUp();
         PromptCount = 0;
         AccessCodeCheck = nullptr;
+        // The read and write errors name the file through the language texts.
+        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        OpenMsgFiles();
+    }
+    void TearDown() override
+    {
+        CloseMsgFiles();
+        KrvTest::TearDown();
     }
     QString Target() const { return Home() + "model.$/"; }
 };
