@@ -19,7 +19,7 @@ std::unique_ptr<Ops> MakeFullDocument()
     ClearTechDoc(*doc);
     doc->NumberOpers = MaxOpers;
     for (int i = 1; i <= MaxOpers; ++i) {
-        Op &op = doc->o[i];
+        Op &op = doc->o.Edit(i);
         const QString tag = QString::number(i);
         op.OpName = QStringLiteral("Sew the side seams of the front and back, line ") + tag;
         op.OpCode = QStringLiteral("РМ%1001001X").arg(i % 1000, 3, 10, QLatin1Char('0'));
@@ -38,7 +38,7 @@ std::unique_ptr<Ops> MakeFullDocument()
                 QStringLiteral("Step %1 of line %2: align, sew and trim the seam").arg(s + 1).arg(i);
         op.OpDopTimex.n0 = MaxDopTimeElems;
         for (int e = 0; e < MaxDopTimeElems; ++e) {
-            DopTimeElem &elem = op.OpDopTimex.time[e];
+            DopTimeElem &elem = op.OpDopTimex.time.Edit(e);
             elem.Name = QStringLiteral("Technique %1 of line %2").arg(e + 1).arg(i);
             elem.c1 = elem.c2 = elem.c3 = 1;
             elem.d1 = elem.d2 = elem.d3 = 0.5f;
@@ -54,7 +54,7 @@ std::unique_ptr<Ops> MakeFullDocument()
     }
     doc->NumberUsedMach = 40;
     for (int m = 1; m <= 40; ++m)
-        doc->UsedMachines[m].NameMachine = QStringLiteral("Machine %1").arg(m);
+        doc->UsedMachines.Edit(m).NameMachine = QStringLiteral("Machine %1").arg(m);
     return doc;
 }
 
@@ -69,8 +69,8 @@ const Ops &FullDocument()
 void OwnEverything(Ops &doc)
 {
     for (std::size_t i = 0; i < doc.o.size(); ++i)
-        doc.o[i].OpDopTimex.time[0];
-    doc.UsedMachines[0];
+        doc.o.Edit(i).OpDopTimex.time.Edit(0);
+    doc.UsedMachines.Edit(0);
 }
 
 size_t HeapInUse()
@@ -87,7 +87,7 @@ void BM_ClearTechDoc(benchmark::State &state)
         *doc = FullDocument();
         state.ResumeTiming();
         ClearTechDoc(*doc);
-        benchmark::DoNotOptimize(doc->o.at(800).OPGid.data());
+        benchmark::DoNotOptimize(doc->o[800].OPGid.data());
     }
 }
 BENCHMARK(BM_ClearTechDoc)->Unit(benchmark::kMicrosecond);
@@ -102,7 +102,7 @@ void BM_ClearTechDocOwnLines(benchmark::State &state)
         OwnEverything(*doc);
         state.ResumeTiming();
         ClearTechDoc(*doc);
-        benchmark::DoNotOptimize(doc->o.at(800).OPGid.data());
+        benchmark::DoNotOptimize(doc->o[800].OPGid.data());
     }
 }
 BENCHMARK(BM_ClearTechDocOwnLines)->Unit(benchmark::kMicrosecond);
@@ -119,9 +119,9 @@ void BM_ChangeAndPlusUndo(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         i = i % MaxOpers + 1;
-        Op line = doc->o.at(i);
+        Op line = doc->o[i];
         line.OpNum = i;
-        doc->o[i] = line;
+        doc->o.Edit(i) = line;
         undo.PlusUndo();
     }
 }
@@ -154,14 +154,14 @@ void BM_UndoRedo(benchmark::State &state)
     TOperUndo undo(*doc);
     undo.PlusUndo();
     for (int k = 1; k <= 15; ++k) {
-        doc->o[k].OpNum = 1000 + k;
+        doc->o.Edit(k).OpNum = 1000 + k;
         undo.PlusUndo();
     }
     for (auto _ : state) {
         undo.Undo(-1);
         undo.Undo(+1);
     }
-    benchmark::DoNotOptimize(doc->o.at(15).OpNum);
+    benchmark::DoNotOptimize(doc->o[15].OpNum);
 }
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMicrosecond);
 
@@ -177,7 +177,7 @@ void BM_UndoStackMemory(benchmark::State &state)
         auto undo = std::make_unique<TOperUndo>(*doc);
         undo->PlusUndo();
         for (int k = 1; k <= 15; ++k) {
-            doc->o[k].OpName += QStringLiteral(" changed");
+            doc->o.Edit(k).OpName += QStringLiteral(" changed");
             undo->PlusUndo();
         }
         const size_t oneLine = HeapInUse() - before;
@@ -189,7 +189,7 @@ void BM_UndoStackMemory(benchmark::State &state)
         undo->PlusUndo();
         for (int k = 1; k <= 15; ++k) {
             for (int i = 1; i <= MaxOpers; ++i)
-                doc->o[i].OpNum = k;
+                doc->o.Edit(i).OpNum = k;
             undo->PlusUndo();
         }
         const size_t everyLine = HeapInUse() - beforeAll;

@@ -177,7 +177,7 @@ void ClearMachList(Mchns &list, int32_t &count)
     static const Mchns cleared = [] {
         Mchns table;
         for (std::size_t i = 0; i < table.size(); ++i)
-            ClearMashData(table[i]);
+            ClearMashData(table.Edit(i));
         return table;
     }();
     list = cleared;

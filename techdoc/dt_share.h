@@ -9,25 +9,26 @@
 #include <cassert>
 #include <cstddef>
 
-// N values held in one shared block. A copy shares the block; the first write through either copy gives that
-// copy a block of its own. A non-const operator[] counts as a write, so read through a const reference (or
-// at()) where a shared block should stay shared. A reference taken before a copy must not be written after
-// it.
+// Both containers read with [] and write with Edit(): the documents are reached through non-const pointers
+// everywhere, and a write copies whatever is still shared with a snapshot, so a read must never count as one.
+// A reference from Edit() is good until the container is next copied or assigned.
+
+// N values held in one shared block. A copy shares the block; the first Edit() on either copy gives that copy
+// a block of its own.
 template <class T, std::size_t N> class TSharedBlock
 {
 public:
     TSharedBlock() : d(EmptyBlock()) {}
 
-    T &operator[](std::size_t i)
-    {
-        assert(i < N);
-        return d->v[i];
-    }
-    const T &operator[](std::size_t i) const { return at(i); }
-    const T &at(std::size_t i) const
+    const T &operator[](std::size_t i) const
     {
         assert(i < N);
         return d.constData()->v[i];
+    }
+    T &Edit(std::size_t i)
+    {
+        assert(i < N);
+        return d->v[i];
     }
     static constexpr std::size_t size() { return N; }
 
@@ -47,24 +48,22 @@ private:
     QSharedDataPointer<Block> d;
 };
 
-// N values each shared on its own: copying the whole set shares every value, and a write gives only the
-// written slot a copy of its own, so an edit of one line after a snapshot copies one line. The same rules on
-// writes and references as for TSharedBlock apply per slot.
+// N values each shared on its own: copying the whole set shares every value, and Edit() copies only the slot
+// it writes, so an edit of one line after a snapshot copies one line.
 template <class T, std::size_t N> class TSharedSlots
 {
 public:
     TSharedSlots() { d.fill(EmptySlot()); }
 
-    T &operator[](std::size_t i)
-    {
-        assert(i < N);
-        return d[i]->v;
-    }
-    const T &operator[](std::size_t i) const { return at(i); }
-    const T &at(std::size_t i) const
+    const T &operator[](std::size_t i) const
     {
         assert(i < N);
         return d[i].constData()->v;
+    }
+    T &Edit(std::size_t i)
+    {
+        assert(i < N);
+        return d[i]->v;
     }
     static constexpr std::size_t size() { return N; }
 

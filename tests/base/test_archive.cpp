@@ -253,6 +253,16 @@ TEST_F(ArchiveTest, SingleFilePacks)
     EXPECT_TRUE(BytesEqual(QByteArray::fromHex("73010000000000"), ReadBytes(Home() + "empty.pth")));
 }
 
+TEST_F(ArchiveTest, SingleFilePackThatCannotBeWrittenFails)
+{
+    WriteFile("a.tch", "technology");
+    EXPECT_FALSE(PackSingleFile(Home() + "a.tch", Home() + "no folder/a.pth"));
+    EXPECT_TRUE(PackErrorText.contains("a.pth"));
+    PackSingleFile(Home() + "a.tch", Home() + "a.pth");
+    EXPECT_FALSE(UnpackSingleFile(Home() + "a.pth", Home() + "no folder/a.tch"));
+    EXPECT_TRUE(PackErrorText.contains("a.tch"));
+}
+
 TEST_F(ArchiveTest, TruncatedSingleFilePackLeavesTheTargetAlone)
 {
     const QByteArray packed = Word(371) + Stream(TextBytes(50000, 8));

@@ -26,7 +26,7 @@ TEST_F(TechTest, NewOperationTakesItsDefaults)
     op.OPTWNum = 2;
     op.OpSteps[3] = QStringLiteral("step");
     op.OpDopTimex.n0 = 1;
-    op.OpDopTimex.time[0].Name = QStringLiteral("element");
+    op.OpDopTimex.time.Edit(0).Name = QStringLiteral("element");
     op.LenSeams.ns = 2;
     op.LenSeams.s[2][1] = 12.5f;
     op.oppeop[4].Name = QStringLiteral("worker");
@@ -131,9 +131,9 @@ TEST_F(TechTest, ClearedDocumentIsEmptyWithOneWorkerAndNoSize)
     doc->TimeUnit = 1;
     doc->DateCreate = doc->DateUpdate = 46000.25;
     doc->NumberUsedMach = 2;
-    doc->UsedMachines[1].NameMachine = QStringLiteral("machine");
+    doc->UsedMachines.Edit(1).NameMachine = QStringLiteral("machine");
     doc->OpSortType = 3;
-    doc->o[5].OpName = QStringLiteral("line");
+    doc->o.Edit(5).OpName = QStringLiteral("line");
     ClearTechDoc(*doc);
 
     EXPECT_EQ(doc->NumberOpers, 0);
@@ -154,9 +154,9 @@ TEST_F(TechTest, ClearedDocumentIsEmptyWithOneWorkerAndNoSize)
     // Every slot, the work slot 0 included, is a new line of its own.
     QSet<QString> guids;
     for (int i = 0; i <= MaxOpers; ++i) {
-        EXPECT_EQ(doc->o.at(i).OpCode, u"............");
-        EXPECT_TRUE(doc->o.at(i).OpName.isEmpty());
-        guids.insert(doc->o.at(i).OPGid);
+        EXPECT_EQ(doc->o[i].OpCode, u"............");
+        EXPECT_TRUE(doc->o[i].OpName.isEmpty());
+        guids.insert(doc->o[i].OPGid);
     }
     EXPECT_EQ(guids.size(), MaxOpers + 1);
 }
@@ -187,11 +187,11 @@ TEST_F(TechTest, MachineRecordsAndTablesClear)
     ClearMachList(first, firstCount);
     ClearMachList(second, secondCount);
     EXPECT_EQ(firstCount, 0);
-    EXPECT_EQ(second.at(MaxMachines).TypeWork, u'X');
+    EXPECT_EQ(second[MaxMachines].TypeWork, u'X');
     // Cleared tables start out as one; a write into one must not show in the other.
-    first[3].NameMachine = QStringLiteral("written");
-    EXPECT_TRUE(second.at(3).NameMachine.isEmpty());
-    EXPECT_EQ(first.at(4).TypeWork, u'X');
+    first.Edit(3).NameMachine = QStringLiteral("written");
+    EXPECT_TRUE(second[3].NameMachine.isEmpty());
+    EXPECT_EQ(first[4].TypeWork, u'X');
 }
 
 TEST_F(TechTest, ReferenceTablesTakeTheirDefaults)
@@ -257,7 +257,7 @@ TEST_F(TechTest, StartTakesLettersAndNamesAndBuildsTheKindListFromThem)
 {
     StartTechRecords();
     EXPECT_EQ(KindLetters, BuiltInKindLetters);
-    EXPECT_EQ(OpTypeLetters.at(2), u'M'); // the Latin letter
+    EXPECT_EQ(OpTypeLetters[2], u'M'); // the Latin letter
     EXPECT_EQ(WorkKindNames[2], u"машинная");
     EXPECT_EQ(OpTypeNames[5], u"ВТО");
     EXPECT_EQ(OpTypeNames[8], u" ");
@@ -265,7 +265,7 @@ TEST_F(TechTest, StartTakesLettersAndNamesAndBuildsTheKindListFromThem)
     ASSERT_EQ(KindLetterList.size(), 7);
     EXPECT_EQ(KindLetterList[0], u"-");
     for (int i = 1; i <= MaxWorkKinds; ++i)
-        EXPECT_EQ(KindLetterList[i], QString(KindLetters.at(i - 1)));
+        EXPECT_EQ(KindLetterList[i], QString(KindLetters[i - 1]));
     ASSERT_NE(TechFont, nullptr);
     EXPECT_EQ(TechFont->family(), u"Courier New");
     EXPECT_EQ(TechFont->pointSize(), 8);
@@ -279,9 +279,9 @@ TEST_F(TechTest, DocumentsAllocateClearedWithUndoOverTheOpenDocument)
     ASSERT_NE(CurOps, nullptr);
     ASSERT_NE(OperUndo, nullptr);
     EXPECT_EQ(CurOps->NormaNumWorkers, 1);
-    EXPECT_EQ(DBOps->o.at(0).OpCode, u"............");
-    EXPECT_EQ(NodeOps->o.at(800).OpType, 1);
-    EXPECT_EQ(MachDB.at(1).TypeWork, u'X');
+    EXPECT_EQ(DBOps->o[0].OpCode, u"............");
+    EXPECT_EQ(NodeOps->o[800].OpType, 1);
+    EXPECT_EQ(MachDB[1].TypeWork, u'X');
     EXPECT_FLOAT_EQ(PriceTable.p[6][1], 0.03f);
     EXPECT_EQ(Brigades[10].Workers[200].KvalIf, 3);
     EXPECT_EQ(OperUndo->CMaxUndo, 10);
@@ -294,32 +294,32 @@ TEST_F(TechTest, CopiesOfADocumentStayApartAfterWrites)
     auto doc = std::make_unique<Ops>();
     ClearTechDoc(*doc);
     doc->NumberOpers = 2;
-    doc->o[1].OpName = QStringLiteral("first");
-    doc->o[2].OpDopTimex.time[0].Name = QStringLiteral("technique");
+    doc->o.Edit(1).OpName = QStringLiteral("first");
+    doc->o.Edit(2).OpDopTimex.time.Edit(0).Name = QStringLiteral("technique");
 
     auto copy = std::make_unique<Ops>();
     *copy = *doc;
     EXPECT_TRUE(copy->o.SharesSlotWith(1, doc->o, 1));
 
-    copy->o[1].OpName = QStringLiteral("changed");
-    copy->o[2].OpDopTimex.time[0].Name = QStringLiteral("other");
-    copy->o[2].OpDopTimex.time[199].d3 = 4.0f;
-    copy->UsedMachines[1].NameMachine = QStringLiteral("machine");
+    copy->o.Edit(1).OpName = QStringLiteral("changed");
+    copy->o.Edit(2).OpDopTimex.time.Edit(0).Name = QStringLiteral("other");
+    copy->o.Edit(2).OpDopTimex.time.Edit(199).d3 = 4.0f;
+    copy->UsedMachines.Edit(1).NameMachine = QStringLiteral("machine");
     copy->NumberOpers = 5;
 
-    EXPECT_EQ(doc->o.at(1).OpName, u"first");
-    EXPECT_EQ(doc->o.at(2).OpDopTimex.time.at(0).Name, u"technique");
-    EXPECT_EQ(doc->o.at(2).OpDopTimex.time.at(199).d3, 0.0f);
-    EXPECT_TRUE(doc->UsedMachines.at(1).NameMachine.isEmpty());
+    EXPECT_EQ(doc->o[1].OpName, u"first");
+    EXPECT_EQ(doc->o[2].OpDopTimex.time[0].Name, u"technique");
+    EXPECT_EQ(doc->o[2].OpDopTimex.time[199].d3, 0.0f);
+    EXPECT_TRUE(doc->UsedMachines[1].NameMachine.isEmpty());
     EXPECT_EQ(doc->NumberOpers, 2);
-    EXPECT_EQ(copy->o.at(1).OpName, u"changed");
+    EXPECT_EQ(copy->o[1].OpName, u"changed");
     // A line nobody wrote stays shared.
     EXPECT_TRUE(copy->o.SharesSlotWith(3, doc->o, 3));
 
     // A single line copied out and back is a plain value.
-    Op line = doc->o.at(1);
+    Op line = doc->o[1];
     line.OpName = QStringLiteral("dialog");
-    EXPECT_EQ(doc->o.at(1).OpName, u"first");
-    doc->o[4] = line;
-    EXPECT_EQ(doc->o.at(4).OpName, u"dialog");
+    EXPECT_EQ(doc->o[1].OpName, u"first");
+    doc->o.Edit(4) = line;
+    EXPECT_EQ(doc->o[4].OpName, u"dialog");
 }

@@ -9,12 +9,12 @@ namespace
 void MakeState(Ops &doc, int k)
 {
     doc.NumberOpers = k;
-    doc.o[1].OpName = QStringLiteral("state %1").arg(k);
+    doc.o.Edit(1).OpName = QStringLiteral("state %1").arg(k);
 }
 
 int StateOf(const Ops &doc)
 {
-    EXPECT_EQ(doc.o.at(1).OpName, QStringLiteral("state %1").arg(doc.NumberOpers));
+    EXPECT_EQ(doc.o[1].OpName, QStringLiteral("state %1").arg(doc.NumberOpers));
     return doc.NumberOpers;
 }
 
@@ -102,16 +102,16 @@ TEST_F(UndoTest, EditsAfterASnapshotDoNotReachIt)
     auto undo = Start(3);
     Change(*undo, 1, 1);
     // Writes into the document after its snapshot, in lines the snapshot shares.
-    doc->o[1].OpName = QStringLiteral("unsaved");
-    doc->o[2].OpDopTimex.time[5].Name = QStringLiteral("unsaved");
-    doc->UsedMachines[1].NameMachine = QStringLiteral("unsaved");
+    doc->o.Edit(1).OpName = QStringLiteral("unsaved");
+    doc->o.Edit(2).OpDopTimex.time.Edit(5).Name = QStringLiteral("unsaved");
+    doc->UsedMachines.Edit(1).NameMachine = QStringLiteral("unsaved");
     undo->Undo(0);
     EXPECT_EQ(StateOf(*doc), 1);
-    EXPECT_TRUE(doc->o.at(2).OpDopTimex.time.at(5).Name.isEmpty());
-    EXPECT_TRUE(doc->UsedMachines.at(1).NameMachine.isEmpty());
+    EXPECT_TRUE(doc->o[2].OpDopTimex.time[5].Name.isEmpty());
+    EXPECT_TRUE(doc->UsedMachines[1].NameMachine.isEmpty());
 
     // And a write after an undo does not change the snapshot it came from.
-    doc->o[1].OpName = QStringLiteral("unsaved");
+    doc->o.Edit(1).OpName = QStringLiteral("unsaved");
     undo->Undo(-1);
     undo->Undo(+1);
     EXPECT_EQ(StateOf(*doc), 1);
