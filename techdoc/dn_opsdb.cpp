@@ -207,7 +207,7 @@ bool ParseOpsDB(TDataReader &in, Ops &doc, int32_t &count, bool withNumbers, boo
     if (!ReadHeader(in, h))
         return false;
     for (int32_t e = 0; e <= h.count; ++e) {
-        Op &op = doc.o[std::size_t(e)];
+        Op &op = doc.o.Edit(std::size_t(e));
         op.OpName = in.Str(h.unicode);
         if (nameOnly)
             return !in.Failed();
@@ -216,7 +216,7 @@ bool ParseOpsDB(TDataReader &in, Ops &doc, int32_t &count, bool withNumbers, boo
     }
     if (!in.Eof()) {
         for (int32_t e = 0; e <= h.k1; ++e) {
-            doc.o[std::size_t(e)].OpMachSpd = in.Str(h.unicode);
+            doc.o.Edit(std::size_t(e)).OpMachSpd = in.Str(h.unicode);
             in.Skip(2);
         }
     }
@@ -226,7 +226,7 @@ bool ParseOpsDB(TDataReader &in, Ops &doc, int32_t &count, bool withNumbers, boo
                 in.Skip(7);
         if (!in.Eof()) {
             for (int32_t e = 1; e <= h.count; ++e) {
-                DopTimeElements &elems = doc.o[std::size_t(e)].OpDopTimex;
+                DopTimeElements &elems = doc.o.Edit(std::size_t(e)).OpDopTimex;
                 if (!ReadDopTimeElems(in, elems, elems.n0, h.unicode))
                     break;
             }
@@ -344,10 +344,10 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
         .I(out.Unicode() ? 1 : 0, 3)
         .Ln();
     for (int32_t e = 0; e <= count; ++e) {
-        const int32_t steps = DbRules::CountOpSteps(doc.o.at(std::size_t(e)));
-        if (doc.o.at(std::size_t(e)).NumStep != steps)
-            doc.o[std::size_t(e)].NumStep = steps;
-        const Op &op = doc.o.at(std::size_t(e));
+        const int32_t steps = DbRules::CountOpSteps(doc.o[std::size_t(e)]);
+        if (doc.o[std::size_t(e)].NumStep != steps)
+            doc.o.Edit(std::size_t(e)).NumStep = steps;
+        const Op &op = doc.o[std::size_t(e)];
         out.S(op.OpName);
         out.I(op.OpGroup, 10).I(op.OpType, 10).I(1, 5).I(steps, 5).I(0, 3).I(op.OPVer, 6).Ln();
         for (int32_t k = 0; k < steps; ++k) {
@@ -393,7 +393,7 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
         }
     }
     // Only line 0 keeps its speed information, and the old block of reserved figures stays one empty block.
-    out.S(doc.o.at(0).OpMachSpd);
+    out.S(doc.o[0].OpMachSpd);
     out.EmptyLines(2);
     for (int32_t line = 0; line < 5; ++line) {
         for (int32_t k = 0; k < 6; ++k)
@@ -402,7 +402,7 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
     }
     out.EmptyLines(2);
     for (int32_t e = 1; e <= count; ++e) {
-        const DopTimeElements &elems = doc.o.at(std::size_t(e)).OpDopTimex;
+        const DopTimeElements &elems = doc.o[std::size_t(e)].OpDopTimex;
         WriteDopTimeElems(out, elems, std::clamp(elems.n0, 0, MaxDopTimeElems));
     }
     if (SafeSave(ResolveCase(name), out.Bytes()))
@@ -458,8 +458,8 @@ bool SaveOpsGroup(int32_t g, Ops &doc)
         return false;
     DbRules::RemoveUnnamedOps(doc);
     for (int32_t e = 0; e <= doc.NumberOpers; ++e)
-        if (doc.o.at(std::size_t(e)).OpNum != 0)
-            doc.o[std::size_t(e)].OpNum = 0;
+        if (doc.o[std::size_t(e)].OpNum != 0)
+            doc.o.Edit(std::size_t(e)).OpNum = 0;
     return WriteOpsDBFile(GetOpsDBFileName(g), doc, doc.NumberOpers, false);
 }
 
@@ -499,7 +499,7 @@ void DeleteOpsGroup(int32_t g)
     }
     if (ok && RemoveNodesAbove(GroupCount, 0) && RemoveFile(ResolveCase(GetOpsDBFileName(GroupCount))))
         --GroupCount;
-    if (DBOps && TrimStr(DBOps->o.at(0).OpName) == deleted) {
+    if (DBOps && TrimStr(DBOps->o[0].OpName) == deleted) {
         if (GroupCount > 0)
             LoadOpsGroup(1, *DBOps, DBOps->NumberOpers);
         else
@@ -517,10 +517,10 @@ bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
     float price = 0;
     float time = 0;
     for (int32_t e = 1; e <= doc.NumberOpers; ++e) {
-        price += DbRules::GetOpPrice(doc.o.at(std::size_t(e)));
-        time += DbRules::GetOpNormTime(doc.o.at(std::size_t(e)));
+        price += DbRules::GetOpPrice(doc.o[std::size_t(e)]);
+        time += DbRules::GetOpNormTime(doc.o[std::size_t(e)]);
     }
-    Op &head = doc.o[0];
+    Op &head = doc.o.Edit(0);
     head.OpPrice = price;
     head.OpTime0 = time;
     const bool ok = WriteOpsDBFile(name, doc, doc.NumberOpers, true);

@@ -84,11 +84,11 @@ void RemoveUnnamedOps(Ops &doc)
 {
     int32_t kept = 0;
     for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
-        if (TrimStr(doc.o.at(std::size_t(i)).OpName).isEmpty())
+        if (TrimStr(doc.o[std::size_t(i)].OpName).isEmpty())
             continue;
         ++kept;
         if (kept != i)
-            doc.o.Renew(std::size_t(kept), doc.o.at(std::size_t(i)));
+            doc.o.Renew(std::size_t(kept), doc.o[std::size_t(i)]);
     }
     doc.NumberOpers = kept;
 }

@@ -10,7 +10,7 @@ void WriteDopTimeElems(TDataWriter &out, const DopTimeElements &elems, int32_t n
 {
     n = std::clamp(n, 0, MaxDopTimeElems);
     for (int32_t i = 1; i <= n; ++i) {
-        const DopTimeElem &e = elems.time.at(std::size_t(i - 1));
+        const DopTimeElem &e = elems.time[std::size_t(i - 1)];
         out.S(e.Name);
         out.I(e.c1, 10).I(e.c2, 10).I(e.c3, 10).I(0, 3).I(0, 3).I(0, 3).I(i, 10).Ln();
         out.R(e.d1, 10, 3).R(e.d2, 10, 3).R(e.d3, 10, 3);
@@ -31,7 +31,7 @@ bool ReadDopTimeElems(TDataReader &in, DopTimeElements &elems, int32_t n, bool u
                 QStringLiteral(" ") + QString::number(i));
             return false;
         }
-        DopTimeElem &e = elems.time[std::size_t(i - 1)];
+        DopTimeElem &e = elems.time.Edit(std::size_t(i - 1));
         e = DopTimeElem();
         e.Name = in.Str(unicode);
         if (TrimStr(e.Name).isEmpty()) {

@@ -136,7 +136,7 @@ bool ParseMachDB(TDataReader &in, int32_t &count, Mchns &table)
         if (TrimStr(name).isEmpty())
             continue;
         ++count;
-        MashData &m = table[std::size_t(count)];
+        MashData &m = table.Edit(std::size_t(count));
         m.NameMachine = name;
         if (!ReadMachine(in, m, version, blocks, unicode))
             return false;
@@ -180,8 +180,8 @@ bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table)
     TDataWriter out(UnicodeModels);
     out.I(count, 5).I(MachDBFileVersion, 6).I(out.Unicode() ? 1 : 0, 3).I(0, 5).Ln();
     for (int32_t i = 1; i <= count; ++i)
-        if (!TrimStr(table.at(std::size_t(i)).NameMachine).isEmpty())
-            WriteMachine(out, table.at(std::size_t(i)));
+        if (!TrimStr(table[std::size_t(i)].NameMachine).isEmpty())
+            WriteMachine(out, table[std::size_t(i)]);
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;
     ShowError(TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +

@@ -50,7 +50,7 @@ TEST_F(TechDBTest, MachineFileReadsEveryField)
 {
     ASSERT_TRUE(LoadMachDB());
     ASSERT_EQ(MachDBCount, 2);
-    const MashData &m = MachDB.at(1);
+    const MashData &m = MachDB[1];
     EXPECT_EQ(m.NameMachine, u"1022 M");
     EXPECT_EQ(m.Comment, u"Прямострочная");
     EXPECT_FLOAT_EQ(m.koef[0], 2.5f);
@@ -73,19 +73,19 @@ TEST_F(TechDBTest, MachineFileReadsEveryField)
     EXPECT_EQ(m.TypeThread[1].colorname, u"красный");
     EXPECT_EQ(m.TypeThread[2].Tex, u"50ХБ");
     EXPECT_TRUE(m.TypeThread[1].Namex.isEmpty()); // machine threads keep no names in the file
-    EXPECT_EQ(MachDB.at(2).TypeWorkNum, 3);
-    EXPECT_EQ(MachDB.at(2).TypeThread[3].colorname, u"зелёный");
+    EXPECT_EQ(MachDB[2].TypeWorkNum, 3);
+    EXPECT_EQ(MachDB[2].TypeThread[3].colorname, u"зелёный");
 
     ASSERT_TRUE(LoadAddMachDB());
     EXPECT_EQ(AddMachDBCount, 1);
-    EXPECT_EQ(AddMachDB.at(1).NameMachine, u"Утюг");
-    EXPECT_EQ(AddMachDB.at(1).TypeWork, u'У');
+    EXPECT_EQ(AddMachDB[1].NameMachine, u"Утюг");
+    EXPECT_EQ(AddMachDB[1].TypeWork, u'У');
 
     // A missing file leaves the table cleared.
     ASSERT_TRUE(QFile::remove(DB("@@Mashs.dat")));
     EXPECT_FALSE(LoadMachDB());
     EXPECT_EQ(MachDBCount, 0);
-    EXPECT_TRUE(MachDB.at(1).NameMachine.isEmpty());
+    EXPECT_TRUE(MachDB[1].NameMachine.isEmpty());
 }
 
 // An unnamed entry between two named ones: the header keeps the full count, the file only the named entries,
@@ -93,9 +93,9 @@ TEST_F(TechDBTest, MachineFileReadsEveryField)
 TEST_F(TechDBTest, UnnamedMachinesAreLeftOutAndTheRestMoveUp)
 {
     ASSERT_TRUE(LoadMachDB());
-    MachDB[3] = MachDB.at(2);
-    MachDB[2].NameMachine = QStringLiteral("  ");
-    MachDB[3].Comment = QStringLiteral("Ω ≠ ∞");
+    MachDB.Edit(3) = MachDB[2];
+    MachDB.Edit(2).NameMachine = QStringLiteral("  ");
+    MachDB.Edit(3).Comment = QStringLiteral("Ω ≠ ∞");
     MachDBCount = 3;
     UnicodeModels = true;
     ASSERT_TRUE(SaveMachDB());
@@ -103,10 +103,10 @@ TEST_F(TechDBTest, UnnamedMachinesAreLeftOutAndTheRestMoveUp)
 
     ASSERT_TRUE(LoadMachDB());
     EXPECT_EQ(MachDBCount, 2);
-    EXPECT_EQ(MachDB.at(1).NameMachine, u"1022 M");
-    EXPECT_EQ(MachDB.at(2).NameMachine, u"Оверлок 51");
-    EXPECT_EQ(MachDB.at(2).Comment, u"Ω ≠ ∞");
-    EXPECT_TRUE(MachDB.at(3).NameMachine.isEmpty());
+    EXPECT_EQ(MachDB[1].NameMachine, u"1022 M");
+    EXPECT_EQ(MachDB[2].NameMachine, u"Оверлок 51");
+    EXPECT_EQ(MachDB[2].Comment, u"Ω ≠ ∞");
+    EXPECT_TRUE(MachDB[3].NameMachine.isEmpty());
 }
 
 // Before format 371 the work kind is the letter after the speed; from 371 the number on the seam-length line.
@@ -135,7 +135,7 @@ TEST_F(TechDBTest, OlderMachineFormats)
         int32_t count = 0;
         ASSERT_TRUE(ReadMachDBFile(name, count, table));
         ASSERT_EQ(count, 1);
-        const MashData &m = table.at(1);
+        const MashData &m = table[1];
         EXPECT_EQ(m.TypeWorkNum, c.kind);
         EXPECT_EQ(m.TypeWork, c.letter);
         EXPECT_EQ(m.oxx.LenSeam, 0.0f);
@@ -242,7 +242,7 @@ TEST_F(TechDBTest, DamagedMachineFilesLeaveTheTableAlone)
         Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("@@Mashs.dat"));
         EXPECT_FALSE(ReadMachDBFile(GetMachDBFileName(), MachDBCount, MachDB));
         EXPECT_EQ(MachDBCount, 2);
-        EXPECT_EQ(MachDB.at(2).NameMachine, u"Оверлок 51");
+        EXPECT_EQ(MachDB[2].NameMachine, u"Оверлок 51");
         QFile::remove(name);
     }
 }

@@ -59,10 +59,10 @@ TEST_F(TechDBTest, GroupFileReadsEveryField)
     ASSERT_TRUE(LoadOpsGroup(1, doc, count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(doc.NumberOpers, 2);
-    EXPECT_EQ(doc.o.at(0).OpName, u"Полочка");
-    EXPECT_EQ(doc.o.at(0).OpMachSpd, u"2500 ст/мин");
+    EXPECT_EQ(doc.o[0].OpName, u"Полочка");
+    EXPECT_EQ(doc.o[0].OpMachSpd, u"2500 ст/мин");
 
-    const Op &op = doc.o.at(1);
+    const Op &op = doc.o[1];
     EXPECT_EQ(op.OpName, u"Стачать вытачки");
     EXPECT_EQ(op.OpNum, 0); // group files carry no operation numbers
     EXPECT_EQ(op.OPVer, 3);
@@ -104,21 +104,21 @@ TEST_F(TechDBTest, GroupFileReadsEveryField)
     EXPECT_TRUE(op.OpDopTimex.time[1].Name.isEmpty());
     EXPECT_EQ(op.OpDopTimex.time[2].c2, 1);
     EXPECT_FLOAT_EQ(op.OpDopTimex.time[2].d2, 0.35f);
-    EXPECT_TRUE(doc.o.at(2).OpMachSpd.isEmpty()); // only line 0 keeps its speed text
+    EXPECT_TRUE(doc.o[2].OpMachSpd.isEmpty()); // only line 0 keeps its speed text
 
     int32_t unicodeCount = 0;
     ASSERT_TRUE(ReadOpsGroup(2, doc, unicodeCount, false));
-    EXPECT_EQ(doc.o.at(0).OpName, u"Спинка");
-    EXPECT_EQ(doc.o.at(1).OpName, u"Обметать срезы");
-    EXPECT_EQ(doc.o.at(1).OpDopTimex.time[0].Name, u"Заправить");
+    EXPECT_EQ(doc.o[0].OpName, u"Спинка");
+    EXPECT_EQ(doc.o[1].OpName, u"Обметать срезы");
+    EXPECT_EQ(doc.o[1].OpDopTimex.time[0].Name, u"Заправить");
 
     Ops node;
     ASSERT_TRUE(LoadGroupNode(1, 1, node, false));
     EXPECT_EQ(node.NumberOpers, 2);
     EXPECT_EQ(CurNode, 1);
-    EXPECT_EQ(node.o.at(0).OpType, 2);
-    EXPECT_EQ(node.o.at(1).OpNum, 10);
-    EXPECT_EQ(node.o.at(2).OpNum, 11);
+    EXPECT_EQ(node.o[0].OpType, 2);
+    EXPECT_EQ(node.o[1].OpNum, 10);
+    EXPECT_EQ(node.o[2].OpNum, 11);
 }
 
 // Older formats: before 364 the kind and type come from the code's letters, not from the numbers on the line;
@@ -141,7 +141,7 @@ TEST_F(TechDBTest, OlderFormatsTakeKindAndTypeFromTheCode)
         Ops doc;
         int32_t count = 0;
         ASSERT_TRUE(ReadOpsDBFile(name, doc, count, false, false));
-        const Op &op = doc.o.at(1);
+        const Op &op = doc.o[1];
         EXPECT_EQ(op.OPTWNum, c.kind);
         EXPECT_EQ(op.OPOpNum, c.type);
         EXPECT_EQ(op.OpCode, QString::fromUtf16(c.code));
@@ -200,11 +200,11 @@ TEST_F(TechDBTest, SavingAGroupDropsUnnamedLinesAndNumbers)
     Ops &doc = *DBOps;
     int32_t count = 0;
     ASSERT_TRUE(LoadOpsGroup(1, doc, count));
-    Op extra = doc.o.at(1);
+    Op extra = doc.o[1];
     extra.OpName = QStringLiteral("   ");
-    doc.o[3] = extra;
-    doc.o[4] = doc.o.at(2);
-    doc.o[1].OpNum = 7;
+    doc.o.Edit(3) = extra;
+    doc.o.Edit(4) = doc.o[2];
+    doc.o.Edit(1).OpNum = 7;
     doc.NumberOpers = 4;
     ASSERT_TRUE(SaveOpsGroup(4, doc));
     EXPECT_EQ(doc.NumberOpers, 3);
@@ -212,9 +212,9 @@ TEST_F(TechDBTest, SavingAGroupDropsUnnamedLinesAndNumbers)
     Ops back;
     ASSERT_TRUE(ReadOpsGroup(4, back, count, false));
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(back.o.at(3).OpName, u"Приутюжить вытачки");
+    EXPECT_EQ(back.o[3].OpName, u"Приутюжить вытачки");
     for (int e = 0; e <= 3; ++e)
-        EXPECT_EQ(back.o.at(e).OpNum, 0) << e;
+        EXPECT_EQ(back.o[e].OpNum, 0) << e;
 }
 
 // A node keeps its numbers, and line 0 holds the price and the norm time of its lines at their places.
@@ -222,12 +222,12 @@ TEST_F(TechDBTest, SavingANodeStoresItsTotals)
 {
     Ops &node = *NodeOps;
     ASSERT_TRUE(LoadGroupNode(1, 1, node, false));
-    node.o[1].OpUchTime = 30; // a full operation at its place: 30 s at 0.03 per second
-    node.o[2].OpUchTime = 6;  // half of a 12 s operation
-    node.o[2].OpNUT = 50;
-    node.o[2].OpName.clear();
-    node.o[3] = node.o.at(2);
-    node.o[3].OpName = QStringLiteral("Проверить");
+    node.o.Edit(1).OpUchTime = 30; // a full operation at its place: 30 s at 0.03 per second
+    node.o.Edit(2).OpUchTime = 6;  // half of a 12 s operation
+    node.o.Edit(2).OpNUT = 50;
+    node.o.Edit(2).OpName.clear();
+    node.o.Edit(3) = node.o[2];
+    node.o.Edit(3).OpName = QStringLiteral("Проверить");
     node.NumberOpers = 3;
     ASSERT_TRUE(SaveGroupNode(1, 5, node));
     EXPECT_EQ(CurNode, 5);
@@ -236,12 +236,12 @@ TEST_F(TechDBTest, SavingANodeStoresItsTotals)
     Ops back;
     ASSERT_TRUE(LoadGroupNode(1, 5, back, false));
     EXPECT_EQ(back.NumberOpers, 2);
-    EXPECT_EQ(back.o.at(1).OpNum, 10);
-    EXPECT_EQ(back.o.at(2).OpNum, 11);
-    EXPECT_EQ(back.o.at(2).OpName, u"Проверить");
+    EXPECT_EQ(back.o[1].OpNum, 10);
+    EXPECT_EQ(back.o[2].OpNum, 11);
+    EXPECT_EQ(back.o[2].OpName, u"Проверить");
     // 30 s + 6 s x 1.5; prices 0.9 and 12 x 1.5 x 0.03 x 6 / 12 = 0.27.
-    EXPECT_FLOAT_EQ(back.o.at(0).OpTime0, 39.0f);
-    EXPECT_NEAR(back.o.at(0).OpPrice, 1.17f, 1e-5);
+    EXPECT_FLOAT_EQ(back.o[0].OpTime0, 39.0f);
+    EXPECT_NEAR(back.o[0].OpPrice, 1.17f, 1e-5);
 }
 
 TEST_F(TechDBTest, DeletingANodeMovesTheFollowingNodesDown)
@@ -250,7 +250,7 @@ TEST_F(TechDBTest, DeletingANodeMovesTheFollowingNodesDown)
     for (int n = 1; n <= 4; ++n) {
         Ops &node = *NodeOps;
         ASSERT_TRUE(LoadGroupNode(1, 1, node, false));
-        node.o[0].OpName = QStringLiteral("Узел %1").arg(n);
+        node.o.Edit(0).OpName = QStringLiteral("Узел %1").arg(n);
         ASSERT_TRUE(SaveGroupNode(3, n, node));
     }
     // Asked and refused: nothing changes. The question names the node and its number.
@@ -294,7 +294,7 @@ TEST_F(TechDBTest, DeletingAGroupRenumbersGroupsAndNodes)
     EXPECT_EQ(NodeList(1), QStringList({QStringLiteral("Шлица")}));
     EXPECT_EQ(NodeFilesOf(TechNodeFolder), QStringList({QStringLiteral("#wNd_1.1")}));
     // The group in the buffer was the deleted one: group 1 is loaded in its place.
-    EXPECT_EQ(DBOps->o.at(0).OpName, u"Спинка");
+    EXPECT_EQ(DBOps->o[0].OpName, u"Спинка");
     EXPECT_EQ(DBOps->NumberOpers, 1);
     EXPECT_TRUE(
         BytesEqual(ReadBytes(Fixture(QStringLiteral("TechDB/#wOpsDB.2"))), ReadBytes(DB("#wOpsDB.1"))));
@@ -309,7 +309,7 @@ TEST_F(TechDBTest, DeletingAGroupRenumbersGroupsAndNodes)
     EXPECT_TRUE(NodeFilesOf(TechNodeFolder).isEmpty());
     EXPECT_TRUE(NodeFilesOf(TechDBFolder).filter(QStringLiteral("#wOpsDB")).isEmpty());
     EXPECT_EQ(DBOps->NumberOpers, 0);
-    EXPECT_TRUE(DBOps->o.at(0).OpName.isEmpty());
+    EXPECT_TRUE(DBOps->o[0].OpName.isEmpty());
 
     DeleteOpsGroup(1); // nothing left to delete
     EXPECT_EQ(GroupCount, 0);
@@ -387,7 +387,7 @@ TEST_F(TechDBTest, DamagedFilesGiveTheReadError)
         EXPECT_FALSE(LoadOpsGroup(1, *DBOps, count));
         EXPECT_EQ(count, 0);
         EXPECT_EQ(DBOps->NumberOpers, 0);
-        EXPECT_TRUE(DBOps->o.at(0).OpName.isEmpty());
+        EXPECT_TRUE(DBOps->o[0].OpName.isEmpty());
     }
     int32_t count = 0;
     EXPECT_FALSE(ReadOpsGroup(9, *DBOps, count, false)); // missing: no box
@@ -407,8 +407,8 @@ TEST_F(TechDBTest, AFileEndingInsideTheElementsKeepsWhatWasRead)
     int32_t count = 0;
     ASSERT_TRUE(ReadOpsDBFile(name, doc, count, false, false));
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(doc.o.at(1).OpDopTimex.time[0].Name, u"Взять деталь");
-    EXPECT_EQ(doc.o.at(1).OpDopTimex.n0, 1); // the last named element read
+    EXPECT_EQ(doc.o[1].OpDopTimex.time[0].Name, u"Взять деталь");
+    EXPECT_EQ(doc.o[1].OpDopTimex.n0, 1); // the last named element read
 }
 
 // Every shortening of every fixture file, line by line: no crash, and a failed read leaves an empty document.
