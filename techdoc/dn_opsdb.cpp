@@ -497,8 +497,12 @@ void DeleteOpsGroup(int32_t g)
             ok = CopyReplacing(GetNodeFileName(h, i), GetNodeFileName(h - 1, i));
         ok = ok && CopyReplacing(GetOpsDBFileName(h), GetOpsDBFileName(h - 1));
     }
-    if (ok && RemoveNodesAbove(GroupCount, 0) && RemoveFile(ResolveCase(GetOpsDBFileName(GroupCount))))
-        --GroupCount;
+    ok = ok && RemoveNodesAbove(GroupCount, 0) && RemoveFile(ResolveCase(GetOpsDBFileName(GroupCount)));
+    if (!ok) {
+        LoadGroupNames();
+        return;
+    }
+    --GroupCount;
     if (DBOps && TrimStr(DBOps->o[0].OpName) == deleted) {
         if (GroupCount > 0)
             LoadOpsGroup(1, *DBOps, DBOps->NumberOpers);

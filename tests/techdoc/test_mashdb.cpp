@@ -208,7 +208,11 @@ TEST_F(TechDBTest, ThreadFileNameFromTheSettings)
     RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("threadfile"),
                         QStringLiteral("C:\\KRV\\threads.dat"));
     EXPECT_EQ(GetThreadFileName(), Home() + QStringLiteral("KRV/threads.dat"));
-    EXPECT_EQ(GetMachDBFileName(), TechDBFolder + QStringLiteral("@@Mashs.dat"));
+    WorkDir = Work();
+    SetDefaultTechFolders();
+    EXPECT_EQ(TechDBFolder, Work() + QStringLiteral("TechDB/"));
+    EXPECT_EQ(TechNodeFolder, Work() + QStringLiteral("Nodes/"));
+    EXPECT_EQ(GetMachDBFileName(), Work() + QStringLiteral("TechDB/@@Mashs.dat"));
     EXPECT_EQ(GetAddMachDBFileName(), TechDBFolder + QStringLiteral("@@AMashs.dat"));
 }
 

@@ -319,6 +319,8 @@ TEST_F(TechDBTest, DeletingAGroupRenumbersGroupsAndNodes)
 // stops it, and every group is still whole: each reads, each node list reads.
 TEST_F(TechDBTest, AnInterruptedGroupDeletionLeavesEveryGroupReadable)
 {
+    int32_t loaded = 0;
+    ASSERT_TRUE(LoadOpsGroup(1, *DBOps, loaded));
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -331,6 +333,7 @@ TEST_F(TechDBTest, AnInterruptedGroupDeletionLeavesEveryGroupReadable)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(GroupCount, 3);
+    EXPECT_EQ(DBOps->o[0].OpName, u"Полочка"); // the group was not deleted, so the buffer keeps it
     for (int32_t g = 1; g <= 3; ++g) {
         SCOPED_TRACE(g);
         Ops doc;
