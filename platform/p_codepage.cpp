@@ -1,6 +1,5 @@
 #include "p_codepage.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
 #include <array>
@@ -8,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -16,7 +16,7 @@ namespace
 // replacement character is ours ("?") rather than the codec's.
 struct CodeTable {
     std::array<char16_t, 256> toUnicode{};
-    QHash<char16_t, char> fromUnicode;
+    std::vector<int16_t> fromUnicode = std::vector<int16_t>(65536, -1); // byte of each UTF-16 unit, -1 none
 };
 
 std::unique_ptr<CodeTable> BuildTable(const char *codecName)
@@ -32,8 +32,8 @@ std::unique_ptr<CodeTable> BuildTable(const char *codecName)
         if (u == 0xFFFD)
             u = char16_t(b);
         table->toUnicode[b] = u;
-        if (!table->fromUnicode.contains(u))
-            table->fromUnicode.insert(u, byte);
+        if (table->fromUnicode[u] < 0)
+            table->fromUnicode[u] = int16_t(b);
     }
     return table;
 }
@@ -63,6 +63,8 @@ const CodeTable *TableFor(int codePage)
 }
 
 std::atomic<int> ansiCodePage{1251};
+// The current ANSI table, null until first used.
+std::atomic<const CodeTable *> ansiTable{nullptr};
 
 QByteArray Encode(const CodeTable &table, const QString &text)
 {
@@ -73,7 +75,8 @@ QByteArray Encode(const CodeTable &table, const QString &text)
         // A character outside the BMP is one "?", not two.
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        out.append(table.fromUnicode.value(u, '?'));
+        const int16_t b = table.fromUnicode[u];
+        out.append(b < 0 ? '?' : char(b));
     }
     return out;
 }
@@ -107,9 +110,11 @@ int AnsiCodePage()
 
 bool SetAnsiCodePage(int codePage)
 {
-    if (codePage == 866 || !TableFor(codePage))
+    const CodeTable *table = codePage == 866 ? nullptr : TableFor(codePage);
+    if (!table)
         return false;
     ansiCodePage.store(codePage, std::memory_order_relaxed);
+    ansiTable.store(table, std::memory_order_release);
     return true;
 }
 
@@ -134,7 +139,7 @@ bool FitsAnsi(const QString &text)
 {
     const CodeTable &table = Ansi();
     for (const QChar ch : text) {
-        if (!table.fromUnicode.contains(ch.unicode()))
+        if (table.fromUnicode[ch.unicode()] < 0)
             return false;
     }
     return true;

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <chrono>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -163,83 +163,113 @@ QString TrimBlanks(const QString &s)
     return s.mid(from, to - from);
 }
 
-QString Fold(const QString &s)
+// Names compare by their case-folded letters. Hashing and comparing fold letter by letter, so that a lookup
+// allocates nothing: reading a setting must stay far below a microsecond.
+char32_t FoldAt(QStringView s, qsizetype &i)
 {
-    return s.toCaseFolded();
+    const char16_t c = s[i++].unicode();
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char32_t(c + 32) : char32_t(c);
+    if (QChar::isHighSurrogate(c) && i < s.size() && s[i].isLowSurrogate())
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(c, s[i++].unicode()));
+    return QChar::toCaseFolded(char32_t(c));
 }
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const
+    {
+        uint64_t h = 14695981039346656037ULL;
+        for (qsizetype i = 0; i < s.size();) {
+            h ^= FoldAt(s, i);
+            h *= 1099511628211ULL;
+        }
+        return size_t(h);
+    }
+};
+
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const
+    {
+        qsizetype i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (FoldAt(a, i) != FoldAt(b, j))
+                return false;
+        }
+        return i == a.size() && j == b.size();
+    }
+};
+
+// A name -> position index that keeps the names as they were spelt.
+using NameIndex = std::unordered_map<QString, size_t, NameHash, NameEqual>;
 
 // ---- the tree in memory -------------------------------------------------------------------------------
 
 struct RegSection {
     QString name;
     std::vector<std::pair<QString, QString>> values; // name, text
-    QHash<QString, size_t> index;                    // folded name -> position in values
+    NameIndex index;                                 // name -> position in values
 
-    const QString *Find(const QString &valueName) const
+    const QString *Find(QStringView valueName) const
     {
-        const auto it = index.constFind(Fold(valueName));
-        return it == index.cend() ? nullptr : &values[*it].second;
+        const auto it = index.find(valueName);
+        return it == index.end() ? nullptr : &values[it->second].second;
     }
     void Set(const QString &valueName, const QString &text)
     {
-        const QString key = Fold(valueName);
-        const auto it = index.constFind(key);
-        if (it != index.cend()) {
-            values[*it].second = text;
+        const auto it = index.find(QStringView(valueName));
+        if (it != index.end()) {
+            values[it->second].second = text;
             return;
         }
-        index.insert(key, values.size());
+        index.emplace(valueName, values.size());
         values.emplace_back(valueName, text);
     }
     void Remove(const QString &valueName)
     {
-        const auto it = index.constFind(Fold(valueName));
-        if (it == index.cend())
+        const auto it = index.find(QStringView(valueName));
+        if (it == index.end())
             return;
-        values.erase(values.begin() + qsizetype(*it));
-        Reindex();
-    }
-    void Reindex()
-    {
+        values.erase(values.begin() + qsizetype(it->second));
         index.clear();
         for (size_t i = 0; i < values.size(); ++i)
-            index.insert(Fold(values[i].first), i);
+            index.emplace(values[i].first, i);
     }
 };
 
 // Section "" (the key itself) is always there, first.
 struct RegTree {
     std::vector<RegSection> sections{RegSection{}};
-    QHash<QString, size_t> index{{QString(), 0}};
+    NameIndex index{{QString(), 0}};
 
-    const RegSection *Find(const QString &section) const
+    const RegSection *Find(QStringView section) const
     {
-        const auto it = index.constFind(Fold(section));
-        return it == index.cend() ? nullptr : &sections[*it];
+        const auto it = index.find(section);
+        return it == index.end() ? nullptr : &sections[it->second];
     }
     RegSection &Open(const QString &section)
     {
-        const QString key = Fold(section);
-        const auto it = index.constFind(key);
-        if (it != index.cend())
-            return sections[*it];
-        index.insert(key, sections.size());
+        const auto it = index.find(QStringView(section));
+        if (it != index.end())
+            return sections[it->second];
+        index.emplace(section, sections.size());
         sections.push_back(RegSection{section, {}, {}});
         return sections.back();
     }
     void Erase(const QString &section)
     {
-        const auto it = index.constFind(Fold(section));
-        if (it == index.cend())
+        const auto it = index.find(QStringView(section));
+        if (it == index.end())
             return;
-        if (*it == 0) { // the key itself stays; its values go
+        if (it->second == 0) { // the key itself stays; its values go
             sections[0] = RegSection{};
             return;
         }
-        sections.erase(sections.begin() + qsizetype(*it));
+        sections.erase(sections.begin() + qsizetype(it->second));
         index.clear();
         for (size_t i = 0; i < sections.size(); ++i)
-            index.insert(Fold(sections[i].name), i);
+            index.emplace(sections[i].name, i);
     }
 };
 
@@ -247,7 +277,8 @@ RegTree Parse(const QByteArray &bytes)
 {
     RegTree tree;
     RegSection *current = &tree.sections[0];
-    const QString text = QString::fromUtf8(bytes);
+    // An editor may have put a byte-order mark before the first section.
+    const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
     qsizetype from = 0;
     while (from < text.size()) {
         qsizetype nl = text.indexOf(u'\n', from);
@@ -360,7 +391,7 @@ struct TRegistry::Data {
     std::vector<Change> pending;
 
     // Reads the file as it is now; false when it is there but cannot be read.
-    bool ReadFile(RegTree &into, FileStamp &at) const
+    bool ReadFile(RegTree &into, FileStamp &at, QByteArray *bytes = nullptr) const
     {
         at = StampOf(fileName);
         into = RegTree{};
@@ -369,7 +400,10 @@ struct TRegistry::Data {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        into = Parse(file.readAll());
+        const QByteArray read = file.readAll();
+        into = Parse(read);
+        if (bytes)
+            *bytes = read;
         return true;
     }
 
@@ -398,13 +432,18 @@ struct TRegistry::Data {
         WriterLock lock(fileName);
         RegTree fresh;
         FileStamp freshStamp;
-        const bool readable = ReadFile(fresh, freshStamp);
+        QByteArray onDisk;
+        const bool readable = ReadFile(fresh, freshStamp, &onDisk);
         bool ok = lock.Held() && readable;
         if (ok) {
             RegTree changed = fresh;
             for (const Change &c : changes)
                 Apply(changed, c);
-            ok = SafeSave(fileName, Serialize(changed));
+            const QByteArray bytes = Serialize(changed);
+            // Settings dialogs write back every value they show; a file that already holds them stays
+            // untouched.
+            if (bytes != onDisk)
+                ok = SafeSave(fileName, bytes);
             if (ok) {
                 fresh = std::move(changed);
                 freshStamp = StampOf(fileName);

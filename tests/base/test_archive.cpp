@@ -1,7 +1,7 @@
 #include "d_archive.h"
-#include "d_baseinit.h"
 #include "d_lzhuf.h"
 #include "d_msg.h"
+#include "d_syst.h"
 #include "d_unicod.h"
 #include "krv_test.h"
 #include "p_codepage.h"
@@ -220,13 +220,13 @@ protected:
         KrvTest::SetUp();
         PromptCount = 0;
         AccessCodeCheck = nullptr;
-        // The error texts name the file through the language files.
+        // The read and write errors name the file through the language texts.
         ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
-        InitTexts();
+        OpenMsgFiles();
     }
     void TearDown() override
     {
-        DoneTexts();
+        CloseMsgFiles();
         KrvTest::TearDown();
     }
     QString Target() const { return Home() + "model.$/"; }
@@ -251,6 +251,16 @@ TEST_F(ArchiveTest, SingleFilePacks)
     WriteFile("empty.tch", "");
     ASSERT_TRUE(PackSingleFile(Home() + "empty.tch", Home() + "empty.pth"));
     EXPECT_TRUE(BytesEqual(QByteArray::fromHex("73010000000000"), ReadBytes(Home() + "empty.pth")));
+}
+
+TEST_F(ArchiveTest, SingleFilePackThatCannotBeWrittenFails)
+{
+    WriteFile("a.tch", "technology");
+    EXPECT_FALSE(PackSingleFile(Home() + "a.tch", Home() + "no folder/a.pth"));
+    EXPECT_TRUE(PackErrorText.contains("a.pth"));
+    PackSingleFile(Home() + "a.tch", Home() + "a.pth");
+    EXPECT_FALSE(UnpackSingleFile(Home() + "a.pth", Home() + "no folder/a.tch"));
+    EXPECT_TRUE(PackErrorText.contains("a.tch"));
 }
 
 TEST_F(ArchiveTest, TruncatedSingleFilePackLeavesTheTargetAlone)

@@ -1,4 +1,5 @@
 #include "krv_test.h"
+#include "p_filestamp.h"
 #include "p_registry.h"
 
 #include <QDir>
@@ -178,10 +179,23 @@ TEST_F(RegistryTest, UpdatesGoToTheFileTogether)
     EXPECT_EQ(again.SectionNames(), QStringList({"c", "a", "b"}));
 }
 
+TEST_F(RegistryTest, WritingWhatIsThereLeavesTheFileAlone)
+{
+    TRegistry reg(RegistryFile());
+    ASSERT_TRUE(reg.WriteValue("s", "v", "1"));
+    const FileStamp before = StampOf(RegistryFile());
+    ASSERT_TRUE(reg.WriteValue("S", "V", "1"));
+    ASSERT_TRUE(reg.DeleteValue("s", "missing"));
+    EXPECT_EQ(StampOf(RegistryFile()), before);
+    ASSERT_TRUE(reg.WriteValue("s", "v", "2"));
+    EXPECT_NE(StampOf(RegistryFile()), before);
+}
+
 TEST_F(RegistryTest, AFileEditedByHandIsRead)
 {
-    WriteFile("registry.ini", "; edited\n  [ common ]  \n WorkDir = C:\\\\KORVANTI\\\\ \nno equals\n"
-                              "Blank=\\s x \\s\r\nUnknown=\\q\\x4\n[Other\nk=v\n");
+    WriteFile("registry.ini",
+              "\xEF\xBB\xBF  [ common ]  \n; edited\n WorkDir = C:\\\\KORVANTI\\\\ \nno equals\n"
+              "Blank=\\s x \\s\r\nUnknown=\\q\\x4\n[Other\nk=v\n");
     TRegistry reg(RegistryFile());
     const struct {
         const char *section, *name, *expected;
@@ -198,6 +212,7 @@ TEST_F(RegistryTest, AFileEditedByHandIsRead)
         EXPECT_EQ(value, c.expected);
     }
     EXPECT_EQ(reg.ValueNames("common").size(), 3);
+    EXPECT_EQ(reg.SectionNames(), QStringList({"common", "Other"}));
 }
 
 TEST_F(RegistryTest, AFailedWriteChangesNothing)
