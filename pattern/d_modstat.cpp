@@ -106,7 +106,7 @@ bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t 
     const QString file = ModelStatusFileName(namer);
     const bool u = UnicodeModels;
     const QDateTime now = StatusClock();
-    TDataWriter text;
+    TDataTextWriter text;
     text.Raw(EncodeDataStr(modelName, u));
     text.Ln();
     text.I(ModelDataVersion);
@@ -182,7 +182,7 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
     const QString file = ExistingStatusFile(namer);
     if (file.isEmpty())
         return;
-    TDataReader in;
+    TDataTextReader in;
     if (!in.Open(file)) {
         text = FileNameNoExt(file);
         return;

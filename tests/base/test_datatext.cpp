@@ -6,7 +6,7 @@
 TEST(DataText, ReaderTakesTokensAndLines)
 {
     // Numbers run across line ends; text fields are the rest of their line; LF-only lines read alike.
-    TDataReader in(QByteArray("  12 -3\n  4.5 name with blanks \r\nnext\n7"));
+    TDataTextReader in(QByteArray("  12 -3\n  4.5 name with blanks \r\nnext\n7"));
     EXPECT_EQ(in.Int(), 12);
     EXPECT_FALSE(in.SeekEoln());
     EXPECT_EQ(in.Int(), -3);
@@ -20,7 +20,7 @@ TEST(DataText, ReaderTakesTokensAndLines)
     EXPECT_EQ(in.Line(), "");
     EXPECT_TRUE(in.Ok()); // a missing text is empty, a missing number is an error
     EXPECT_EQ(in.Int(), 0);
-    EXPECT_EQ(in.Error(), TDataReader::ErrEndOfFile);
+    EXPECT_EQ(in.Error(), TDataTextReader::ErrEndOfFile);
 }
 
 TEST(DataText, FirstErrorSticks)
@@ -30,14 +30,14 @@ TEST(DataText, FirstErrorSticks)
         QByteArray text;
         bool real;
         int32_t error;
-    } cases[] = {{"word", "1 x2 3", false, TDataReader::ErrBadNumber},
-                 {"beyond 32 bits", "1 4294967296 3", false, TDataReader::ErrBadNumber},
-                 {"beyond a Single", "1 1e300 3", true, TDataReader::ErrBadNumber},
-                 {"not a number", "1 nan 3", true, TDataReader::ErrBadNumber},
-                 {"cut", "1", false, TDataReader::ErrEndOfFile}};
+    } cases[] = {{"word", "1 x2 3", false, TDataTextReader::ErrBadNumber},
+                 {"beyond 32 bits", "1 4294967296 3", false, TDataTextReader::ErrBadNumber},
+                 {"beyond a Single", "1 1e300 3", true, TDataTextReader::ErrBadNumber},
+                 {"not a number", "1 nan 3", true, TDataTextReader::ErrBadNumber},
+                 {"cut", "1", false, TDataTextReader::ErrEndOfFile}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TDataReader in(c.text);
+        TDataTextReader in(c.text);
         EXPECT_EQ(in.Int(), 1);
         if (c.real)
             in.Single();
@@ -51,7 +51,7 @@ TEST(DataText, FirstErrorSticks)
 
 TEST(DataText, WriterKeepsFullNumbersApart)
 {
-    TDataWriter out;
+    TDataTextWriter out;
     out.I(5, 3);
     out.I(12345, 5); // fills its width after a number: a blank keeps them apart
     out.F(-1.5, 5, 2);
