@@ -7,6 +7,7 @@
 #include "d_units.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -141,6 +142,9 @@ uint16_t NextFreeDetId(const ModelRec &model);
 int32_t DetIndexById(const ModelRec &model, uint16_t id);
 void RenumberDetIds(ModelRec &model, int32_t first, int32_t last);
 void BuildCompPieceTable(const ModelRec &model, CompPieceTable &table);
+// The lines of a component list box: the text for all components, then "i. name" (and "  //  " with the
+// article name); the window puts them into its box and fits its width.
+void FillComponentList(QStringList &list, const ModelRec &model, bool withArticles);
 
 // ---- files ----------------------------------------------------------------------------------------------
 

@@ -575,3 +575,25 @@ TEST_F(ModelFileTest, SelectionTextVersions)
     EXPECT_FALSE(ReadDlgProcessor(cut, dp));
     EXPECT_EQ(dp.cm.name, "NO_NAME");
 }
+
+TEST_F(ModelFileTest, ComponentListLines)
+{
+    modelnamer namer = CopyModel("model371", "COAT");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    QStringList list;
+    FillComponentList(list, *m, true);
+    EXPECT_EQ(list, QStringList({SysMsg("cm028"), "1. Body  //  ART-1", "2. Lining  //  "}));
+    FillComponentList(list, *m, false);
+    EXPECT_EQ(list.at(2), "2. Lining");
+}
+
+TEST_F(ModelFileTest, NameThatWouldLeaveItsBaseHasNoFile)
+{
+    modelnamer namer = Namer("../COAT");
+    auto m = NewModel();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "../COAT");
+    EXPECT_FALSE(LoadModel(*m, namer, true));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "../COAT");
+    EXPECT_FALSE(SaveModelRec(*m));
+}
