@@ -1131,15 +1131,15 @@ bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &
 {
     TDataTextWriter text;
     WriteModelText(text, model, table);
-    if (!SafeSave(ResolveCase(file), text.bytes))
+    if (!SafeSave(DataFileTarget(file), text.bytes))
         return false;
     // The backup copy and the size table file are companions; the model file itself is what counts.
-    SafeSave(ResolveCase(ChangeExt(file, QStringLiteral("mdl"))), text.bytes);
+    SafeSave(DataFileTarget(ChangeExt(file, QStringLiteral("mdl"))), text.bytes);
     const QString setFile = ChangeExt(file, QStringLiteral("set"));
     if (SizeCount(model.sz) > 0) {
         TDataTextWriter sizes;
         WriteSizeRec(sizes, model.sz);
-        SafeSave(ResolveCase(setFile), sizes.bytes);
+        SafeSave(DataFileTarget(setFile), sizes.bytes);
     } else {
         QFile::remove(ResolveCase(setFile));
     }
@@ -1243,7 +1243,7 @@ bool SaveModelRec(ModelRec &model)
         const QByteArray bytes = encoder(model.ovoprog);
         const QString ovo = ModelOvoFileName(model.dp.cm);
         if (!ovo.isEmpty())
-            SafeSave(ResolveCase(ovo), bytes);
+            SafeSave(DataFileTarget(ovo), bytes);
     }
     return ok;
 }
@@ -1286,7 +1286,7 @@ bool WriteSizeChart(modelnamer &namer, sizechart &chart)
     text.Ln();
     chart.dp.readok = true;
     const QString file = SizeChartFileName(namer);
-    if (file.isEmpty() || !SafeSave(ResolveCase(file), text.bytes)) {
+    if (file.isEmpty() || !SafeSave(DataFileTarget(file), text.bytes)) {
         ShowWriteError(file.isEmpty() ? namer.name : file);
         return false;
     }

@@ -138,7 +138,7 @@ bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t 
     text.Ln();
     text.Raw(EncodeDataStr(namer.lockprogid, u));
     text.Ln();
-    return SafeSave(ResolveCase(file), text.bytes);
+    return SafeSave(DataFileTarget(file), text.bytes);
 }
 
 bool WriteModStatusOf(modelnamer &namer)

@@ -597,3 +597,19 @@ TEST_F(ModelFileTest, NameThatWouldLeaveItsBaseHasNoFile)
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "../COAT");
     EXPECT_FALSE(SaveModelRec(*m));
 }
+
+TEST_F(ModelFileTest, FolderSpeltOtherwiseOnDiskGetsNoSecondFile)
+{
+    // The model folder and file exist in lower case; the program asks for "COAT".
+    QDir().mkpath(Base() + "/coat.$");
+    const QByteArray fixture = ReadBytes(DataPath("pattern/model371/COAT.$/COAT.@@M"));
+    WriteFile("models/coat.$/coat.@@m", fixture);
+    modelnamer namer = Namer("COAT");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    ASSERT_TRUE(SaveModelRec(*m));
+    EXPECT_FALSE(QDir(Base() + "/COAT.$").exists());
+    EXPECT_TRUE(BytesEqual(fixture, ReadBytes(Base() + "/coat.$/coat.@@m")));
+    EXPECT_TRUE(QFile::exists(Base() + "/coat.$/COAT.inf"));
+    EXPECT_TRUE(QFile::exists(Base() + "/coat.$/COAT.mdl"));
+}
