@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -231,6 +232,45 @@ TEST_F(ModStatusTest, CheckAndSetAreOneStep)
     ::close(fd);
     waiting.join();
     EXPECT_EQ(result.load(), 0);
+}
+
+TEST_F(ModStatusTest, OfProgramsLockingAtOnceOneWins)
+{
+    // Eight programs on eight computers lock the same free model at the same moment.
+    modelnamer namer = EmptyModel("RUSH");
+    ASSERT_TRUE(WriteModStatusOf(namer));
+    constexpr int programs = 8;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < programs; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1); // all start when the pipe closes
+            qputenv("KORVANTI_COMPUTERNAME", QByteArray("PC-") + QByteArray::number(i));
+            modelnamer mine = namer;
+            ::_exit(SetModelLock(mine, 1, "KRVTECHN") ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int winners = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        winners += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(winners, 1);
+    modelnamer read = Namer("RUSH");
+    QString text;
+    ReadModStatus(read, false, text);
+    EXPECT_EQ(read.locktype, ModelLockBit);
+    EXPECT_TRUE(read.lockingmodl.startsWith("PC-"));
 }
 
 TEST_F(ModStatusTest, DamagedStatusGivesTheErrorText)
