@@ -258,8 +258,9 @@ TEST_F(ModelFileTest, WriteThenReadGivesTheSameRecordAndBytes)
         ASSERT_TRUE(LoadModel(*first, namer, true));
         ASSERT_TRUE(SaveModelRec(*first));
         const QByteArray written = ReadBytes(file);
-        if (c.sameAsFixture)
+        if (c.sameAsFixture) {
             EXPECT_TRUE(BytesEqual(fixture, written));
+        }
         EXPECT_TRUE(BytesEqual(written, ReadBytes(Base() + "/" + c.name + ".$/" + c.name + ".mdl")));
 
         auto second = NewModel();

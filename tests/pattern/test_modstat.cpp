@@ -66,10 +66,11 @@ TEST_F(ModStatusTest, StatusFilesOfEveryVersionRead)
         EXPECT_EQ(namer.baseszx, c.baseszx);
         EXPECT_EQ(namer.ndet, c.ndet);
         EXPECT_EQ(namer.status, c.status);
-        if (c.lastdate != 0)
+        if (c.lastdate != 0) {
             EXPECT_EQ(namer.lastdate, c.lastdate);
-        else // taken from the file's own date
+        } else { // taken from the file's own date
             EXPECT_NE(namer.lastdate, 0);
+        }
         EXPECT_EQ(namer.lockingcomp, c.lockingcomp);
         EXPECT_EQ(namer.locktype, c.locktype);
         EXPECT_EQ(namer.lockingmodl, c.lockingmodl);
@@ -294,8 +295,9 @@ TEST_F(ModStatusTest, DamagedStatusGivesTheErrorText)
         WriteFile("models/CUT.$/CUT.inf", lines.mid(0, n).join('\n'));
         modelnamer cut = Namer("CUT");
         ReadModStatus(cut, false, text);
-        if (n >= 2 && n <= 7) // a number line is missing
+        if (n >= 2 && n <= 7) { // a number line is missing
             EXPECT_TRUE(cut.errx);
+        }
     }
 }
 
