@@ -1,6 +1,7 @@
 #include "d_baseinit.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "d_regini.h"
 #include "p_codepage.h"
 #include "p_path.h"
@@ -10,8 +11,8 @@
 
 QString ProgDir;
 QString WorkDir;
-void (*OpenLanguageHook)() = nullptr;
-void (*CloseLanguageHook)() = nullptr;
+void (*OpenLanguageHook)() = InitTexts;
+void (*CloseLanguageHook)() = DoneTexts;
 
 namespace
 {

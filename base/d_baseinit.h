@@ -7,8 +7,8 @@
 extern QString ProgDir;
 extern QString WorkDir;
 
-// The language part of the start (language files, key names) and of the end, filled in by the texts unit;
-// nullptr skips it.
+// The language part of the start (language files, key names) and of the end: the texts unit's InitTexts and
+// DoneTexts; nullptr skips it.
 extern void (*OpenLanguageHook)();
 extern void (*CloseLanguageHook)();
 
