@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_syst.h"
 #include "p_codepage.h"
 #include "p_path.h"
 
@@ -46,12 +47,15 @@ void InitBaseServices(const QString &programFile)
 
     if (OpenLanguageHook)
         OpenLanguageHook();
+    // After the texts: the common model base's shown name is one of them.
+    LoadGlobalSettings();
 }
 
 void DoneBaseServices()
 {
     if (CloseLanguageHook)
         CloseLanguageHook();
+    ClearGlobalSettings();
     delete RegIni;
     RegIni = nullptr;
     delete ProgFont;

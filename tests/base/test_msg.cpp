@@ -344,6 +344,8 @@ TEST_F(MsgTest, BaseServicesStartWithTheTexts)
     InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
     EXPECT_EQ(SysMsg(QStringLiteral("cm008")), QStringLiteral("Warning"));
     EXPECT_EQ(SettingsWriteErrorHook, &ShowWriteError);
+    EXPECT_EQ(BasePathName, QStringLiteral("Common model base"));
+    EXPECT_EQ(BasePath, Work() + QStringLiteral("MODELS"));
 
     // Settings export asks through the dialog service, with the filter of the language file.
     Dialogs().ExpectFile(Home() + QStringLiteral("out.krv"));
