@@ -29,7 +29,6 @@
 int32_t ConvError = 0;
 const QString FloatTextFormat = QStringLiteral("17.4");
 QString StaticTextBuf;
-bool UnicodeModels = false;
 
 static void WriteFatalToStderr(const QString &text)
 {

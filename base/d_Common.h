@@ -18,7 +18,7 @@ extern int32_t ConvError;
 extern const QString FloatTextFormat;
 // Shared by TextToPCharBuf and MakeTempFileName; valid until the next call of either.
 extern QString StaticTextBuf;
-// Models keep their texts in Unicode; steers TransliterateForPlot. Owned by the folders unit once it exists.
+// Models keep their texts in Unicode; steers TransliterateForPlot. Defined and read from the settings in d_syst.
 extern bool UnicodeModels;
 // Called on a programming error that the original ended with the fatal box (WrapIntoRange with hi < lo).
 // Writes to stderr until the message-box unit replaces it at start-up.

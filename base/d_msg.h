@@ -1,19 +1,24 @@
-// Message texts by key from the language files, text templates and the program's message boxes (application base).
+// Message texts by key from the language files, text templates and the program's message boxes (application
+// base).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
+class QAction;
+class QKeySequence;
 class TIniFile;
 
 // ---- language and files -------------------------------------------------------------------------------
 
-extern QString LangCode;          // code of the current language, "RU" at first
-extern TIniFile *MsgIni;          // "MSG_" + code + ".txu": SYSTEM, ADMIN, PLOTTER, MARKER
-extern TIniFile *PatternMsgIni;   // "MSG98_": PATTERN
-extern TIniFile *GraphEdtMsgIni;  // "MSG8_": GRAPHEDT
-extern TIniFile *TechMsgIni;      // "MSGXT_" + "RU" or "EN": TECH
+extern QString LangCode;         // code of the current language, "RU" at first
+extern TIniFile *MsgIni;         // "MSG_" + code + ".txu": SYSTEM, ADMIN, PLOTTER, MARKER
+extern TIniFile *PatternMsgIni;  // "MSG98_": PATTERN
+extern TIniFile *GraphEdtMsgIni; // "MSG8_": GRAPHEDT
+extern TIniFile *TechMsgIni;     // "MSGXT_" + "RU" or "EN": TECH
 extern QString FrcFileName;
 extern bool FatalShown;
 
@@ -22,6 +27,11 @@ QString LanguageCode(int32_t index);
 QString FindMsgFile(const QString &code);
 void OpenMsgFiles();
 void OpenTechMsgFile();
+// Frees the language files (TechMsgIni included).
+void CloseMsgFiles();
+// The texts part of the base services' start: language files, key names, the fatal box for small routines.
+void InitTexts();
+void DoneTexts();
 
 // ---- texts (an empty default means none: the fallback is then the key and the section in brackets) -----
 
@@ -39,6 +49,19 @@ QString SubstInt(const QString &templ, int64_t n);
 QString LocalizeKeyNames(const QString &text);
 QString ReportHeaderText(int32_t index);
 
+// ---- key names ----------------------------------------------------------------------------------------
+
+// English key names and the names shown for them, parallel lists from "KBD_" + code + ".txu".
+extern QStringList KeyNamesEn;
+extern QStringList KeyNamesLocal;
+void InitKeyNames();
+void DoneKeyNames();
+// The shown text of a shortcut ("Ctrl+S" with the shown name of "Ctrl"). Every shortcut text the program
+// shows comes from here.
+QString ShortCutToText(const QKeySequence &shortcut);
+// Puts the shown text of the action's shortcut into its text after a tab, where menus show it.
+void ShowShortCutText(QAction *action);
+
 // ---- message boxes ------------------------------------------------------------------------------------
 
 void ShowWarning(const QString &text);
@@ -52,3 +75,8 @@ void ShowWriteError(const QString &name);
 void FatalReadError(const QString &name);
 void FatalWriteError(const QString &name);
 void AskOrTerminate(const QString &text);
+
+// Called once when the program is asked to end (the main window saves the open work here); then the event
+// loop is told to quit.
+extern std::function<void()> ShutdownHook;
+void TerminateProgram();

@@ -1,6 +1,8 @@
 // The settings store TRegIni over the per-user settings key, with export and import (application base).
 #pragma once
 
+#include "p_registry.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -9,31 +11,45 @@
 
 class TIniFile;
 
-// A section is a subkey of HKEY_CURRENT_USER\KORVANTI, an ident a value in it, every value stored as text.
+// A section is a subkey of HKEY_CURRENT_USER\KORVANTI, an ident a value in it, every value stored as text:
+// integers in decimal, Booleans "1"/"0", floating-point numbers as FloatToShortText makes them.
 // When an INI object is given, the call goes to that file instead and the settings key is not touched.
-class TRegIni {
+// Writes answer false when the settings could not be written; the first failure of a run of failures is also
+// handed to SettingsWriteErrorHook.
+class TRegIni
+{
 public:
-    TRegIni();
+    explicit TRegIni(const QString &registryFile = RegistryFileName());
     ~TRegIni();
+    TRegIni(const TRegIni &) = delete;
+    TRegIni &operator=(const TRegIni &) = delete;
 
     QString filename; // the file last chosen in GetOpenFileName or GetSaveFileName
 
     QString ReadString(const QString &Section, const QString &Ident, const QString &Deflt,
                        TIniFile *ini = nullptr) const;
-    void WriteString(const QString &Section, const QString &Ident, const QString &Value, TIniFile *ini = nullptr);
-    int32_t ReadInteger(const QString &Section, const QString &Ident, int32_t Deflt, TIniFile *ini = nullptr) const;
-    void WriteInteger(const QString &Section, const QString &Ident, int32_t Value, TIniFile *ini = nullptr);
+    bool WriteString(const QString &Section, const QString &Ident, const QString &Value,
+                     TIniFile *ini = nullptr);
+    int32_t ReadInteger(const QString &Section, const QString &Ident, int32_t Deflt,
+                        TIniFile *ini = nullptr) const;
+    bool WriteInteger(const QString &Section, const QString &Ident, int32_t Value, TIniFile *ini = nullptr);
     bool ReadBool(const QString &Section, const QString &Ident, bool Deflt, TIniFile *ini = nullptr) const;
-    void WriteBool(const QString &Section, const QString &Ident, bool Value, TIniFile *ini = nullptr);
+    bool WriteBool(const QString &Section, const QString &Ident, bool Value, TIniFile *ini = nullptr);
+    // A stored text that is not a number gives 0 and leaves ConvError at -2.
     float ReadFloat(const QString &Section, const QString &Ident, float Deflt, TIniFile *ini = nullptr) const;
-    void WriteFloat(const QString &Section, const QString &Ident, float Value, TIniFile *Ini = nullptr);
+    bool WriteFloat(const QString &Section, const QString &Ident, float Value, TIniFile *Ini = nullptr);
 
-    void WriteSection(const QString &Section, const QStringList &Str);
-    void CopySection(const QString &st, const QString &sf);
-    void SaveSecTOFile(TIniFile &inif, const QString &secname) const;
-    void SaveValueToFile(TIniFile &Inif, const QString &secname, const QString &id, const QString &val) const;
+    // Lines "ident=value"; lines without "=" are skipped, nothing is deleted.
+    bool WriteSection(const QString &Section, const QStringList &Str);
+    bool CopySection(const QString &st, const QString &sf);
+    bool SaveSecTOFile(TIniFile &inif, const QString &secname) const;
+    bool SaveValueToFile(TIniFile &Inif, const QString &secname, const QString &id, const QString &val) const;
+    // Export: the file is replaced by every section of the settings key. An INI line cannot hold a line break
+    // (it is exported as a blank).
     bool SaveToFile(const QString &filename);
-    void LoadFromFile(const QString &filename);
+    // Import: every value of the file is written into the settings; others stay. A missing file imports
+    // nothing.
+    bool LoadFromFile(const QString &filename);
     bool GetOpenFileName();
     bool GetSaveFileName();
 
@@ -42,14 +58,64 @@ public:
     bool ValueExists(const QString &Section, const QString &Ident) const;
     void ReadSections(QStringList &Sections) const;
     void ReadSection(const QString &Section, QStringList &Idents) const;
-    void EraseSection(const QString &Section);
-    void DeleteKey(const QString &Section, const QString &Ident);
+    bool EraseSection(const QString &Section);
+    bool DeleteKey(const QString &Section, const QString &Ident);
+
+    // The settings key itself (recheck interval, explicit reload, batches of writes).
+    TRegistry &Registry() { return reg_; }
+
+private:
+    bool Written(bool ok) const;
+
+    TRegistry reg_;
+    mutable bool failing_ = false;
+};
+
+// The file dialog of export and import. Filters in the Windows form "description|mask"; defaultExt without
+// the dot. Tests put a scripted dialog in place of the Qt one.
+struct TSettingsFileRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString defaultExt;
+    bool mustExist = false;        // open: only existing files
+    bool confirmOverwrite = false; // save: ask before replacing a file
+};
+extern bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName);
+
+// Told the settings file's name when writing the settings fails; nullptr only logs a warning. The texts unit
+// points it at the write-error box.
+extern void (*SettingsWriteErrorHook)(const QString &fileName);
+
+// ---- fonts ---------------------------------------------------------------------------------------------
+
+// The font properties the settings keep. A QFont has no colour or character set, so the program keeps this
+// record and makes a QFont of it where text is drawn.
+constexpr uint8_t fsBold = 1;
+constexpr uint8_t fsItalic = 2;
+constexpr uint8_t fsUnderline = 4;
+constexpr uint8_t fsStrikeOut = 8;
+
+struct TFont {
+    QString Name;
+    int32_t Size = 8;    // points
+    uint8_t Charset = 1; // DEFAULT_CHARSET
+    int32_t Color = 0;   // Windows colour value, red in the low byte
+    uint8_t Style = 0;   // fsBold | fsItalic | fsUnderline | fsStrikeOut
+
+    // The platform's font (name, size, style); character set and colour keep their defaults.
+    static TFont FromQFont(const QFont &font);
+    QFont ToQFont() const;
+    bool operator==(const TFont &) const = default;
 };
 
 // The one settings object of the program, live from the base services' start to their end.
 extern TRegIni *RegIni;
 // The program font, read from section "FONT" at start.
-extern QFont *ProgFont;
+extern TFont *ProgFont;
 
-void ReadFontSettings(const QString &section, QFont &font);
-void WriteFontSettings(const QString &section, const QFont &font);
+// Keys "name", "size", "charset", "color" (each defaulting to the font's own) and "style" (default -1: a
+// negative style keeps the font's style, 0 or more replaces it by exactly those bits).
+void ReadFontSettings(const QString &section, TFont &font);
+// Writes the five keys; writing section "FONT" first makes the font the program font.
+void WriteFontSettings(const QString &section, const TFont &font);

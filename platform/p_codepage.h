@@ -7,8 +7,13 @@
 // The ANSI code page: 1251 unless the settings store says otherwise ("common"/"ansicodepage"); the base
 // services set it at start. The OEM code page is always 866.
 int AnsiCodePage();
-void SetAnsiCodePage(int codePage);
+// Takes the single-byte Windows code pages 874 and 1250..1258; any other number is refused (false) and the
+// code page stays as it was.
+bool SetAnsiCodePage(int codePage);
 
+// A character the code page has no byte for becomes "?", as Windows writes it; every byte reads as some
+// character (the few bytes a code page leaves undefined read as the control character of the same number), so
+// bytes survive a read and a write unchanged.
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(const QByteArray &bytes);
 QByteArray ToOem(const QString &text);

@@ -16,10 +16,16 @@ void KrvTest::SetUp()
     qputenv("XDG_CONFIG_HOME", (home_ + QStringLiteral(".config")).toLocal8Bit());
     qputenv("KORVANTI_REGISTRY", RegistryFile().toLocal8Bit());
     QDir().mkpath(Work());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    SetDialogService(dialogs_.get());
 }
 
 void KrvTest::TearDown()
 {
+    if (dialogs_)
+        dialogs_->CheckAllUsed();
+    SetDialogService(nullptr);
+    dialogs_.reset();
     qputenv("HOME", savedHome_);
     qputenv("XDG_CONFIG_HOME", savedXdg_);
     qputenv("KORVANTI_REGISTRY", savedRegistry_);

@@ -3,15 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_dialogs.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
+
+// Failures show QStrings as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Base of every test that may touch files or settings. HOME, XDG_CONFIG_HOME and KORVANTI_REGISTRY point into
 // a fresh temporary folder, so no test reads or writes the real home.
-class KrvTest : public ::testing::Test {
+class KrvTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -28,9 +38,12 @@ protected:
     static QByteArray ReadBytes(const QString &path);
     // A fixture of tests/data/<relative>.
     static QString DataPath(const QString &relative);
+    // The scripted boxes and dialogs of this test: queue the answers of the boxes a test expects.
+    ScriptedDialogs &Dialogs() { return *dialogs_; }
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
     QString home_;
     QByteArray savedHome_, savedXdg_, savedRegistry_;
 };

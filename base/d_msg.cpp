@@ -1,0 +1,411 @@
+#include "d_msg.h"
+
+#include "d_Common.h"
+#include "d_regini.h"
+#include "d_syst.h"
+#include "p_dialogs.h"
+#include "p_inifile.h"
+#include "p_path.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLocale>
+
+#include <array>
+
+QString LangCode = QStringLiteral("RU");
+TIniFile *MsgIni = nullptr;
+TIniFile *PatternMsgIni = nullptr;
+TIniFile *GraphEdtMsgIni = nullptr;
+TIniFile *TechMsgIni = nullptr;
+QString FrcFileName;
+bool FatalShown = false;
+QStringList KeyNamesEn;
+QStringList KeyNamesLocal;
+std::function<void()> ShutdownHook;
+
+namespace
+{
+
+struct Language {
+    const char *code;
+    const char *frc;
+};
+const std::array<Language, 9> Languages{{{"RU", "RUSSIAN.FRC"},
+                                         {"EN", "ENGLISH.FRC"},
+                                         {"LT", "ENGLISH.FRC"},
+                                         {"BG", "BULGARIAN.FRC"},
+                                         {"TR", "ENGLISH.FRC"},
+                                         {"VI", "ENGLISH.FRC"},
+                                         {"RO", "ENGLISH.FRC"},
+                                         {"DE", "GERMAN.FRC"},
+                                         {"UA", "UKRANIAN.FRC"}}};
+
+// The existing file a path names (case as on disk), or an empty text.
+QString ExistingFile(const QString &path)
+{
+    const QString resolved = ResolveCase(path);
+    return QFileInfo(resolved).isFile() ? resolved : QString();
+}
+
+TIniFile *OpenIfExists(const QString &path)
+{
+    const QString existing = ExistingFile(path);
+    return existing.isEmpty() ? nullptr : new TIniFile(existing);
+}
+
+void Free(TIniFile *&file)
+{
+    delete file;
+    file = nullptr;
+}
+
+QString FolderOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Trimmed of blanks and control characters, as the keys and sections of the language files are.
+QString TrimControls(const QString &s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from].unicode() <= 32)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 32)
+        --to;
+    return s.mid(from, to - from);
+}
+
+QString Cut255(const QString &s)
+{
+    return s.left(255);
+}
+
+TMsgButton ShowBox(TMsgKind kind, const QString &caption, const QString &text,
+                   std::vector<TMsgButton> buttons, TMsgButton defaultButton, TMsgIcon icon, bool beep)
+{
+    TMsgBoxRequest r;
+    r.kind = kind;
+    r.caption = caption;
+    r.text = text;
+    r.buttons = std::move(buttons);
+    r.defaultButton = defaultButton;
+    r.icon = icon;
+    r.beep = beep;
+    return DialogService().MessageBox(r);
+}
+
+} // namespace
+
+// ---- language and files -------------------------------------------------------------------------------
+
+int32_t ReadLanguage()
+{
+    const int32_t deflt = QLocale::system().language() == QLocale::Russian ? 0 : 1;
+    const int32_t index =
+        RegIni ? RegIni->ReadInteger(QStringLiteral("common"), QStringLiteral("language"), deflt) : deflt;
+    LangCode = LanguageCode(index);
+    return index;
+}
+
+QString LanguageCode(int32_t index)
+{
+    return index >= 0 && index < int32_t(Languages.size()) ? QLatin1String(Languages[index].code)
+                                                           : QStringLiteral("RU");
+}
+
+QString FindMsgFile(const QString &code)
+{
+    const QString name = QStringLiteral("MSG_") + code + QStringLiteral(".txu");
+    const QString suiteDir = ReadSuiteDir();
+    for (const QString &dir : {ProgDir, suiteDir}) {
+        const QString found = ExistingFile(dir + name);
+        if (!found.isEmpty())
+            return found;
+    }
+    // The suite's own folder on the suite's drive; a drive root is the home folder on this machine.
+    const qsizetype colon = suiteDir.indexOf(QLatin1Char(':'));
+    const QString drive = colon > 0 ? suiteDir.left(colon) : QStringLiteral("C");
+    const QString last = LocalPath(drive + QStringLiteral(":\\KORVANTI\\")) + name;
+    const QString found = ExistingFile(last);
+    return found.isEmpty() ? last : found;
+}
+
+void OpenMsgFiles()
+{
+    Free(MsgIni);
+    Free(PatternMsgIni);
+    Free(GraphEdtMsgIni);
+    const int32_t index = ReadLanguage();
+    const QString path = FindMsgFile(LangCode);
+    MsgIni = OpenIfExists(path);
+    const QString folder = FolderOf(path);
+    const QString fileName = path.mid(folder.size());
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 ? fileName.mid(dot) : QString();
+    PatternMsgIni = OpenIfExists(folder + QStringLiteral("MSG98_") + LangCode + ext);
+    GraphEdtMsgIni = OpenIfExists(folder + QStringLiteral("MSG8_") + LangCode + ext);
+    const bool known = index >= 0 && index < int32_t(Languages.size());
+    FrcFileName = ProgDir + QLatin1String(known ? Languages[index].frc : "ENGLISH.FRC");
+}
+
+void OpenTechMsgFile()
+{
+    Free(TechMsgIni);
+    const int32_t index = ReadLanguage();
+    const QString code = index == 0 || index == 3 ? QStringLiteral("RU") : QStringLiteral("EN");
+    TechMsgIni =
+        OpenIfExists(FolderOf(FindMsgFile(code)) + QStringLiteral("MSGXT_") + code + QStringLiteral(".txu"));
+}
+
+void CloseMsgFiles()
+{
+    Free(MsgIni);
+    Free(PatternMsgIni);
+    Free(GraphEdtMsgIni);
+    Free(TechMsgIni);
+}
+
+void InitTexts()
+{
+    OpenMsgFiles();
+    InitKeyNames();
+    FatalHook = ShowFatal;
+}
+
+void DoneTexts()
+{
+    CloseMsgFiles();
+    DoneKeyNames();
+}
+
+// ---- texts --------------------------------------------------------------------------------------------
+
+QString ReadMsgText(const TIniFile *file, const QString &section, const QString &key, const QString &deflt)
+{
+    if (TrimControls(key).isEmpty())
+        return QString();
+    const QString fallback =
+        !deflt.isEmpty() ? deflt : key + QStringLiteral(" (") + TrimControls(section) + QStringLiteral(") ");
+    QString text = file ? file->ReadString(section, key, fallback) : fallback;
+    // "//" starts a comment, but not at the very start and not as the text's last character.
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (slash > 0 && slash < text.size() - 1 && text[slash + 1] == QLatin1Char('/'))
+        text = TrimControls(text.left(slash));
+    text.remove(QLatin1Char('\''));
+    text.remove(QLatin1Char('~'));
+    text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return LocalizeKeyNames(text);
+}
+
+QString SysMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(MsgIni, QStringLiteral("SYSTEM"), key, deflt);
+}
+
+QString AdminMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(MsgIni, QStringLiteral("ADMIN"), key, deflt);
+}
+
+QString PlotterMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(MsgIni, QStringLiteral("PLOTTER"), key, deflt);
+}
+
+QString MarkerMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(MsgIni, QStringLiteral("MARKER"), key, deflt);
+}
+
+QString PatternMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(PatternMsgIni, QStringLiteral("PATTERN"), key, deflt);
+}
+
+QString GraphEdtMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(GraphEdtMsgIni, QStringLiteral("GRAPHEDT"), key, deflt);
+}
+
+QString TechMsg(const QString &key, const QString &deflt)
+{
+    return ReadMsgText(TechMsgIni, QStringLiteral("TECH"), key, deflt);
+}
+
+// QString::replace goes on after each inserted text, so a value holding the placeholder is inserted as it is.
+QString SubstStr(const QString &templ, const QString &value)
+{
+    return QString(templ).replace(QStringLiteral("%s"), value);
+}
+
+QString SubstInt(const QString &templ, int64_t n)
+{
+    return QString(templ).replace(QStringLiteral("%i"), QString::number(n));
+}
+
+QString LocalizeKeyNames(const QString &text)
+{
+    QString s = text;
+    for (qsizetype i = 0; i < KeyNamesEn.size() && i < KeyNamesLocal.size(); ++i)
+        s.replace(QLatin1Char('%') + KeyNamesEn[i], KeyNamesLocal[i]);
+    return s;
+}
+
+QString ReportHeaderText(int32_t index)
+{
+    switch (index) {
+    case 0:
+        return SysMsg(QStringLiteral("cm030"));
+    case 1:
+        return SysMsg(QStringLiteral("cm031"));
+    case 2:
+        return SysMsg(QStringLiteral("cm032"));
+    default:
+        return QString();
+    }
+}
+
+// ---- key names ----------------------------------------------------------------------------------------
+
+void InitKeyNames()
+{
+    KeyNamesEn = QStringList{QStringLiteral("Alt"),   QStringLiteral("Ctrl"), QStringLiteral("Del"),
+                             QStringLiteral("Enter"), QStringLiteral("Home"), QStringLiteral("Ins"),
+                             QStringLiteral("Shift")};
+    KeyNamesLocal = KeyNamesEn;
+    const int32_t index =
+        RegIni ? RegIni->ReadInteger(QStringLiteral("common"), QStringLiteral("keyboard"), -1) : -1;
+    const QString path =
+        ExistingFile(ProgDir + QStringLiteral("KBD_") + LanguageCode(index) + QStringLiteral(".txu"));
+    if (path.isEmpty())
+        return;
+    const TIniFile file(path);
+    const QString section = QStringLiteral("keyboard");
+    file.ReadSection(section, KeyNamesEn);
+    KeyNamesLocal.clear();
+    for (const QString &name : std::as_const(KeyNamesEn))
+        KeyNamesLocal << file.ReadString(section, name, name);
+}
+
+void DoneKeyNames()
+{
+    KeyNamesEn.clear();
+    KeyNamesLocal.clear();
+}
+
+QString ShortCutToText(const QKeySequence &shortcut)
+{
+    QString text = shortcut.toString(QKeySequence::PortableText);
+    // Key-name files use the Windows names of these keys.
+    static const std::array<std::pair<const char *, const char *>, 3> windowsNames{
+        {{"Return", "Enter"}, {"Backspace", "BkSp"}, {"PgDown", "PgDn"}}};
+    for (const auto &[qt, windows] : windowsNames)
+        text.replace(QLatin1String(qt), QLatin1String(windows));
+    for (qsizetype i = 0; i < KeyNamesEn.size() && i < KeyNamesLocal.size(); ++i) {
+        const qsizetype at = text.indexOf(KeyNamesEn[i]);
+        if (!KeyNamesEn[i].isEmpty() && at >= 0)
+            text.replace(at, KeyNamesEn[i].size(), KeyNamesLocal[i]);
+    }
+    return text;
+}
+
+void ShowShortCutText(QAction *action)
+{
+    QString text = action->text();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        text.truncate(tab);
+    if (!action->shortcut().isEmpty())
+        text += QLatin1Char('\t') + ShortCutToText(action->shortcut());
+    action->setText(text);
+}
+
+// ---- message boxes ------------------------------------------------------------------------------------
+
+void ShowWarning(const QString &text)
+{
+    ShowBox(TMsgKind::Warning, SysMsg(QStringLiteral("cm008"), QStringLiteral("Warning")), text,
+            {TMsgButton::Ok}, TMsgButton::Ok, TMsgIcon::Warning, true);
+}
+
+void ShowError(const QString &text)
+{
+    ShowBox(TMsgKind::Error, Cut255(SysMsg(QStringLiteral("cm009"), QStringLiteral("Error"))), text,
+            {TMsgButton::Ok}, TMsgButton::Ok, TMsgIcon::Warning, true);
+}
+
+void ShowFatal(const QString &text)
+{
+    if (FatalShown)
+        return;
+    FatalShown = true;
+    ShowBox(TMsgKind::Fatal, QString(), text, {TMsgButton::Ok}, TMsgButton::Ok, TMsgIcon::Error, true);
+    TerminateProgram();
+}
+
+int32_t AskYesNoCancel(const QString &text, int32_t defaultButton)
+{
+    const TMsgButton deflt = defaultButton == 0   ? TMsgButton::Yes
+                             : defaultButton == 1 ? TMsgButton::No
+                                                  : TMsgButton::Cancel;
+    const TMsgButton answer =
+        ShowBox(TMsgKind::YesNoCancel, Cut255(SysMsg(QStringLiteral("cm007"))), text,
+                {TMsgButton::Yes, TMsgButton::No, TMsgButton::Cancel}, deflt, TMsgIcon::Warning, false);
+    return answer == TMsgButton::Yes ? 0 : answer == TMsgButton::No ? 1 : 2;
+}
+
+int32_t AskYesNo(const QString &text, bool defaultNo)
+{
+    const TMsgButton answer = ShowBox(TMsgKind::YesNo, Cut255(SysMsg(QStringLiteral("cm007"))), text,
+                                      {TMsgButton::Yes, TMsgButton::No},
+                                      defaultNo ? TMsgButton::No : TMsgButton::Yes, TMsgIcon::Warning, false);
+    return answer == TMsgButton::Yes ? 0 : answer == TMsgButton::No ? 1 : 2;
+}
+
+int32_t AskOkCancel(const QString &text, bool defaultCancel)
+{
+    const TMsgButton answer =
+        ShowBox(TMsgKind::OkCancel, Cut255(SysMsg(QStringLiteral("cm007"))), text,
+                {TMsgButton::Ok, TMsgButton::Cancel}, defaultCancel ? TMsgButton::Cancel : TMsgButton::Ok,
+                TMsgIcon::Warning, false);
+    return answer == TMsgButton::Ok ? 0 : answer == TMsgButton::Cancel ? 1 : 2;
+}
+
+void ShowReadError(const QString &name)
+{
+    ShowError(SubstStr(SysMsg(QStringLiteral("cm011")), name));
+}
+
+void ShowWriteError(const QString &name)
+{
+    ShowError(SubstStr(SysMsg(QStringLiteral("cm012")), name));
+}
+
+void FatalReadError(const QString &name)
+{
+    ShowFatal(SubstStr(SysMsg(QStringLiteral("cm011")), name));
+}
+
+void FatalWriteError(const QString &name)
+{
+    ShowFatal(SubstStr(SysMsg(QStringLiteral("cm012")), name));
+}
+
+void AskOrTerminate(const QString &text)
+{
+    if (AskYesNo(SubstStr(SysMsg(QStringLiteral("cm010")), text), false) == 1)
+        TerminateProgram();
+}
+
+void TerminateProgram()
+{
+    // The hook runs once: a fatal box during the autosave must not start a second save.
+    if (ShutdownHook) {
+        const std::function<void()> hook = std::move(ShutdownHook);
+        ShutdownHook = nullptr;
+        hook();
+    }
+    DialogService().RequestQuit();
+}

@@ -1,0 +1,314 @@
+#include "d_regini.h"
+
+#include "d_Common.h"
+#include "p_inifile.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QtDebug>
+
+TRegIni *RegIni = nullptr;
+TFont *ProgFont = nullptr;
+void (*SettingsWriteErrorHook)(const QString &fileName) = nullptr;
+
+namespace
+{
+
+// Batches of registry writes go to the file once, under one lock.
+class RegistryBatch
+{
+public:
+    explicit RegistryBatch(TRegistry &reg) : reg_(reg) { reg_.BeginUpdate(); }
+    ~RegistryBatch()
+    {
+        if (!ended_)
+            reg_.EndUpdate();
+    }
+    bool End()
+    {
+        ended_ = true;
+        return reg_.EndUpdate();
+    }
+
+private:
+    TRegistry &reg_;
+    bool ended_ = false;
+};
+
+// "Settings|*.krv;*.ini" as Qt's "Settings (*.krv *.ini)"; a description that already shows its masks keeps
+// its text.
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString masks = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
+        const QString text = parts[i].trimmed();
+        filters.append(text.endsWith(u')') ? text : text + QStringLiteral(" (") + masks + u')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool QtSettingsFileDialog(const TSettingsFileRequest &request, QString &fileName)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, QString(), QtFilter(request.filter));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultExt);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+TSettingsFileRequest SetupFileRequest(bool save)
+{
+    TSettingsFileRequest request;
+    request.save = save;
+    request.title = QStringLiteral("KORVANTI setup");
+    request.defaultExt = QStringLiteral("krv");
+    // ADMIN texts "am74" (description) and "am75" (mask) once the language files are in.
+    request.filter = QStringLiteral("KORVANTI settings (*.krv)") + u'|' + QStringLiteral("*.krv");
+    request.mustExist = !save;
+    request.confirmOverwrite = save;
+    return request;
+}
+
+} // namespace
+
+bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName) = QtSettingsFileDialog;
+
+TRegIni::TRegIni(const QString &registryFile) : reg_(registryFile) {}
+
+TRegIni::~TRegIni() = default;
+
+bool TRegIni::Written(bool ok) const
+{
+    // One report for a run of failures: a settings dialog writing fifty values shows one box, not fifty.
+    if (!ok && !failing_) {
+        if (SettingsWriteErrorHook)
+            SettingsWriteErrorHook(reg_.FileName());
+        else
+            qWarning() << "cannot write the settings file" << reg_.FileName();
+    }
+    failing_ = !ok;
+    return ok;
+}
+
+QString TRegIni::ReadString(const QString &Section, const QString &Ident, const QString &Deflt,
+                            TIniFile *ini) const
+{
+    if (ini)
+        return ini->ReadString(Section, Ident, Deflt);
+    QString value;
+    return reg_.ReadValue(Section, Ident, value) ? value : Deflt;
+}
+
+bool TRegIni::WriteString(const QString &Section, const QString &Ident, const QString &Value, TIniFile *ini)
+{
+    if (ini)
+        return ini->WriteString(Section, Ident, Value);
+    return Written(reg_.WriteValue(Section, Ident, Value));
+}
+
+int32_t TRegIni::ReadInteger(const QString &Section, const QString &Ident, int32_t Deflt, TIniFile *ini) const
+{
+    if (ini)
+        return ini->ReadInteger(Section, Ident, Deflt);
+    QString text;
+    int32_t n = 0;
+    if (!reg_.ReadValue(Section, Ident, text) || !TextToInt(text, n))
+        return Deflt;
+    return n;
+}
+
+bool TRegIni::WriteInteger(const QString &Section, const QString &Ident, int32_t Value, TIniFile *ini)
+{
+    return WriteString(Section, Ident, QString::number(Value), ini);
+}
+
+bool TRegIni::ReadBool(const QString &Section, const QString &Ident, bool Deflt, TIniFile *ini) const
+{
+    return ReadInteger(Section, Ident, Deflt ? 1 : 0, ini) != 0;
+}
+
+bool TRegIni::WriteBool(const QString &Section, const QString &Ident, bool Value, TIniFile *ini)
+{
+    return WriteString(Section, Ident, Value ? QStringLiteral("1") : QStringLiteral("0"), ini);
+}
+
+float TRegIni::ReadFloat(const QString &Section, const QString &Ident, float Deflt, TIniFile *ini) const
+{
+    return ParseFloat(ReadString(Section, Ident, FloatToShortText(Deflt), ini));
+}
+
+bool TRegIni::WriteFloat(const QString &Section, const QString &Ident, float Value, TIniFile *Ini)
+{
+    return WriteString(Section, Ident, FloatToShortText(Value), Ini);
+}
+
+bool TRegIni::WriteSection(const QString &Section, const QStringList &Str)
+{
+    RegistryBatch batch(reg_);
+    for (const QString &line : Str) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0)
+            reg_.WriteValue(Section, line.left(eq), line.mid(eq + 1));
+    }
+    return Written(batch.End());
+}
+
+bool TRegIni::CopySection(const QString &st, const QString &sf)
+{
+    const auto values = reg_.SectionValues(sf);
+    RegistryBatch batch(reg_);
+    for (const auto &[ident, value] : values)
+        reg_.WriteValue(st, ident, value);
+    return Written(batch.End());
+}
+
+bool TRegIni::SaveSecTOFile(TIniFile &inif, const QString &secname) const
+{
+    inif.BeginUpdate();
+    for (const auto &[ident, value] : reg_.SectionValues(secname))
+        inif.WriteString(secname, ident, value);
+    return inif.EndUpdate();
+}
+
+bool TRegIni::SaveValueToFile(TIniFile &Inif, const QString &secname, const QString &id,
+                              const QString &val) const
+{
+    return Inif.WriteString(secname, id, ReadString(secname, id, val));
+}
+
+bool TRegIni::SaveToFile(const QString &filename)
+{
+    TIniFile ini(filename);
+    ini.BeginUpdate();
+    // The user agreed to replace the file: sections of an older export must not come back on import.
+    ini.Clear();
+    for (const QString &section : reg_.SectionNames())
+        SaveSecTOFile(ini, section);
+    return ini.EndUpdate();
+}
+
+bool TRegIni::LoadFromFile(const QString &filename)
+{
+    if (!QFileInfo(filename).isFile())
+        return true;
+    TIniFile ini(filename);
+    QStringList sections, idents;
+    ini.ReadSections(sections);
+    RegistryBatch batch(reg_);
+    for (const QString &section : sections) {
+        ini.ReadSection(section, idents);
+        for (const QString &ident : idents)
+            reg_.WriteValue(section, ident, ini.ReadString(section, ident, QString()));
+    }
+    return Written(batch.End());
+}
+
+bool TRegIni::GetOpenFileName()
+{
+    QString chosen;
+    if (!SettingsFileDialog(SetupFileRequest(false), chosen))
+        return false;
+    filename = chosen;
+    return true;
+}
+
+bool TRegIni::GetSaveFileName()
+{
+    QString chosen;
+    if (!SettingsFileDialog(SetupFileRequest(true), chosen))
+        return false;
+    filename = chosen;
+    return true;
+}
+
+bool TRegIni::SectionExists(const QString &Section) const
+{
+    return reg_.SectionExists(Section);
+}
+
+bool TRegIni::ValueExists(const QString &Section, const QString &Ident) const
+{
+    return reg_.ValueExists(Section, Ident);
+}
+
+void TRegIni::ReadSections(QStringList &Sections) const
+{
+    Sections = reg_.SectionNames();
+}
+
+void TRegIni::ReadSection(const QString &Section, QStringList &Idents) const
+{
+    Idents = reg_.ValueNames(Section);
+}
+
+bool TRegIni::EraseSection(const QString &Section)
+{
+    return Written(reg_.EraseSection(Section));
+}
+
+bool TRegIni::DeleteKey(const QString &Section, const QString &Ident)
+{
+    return Written(reg_.DeleteValue(Section, Ident));
+}
+
+// ---- fonts ---------------------------------------------------------------------------------------------
+
+TFont TFont::FromQFont(const QFont &font)
+{
+    TFont f;
+    f.Name = font.family();
+    if (font.pointSize() > 0)
+        f.Size = font.pointSize();
+    f.Style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+              (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0);
+    return f;
+}
+
+QFont TFont::ToQFont() const
+{
+    QFont font;
+    if (!Name.isEmpty())
+        font.setFamily(Name);
+    if (Size > 0)
+        font.setPointSize(Size);
+    font.setBold(Style & fsBold);
+    font.setItalic(Style & fsItalic);
+    font.setUnderline(Style & fsUnderline);
+    font.setStrikeOut(Style & fsStrikeOut);
+    return font;
+}
+
+void ReadFontSettings(const QString &section, TFont &font)
+{
+    if (!RegIni)
+        return;
+    font.Name = RegIni->ReadString(section, QStringLiteral("name"), font.Name);
+    font.Size = RegIni->ReadInteger(section, QStringLiteral("size"), font.Size);
+    font.Charset = uint8_t(RegIni->ReadInteger(section, QStringLiteral("charset"), font.Charset));
+    font.Color = RegIni->ReadInteger(section, QStringLiteral("color"), font.Color);
+    const int32_t style = RegIni->ReadInteger(section, QStringLiteral("style"), -1);
+    if (style >= 0)
+        font.Style = uint8_t(style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
+}
+
+void WriteFontSettings(const QString &section, const TFont &font)
+{
+    // Sections compare without regard to case, so "font" is the program font's section too.
+    if (ProgFont && section.compare(QStringLiteral("FONT"), Qt::CaseInsensitive) == 0)
+        *ProgFont = font;
+    if (!RegIni)
+        return;
+    RegIni->WriteString(section, QStringLiteral("name"), font.Name);
+    RegIni->WriteInteger(section, QStringLiteral("size"), font.Size);
+    RegIni->WriteInteger(section, QStringLiteral("charset"), font.Charset);
+    RegIni->WriteInteger(section, QStringLiteral("style"), font.Style);
+    RegIni->WriteInteger(section, QStringLiteral("color"), font.Color);
+}

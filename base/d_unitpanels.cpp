@@ -1,0 +1,195 @@
+#include "d_unitpanels.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QGroupBox *Group(QWidget *panel)
+{
+    return panel->findChild<QGroupBox *>();
+}
+
+QLineEdit *Edit(QWidget *panel)
+{
+    return panel->findChild<QLineEdit *>();
+}
+
+QLabel *Label(QWidget *panel)
+{
+    return panel->findChild<QLabel *>();
+}
+
+QList<QRadioButton *> Items(QGroupBox *group)
+{
+    return group ? group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly) : QList<QRadioButton *>();
+}
+
+void SetItems(QGroupBox *group, const QStringList &captions)
+{
+    if (!group)
+        return;
+    qDeleteAll(Items(group));
+    if (!group->layout())
+        new QVBoxLayout(group);
+    for (const QString &caption : captions) {
+        auto *button = new QRadioButton(caption, group);
+        group->layout()->addWidget(button);
+    }
+}
+
+void SelectItem(QWidget *panel, int32_t index)
+{
+    const QList<QRadioButton *> items = Items(Group(panel));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        // Auto-exclusive buttons refuse to be all unchecked, and "none" is a valid state of these panels.
+        items[i]->setAutoExclusive(false);
+        items[i]->setChecked(i == index);
+        items[i]->setAutoExclusive(true);
+    }
+}
+
+QString EditTextOr(QWidget *panel, const QString &deflt)
+{
+    const QLineEdit *edit = Edit(panel);
+    const QString text = edit ? edit->text().trimmed() : QString();
+    return text.isEmpty() ? deflt : text;
+}
+
+void SetupPanel(QWidget *panel, const QString &captionKey, const QStringList &itemKeys)
+{
+    if (QGroupBox *group = Group(panel)) {
+        group->setTitle(QLatin1Char(' ') + SysMsg(captionKey) + QLatin1Char(' '));
+        QStringList captions;
+        for (const QString &key : itemKeys)
+            captions << SysMsg(key);
+        SetItems(group, captions);
+    }
+    if (QLabel *label = Label(panel))
+        label->setText(SysMsg(QStringLiteral("cm161")));
+}
+
+} // namespace
+
+QWidget *CreateFormatPanel(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    auto *layout = new QVBoxLayout(panel);
+    auto *group = new QGroupBox(panel);
+    group->setObjectName(QStringLiteral("RadioGroup1"));
+    new QVBoxLayout(group);
+    layout->addWidget(group);
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(panel);
+    label->setObjectName(QStringLiteral("Label1"));
+    auto *edit = new QLineEdit(panel);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    label->setBuddy(edit);
+    row->addWidget(label);
+    row->addWidget(edit);
+    layout->addLayout(row);
+    return panel;
+}
+
+int32_t PanelItemIndex(QWidget *panel)
+{
+    const QList<QRadioButton *> items = Items(Group(panel));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->isChecked())
+            return int32_t(i);
+    return -1;
+}
+
+void SetupLengthFormatPanel(QWidget *panel, bool shortList)
+{
+    SetupPanel(panel, QStringLiteral("cm160"),
+               {QStringLiteral("cm150"), QStringLiteral("cm151"), QStringLiteral("cm153"),
+                QStringLiteral("cm154"), QStringLiteral("cm155")});
+    const QList<QRadioButton *> items = Items(Group(panel));
+    if (shortList && items.size() == 5) {
+        items[2]->setVisible(false);
+        items[4]->setVisible(false);
+    }
+}
+
+void ShowLengthFormatPanel(QWidget *panel, const lenformat &lf)
+{
+    SelectItem(panel, LengthFormatItemOfUnit(lf.u));
+    if (QLineEdit *edit = Edit(panel))
+        edit->setText(lf.f);
+}
+
+lenformat ReadLengthFormatPanel(QWidget *panel)
+{
+    return MakeLenFormat(uint8_t(UnitOfLengthFormatItem(PanelItemIndex(panel))),
+                         EditTextOr(panel, QStringLiteral("5.0")));
+}
+
+void SetupAreaFormatPanel(QWidget *panel)
+{
+    SetupPanel(
+        panel, QStringLiteral("cm162"),
+        {QStringLiteral("cm151"), QStringLiteral("cm156"), QStringLiteral("cm153"), QStringLiteral("cm155")});
+}
+
+void ShowAreaFormatPanel(QWidget *panel)
+{
+    double factor = 1;
+    QString format;
+    SelectItem(panel, AreaFormatItemOfUnit(ReadAreaFormat(factor, format)));
+    if (QLineEdit *edit = Edit(panel))
+        edit->setText(format);
+}
+
+void SaveAreaFormatPanel(QWidget *panel)
+{
+    if (!RegIni)
+        return;
+    const int32_t unit = Group(panel) ? AreaUnitOfItem(PanelItemIndex(panel)) : 1;
+    RegIni->WriteInteger(QStringLiteral("metrix"), QStringLiteral("area"), unit);
+    RegIni->WriteString(QStringLiteral("metrix"), QStringLiteral("areaformat"),
+                        EditTextOr(panel, QStringLiteral("7.1")));
+}
+
+void FillLengthUnitCombo(QComboBox *box, int32_t u)
+{
+    box->clear();
+    box->addItems({LengthUnitName(0), LengthUnitName(1), LengthUnitName(4)});
+    box->setCurrentIndex(LengthUnitComboItem(u));
+}
+
+int32_t GetLengthUnitCombo(QComboBox *box)
+{
+    return UnitOfLengthUnitComboItem(box->currentIndex());
+}
+
+QString SetEditLength(QLineEdit *edit, float x)
+{
+    edit->setToolTip(QStringLiteral("Real"));
+    edit->setText(LengthToText(x));
+    return edit->text();
+}
+
+float GetEditLength(QLineEdit *edit, float min, float max)
+{
+    bool clamped = false;
+    const float x = ParseLengthTextEx(edit->text(), clamped, min, max);
+    if (clamped)
+        edit->setText(LengthToText(x));
+    return x;
+}
+
+int32_t GetEditLengthRounded(QLineEdit *edit, float min, float max)
+{
+    return int32_t(RoundHalfEven(GetEditLength(edit, min, max)));
+}

@@ -1,0 +1,146 @@
+#include "p_codepage.h"
+
+#include <QStringDecoder>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+
+// A single-byte code page as two tables, so that converting a text costs a lookup per character and the
+// replacement character is ours ("?") rather than the codec's.
+struct CodeTable {
+    std::array<char16_t, 256> toUnicode{};
+    std::vector<int16_t> fromUnicode = std::vector<int16_t>(65536, -1); // byte of each UTF-16 unit, -1 none
+};
+
+std::unique_ptr<CodeTable> BuildTable(const char *codecName)
+{
+    QStringDecoder decoder(codecName);
+    if (!decoder.isValid())
+        return nullptr;
+    auto table = std::make_unique<CodeTable>();
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QString ch = decoder.decode(QByteArrayView(&byte, 1));
+        char16_t u = ch.size() == 1 ? ch[0].unicode() : char16_t(0xFFFD);
+        if (u == 0xFFFD)
+            u = char16_t(b);
+        table->toUnicode[b] = u;
+        if (table->fromUnicode[u] < 0)
+            table->fromUnicode[u] = int16_t(b);
+    }
+    return table;
+}
+
+std::mutex tablesMutex;
+std::map<int, std::unique_ptr<CodeTable>> tables;
+
+// Tables are built once and never freed, so a pointer handed out stays valid for the whole run.
+const CodeTable *TableFor(int codePage)
+{
+    std::lock_guard lock(tablesMutex);
+    auto it = tables.find(codePage);
+    if (it != tables.end())
+        return it->second.get();
+    QByteArray name;
+    if (codePage == 866)
+        name = "IBM866";
+    else if (codePage == 874 || (codePage >= 1250 && codePage <= 1258))
+        name = "windows-" + QByteArray::number(codePage);
+    else
+        return nullptr;
+    auto table = BuildTable(name.constData());
+    const CodeTable *result = table.get();
+    if (table)
+        tables.emplace(codePage, std::move(table));
+    return result;
+}
+
+std::atomic<int> ansiCodePage{1251};
+// The current ANSI table, null until first used.
+std::atomic<const CodeTable *> ansiTable{nullptr};
+
+QByteArray Encode(const CodeTable &table, const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        // A character outside the BMP is one "?", not two.
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        const int16_t b = table.fromUnicode[u];
+        out.append(b < 0 ? '?' : char(b));
+    }
+    return out;
+}
+
+QString Decode(const CodeTable &table, const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *p = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        p[i] = QChar(table.toUnicode[uchar(bytes[i])]);
+    return out;
+}
+
+const CodeTable &Ansi()
+{
+    const CodeTable *t = TableFor(ansiCodePage.load(std::memory_order_relaxed));
+    return t ? *t : *TableFor(1251);
+}
+
+const CodeTable &Oem()
+{
+    return *TableFor(866);
+}
+
+} // namespace
+
+int AnsiCodePage()
+{
+    return ansiCodePage.load(std::memory_order_relaxed);
+}
+
+bool SetAnsiCodePage(int codePage)
+{
+    const CodeTable *table = codePage == 866 ? nullptr : TableFor(codePage);
+    if (!table)
+        return false;
+    ansiCodePage.store(codePage, std::memory_order_relaxed);
+    ansiTable.store(table, std::memory_order_release);
+    return true;
+}
+
+QByteArray ToAnsi(const QString &text)
+{
+    return Encode(Ansi(), text);
+}
+QString FromAnsi(const QByteArray &bytes)
+{
+    return Decode(Ansi(), bytes);
+}
+QByteArray ToOem(const QString &text)
+{
+    return Encode(Oem(), text);
+}
+QString FromOem(const QByteArray &bytes)
+{
+    return Decode(Oem(), bytes);
+}
+
+bool FitsAnsi(const QString &text)
+{
+    const CodeTable &table = Ansi();
+    for (const QChar ch : text) {
+        if (table.fromUnicode[ch.unicode()] < 0)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,158 @@
+#include "p_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace
+{
+
+QMessageBox::StandardButton ToQt(TMsgButton b)
+{
+    switch (b) {
+    case TMsgButton::Ok:
+        return QMessageBox::Ok;
+    case TMsgButton::Cancel:
+        return QMessageBox::Cancel;
+    case TMsgButton::Yes:
+        return QMessageBox::Yes;
+    case TMsgButton::No:
+        return QMessageBox::No;
+    case TMsgButton::None:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
+TMsgButton FromQt(QMessageBox::StandardButton b)
+{
+    switch (b) {
+    case QMessageBox::Ok:
+        return TMsgButton::Ok;
+    case QMessageBox::Cancel:
+        return TMsgButton::Cancel;
+    case QMessageBox::Yes:
+        return TMsgButton::Yes;
+    case QMessageBox::No:
+        return TMsgButton::No;
+    default:
+        return TMsgButton::None;
+    }
+}
+
+class QtDialogService final : public TDialogService
+{
+public:
+    TMsgButton MessageBox(const TMsgBoxRequest &request) override
+    {
+        if (request.beep)
+            QApplication::beep();
+        QMessageBox box(QApplication::activeWindow());
+        box.setIcon(request.icon == TMsgIcon::Error     ? QMessageBox::Critical
+                    : request.icon == TMsgIcon::Warning ? QMessageBox::Warning
+                                                        : QMessageBox::NoIcon);
+        if (!request.caption.isEmpty())
+            box.setWindowTitle(request.caption);
+        box.setText(request.text);
+        QMessageBox::StandardButtons buttons;
+        for (TMsgButton b : request.buttons)
+            buttons |= ToQt(b);
+        box.setStandardButtons(buttons);
+        box.setDefaultButton(ToQt(request.defaultButton));
+        box.exec();
+        // Closing a box that has a Cancel button (close box, Escape) counts as Cancel, as on Windows.
+        QAbstractButton *clicked = box.clickedButton();
+        return clicked ? FromQt(box.standardButton(clicked)) : TMsgButton::None;
+    }
+
+    bool FileDialog(const TFileDialogRequest &request, QString &fileName) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir,
+                           WindowsFilterToQt(request.filter));
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(!request.save && request.mustExist ? QFileDialog::ExistingFile
+                                                              : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        dialog.setDefaultSuffix(request.defaultExt);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        fileName = dialog.selectedFiles().constFirst();
+        return true;
+    }
+
+    bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override
+    {
+        const QString chosen =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+        if (chosen.isEmpty())
+            return false;
+        folder = chosen;
+        return true;
+    }
+
+    bool ColorDialog(int32_t &color) override
+    {
+        const QColor initial(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+        const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+        if (!chosen.isValid())
+            return false;
+        color = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+        return true;
+    }
+
+    bool FontDialog(QFont &font) override
+    {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+        if (ok)
+            font = chosen;
+        return ok;
+    }
+
+    void RequestQuit() override
+    {
+        // Queued, so the program ends when control is back in the event loop, also when asked before it runs.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+};
+
+QtDialogService &QtService()
+{
+    static QtDialogService service;
+    return service;
+}
+
+TDialogService *Installed = nullptr;
+
+} // namespace
+
+TDialogService &DialogService()
+{
+    return Installed ? *Installed : QtService();
+}
+
+void SetDialogService(TDialogService *service)
+{
+    Installed = service;
+}
+
+QString WindowsFilterToQt(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &m : masks)
+            m = m.trimmed();
+        filters << parts[i].trimmed() + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}

@@ -1,0 +1,60 @@
+// Message boxes and the standard dialogs (file, folder, colour, font) behind one replaceable service
+// (platform stand-in).
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// What a box is for; the scripted service of the tests records it with every box.
+enum class TMsgKind { Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
+enum class TMsgIcon { None, Warning, Error };
+// The button that ended a box; None when the box was closed with its close box or Escape without a Cancel.
+enum class TMsgButton { None, Ok, Cancel, Yes, No };
+
+struct TMsgBoxRequest {
+    TMsgKind kind = TMsgKind::Warning;
+    QString caption; // empty: the application's own caption
+    QString text;
+    std::vector<TMsgButton> buttons{TMsgButton::Ok};
+    TMsgButton defaultButton = TMsgButton::Ok;
+    TMsgIcon icon = TMsgIcon::Warning;
+    bool beep = false;
+};
+
+// Filters are given in the Windows form "description|mask|description|mask", masks joined by ";".
+struct TFileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString defaultExt; // without the dot; added to a typed name that has none
+    QString initialDir;
+    QString fileName;              // proposed name
+    bool mustExist = false;        // open: only existing files
+    bool confirmOverwrite = false; // save: ask before replacing a file
+};
+
+class TDialogService
+{
+public:
+    virtual ~TDialogService() = default;
+    virtual TMsgButton MessageBox(const TMsgBoxRequest &request) = 0;
+    // True when the user chose; the chosen path then in fileName / folder / color / font.
+    virtual bool FileDialog(const TFileDialogRequest &request, QString &fileName) = 0;
+    virtual bool FolderDialog(const QString &title, const QString &startDir, QString &folder) = 0;
+    // Colours are Windows colour values: red in the low byte.
+    virtual bool ColorDialog(int32_t &color) = 0;
+    virtual bool FontDialog(QFont &font) = 0;
+    // The program is to end once control is back in the event loop.
+    virtual void RequestQuit() = 0;
+};
+
+// The service every caller goes through; the Qt one unless another was installed.
+TDialogService &DialogService();
+// Installs a service (not owned); nullptr puts the Qt one back.
+void SetDialogService(TDialogService *service);
+
+// "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)".
+QString WindowsFilterToQt(const QString &filter);

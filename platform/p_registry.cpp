@@ -1,0 +1,582 @@
+#include "p_registry.h"
+
+#include "p_filestamp.h"
+#include "p_safesave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+QString RegistryFileName()
+{
+    const QString explicitFile = qEnvironmentVariable("KORVANTI_REGISTRY");
+    if (!explicitFile.isEmpty())
+        return explicitFile;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The XDG rules ignore a relative folder.
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/KORVANTI/registry.ini");
+}
+
+namespace
+{
+
+// ---- the file format ----------------------------------------------------------------------------------
+// UTF-8, lines "[section]" and "name=value", CR LF. Backslash escapes keep any text on one line and intact:
+// "\\", "\r", "\n", "\t", "\xHH" for other control characters, "\uXXXX" for a lone surrogate, "\s" for a
+// blank at either end (raw blanks around names and values are trimmed, so the file may be edited by hand),
+// and in names "\=", "\]", and "\[" or "\;" at the start.
+
+QString Escape(const QString &s, bool isName)
+{
+    qsizetype lead = 0, trail = 0;
+    while (lead < s.size() && s[lead] == u' ')
+        ++lead;
+    while (trail < s.size() - lead && s[s.size() - 1 - trail] == u' ')
+        ++trail;
+    QString out;
+    out.reserve(s.size() + 8);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        const char16_t u = ch.unicode();
+        if (u == u' ' && (i < lead || i >= s.size() - trail))
+            out += QStringLiteral("\\s");
+        else if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'\r')
+            out += QStringLiteral("\\r");
+        else if (u == u'\n')
+            out += QStringLiteral("\\n");
+        else if (u == u'\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7F)
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (ch.isSurrogate() &&
+                 !(ch.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) &&
+                 !(ch.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else if (isName && (u == u'=' || u == u']' || (i == 0 && (u == u'[' || u == u';')))) {
+            out += u'\\';
+            out += ch;
+        } else
+            out += ch;
+    }
+    return out;
+}
+
+int HexValue(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+QString Unescape(const QString &s)
+{
+    if (!s.contains(u'\\'))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] != u'\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const QChar next = s[i + 1];
+        const int digits = next == u'x' ? 2 : next == u'u' ? 4 : 0;
+        if (digits > 0) {
+            int code = 0;
+            bool ok = i + 1 + digits < s.size();
+            for (int k = 0; ok && k < digits; ++k) {
+                const int h = HexValue(s[i + 2 + k]);
+                ok = h >= 0;
+                code = code * 16 + h;
+            }
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 1 + digits;
+            } else
+                out += s[i]; // not an escape: the backslash stays
+            continue;
+        }
+        switch (next.unicode()) {
+        case u's':
+            out += u' ';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        case u'\\':
+        case u'=':
+        case u'[':
+        case u']':
+        case u';':
+            out += next;
+            break;
+        default:
+            out += s[i];
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// Position of the first c that no backslash escapes, or -1.
+qsizetype FindUnescaped(const QString &s, QChar c, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < s.size(); ++i) {
+        if (s[i] == u'\\')
+            ++i;
+        else if (s[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+QString TrimBlanks(const QString &s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from].unicode() <= 32)
+        ++from;
+    while (to > from && s[to - 1].unicode() <= 32)
+        --to;
+    return s.mid(from, to - from);
+}
+
+// Names compare by their case-folded letters. Hashing and comparing fold letter by letter, so that a lookup
+// allocates nothing: reading a setting must stay far below a microsecond.
+char32_t FoldAt(QStringView s, qsizetype &i)
+{
+    const char16_t c = s[i++].unicode();
+    if (c < 128)
+        return c >= u'A' && c <= u'Z' ? char32_t(c + 32) : char32_t(c);
+    if (QChar::isHighSurrogate(c) && i < s.size() && s[i].isLowSurrogate())
+        return QChar::toCaseFolded(QChar::surrogateToUcs4(c, s[i++].unicode()));
+    return QChar::toCaseFolded(char32_t(c));
+}
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const
+    {
+        uint64_t h = 14695981039346656037ULL;
+        for (qsizetype i = 0; i < s.size();) {
+            h ^= FoldAt(s, i);
+            h *= 1099511628211ULL;
+        }
+        return size_t(h);
+    }
+};
+
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const
+    {
+        qsizetype i = 0, j = 0;
+        while (i < a.size() && j < b.size()) {
+            if (FoldAt(a, i) != FoldAt(b, j))
+                return false;
+        }
+        return i == a.size() && j == b.size();
+    }
+};
+
+// A name -> position index that keeps the names as they were spelt.
+using NameIndex = std::unordered_map<QString, size_t, NameHash, NameEqual>;
+
+// ---- the tree in memory -------------------------------------------------------------------------------
+
+struct RegSection {
+    QString name;
+    std::vector<std::pair<QString, QString>> values; // name, text
+    NameIndex index;                                 // name -> position in values
+
+    const QString *Find(QStringView valueName) const
+    {
+        const auto it = index.find(valueName);
+        return it == index.end() ? nullptr : &values[it->second].second;
+    }
+    void Set(const QString &valueName, const QString &text)
+    {
+        const auto it = index.find(QStringView(valueName));
+        if (it != index.end()) {
+            values[it->second].second = text;
+            return;
+        }
+        index.emplace(valueName, values.size());
+        values.emplace_back(valueName, text);
+    }
+    void Remove(const QString &valueName)
+    {
+        const auto it = index.find(QStringView(valueName));
+        if (it == index.end())
+            return;
+        values.erase(values.begin() + qsizetype(it->second));
+        index.clear();
+        for (size_t i = 0; i < values.size(); ++i)
+            index.emplace(values[i].first, i);
+    }
+};
+
+// Section "" (the key itself) is always there, first.
+struct RegTree {
+    std::vector<RegSection> sections{RegSection{}};
+    NameIndex index{{QString(), 0}};
+
+    const RegSection *Find(QStringView section) const
+    {
+        const auto it = index.find(section);
+        return it == index.end() ? nullptr : &sections[it->second];
+    }
+    RegSection &Open(const QString &section)
+    {
+        const auto it = index.find(QStringView(section));
+        if (it != index.end())
+            return sections[it->second];
+        index.emplace(section, sections.size());
+        sections.push_back(RegSection{section, {}, {}});
+        return sections.back();
+    }
+    void Erase(const QString &section)
+    {
+        const auto it = index.find(QStringView(section));
+        if (it == index.end())
+            return;
+        if (it->second == 0) { // the key itself stays; its values go
+            sections[0] = RegSection{};
+            return;
+        }
+        sections.erase(sections.begin() + qsizetype(it->second));
+        index.clear();
+        for (size_t i = 0; i < sections.size(); ++i)
+            index.emplace(sections[i].name, i);
+    }
+};
+
+RegTree Parse(const QByteArray &bytes)
+{
+    RegTree tree;
+    RegSection *current = &tree.sections[0];
+    // An editor may have put a byte-order mark before the first section.
+    const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype nl = text.indexOf(u'\n', from);
+        if (nl < 0)
+            nl = text.size();
+        const QString line = TrimBlanks(text.mid(from, nl - from));
+        from = nl + 1;
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            qsizetype close = FindUnescaped(line, u']', 1);
+            if (close < 0)
+                close = line.size();
+            current = &tree.Open(Unescape(TrimBlanks(line.mid(1, close - 1))));
+            continue;
+        }
+        const qsizetype eq = FindUnescaped(line, u'=');
+        if (eq < 0)
+            continue;
+        const QString name = Unescape(TrimBlanks(line.left(eq)));
+        // A name written twice by hand: the first one counts, as in the INI files.
+        if (!current->Find(name))
+            current->Set(name, Unescape(TrimBlanks(line.mid(eq + 1))));
+    }
+    return tree;
+}
+
+QByteArray Serialize(const RegTree &tree)
+{
+    QString text;
+    for (size_t i = 0; i < tree.sections.size(); ++i) {
+        const RegSection &s = tree.sections[i];
+        if (i > 0) {
+            if (!text.isEmpty())
+                text += QStringLiteral("\r\n");
+            text += u'[' + Escape(s.name, true) + QStringLiteral("]\r\n");
+        }
+        for (const auto &[name, value] : s.values)
+            text += Escape(name, true) + u'=' + Escape(value, false) + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+struct Change {
+    enum Op { Write, Create, DeleteValue, EraseSection } op;
+    QString section, name, value;
+};
+
+void Apply(RegTree &tree, const Change &c)
+{
+    switch (c.op) {
+    case Change::Write:
+        tree.Open(c.section).Set(c.name, c.value);
+        break;
+    case Change::Create:
+        tree.Open(c.section);
+        break;
+    case Change::DeleteValue:
+        if (tree.Find(c.section))
+            tree.Open(c.section).Remove(c.name);
+        break;
+    case Change::EraseSection:
+        tree.Erase(c.section);
+        break;
+    }
+}
+
+// The advisory lock of all writers of one settings file, held for one read-change-rename.
+class WriterLock
+{
+public:
+    explicit WriterLock(const QString &file)
+    {
+        fd_ = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    ::close(fd_);
+                    fd_ = -1;
+                    break;
+                }
+            }
+        }
+    }
+    ~WriterLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+struct TRegistry::Data {
+    QString fileName;
+    RegTree tree;
+    FileStamp stamp;
+    Clock::time_point lastCheck;
+    Clock::duration interval = std::chrono::milliseconds(150);
+    int updateDepth = 0;
+    std::vector<Change> pending;
+
+    // Reads the file as it is now; false when it is there but cannot be read.
+    bool ReadFile(RegTree &into, FileStamp &at, QByteArray *bytes = nullptr) const
+    {
+        at = StampOf(fileName);
+        into = RegTree{};
+        if (!at.exists)
+            return true;
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray read = file.readAll();
+        into = Parse(read);
+        if (bytes)
+            *bytes = read;
+        return true;
+    }
+
+    void Load()
+    {
+        lastCheck = Clock::now();
+        ReadFile(tree, stamp);
+    }
+
+    void MaybeReload()
+    {
+        // Pending writes of an update live only in memory until EndUpdate.
+        if (updateDepth > 0)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now - lastCheck < interval)
+            return;
+        lastCheck = now;
+        if (StampOf(fileName) != stamp)
+            Load();
+    }
+
+    bool Commit(const std::vector<Change> &changes)
+    {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        WriterLock lock(fileName);
+        RegTree fresh;
+        FileStamp freshStamp;
+        QByteArray onDisk;
+        const bool readable = ReadFile(fresh, freshStamp, &onDisk);
+        bool ok = lock.Held() && readable;
+        if (ok) {
+            RegTree changed = fresh;
+            for (const Change &c : changes)
+                Apply(changed, c);
+            const QByteArray bytes = Serialize(changed);
+            // Settings dialogs write back every value they show; a file that already holds them stays
+            // untouched.
+            if (bytes != onDisk)
+                ok = SafeSave(fileName, bytes);
+            if (ok) {
+                fresh = std::move(changed);
+                freshStamp = StampOf(fileName);
+            }
+        }
+        tree = std::move(fresh);
+        stamp = freshStamp;
+        lastCheck = Clock::now();
+        return ok;
+    }
+
+    bool Record(const Change &c)
+    {
+        if (updateDepth > 0) {
+            Apply(tree, c);
+            pending.push_back(c);
+            return true;
+        }
+        return Commit({c});
+    }
+};
+
+TRegistry::TRegistry(const QString &fileName) : d(std::make_unique<Data>())
+{
+    d->fileName = fileName;
+    d->Load();
+}
+
+TRegistry::~TRegistry() = default;
+
+QString TRegistry::FileName() const
+{
+    return d->fileName;
+}
+
+bool TRegistry::SectionExists(const QString &section) const
+{
+    d->MaybeReload();
+    return d->tree.Find(section) != nullptr;
+}
+
+bool TRegistry::ValueExists(const QString &section, const QString &name) const
+{
+    d->MaybeReload();
+    const RegSection *s = d->tree.Find(section);
+    return s && s->Find(name);
+}
+
+bool TRegistry::ReadValue(const QString &section, const QString &name, QString &value) const
+{
+    d->MaybeReload();
+    const RegSection *s = d->tree.Find(section);
+    const QString *text = s ? s->Find(name) : nullptr;
+    if (!text)
+        return false;
+    value = *text;
+    return true;
+}
+
+QStringList TRegistry::SectionNames() const
+{
+    d->MaybeReload();
+    QStringList names;
+    for (size_t i = 1; i < d->tree.sections.size(); ++i)
+        names.append(d->tree.sections[i].name);
+    return names;
+}
+
+QStringList TRegistry::ValueNames(const QString &section) const
+{
+    QStringList names;
+    for (const auto &[name, value] : SectionValues(section))
+        names.append(name);
+    return names;
+}
+
+std::vector<std::pair<QString, QString>> TRegistry::SectionValues(const QString &section) const
+{
+    d->MaybeReload();
+    const RegSection *s = d->tree.Find(section);
+    return s ? s->values : std::vector<std::pair<QString, QString>>{};
+}
+
+bool TRegistry::CreateSection(const QString &section)
+{
+    d->MaybeReload();
+    if (d->tree.Find(section))
+        return true;
+    return d->Record({Change::Create, section, {}, {}});
+}
+
+bool TRegistry::WriteValue(const QString &section, const QString &name, const QString &value)
+{
+    return d->Record({Change::Write, section, name, value});
+}
+
+bool TRegistry::DeleteValue(const QString &section, const QString &name)
+{
+    return d->Record({Change::DeleteValue, section, name, {}});
+}
+
+bool TRegistry::EraseSection(const QString &section)
+{
+    return d->Record({Change::EraseSection, section, {}, {}});
+}
+
+void TRegistry::BeginUpdate()
+{
+    if (d->updateDepth == 0)
+        Reload();
+    ++d->updateDepth;
+}
+
+bool TRegistry::EndUpdate()
+{
+    if (d->updateDepth == 0 || --d->updateDepth > 0)
+        return true;
+    if (d->pending.empty())
+        return true;
+    const std::vector<Change> changes = std::move(d->pending);
+    d->pending.clear();
+    return d->Commit(changes);
+}
+
+void TRegistry::Reload()
+{
+    if (d->updateDepth > 0)
+        return;
+    d->lastCheck = {};
+    d->MaybeReload();
+}
+
+void TRegistry::SetRecheckInterval(int milliseconds)
+{
+    d->interval = std::chrono::milliseconds(milliseconds);
+}

@@ -1,0 +1,913 @@
+#include "dt_ops.h"
+
+#include "dt_norm.h"
+#include "dt_undo.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+Ops &Cur()
+{
+    assert(CurOps);
+    return *CurOps;
+}
+
+QString LetterAt(const QString &letters, int32_t n)
+{
+    if (n < 1 || n > letters.size())
+        return QStringLiteral("X");
+    return QString(letters[n - 1]);
+}
+
+int32_t LetterIndex(const QString &letters, QChar ch)
+{
+    if (ch >= u'a' && ch <= u'z')
+        ch = QChar(ch.unicode() - 32);
+    return int32_t(letters.indexOf(ch)) + 1;
+}
+
+QString ThreeDigits(int32_t n)
+{
+    return QStringLiteral("%1").arg(MinI(n, 999), 3, 10, QLatin1Char('0'));
+}
+
+// Three characters from `from` (0-based) when they read as an integer, else the fallback.
+QString CodeNumberText(const QString &code, int32_t from, const QString &fallback)
+{
+    const QString text = UpperStr(code.mid(from, 3));
+    int32_t n = 0;
+    if (text.isEmpty() || !TextToInt(text, n))
+        return fallback;
+    return text;
+}
+
+void SetCodeDigits(QString &code, int32_t from, int32_t n)
+{
+    code = PadRightChar(code, u'0', from + 3);
+    code.replace(from, 3, ThreeDigits(n));
+}
+
+int32_t LineCount(const Ops &doc)
+{
+    return ClampI(doc.NumberOpers, 0, MaxOpers);
+}
+
+// Lines of the document kept, in order, where keep is true; the rest are dropped.
+void KeepLines(Ops &doc, const std::vector<bool> &keep)
+{
+    const int32_t count = LineCount(doc);
+    int32_t j = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (!keep[i])
+            continue;
+        ++j;
+        if (j != i)
+            doc.o.Renew(j, doc.o[i]);
+    }
+    doc.NumberOpers = j;
+}
+
+void TakeUndoSnapshot()
+{
+    if (OperUndo)
+        OperUndo->PlusUndo();
+}
+
+// Removes line n and, when it heads a node, every later line of that node; the removed lines go to dest as in
+// ExtractNodeOps. k is the number removed.
+void CutBlock(Ops &doc, Ops &dest, int32_t n, int32_t &k)
+{
+    k = 0;
+    const int32_t count = LineCount(doc);
+    if (n < 1 || n > count)
+        return;
+    ExtractNodeOps(doc, n, dest);
+    // The node's lines need not follow its header: exactly the lines taken into dest go, wherever they stand.
+    std::vector<bool> keep(count + 1, true);
+    keep[n] = false;
+    const Op &head = doc.o[n];
+    if (dest.NumberOpers > 0)
+        for (int32_t i = n + 1; i <= count; ++i)
+            if (doc.o[i].OPNode == head.OPNode)
+                keep[i] = false;
+    k = dest.NumberOpers + 1;
+    KeepLines(doc, keep);
+}
+
+int32_t PlaceOrNone(int32_t place)
+{
+    return place <= MaxPlace ? place : 0;
+}
+
+uint16_t PlaceWord(int32_t place)
+{
+    return uint16_t(ClampI(place, 0, 0xFFFF));
+}
+
+int32_t PartCount(const Op &line)
+{
+    if (line.OpType != 1)
+        return 0;
+    int32_t parts = 0;
+    const int32_t last = ClampI(line.OPUCh.num, 0, MaxExtraPlaces);
+    for (int32_t k = 1; k <= last; ++k)
+        if (line.OPUCh.nom[k] != 0)
+            ++parts;
+    return parts;
+}
+
+// A part that cannot join its operation stays a line of its own with its place and time, and loses the
+// other places of the copy so that dividing again does not repeat them.
+void MakePlainLine(Op &line)
+{
+    line.OPUCh.nom[0] = PlaceWord(line.OpCurUch);
+    line.OPUCh.tim[0] = line.OpUchTime;
+    for (int32_t k = 1; k <= MaxExtraPlaces; ++k) {
+        line.OPUCh.nom[k] = 0;
+        line.OPUCh.tim[k] = 0;
+    }
+    line.OpLevel = 0;
+    line.OpIDx = 0;
+}
+} // namespace
+
+// ---- letters and names ----------------------------------------------------------------------------------
+
+QString GetWorkKindLetter(int32_t n)
+{
+    return LetterAt(KindLetters, n);
+}
+
+QString GetOpTypeLetter(int32_t n)
+{
+    return LetterAt(OpTypeLetters, n);
+}
+
+int32_t WorkKindLetterIndex(QChar ch)
+{
+    return LetterIndex(KindLetters, ch);
+}
+
+int32_t OpTypeLetterIndex(QChar ch)
+{
+    return LetterIndex(OpTypeLetters, ch);
+}
+
+QString GetWorkKindName(int32_t n)
+{
+    if (n < 1 || n > MaxWorkKinds)
+        return QStringLiteral(" ");
+    return WorkKindNames[n];
+}
+
+QString GetOpTypeName(int32_t n)
+{
+    if (n < 1 || n > MaxOpTypes)
+        return QStringLiteral(" ");
+    return OpTypeNames[n];
+}
+
+// ---- operation codes ------------------------------------------------------------------------------------
+
+QString ComposeOpCode(const QString &kind, const QString &type, const QString &number, const QString &sub,
+                      const QString &variant)
+{
+    return kind + type + PadLeftChar(number, u'0', 3) + PadLeftChar(sub, u'0', 3) +
+           PadLeftChar(variant, u'0', 3) + QStringLiteral("X");
+}
+
+QString ComposeOpCodeFromParts(const OpCodeParts &parts)
+{
+    return ComposeOpCode(parts.Kind, parts.Type, parts.Num, parts.Sub, parts.Var);
+}
+
+void SplitOpCode(int32_t kind, int32_t type, const QString &code, OpCodeParts &parts)
+{
+    parts.Kind = GetWorkKindLetter(kind);
+    parts.Type = GetOpTypeLetter(type);
+    parts.Num = GetOpCodeNumText(code);
+    parts.Sub = GetOpCodeSubText(code);
+    parts.Var = GetOpCodeVarText(code);
+}
+
+QString GetOpCodeNumText(const QString &code)
+{
+    if (IsBlank(code))
+        return QStringLiteral("000");
+    return CodeNumberText(code, 2, QStringLiteral("000"));
+}
+
+int32_t GetOpCodeNum(const QString &code)
+{
+    int32_t n = 0;
+    TextToInt(GetOpCodeNumText(code), n);
+    return n;
+}
+
+QString GetOpCodeSubText(const QString &code)
+{
+    return CodeNumberText(code, 5, QStringLiteral("000"));
+}
+
+QString GetOpCodeVarText(const QString &code)
+{
+    return CodeNumberText(code, 8, QStringLiteral("001"));
+}
+
+void SetOpCodeNum(QString &code, int32_t n)
+{
+    if (n >= 0)
+        SetCodeDigits(code, 2, n);
+}
+
+void SetOpCodeSub(QString &code, int32_t n)
+{
+    if (n >= 1)
+        SetCodeDigits(code, 5, n);
+}
+
+void SetOpCodeVar(QString &code, int32_t n)
+{
+    if (n >= 1)
+        SetCodeDigits(code, 8, n);
+}
+
+void ReplaceOpCodePart(int32_t kind, int32_t type, const QString &code, QString &newCode, const QString &text,
+                       int32_t part)
+{
+    OpCodeParts parts;
+    SplitOpCode(kind, type, code, parts);
+    QString *target = nullptr;
+    switch (part) {
+    case 1:
+        target = &parts.Kind;
+        break;
+    case 2:
+        target = &parts.Type;
+        break;
+    case 3:
+        target = &parts.Num;
+        break;
+    case 4:
+        target = &parts.Sub;
+        break;
+    case 5:
+        target = &parts.Var;
+        break;
+    default:
+        newCode = code;
+        return;
+    }
+    *target = text;
+    newCode = ComposeOpCodeFromParts(parts);
+}
+
+QString GetOpCodeVarPrefix(const QString &code)
+{
+    int32_t v = 0;
+    if (TextToInt(GetOpCodeVarText(code), v) && v > 1)
+        return QString::number(v - 1) + QStringLiteral(" ");
+    return QString();
+}
+
+QString FormatOpNumber(const Op &line)
+{
+    const int32_t type =
+        RegIni ? RegIni->ReadInteger(QStringLiteral("Technolog"), QStringLiteral("opercodetype"), 0) : 0;
+    switch (type) {
+    case 0:
+        return line.OpCode;
+    case 1:
+        return GetOpCodeVarPrefix(line.OpCode) + GetOpCodeNumText(line.OpCode);
+    default:
+        return QStringLiteral(" ");
+    }
+}
+
+// ---- lookups --------------------------------------------------------------------------------------------
+
+bool IsNodeLine(int32_t n)
+{
+    const Ops &doc = Cur();
+    return n >= 1 && n <= LineCount(doc) && doc.o[n].OpType == 2;
+}
+
+int32_t FindOpByName(const QString &name, const Ops &doc)
+{
+    const QString wanted = TrimStr(name);
+    if (wanted.isEmpty())
+        return 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (TrimStr(doc.o[i].OpName) == wanted)
+            return i;
+    return 0;
+}
+
+void CopyOpByName(const QString &name, const Ops &doc, Op &line)
+{
+    line = doc.o[FindOpByName(name, doc)];
+}
+
+int32_t FindOpByNameNum(const QString &name, const Ops &doc, int32_t number)
+{
+    const QString wanted = TrimStr(name);
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (TrimStr(line.OpName) == wanted && (number == 0 || line.OpNum == number))
+            return i;
+    }
+    return 0;
+}
+
+int32_t FindOpByNameCodeNum(const QString &name, const QString &numberText, const Ops &doc)
+{
+    const QString wanted = TrimStr(name);
+    if (wanted.isEmpty())
+        return 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (TrimStr(line.OpName) == wanted && GetOpCodeNumText(line.OpCode) == numberText)
+            return i;
+    }
+    return 0;
+}
+
+int32_t FindOpByCodeNum(int32_t number, const Ops &doc)
+{
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (GetOpCodeNum(doc.o[i].OpCode) == number)
+            return i;
+    return 0;
+}
+
+int32_t FindOpByOpNum(int32_t number, const Ops &doc)
+{
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (doc.o[i].OpNum == number)
+            return i;
+    return 0;
+}
+
+int32_t FindEqualOp(const Op &line, const Ops &doc)
+{
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (SameOps(line, doc.o[i]))
+            return i;
+    return 0;
+}
+
+bool SameOps(const Op &a, const Op &b)
+{
+    return a.OpName.compare(b.OpName, Qt::CaseInsensitive) == 0 &&
+           a.OpMachName.compare(b.OpMachName, Qt::CaseInsensitive) == 0 &&
+           std::fabs(double(GetOpPrice(a)) - double(GetOpPrice(b))) < 0.001;
+}
+
+int32_t MinOpNum()
+{
+    const Ops &doc = Cur();
+    const int32_t count = LineCount(doc);
+    if (count == 0)
+        return 0;
+    int32_t least = doc.o[1].OpNum;
+    for (int32_t i = 2; i <= count; ++i)
+        least = MinI(least, doc.o[i].OpNum);
+    return least;
+}
+
+int32_t MaxOpNumOfOps(const Ops &doc)
+{
+    int32_t most = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        most = MaxI(most, doc.o[i].OpNum);
+    return most;
+}
+
+int32_t MaxNodeNumber(const Ops &doc)
+{
+    int32_t most = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        most = MaxI(most, doc.o[i].OPNode);
+    return most;
+}
+
+int32_t FindFreeNodeNumber(const Ops &doc)
+{
+    std::array<bool, MaxNodeNumbers + 1> used{};
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        used[doc.o[i].OPNode] = true;
+    for (int32_t node = 1; node <= MaxNodeNumbers; ++node)
+        if (!used[node])
+            return node;
+    return 0;
+}
+
+int32_t FindFreeOpNum(const Ops &doc)
+{
+    std::array<bool, MaxOpers + 1> used{};
+    int32_t largest = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const int32_t n = MinI(GetOpCodeNum(doc.o[i].OpCode), MaxOpers);
+        if (n < 1)
+            continue;
+        used[n] = true;
+        largest = MaxI(largest, n);
+    }
+    if (largest >= MaxOpers - 1)
+        return largest + 1;
+    for (int32_t n = 1; n <= MaxOpers; ++n)
+        if (!used[n])
+            return n;
+    return largest + 1;
+}
+
+bool FindUsedMachByName(const QString &name, int32_t &index)
+{
+    const QString wanted = TrimStr(name);
+    if (wanted.isEmpty())
+        return false;
+    const Ops &doc = Cur();
+    const int32_t count = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    for (int32_t i = 1; i <= count; ++i)
+        if (TrimStr(doc.UsedMachines[i].NameMachine) == wanted) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
+int32_t FindMachInList(const QString &name, const Mchns &list, int32_t n)
+{
+    const QString wanted = TrimStr(name);
+    if (wanted.isEmpty())
+        return 0;
+    const int32_t count = ClampI(n, 0, MaxMachines);
+    for (int32_t i = 1; i <= count; ++i)
+        if (TrimStr(list[i].NameMachine) == wanted)
+            return i;
+    return 0;
+}
+
+int32_t FindMachInDB(const QString &name)
+{
+    return FindMachInList(name, MachDB, MachDBCount);
+}
+
+int32_t FindAddMachInDB(const QString &name)
+{
+    return FindMachInList(name, AddMachDB, AddMachDBCount);
+}
+
+int32_t FindGroupByName(const QString &name)
+{
+    const QString wanted = TrimStr(name);
+    const int32_t count = ClampI(GroupCount, 0, MaxGroups);
+    for (int32_t i = 1; i <= count; ++i)
+        if (TrimStr(GroupNames[i]) == wanted)
+            return i;
+    return 0;
+}
+
+// ---- edits ---------------------------------------------------------------------------------------------
+
+bool StoreMachInDB(const MashData &machine, const QString &name)
+{
+    if (IsBlank(name))
+        return false;
+    // A machine already stored is replaced even when the table is full; only a new one needs room.
+    const int32_t i = FindMachInDB(name);
+    if (i > 0) {
+        MachDB.Edit(i) = machine;
+        return true;
+    }
+    if (MachDBCount >= MaxMachines)
+        return false;
+    MachDBCount = MaxI(MachDBCount, 0) + 1;
+    MachDB.Edit(MachDBCount) = machine;
+    return true;
+}
+
+namespace
+{
+void DeleteFromList(Mchns &list, int32_t &count, int32_t n)
+{
+    count = ClampI(count, 0, MaxMachines);
+    if (n < 1 || n > count)
+        return;
+    for (int32_t i = n; i < count; ++i)
+        list.Edit(i) = list[i + 1];
+    ClearMashData(list.Edit(count));
+    --count;
+}
+} // namespace
+
+void DeleteMachFromDB(int32_t n)
+{
+    DeleteFromList(MachDB, MachDBCount, n);
+}
+
+void DeleteAddMachFromDB(int32_t n)
+{
+    DeleteFromList(AddMachDB, AddMachDBCount, n);
+}
+
+bool InsertOpAt(Ops &doc, int32_t n, const Op &line)
+{
+    const int32_t count = LineCount(doc);
+    if (count >= MaxOpers)
+        return false;
+    // The line may be a slot of this very document, which the shift below replaces.
+    const Op copy = line;
+    n = ClampI(n, 1, count + 1);
+    for (int32_t i = count; i >= n; --i)
+        doc.o.Renew(i + 1, doc.o[i]);
+    doc.o.Renew(n, copy);
+    doc.NumberOpers = count + 1;
+    return true;
+}
+
+void DeleteOpAt(Ops &doc, int32_t n)
+{
+    RemoveOpAt(doc, n);
+}
+
+void RemoveOpAt(Ops &doc, int32_t n)
+{
+    const int32_t count = LineCount(doc);
+    if (n < 1 || n > count)
+        return;
+    for (int32_t i = n; i < count; ++i)
+        doc.o.Renew(i, doc.o[i + 1]);
+    doc.NumberOpers = count - 1;
+}
+
+void DeleteOpsAt(Ops &doc, int32_t n, int32_t k)
+{
+    const int32_t count = LineCount(doc);
+    if (n < 1 || n > count || k < 1)
+        return;
+    k = MinI(k, count - n + 1);
+    for (int32_t i = n; i + k <= count; ++i)
+        doc.o.Renew(i, doc.o[i + k]);
+    doc.NumberOpers = count - k;
+    TakeUndoSnapshot();
+}
+
+void RemoveUnnamedOps(Ops &doc)
+{
+    const int32_t count = LineCount(doc);
+    std::vector<bool> keep(count + 1, true);
+    for (int32_t i = 1; i <= count; ++i)
+        keep[i] = !IsBlank(doc.o[i].OpName);
+    KeepLines(doc, keep);
+}
+
+void ExtractNodeOps(const Ops &doc, int32_t n, Ops &dest)
+{
+    dest.NumberOpers = 0;
+    if (n < 0 || n > MaxOpers)
+        return;
+    dest.o.Renew(0, doc.o[n]);
+    const Op &head = doc.o[n];
+    if (n < 1 || n > LineCount(doc) || head.OpType != 2 || head.OPNode == 0)
+        return;
+    for (int32_t i = n + 1; i <= LineCount(doc) && dest.NumberOpers < MaxOpers; ++i)
+        if (doc.o[i].OPNode == head.OPNode) {
+            ++dest.NumberOpers;
+            dest.o.Renew(dest.NumberOpers, doc.o[i]);
+        }
+}
+
+void CutNodeOps(Ops &doc, Ops &dest, int32_t n, int32_t &k)
+{
+    CutBlock(doc, dest, n, k);
+    if (k > 0)
+        TakeUndoSnapshot();
+}
+
+void MoveNodeOps(Ops &doc, int32_t n, int32_t d)
+{
+    const int32_t old = LineCount(doc);
+    if (d == 0 || n < 1 || n > old)
+        return;
+    auto block = std::make_unique<Ops>();
+    int32_t k = 0;
+    CutBlock(doc, *block, n, k);
+    const int32_t rest = old - k;
+    // The block must land inside the document: a node moved past the end would leave a gap behind it.
+    const int32_t c = ClampI(n + d, 1, rest + 1);
+    for (int32_t i = rest; i >= c; --i)
+        doc.o.Renew(i + k, doc.o[i]);
+    doc.o.Renew(c, block->o[0]);
+    for (int32_t j = 1; j < k; ++j)
+        doc.o.Renew(c + j, block->o[j]);
+    doc.NumberOpers = old;
+    // The node editor moves lines of its own buffer, which the undo of the open technology does not watch.
+    if (&doc == CurOps)
+        TakeUndoSnapshot();
+}
+
+void MakeOpNamesUnique(Ops &doc)
+{
+    if (RegIni && !RegIni->ReadBool(QStringLiteral("Technolog"), QStringLiteral("unicumname"), true))
+        return;
+    const int32_t count = LineCount(doc);
+    std::vector<QString> names(count + 1);
+    for (int32_t i = 1; i <= count; ++i)
+        names[i] = TrimStr(doc.o[i].OpName);
+    for (int32_t i = 1; i <= count; ++i) {
+        int32_t k = 1;
+        const QString name = names[i];
+        for (int32_t j = i + 1; j <= count; ++j) {
+            if (names[j] != name)
+                continue;
+            ++k;
+            doc.o.Edit(j).OpName = name + QStringLiteral(" (") + QString::number(k) + QStringLiteral(") ");
+            names[j] = TrimStr(doc.o[j].OpName);
+        }
+    }
+}
+
+bool ValidateCurOps()
+{
+    Ops &doc = Cur();
+    bool clean = true;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (IsBlank(line.OpName)) {
+            Op &w = doc.o.Edit(i);
+            w.OpName = QString(21, u'!');
+            w.OpNum = 0;
+            clean = false;
+        }
+        if (doc.o[i].OpNPart > MaxPlace) {
+            Op &w = doc.o.Edit(i);
+            w.OpNPart = 0;
+            w.OpNum = 0;
+            clean = false;
+        }
+        if (doc.o[i].OpNum > MaxOpNum) {
+            doc.o.Edit(i).OpNum = 0;
+            clean = false;
+        }
+    }
+    return clean;
+}
+
+int32_t CountOpSteps(const Op &line)
+{
+    for (int32_t i = MaxOpSteps - 1; i >= 0; --i)
+        if (!IsBlank(line.OpSteps[i]))
+            return i + 1;
+    return 0;
+}
+
+void CountSeams(Seams &seams)
+{
+    int32_t n = 0;
+    while (n < MaxSeamSegments && std::fabs(double(seams.s[n + 1][1])) >= 0.001)
+        ++n;
+    seams.ns = n;
+}
+
+int32_t CountSeamLenEntries(const obslen &lengths)
+{
+    for (int32_t w = MaxPlace; w >= 1; --w)
+        if (lengths.SeamPart[w] != 0.0f)
+            return w;
+    return 1;
+}
+
+bool FindPlaceInUchsFrom(const uchs &places, int32_t from, int32_t place, int32_t &index)
+{
+    const int32_t last = ClampI(PlacesPerOp, 0, MaxExtraPlaces);
+    for (int32_t i = MaxI(from, 0); i <= last; ++i)
+        if (places.nom[i] == place) {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
+bool OpUsesPlace(const uchs &places, int32_t place, int32_t &index)
+{
+    if (place == 0) {
+        index = 0;
+        return places.nom[0] == 0;
+    }
+    return FindPlaceInUchsFrom(places, 0, place, index);
+}
+
+bool OpUsesExtraPlace(const uchs &places, int32_t place, int32_t &index)
+{
+    return FindPlaceInUchsFrom(places, 1, place, index);
+}
+
+// ---- divided form and stored order ---------------------------------------------------------------------
+
+bool DivideOpsByPlaces(Ops &doc)
+{
+    if (doc.divided)
+        return true;
+    const int32_t count = LineCount(doc);
+    int32_t needed = 0;
+    for (int32_t i = 1; i <= count; ++i)
+        needed += 1 + PartCount(doc.o[i]);
+    if (needed > MaxOpers) {
+        ShowWarning(SubstInt(
+            TechMsg(QStringLiteral("T9001"), QStringLiteral("Операции по участкам заняли бы больше %i строк; "
+                                                            "разделение не выполнено.")),
+            MaxOpers));
+        return false;
+    }
+
+    std::vector<Op> lines;
+    lines.reserve(std::size_t(needed));
+    int32_t b = 1;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &src = doc.o[i];
+        Op main = src;
+        main.OpCurUch = src.OPUCh.nom[0];
+        // A place beyond the last one is no place; OpCurUch keeps it, so joining gives it back.
+        main.OpNPart = uint16_t(PlaceOrNone(src.OPUCh.nom[0]));
+        main.OpUchTime = src.OPUCh.tim[0];
+        main.OpLevel = 0;
+        main.OpIDx = 0;
+        lines.push_back(main);
+        const std::size_t mainAt = lines.size() - 1;
+        if (PartCount(src) == 0)
+            continue;
+        const int32_t last = ClampI(src.OPUCh.num, 0, MaxExtraPlaces);
+        for (int32_t k = 1; k <= last; ++k) {
+            if (src.OPUCh.nom[k] == 0)
+                continue;
+            Op part = src;
+            part.OpCurUch = src.OPUCh.nom[k];
+            part.OpNPart = uint16_t(PlaceOrNone(src.OPUCh.nom[k]));
+            part.OpUchTime = src.OPUCh.tim[k];
+            part.OpLevel = 2;
+            part.OpIDx = b;
+            lines.push_back(part);
+        }
+        lines[mainAt].OpLevel = 1;
+        lines[mainAt].OpIDx = b;
+        ++b;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        doc.o.Renew(i + 1, lines[i]);
+    doc.NumberOpers = int32_t(lines.size());
+    doc.divided = true;
+    return true;
+}
+
+void JoinDividedOps(Ops &doc)
+{
+    if (!doc.divided)
+        return;
+    const int32_t count = LineCount(doc);
+    for (int32_t i = 1; i <= count; ++i)
+        if (doc.o[i].delop)
+            doc.o.Edit(i).delop = false;
+
+    bool leftOver = false;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (doc.o[i].OpLevel != 1)
+            continue;
+        Op &main = doc.o.Edit(i);
+        main.OPUCh.nom[0] = PlaceWord(main.OpCurUch);
+        main.OPUCh.tim[0] = main.OpUchTime;
+        main.OpLevel = 0;
+        const int32_t division = main.OpIDx;
+        main.OpIDx = 0;
+        int32_t k = 0;
+        for (int32_t j = 1; j <= count; ++j) {
+            const Op &look = doc.o[j];
+            if (j == i || look.OpLevel != 2 || look.OpIDx != division || look.delop)
+                continue;
+            Op &part = doc.o.Edit(j);
+            // An operation has five places besides its main one; a damaged file may name more.
+            if (k >= MaxExtraPlaces) {
+                MakePlainLine(part);
+                leftOver = true;
+                continue;
+            }
+            ++k;
+            main.OPUCh.nom[k] = PlaceWord(part.OpCurUch);
+            main.OPUCh.tim[k] = part.OpUchTime;
+            main.OpUchTime += part.OpUchTime;
+            part.delop = true;
+        }
+    }
+    // Parts whose main line is missing keep their place and time as operations of their own.
+    for (int32_t i = 1; i <= count; ++i)
+        if (doc.o[i].OpLevel == 2 && !doc.o[i].delop) {
+            MakePlainLine(doc.o.Edit(i));
+            leftOver = true;
+        }
+
+    std::vector<bool> keep(count + 1, true);
+    for (int32_t i = 1; i <= count; ++i)
+        keep[i] = !doc.o[i].delop;
+    KeepLines(doc, keep);
+    doc.divided = false;
+    if (leftOver)
+        ShowWarning(TechMsg(QStringLiteral("T9002"),
+                            QStringLiteral("Части разделённой операции, которые нельзя присоединить к ней, "
+                                           "оставлены отдельными операциями.")));
+}
+
+void NormalizeOpOrder(Ops &doc)
+{
+    doc.FormByParts = false;
+    doc.OpSortType = 0;
+    JoinDividedOps(doc);
+
+    const int32_t count = LineCount(doc);
+    std::vector<int32_t> ops, heads;
+    for (int32_t i = 1; i <= count; ++i) {
+        const uint8_t type = doc.o[i].OpType;
+        if (type == 1)
+            ops.push_back(i);
+        else if (type == 2)
+            heads.push_back(i);
+    }
+    // Operations of equal numbers keep their order, so that saving twice gives the same file.
+    std::stable_sort(ops.begin(), ops.end(),
+                     [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+
+    const auto headerOf = [&](int32_t node) {
+        for (int32_t h : heads)
+            if (doc.o[h].OPNode == node)
+                return h;
+        return 0;
+    };
+    // A node whose operations are interrupted gets its header again where they resume; should the repeats
+    // not fit into the document, each header stands once, before the first of its operations.
+    const auto rebuild = [&](bool repeatHeaders) {
+        std::vector<int32_t> order;
+        std::array<bool, MaxNodeNumbers + 1> placed{};
+        int32_t c = 0;
+        for (int32_t i : ops) {
+            int32_t b = doc.o[i].OPNode;
+            if (b == 0)
+                b = c;
+            if (b != c) {
+                const int32_t h = headerOf(b);
+                if (h != 0 && (repeatHeaders || !placed[b]))
+                    order.push_back(h);
+                placed[b] = true;
+            }
+            order.push_back(i);
+            c = b;
+        }
+        return order;
+    };
+    std::vector<int32_t> order = rebuild(true);
+    if (int32_t(order.size()) > MaxOpers)
+        order = rebuild(false);
+
+    auto old = std::make_unique<Ops>();
+    *old = doc;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        doc.o.Renew(i + 1, old->o[order[i]]);
+    doc.NumberOpers = int32_t(order.size());
+}
+
+// ---- display filter ------------------------------------------------------------------------------------
+
+void ResetOpFilter()
+{
+    OpFilterFrom = 0;
+    OpFilterTo = 0;
+    ResetPlaceFilter();
+}
+
+void ResetPlaceFilter()
+{
+    for (int32_t i = 0; i <= MaxPlace; ++i)
+        OpFilterPlaces[i] = i;
+}
+
+bool IsPlaceInFilter(int32_t place)
+{
+    return std::find(OpFilterPlaces.begin(), OpFilterPlaces.end(), place) != OpFilterPlaces.end();
+}
+
+bool OpPassesFilter(int32_t n)
+{
+    const Ops &doc = Cur();
+    if (n < 1 || n > LineCount(doc))
+        return false;
+    const Op &line = doc.o[n];
+    const bool inRange = OpFilterTo == 0 || (OpFilterFrom <= line.OpNum && line.OpNum <= OpFilterTo);
+    return inRange && IsPlaceInFilter(line.OpNPart);
+}

@@ -1,0 +1,167 @@
+// Identity and order of the lines of a technology: operation codes and their letters, lookups of lines,
+// machines and groups, edits of the line list, node numbers, division over work places, the stored order,
+// repair and the display filter (technology document and storage).
+#pragma once
+
+#include "d_Common.h"
+#include "dt_root.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// ---- letters and names ----------------------------------------------------------------------------------
+
+// One letter of KindLetters / OpTypeLetters; "X" for a number outside the text.
+QString GetWorkKindLetter(int32_t n);
+QString GetOpTypeLetter(int32_t n);
+// Position 1.. of a letter in KindLetters / OpTypeLetters (Latin a..z taken as capitals), 0 when absent.
+int32_t WorkKindLetterIndex(QChar ch);
+int32_t OpTypeLetterIndex(QChar ch);
+// Name of kind 1..6 / type 1..8; one blank for any other number.
+QString GetWorkKindName(int32_t n);
+QString GetOpTypeName(int32_t n);
+
+// ---- operation codes ------------------------------------------------------------------------------------
+
+// The five texts a code is made of: kind letter, type letter, number, sub-number, variant.
+struct OpCodeParts {
+    QString Kind;
+    QString Type;
+    QString Num;
+    QString Sub;
+    QString Var;
+};
+
+// Letters, three texts padded on the left with "0" to three characters (longer ones kept whole), then "X".
+QString ComposeOpCode(const QString &kind, const QString &type, const QString &number, const QString &sub,
+                      const QString &variant);
+QString ComposeOpCodeFromParts(const OpCodeParts &parts);
+// The letters of work kind and operation type with the three number texts of the code.
+void SplitOpCode(int32_t kind, int32_t type, const QString &code, OpCodeParts &parts);
+
+QString GetOpCodeNumText(const QString &code); // positions 3..5, "000" when not a number
+int32_t GetOpCodeNum(const QString &code);
+QString GetOpCodeSubText(const QString &code); // positions 6..8, "000" when not a number
+QString GetOpCodeVarText(const QString &code); // positions 9..11, "001" when not a number
+
+// Put a number into its three positions (at most 999), padding the code with "0" as far as needed. The
+// number must be 0 or more (SetOpCodeNum) or 1 or more (sub-number, variant); otherwise nothing changes.
+void SetOpCodeNum(QString &code, int32_t n);
+void SetOpCodeSub(QString &code, int32_t n);
+void SetOpCodeVar(QString &code, int32_t n);
+
+// The code split with the letters of kind and type, part 1..5 (kind letter, type letter, number, sub-number,
+// variant) replaced by the text and composed again; any other part number gives the old code.
+void ReplaceOpCodePart(int32_t kind, int32_t type, const QString &code, QString &newCode, const QString &text,
+                       int32_t part);
+// "v-1 " for a variant v above 1, else empty.
+QString GetOpCodeVarPrefix(const QString &code);
+// The operation number as the setting "opercodetype" shows it: 0 the whole code, 1 the variant prefix and
+// the number, otherwise one blank.
+QString FormatOpNumber(const Op &line);
+
+// ---- lookups (line numbers 1..NumberOpers, 0 when nothing is found)
+// ----------------------------------------
+
+bool IsNodeLine(int32_t n); // line n of CurOps is a node header
+int32_t FindOpByName(const QString &name, const Ops &doc);
+void CopyOpByName(const QString &name, const Ops &doc, Op &line); // slot 0 when not found
+int32_t FindOpByNameNum(const QString &name, const Ops &doc, int32_t number);
+int32_t FindOpByNameCodeNum(const QString &name, const QString &numberText, const Ops &doc);
+int32_t FindOpByCodeNum(int32_t number, const Ops &doc);
+int32_t FindOpByOpNum(int32_t number, const Ops &doc);
+int32_t FindEqualOp(const Op &line, const Ops &doc);
+// Same name and machine (ignoring case) and prices that differ by less than 0.001.
+bool SameOps(const Op &a, const Op &b);
+
+int32_t MinOpNum(); // of CurOps; 0 for an empty document
+int32_t MaxOpNumOfOps(const Ops &doc);
+int32_t MaxNodeNumber(const Ops &doc);
+int32_t FindFreeNodeNumber(const Ops &doc); // 1..255, 0 when all are used
+int32_t FindFreeOpNum(const Ops &doc);
+
+// Machines by trimmed name; indexes are 1-based.
+bool FindUsedMachByName(const QString &name, int32_t &index);
+int32_t FindMachInList(const QString &name, const Mchns &list, int32_t n);
+int32_t FindMachInDB(const QString &name);
+int32_t FindAddMachInDB(const QString &name);
+int32_t FindGroupByName(const QString &name);
+
+// 0-based index of the first item whose trimmed text equals the trimmed text; -1 when none. Works on any box
+// with count() and itemText(), so that this unit needs no window library.
+template <class Box> int32_t FindComboItem(const QString &text, const Box &box)
+{
+    const QString wanted = TrimStr(text);
+    for (int32_t i = 0; i < int32_t(box.count()); ++i)
+        if (TrimStr(box.itemText(i)) == wanted)
+            return i;
+    return -1;
+}
+
+// ---- edits ---------------------------------------------------------------------------------------------
+
+// Selects the matching item, when there is one, and then shows the text as given.
+template <class Box> void SelectComboText(const QString &text, Box &box)
+{
+    const int32_t i = FindComboItem(text, box);
+    if (i >= 0)
+        box.setCurrentIndex(i);
+    box.setCurrentText(text);
+}
+
+// Replaces the entry of that trimmed name, or appends while fewer than 400 are stored; false for an empty
+// name or a full table.
+bool StoreMachInDB(const MashData &machine, const QString &name);
+void DeleteMachFromDB(int32_t n);
+void DeleteAddMachFromDB(int32_t n);
+
+// Inserts the line at n (1..NumberOpers + 1); false, and nothing changes, when 800 lines are in use.
+bool InsertOpAt(Ops &doc, int32_t n, const Op &line);
+void DeleteOpAt(Ops &doc, int32_t n);
+void RemoveOpAt(Ops &doc, int32_t n);
+// Removes k lines from n, then takes an undo snapshot of CurOps.
+void DeleteOpsAt(Ops &doc, int32_t n, int32_t k);
+void RemoveUnnamedOps(Ops &doc);
+
+// Slot 0 of dest = line n; when line n is the header of a node, dest's lines are the later lines of that
+// node.
+void ExtractNodeOps(const Ops &doc, int32_t n, Ops &dest);
+// Moves line n, and for a node header every line of its node, into dest; k = the number of lines removed.
+// Takes an undo snapshot of CurOps.
+void CutNodeOps(Ops &doc, Ops &dest, int32_t n, int32_t &k);
+// Moves the block at line n (a line, or a node with its lines) by d lines; one undo snapshot when the
+// document is CurOps.
+void MoveNodeOps(Ops &doc, int32_t n, int32_t d);
+
+void MakeOpNamesUnique(Ops &doc);
+// Repairs CurOps; true when nothing had to be repaired.
+bool ValidateCurOps();
+
+int32_t CountOpSteps(const Op &line);
+void CountSeams(Seams &seams);
+int32_t CountSeamLenEntries(const obslen &lengths);
+
+// Whether a place is among the places of an operation (nom[0..PlacesPerOp]; place 0: the main place is
+// empty).
+bool OpUsesPlace(const uchs &places, int32_t place, int32_t &index);
+bool OpUsesExtraPlace(const uchs &places, int32_t place, int32_t &index); // nom[1..PlacesPerOp]
+// The search from slot `from` on; index is set only when the place is found.
+bool FindPlaceInUchsFrom(const uchs &places, int32_t from, int32_t place, int32_t &index);
+
+// ---- divided form and stored order ---------------------------------------------------------------------
+
+// One line per work place. Refused with a message, the document unchanged, when the result would not fit
+// into 800 lines; true when the document is divided afterwards.
+bool DivideOpsByPlaces(Ops &doc);
+void JoinDividedOps(Ops &doc);
+// The order technology files are written in: joined, operations by number, each node under its header.
+void NormalizeOpOrder(Ops &doc);
+
+// ---- display filter ------------------------------------------------------------------------------------
+
+void ResetOpFilter();
+void ResetPlaceFilter();
+bool IsPlaceInFilter(int32_t place);
+bool OpPassesFilter(int32_t n);

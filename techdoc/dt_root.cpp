@@ -1,0 +1,368 @@
+#include "dt_root.h"
+
+#include "dt_undo.h"
+
+#include "d_msg.h"
+#include "d_regini.h"
+
+#include <QRandomGenerator>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <utility>
+
+namespace
+{
+// Owners of the shared instances; the program reaches them through the plain pointers below.
+std::unique_ptr<Ops> curOpsHolder, dbOpsHolder, nodeOpsHolder;
+std::unique_ptr<TOperUndo> operUndoHolder;
+std::unique_ptr<QFont> techFontHolder;
+} // namespace
+
+Ops *CurOps = nullptr;
+Ops *DBOps = nullptr;
+Ops *NodeOps = nullptr;
+TOperUndo *OperUndo = nullptr;
+
+Op CurOp;
+MashData CurMach;
+MashData CurAddMach;
+Mchns MachDB;
+int32_t MachDBCount = 0;
+Mchns AddMachDB;
+int32_t AddMachDBCount = 0;
+Grps GroupNames;
+int32_t GroupCount = 0;
+int32_t CurGroup = 0;
+QStringList NodeNames;
+int32_t CurNode = 0;
+WkIR WorkInfo;
+Bgds Brigades;
+int32_t BrigadeCount = 0;
+prctb PriceTable;
+std::array<stpr, MaxTimeSteps + 1> TimeSteps;
+int32_t TimeStepCount = 0;
+std::array<ThrType, MaxThreadTypes + 1> ThreadTypes;
+int32_t ThreadTypeCount = 0;
+
+NewOpSettings ReadNewOpSettings()
+{
+    NewOpSettings settings;
+    settings.OpDepthSeam = QStringLiteral("1.0");
+    // Before the base services start there is no settings store yet; the defaults then stand.
+    if (RegIni) {
+        settings.OpGroup = RegIni->ReadInteger(QStringLiteral("technolog"), QStringLiteral("curgroup"), 1);
+        settings.OpDepthSeam = RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("OpDepthSeam"),
+                                                  settings.OpDepthSeam);
+    }
+    return settings;
+}
+
+QString NewGuidText()
+{
+    // A clear makes 801 GUIDs at once, and the system source is slow per call: a generator seeded from it
+    // once gives the bits. The GUIDs only tell lines apart; they guard nothing.
+    thread_local QRandomGenerator64 source = [] {
+        std::array<quint32, 624> seed;
+        QRandomGenerator::system()->fillRange(seed.data(), seed.size());
+        std::seed_seq seq(seed.begin(), seed.end());
+        return QRandomGenerator64(seq);
+    }();
+    const quint64 words[2] = {source.generate(), source.generate()};
+    uint8_t b[16];
+    std::memcpy(b, words, sizeof b);
+    b[6] = uint8_t((b[6] & 0x0F) | 0x40); // version 4, random
+    b[8] = uint8_t((b[8] & 0x3F) | 0x80); // RFC 4122 variant
+
+    static const char hex[] = "0123456789ABCDEF";
+    QString text(38, Qt::Uninitialized);
+    QChar *p = text.data();
+    *p++ = u'{';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *p++ = u'-';
+        *p++ = QLatin1Char(hex[b[i] >> 4]);
+        *p++ = QLatin1Char(hex[b[i] & 15]);
+    }
+    *p = u'}';
+    return text;
+}
+
+void InitNewOpWith(Op &op, const NewOpSettings &settings)
+{
+    op = Op();
+    op.OpCode = QStringLiteral("............");
+    op.OpType = 1;
+    op.OPGid = NewGuidText();
+    op.NumStep = 0;
+    op.OpNum = 1;
+    op.OpGroup = settings.OpGroup;
+    op.OPNode = 0;
+    op.OpNPart = 1;
+    op.OPUCh.num = 1;
+    op.OpMachType = 1;
+    op.OpDepthSeam = settings.OpDepthSeam;
+    op.KoefTime = 1.0f;
+    op.OpAddTime.InCheckT = 0.4f;
+    op.OpAddTime.MidCheckT = TechSet2[11] ? 0.0f : 0.4f;
+    op.OpAddTime.OutCheckT = TechSet2[11] ? 0.0f : 0.2f;
+    if (TechSet2[12]) {
+        op.OpKoeArmT = 1.0f;
+        op.OpKoeArmT2 = 1.4f;
+    }
+    for (PeopData &worker : op.oppeop)
+        ClearPeopData(worker);
+    op.OpNumWrk = 1;
+    op.OPPicStretch = true;
+    op.TimChain = 0.2f;
+    op.TimFix = 2.0f;
+    for (int32_t i = 1; i <= MaxSeamSegments; ++i)
+        op.LenSeams.s[i] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+}
+
+void InitNewOp(Op &op)
+{
+    InitNewOpWith(op, ReadNewOpSettings());
+}
+
+void ClearAllOps(Ops &doc)
+{
+    static const Ops zero;
+    doc = zero;
+    // The slots differ only in their GUIDs: build one fresh line from settings read once and copy it.
+    Op fresh;
+    InitNewOpWith(fresh, ReadNewOpSettings());
+    for (std::size_t i = 0; i < doc.o.size(); ++i)
+        doc.o.Renew(i, fresh).OPGid = NewGuidText();
+}
+
+void ClearTechDoc(Ops &doc)
+{
+    ClearAllOps(doc);
+    doc.packx = false;
+    doc.divided = false;
+    doc.OPNewDivProc = false;
+    doc.NormaNumWorkers = 1;
+    doc.ComComment.clear();
+    doc.Author.clear();
+    doc.CalcTaktStr = 0;
+    doc.TimeUnit = 2;
+    doc.DateCreate = 0;
+    doc.DateUpdate = 0;
+    doc.ThrSize.SNumber = 1;
+    doc.ThrSize.SName = NoSizeText;
+    doc.CurMod = TechModelRec();
+    doc.NumberUsedMach = 0;
+    doc.UsedMachines.Reset();
+    doc.FormByParts = false;
+    doc.OpSortType = 0;
+}
+
+void ClearMashData(MashData &mach)
+{
+    mach = MashData();
+    mach.TypeWork = u'X';
+    mach.KoefL = 0.4f;
+    mach.KoefAddTm = 0.2f;
+    for (int j = 1; j <= 3; ++j) {
+        mach.TypeThread[j].Tex = QStringLiteral(" ");
+        mach.TypeThread[j].Down = 100;
+    }
+}
+
+void ClearMachList(Mchns &list, int32_t &count)
+{
+    // Every cleared table is the same; they all share one.
+    static const Mchns cleared = [] {
+        Mchns table;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            ClearMashData(table.Edit(i));
+        return table;
+    }();
+    list = cleared;
+    count = 0;
+}
+
+void ClearPeopData(PeopData &worker)
+{
+    worker.Tabnum.clear();
+    worker.Name.clear();
+    worker.KvalIf = 3;
+    worker.time = 0;
+}
+
+void ClearBrigades()
+{
+    BrigadeCount = 0;
+    for (Brgd &brigade : Brigades) {
+        brigade.BrgdNumber = 0;
+        brigade.NumberWorkers = 0;
+        for (PeopData &worker : brigade.Workers)
+            ClearPeopData(worker);
+    }
+}
+
+void ClearTimeSteps()
+{
+    TimeStepCount = 0;
+    TimeSteps.fill(stpr());
+}
+
+void ClearOpsDBBuffer()
+{
+    ClearAllOps(*DBOps);
+    GroupCount = 0;
+    GroupNames.fill(QString());
+    CurGroup = 0;
+}
+
+void ClearNodeBuffer()
+{
+    ClearAllOps(*NodeOps);
+    CurNode = 0;
+    NodeNames.clear();
+}
+
+void InitPriceTable(prctb &table)
+{
+    table = prctb();
+    static const std::array<float, MaxGrades + 1> row = {0.0f,   0.03f,  1.103f, 1.303f, 1.503f,
+                                                         1.703f, 1.903f, 2.203f, 2.903f, 3.103f};
+    for (int32_t k = 1; k <= MaxWorkKinds; ++k)
+        table.p[k] = row;
+}
+
+void InitWorkInfo()
+{
+    WorkInfo = WkIR();
+    WorkInfo.APt1 = 2;
+    WorkInfo.Apt2 = 1;
+    WorkInfo.APt3 = 3;
+    WorkInfo.Apt4 = 2;
+    WorkInfo.TF0x = QStringLiteral("7.") + QString::number(WorkInfo.APt1);
+    WorkInfo.TF1x = QStringLiteral("7.") + QString::number(WorkInfo.Apt2);
+    WorkInfo.F1 = QStringLiteral("7.2");
+    WorkInfo.F2 = QStringLiteral("7.1");
+    WorkInfo.F3 = QStringLiteral("7.3");
+    WorkInfo.F4 = QStringLiteral("7.2");
+    WorkInfo.OutFx = QStringLiteral("7.1");
+    WorkInfo.roundup = false;
+    WorkInfo.Char2Ln = 48;
+    WorkInfo.RubSym = QStringLiteral("$");
+    WorkInfo.WordPicSiz = 100;
+    WorkInfo.SpaceStr = 0;
+    WorkInfo.SpaceOp = 1;
+    WorkInfo.SpaceNd = 0;
+    WorkInfo.NumSymMach = 19;
+}
+
+void InitMtxT(MtxT &m)
+{
+    for (int i = 0; i <= 5; ++i)
+        for (int j = 0; j <= 5; ++j)
+            m[i][j] = i == j ? 10 : 1;
+}
+
+void InitMtxPO(MtxPO &m)
+{
+    for (int i = 0; i <= 7; ++i)
+        for (int j = 0; j <= 7; ++j)
+            m[i][j] = i == j ? 10 : 1;
+}
+
+void InitDltTakt(DltTakt &d)
+{
+    d.PlusTakt = 5.0f;
+    d.MinusTakt = 5.0f;
+}
+
+void InitTIOArr(TIOArr &a)
+{
+    a = TIOArr();
+    for (int i = 0; i <= 5; ++i)
+        a[i].NumWrk = 1;
+}
+
+void InitSops1(sops1 &s)
+{
+    s = sops1();
+    s.NumberOpsForvard = 5;
+    s.NTypeOrgOp = 2;
+    s.NumCir = 8;
+    s.KoefTime = 1;
+    s.KoefMx1 = 1;
+    s.KoefMx2 = 1;
+}
+
+void StartTechRecords()
+{
+    if (!techFontHolder) {
+        techFontHolder = std::make_unique<QFont>();
+        CreateCourierFont(*techFontHolder);
+        TechFont = techFontHolder.get();
+    }
+    NodeNames.clear();
+    OpenTechMsgFile();
+
+    NoSizeText = TechMsg(QStringLiteral("T210"), QStringLiteral("No size"));
+    KindLetters = TechMsg(QStringLiteral("T212"), BuiltInKindLetters);
+    static const char16_t *const kindNames[] = {u"ручная",  u"машинная", u"спец.машина",
+                                                u"автомат", u"утюг",     u"пресс"};
+    for (int i = 1; i <= MaxWorkKinds; ++i)
+        WorkKindNames[i] = TechMsg(QStringLiteral("T%1").arg(212 + i), QString::fromUtf16(kindNames[i - 1]));
+    OpTypeLetters = TechMsg(QStringLiteral("T219"), BuiltInOpTypeLetters);
+    static const char16_t *const typeNames[] = {
+        u"подготовительная", u"заготовительная", u"монтажная", u"отделка", u"ВТО",
+        u"формовочная",      u"утюжильная"};
+    for (int i = 1; i <= 7; ++i)
+        OpTypeNames[i] = TechMsg(QStringLiteral("T%1").arg(219 + i), QString::fromUtf16(typeNames[i - 1]));
+    OpTypeNames[8] = QStringLiteral(" ");
+
+    // Made from the letters now in use, so that the lists offer the letters codes are built from.
+    KindLetterList.clear();
+    KindLetterList.append(QStringLiteral("-"));
+    for (QChar letter : std::as_const(KindLetters))
+        KindLetterList.append(QString(letter));
+}
+
+void EndTechRecords()
+{
+    KindLetterList.clear();
+    NodeNames.clear();
+    TechFont = nullptr;
+    techFontHolder.reset();
+}
+
+void AllocTechDocs()
+{
+    for (auto *holder : {&curOpsHolder, &dbOpsHolder, &nodeOpsHolder})
+        if (!*holder)
+            *holder = std::make_unique<Ops>();
+    CurOps = curOpsHolder.get();
+    DBOps = dbOpsHolder.get();
+    NodeOps = nodeOpsHolder.get();
+    ClearTechDoc(*CurOps);
+    ClearOpsDBBuffer();
+    ClearNodeBuffer();
+    ClearMachList(MachDB, MachDBCount);
+    ClearMachList(AddMachDB, AddMachDBCount);
+    ClearBrigades();
+    InitWorkInfo();
+    InitPriceTable(PriceTable);
+    ClearTimeSteps();
+    operUndoHolder = std::make_unique<TOperUndo>(*CurOps);
+    OperUndo = operUndoHolder.get();
+}
+
+void FreeTechDocs()
+{
+    if (OperUndo)
+        OperUndo->Done();
+    OperUndo = nullptr;
+    operUndoHolder.reset();
+    CurOps = DBOps = NodeOps = nullptr;
+    curOpsHolder.reset();
+    dbOpsHolder.reset();
+    nodeOpsHolder.reset();
+}

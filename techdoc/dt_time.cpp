@@ -1,0 +1,86 @@
+#include "dt_time.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+
+uint8_t TimeUnitMain = TimeUnitSeconds;
+QString TimeFormatMain = QStringLiteral("7.2");
+uint8_t TimeUnitAlt = TimeUnitSeconds;
+QString TimeFormatAlt = QStringLiteral("7.2");
+uint8_t TimeUnitInput = TimeUnitSeconds;
+
+double UnitTimeToSeconds(uint8_t unit, double t)
+{
+    switch (unit) {
+    case TimeUnitMinutes:
+        return t * 60;
+    case TimeUnitCentiMinutes:
+        return t * 0.6;
+    default:
+        return t;
+    }
+}
+
+double SecondsToUnitTime(uint8_t unit, double t)
+{
+    switch (unit) {
+    case TimeUnitMinutes:
+        return t / 60;
+    case TimeUnitCentiMinutes:
+        return t / 0.6;
+    default:
+        return t;
+    }
+}
+
+float SecondsToUnitTimeS(uint8_t unit, double t)
+{
+    return float(SecondsToUnitTime(unit, t));
+}
+
+QString GetTimeUnitCaption(uint8_t unit)
+{
+    switch (unit) {
+    case TimeUnitMinutes:
+        return CenterStr(TechMsg(QStringLiteral("T290"), QStringLiteral("мин")), 5);
+    case TimeUnitSeconds:
+        return CenterStr(TechMsg(QStringLiteral("T291"), QStringLiteral("сек")), 5);
+    case TimeUnitCentiMinutes:
+        return TechMsg(QStringLiteral("T292"), QStringLiteral("мин")) + QStringLiteral("/100");
+    default:
+        return CenterStr(TechMsg(QStringLiteral("T293"), QStringLiteral("сек")), 5);
+    }
+}
+
+QString FormatTimeMain(float t)
+{
+    return FormatFloatWD(TimeFormatMain, false, SecondsToUnitTimeS(TimeUnitMain, t));
+}
+
+QString FormatTimeMainTrim(float t)
+{
+    return TrimStr(FormatTimeMain(t));
+}
+
+QString FormatTimeAlt(float t)
+{
+    return FormatFloatWD(TimeFormatAlt, false, SecondsToUnitTimeS(TimeUnitAlt, t));
+}
+
+namespace
+{
+QString TwoDigits(int64_t n)
+{
+    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+}
+} // namespace
+
+QString SecondsToHMSText(float t)
+{
+    // Hours and minutes come from the rounded total, so that 59.6 s reads 00:01:00 and never 00:00:60.
+    const int64_t total = RoundHalfEven(t);
+    const int64_t h = total / 3600;
+    const int64_t minutes = total % 3600 / 60;
+    const int64_t seconds = total % 60;
+    return TwoDigits(h) + u':' + TwoDigits(minutes) + u':' + TwoDigits(seconds);
+}

@@ -1,0 +1,31 @@
+// Time units of the technology: conversions between the seconds every record holds and the unit a user sees
+// or types, and the formats of times in views and reports (technology document and storage).
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Units: 1 minutes, 2 seconds, 3 hundredths of a minute; any other value counts as seconds.
+constexpr uint8_t TimeUnitMinutes = 1;
+constexpr uint8_t TimeUnitSeconds = 2;
+constexpr uint8_t TimeUnitCentiMinutes = 3;
+
+// The units and "w.d" number formats chosen in the settings.
+extern uint8_t TimeUnitMain;
+extern QString TimeFormatMain;
+extern uint8_t TimeUnitAlt;
+extern QString TimeFormatAlt;
+extern uint8_t TimeUnitInput; // typed times, and a technology file that names no unit
+
+double UnitTimeToSeconds(uint8_t unit, double t);
+double SecondsToUnitTime(uint8_t unit, double t);
+float SecondsToUnitTimeS(uint8_t unit, double t);
+QString GetTimeUnitCaption(uint8_t unit);
+
+QString FormatTimeMain(float t);
+QString FormatTimeMainTrim(float t);
+QString FormatTimeAlt(float t);
+
+// "hh:mm:ss" of a time in seconds rounded to whole seconds.
+QString SecondsToHMSText(float t);

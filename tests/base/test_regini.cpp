@@ -1,0 +1,341 @@
+// The settings store: stored forms, default rules, sections from lines, export and import, fonts.
+#include "krv_test.h"
+
+#include "d_Common.h"
+#include "d_regini.h"
+#include "p_inifile.h"
+
+#include <QFile>
+
+#include <functional>
+#include <memory>
+
+class RegIniTest : public KrvTest
+{
+protected:
+    void SetUp() override
+    {
+        KrvTest::SetUp();
+        store_ = std::make_unique<TRegIni>();
+        RegIni = store_.get();
+    }
+    void TearDown() override
+    {
+        RegIni = nullptr;
+        store_.reset();
+        KrvTest::TearDown();
+    }
+    // The text as it lies in the settings key.
+    QString Stored(const QString &section, const QString &ident) const
+    {
+        QString value = "<missing>";
+        store_->Registry().ReadValue(section, ident, value);
+        return value;
+    }
+    TRegIni &Reg() { return *store_; }
+
+private:
+    std::unique_ptr<TRegIni> store_;
+};
+
+TEST_F(RegIniTest, StoredForms)
+{
+    struct Case {
+        const char *ident;
+        std::function<void()> write;
+        const char *stored;
+    } cases[] = {
+        {"text", [&] { Reg().WriteString("s", "text", " as is= "); }, " as is= "},
+        {"int", [&] { Reg().WriteInteger("s", "int", -120); }, "-120"},
+        {"true", [&] { Reg().WriteBool("s", "true", true); }, "1"},
+        {"false", [&] { Reg().WriteBool("s", "false", false); }, "0"},
+        {"half", [&] { Reg().WriteFloat("s", "half", 2.5f); }, "2.5"},
+        {"whole", [&] { Reg().WriteFloat("s", "whole", 3.0f); }, "3"},
+        {"short", [&] { Reg().WriteFloat("s", "short", 0.12345f); }, "0.1235"},
+        {"negative", [&] { Reg().WriteFloat("s", "negative", -1.5f); }, "-1.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ident);
+        c.write();
+        EXPECT_EQ(Stored("s", c.ident), QString::fromUtf8(c.stored));
+    }
+    // Another store on the same key (another program of the suite) reads the same texts.
+    TRegIni other;
+    EXPECT_EQ(other.ReadInteger("S", "INT", 0), -120);
+    EXPECT_FLOAT_EQ(other.ReadFloat("s", "half", 0), 2.5f);
+}
+
+TEST_F(RegIniTest, ReadsFallBackToTheirDefaults)
+{
+    Reg().WriteString("common", "empty", "");
+    Reg().WriteString("common", "word", "abc");
+    Reg().WriteString("common", "two", "2");
+    Reg().WriteString("common", "comma", "3,5");
+    Reg().WriteString("common", "blanks", " 12 ");
+    struct Case {
+        const char *section, *ident;
+        const char *deflt;
+        const char *expected;
+    } strings[] = {
+        {"common", "missing", "", ""},   {"common", "missing", "dflt", "dflt"},
+        {"nosection", "x", "", ""},      {"nosection", "x", "dflt", "dflt"},
+        {"common", "empty", "dflt", ""}, {"COMMON", "WORD", "dflt", "abc"},
+    };
+    for (const Case &c : strings) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.ident + " default " + c.deflt);
+        EXPECT_EQ(Reg().ReadString(c.section, c.ident, c.deflt), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(Reg().ReadInteger("common", "word", 7), 7);
+    EXPECT_EQ(Reg().ReadInteger("common", "empty", 7), 7);
+    EXPECT_EQ(Reg().ReadInteger("common", "missing", 7), 7);
+    EXPECT_EQ(Reg().ReadInteger("common", "blanks", 7), 12);
+    EXPECT_TRUE(Reg().ReadBool("common", "two", false));
+    EXPECT_FALSE(Reg().ReadBool("common", "word", false));
+    EXPECT_TRUE(Reg().ReadBool("common", "missing", true));
+
+    struct FloatCase {
+        const char *ident;
+        float deflt, expected;
+        int32_t convError;
+    } floats[] = {
+        {"comma", 9, 3.5f, 0}, {"word", 9, 0, -2},                // not a number: 0, not the default
+        {"empty", 9, 0, -2},   {"missing", 0.12345f, 0.1235f, 0}, // the default goes through its stored form
+        {"two", 9, 2, 0},
+    };
+    for (const FloatCase &c : floats) {
+        SCOPED_TRACE(c.ident);
+        ConvError = 99;
+        EXPECT_FLOAT_EQ(Reg().ReadFloat("common", c.ident, c.deflt), c.expected);
+        EXPECT_EQ(ConvError, c.convError);
+    }
+}
+
+TEST_F(RegIniTest, SectionsFromLines)
+{
+    Reg().WriteString("list", "kept", "old");
+    Reg().WriteString("list", "a", "old");
+    ASSERT_TRUE(Reg().WriteSection("list", {"a=1", "no equals sign", "b=", "c=x=y", " d = e "}));
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"kept", "old"}, {"a", "1"}, {"b", ""}, {"c", "x=y"}, {" d ", " e "}};
+    EXPECT_EQ(Reg().Registry().SectionValues("list"), expected);
+
+    ASSERT_TRUE(Reg().CopySection("Copy", "LIST"));
+    EXPECT_EQ(Reg().Registry().SectionValues("copy"), expected);
+    ASSERT_TRUE(Reg().CopySection("Copy", "missing"));
+    EXPECT_EQ(Reg().Registry().SectionValues("copy"), expected);
+}
+
+TEST_F(RegIniTest, SectionsIgnoreCaseAndKeepTheirSpelling)
+{
+    Reg().WriteString("Technolog", "AutoSave", "1");
+    Reg().WriteString("technolog", "autosave", "0");
+    Reg().WriteString("TECHNOLOG", "Memory", "10");
+    QStringList list;
+    Reg().ReadSections(list);
+    EXPECT_EQ(list, QStringList{"Technolog"});
+    Reg().ReadSection("technolog", list);
+    EXPECT_EQ(list, QStringList({"AutoSave", "Memory"}));
+    EXPECT_FALSE(Reg().ReadBool("Technolog", "AUTOSAVE", true));
+    ASSERT_TRUE(Reg().DeleteKey("technolog", "memory"));
+    EXPECT_FALSE(Reg().ValueExists("Technolog", "Memory"));
+    ASSERT_TRUE(Reg().EraseSection("TECHNOLOG"));
+    EXPECT_FALSE(Reg().SectionExists("Technolog"));
+}
+
+TEST_F(RegIniTest, ExportAndImportKeepEveryText)
+{
+    const std::vector<std::pair<QString, QString>> values = {
+        {"equals", "a=b=c"},
+        {"empty", ""},
+        {"blanks", "  both ends  "},
+        {"quotes", "\"quoted\""},
+        {"cyrillic", QString::fromUtf8("Технолог Ёжиков")},
+        {"path", "C:\\KORVANTI\\"},
+        {"brackets", "[x]"},
+        {"semicolon", ";x"},
+    };
+    for (const auto &[ident, value] : values)
+        ASSERT_TRUE(Reg().WriteString("Export", ident, value));
+    Reg().WriteInteger("common", "language", 1);
+    // An older export in the same file: nothing of it may come back.
+    const QString file = WriteFile("settings.krv", "[stale]\r\nold=1\r\n");
+    ASSERT_TRUE(Reg().SaveToFile(file));
+
+    qputenv("KORVANTI_REGISTRY", (Home() + "other.ini").toLocal8Bit());
+    TRegIni imported;
+    imported.WriteString("common", "language", "0");
+    imported.WriteString("common", "kept", "yes");
+    ASSERT_TRUE(imported.LoadFromFile(file));
+    EXPECT_EQ(imported.Registry().SectionValues("Export"), values);
+    EXPECT_EQ(imported.ReadInteger("common", "language", -1), 1);
+    EXPECT_EQ(imported.ReadString("common", "kept", ""), "yes");
+    EXPECT_FALSE(imported.SectionExists("stale"));
+}
+
+TEST_F(RegIniTest, TheExportFileIsAPlainIniFile)
+{
+    Reg().WriteString("common", "WorkDir", "C:\\KORVANTI\\");
+    Reg().WriteString("FONT", "name", "Arial");
+    Reg().Registry().CreateSection("Empty");
+    const QString file = Home() + "settings.krv";
+    ASSERT_TRUE(Reg().SaveToFile(file));
+    EXPECT_TRUE(
+        BytesEqual("[common]\r\nWorkDir=C:\\KORVANTI\\\r\n\r\n[FONT]\r\nname=Arial\r\n", ReadBytes(file)));
+}
+
+TEST_F(RegIniTest, ImportOfAMissingFileImportsNothing)
+{
+    EXPECT_TRUE(Reg().LoadFromFile(Home() + "missing.krv"));
+    EXPECT_FALSE(QFile::exists(RegistryFile()));
+    QStringList sections;
+    Reg().ReadSections(sections);
+    EXPECT_TRUE(sections.isEmpty());
+}
+
+TEST_F(RegIniTest, AnIniObjectTakesTheCallInstead)
+{
+    TIniFile ini(Home() + "redirect.ini");
+    Reg().WriteString("s", "text", "value", &ini);
+    Reg().WriteInteger("s", "n", 5, &ini);
+    Reg().WriteFloat("s", "x", 1.25f, &ini);
+    Reg().WriteBool("s", "b", true, &ini);
+    EXPECT_FALSE(QFile::exists(RegistryFile()));
+    EXPECT_EQ(ReadBytes(Home() + "redirect.ini"), "[s]\r\ntext=value\r\nn=5\r\nx=1.25\r\nb=1\r\n");
+    EXPECT_EQ(Reg().ReadString("s", "text", "", &ini), "value");
+    EXPECT_EQ(Reg().ReadInteger("s", "n", 0, &ini), 5);
+    EXPECT_FLOAT_EQ(Reg().ReadFloat("s", "x", 0, &ini), 1.25f);
+    EXPECT_TRUE(Reg().ReadBool("s", "b", false, &ini));
+    EXPECT_EQ(Reg().ReadString("s", "text", "registry"), "registry");
+
+    Reg().WriteString("reg", "present", "from registry");
+    ASSERT_TRUE(Reg().SaveValueToFile(ini, "reg", "present", "default"));
+    ASSERT_TRUE(Reg().SaveValueToFile(ini, "reg", "absent", "default"));
+    EXPECT_EQ(ini.ReadString("reg", "present", ""), "from registry");
+    EXPECT_EQ(ini.ReadString("reg", "absent", ""), "default");
+}
+
+namespace
+{
+QStringList reportedFiles;
+void RecordWriteError(const QString &fileName)
+{
+    reportedFiles.append(fileName);
+}
+} // namespace
+
+TEST_F(RegIniTest, AFailedWriteIsReportedOncePerRun)
+{
+    WriteFile("blocker", "a file where the settings folder should be");
+    TRegIni broken(Home() + "blocker/registry.ini");
+    SettingsWriteErrorHook = RecordWriteError;
+    EXPECT_FALSE(broken.WriteString("s", "a", "1"));
+    EXPECT_FALSE(broken.WriteInteger("s", "b", 2));
+    EXPECT_FALSE(broken.WriteSection("s", {"c=3"}));
+    EXPECT_EQ(reportedFiles, QStringList{Home() + "blocker/registry.ini"});
+    EXPECT_EQ(broken.ReadString("s", "a", "none"), "none");
+    SettingsWriteErrorHook = nullptr;
+}
+
+TEST_F(RegIniTest, FontSettings)
+{
+    TFont base;
+    base.Name = "Arial";
+    base.Size = 10;
+    base.Charset = 204;
+    base.Color = 0x0000FF;
+    base.Style = fsItalic | fsStrikeOut;
+    struct Case {
+        const char *style; // nullptr: no "style" key
+        uint8_t expected;
+    } cases[] = {
+        {"5", fsBold | fsUnderline}, // italic and strike-out cleared
+        {"0", 0},
+        {"-1", fsItalic | fsStrikeOut},
+        {nullptr, fsItalic | fsStrikeOut},
+        {"31", fsBold | fsItalic | fsUnderline | fsStrikeOut},
+        {"bold", fsItalic | fsStrikeOut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style ? c.style : "none");
+        Reg().EraseSection("Tech font");
+        if (c.style)
+            Reg().WriteString("Tech font", "style", c.style);
+        TFont font = base;
+        ReadFontSettings("Tech font", font);
+        EXPECT_EQ(font.Style, c.expected);
+        // Keys that are missing keep the font's own properties.
+        EXPECT_EQ(font.Name, "Arial");
+        EXPECT_EQ(font.Size, 10);
+        EXPECT_EQ(font.Charset, 204);
+        EXPECT_EQ(font.Color, 0x0000FF);
+    }
+}
+
+TEST_F(RegIniTest, WritingTheFontSectionSetsTheProgramFont)
+{
+    TFont program;
+    ProgFont = &program;
+    TFont font;
+    font.Name = QString::fromUtf8("Шрифт");
+    font.Size = 12;
+    font.Charset = 204;
+    font.Color = 0x123456;
+    font.Style = fsBold | fsUnderline;
+    WriteFontSettings("FONT", font);
+    EXPECT_EQ(program, font);
+    EXPECT_EQ(Stored("FONT", "style"), "5");
+    EXPECT_EQ(Stored("FONT", "charset"), "204");
+    EXPECT_EQ(Stored("FONT", "color"), QString::number(0x123456));
+    TFont read;
+    ReadFontSettings("font", read);
+    EXPECT_EQ(read, font);
+
+    WriteFontSettings("Other", TFont{});
+    EXPECT_EQ(program, font);
+    ProgFont = nullptr;
+
+    const QFont q = font.ToQFont();
+    EXPECT_TRUE(q.bold() && q.underline() && !q.italic() && !q.strikeOut());
+    EXPECT_EQ(q.pointSize(), 12);
+}
+
+namespace
+{
+std::vector<TSettingsFileRequest> dialogsShown;
+QString dialogAnswer; // empty: the user cancels
+bool ScriptedDialog(const TSettingsFileRequest &request, QString &fileName)
+{
+    dialogsShown.push_back(request);
+    if (dialogAnswer.isEmpty())
+        return false;
+    fileName = dialogAnswer;
+    return true;
+}
+} // namespace
+
+TEST_F(RegIniTest, FileDialogsOfExportAndImport)
+{
+    const auto saved = SettingsFileDialog;
+    SettingsFileDialog = ScriptedDialog;
+    Reg().WriteString("common", "language", "1");
+
+    dialogAnswer = Home() + "out.krv";
+    ASSERT_TRUE(Reg().GetSaveFileName());
+    ASSERT_TRUE(Reg().SaveToFile(Reg().filename));
+    dialogAnswer.clear();
+    EXPECT_FALSE(Reg().GetOpenFileName());
+    EXPECT_EQ(Reg().filename, Home() + "out.krv");
+
+    ASSERT_EQ(dialogsShown.size(), 2u);
+    for (const TSettingsFileRequest &r : dialogsShown) {
+        SCOPED_TRACE(r.save ? "save" : "open");
+        EXPECT_EQ(r.title, "KORVANTI setup");
+        EXPECT_EQ(r.defaultExt, "krv");
+        EXPECT_EQ(r.filter.count(u'|'), 1);
+        EXPECT_EQ(r.mustExist, !r.save);
+        EXPECT_EQ(r.confirmOverwrite, r.save);
+    }
+    EXPECT_TRUE(dialogsShown[0].save);
+    EXPECT_EQ(ReadBytes(Home() + "out.krv"), "[common]\r\nlanguage=1\r\n");
+    SettingsFileDialog = saved;
+}

@@ -1,0 +1,258 @@
+#include "d_msg.h"
+#include "d_regini.h"
+#include "d_unitpanels.h"
+#include "d_units.h"
+#include "krv_test.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cmath>
+#include <memory>
+
+class UnitsTest : public KrvTest
+{
+protected:
+    void SetUp() override
+    {
+        KrvTest::SetUp();
+        regIni_ = std::make_unique<TRegIni>();
+        RegIni = regIni_.get();
+    }
+    void TearDown() override
+    {
+        RegIni = nullptr;
+        regIni_.reset();
+        KrvTest::TearDown();
+    }
+    void SetGlobal(int32_t unit, const char *format = "5.0")
+    {
+        RegIni->WriteInteger(QStringLiteral("sysmetrix"), QStringLiteral("lengthunits"), unit);
+        RegIni->WriteString(QStringLiteral("sysmetrix"), QStringLiteral("lengthformat"),
+                            QLatin1String(format));
+    }
+    void SetArea(int32_t unit, const char *format)
+    {
+        RegIni->WriteInteger(QStringLiteral("metrix"), QStringLiteral("area"), unit);
+        RegIni->WriteString(QStringLiteral("metrix"), QStringLiteral("areaformat"), QLatin1String(format));
+    }
+
+private:
+    std::unique_ptr<TRegIni> regIni_;
+};
+
+TEST_F(UnitsTest, LengthsAreShownInTheFormatsUnit)
+{
+    struct Case {
+        const char *name;
+        int32_t unit;
+        const char *format;
+        float x;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"centimetres drop trailing zeros", 1, "5.2", 125, "12.5"},
+        {"millimetres without leading blanks", 0, "8.0", 125, "125"},
+        {"whole centimetres drop the point", 1, "5.2", 120, "12"},
+        {"metres", 3, "7.3", 1250, "1.25"},
+        {"decimetres", 2, "5.1", 1250, "12.5"},
+        {"inches", 4, "6.2", 254, "10"},
+        {"yards", 5, "6.2", 914.4f, "1"},
+        {"unknown unit is millimetres", 9, "5.0", 125, "125"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatLength(MakeLenFormat(uint8_t(c.unit), QLatin1String(c.format)), c.x).toStdString(),
+                  c.expected);
+    }
+    const lenformat cm = MakeLenFormat(1, QStringLiteral("5.2"));
+    EXPECT_EQ(FormatLengthWithUnit(cm, 125), QStringLiteral("12.5") + SysMsg(QStringLiteral("cm043")));
+    EXPECT_EQ(FormatLengthPair(cm, 125, 10), QStringLiteral("12.5 : 1"));
+    EXPECT_EQ(FormatLengthExtraDecimals(MakeLenFormat(1, QStringLiteral("5.0")), 2, 123.4f),
+              QStringLiteral("12.34"));
+    EXPECT_EQ(LengthUnitName(4), QStringLiteral("\""));
+    EXPECT_EQ(LengthUnitName(5), QStringLiteral("yd"));
+    EXPECT_EQ(LengthUnitName(6), QStringLiteral("???"));
+}
+
+TEST_F(UnitsTest, FormatTextsAreNormalised)
+{
+    EXPECT_EQ(MakeLenFormat(1, QStringLiteral("8,2")).f, QStringLiteral("8.2"));
+    const lenformat none = MakeLenFormat(0, QString());
+    EXPECT_EQ(none.f, QStringLiteral("5.0"));
+    EXPECT_EQ(none.d, 5);
+    EXPECT_EQ(none.m, 0);
+}
+
+TEST_F(UnitsTest, ContextFormatsFallBackToTheGlobalOne)
+{
+    SetGlobal(1, "6.1");
+    const lenformat prn = ReadPrintLengthFormat();
+    EXPECT_EQ(prn.u, 1);
+    EXPECT_EQ(prn.f, QStringLiteral("6.1"));
+    WriteContextLengthFormat(QStringLiteral("prn"), MakeLenFormat(4, QStringLiteral("7.3")));
+    EXPECT_EQ(ReadPrintLengthFormat().u, 4);
+    int32_t w = 0, d = 0;
+    ParsePrintLengthFormat(w, d);
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(ReadLengthFormat().f, QStringLiteral("6.1")) << "the global format is untouched";
+    EXPECT_EQ(FormatPrintLengthWithUnit(254), QStringLiteral("10 (\") "));
+    // The old key is the default of the global unit.
+    RegIni->DeleteKey(QStringLiteral("sysmetrix"), QStringLiteral("lengthunits"));
+    RegIni->WriteInteger(QStringLiteral("metrix"), QStringLiteral("length"), 3);
+    EXPECT_EQ(GetLengthUnit(), 3);
+}
+
+TEST_F(UnitsTest, TypedLengthsComeBackInMillimetres)
+{
+    struct Case {
+        const char *name;
+        int32_t unit;
+        const char *text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"centimetres with a decimal comma", 1, "12,5", 125},
+        {"millimetres", 0, "12.5", 12.5f},
+        {"inches", 4, "1", 25.4f},
+        {"decimetres", 2, "1.5", 150},
+        {"metres", 3, "1.5", 1500},
+        {"yards", 5, "1", 914.4f},
+        {"not a number reads as 0", 1, "abc", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGlobal(c.unit);
+        bool clamped = true;
+        EXPECT_FLOAT_EQ(ParseLengthTextEx(QLatin1String(c.text), clamped, -1e6f, 1e6f), c.expected);
+        EXPECT_FALSE(clamped);
+    }
+    SetGlobal(1);
+    bool clamped = false;
+    EXPECT_FLOAT_EQ(ParseLengthTextEx(QStringLiteral("500"), clamped, 0, 3000), 3000);
+    EXPECT_TRUE(clamped);
+    EXPECT_FLOAT_EQ(ParseLengthValue(QStringLiteral("-1"), 5, 3000), 5);
+    EXPECT_EQ(NormalizeLengthText(QStringLiteral("12,5")), QStringLiteral("125"));
+}
+
+TEST_F(UnitsTest, LengthEditBoxesClampAndShowDisplayUnits)
+{
+    SetGlobal(1);
+    QLineEdit edit;
+    EXPECT_EQ(SetEditLength(&edit, 125), QStringLiteral("12.5"));
+    EXPECT_EQ(edit.toolTip(), QStringLiteral("Real"));
+    edit.setText(QStringLiteral("500"));
+    EXPECT_FLOAT_EQ(GetEditLength(&edit, 0, 3000), 3000);
+    EXPECT_EQ(edit.text(), QStringLiteral("300"));
+    edit.setText(QStringLiteral("12,56"));
+    EXPECT_EQ(GetEditLengthRounded(&edit, 0, 3000), 126);
+    EXPECT_EQ(edit.text(), QStringLiteral("12,56")) << "a value in range stays as typed";
+}
+
+TEST_F(UnitsTest, AreasAreRightAlignedWithAllDecimals)
+{
+    struct Case {
+        const char *name;
+        int32_t unit;
+        float x;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"square metres", 3, 1000000, "    1.0"}, {"square yards", 5, 1000000, "    1.2"},
+        {"square inches", 4, 645.16f, "    1.0"}, {"square centimetres", 1, 250, "    2.5"},
+        {"square millimetres", 0, 12, "   12.0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetArea(c.unit, "7.1");
+        EXPECT_EQ(FormatArea(c.x).toStdString(), c.expected);
+    }
+    SetArea(5, "7.1");
+    EXPECT_EQ(AreaUnitName(), QStringLiteral("yd²"));
+    EXPECT_EQ(FormatAreaWithUnit(1000000), QStringLiteral("    1.2 (yd²) "));
+}
+
+TEST_F(UnitsTest, AnglesAndUsage)
+{
+    EXPECT_EQ(AngleToDegreeText(float(M_PI / 2)), QStringLiteral("   90.0°"));
+    EXPECT_EQ(FormatUsagePercent(0, 82.456f), QStringLiteral("82.46"));
+    EXPECT_EQ(FormatUsagePercent(1, 25), QStringLiteral("75"));
+}
+
+TEST_F(UnitsTest, LengthFormatPanel)
+{
+    QWidget owner;
+    QWidget *panel = CreateFormatPanel(&owner);
+    SetupLengthFormatPanel(panel, true);
+    const QList<QRadioButton *> items = panel->findChild<QGroupBox *>()->findChildren<QRadioButton *>();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0]->text(), SysMsg(QStringLiteral("cm150")));
+    EXPECT_TRUE(items[2]->isHidden()) << "short: no metres";
+    EXPECT_TRUE(items[4]->isHidden()) << "short: no yards";
+    EXPECT_FALSE(items[3]->isHidden());
+    EXPECT_EQ(panel->findChild<QGroupBox *>()->title(),
+              QLatin1Char(' ') + SysMsg(QStringLiteral("cm160")) + QLatin1Char(' '));
+    EXPECT_EQ(panel->findChild<QLabel *>()->text(), SysMsg(QStringLiteral("cm161")));
+
+    const std::pair<int32_t, int32_t> unitToItem[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 4}};
+    for (const auto &[unit, item] : unitToItem) {
+        ShowLengthFormatPanel(panel, MakeLenFormat(uint8_t(unit), QStringLiteral("6.2")));
+        EXPECT_EQ(PanelItemIndex(panel), item) << "unit " << unit;
+    }
+    items[3]->setChecked(true);
+    panel->findChild<QLineEdit *>()->setText(QStringLiteral("9,3"));
+    const lenformat lf = ReadLengthFormatPanel(panel);
+    EXPECT_EQ(lf.u, 4);
+    EXPECT_EQ(lf.f, QStringLiteral("9.3"));
+    panel->findChild<QLineEdit *>()->clear();
+    EXPECT_EQ(ReadLengthFormatPanel(panel).f, QStringLiteral("5.0"));
+}
+
+TEST_F(UnitsTest, AreaFormatPanelRoundTrips)
+{
+    QWidget owner;
+    QWidget *panel = CreateFormatPanel(&owner);
+    SetupAreaFormatPanel(panel);
+    ASSERT_EQ(panel->findChild<QGroupBox *>()->findChildren<QRadioButton *>().size(), 4);
+    struct Case {
+        const char *name;
+        int32_t unit, item;
+    };
+    // Square inches have no item; they must not show as square yards.
+    const Case cases[] = {{"mm", 0, -1}, {"cm", 1, 0},    {"dm", 2, 1},
+                          {"m", 3, 2},   {"inch", 4, -1}, {"yd", 5, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetArea(c.unit, "8.2");
+        ShowAreaFormatPanel(panel);
+        EXPECT_EQ(PanelItemIndex(panel), c.item);
+        EXPECT_EQ(panel->findChild<QLineEdit *>()->text(), QStringLiteral("8.2"));
+        if (c.item >= 0) {
+            SetArea(0, "7.1");
+            SaveAreaFormatPanel(panel);
+            EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("metrix"), QStringLiteral("area"), -1), c.unit);
+            EXPECT_EQ(RegIni->ReadString(QStringLiteral("metrix"), QStringLiteral("areaformat"), QString()),
+                      QStringLiteral("8.2"));
+        }
+    }
+}
+
+TEST_F(UnitsTest, LengthUnitList)
+{
+    QComboBox box;
+    const std::pair<int32_t, int32_t> unitToItem[] = {{0, 0}, {1, 1}, {4, 2}, {3, 0}};
+    for (const auto &[unit, item] : unitToItem) {
+        FillLengthUnitCombo(&box, unit);
+        ASSERT_EQ(box.count(), 3);
+        EXPECT_EQ(box.currentIndex(), item) << unit;
+    }
+    EXPECT_EQ(box.itemText(2), QStringLiteral("\""));
+    box.setCurrentIndex(2);
+    EXPECT_EQ(GetLengthUnitCombo(&box), 4);
+    box.setCurrentIndex(1);
+    EXPECT_EQ(GetLengthUnitCombo(&box), 1);
+}

@@ -1,0 +1,331 @@
+// Norm times, prices and their rounding, tariffs by kind and grade, takt, place loads, output per shift, node
+// times, place times of old files, thread consumption and the worker of a place.
+#include "ops_fixture.h"
+
+#include "dt_norm.h"
+#include "dt_time.h"
+
+using NormRules = OpsTest;
+
+namespace
+{
+float Times(float a, float b)
+{
+    return float(double(a) * double(b));
+}
+
+// An operation with its full time, its time at the place, the added percentage and the rate.
+Op Timed(float full, float atPlace, float percent = 0, float rate = 0.03f)
+{
+    Op line;
+    InitNewOp(line);
+    line.OpTime0 = full;
+    line.OpUchTime = atPlace;
+    line.OpNUT = percent;
+    line.OpPrice = rate;
+    return line;
+}
+} // namespace
+
+TEST_F(NormRules, NormTimesCarryThePercentageAndTheTimeFactor)
+{
+    EXPECT_FLOAT_EQ(CalcNormTime(10, 100), 110);
+    const Op line = Timed(200, 50, 20);
+    EXPECT_FLOAT_EQ(GetOpNormTime(line), 60);
+    EXPECT_FLOAT_EQ(GetOpNormTime0(line), 240);
+    TimeFactor = 1.5f;
+    EXPECT_FLOAT_EQ(CalcNormTime(10, 100), 165);
+    EXPECT_FLOAT_EQ(GetOpNormTime0(line), 360);
+}
+
+TEST_F(NormRules, PricesFollowThePlaceShareAndTheirRounding)
+{
+    const struct {
+        const char *name;
+        float percent, placeTime, fullTime, rate;
+        int32_t decimals;
+        bool roundup;
+        float price;
+    } cases[] = {
+        {"whole operation", 0, 60, 60, 0.03f, 3, false, 1.8f},
+        {"half at this place", 0, 30, 60, 0.03f, 3, false, 0.9f},
+        {"with the added percentage", 10, 100, 100, 0.01f, 3, false, 1.1f},
+        {"no full time: ratio 1 and so 0", 0, 30, 0, 0.03f, 3, false, 0},
+        {"two decimals", 0, 1, 1, 1.2345f, 2, false, 1.23f},
+        {"rounded up", 0, 1, 1, 1.2345f, 2, true, 1.24f},
+        {"fraction of 0.004 not rounded up", 0, 1, 1, 1.23004f, 2, true, 1.23f},
+        {"whole cents stay", 0, 1, 1, 1.23f, 2, true, 1.23f},
+        {"rounded up to three decimals", 0, 7, 7, 0.03003f, 3, true, 0.211f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkInfo.APt3 = c.decimals;
+        WorkInfo.roundup = c.roundup;
+        EXPECT_FLOAT_EQ(CalcTimePrice(c.percent, c.placeTime, c.fullTime, c.rate), c.price);
+    }
+}
+
+TEST_F(NormRules, NodeHeaderHasNoPrice)
+{
+    Op line = Timed(60, 60);
+    EXPECT_FLOAT_EQ(GetOpPrice(line), 1.8f);
+    line.OpType = 2;
+    EXPECT_EQ(GetOpPrice(line), 0.0f);
+    line.OpType = 0;
+    EXPECT_EQ(GetOpPrice(line), 0.0f);
+}
+
+TEST_F(NormRules, TariffsByKindAndGradeStayInsideTheTable)
+{
+    PriceTable.p[6][1] = 0.05f; // tells the last row from the others
+    const struct {
+        const char *name;
+        uint8_t kind, grade, maxGrade;
+        float tariff;
+    } cases[] = {
+        {"grade 1 is the rate alone", 2, 1, 9, 0.03f},
+        {"grade 3 of kind 2", 2, 3, 9, Times(0.03f, 1.303f)},
+        {"grade 9 of kind 6", 6, 9, 9, Times(0.05f, 3.103f)},
+        {"no grade counts as grade 1", 2, 0, 9, 0.03f},
+        {"no kind counts as kind 1", 0, 2, 9, Times(0.03f, 1.103f)},
+        {"kind 7 from a file uses the last row", 7, 1, 9, 0.05f},
+        {"kind 255", 255, 2, 9, Times(0.05f, 1.103f)},
+        {"grade above the number of grades", 2, 7, 5, Times(0.03f, 1.703f)},
+        {"grade above the table's nine", 2, 12, 12, Times(0.03f, 3.103f)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MaxGrade = c.maxGrade;
+        Op line;
+        InitNewOp(line);
+        line.OPTWNum = c.kind;
+        line.OPKvali = c.grade;
+        EXPECT_FLOAT_EQ(GetOpTariff(line), c.tariff);
+    }
+}
+
+TEST_F(NormRules, GradeSetWithinTheGradesAndTheTariffTaken)
+{
+    Op line;
+    InitNewOp(line);
+    line.OPTWNum = 2;
+    SetOpGrade(line, 15);
+    EXPECT_EQ(line.OPKvali, 9);
+    EXPECT_FLOAT_EQ(line.OpPrice, Times(0.03f, 3.103f));
+    SetOpGrade(line, 0);
+    EXPECT_EQ(line.OPKvali, 1);
+    EXPECT_FLOAT_EQ(line.OpPrice, 0.03f);
+    MaxGrade = 6;
+    SetOpGrade(line, 8);
+    EXPECT_EQ(line.OPKvali, 6);
+}
+
+TEST_F(NormRules, PriceTextKeepsItsDecimals)
+{
+    EXPECT_EQ(FormatPrice(1.2f), u"1.200");
+    WorkInfo.F3 = u"9.2"_s;
+    EXPECT_EQ(FormatPrice(12.345f), u"12.35");
+}
+
+TEST_F(NormRules, OutputPerShift)
+{
+    EXPECT_EQ(CalcShiftOutput(0), 0.0f);
+    EXPECT_EQ(CalcShiftOutput(0.0009f), 0.0f);
+    EXPECT_FLOAT_EQ(CalcShiftOutput(3600), 8);
+    ShiftHours = 7.5f;
+    EXPECT_FLOAT_EQ(CalcShiftOutput(1800), 15);
+}
+
+TEST_F(NormRules, TaktSharesTheOperationsAmongTheWorkers)
+{
+    InsertOpAt(*CurOps, 1, Timed(60, 60));
+    InsertOpAt(*CurOps, 2, Timed(100, 120));
+    Op head = Timed(1000, 1000);
+    head.OpType = 2;
+    InsertOpAt(*CurOps, 3, head);
+    CurOps->NormaNumWorkers = 2;
+    EXPECT_FLOAT_EQ(CalcTechTakt(), 90);
+    for (int32_t workers : {0, -1}) {
+        CurOps->NormaNumWorkers = workers;
+        EXPECT_EQ(CalcTechTakt(), 0.0f) << workers;
+    }
+}
+
+TEST_F(NormRules, PlaceLoadCountsEachPlaceOfAnOperationWithoutChangingTheDocument)
+{
+    Op both = Timed(60, 60); // at place 3 as its main and its additional place
+    both.OpNPart = 3;
+    both.OPUCh.nom = {3, 3, 0, 0, 0, 0};
+    Op noWorkers = Timed(10, 10);
+    noWorkers.OpNPart = 3;
+    noWorkers.OpNumWrk = 0;
+    Op crowded = Timed(100, 100);
+    crowded.OpNPart = 3;
+    crowded.OpNumWrk = 20;
+    Op head = Timed(1000, 1000);
+    head.OpType = 2;
+    head.OpNPart = 3;
+    Op elsewhere = Timed(7, 7);
+    elsewhere.OpNPart = 0;
+    for (const Op *line : {&both, &noWorkers, &crowded, &head, &elsewhere})
+        InsertOpAt(*CurOps, CurOps->NumberOpers + 1, *line);
+    auto before = std::make_unique<Ops>();
+    *before = *CurOps;
+
+    EXPECT_FLOAT_EQ(CalcPlaceTime(3), 60 + 60 + 10 + 10);
+    EXPECT_FLOAT_EQ(CalcPlaceTime(0), 7) << "an empty additional slot is no place";
+    EXPECT_EQ(CalcPlaceTime(4), 0.0f);
+    EXPECT_EQ(CurOps->o[2].OpNumWrk, 0);
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+        EXPECT_TRUE(CurOps->o.SharesSlotWith(i, before->o, i)) << "line " << i << " written";
+}
+
+TEST_F(NormRules, NodeTimesCollectEachNodesOwnLines)
+{
+    // Node 1 is interrupted by node 2 and resumes under a repeated header; one of its lines stands before its
+    // header, and a free line follows node 2.
+    const struct {
+        QString name;
+        uint8_t type, node;
+        int32_t num;
+        float time;
+    } lines[] = {
+        {u"early"_s, 1, 1, 1, 2},      {u"H1"_s, 2, 1, 100, 1}, {u"a"_s, 1, 1, 2, 10},
+        {u"H2"_s, 2, 2, 200, 0},       {u"b"_s, 1, 2, 3, 20},   {u"free"_s, 1, 0, 4, 5},
+        {u"H1 again"_s, 2, 1, 100, 1}, {u"c"_s, 1, 1, 5, 30},
+    };
+    for (const auto &l : lines) {
+        Op line = Timed(l.time, l.time);
+        line.OpName = l.name;
+        line.OpType = l.type;
+        line.OPNode = l.node;
+        line.OpNum = l.num;
+        InsertOpAt(*CurOps, CurOps->NumberOpers + 1, line);
+    }
+    NodeTimeTable table;
+    table.count = 7;
+    table.e[3] = {300, 99};
+    BuildNodeTimeTable(table);
+    EXPECT_EQ(table.count, 2);
+    EXPECT_FLOAT_EQ(GetNodeTime(100, table), 2 + 1 + 10 + 30);
+    EXPECT_FLOAT_EQ(GetNodeTime(200, table), 20);
+    EXPECT_EQ(GetNodeTime(300, table), 0.0f) << "the table starts empty";
+}
+
+TEST_F(NormRules, PlaceTimesOfOldFilesFromTheNormTime)
+{
+    Op line = Timed(100, 0, 10);
+    line.OpNPart = 4;
+    line.OpNumWrk = 2;
+    line.OPUCh.num = 2;
+    line.OPUCh.nom = {4, 0, 7, 0, 0, 0};
+    line.OPUCh.tim = {1, 1, 1, 1, 1, 1};
+    RecalcPlaceTimes(line);
+    EXPECT_EQ(line.OpCurUch, 4);
+    EXPECT_FLOAT_EQ(line.OpUchTime, 100);
+    EXPECT_FLOAT_EQ(line.OPUCh.tim[0], 55);
+    EXPECT_FLOAT_EQ(line.OPUCh.tim[1], 1) << "no place there";
+    EXPECT_FLOAT_EQ(line.OPUCh.tim[2], 55);
+    EXPECT_FLOAT_EQ(line.OPUCh.tim[3], 1);
+
+    line.OpNumWrk = 0;
+    line.OPUCh.num = 40; // damaged
+    line.OPUCh.nom = {4, 5, 6, 7, 8, 9};
+    RecalcPlaceTimes(line);
+    for (int32_t i = 0; i <= 5; ++i)
+        EXPECT_EQ(line.OPUCh.tim[i], 0.0f) << i;
+}
+
+TEST_F(NormRules, ThreadLengthsBookedToEachThreadOfTheMachines)
+{
+    MashData m1;
+    ClearMashData(m1);
+    m1.TypeThread[1].Tex = u"T40"_s;
+    m1.TypeThread[1].Namex = u"cotton"_s;
+    m1.koef[0] = 1;
+    m1.TypeThread[2].Tex = u"T60"_s;
+    m1.koef[1] = 0.5f; // slot 3 is unused: factor 0, designation " "
+    m1.oxx.LenSeam = 100;
+    m1.oxx.LenChains = 20;
+    m1.oxx.SeamPart[3] = 60;
+    m1.oxx.SeamPart[5] = 40;
+    MashData m2;
+    ClearMashData(m2);
+    m2.TypeThread[1].Tex = u"T40"_s;
+    m2.koef[0] = 2;
+    m2.oxx.LenSeam = 10;
+    m2.oxx.SeamPart[3] = 10;
+    CurOps->UsedMachines.Edit(1) = m1;
+    CurOps->UsedMachines.Edit(2) = m2;
+    CurOps->NumberUsedMach = 2;
+    ThreadTypeCount = 4; // left from an earlier build
+    ThreadTypes[4].ThreadLen = 9;
+
+    EXPECT_TRUE(BuildThreadTypes());
+    ASSERT_EQ(ThreadTypeCount, 3);
+    EXPECT_EQ(ThreadTypeIndex(u"T40"_s), 1);
+    EXPECT_EQ(ThreadTypeIndex(u"T60"_s), 2);
+    EXPECT_EQ(ThreadTypeIndex(u" "_s), 3) << "an unused slot still lists its thread";
+    EXPECT_EQ(ThreadTypeIndex(u"t40"_s), 0);
+    EXPECT_EQ(ThreadTypes[1].ThreadType.Namex, u"cotton");
+    EXPECT_FLOAT_EQ(ThreadTypes[1].ThreadLen, 120 + 10 * 2);
+    EXPECT_FLOAT_EQ(ThreadTypes[1].LenPartx[3], 60 + 10 * 2);
+    EXPECT_FLOAT_EQ(ThreadTypes[1].LenPartx[5], 40);
+    EXPECT_FLOAT_EQ(ThreadTypes[2].ThreadLen, 60);
+    EXPECT_FLOAT_EQ(ThreadTypes[2].LenPartx[5], 20);
+    EXPECT_EQ(ThreadTypes[3].ThreadLen, 0.0f);
+    EXPECT_EQ(ThreadTypes[4].ThreadLen, 0.0f);
+    EXPECT_TRUE(ThreadTypesHaveRoom());
+}
+
+TEST_F(NormRules, EleventhThreadIsNotBookedToTheTenth)
+{
+    // Four machines with three threads each: twelve threads, each 10 cm of seam at factor 1.
+    for (int32_t m = 1; m <= 4; ++m) {
+        MashData mach;
+        ClearMashData(mach);
+        for (int32_t j = 1; j <= 3; ++j) {
+            mach.TypeThread[j].Tex = QStringLiteral("T%1").arg((m - 1) * 3 + j);
+            mach.koef[j - 1] = 1;
+        }
+        mach.oxx.LenSeam = 10;
+        mach.oxx.SeamPart[1] = 10;
+        CurOps->UsedMachines.Edit(m) = mach;
+    }
+    CurOps->NumberUsedMach = 4;
+    EXPECT_FALSE(BuildThreadTypes());
+    EXPECT_EQ(ThreadTypeCount, MaxThreadTypes);
+    EXPECT_FALSE(ThreadTypesHaveRoom());
+    EXPECT_EQ(ThreadTypes[10].ThreadType.Tex, u"T10");
+    EXPECT_FLOAT_EQ(ThreadTypes[10].ThreadLen, 10);
+    EXPECT_FLOAT_EQ(ThreadTypes[10].LenPartx[1], 10);
+    EXPECT_EQ(ThreadTypeIndex(u"T11"_s), 0);
+}
+
+TEST_F(NormRules, WorkerOfAPlaceHasAPersonnelNumber)
+{
+    for (const auto &[place, tabnum, name] :
+         {std::tuple{2, u"  "_s, u"nobody"_s}, std::tuple{2, u"007"_s, u"Ann"_s},
+          std::tuple{2, u"008"_s, u"Bob"_s}}) {
+        Op line;
+        InitNewOp(line);
+        line.OpNPart = uint16_t(place);
+        line.oppeop[0].Tabnum = tabnum;
+        line.oppeop[0].Name = name;
+        InsertOpAt(*CurOps, CurOps->NumberOpers + 1, line);
+    }
+    PeopData worker;
+    EXPECT_TRUE(FindPlaceWorker(2, worker));
+    EXPECT_EQ(worker.Name, u"Ann");
+    worker.KvalIf = 5;
+    EXPECT_FALSE(FindPlaceWorker(9, worker));
+    EXPECT_TRUE(worker.Name.isEmpty());
+    EXPECT_EQ(worker.KvalIf, 3);
+}
+
+TEST_F(NormRules, NormTimeShownInTheMainUnit)
+{
+    TimeUnitMain = TimeUnitMinutes;
+    TimeFormatMain = u"7.2"_s;
+    EXPECT_EQ(FormatOpNormTime(Timed(0, 90)), u"   1.50");
+}

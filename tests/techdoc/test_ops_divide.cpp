@@ -1,0 +1,241 @@
+// Division of operations over work places and the joining of the parts; the stored order of a document.
+#include "ops_fixture.h"
+
+#include "scripted_dialogs.h"
+
+using OpDivide = OpsTest;
+
+namespace
+{
+// An operation at main place `main` with time t0 and the given additional places and times.
+Op &AddDivisible(Ops &doc, const QString &name, uint16_t main, float t0,
+                 std::initializer_list<std::pair<uint16_t, float>> extra)
+{
+    Op line;
+    InitNewOp(line);
+    line.OpName = name;
+    line.OpNPart = main;
+    line.OPUCh.nom[0] = main;
+    line.OPUCh.tim[0] = t0;
+    line.OPUCh.num = int32_t(extra.size());
+    int32_t k = 0;
+    for (const auto &[place, time] : extra) {
+        ++k;
+        line.OPUCh.nom[k] = place;
+        line.OPUCh.tim[k] = time;
+    }
+    InsertOpAt(doc, doc.NumberOpers + 1, line);
+    return doc.o.Edit(doc.NumberOpers);
+}
+
+struct Row {
+    QString name;
+    int32_t level, idx, place;
+    float time;
+};
+
+void ExpectRows(const Ops &doc, const std::vector<Row> &rows)
+{
+    ASSERT_EQ(doc.NumberOpers, int32_t(rows.size()));
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        SCOPED_TRACE(testing::Message() << "line " << i);
+        const Op &line = doc.o[i];
+        const Row &row = rows[std::size_t(i - 1)];
+        EXPECT_EQ(line.OpName, row.name);
+        EXPECT_EQ(line.OpLevel, row.level);
+        EXPECT_EQ(line.OpIDx, row.idx);
+        EXPECT_EQ(line.OpNPart, row.place);
+        EXPECT_EQ(line.OpCurUch, row.place);
+        EXPECT_FLOAT_EQ(line.OpUchTime, row.time);
+    }
+}
+} // namespace
+
+TEST_F(OpDivide, DividedIntoOneLinePerPlaceAndJoinedBack)
+{
+    auto doc = NewDoc();
+    AddDivisible(*doc, u"plain"_s, 1, 5, {});
+    AddDivisible(*doc, u"two places"_s, 3, 10, {{5, 20}});
+    Head(*doc, u"node"_s, 1).OPUCh.nom[1] = 7; // headers are never split
+    AddDivisible(*doc, u"three places"_s, 2, 1, {{0, 9}, {4, 2}, {6, 3}});
+
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    EXPECT_TRUE(doc->divided);
+    ExpectRows(*doc, {{u"plain"_s, 0, 0, 1, 5},
+                      {u"two places"_s, 1, 1, 3, 10},
+                      {u"two places"_s, 2, 1, 5, 20},
+                      {u"node"_s, 0, 0, 0, 0},
+                      {u"three places"_s, 1, 2, 2, 1},
+                      {u"three places"_s, 2, 2, 4, 2},
+                      {u"three places"_s, 2, 2, 6, 3}});
+
+    EXPECT_TRUE(DivideOpsByPlaces(*doc)) << "a divided document stays as it is";
+    EXPECT_EQ(doc->NumberOpers, 7);
+
+    JoinDividedOps(*doc);
+    EXPECT_FALSE(doc->divided);
+    ASSERT_EQ(Names(*doc), QStringList({u"plain"_s, u"two places"_s, u"node"_s, u"three places"_s}));
+    const Op &two = doc->o[2];
+    EXPECT_EQ(two.OpLevel, 0);
+    EXPECT_EQ(two.OpIDx, 0);
+    EXPECT_EQ(two.OPUCh.nom[0], 3);
+    EXPECT_EQ(two.OPUCh.nom[1], 5);
+    EXPECT_FLOAT_EQ(two.OPUCh.tim[0], 10);
+    EXPECT_FLOAT_EQ(two.OPUCh.tim[1], 20);
+    EXPECT_FLOAT_EQ(two.OpUchTime, 30);
+    const Op &three = doc->o[4];
+    EXPECT_EQ(three.OPUCh.nom[1], 4);
+    EXPECT_EQ(three.OPUCh.nom[2], 6);
+    EXPECT_FLOAT_EQ(three.OpUchTime, 6);
+
+    JoinDividedOps(*doc);
+    EXPECT_EQ(doc->NumberOpers, 4) << "a joined document stays as it is";
+}
+
+TEST_F(OpDivide, DivisionThatWouldNotFitIsRefusedWithAMessage)
+{
+    auto doc = NewDoc();
+    for (int32_t i = 1; i <= 400; ++i)
+        AddDivisible(*doc, QStringLiteral("op %1").arg(i), 1, 1, {{2, 1}});
+    ASSERT_TRUE(DivideOpsByPlaces(*doc)) << "exactly 800 lines fit";
+    EXPECT_EQ(doc->NumberOpers, MaxOpers);
+    JoinDividedOps(*doc);
+
+    AddDivisible(*doc, u"one more"_s, 1, 1, {{2, 1}});
+    auto before = std::make_unique<Ops>();
+    *before = *doc;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    EXPECT_FALSE(DivideOpsByPlaces(*doc));
+    EXPECT_FALSE(doc->divided);
+    ASSERT_EQ(doc->NumberOpers, 401);
+    for (int32_t i = 1; i <= doc->NumberOpers; ++i)
+        ASSERT_TRUE(doc->o.SharesSlotWith(i, before->o, i)) << "line " << i << " changed";
+}
+
+TEST_F(OpDivide, PlaceBeyondTheLastIsNoPlaceButComesBack)
+{
+    auto doc = NewDoc();
+    AddDivisible(*doc, u"damaged"_s, 400, 4, {{301, 6}});
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    ASSERT_EQ(doc->NumberOpers, 2);
+    EXPECT_EQ(doc->o[1].OpNPart, 0);
+    EXPECT_EQ(doc->o[2].OpNPart, 0);
+    JoinDividedOps(*doc);
+    EXPECT_EQ(doc->o[1].OPUCh.nom[0], 400);
+    EXPECT_EQ(doc->o[1].OPUCh.nom[1], 301);
+}
+
+TEST_F(OpDivide, PartsBeyondFiveOrWithoutTheirOperationStayLines)
+{
+    // As read from a damaged file: one main line with six parts, and a part of a division that has no main.
+    auto doc = NewDoc();
+    Op &main = Add(*doc, u"main"_s);
+    main.OpLevel = 1;
+    main.OpIDx = 1;
+    main.OpCurUch = 1;
+    main.OpUchTime = 1;
+    for (int32_t k = 1; k <= 6; ++k) {
+        Op &part = Add(*doc, QStringLiteral("part %1").arg(k));
+        part.OpLevel = 2;
+        part.OpIDx = 1;
+        part.OpCurUch = 10 + k;
+        part.OpUchTime = float(k);
+        part.OPUCh.nom[1] = 99; // copied from the main line
+    }
+    Op &orphan = Add(*doc, u"orphan"_s);
+    orphan.OpLevel = 2;
+    orphan.OpIDx = 7;
+    orphan.OpCurUch = 30;
+    orphan.OpUchTime = 8;
+    doc->divided = true;
+
+    Dialogs().ExpectBox(TMsgKind::Warning);
+    JoinDividedOps(*doc);
+    ASSERT_EQ(Names(*doc), QStringList({u"main"_s, u"part 6"_s, u"orphan"_s}));
+    const Op &joined = doc->o[1];
+    for (int32_t k = 1; k <= 5; ++k) {
+        EXPECT_EQ(joined.OPUCh.nom[k], 10 + k);
+        EXPECT_FLOAT_EQ(joined.OPUCh.tim[k], float(k));
+    }
+    EXPECT_FLOAT_EQ(joined.OpUchTime, 16);
+    for (int32_t i : {2, 3}) {
+        SCOPED_TRACE(i);
+        const Op &kept = doc->o[i];
+        EXPECT_EQ(kept.OpLevel, 0);
+        EXPECT_EQ(kept.OpIDx, 0);
+        EXPECT_EQ(kept.OPUCh.nom[0], kept.OpCurUch);
+        EXPECT_FLOAT_EQ(kept.OPUCh.tim[0], kept.OpUchTime);
+        EXPECT_EQ(kept.OPUCh.nom[1], 0);
+    }
+}
+
+TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
+{
+    const struct {
+        const char *name;
+        std::vector<std::tuple<QString, int32_t, uint8_t, uint8_t>> lines; // name, number, node, type
+        QStringList stored;
+    } cases[] = {
+        {"node of three",
+         {{u"H1"_s, 1, 1, 2}, {u"3"_s, 3, 1, 1}, {u"1"_s, 1, 1, 1}, {u"2"_s, 2, 1, 1}},
+         {u"H1"_s, u"1"_s, u"2"_s, u"3"_s}},
+        {"equal numbers keep their order",
+         {{u"b"_s, 5, 0, 1}, {u"a"_s, 5, 0, 1}, {u"c"_s, 1, 0, 1}, {u"d"_s, 5, 0, 1}},
+         {u"c"_s, u"b"_s, u"a"_s, u"d"_s}},
+        {"interrupted node gets its header again",
+         {{u"H1"_s, 0, 1, 2}, {u"H2"_s, 0, 2, 2}, {u"a"_s, 1, 1, 1}, {u"b"_s, 2, 2, 1}, {u"c"_s, 3, 1, 1}},
+         {u"H1"_s, u"a"_s, u"H2"_s, u"b"_s, u"H1"_s, u"c"_s}},
+        {"free operation stays under the current node",
+         {{u"H1"_s, 0, 1, 2}, {u"a"_s, 1, 1, 1}, {u"free"_s, 2, 0, 1}},
+         {u"H1"_s, u"a"_s, u"free"_s}},
+        {"header without operations dropped", {{u"empty"_s, 0, 4, 2}, {u"a"_s, 1, 0, 1}}, {u"a"_s}},
+        {"lines of other types dropped", {{u"a"_s, 1, 0, 1}, {u"odd"_s, 2, 0, 3}}, {u"a"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDoc();
+        for (const auto &[name, num, node, type] : c.lines)
+            Add(*doc, name, num, node, type);
+        doc->FormByParts = true;
+        doc->OpSortType = 2;
+        NormalizeOpOrder(*doc);
+        EXPECT_EQ(Names(*doc), c.stored);
+        EXPECT_FALSE(doc->FormByParts);
+        EXPECT_EQ(doc->OpSortType, 0);
+        NormalizeOpOrder(*doc);
+        EXPECT_EQ(Names(*doc), c.stored) << "a second save gives the same order";
+    }
+}
+
+TEST_F(OpDivide, StoredOrderJoinsADividedDocument)
+{
+    auto doc = NewDoc();
+    AddDivisible(*doc, u"b"_s, 3, 10, {{5, 20}}).OpNum = 2;
+    AddDivisible(*doc, u"a"_s, 1, 4, {}).OpNum = 1;
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    NormalizeOpOrder(*doc);
+    EXPECT_FALSE(doc->divided);
+    EXPECT_EQ(Names(*doc), QStringList({u"a"_s, u"b"_s}));
+    EXPECT_EQ(doc->o[2].OPUCh.nom[1], 5);
+    EXPECT_FLOAT_EQ(doc->o[2].OpUchTime, 30);
+    ASSERT_TRUE(DivideOpsByPlaces(*doc)) << "the stored document divides again";
+    EXPECT_EQ(doc->NumberOpers, 3);
+}
+
+TEST_F(OpDivide, RepeatedHeadersThatWouldNotFitStandOnce)
+{
+    // 401 operations alternating between two nodes: a header before each would take 802 lines.
+    auto doc = NewDoc();
+    Head(*doc, u"H1"_s, 1);
+    Head(*doc, u"H2"_s, 2);
+    for (int32_t i = 1; i <= 401; ++i)
+        Add(*doc, QStringLiteral("op %1").arg(i), i, uint8_t(1 + i % 2));
+    NormalizeOpOrder(*doc);
+    ASSERT_EQ(doc->NumberOpers, 403);
+    EXPECT_EQ(doc->o[1].OpName, u"H2");
+    EXPECT_EQ(doc->o[2].OpName, u"op 1");
+    EXPECT_EQ(doc->o[3].OpName, u"H1");
+    EXPECT_EQ(doc->o[4].OpName, u"op 2");
+    EXPECT_EQ(doc->o[5].OpName, u"op 3");
+    EXPECT_EQ(doc->o[403].OpName, u"op 401");
+}

@@ -1,0 +1,150 @@
+// Time units and the small edit routines: conversions, formats, hh:mm:ss, range-checked reading of typed
+// numbers.
+#include "tech_fixture.h"
+
+#include "dt_time.h"
+
+TEST(TimeUnits, ConvertBetweenSecondsAndTheUnit)
+{
+    const struct {
+        uint8_t unit;
+        double seconds, shown;
+    } cases[] = {{1, 90, 1.5}, {3, 90, 150}, {2, 90, 90}, {0, 90, 90}, {7, 90, 90}, {1, 0, 0}, {3, -6, -10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << int(c.unit) << ", " << c.seconds << " s");
+        EXPECT_NEAR(SecondsToUnitTime(c.unit, c.seconds), c.shown, 1e-9);
+        EXPECT_FLOAT_EQ(SecondsToUnitTimeS(c.unit, c.seconds), float(c.shown));
+        EXPECT_NEAR(UnitTimeToSeconds(c.unit, c.shown), c.seconds, 1e-9);
+    }
+}
+
+TEST(TimeUnits, HoursMinutesSecondsNeverShowSixtySeconds)
+{
+    const struct {
+        float t;
+        const char *text;
+    } cases[] = {{3725.6f, "01:02:06"},  {59.4f, "00:00:59"},     {59.6f, "00:01:00"},
+                 {3599.6f, "01:00:00"},  {0.0f, "00:00:00"},      {0.5f, "00:00:00"},
+                 {1.5f, "00:00:02"},     {2.5f, "00:00:02"},      {600.0f, "00:10:00"},
+                 {86399.5f, "24:00:00"}, {360000.0f, "100:00:00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(SecondsToHMSText(c.t), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(TimeUnits, CaptionsAndFormats)
+{
+    EXPECT_EQ(GetTimeUnitCaption(1), u" мин ");
+    EXPECT_EQ(GetTimeUnitCaption(2), u" сек ");
+    EXPECT_EQ(GetTimeUnitCaption(3), u"мин/100");
+    EXPECT_EQ(GetTimeUnitCaption(9), u" сек ");
+
+    TimeUnitMain = 1;
+    TimeFormatMain = QStringLiteral("7.2");
+    TimeUnitAlt = 3;
+    TimeFormatAlt = QStringLiteral("8.1");
+    EXPECT_EQ(FormatTimeMain(90.0f), u"   1.50");
+    EXPECT_EQ(FormatTimeMainTrim(90.0f), u"1.50");
+    EXPECT_EQ(FormatTimeAlt(90.0f), u"   150.0");
+    TimeUnitMain = 2;
+    EXPECT_EQ(FormatTimeMain(12.0f), u"  12.00");
+}
+
+TEST(EditRoutines, IntegersInRange)
+{
+    const struct {
+        const char *typed;
+        int32_t result, value;
+        const char *shown;
+    } cases[] = {
+        {"abc", 3, 3, "3"}, {"12", 9, 9, "9"}, {" 5 ", 5, 5, "5"}, {"-2", 3, 3, "3"}, {"  ", 0, 77, "  "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString text = QString::fromLatin1(c.typed);
+        int32_t value = 77;
+        EXPECT_EQ(GetEditIntInRange(text, 3, 9, value), c.result);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown));
+    }
+}
+
+TEST(EditRoutines, IntegerTextFlagsValuesInsideTheRange)
+{
+    const struct {
+        const char *typed;
+        bool flag;
+        int32_t value;
+        const char *shown;
+    } cases[] = {{"5", true, 5, "5"},  {"10", false, 10, "10"}, {"1", false, 1, "1"},
+                 {"x", false, 4, "4"}, {"40", false, 10, "10"}, {"", true, 4, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString text = QString::fromLatin1(c.typed);
+        int32_t value = 4;
+        bool flag = !c.flag;
+        CheckIntTextInRange(text, 1, 10, flag, value);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown));
+    }
+}
+
+TEST(EditRoutines, FloatsInRangeKeepTheTypedTextOrShowThePreviousValue)
+{
+    const struct {
+        const char *typed;
+        float before, value;
+        const char *shown;
+    } cases[] = {{"150", 20, 20, "20.00"},    {"42.5", 20, 42.5f, "42.5"}, {"abc", 20, 20, "20.00"},
+                 {"150", 250, 100, "100.00"}, {"", 250, 100, ""},          {"-1", -5, 0, "0.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString text = QString::fromLatin1(c.typed);
+        float value = c.before;
+        GetEditFloatInRange(text, value, 7, 2, 100, 0);
+        EXPECT_FLOAT_EQ(value, c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.shown));
+    }
+}
+
+TEST(EditRoutines, ControlCharactersBelowTwentyBecomeBlanks)
+{
+    const QString typed =
+        QStringLiteral(" a\tb\nc\rd") + QChar(20) + u'e' + QChar(31) + QStringLiteral("f\n");
+    EXPECT_EQ(ReplaceCtrlChars(typed), QStringLiteral("a b c d") + QChar(20) + u'e' + QChar(31) + u'f');
+    EXPECT_EQ(MaxOfSingles(1.5f, -2.0f), 1.5f);
+    EXPECT_EQ(MinOfSingles(1.5f, -2.0f), -2.0f);
+}
+
+TEST(EditRoutines, FontStylesAndTheirCodes)
+{
+    using S = TFontStyle;
+    const struct {
+        TFontStyles style;
+        int32_t bits;
+    } cases[] = {{{}, 0},
+                 {S::fsBold, 2},
+                 {S::fsItalic, 4},
+                 {S::fsUnderline, 8},
+                 {S::fsStrikeOut, 16},
+                 {S::fsBold | S::fsUnderline | S::fsStrikeOut, 26}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bits);
+        EXPECT_EQ(FontStyleToBits(c.style), c.bits);
+        EXPECT_EQ(BitsToFontStyle(c.bits), c.style);
+    }
+    EXPECT_EQ(BitsToFontStyle(1 | 32), TFontStyles());
+
+    EXPECT_EQ(OldCodeToFontStyle(1), TFontStyles());
+    EXPECT_EQ(OldCodeToFontStyle(30), S::fsBold | S::fsItalic | S::fsUnderline);
+    EXPECT_EQ(OldCodeToFontStyle(7), TFontStyles(S::fsStrikeOut));
+    EXPECT_EQ(OldCodeToFontStyle(0), S::fsBold | S::fsItalic | S::fsUnderline | S::fsStrikeOut);
+
+    QFont font;
+    font.setBold(true);
+    CreateCourierFont(font);
+    EXPECT_EQ(font.family(), u"Courier New");
+    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_FALSE(font.bold());
+}
