@@ -19,10 +19,16 @@ int32_t WakeFirstInstance(const QString &name, const InstanceLockStatus &status)
         return 0;
     case InstanceLockResult::Held: {
         // The first instance publishes itself only once its main window exists; a start that comes earlier
-        // waits for it rather than troubling the user with an error about a program that is on its way.
+        // waits for it rather than troubling the user with an error about a program that is on its way. When
+        // the first one ends meanwhile, this start carries on in its place.
         const QDeadlineTimer deadline(InstanceHandOverMs);
-        while (!SendInstanceWake(name.left(255), 1000) && !deadline.hasExpired())
+        do {
+            if (SendInstanceWake(name.left(255), 1000))
+                return -1;
+            if (AcquireInstanceLock(name.left(255)).result == InstanceLockResult::Acquired)
+                return 0;
             QThread::msleep(100);
+        } while (!deadline.hasExpired());
         return -1;
     }
     case InstanceLockResult::Failed:

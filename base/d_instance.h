@@ -16,7 +16,8 @@ extern int32_t InstanceHandOverMs;
 // caller returns from main so that everything built so far is taken down in order.
 int32_t CheckSingleInstance(const QString &name);
 // What a start does when it could not take the name: hands over to the running instance, or shows the
-// system's error text with its code. Returns 0 at once for a taken lock, -1 otherwise.
+// system's error text with its code. 0 for a lock that is (or, while waiting, became) this start's; -1 when
+// the program is to end.
 int32_t WakeFirstInstance(const QString &name, const InstanceLockStatus &status);
 
 // Makes the running instance reachable for later starts (called once the main window exists, as the socket

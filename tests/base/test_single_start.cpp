@@ -119,6 +119,16 @@ TEST_F(SingleStartTest, StartMeetingAFirstOneStillStartingHandsOver)
     EXPECT_EQ(server.WakeCount(), 1);
 }
 
+TEST_F(SingleStartTest, StartCarriesOnWhenTheFirstEndsBeforeItWasUp)
+{
+    ASSERT_EQ(AcquireInstanceLock(QStringLiteral("KRVTECHA")).result, InstanceLockResult::Acquired);
+    QProcess *second = Start(QStringLiteral("A"));
+    EXPECT_FALSE(Finished(second, 1000));
+    ReleaseInstanceLock(QStringLiteral("KRVTECHA"));
+    EXPECT_TRUE(Published(QStringLiteral("KRVTECHA")));
+    EXPECT_EQ(second->state(), QProcess::Running);
+}
+
 TEST_F(SingleStartTest, ProgramEndsByItselfWithItsTestHook)
 {
     QProcess *process = Start(QStringLiteral("A"), 300);
