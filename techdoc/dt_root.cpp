@@ -153,7 +153,7 @@ void ClearTechDoc(Ops &doc)
     doc.DateUpdate = 0;
     doc.ThrSize.SNumber = 1;
     doc.ThrSize.SName = NoSizeText;
-    doc.CurMod = TechModelRec();
+    InitModelRec(doc.CurMod.Renew(), false);
     doc.NumberUsedMach = 0;
     doc.UsedMachines.Reset();
     doc.FormByParts = false;
