@@ -1,0 +1,203 @@
+#include "d_unicod.h"
+
+#include "d_Common.h"
+#include "p_codepage.h"
+#include "p_path.h"
+#include "p_safesave.h"
+
+namespace
+{
+
+// Blanks and control characters, as the data files' trimming has always taken them.
+bool IsTrimmed(char16_t ch)
+{
+    return ch <= u' ';
+}
+
+QString TrimControls(const QString &s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && IsTrimmed(s[from].unicode()))
+        ++from;
+    while (to > from && IsTrimmed(s[to - 1].unicode()))
+        --to;
+    return s.mid(from, to - from);
+}
+
+QByteArray TrimControls(const QByteArray &s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && static_cast<uint8_t>(s[from]) <= ' ')
+        ++from;
+    while (to > from && static_cast<uint8_t>(s[to - 1]) <= ' ')
+        --to;
+    return s.mid(from, to - from);
+}
+
+} // namespace
+
+QByteArray EncodeDataStr(const QString &text, bool unicode)
+{
+    QString s = TrimControls(text);
+    // A data string never spans lines of its file.
+    s.replace(u'\r', u' ').replace(u'\n', u' ');
+    return unicode ? WideToHexCodes(s) : ToAnsi(s);
+}
+
+QString DecodeDataStr(const QByteArray &text, bool unicode)
+{
+    return HexCodesToWide(TrimControls(text), unicode);
+}
+
+QByteArray WideToHexCodes(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size() * 4);
+    for (const QChar ch : text)
+        out.append(WordToHex4(ch.unicode()).toLatin1());
+    return out;
+}
+
+QString HexCodesToWide(const QByteArray &text, bool unicode)
+{
+    if (!unicode)
+        return FromAnsi(text);
+    QString out;
+    out.reserve(text.size() / 4);
+    for (qsizetype i = 0; i + 4 <= text.size(); i += 4) {
+        const int32_t unit = HexCharValue(text[i]) * 4096 + HexCharValue(text[i + 1]) * 256 +
+                             HexCharValue(text[i + 2]) * 16 + HexCharValue(text[i + 3]);
+        out.append(QChar(static_cast<char16_t>(unit)));
+    }
+    return out;
+}
+
+int32_t HexCharValue(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return 0;
+}
+
+// ---- TTextWriter --------------------------------------------------------------------------------------
+
+void TTextWriter::Str(const QString &val)
+{
+    item += val;
+}
+
+void TTextWriter::Int(int32_t val)
+{
+    item += blank + QString::number(val);
+}
+
+void TTextWriter::Float(float val)
+{
+    item += blank + FloatToShortText(val);
+}
+
+void TTextWriter::Int2(int32_t val1, int32_t val2)
+{
+    Int(val1);
+    Int(val2);
+}
+
+void TTextWriter::Int3(int32_t val1, int32_t val2, int32_t val3)
+{
+    Int2(val1, val2);
+    Int(val3);
+}
+
+void TTextWriter::Int4(int32_t val1, int32_t val2, int32_t val3, int32_t val4)
+{
+    Int3(val1, val2, val3);
+    Int(val4);
+}
+
+void TTextWriter::Float2(float val1, float val2)
+{
+    Float(val1);
+    Float(val2);
+}
+
+void TTextWriter::Ln()
+{
+    append(item);
+    item.clear();
+}
+
+void TTextWriter::IntLn(int32_t val)
+{
+    Int(val);
+    Ln();
+}
+
+void TTextWriter::FloatLn(float val)
+{
+    Float(val);
+    Ln();
+}
+
+void TTextWriter::StrLn(const QString &val)
+{
+    Str(val);
+    Ln();
+}
+
+QString TTextWriter::I(int32_t val, int32_t n)
+{
+    return QString::number(val).rightJustified(n, u' ');
+}
+
+QString TTextWriter::F(float val, int32_t n, int32_t m)
+{
+    return FloatToFixed(val, n, m);
+}
+
+bool TTextWriter::Save(const QString &s)
+{
+    // The unfinished line becomes a line of its own, so a second Save writes it once, not twice.
+    if (!item.isEmpty())
+        Ln();
+    QString text;
+    for (const QString &line : *this) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    QByteArray bytes;
+    switch (encoding) {
+    case TTextEncoding::Ansi:
+        bytes = ToAnsi(text);
+        break;
+    case TTextEncoding::Utf8:
+        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        break;
+    case TTextEncoding::Unicode:
+        bytes = QByteArray("\xFF\xFE");
+        for (const QChar ch : text) {
+            bytes.append(static_cast<char>(ch.unicode() & 0xff));
+            bytes.append(static_cast<char>(ch.unicode() >> 8));
+        }
+        break;
+    }
+    return SafeSave(ResolveCase(s), bytes);
+}
+
+void TTextWriter::Close()
+{
+    if (filename.isEmpty())
+        iores = NoFileName;
+    else if (!Save(filename))
+        iores = WriteFailed;
+}
+
+int32_t TTextWriter::ioresult()
+{
+    const int32_t result = iores;
+    iores = 0;
+    return result;
+}

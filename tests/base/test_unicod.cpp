@@ -1,0 +1,138 @@
+#include "d_unicod.h"
+#include "krv_test.h"
+#include "p_codepage.h"
+
+namespace
+{
+
+QString U(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+TEST(DataStr, EncodesTrimmedOneLineTexts)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        bool unicode;
+        QByteArray coded;
+    } cases[] = {
+        {"hex form", U("  Ab  "), true, "00410062"},
+        {"ansi form", U("  Ab  "), false, "Ab"},
+        {"line breaks become blanks", U("a\r\nb\nc"), false, "a  b c"},
+        {"hex line breaks", U("a\rb"), true, "006100200062"},
+        {"control characters trimmed", U("\t\x01x\x1f"), false, "x"},
+        {"cyrillic in ansi", U("Юбка"), false, ToAnsi(U("Юбка"))},
+        {"cyrillic in hex", U("Юбка"), true, "042E0431043A0430"},
+        {"outside the code page in hex", U("日本"), true, "65E5672C"},
+        {"surrogate pair in hex", U("😀"), true, "D83DDE00"},
+        {"empty", U("   "), true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EncodeDataStr(c.text, c.unicode), c.coded);
+    }
+    EXPECT_EQ(ToAnsi(U("Юбка")), QByteArray("\xDE\xE1\xEA\xE0"));
+}
+
+TEST(DataStr, DecodesWhateverTheGroupsGive)
+{
+    struct Case {
+        const char *name;
+        QByteArray coded;
+        bool unicode;
+        QString text;
+    } cases[] = {
+        {"hex form", "00410062", true, U("Ab")},
+        {"short last group dropped", "004100", true, U("A")},
+        {"lower-case letters count as 0", "04a0", true, QString(QChar(0x0400))},
+        {"other characters count as 0", "0G4Z", true, QString(QChar(0x0040))},
+        {"trimmed first", "  0041\r\n", true, U("A")},
+        {"ansi form", "\xDE\xE1\xEA\xE0 \r\n", false, U("Юбка")},
+        {"hex read as ansi without the flag", "0041", false, U("0041")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeDataStr(c.coded, c.unicode), c.text);
+    }
+    for (const char *text : {"Юбка прямая", "日本語 — ∑", "😀 x", "a"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DecodeDataStr(EncodeDataStr(U(text), true), true), U(text));
+    }
+}
+
+TEST(DataStr, HexCharValues)
+{
+    const std::pair<char, int32_t> cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15},
+                                              {'a', 0}, {'f', 0}, {'G', 0},  {' ', 0}};
+    for (const auto &[ch, value] : cases) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(HexCharValue(ch), value);
+    }
+}
+
+class TextWriterTest : public KrvTest
+{
+};
+
+TEST_F(TextWriterTest, ItemsAndLines)
+{
+    TTextWriter w;
+    w.Int(1);
+    w.Int(2);
+    w.Ln();
+    w.Float2(2.0f, 0.12345f);
+    w.Int4(-3, 0, 7, 100000);
+    w.Ln();
+    w.Str("word");
+    ASSERT_TRUE(w.Save(Home() + "w.txt"));
+    EXPECT_EQ(w, QStringList({" 1 2", " 2 0.1235 -3 0 7 100000", "word"}));
+    EXPECT_TRUE(BytesEqual(" 1 2\r\n 2 0.1235 -3 0 7 100000\r\nword\r\n", ReadBytes(Home() + "w.txt")));
+    // A second save writes the unfinished line once, not twice.
+    ASSERT_TRUE(w.Save(Home() + "w.txt"));
+    EXPECT_TRUE(BytesEqual(" 1 2\r\n 2 0.1235 -3 0 7 100000\r\nword\r\n", ReadBytes(Home() + "w.txt")));
+
+    EXPECT_EQ(TTextWriter::I(5, 3), "  5");
+    EXPECT_EQ(TTextWriter::I(-12345, 3), "-12345");
+    EXPECT_EQ(TTextWriter::F(1.5f, 6, 2), "  1.50");
+    EXPECT_EQ(TTextWriter::F(-0.125f, 7, 1), "   -0.1");
+}
+
+TEST_F(TextWriterTest, EncodingsOfTheSavedFile)
+{
+    struct Case {
+        TTextEncoding encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {TTextEncoding::Ansi, "\xDE\r\n"},
+        {TTextEncoding::Utf8, "\xEF\xBB\xBF\xD0\xAE\r\n"},
+        {TTextEncoding::Unicode, QByteArray("\xFF\xFE\x2E\x04\r\0\n\0", 8)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.encoding));
+        TTextWriter w(Home() + "e.txt");
+        w.encoding = c.encoding;
+        w.StrLn(U("Ю"));
+        w.Close();
+        EXPECT_EQ(w.ioresult(), 0);
+        EXPECT_TRUE(BytesEqual(c.bytes, ReadBytes(Home() + "e.txt")));
+    }
+}
+
+TEST_F(TextWriterTest, CloseReportsThroughIoresult)
+{
+    TTextWriter unnamed;
+    unnamed.StrLn("x");
+    unnamed.Close();
+    EXPECT_EQ(unnamed.ioresult(), -1);
+    EXPECT_EQ(unnamed.ioresult(), 0);
+
+    // A file that cannot be written is a failure too, never a silent success.
+    TTextWriter w(Home() + "no such folder/w.txt");
+    w.StrLn("x");
+    w.Close();
+    EXPECT_EQ(w.ioresult(), TTextWriter::WriteFailed);
+}
