@@ -1,5 +1,7 @@
 #include "d_archive.h"
+#include "d_baseinit.h"
 #include "d_lzhuf.h"
+#include "d_msg.h"
 #include "d_unicod.h"
 #include "krv_test.h"
 #include "p_codepage.h"
@@ -218,6 +220,14 @@ protected:
         KrvTest::SetUp();
         PromptCount = 0;
         AccessCodeCheck = nullptr;
+        // The error texts name the file through the language files.
+        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        InitTexts();
+    }
+    void TearDown() override
+    {
+        DoneTexts();
+        KrvTest::TearDown();
     }
     QString Target() const { return Home() + "model.$/"; }
 };
