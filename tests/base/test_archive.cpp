@@ -2,6 +2,7 @@
 #include "d_baseinit.h"
 #include "d_lzhuf.h"
 #include "d_msg.h"
+#include "d_syst.h"
 #include "d_unicod.h"
 #include "krv_test.h"
 #include "p_codepage.h"
@@ -255,6 +256,10 @@ TEST_F(ArchiveTest, SingleFilePacks)
 
 TEST_F(ArchiveTest, SingleFilePackThatCannotBeWrittenFails)
 {
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, "missing.tch");
+    EXPECT_FALSE(PackSingleFile(Home() + "missing.tch", Home() + "a.pth"));
+    EXPECT_FALSE(QFileInfo::exists(Home() + "a.pth"));
+
     WriteFile("a.tch", "technology");
     EXPECT_FALSE(PackSingleFile(Home() + "a.tch", Home() + "no folder/a.pth"));
     EXPECT_TRUE(PackErrorText.contains("a.pth"));
@@ -337,6 +342,8 @@ TEST_F(ArchiveTest, AccessCodeGatesThePczArchive)
         WriteFile("m.pcz", Pcz(371, c.field, entries));
         EXPECT_EQ(UnpackModelArchive(nullptr, Home() + "m.pcz", Target()), c.result);
         EXPECT_EQ(PromptCount, c.prompts);
+        if (c.result == -1)
+            EXPECT_EQ(PackErrorText, SysMsg("cm018"));
         // A refused archive leaves no trace.
         EXPECT_EQ(QFileInfo::exists(Target() + "a.dat"), c.result == 1);
         EXPECT_EQ(QFileInfo::exists(Target()), c.result == 1);

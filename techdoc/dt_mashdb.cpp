@@ -1,0 +1,318 @@
+#include "dt_mashdb.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "d_syst.h"
+#include "d_unicod.h"
+#include "dt_datafile.h"
+#include "dt_dbrules.h"
+#include "dt_folders.h"
+#include "p_path.h"
+#include "p_safesave.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t ThreadSlots = 3;
+// Old files may hold a block of seam lengths per work place.
+constexpr int32_t MaxSeamBlocks = MaxPlace + 1;
+constexpr int32_t ThreadsFileVersion = 371;
+
+// The whole file, or false: missing (no message) or unreadable (read-error box).
+bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing)
+{
+    const QString path = ResolveCase(name);
+    missing = name.isEmpty() || !QFileInfo(path).isFile();
+    if (missing)
+        return false;
+    if (TDataReader::ReadWholeFile(path, bytes))
+        return true;
+    ShowReadError(name);
+    return false;
+}
+
+void WriteMachine(TDataWriter &out, const MashData &m)
+{
+    out.S(m.NameMachine);
+    out.S(m.Comment);
+    out.I(0, 8).R(m.koef[1], 10, 3).R(m.koef[0], 10, 3).Ln();
+    out.S(m.TypeSteg);
+    out.S(m.NSteg);
+    out.R(m.Speed, 10, 3).Text(QStringLiteral("    "));
+    out.Text(PadLeftStr(QString(DbRules::GetWorkKindLetter(m.TypeWorkNum)), 10)).I(m.TypeWorkNum, 5).Ln();
+    out.S(m.MachSpdInfo);
+    out.R(m.oxx.LenSeam, 10, 3).I(m.TypeWorkNum, 5).Ln();
+    out.R(m.oxx.LenChains, 10, 3).R(m.FirstLen, 10, 3).R(m.KoefL, 10, 3).Ln();
+    out.R(m.KoefAddTm, 12, 5).R(m.koef[2], 10, 3).I(ThreadSlots, 3).Ln();
+    for (int32_t j = 1; j <= ThreadSlots; ++j) {
+        const YarnR &y = m.TypeThread[std::size_t(j)];
+        out.R(y.Weight, 8, 3).Ln();
+        out.I(y.Up, 8).I(y.Down, 8).I(0, 3).Text(QStringLiteral(" ")).I(y.color).Ln();
+        out.S(y.Tex);
+        out.S(y.colorname);
+    }
+}
+
+// One named entry after its name line; false when it is damaged.
+bool ReadMachine(TDataReader &in, MashData &m, int32_t version, int32_t blocks, bool unicode)
+{
+    m.Comment = in.Str(unicode);
+    in.NumLine();
+    in.Int();
+    m.koef[1] = in.Real();
+    m.koef[0] = in.Real();
+    m.TypeSteg = in.Str(unicode);
+    m.NSteg = in.Str(unicode);
+    in.NumLine();
+    m.Speed = in.Real();
+    if (version < 371 && in.More()) {
+        const QString word = DecodeDataStr(in.Word(), false);
+        if (!word.isEmpty()) {
+            m.TypeWork = word[0];
+            m.TypeWorkNum = uint8_t(DbRules::WorkKindLetterIndex(word[0]));
+        }
+    }
+    m.oxx = obslen();
+    in.Skip(3 * blocks);
+    m.MachSpdInfo = in.Str(unicode);
+    in.NumLine();
+    in.Real();
+    if (version >= 371) {
+        m.TypeWorkNum = uint8_t(in.Int());
+        m.TypeWork = DbRules::GetWorkKindLetter(m.TypeWorkNum);
+    }
+    in.NumLine();
+    in.Real();
+    if (in.More())
+        m.FirstLen = in.Real();
+    if (in.More())
+        m.KoefL = in.Real();
+    in.NumLine();
+    m.KoefAddTm = in.Real();
+    m.koef[2] = in.More() ? in.Real() : 0;
+    int32_t slotCount = in.More() ? in.Int() : 0;
+    if (slotCount == 0)
+        slotCount = 2;
+    if (in.Failed() || slotCount < 0 || slotCount > ThreadSlots)
+        return false;
+    for (int32_t j = 1; j <= slotCount; ++j) {
+        YarnR &y = m.TypeThread[std::size_t(j)];
+        in.NumLine();
+        y.Weight = in.Real();
+        in.NumLine();
+        y.Up = in.Int();
+        y.Down = in.Int();
+        if (version > 342) {
+            in.Int();
+            y.color = in.Int();
+        }
+        y.Tex = in.Str(unicode);
+        y.colorname = TrimStr(in.Str(unicode));
+    }
+    return !in.Failed();
+}
+
+bool ParseMachDB(TDataReader &in, int32_t &count, Mchns &table)
+{
+    in.NumLine();
+    const int32_t n = in.Int();
+    int32_t version = in.More() ? in.Int() : 0;
+    if (version == 3330)
+        version = 333;
+    const bool unicode = in.More() ? in.Int() != 0 : false;
+    const int32_t blocks = in.More() ? in.Int() : 16;
+    if (in.Failed() || n < 0 || n > MaxMachines || blocks < 0 || blocks > MaxSeamBlocks)
+        return false;
+    count = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        // Unnamed entries are not written but counted in the header, so the last names read past the end.
+        const QString name = DecodeDataStr(in.LineOrEmpty(), unicode);
+        if (in.Failed())
+            return false;
+        if (TrimStr(name).isEmpty())
+            continue;
+        ++count;
+        MashData &m = table.Edit(std::size_t(count));
+        m.NameMachine = name;
+        if (!ReadMachine(in, m, version, blocks, unicode))
+            return false;
+    }
+    return true;
+}
+
+void ClearThread(YarnR &y)
+{
+    y = YarnR();
+}
+} // namespace
+
+QString GetMachDBFileName()
+{
+    return TechDBFolder + QStringLiteral("@@Mashs.dat");
+}
+
+QString GetAddMachDBFileName()
+{
+    return TechDBFolder + QStringLiteral("@@AMashs.dat");
+}
+
+QString GetThreadFileName()
+{
+    QString folder = DepositoryDir;
+    if (RegIni)
+        folder =
+            LocalPath(RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("TechDBDir"), folder));
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    const QString deflt = folder + QStringLiteral("wYarn.DAT");
+    if (!RegIni)
+        return deflt;
+    return LocalPath(RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("threadfile"), deflt));
+}
+
+bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table)
+{
+    count = std::clamp(count, 0, MaxMachines);
+    TDataWriter out(UnicodeModels);
+    out.I(count, 5).I(MachDBFileVersion, 6).I(out.Unicode() ? 1 : 0, 3).I(0, 5).Ln();
+    for (int32_t i = 1; i <= count; ++i)
+        if (!TrimStr(table[std::size_t(i)].NameMachine).isEmpty())
+            WriteMachine(out, table[std::size_t(i)]);
+    if (SafeSave(ResolveCase(name), out.Bytes()))
+        return true;
+    ShowError(TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
+              QStringLiteral(" ") + name);
+    return false;
+}
+
+bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
+{
+    QByteArray bytes;
+    bool missing = false;
+    if (!ReadExistingFile(name, bytes, missing))
+        return false;
+    // Read into a copy, so that a damaged file leaves the table as it was.
+    Mchns work = table;
+    int32_t workCount = 0;
+    TDataReader in(bytes);
+    if (!ParseMachDB(in, workCount, work)) {
+        ShowReadError(name);
+        return false;
+    }
+    table = work;
+    count = workCount;
+    return true;
+}
+
+bool LoadMachDB()
+{
+    ClearMachList(MachDB, MachDBCount);
+    return ReadMachDBFile(GetMachDBFileName(), MachDBCount, MachDB);
+}
+
+bool LoadAddMachDB()
+{
+    ClearMachList(AddMachDB, AddMachDBCount);
+    return ReadMachDBFile(GetAddMachDBFileName(), AddMachDBCount, AddMachDB);
+}
+
+bool SaveMachDB()
+{
+    return WriteMachDBFile(GetMachDBFileName(), MachDBCount, MachDB);
+}
+
+bool SaveAddMachDB()
+{
+    return WriteMachDBFile(GetAddMachDBFileName(), AddMachDBCount, AddMachDB);
+}
+
+bool WriteThreadsFile(const QString &name, const Threads &threads)
+{
+    const int32_t count = std::clamp(threads.NumYarnData, 0, MaxThreadsInList);
+    TDataWriter out(UnicodeModels);
+    out.Text(QStringLiteral(" Threads / Yarns ")).Ln();
+    out.I(count, 7)
+        .I(ThreadsFileVersion, 7)
+        .I(out.Unicode() ? 1 : 0, 2)
+        .Text(QStringLiteral("  number "))
+        .Ln();
+    for (int32_t i = 0; i < count; ++i) {
+        const YarnR &y = threads.YarnData[std::size_t(i)];
+        out.S(y.Namex);
+        out.S(y.Tex);
+        out.R(y.Weight, 20, 2).I(0, 3).Text(QStringLiteral("  weight ")).Ln();
+        out.I(y.Up, 10).I(y.Down, 10).I(0, 3).Ln();
+        out.I(y.color).I(0, 3).I(0, 3).Text(QStringLiteral("  color / reserve ")).Ln();
+        out.S(y.colorname);
+        out.I(0, 3).I(0, 3).I(0, 3).Text(QStringLiteral("  reserve ")).Ln();
+    }
+    if (SafeSave(ResolveCase(name), out.Bytes()))
+        return true;
+    ShowWriteError(name);
+    return false;
+}
+
+bool ReadThreadsFile(const QString &name, Threads &threads)
+{
+    threads.NumYarnData = 0;
+    for (YarnR &y : threads.YarnData)
+        ClearThread(y);
+    QByteArray bytes;
+    bool missing = false;
+    if (!ReadExistingFile(name, bytes, missing))
+        return false;
+    TDataReader in(bytes);
+    in.Line();
+    in.NumLine();
+    const int32_t n = in.Int();
+    int32_t version = 0;
+    if (in.More() && !TextToInt(QString::fromLatin1(in.Word()), version))
+        version = 0;
+    if (version == 3330)
+        version = 333;
+    const bool unicode = version >= 365 && in.More() ? in.Int() != 0 : false;
+    bool ok = !in.Failed() && n >= 0;
+    // Threads beyond the table are left in the file.
+    const int32_t take = std::min(std::max(n, 0), MaxThreadsInList);
+    for (int32_t i = 0; i < take && ok; ++i) {
+        YarnR &y = threads.YarnData[std::size_t(i)];
+        y.Namex = in.Str(unicode);
+        y.Tex = in.Str(unicode);
+        in.NumLine();
+        y.Weight = in.Real();
+        in.Int();
+        in.NumLine();
+        y.Up = in.Int();
+        y.Down = in.Int();
+        in.NumLine();
+        y.color = in.Int();
+        if (version > 341)
+            y.colorname = in.Str(unicode);
+        in.Skip(1);
+        ok = !in.Failed();
+    }
+    if (!ok) {
+        for (YarnR &y : threads.YarnData)
+            ClearThread(y);
+        ShowReadError(name);
+        return false;
+    }
+    threads.NumYarnData = take;
+    return true;
+}
+
+int32_t FindYarnByTex(const Threads &threads, const QString &text)
+{
+    const QString key = UpperStr(TrimStr(text));
+    if (key.isEmpty())
+        return 0;
+    const int32_t count = std::clamp(threads.NumYarnData, 0, MaxThreadsInList);
+    for (int32_t i = 0; i < count; ++i)
+        if (UpperStr(TrimStr(threads.YarnData[std::size_t(i)].Tex)) == key)
+            return i + 1;
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Fixture of the database suites: the fixture database (three groups, their nodes, machines, auxiliary
+// equipment and threads) copied into the work folder, the folders pointed at it, the language files open.
+#pragma once
+
+#include "tech_fixture.h"
+
+#include "d_msg.h"
+#include "d_syst.h"
+#include "dt_folders.h"
+#include "p_dialogs.h"
+
+#include <QDir>
+#include <QFile>
+
+class TechDBTest : public TechTest
+{
+protected:
+    void SetUp() override
+    {
+        TechTest::SetUp();
+        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        OpenMsgFiles();
+        OpenTechMsgFile();
+        UnicodeModels = false;
+        TechDBFolder = Work() + QStringLiteral("TechDB/");
+        TechNodeFolder = Work() + QStringLiteral("Nodes/");
+        for (const QString &folder : {QStringLiteral("TechDB"), QStringLiteral("Nodes")}) {
+            const QDir from(DataPath(QStringLiteral("techdoc/opsdb/") + folder));
+            QDir().mkpath(Work() + folder);
+            for (const QString &name : from.entryList(QDir::Files | QDir::Hidden))
+                ASSERT_TRUE(QFile::copy(from.filePath(name), Work() + folder + u'/' + name))
+                    << name.toStdString();
+        }
+        AllocTechDocs();
+    }
+    void TearDown() override
+    {
+        CloseMsgFiles();
+        TechTest::TearDown();
+    }
+
+    static QString Fixture(const QString &relative)
+    {
+        return DataPath(QStringLiteral("techdoc/opsdb/") + relative);
+    }
+    QString DB(const QString &name) const { return TechDBFolder + name; }
+    QString NodeFile(const QString &name) const { return TechNodeFolder + name; }
+};
+
+// Answers every box with OK and counts them: for loops over many damaged files, where which box comes is
+// not the point, only that nothing crashes.
+class TAnyBoxes final : public TDialogService
+{
+public:
+    int boxes = 0;
+    TMsgButton MessageBox(const TMsgBoxRequest &) override
+    {
+        ++boxes;
+        return TMsgButton::Ok;
+    }
+    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
+    bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
+    bool ColorDialog(int32_t &) override { return false; }
+    bool FontDialog(QFont &) override { return false; }
+    void RequestQuit() override {}
+};
