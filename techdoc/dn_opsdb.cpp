@@ -4,7 +4,8 @@
 #include "d_msg.h"
 #include "d_syst.h"
 #include "dt_datafile.h"
-#include "dt_dbrules.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
 #include "dt_dopelem.h"
 #include "dt_folders.h"
 #include "p_path.h"
@@ -106,7 +107,7 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
         op.OpSteps[std::size_t(k)] = in.Str(unicode);
         in.Skip(2);
     }
-    op.NumStep = version < 371 ? DbRules::CountOpSteps(op) : n;
+    op.NumStep = version < 371 ? CountOpSteps(op) : n;
 
     in.NumLine();
     in.Int();
@@ -157,10 +158,14 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
     QString code = in.Str(unicode);
     if (version < 364) {
         code = PadRightStr(code, 12);
-        op.OPTWNum = uint8_t(DbRules::WorkKindLetterIndex(code[0]));
-        op.OPOpNum = uint8_t(DbRules::OpTypeLetterIndex(code[1]));
+        op.OPTWNum = uint8_t(WorkKindLetterIndex(code[0]));
+        op.OPOpNum = uint8_t(OpTypeLetterIndex(code[1]));
     }
-    op.OpCode = DbRules::RebuildOpCode(op.OPTWNum, op.OPOpNum, code);
+    op.OpCode = [&] {
+        OpCodeParts parts;
+        SplitOpCode(op.OPTWNum, op.OPOpNum, code, parts);
+        return ComposeOpCodeFromParts(parts);
+    }();
 
     in.NumLine();
     op.NumFix = uint8_t(in.Int());
@@ -344,7 +349,7 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
         .I(out.Unicode() ? 1 : 0, 3)
         .Ln();
     for (int32_t e = 0; e <= count; ++e) {
-        const int32_t steps = DbRules::CountOpSteps(doc.o[std::size_t(e)]);
+        const int32_t steps = CountOpSteps(doc.o[std::size_t(e)]);
         if (doc.o[std::size_t(e)].NumStep != steps)
             doc.o.Edit(std::size_t(e)).NumStep = steps;
         const Op &op = doc.o[std::size_t(e)];
@@ -381,7 +386,7 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
         out.I(op.OPKvali, 8).Ln();
         out.EmptyLines(2);
         Seams seams = op.LenSeams;
-        DbRules::CountSeams(seams);
+        CountSeams(seams);
         const int32_t n0 = std::clamp(op.OpDopTimex.n0, 0, MaxDopTimeElems);
         out.I(seams.ns, 5).I(0, 3).I(n0, 5).I(0, 3).Ln();
         out.S(op.OpPicName);
@@ -456,7 +461,7 @@ bool SaveOpsGroup(int32_t g, Ops &doc)
 {
     if (!GroupInRange(g))
         return false;
-    DbRules::RemoveUnnamedOps(doc);
+    RemoveUnnamedOps(doc);
     for (int32_t e = 0; e <= doc.NumberOpers; ++e)
         if (doc.o[std::size_t(e)].OpNum != 0)
             doc.o.Edit(std::size_t(e)).OpNum = 0;
@@ -517,12 +522,12 @@ bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
     const QString name = GetNodeFileName(g, n);
     if (name.isEmpty())
         return false;
-    DbRules::RemoveUnnamedOps(doc);
+    RemoveUnnamedOps(doc);
     float price = 0;
     float time = 0;
     for (int32_t e = 1; e <= doc.NumberOpers; ++e) {
-        price += DbRules::GetOpPrice(doc.o[std::size_t(e)]);
-        time += DbRules::GetOpNormTime(doc.o[std::size_t(e)]);
+        price += GetOpPrice(doc.o[std::size_t(e)]);
+        time += GetOpNormTime(doc.o[std::size_t(e)]);
     }
     Op &head = doc.o.Edit(0);
     head.OpPrice = price;

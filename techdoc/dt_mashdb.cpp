@@ -6,7 +6,8 @@
 #include "d_syst.h"
 #include "d_unicod.h"
 #include "dt_datafile.h"
-#include "dt_dbrules.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
 #include "dt_folders.h"
 #include "p_path.h"
 #include "p_safesave.h"
@@ -43,7 +44,7 @@ void WriteMachine(TDataWriter &out, const MashData &m)
     out.S(m.TypeSteg);
     out.S(m.NSteg);
     out.R(m.Speed, 10, 3).Text(QStringLiteral("    "));
-    out.Text(PadLeftStr(QString(DbRules::GetWorkKindLetter(m.TypeWorkNum)), 10)).I(m.TypeWorkNum, 5).Ln();
+    out.Text(PadLeftStr(GetWorkKindLetter(m.TypeWorkNum), 10)).I(m.TypeWorkNum, 5).Ln();
     out.S(m.MachSpdInfo);
     out.R(m.oxx.LenSeam, 10, 3).I(m.TypeWorkNum, 5).Ln();
     out.R(m.oxx.LenChains, 10, 3).R(m.FirstLen, 10, 3).R(m.KoefL, 10, 3).Ln();
@@ -73,7 +74,7 @@ bool ReadMachine(TDataReader &in, MashData &m, int32_t version, int32_t blocks, 
         const QString word = DecodeDataStr(in.Word(), false);
         if (!word.isEmpty()) {
             m.TypeWork = word[0];
-            m.TypeWorkNum = uint8_t(DbRules::WorkKindLetterIndex(word[0]));
+            m.TypeWorkNum = uint8_t(WorkKindLetterIndex(word[0]));
         }
     }
     m.oxx = obslen();
@@ -83,7 +84,7 @@ bool ReadMachine(TDataReader &in, MashData &m, int32_t version, int32_t blocks, 
     in.Real();
     if (version >= 371) {
         m.TypeWorkNum = uint8_t(in.Int());
-        m.TypeWork = DbRules::GetWorkKindLetter(m.TypeWorkNum);
+        m.TypeWork = GetWorkKindLetter(m.TypeWorkNum).at(0);
     }
     in.NumLine();
     in.Real();
