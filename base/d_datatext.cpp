@@ -26,7 +26,7 @@ bool IsLineEndByte(char c)
 
 } // namespace
 
-bool TDataReader::Open(const QString &path)
+bool TDataTextReader::Open(const QString &path)
 {
     QFile f(ResolveCase(path));
     if (!f.open(QIODevice::ReadOnly))
@@ -37,31 +37,31 @@ bool TDataReader::Open(const QString &path)
     return f.error() == QFileDevice::NoError;
 }
 
-bool TDataReader::Eof() const
+bool TDataTextReader::Eof() const
 {
     return pos_ >= data_.size() || data_[pos_] == '\x1a';
 }
 
-bool TDataReader::AtLineEnd() const
+bool TDataTextReader::AtLineEnd() const
 {
     return Eof() || IsLineEndByte(data_[pos_]);
 }
 
-bool TDataReader::SeekEoln()
+bool TDataTextReader::SeekEoln()
 {
     while (!Eof() && IsBlankByte(data_[pos_]))
         ++pos_;
     return AtLineEnd();
 }
 
-bool TDataReader::SeekEof()
+bool TDataTextReader::SeekEof()
 {
     while (!Eof() && (IsBlankByte(data_[pos_]) || IsLineEndByte(data_[pos_])))
         ++pos_;
     return Eof();
 }
 
-QByteArray TDataReader::Token()
+QByteArray TDataTextReader::Token()
 {
     if (error_ != 0)
         return {};
@@ -75,7 +75,7 @@ QByteArray TDataReader::Token()
     return data_.mid(from, pos_ - from);
 }
 
-int32_t TDataReader::Int()
+int32_t TDataTextReader::Int()
 {
     const QByteArray token = Token();
     if (error_ != 0)
@@ -89,7 +89,7 @@ int32_t TDataReader::Int()
     return int32_t(v);
 }
 
-double TDataReader::Real()
+double TDataTextReader::Real()
 {
     const QByteArray token = Token();
     if (error_ != 0)
@@ -103,7 +103,7 @@ double TDataReader::Real()
     return v;
 }
 
-float TDataReader::Single()
+float TDataTextReader::Single()
 {
     const double v = Real();
     if (std::fabs(v) > double(std::numeric_limits<float>::max())) {
@@ -113,14 +113,14 @@ float TDataReader::Single()
     return float(v);
 }
 
-QChar TDataReader::Char()
+QChar TDataTextReader::Char()
 {
     if (error_ != 0 || AtLineEnd())
         return QChar(u' ');
     return FromAnsi(data_.mid(pos_++, 1)).at(0);
 }
 
-QByteArray TDataReader::Rest()
+QByteArray TDataTextReader::Rest()
 {
     if (error_ != 0)
         return {};
@@ -130,7 +130,7 @@ QByteArray TDataReader::Rest()
     return data_.mid(from, pos_ - from);
 }
 
-void TDataReader::Readln()
+void TDataTextReader::Readln()
 {
     if (error_ != 0)
         return;
@@ -144,14 +144,14 @@ void TDataReader::Readln()
         ++pos_;
 }
 
-QByteArray TDataReader::Line()
+QByteArray TDataTextReader::Line()
 {
     QByteArray rest = Rest();
     Readln();
     return rest;
 }
 
-void TDataWriter::Number(const QString &text, int32_t w)
+void TDataTextWriter::Number(const QString &text, int32_t w)
 {
     if (afterNumber_ && w > 0 && text.size() >= w)
         bytes += ' ';
@@ -159,34 +159,34 @@ void TDataWriter::Number(const QString &text, int32_t w)
     afterNumber_ = true;
 }
 
-void TDataWriter::I(int64_t val, int32_t w)
+void TDataTextWriter::I(int64_t val, int32_t w)
 {
     Number(QString::number(val), w);
 }
 
-void TDataWriter::F(double val, int32_t w, int32_t d)
+void TDataTextWriter::F(double val, int32_t w, int32_t d)
 {
     Number(FloatToFixed(val, 0, d), w);
 }
 
-void TDataWriter::Raw(const QByteArray &text)
+void TDataTextWriter::Raw(const QByteArray &text)
 {
     bytes += text;
     afterNumber_ = false;
 }
 
-void TDataWriter::Ch(char ch)
+void TDataTextWriter::Ch(char ch)
 {
     bytes += ch;
     afterNumber_ = false;
 }
 
-void TDataWriter::Text(const QString &text)
+void TDataTextWriter::Text(const QString &text)
 {
     Raw(ToAnsi(text));
 }
 
-void TDataWriter::Ln()
+void TDataTextWriter::Ln()
 {
     Raw("\r\n");
 }

@@ -13,14 +13,14 @@ class QDateTime;
 // text fields are the rest of the current line. The first failure sticks: later reads give 0 or nothing, and
 // Error() tells the error number (100 a number missing at the end of the file, 106 a token that is no
 // number).
-class TDataReader
+class TDataTextReader
 {
 public:
     static constexpr int32_t ErrEndOfFile = 100;
     static constexpr int32_t ErrBadNumber = 106;
 
-    TDataReader() = default;
-    explicit TDataReader(QByteArray bytes) : data_(std::move(bytes)) {}
+    TDataTextReader() = default;
+    explicit TDataTextReader(QByteArray bytes) : data_(std::move(bytes)) {}
     // Reads the whole file (its path resolved without regard to case); false when it cannot be opened.
     bool Open(const QString &path);
 
@@ -57,7 +57,7 @@ private:
 // Builds a data file in memory: numbers right-aligned in fixed widths, reals in fixed point, lines ending in
 // CR LF. The bytes are then saved whole by the caller. A number that fills its whole width right after
 // another number gets a blank before it, so that readers splitting on blanks still see two numbers.
-class TDataWriter
+class TDataTextWriter
 {
 public:
     QByteArray bytes;

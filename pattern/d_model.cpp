@@ -21,7 +21,7 @@ int32_t HighestReadVersion = 0;
 namespace
 {
 
-// Thresholds of the data versions below which the readers take the older layouts.
+// Files of data versions below this one hold their strings in the OEM code page.
 constexpr int32_t OemBelowVersion = 180;
 
 int32_t Bit(bool b)
@@ -64,12 +64,12 @@ float DerivedNewRAngle(float rotangle)
     return NearF(rotangle, 0) || NearF(rotangle, 360) ? 0.0f : rotangle;
 }
 
-void PrefixChar(TDataWriter &text, QChar prefix)
+void PrefixChar(TDataTextWriter &text, QChar prefix)
 {
     text.Raw(ToAnsi(QString(prefix.unicode() < 32 ? QChar(u' ') : prefix)));
 }
 
-QChar ReadPrefix(TDataReader &text, bool oem)
+QChar ReadPrefix(TDataTextReader &text, bool oem)
 {
     const QChar c = text.Char();
     if (!oem || c.unicode() < 128)
@@ -83,7 +83,7 @@ bool CountFits(int32_t n, int32_t max)
 }
 
 // A count read from a file that does not fit its table marks the file as damaged.
-bool CheckCount(TDataReader &text, int32_t n, int32_t max)
+bool CheckCount(TDataTextReader &text, int32_t n, int32_t max)
 {
     return text.Ok() && CountFits(n, max);
 }
@@ -295,7 +295,7 @@ void BuildCompPieceTable(const ModelRec &model, CompPieceTable &table)
 
 // ---- piece headers --------------------------------------------------------------------------------------
 
-void WriteDetInf(TDataWriter &text, OneDetInf &inf, bool unicode)
+void WriteDetInf(TDataTextWriter &text, OneDetInf &inf, bool unicode)
 {
     ClearBitW(inf.wrd0, 12);
     ClearBitW(inf.wrd0, 13);
@@ -333,7 +333,7 @@ void WriteDetInf(TDataWriter &text, OneDetInf &inf, bool unicode)
     text.Ln();
 }
 
-bool ReadDetInf(TDataReader &text, OneDetInf &inf, int32_t version, bool *unicodeOut)
+bool ReadDetInf(TDataTextReader &text, OneDetInf &inf, int32_t version, bool *unicodeOut)
 {
     const int32_t v = version;
     const QByteArray rawName = text.Line();
@@ -420,7 +420,7 @@ bool ReadDetInf(TDataReader &text, OneDetInf &inf, int32_t version, bool *unicod
     return text.Ok();
 }
 
-void WriteDetInfExtra(TDataWriter &text, const OneDetInf &inf, bool unicode)
+void WriteDetInfExtra(TDataTextWriter &text, const OneDetInf &inf, bool unicode)
 {
     text.I(1, 4);
     text.I(Bit(unicode), 2);
@@ -434,7 +434,7 @@ void WriteDetInfExtra(TDataWriter &text, const OneDetInf &inf, bool unicode)
     text.Ln();
 }
 
-bool ReadDetInfExtra(TDataReader &text, OneDetInf &inf, int32_t version, bool oem)
+bool ReadDetInfExtra(TDataTextReader &text, OneDetInf &inf, int32_t version, bool oem)
 {
     const int32_t count = text.Int();
     bool unicode = false;
@@ -460,7 +460,7 @@ bool ReadDetInfExtra(TDataReader &text, OneDetInf &inf, int32_t version, bool oe
 
 // ---- size table and measure table -----------------------------------------------------------------------
 
-void WriteSizeRec(TDataWriter &text, const SizeRec &sz)
+void WriteSizeRec(TDataTextWriter &text, const SizeRec &sz)
 {
     const bool u = UnicodeModels;
     const int32_t nsizes = MinI(sz.nsizes, SizeTableSlots - 1);
@@ -517,7 +517,7 @@ void WriteSizeRec(TDataWriter &text, const SizeRec &sz)
 namespace
 {
 
-bool ReadSizeRecBody(TDataReader &text, SizeRec &sz)
+bool ReadSizeRecBody(TDataTextReader &text, SizeRec &sz)
 {
     constexpr int32_t maxIndex = SizeTableSlots - 1;
     const int32_t nsizes = text.Int();
@@ -607,7 +607,7 @@ bool ReadSizeRecBody(TDataReader &text, SizeRec &sz)
 
 } // namespace
 
-bool ReadSizeRec(TDataReader &text, SizeRec &sz)
+bool ReadSizeRec(TDataTextReader &text, SizeRec &sz)
 {
     if (!ReadSizeRecBody(text, sz)) {
         ClearSizeRec(sz);
@@ -625,7 +625,7 @@ bool ReadSizeRec(TDataReader &text, SizeRec &sz)
     return true;
 }
 
-void WriteInfoLenStr(TDataWriter &text, const infolenstr &il)
+void WriteInfoLenStr(TDataTextWriter &text, const infolenstr &il)
 {
     const bool u = UnicodeModels;
     const int32_t n = MinI(il.n, MaxMeasures);
@@ -654,7 +654,7 @@ void WriteInfoLenStr(TDataWriter &text, const infolenstr &il)
     }
 }
 
-bool ReadInfoLenStr(TDataReader &text, infolenstr &il, int32_t version, bool oem)
+bool ReadInfoLenStr(TDataTextReader &text, infolenstr &il, int32_t version, bool oem)
 {
     const int32_t n = text.Int();
     const uint16_t cw1 = uint16_t(text.Int());
@@ -696,7 +696,7 @@ bool ReadInfoLenStr(TDataReader &text, infolenstr &il, int32_t version, bool oem
 
 // ---- the model text -------------------------------------------------------------------------------------
 
-void WriteModelText(TDataWriter &text, ModelRec &model, const CompPieceTable &table)
+void WriteModelText(TDataTextWriter &text, ModelRec &model, const CompPieceTable &table)
 {
     const bool u = UnicodeModels;
     ClearBitW(model.wrd, WrdOemStrings);
@@ -832,7 +832,7 @@ void WriteModelText(TDataWriter &text, ModelRec &model, const CompPieceTable &ta
     }
 }
 
-bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
+bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table)
 {
     model.sz.grdp = model.dp;
     model.sz.grdp.firstgrade = true;
@@ -917,7 +917,7 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
 
     for (auto &row : table)
         row.fill(CompPieceCell{});
-    if (!text.SeekEof()) {
+    if (!text.Eof()) {
         const int32_t count = text.Int();
         text.Readln();
         if (!CheckCount(text, count - 1, ModelComponentSlots - 1))
@@ -964,7 +964,7 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
         sz.tabname = Dec(text.Line(), false, oem);
     }
 
-    if (!text.SeekEof()) {
+    if (!text.Eof()) {
         text.Readln();
         if (!text.Eof()) {
             model.cpnlistx = PlainText(text.Line(), oem);
@@ -1081,7 +1081,7 @@ bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table)
     return true;
 }
 
-void WriteModelTextOfRec(TDataWriter &text, ModelRec &model)
+void WriteModelTextOfRec(TDataTextWriter &text, ModelRec &model)
 {
     auto table = std::make_unique<CompPieceTable>();
     BuildCompPieceTable(model, *table);
@@ -1093,7 +1093,7 @@ void WriteModelTextOfRec(TDataWriter &text, ModelRec &model)
 bool ReadModelFile(const QString &file, ModelRec &model, CompPieceTable &table)
 {
     ClearModelRec(model);
-    TDataReader text;
+    TDataTextReader text;
     if (!text.Open(file))
         return false;
     return ReadModelText(text, model, table);
@@ -1117,7 +1117,7 @@ bool ReadModelFileChecked(const QString &file, ModelRec &model, bool showError, 
 
 bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &table)
 {
-    TDataWriter text;
+    TDataTextWriter text;
     WriteModelText(text, model, table);
     if (!SafeSave(file, text.bytes))
         return false;
@@ -1125,7 +1125,7 @@ bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &
     SafeSave(ChangeExt(file, QStringLiteral("mdl")), text.bytes);
     const QString setFile = ChangeExt(file, QStringLiteral("set"));
     if (SizeCount(model.sz) > 0) {
-        TDataWriter sizes;
+        TDataTextWriter sizes;
         WriteSizeRec(sizes, model.sz);
         SafeSave(setFile, sizes.bytes);
     } else {
@@ -1240,7 +1240,7 @@ QString SizeChartFileName(modelnamer &namer)
 bool WriteSizeChart(modelnamer &namer, sizechart &chart)
 {
     const bool u = UnicodeModels;
-    TDataWriter text;
+    TDataTextWriter text;
     text.I(ModelDataVersion, 5);
     text.I(Bit(u), 3);
     text.I(0, 3);
@@ -1289,7 +1289,7 @@ void ClearSizeChart(sizechart &chart)
     InitDlgProcessor(chart.dp);
 }
 
-bool ReadSizeChartText(TDataReader &text, sizechart &chart)
+bool ReadSizeChartText(TDataTextReader &text, sizechart &chart)
 {
     text.Readln();
     if (!ReadDlgProcessor(text, chart.dp))
@@ -1316,7 +1316,7 @@ bool ReadSizeChartText(TDataReader &text, sizechart &chart)
 bool ReadSizeChart(modelnamer &namer, sizechart &chart)
 {
     ClearSizeChart(chart);
-    TDataReader text;
+    TDataTextReader text;
     const QString file = SizeChartFileName(namer);
     if (file.isEmpty() || !text.Open(file))
         return false;

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-class TDataReader;
-class TDataWriter;
+class TDataTextReader;
+class TDataTextWriter;
 
 // The format numbers this program writes; every reader takes a stored 3330 as 333.
 constexpr int32_t ModelDataVersion = 371;
@@ -153,21 +153,21 @@ bool ReadModelFile(const QString &file, ModelRec &model, CompPieceTable &table);
 bool ReadModelFileChecked(const QString &file, ModelRec &model, bool showError, CompPieceTable &table);
 
 // The model text on its own, for the files that carry a model inside them.
-void WriteModelText(TDataWriter &text, ModelRec &model, const CompPieceTable &table);
-bool ReadModelText(TDataReader &text, ModelRec &model, CompPieceTable &table);
-void WriteModelTextOfRec(TDataWriter &text, ModelRec &model);
+void WriteModelText(TDataTextWriter &text, ModelRec &model, const CompPieceTable &table);
+bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table);
+void WriteModelTextOfRec(TDataTextWriter &text, ModelRec &model);
 
-void WriteDetInf(TDataWriter &text, OneDetInf &inf, bool unicode);
+void WriteDetInf(TDataTextWriter &text, OneDetInf &inf, bool unicode);
 // unicode (when given) receives the header's Unicode flag, so that a caller can still convert plain names
 // from the OEM code page once it knows the file holds them so.
-bool ReadDetInf(TDataReader &text, OneDetInf &inf, int32_t version, bool *unicode = nullptr);
-void WriteDetInfExtra(TDataWriter &text, const OneDetInf &inf, bool unicode);
-bool ReadDetInfExtra(TDataReader &text, OneDetInf &inf, int32_t version, bool oem);
+bool ReadDetInf(TDataTextReader &text, OneDetInf &inf, int32_t version, bool *unicode = nullptr);
+void WriteDetInfExtra(TDataTextWriter &text, const OneDetInf &inf, bool unicode);
+bool ReadDetInfExtra(TDataTextReader &text, OneDetInf &inf, int32_t version, bool oem);
 
-void WriteSizeRec(TDataWriter &text, const SizeRec &sz);
-bool ReadSizeRec(TDataReader &text, SizeRec &sz);
-void WriteInfoLenStr(TDataWriter &text, const infolenstr &il);
-bool ReadInfoLenStr(TDataReader &text, infolenstr &il, int32_t version, bool oem = false);
+void WriteSizeRec(TDataTextWriter &text, const SizeRec &sz);
+bool ReadSizeRec(TDataTextReader &text, SizeRec &sz);
+void WriteInfoLenStr(TDataTextWriter &text, const infolenstr &il);
+bool ReadInfoLenStr(TDataTextReader &text, infolenstr &il, int32_t version, bool oem = false);
 
 // The model folder, the trimmed model name and "SC.dat".
 QString SizeChartFileName(modelnamer &namer);

@@ -40,7 +40,7 @@ void SetModelBase(dlgprocessor &dp, int32_t i)
     MakeModelFolder(cm);
 }
 
-void WriteModelNamer(TDataWriter &text, const modelnamer &namer, bool unicode)
+void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode)
 {
     text.I(ModelDataVersion);
     text.I(Bit(unicode), 3);
@@ -61,7 +61,7 @@ void WriteModelNamer(TDataWriter &text, const modelnamer &namer, bool unicode)
     text.Ln();
 }
 
-bool ReadModelNamer(TDataReader &text, modelnamer &namer)
+bool ReadModelNamer(TDataTextReader &text, modelnamer &namer)
 {
     const int32_t w = NormalizeDataVersion(text.Int());
     bool u = false;
@@ -82,7 +82,7 @@ bool ReadModelNamer(TDataReader &text, modelnamer &namer)
     return text.Ok();
 }
 
-void WriteDlgProcessor(TDataWriter &text, dlgprocessor &dp)
+void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
 {
     const bool u = UnicodeModels;
     modelnamer &cm = dp.cm;
@@ -135,7 +135,7 @@ void WriteDlgProcessor(TDataWriter &text, dlgprocessor &dp)
 namespace
 {
 
-bool ReadDlgProcessorText(TDataReader &text, dlgprocessor &dp)
+bool ReadDlgProcessorText(TDataTextReader &text, dlgprocessor &dp)
 {
     modelnamer &cm = dp.cm;
     const QByteArray rawName = text.Line();
@@ -218,7 +218,7 @@ bool ReadDlgProcessorText(TDataReader &text, dlgprocessor &dp)
 
 } // namespace
 
-bool ReadDlgProcessor(TDataReader &text, dlgprocessor &dp)
+bool ReadDlgProcessor(TDataTextReader &text, dlgprocessor &dp)
 {
     if (!ReadDlgProcessorText(text, dp)) {
         InitDlgProcessor(dp);

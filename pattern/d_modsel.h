@@ -4,14 +4,14 @@
 
 #include "d_syst.h"
 
-class TDataReader;
-class TDataWriter;
+class TDataTextReader;
+class TDataTextWriter;
 
-void WriteDlgProcessor(TDataWriter &text, dlgprocessor &dp);
+void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp);
 // False after a damaged or truncated text; the selection is then reset.
-bool ReadDlgProcessor(TDataReader &text, dlgprocessor &dp);
-void WriteModelNamer(TDataWriter &text, const modelnamer &namer, bool unicode);
-bool ReadModelNamer(TDataReader &text, modelnamer &namer);
+bool ReadDlgProcessor(TDataTextReader &text, dlgprocessor &dp);
+void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode);
+bool ReadModelNamer(TDataTextReader &text, modelnamer &namer);
 
 // Puts the selection into model base i (0 the common base, i > 0 a base of the settings, -1 none).
 void SetModelBase(dlgprocessor &dp, int32_t i);

@@ -106,7 +106,7 @@ bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t 
     const QString file = ModelStatusFileName(namer);
     const bool u = UnicodeModels;
     const QDateTime now = StatusClock();
-    TDataWriter text;
+    TDataTextWriter text;
     text.Raw(EncodeDataStr(modelName, u));
     text.Ln();
     text.I(ModelDataVersion);
@@ -182,7 +182,7 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
     const QString file = ExistingStatusFile(namer);
     if (file.isEmpty())
         return;
-    TDataReader in;
+    TDataTextReader in;
     if (!in.Open(file)) {
         text = FileNameNoExt(file);
         return;
@@ -190,7 +190,7 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
     const QByteArray rawName = in.Line();
     int32_t v = 0;
     bool u = false;
-    if (!in.SeekEof()) {
+    if (!in.Eof()) {
         v = NormalizeDataVersion(in.Int());
         if (v >= 315)
             u = in.Int() != 0;

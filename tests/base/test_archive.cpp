@@ -1,5 +1,4 @@
 #include "d_archive.h"
-#include "d_baseinit.h"
 #include "d_lzhuf.h"
 #include "d_msg.h"
 #include "d_syst.h"

@@ -20,7 +20,7 @@ QString ModelFile(modelnamer namer)
 // The bytes a record writes: two records that write the same bytes hold the same stored data.
 QByteArray TextOf(ModelRec &model)
 {
-    TDataWriter text;
+    TDataTextWriter text;
     WriteModelTextOfRec(text, model);
     return text.bytes;
 }
@@ -254,7 +254,7 @@ TEST_F(ModelFileTest, SizeTableFileFollowsTheSizes)
     const QByteArray block = ReadBytes(setFile);
     ASSERT_FALSE(block.isEmpty());
     EXPECT_TRUE(ReadBytes(ModelFile(namer)).contains(block));
-    TDataReader text(block);
+    TDataTextReader text(block);
     SizeRec sz;
     ClearSizeRec(sz);
     ASSERT_TRUE(ReadSizeRec(text, sz));
@@ -552,7 +552,7 @@ TEST_F(ModelFileTest, SelectionTextVersions)
                                 "    0 KORVANTI_BASE_PATH\r\n    1    1    2\r\n" +
                                 "371  0 Coat\r\nCOAT\r\n" + Base().toUtf8() +
                                 "\r\n0  0     1 44\r\nKORVANTI_BASE_PATH\r\n" + " 1 0\r\n\r\n";
-        TDataReader in(text);
+        TDataTextReader in(text);
         dlgprocessor dp;
         InitDlgProcessor(dp);
         ASSERT_TRUE(ReadDlgProcessor(in, dp));
@@ -568,7 +568,7 @@ TEST_F(ModelFileTest, SelectionTextVersions)
         EXPECT_EQ(dp.cm.cpath, Base());
     }
     // A truncated selection resets the record.
-    TDataReader cut(QByteArray("COAT\r\n    1    0 x\r\n  0  371"));
+    TDataTextReader cut(QByteArray("COAT\r\n    1    0 x\r\n  0  371"));
     dlgprocessor dp;
     InitDlgProcessor(dp);
     dp.cm.name = "X";
