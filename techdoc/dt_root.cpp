@@ -153,6 +153,7 @@ void ClearTechDoc(Ops &doc)
     doc.ThrSize.SNumber = 1;
     doc.ThrSize.SName = NoSizeText;
     doc.CurMod = TechModelRec();
+    InitDlgProcessor(doc.CurMod.dp);
     doc.NumberUsedMach = 0;
     doc.UsedMachines.Reset();
     doc.FormByParts = false;

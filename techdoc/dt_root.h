@@ -4,6 +4,7 @@
 
 #include "dn_dbn.h"
 #include "dn_globl.h"
+#include "d_syst.h"
 #include "dt_share.h"
 
 #include <QString>
@@ -218,10 +219,10 @@ enum class TFiltr : uint8_t {
 };
 using TFSet = std::bitset<16>; // indexed by TFiltr
 
-// The model a technology belongs to. Only the pattern model store knows the model record; until this library
-// links it, the document keeps an empty record here, so that the place and the whole-record copies are
-// settled.
+// The model a technology belongs to. The document keeps only the model selection of the model record: it is
+// what technology files store, and every undo snapshot copies it, where the whole record would cost far more.
 struct TechModelRec {
+    dlgprocessor dp;
 };
 
 // ---- the technology document ---------------------------------------------------------------------------
