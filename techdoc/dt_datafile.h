@@ -54,8 +54,9 @@ private:
     bool failed_ = false;
 };
 
-// The bytes of a file, built line by line; every line ends in CR LF. A number that fills its whole width right
-// after another number gets a blank before it, so that readers splitting on blanks still see two numbers.
+// The bytes of a file, built line by line; every line ends in CR LF. A number that fills its whole width
+// right after another number gets a blank before it, so that readers splitting on blanks still see two
+// numbers.
 class TDataWriter
 {
 public:

@@ -2,9 +2,9 @@
 // instances; the chief header of the technology document and storage.
 #pragma once
 
+#include "d_syst.h"
 #include "dn_dbn.h"
 #include "dn_globl.h"
-#include "d_syst.h"
 #include "dt_share.h"
 
 #include <QString>
