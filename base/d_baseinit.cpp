@@ -1,7 +1,9 @@
 #include "d_baseinit.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "d_regini.h"
+#include "d_syst.h"
 #include "p_codepage.h"
 #include "p_path.h"
 
@@ -10,8 +12,8 @@
 
 QString ProgDir;
 QString WorkDir;
-void (*OpenLanguageHook)() = nullptr;
-void (*CloseLanguageHook)() = nullptr;
+void (*OpenLanguageHook)() = InitTexts;
+void (*CloseLanguageHook)() = DoneTexts;
 
 namespace
 {
@@ -45,12 +47,15 @@ void InitBaseServices(const QString &programFile)
 
     if (OpenLanguageHook)
         OpenLanguageHook();
+    // After the texts: the common model base's shown name is one of them.
+    LoadGlobalSettings();
 }
 
 void DoneBaseServices()
 {
     if (CloseLanguageHook)
         CloseLanguageHook();
+    ClearGlobalSettings();
     delete RegIni;
     RegIni = nullptr;
     delete ProgFont;

@@ -172,6 +172,7 @@ void InitTexts()
     OpenMsgFiles();
     InitKeyNames();
     FatalHook = ShowFatal;
+    SettingsWriteErrorHook = ShowWriteError;
 }
 
 void DoneTexts()

@@ -1,10 +1,10 @@
 #include "d_regini.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
+#include "p_dialogs.h"
 #include "p_inifile.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -36,32 +36,18 @@ private:
     bool ended_ = false;
 };
 
-// "Settings|*.krv;*.ini" as Qt's "Settings (*.krv *.ini)"; a description that already shows its masks keeps
-// its text.
-QString QtFilter(const QString &filter)
+// The export and import dialogs are the program's ordinary file dialogs, so tests script them like every
+// other.
+bool ServiceSettingsFileDialog(const TSettingsFileRequest &request, QString &fileName)
 {
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString masks = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
-        const QString text = parts[i].trimmed();
-        filters.append(text.endsWith(u')') ? text : text + QStringLiteral(" (") + masks + u')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
-bool QtSettingsFileDialog(const TSettingsFileRequest &request, QString &fileName)
-{
-    QFileDialog dialog(QApplication::activeWindow(), request.title, QString(), QtFilter(request.filter));
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    dialog.setDefaultSuffix(request.defaultExt);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    fileName = dialog.selectedFiles().constFirst();
-    return true;
+    TFileDialogRequest r;
+    r.save = request.save;
+    r.title = request.title;
+    r.filter = request.filter;
+    r.defaultExt = request.defaultExt;
+    r.mustExist = request.mustExist;
+    r.confirmOverwrite = request.confirmOverwrite;
+    return DialogService().FileDialog(r, fileName);
 }
 
 TSettingsFileRequest SetupFileRequest(bool save)
@@ -70,8 +56,8 @@ TSettingsFileRequest SetupFileRequest(bool save)
     request.save = save;
     request.title = QStringLiteral("KORVANTI setup");
     request.defaultExt = QStringLiteral("krv");
-    // ADMIN texts "am74" (description) and "am75" (mask) once the language files are in.
-    request.filter = QStringLiteral("KORVANTI settings (*.krv)") + u'|' + QStringLiteral("*.krv");
+    request.filter = AdminMsg(QStringLiteral("am74"), QStringLiteral("KORVANTI settings")) + u'|' +
+                     AdminMsg(QStringLiteral("am75"), QStringLiteral("*.krv"));
     request.mustExist = !save;
     request.confirmOverwrite = save;
     return request;
@@ -79,7 +65,8 @@ TSettingsFileRequest SetupFileRequest(bool save)
 
 } // namespace
 
-bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName) = QtSettingsFileDialog;
+bool (*SettingsFileDialog)(const TSettingsFileRequest &request,
+                           QString &fileName) = ServiceSettingsFileDialog;
 
 TRegIni::TRegIni(const QString &registryFile) : reg_(registryFile) {}
 

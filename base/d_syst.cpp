@@ -82,8 +82,11 @@ void SetError(QString *error, const QString &text)
 
 void LoadGlobalSettings()
 {
-    WorkDir = WithSlash(
-        FolderSetting(QStringLiteral("common"), QStringLiteral("WorkDir"), QStringLiteral("C:\\KORVANTI\\")));
+    const QString defaultWorkDir = QStringLiteral("C:\\KORVANTI\\");
+    const QString workDir =
+        FolderSetting(QStringLiteral("common"), QStringLiteral("WorkDir"), defaultWorkDir);
+    // A blank setting would put the work files into the root folder.
+    WorkDir = WithSlash(workDir.isEmpty() ? LocalPath(defaultWorkDir) : workDir);
     BasePath = NoSlash(FolderSetting(QStringLiteral("common"), QStringLiteral("basepath"),
                                      QStringLiteral("C:\\KORVANTI\\MODELS")));
     BasePathName = SettingText(QStringLiteral("common"), QStringLiteral("basepathname"),
