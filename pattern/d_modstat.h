@@ -3,14 +3,13 @@
 #pragma once
 
 #include "d_modelnamer.h"
+#include "d_users.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
 
-// The program user logged in; 0 at start (user 0 or nobody). Kept here until the program-user unit holds it.
-extern int32_t CurrentUserIndex;
 // The clock of the status files; tests put a fixed time here.
 extern QDateTime (*StatusClock)();
 
