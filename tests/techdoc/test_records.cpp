@@ -4,6 +4,9 @@
 
 #include "dt_undo.h"
 
+#include "d_msg.h"
+#include "d_syst.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -271,6 +274,29 @@ TEST_F(TechTest, StartTakesLettersAndNamesAndBuildsTheKindListFromThem)
     EXPECT_EQ(TechFont->pointSize(), 8);
     EndTechRecords();
     EXPECT_EQ(TechFont, nullptr);
+}
+
+TEST_F(TechTest, KindListOffersTheLettersOfTheLanguageFile)
+{
+    // An English technology file with letters of its own: codes are built from them, so the list must offer
+    // them.
+    RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 1);
+    ProgDir = Home() + QStringLiteral("prog/");
+    WriteFile(QStringLiteral("prog/MSG_EN.txu"), "[SYSTEM]\n");
+    WriteFile(QStringLiteral("prog/MSGXT_EN.txu"),
+              "[TECH]\nT210=No size here\nT212=HMSAIP\nT214=machine\nT219=PBAFWSIX\nT225=forming\n");
+    StartTechRecords();
+    EXPECT_EQ(KindLetters, u"HMSAIP");
+    EXPECT_EQ(OpTypeLetters, u"PBAFWSIX");
+    EXPECT_EQ(KindLetterList, QStringList({"-", "H", "M", "S", "A", "I", "P"}));
+    EXPECT_EQ(WorkKindNames[2], u"machine");
+    EXPECT_EQ(WorkKindNames[3], u"спец.машина"); // a key the file lacks keeps the built-in name
+    EXPECT_EQ(OpTypeNames[6], u"forming");
+    EXPECT_EQ(NoSizeText, u"No size here");
+    AllocTechDocs();
+    EXPECT_EQ(CurOps->ThrSize.SName, u"No size here");
+    EndTechRecords();
+    DoneTexts();
 }
 
 TEST_F(TechTest, DocumentsAllocateClearedWithUndoOverTheOpenDocument)
