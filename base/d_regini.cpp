@@ -6,11 +6,9 @@
 #include "p_inifile.h"
 
 #include <QFileInfo>
-#include <QtDebug>
 
 TRegIni *RegIni = nullptr;
 TFont *ProgFont = nullptr;
-void (*SettingsWriteErrorHook)(const QString &fileName) = nullptr;
 
 namespace
 {
@@ -36,23 +34,9 @@ private:
     bool ended_ = false;
 };
 
-// The export and import dialogs are the program's ordinary file dialogs, so tests script them like every
-// other.
-bool ServiceSettingsFileDialog(const TSettingsFileRequest &request, QString &fileName)
+TFileDialogRequest SetupFileRequest(bool save)
 {
-    TFileDialogRequest r;
-    r.save = request.save;
-    r.title = request.title;
-    r.filter = request.filter;
-    r.defaultExt = request.defaultExt;
-    r.mustExist = request.mustExist;
-    r.confirmOverwrite = request.confirmOverwrite;
-    return DialogService().FileDialog(r, fileName);
-}
-
-TSettingsFileRequest SetupFileRequest(bool save)
-{
-    TSettingsFileRequest request;
+    TFileDialogRequest request;
     request.save = save;
     request.title = QStringLiteral("KORVANTI setup");
     request.defaultExt = QStringLiteral("krv");
@@ -65,9 +49,6 @@ TSettingsFileRequest SetupFileRequest(bool save)
 
 } // namespace
 
-bool (*SettingsFileDialog)(const TSettingsFileRequest &request,
-                           QString &fileName) = ServiceSettingsFileDialog;
-
 TRegIni::TRegIni(const QString &registryFile) : reg_(registryFile) {}
 
 TRegIni::~TRegIni() = default;
@@ -75,12 +56,8 @@ TRegIni::~TRegIni() = default;
 bool TRegIni::Written(bool ok) const
 {
     // One report for a run of failures: a settings dialog writing fifty values shows one box, not fifty.
-    if (!ok && !failing_) {
-        if (SettingsWriteErrorHook)
-            SettingsWriteErrorHook(reg_.FileName());
-        else
-            qWarning() << "cannot write the settings file" << reg_.FileName();
-    }
+    if (!ok && !failing_)
+        ShowWriteError(reg_.FileName());
     failing_ = !ok;
     return ok;
 }
@@ -201,7 +178,7 @@ bool TRegIni::LoadFromFile(const QString &filename)
 bool TRegIni::GetOpenFileName()
 {
     QString chosen;
-    if (!SettingsFileDialog(SetupFileRequest(false), chosen))
+    if (!DialogService().FileDialog(SetupFileRequest(false), chosen))
         return false;
     filename = chosen;
     return true;
@@ -210,7 +187,7 @@ bool TRegIni::GetOpenFileName()
 bool TRegIni::GetSaveFileName()
 {
     QString chosen;
-    if (!SettingsFileDialog(SetupFileRequest(true), chosen))
+    if (!DialogService().FileDialog(SetupFileRequest(true), chosen))
         return false;
     filename = chosen;
     return true;

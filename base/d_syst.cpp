@@ -1,5 +1,6 @@
 #include "d_syst.h"
 
+#include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "p_path.h"
@@ -82,11 +83,7 @@ void SetError(QString *error, const QString &text)
 
 void LoadGlobalSettings()
 {
-    const QString defaultWorkDir = QStringLiteral("C:\\KORVANTI\\");
-    const QString workDir =
-        FolderSetting(QStringLiteral("common"), QStringLiteral("WorkDir"), defaultWorkDir);
-    // A blank setting would put the work files into the root folder.
-    WorkDir = WithSlash(workDir.isEmpty() ? LocalPath(defaultWorkDir) : workDir);
+    WorkDir = WorkDirSetting();
     BasePath = NoSlash(FolderSetting(QStringLiteral("common"), QStringLiteral("basepath"),
                                      QStringLiteral("C:\\KORVANTI\\MODELS")));
     BasePathName = SettingText(QStringLiteral("common"), QStringLiteral("basepathname"),
