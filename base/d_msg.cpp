@@ -172,7 +172,6 @@ void InitTexts()
     OpenMsgFiles();
     InitKeyNames();
     FatalHook = ShowFatal;
-    SettingsWriteErrorHook = ShowWriteError;
 }
 
 void DoneTexts()

@@ -343,7 +343,6 @@ TEST_F(MsgTest, BaseServicesStartWithTheTexts)
     RegIni = nullptr;
     InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
     EXPECT_EQ(SysMsg(QStringLiteral("cm008")), QStringLiteral("Warning"));
-    EXPECT_EQ(SettingsWriteErrorHook, &ShowWriteError);
     EXPECT_EQ(BasePathName, QStringLiteral("Common model base"));
     EXPECT_EQ(BasePath, Work() + QStringLiteral("MODELS"));
 
