@@ -610,7 +610,8 @@ QByteArray BuildTechFile(const Ops &doc)
         WriteDopTimeElems(out, e, e.n0);
     }
     TDataTextWriter ref;
-    WriteDlgProcessor(ref, copy->CurMod->dp);
+    dlgprocessor dp = copy->CurMod->dp; // the writer takes its record by reference
+    WriteDlgProcessor(ref, dp);
     out.Raw(ref.bytes);
     return out.Bytes();
 }
