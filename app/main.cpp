@@ -1,46 +1,106 @@
-// The program entry KRVTechn: starts the base services and, as the program grows, the technology editor.
+// The program entry KRVTechn: the base services, the single-instance start and the splash, then the
+// technology editor's main window, its message loop and the shut-down in order.
+#include "Dt_Form.h"
 #include "c_label.h"
 #include "d_Common.h"
 #include "d_archive.h"
 #include "d_baseinit.h"
 #include "d_instance.h"
+#include "d_msg.h"
 #include "d_syst.h"
+#include "dt_root.h"
+#include "dt_start.h"
+#include "dt_windows.h"
 #include "f_pswrd.h"
+#include "f_settime.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTextEdit>
 #include <QTimer>
+
+namespace
+{
+
+// Test hook: with KORVANTI_TEST_REPORT naming a file, the program writes there, as it ends, the main
+// window's caption, the number of lines of the open technology and the text of its view.
+void WriteTestReport()
+{
+    const QString path = qEnvironmentVariable("KORVANTI_TEST_REPORT");
+    if (path.isEmpty() || !dtech || !CurOps)
+        return;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write((dtech->windowTitle() + QStringLiteral("\n") + QString::number(CurOps->NumberOpers) +
+                 QStringLiteral("\n") + dtech->MainTech->toPlainText())
+                    .toUtf8());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     InitBaseServices(QCoreApplication::applicationFilePath());
+    OpenTechMsgFile();
 
-    InstanceSuffix = argc > 1 ? TrimStr(QString::fromLocal8Bit(argv[1])) : QString();
-    const QString TechInstanceName = QStringLiteral("KRVTECH") + InstanceSuffix;
+    // The suffix names the autosave file and the instance: anything but a plain name is refused.
+    if (!SetInstanceSuffix(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString())) {
+        DoneBaseServices();
+        return 1;
+    }
     if (CheckSingleInstance(TechInstanceName) != 0) {
         DoneBaseServices();
         return 0;
     }
     AccessCodeCheck = AskAccessCode;
-    new Tkrvlabel(); // releases itself when it closes
+    new Tkrvlabel(); // releases itself when it closes; the main window's creation lets it go
     krvlabel->Wait();
     krvlabel->Timer1->setInterval(1500);
-    TInstanceServer *published = PublishMainWindow(TechInstanceName);
-    krvlabel->Resume();
 
-    // Test hook: KORVANTI_TEST_QUIT_MS keeps the program up for that many milliseconds, so tests can start it
-    // twice. Otherwise, until the main window exists, the program ends with its splash.
+    StartTechRecords();
+    AllocTechDocument();
+    ClearMashData(CurMach);
+    ClearMashData(CurAddMach);
+    SetOutputDefaults();
+    QApplication::setApplicationDisplayName(TechMsg(QStringLiteral("T004"), QStringLiteral("Технология")));
+
+    auto *mainWindow = new TdTech();
+    SetTime = new TSetTime(mainWindow);
+    if (TechWindows.CreateOpDivOP)
+        TechWindows.CreateOpDivOP();
+    TInstanceServer *published = PublishMainWindow(TechInstanceName);
+    // The fatal box ends the program through here: the open work is autosaved first, and the window then
+    // closes without asking.
+    ShutdownHook = [] {
+        WriteAutosave();
+        if (dtech)
+            dtech->ClosingForShutdown = true;
+    };
+    mainWindow->show();
+
+    // Test hook: KORVANTI_TEST_QUIT_MS ends the loop after that many milliseconds, as if the window had been
+    // closed without a change, so tests can start the program and see it come up.
     bool testRun = false;
     const int quitMs = qEnvironmentVariableIntValue("KORVANTI_TEST_QUIT_MS", &testRun);
     if (testRun) {
         app.setQuitOnLastWindowClosed(false);
         // exit, not quit: quit would ask the windows, and the splash refuses while its timer runs.
-        QTimer::singleShot(quitMs, &app, [] { QCoreApplication::exit(0); });
-    } else {
-        QObject::connect(krvlabel, &QObject::destroyed, &app, &QCoreApplication::quit);
+        QTimer::singleShot(quitMs, &app, [] {
+            WriteTestReport();
+            QCoreApplication::exit(0);
+        });
     }
     const int result = app.exec();
+
+    ShutdownHook = nullptr;
     ClosePublishedWindow(published);
+    delete mainWindow; // writes the window's place
+    SetTime = nullptr;
+    FreeTechDocument();
+    EndTechRecords();
+    if (krvlabel)
+        delete krvlabel;
     DoneBaseServices();
     return result;
 }

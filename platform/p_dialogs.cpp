@@ -81,9 +81,14 @@ public:
         dialog.setSizeGripEnabled(true);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
+        const QStringList filters = dialog.nameFilters();
+        if (request.filterIndex && *request.filterIndex >= 1 && *request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[*request.filterIndex - 1]);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
         fileName = dialog.selectedFiles().constFirst();
+        if (request.filterIndex)
+            *request.filterIndex = int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1;
         return true;
     }
 

@@ -34,6 +34,8 @@ struct TFileDialogRequest {
     QString fileName;              // proposed name
     bool mustExist = false;        // open: only existing files
     bool confirmOverwrite = false; // save: ask before replacing a file
+    // In and out, when given: the filter shown first and then the one the user ended with, counted from 1.
+    int32_t *filterIndex = nullptr;
 };
 
 class TDialogService

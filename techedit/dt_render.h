@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dt_root.h"
+#include "dt_techset.h"
 #include "te_techsetpending.h"
 
 #include <QString>
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t MemoColumns = 19;
 constexpr int32_t RedColor = 255; // Windows colour value, red in the low byte
 
 // What a rebuild reads besides the document and the switch blocks, gathered once per rebuild.

@@ -31,9 +31,9 @@ void ScriptedDialogs::ExpectBox(TMsgKind kind, TMsgButton answer, const QString 
     boxQueue_.push_back({kind, answer, textPart});
 }
 
-void ScriptedDialogs::ExpectFile(const QString &path)
+void ScriptedDialogs::ExpectFile(const QString &path, int32_t filterIndex)
 {
-    fileQueue_.push_back(path);
+    fileQueue_.push_back({path, filterIndex});
 }
 
 void ScriptedDialogs::ExpectFolder(const QString &path)
@@ -100,10 +100,12 @@ bool ScriptedDialogs::FileDialog(const TFileDialogRequest &request, QString &fil
         ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << "\"";
         return false;
     }
-    const QString path = fileQueue_.front();
+    const auto [path, filterIndex] = fileQueue_.front();
     fileQueue_.pop_front();
     if (path.isEmpty())
         return false;
+    if (request.filterIndex && filterIndex > 0)
+        *request.filterIndex = filterIndex;
     fileName = path;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 class ScriptedDialogs final : public TDialogService
@@ -23,7 +24,8 @@ public:
     // The next box must be of this kind (and hold the text, when one is given); it is answered so.
     void ExpectBox(TMsgKind kind, TMsgButton answer = TMsgButton::Ok, const QString &textPart = QString());
     // The next file or folder dialog answers with this path; an empty path means the user cancelled.
-    void ExpectFile(const QString &path);
+    // filterIndex, when above 0, is the filter the user ends with (for a dialog that asks for it).
+    void ExpectFile(const QString &path, int32_t filterIndex = 0);
     void ExpectFolder(const QString &path);
     void ExpectColor(bool chosen, int32_t color = 0);
     void ExpectFont(bool chosen, const QFont &font = QFont());
@@ -57,7 +59,8 @@ private:
         QFont font;
     };
     std::deque<Expected> boxQueue_;
-    std::deque<QString> fileQueue_, folderQueue_;
+    std::deque<QString> folderQueue_;
+    std::deque<std::pair<QString, int32_t>> fileQueue_;
     std::deque<ColorAnswer> colorQueue_;
     std::deque<FontAnswer> fontQueue_;
     std::vector<Box> boxes_;

@@ -1,0 +1,159 @@
+// The main window TdTech of the technology editor: the open technology as text, and every command of the
+// program, from reading and writing technologies to undo, filters and the settings (technology editor).
+#pragma once
+
+#include "dt_render.h"
+#include "dt_root.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+
+// ---- globals of the main window
+// ----------------------------------------------------------------------------
+
+extern int32_t CurOpIndex;     // line under the caret, 0 = none
+extern int32_t ClickedOpIndex; // line last clicked; where Add inserts
+extern int32_t BlockFirst;     // marked block of lines
+extern int32_t BlockLast;
+extern bool TechModified; // the document changed since it was read, created or written
+extern int32_t LastClickColumn;
+
+// What a rebuild does with the changed mark.
+enum class TMark { Unchanged, Changed, Kept };
+
+class TdTech : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Runs the creation steps: captions, settings, the autosave of the last run, databases, first undo.
+    explicit TdTech(QWidget *parent = nullptr);
+    // Writes the window's place.
+    ~TdTech() override;
+
+    // ---- controls ----------------------------------------------------------------------------------------
+    QTextEdit *MainTech = nullptr;
+    QTextEdit *RichEdit1 = nullptr; // the column headings above the view
+    QToolBar *ToolBar1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QLabel *StatusPanel0 = nullptr; // panel 0 of StatusBar1
+    QTimer *Timer2 = nullptr;       // the autosave
+
+    QAction *ToolButton17 = nullptr, *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton4 = nullptr,
+            *ToolButton5 = nullptr, *ToolButton6 = nullptr, *ToolButton26 = nullptr, *ToolButton27 = nullptr,
+            *ToolButton18 = nullptr, *ToolButton12 = nullptr, *ToolButton13 = nullptr,
+            *ToolButton28 = nullptr, *ToolButton20 = nullptr, *ToolButton24 = nullptr,
+            *ToolButton15 = nullptr, *ToolButton8 = nullptr, *ToolButton10 = nullptr, *ToolButton11 = nullptr,
+            *ToolButton21 = nullptr, *ToolButton29 = nullptr;
+
+    // ---- fields ------------------------------------------------------------------------------------------
+    std::array<QString, 6> frform;     // report templates of the Print menu: [0] default, [1..4] found
+    std::array<QAction *, 5> newitm{}; // menu items of frform[1..4]
+    bool ExistBufOper = false;         // the clipboard of lines holds something
+    int32_t NumOpBufBlock = 0;         // lines in the clipboard
+    std::unique_ptr<Ops> OpBufBlock;   // the clipboard: lines 1..NumOpBufBlock
+    TTechText TechText;                // the text on show, with its line map
+
+    // A menu item or tool button by its object name (nullptr when there is none).
+    QAction *Action(const QString &name) const;
+
+    // ---- operations used by other units
+    // --------------------------------------------------------------------
+    void RefreshTechView(TMark mark, int32_t lineToSelect);
+    void PushTechUndo();
+    void UpdateUndoButtons();
+    void UpdateMenuStates();
+    void UpdateRowCommands();
+    bool CurrentOperationRow();
+    void UpdateCaption();
+    void UpdateDivisionCaption();
+    void ResetAfterLoad();
+    void ApplyDivisionState();
+    void RefreshModelRecord();
+    void SetupAutosaveTimer();
+    void SetCaptions();
+    void SelectRowInView(int32_t i);
+    int32_t RowUnderCaret() const;
+
+    // ---- life cycle
+    // ----------------------------------------------------------------------------------------
+    void ShowMainWin();
+    bool FormCloseQuery();
+    bool CloseDocumentQuery();
+    bool AskSaveIfModified();
+    void Timer2Timer();
+    // Set by the fatal path: the autosave has been written and the window closes without a question.
+    bool ClosingForShutdown = false;
+
+    // ---- commands
+    // ------------------------------------------------------------------------------------------
+    void NewTechClick();
+    void ReadTechClick();
+    void WriteTechClick();
+    void ImportClick();
+    void ExportClick();
+    void UndoClick();
+    void RedoClick();
+    void SortBySectionsClick();
+    void SortByNumberClick();
+    void SortByMachineClick();
+    void RenumberClick();
+    void RenumberByNodesClick();
+    void DivisionToggleClick();
+    void DivisionStateClick(); // ToolButton29
+    void NumberFilterClick();
+    void PlaceFilterClick();
+    void ResetFilterClick();
+    void TimeFactorClick();
+    void PriceTableClick();
+    void SizeClick();
+    void ModelClick();
+    void TechnologistClick();
+    void ManualDivisionClick();
+    void AutoDivisionClick();
+    void ConPartsClick(bool fromLabourMenu);
+    void WorkPlanClick();
+    void PrintSettingsClick();
+    void CalcSettingsClick();
+    void ProgramSettingsClick();
+    void ThreadsClick();
+    void ScreenPrintClick();
+    void PrintWithTemplate(int32_t k);
+    void ExportToFileClick();
+    void ExportWordClick();
+    void LineCommand(const char *hookName);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate();
+    void BuildActions();
+    void BuildMenus();
+    void BuildPrintMenu();
+    void ShowText();
+    void SortSections();
+    QAction *MakeAction(const char *name, const QString &text);
+    bool ViewKey(QKeyEvent *event);
+    void ViewMouseDown(QMouseEvent *event);
+    void ViewMouseUp();
+
+    QMenu *printMenu_ = nullptr;
+    QMenu *sortMenu_ = nullptr;
+    QAction *headerItem_ = nullptr;
+};
+
+// The main window while it exists.
+extern TdTech *dtech;

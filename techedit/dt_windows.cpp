@@ -1,0 +1,3 @@
+#include "dt_windows.h"
+
+TTechWindows TechWindows;

@@ -1,0 +1,98 @@
+#include "f_opselnum.h"
+
+#include "d_Common.h"
+#include "d_editbox.h"
+#include "d_msg.h"
+#include "dn_globl.h"
+#include "dt_ops.h"
+#include "dt_windows.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TOpSelNumDlg *OpSelNumDlg = nullptr;
+
+void StoreOpNumRange(QLineEdit *from, QLineEdit *to)
+{
+    // The filter compares operation numbers, which may run past the number of lines (10, 20, 30, ...).
+    const int32_t high = std::max(1, CurOps ? MaxOpNumOfOps(*CurOps) : 1);
+    OpFilterFrom = EditIntClamped(from, 1, high);
+    OpFilterTo = EditIntClamped(to, 1, high);
+}
+
+TOpSelNumDlg::TOpSelNumDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("OpSelNumDlg"));
+    setWindowTitle(QStringLiteral("Выбор операций"));
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    const auto button = [this](const char *name) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    Label1 = label("Label1");
+    Label2 = label("Label2");
+    Label3 = label("Label3");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    OkBtn = button("OkBtn");
+    OkBtn->setDefault(true);
+    AllBtn = button("AllBtn");
+    CancelBtn = button("CancelBtn");
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Edit2, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(AllBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(Label3);
+    layout->addLayout(buttons);
+
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        StoreOpNumRange(Edit1, Edit2);
+        done(mrOk);
+    });
+    connect(AllBtn, &QPushButton::clicked, this, [this] {
+        ResetOpFilter();
+        done(mrOk);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TOpSelNumDlg::FormShow()
+{
+    setWindowTitle(TechMsg(QStringLiteral("T830"), QStringLiteral("Выбор операций")));
+    Label1->setText(TechMsg(QStringLiteral("T831"), QStringLiteral("Первая операция")));
+    Label2->setText(TechMsg(QStringLiteral("T832"), QStringLiteral("Последняя операция")));
+    OkBtn->setText(TechMsg(QStringLiteral("T833"), QStringLiteral("OK")));
+    AllBtn->setText(TechMsg(QStringLiteral("T834"), QStringLiteral("Все")));
+    CancelBtn->setText(TechMsg(QStringLiteral("T835"), QStringLiteral("Отмена")));
+    Edit1->setText(QString::number(OpFilterFrom));
+    Edit2->setText(QString::number(OpFilterTo));
+    Label3->setText(ColonText(TechMsg(QStringLiteral("T820"), QStringLiteral("Строк"))) +
+                    QString::number(CurOps ? CurOps->NumberOpers : 0));
+}
+
+void TOpSelNumDlg::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,71 @@
+#include "f_settime.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "dn_globl.h"
+#include "dt_windows.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TSetTime *SetTime = nullptr;
+
+float TimeFactorFromText(const QString &text)
+{
+    float x = ParseFloat(TrimStr(text));
+    if (x == 0.0f)
+        x = 1.0f;
+    return std::clamp(x, 0.1f, 10.0f);
+}
+
+TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SetTime"));
+    setWindowTitle(QStringLiteral("Изменение времени операций"));
+    Label1 = new QLabel(TechMsg(QStringLiteral("T1151"), QStringLiteral("Коэффициент  (0.1-10)")), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    OkBtn = new QPushButton(QStringLiteral("OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(TechMsg(QStringLiteral("T1152"), QStringLiteral("Отмена")), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Edit1);
+    layout->addLayout(buttons);
+
+    connect(OkBtn, &QPushButton::clicked, this, [this] {
+        OkBtnClick();
+        done(mrOk);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TSetTime::FormActivate()
+{
+    setWindowTitle(TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
+    Edit1->setText(FloatToShortText(TimeFactor));
+}
+
+void TSetTime::OkBtnClick()
+{
+    TimeFactor = TimeFactorFromText(Edit1->text());
+}
+
+void TSetTime::showEvent(QShowEvent *event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}

@@ -1,0 +1,35 @@
+// The time factor dialog: the factor applied to every norm time of the open technology (technology editor).
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The factor a typed text gives: "," read as ".", 0 or a text that is not a number counts as 1, then
+// clamped to 0.1..10.
+float TimeFactorFromText(const QString &text);
+
+class TSetTime : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TSetTime(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *OkBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+    // Shows the factor of the moment; called on every show.
+    void FormActivate();
+    // OK: the field becomes TimeFactor.
+    void OkBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// Created at program start, kept for the run.
+extern TSetTime *SetTime;
