@@ -70,13 +70,7 @@ int main(int argc, char *argv[])
     if (TechWindows.CreateOpDivOP)
         TechWindows.CreateOpDivOP();
     TInstanceServer *published = PublishMainWindow(TechInstanceName);
-    // The fatal box ends the program through here: the open work is autosaved first, and the window then
-    // closes without asking.
-    ShutdownHook = [] {
-        WriteAutosave();
-        if (dtech)
-            dtech->ClosingForShutdown = true;
-    };
+    InstallTechShutdownHook();
     mainWindow->show();
 
     // Test hook: KORVANTI_TEST_QUIT_MS ends the loop after that many milliseconds, as if the window had been

@@ -281,6 +281,15 @@ private:
 
 } // namespace
 
+void InstallTechShutdownHook()
+{
+    ShutdownHook = [] {
+        WriteAutosave();
+        if (dtech)
+            dtech->ClosingForShutdown = true;
+    };
+}
+
 // ---- creation
 // ------------------------------------------------------------------------------------------------
 
@@ -331,6 +340,8 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
 
     BuildActions();
     BuildMenus();
+    for (const char *name : RowCommands)
+        Action(QString::fromLatin1(name))->setEnabled(false);
     MainTech->installEventFilter(this);
     MainTech->viewport()->installEventFilter(this);
     connect(MainTech, &QWidget::customContextMenuRequested, this,
@@ -771,6 +782,10 @@ void TdTech::UpdateMenuStates()
         a->setEnabled(on);
     }
     Action(QStringLiteral("ExportWordItem"))->setVisible(WordExportEnabled);
+    // The row commands work on joined lines only.
+    if (CurOps->FormByParts)
+        for (const char *name : RowCommands)
+            Action(QString::fromLatin1(name))->setEnabled(false);
     UpdateUndoButtons();
 }
 
@@ -1109,6 +1124,7 @@ void TdTech::ImportClick()
 
 void TdTech::ExportClick()
 {
+    const bool wasModified = TechModified;
     ApplyDivisionState();
     TFileDialogRequest request;
     request.save = true;
@@ -1121,8 +1137,10 @@ void TdTech::ExportClick()
     int32_t index = std::max(1, RegIni->ReadInteger(Sec, QStringLiteral("EXPORTTYPE"), 0));
     request.filterIndex = &index;
     QString name;
-    if (!DialogService().FileDialog(request, name))
+    if (!DialogService().FileDialog(request, name)) {
+        TechModified = wasModified;
         return;
+    }
     // The extension follows the filter the user ended with, so it is added here rather than by the dialog.
     const bool packed = index == 2;
     if (QFileInfo(name).suffix().isEmpty())
@@ -1139,6 +1157,7 @@ void TdTech::ExportClick()
     }
     RegIni->WriteString(Sec, QStringLiteral("iedir"), name);
     RegIni->WriteInteger(Sec, QStringLiteral("EXPORTTYPE"), index);
+    TechModified = wasModified;
     RefreshTechView(written ? TMark::Unchanged : TMark::Kept, CurOpIndex);
 }
 

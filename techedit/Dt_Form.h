@@ -157,3 +157,7 @@ private:
 
 // The main window while it exists.
 extern TdTech *dtech;
+
+// The fatal box ends the program through the shutdown hook of the texts unit: this one writes the autosave
+// and lets the main window close without asking.
+void InstallTechShutdownHook();

@@ -221,8 +221,9 @@ QString Builder::PlaceLine(int32_t place, float takt)
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
-        line += ColonText(T("T301", u"Стоимость")) + PadLeftStr(FormatFloatWD(WorkInfo.F4, true, sum.Price), 7) +
-                u' ' + PadRightStr(TechCurrencyText, 7);
+        line += ColonText(T("T301", u"Стоимость")) +
+                PadLeftStr(FormatFloatWD(WorkInfo.F4, true, sum.Price), 7) + u' ' +
+                PadRightStr(TechCurrencyText, 7);
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
                 GetTimeUnitCaption(TimeUnitAlt);
@@ -237,7 +238,8 @@ QString Builder::PlaceLine(int32_t place, float takt)
         line += QStringLiteral("  ") + ColonText(T("T304", u"Выработка")) +
                 FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(sum.Time));
         if (NonZeroF(takt))
-            line += QStringLiteral("  ") + ColonText(T("T305", u"Загрузка")) + FloatToFixed(sum.Load / takt, 7, 2);
+            line += QStringLiteral("  ") + ColonText(T("T305", u"Загрузка")) +
+                    FloatToFixed(sum.Load / takt, 7, 2);
     }
     return line;
 }
@@ -270,7 +272,8 @@ void Builder::OpLines(int32_t i, bool withSeparators)
     int32_t usedIndex = 0;
     int32_t threadLines = 0;
     if (IsShown(19)) {
-        usedIndex = FindMachInList(line.OpMachName, Doc.UsedMachines, ClampI(Doc.NumberUsedMach, 0, MaxUsedMach));
+        usedIndex =
+            FindMachInList(line.OpMachName, Doc.UsedMachines, ClampI(Doc.NumberUsedMach, 0, MaxUsedMach));
         if (usedIndex > 0)
             for (int32_t k = 3; k >= 1 && threadLines == 0; --k)
                 if (NonZeroF(Doc.UsedMachines[usedIndex].koef[k - 1]))
@@ -291,8 +294,9 @@ void Builder::OpLines(int32_t i, bool withSeparators)
     for (int32_t k = 1; k <= n; ++k) {
         if (k == 1) {
             cells.fill(QString());
-            cells[1] = Cell(1, (line.OPNode != 0 ? QStringLiteral(".") : QString()) + QString::number(line.OpNum),
-                            Align::Right);
+            cells[1] =
+                Cell(1, (line.OPNode != 0 ? QStringLiteral(".") : QString()) + QString::number(line.OpNum),
+                     Align::Right);
             cells[3] = Cell(3, line.OpMachName, Align::Text, shift);
             cells[4] = Cell(4, line.OpDepthSeam, Align::Number);
             if (IsShown(5))
@@ -307,8 +311,9 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             if (IsShown(14))
                 cells[14] = Cell(14, FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)), Align::Number);
             if (IsShown(15))
-                cells[15] = Cell(15, FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(GetOpNormTime(line))),
-                                 Align::Number);
+                cells[15] =
+                    Cell(15, FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(GetOpNormTime(line))),
+                         Align::Number);
             if (IsShown(17))
                 cells[17] = Cell(17, FormatOpNumber(line), Align::Left);
             for (int32_t col = 1; col <= MemoColumns; ++col)
@@ -373,7 +378,8 @@ void Builder::NodeLines(int32_t i)
     const int32_t w1 = IsShown(1) ? Width(1) : 0;
     const int32_t w2 = IsShown(2) ? Width(2) : 0;
     for (qsizetype k = 0; k < pieces.size(); ++k) {
-        const QString number = k == 0 ? QString::number(line.OpNum > 0 ? line.OpNum : line.OPNode) : QString();
+        const QString number =
+            k == 0 ? QString::number(line.OpNum > 0 ? line.OpNum : line.OPNode) : QString();
         Add(PadRightStr(number.left(w1), w1) + PadRightStr(TrimStr(pieces[k]).left(w2), w2));
     }
     if (LineInError(line))
@@ -407,15 +413,15 @@ void Builder::Totals()
     QString line;
     if (TechSet1[13]) {
         Add(QStringLiteral("  "));
-        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(QStringLiteral("7.2"), price) + u' ' +
-               TechCurrencyText;
+        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(QStringLiteral("7.2"), price) +
+               u' ' + TechCurrencyText;
     }
     if (TechSet1[14])
         line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + FormatTimeAlt(time) + u' ' +
                 GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(time));
     if (TechSet1[17])
-        line += QStringLiteral(" ") + ColonText(T("T310", u"Работников")) + QString::number(Doc.NormaNumWorkers) +
-                u' ';
+        line += QStringLiteral(" ") + ColonText(T("T310", u"Работников")) +
+                QString::number(Doc.NormaNumWorkers) + u' ';
     if (S.TotalInShift)
         line += QStringLiteral(" ") + ColonText(T("T338", u"Выпуск")) +
                 FormatFloatTrim(WorkInfo.OutFx, CalcShiftOutput(CalcTechTakt()));
@@ -431,7 +437,7 @@ QString CentreColon(const QString &s, int32_t w)
 
 QString HeadWord(int32_t k, int32_t j)
 {
-    static const char16_t *const defaults[] = {u"Наименование машины", u"Тип стежка",     u"Число стежков",
+    static const char16_t *const defaults[] = {u"Наименование машины", u"Тип стежка",    u"Число стежков",
                                                u"Нить в строчке",      u"Вес нити г/км", u"Коэф. расхода",
                                                u"Длина строчки",       u"Длина нити"};
     const QString text = TechMsg(QStringLiteral("T%1").arg(311 + k), QString::fromUtf16(defaults[k - 1]));
@@ -584,7 +590,8 @@ int32_t CollectUsedMachinesOf(Ops &doc)
     }
     for (int32_t m = 1; m <= count; ++m) {
         const obslen &old = doc.UsedMachines[m].oxx;
-        if (old.LenSeam != sums[m].LenSeam || old.LenChains != sums[m].LenChains || old.SeamPart != sums[m].SeamPart)
+        if (old.LenSeam != sums[m].LenSeam || old.LenChains != sums[m].LenChains ||
+            old.SeamPart != sums[m].SeamPart)
             doc.UsedMachines.Edit(m).oxx = sums[m];
     }
     return leftOut;
@@ -598,14 +605,15 @@ void RenderTechHeader(const TRenderSettings &settings, TTechText &text)
     QString line = settings.DateText;
     if (!doc.Author.isEmpty())
         line += QStringLiteral("  ") + ColonText(T("T295", u"Автор")) + doc.Author;
-    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + settings.ModelName + QStringLiteral("  ") +
-            ParenText(settings.ModelFileName);
+    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + settings.ModelName +
+            QStringLiteral("  ") + ParenText(settings.ModelFileName);
     line += QStringLiteral(" ") + ColonText(T("T297", u"Размер")) + doc.ThrSize.SName;
     text.Lines.append(line);
     text.Lines.append(QString());
     int32_t added = 2;
     if (TechSet1[2]) {
-        text.Lines.append(doc.FormByParts ? PadLeftStr(T("T298", u"1. Участки"), 10) : PadLeftStr(T("T299", u"1."), 3));
+        text.Lines.append(doc.FormByParts ? PadLeftStr(T("T298", u"1. Участки"), 10)
+                                          : PadLeftStr(T("T299", u"1."), 3));
         ++added;
     }
     text.HeadLines += added;
@@ -712,23 +720,23 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
     if (TechSet1[2])
         out.append(QStringLiteral("  2. ") + T("T311", u"Расход нити"));
 
-    const QString a = QStringLiteral("    :") + CentreColon(QStringLiteral(" "), 16) + CentreColon(QStringLiteral(" "), 12) +
-                      CentreColon(HeadWord(3, 1), 12) + CentreColon(HeadWord(4, 1), 10) +
-                      CentreColon(HeadWord(5, 1), 5) + CentreColon(QStringLiteral(" "), 8) +
-                      CentreColon(HeadWord(7, 1), 7) + CentreColon(HeadWord(8, 1), 8) +
-                      CentreColon(T("T320", u"Нить"), 26);
+    const QString a = QStringLiteral("    :") + CentreColon(QStringLiteral(" "), 16) +
+                      CentreColon(QStringLiteral(" "), 12) + CentreColon(HeadWord(3, 1), 12) +
+                      CentreColon(HeadWord(4, 1), 10) + CentreColon(HeadWord(5, 1), 5) +
+                      CentreColon(QStringLiteral(" "), 8) + CentreColon(HeadWord(7, 1), 7) +
+                      CentreColon(HeadWord(8, 1), 8) + CentreColon(T("T320", u"Нить"), 26);
     text.ThreadTableWidth = int32_t(a.size());
-    const QString bLine = QStringLiteral("  N :") + CentreColon(HeadWord(1, 1), 16) + CentreColon(HeadWord(2, 1), 12) +
-                          CentreColon(HeadWord(3, 2), 12) + CentreColon(HeadWord(4, 2), 10) +
-                          CentreColon(HeadWord(5, 2), 5) + CentreColon(HeadWord(6, 1), 8) +
-                          CentreColon(HeadWord(7, 2), 7) + CentreColon(HeadWord(8, 2), 8) +
-                          CentreColon(T("T321", u"Номер"), 12) + CentreColon(T("T322", u"Цвет"), 13);
-    const QString c = QStringLiteral("    :") + CentreColon(HeadWord(1, 2), 16) + CentreColon(HeadWord(2, 2), 12) +
-                      CentreColon(SubstInt(T("T323", u"на %i см"), TechSet1[26] ? 5 : 1), 12) +
-                      CentreColon(HeadWord(4, 3), 10) + CentreColon(HeadWord(5, 3), 5) +
-                      CentreColon(HeadWord(6, 2), 8) + CentreColon(T("T324", u"см"), 7) +
-                      CentreColon(T("T324", u"см"), 8) + CentreColon(QStringLiteral(" "), 12) +
-                      CentreColon(QStringLiteral(" "), 13);
+    const QString bLine =
+        QStringLiteral("  N :") + CentreColon(HeadWord(1, 1), 16) + CentreColon(HeadWord(2, 1), 12) +
+        CentreColon(HeadWord(3, 2), 12) + CentreColon(HeadWord(4, 2), 10) + CentreColon(HeadWord(5, 2), 5) +
+        CentreColon(HeadWord(6, 1), 8) + CentreColon(HeadWord(7, 2), 7) + CentreColon(HeadWord(8, 2), 8) +
+        CentreColon(T("T321", u"Номер"), 12) + CentreColon(T("T322", u"Цвет"), 13);
+    const QString c =
+        QStringLiteral("    :") + CentreColon(HeadWord(1, 2), 16) + CentreColon(HeadWord(2, 2), 12) +
+        CentreColon(SubstInt(T("T323", u"на %i см"), TechSet1[26] ? 5 : 1), 12) +
+        CentreColon(HeadWord(4, 3), 10) + CentreColon(HeadWord(5, 3), 5) + CentreColon(HeadWord(6, 2), 8) +
+        CentreColon(T("T324", u"см"), 7) + CentreColon(T("T324", u"см"), 8) +
+        CentreColon(QStringLiteral(" "), 12) + CentreColon(QStringLiteral(" "), 13);
     const QString rule(text.ThreadTableWidth, u'-');
     out << rule << a << bLine << c << rule;
 
@@ -741,11 +749,13 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         if (!NonZeroF(total) || name.isEmpty())
             continue;
         ++counter;
-        const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' + PadRightStr(name.left(16), 16) +
-                               u' ' + PadRightStr(mach.TypeSteg, 12) + u' ' + PadRightStr(mach.NSteg, 12) + u' ';
+        const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' +
+                               PadRightStr(name.left(16), 16) + u' ' + PadRightStr(mach.TypeSteg, 12) + u' ' +
+                               PadRightStr(mach.NSteg, 12) + u' ';
         out.append(prefix + ThreadLineText(T("T351", u"Нить 1"), total, mach.koef[0], mach.TypeThread[1]));
-        const QString second = PadRightStr(QString(5, u' ') + PadRightStr(name.mid(16, 12), 16), int32_t(prefix.size())) +
-                               ThreadLineText(T("T352", u"Нить 2"), total, mach.koef[1], mach.TypeThread[2]);
+        const QString second =
+            PadRightStr(QString(5, u' ') + PadRightStr(name.mid(16, 12), 16), int32_t(prefix.size())) +
+            ThreadLineText(T("T352", u"Нить 2"), total, mach.koef[1], mach.TypeThread[2]);
         if (!IsBlank(second))
             out.append(second);
         const QString third = QString(prefix.size(), u' ') +

@@ -1,0 +1,534 @@
+// The main window on a work folder of the test: start from the autosave, close with each answer, autosave,
+// new, import and export, undo and redo, and the commands that wait for windows of other units.
+#include "mainwin_fixture.h"
+
+#include "d_archive.h"
+#include "dt_techset.h"
+#include "dt_undo.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+// ---- start ------------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, StartsWithTheAutosaveOfTheLastRunUnchanged)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    EXPECT_EQ(CurOps->NumberOpers, 3);
+    EXPECT_FALSE(TechModified);
+    const QString view = w.MainTech->toPlainText();
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(view.contains(QStringLiteral("Operation %1").arg(n)));
+    }
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("MODEL1")));
+    // The first snapshot is the document as read: nothing to undo yet.
+    EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+    EXPECT_FALSE(Act("ToolButton24")->isEnabled());
+    // No model file: the size table of one size keeps the document's size name.
+    EXPECT_EQ(CurOps->ThrSize.SNumber, 1);
+}
+
+TEST_F(MainWinTest, FirstStartOnAnEmptyWorkFolder)
+{
+    TdTech &w = Open();
+    EXPECT_EQ(CurOps->NumberOpers, 0);
+    EXPECT_TRUE(w.MainTech->toPlainText().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(GetPriceTableFileName()));
+    EXPECT_FALSE(QFileInfo::exists(AutosaveFileName()));
+    // Commands that need lines are off.
+    EXPECT_FALSE(Act("NumFilterItem")->isEnabled());
+    EXPECT_FALSE(Act("RenumberItem")->isEnabled());
+    EXPECT_TRUE(Act("ImportItem")->isEnabled());
+}
+
+TEST_F(MainWinTest, InstanceSuffixIsAPlainName)
+{
+    struct Case {
+        const char *argument;
+        bool ok;
+        const char *autosave;
+    };
+    const Case cases[] = {{"", true, "krvtech.dat"},
+                          {"  B2 ", true, "krvtechB2.dat"},
+                          {"../x", false, nullptr},
+                          {"a/b", false, nullptr},
+                          {"..", false, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument);
+        if (!c.ok)
+            Dialogs().ExpectBox(TMsgKind::Error);
+        EXPECT_EQ(SetInstanceSuffix(QString::fromLatin1(c.argument)), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(AutosaveFileName(), Work() + QString::fromLatin1(c.autosave));
+            EXPECT_EQ(TechInstanceName, QStringLiteral("KRVTECH") + InstanceSuffix);
+        } else {
+            EXPECT_TRUE(InstanceSuffix.isEmpty());
+        }
+    }
+}
+
+TEST_F(MainWinTest, OutputSwitchDefaults)
+{
+    SetOutputDefaults();
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        const bool on1 =
+            i <= 3 || i == 5 || i == 8 || i == 9 || (i >= 13 && i <= 27) || (i >= 41 && i <= 45) || i == 47;
+        const bool on2 = i == 3 || i == 9 || i == 13 || i == 16 || i == 19 || i == 20 || i == 21 || i == 39;
+        EXPECT_EQ(TechSet1[std::size_t(i)], on1);
+        EXPECT_EQ(TechSet2[std::size_t(i)], on2);
+    }
+}
+
+// ---- close
+// --------------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, CloseWithEachAnswerToTheSaveQuestion)
+{
+    struct Case {
+        const char *name;
+        bool change;       // the document is changed before the close
+        TMsgButton answer; // None: no question expected
+        int writeResult;   // result of the write dialog on Yes, 0 for none installed
+        bool closes;
+    };
+    const Case cases[] = {
+        {"unchanged", false, TMsgButton::None, 0, true},
+        {"no", true, TMsgButton::No, 0, true},
+        {"cancel", true, TMsgButton::Cancel, 0, false},
+        {"yes, written", true, TMsgButton::Yes, mrOk, true},
+        {"yes, write cancelled", true, TMsgButton::Yes, mrCancel, false},
+        {"yes, no write dialog", true, TMsgButton::Yes, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AutosaveFileName());
+        WriteAutosaveOf({1, 2});
+        TdTech &w = Open();
+        w.show();
+        int writes = 0;
+        if (c.writeResult != 0)
+            TechWindows.OpWtDlg = [&] {
+                ++writes;
+                return c.writeResult;
+            };
+        if (c.change) {
+            CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
+            w.RefreshTechView(TMark::Changed, 1);
+        }
+        QFile::remove(AutosaveFileName());
+        if (c.answer != TMsgButton::None)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
+        EXPECT_EQ(w.close(), c.closes);
+        EXPECT_EQ(writes, c.answer == TMsgButton::Yes && c.writeResult != 0 ? 1 : 0);
+        // The autosave is written whatever the answer, with the document as it was at the request.
+        ASSERT_TRUE(QFileInfo::exists(AutosaveFileName()));
+        EXPECT_EQ(ReadTech(AutosaveFileName())->o[1].OpName,
+                  c.change ? QStringLiteral("Changed") : QStringLiteral("Operation 1"));
+        Dialogs().CheckAllUsed();
+        Win.reset();
+        TechWindows = TTechWindows();
+    }
+}
+
+TEST_F(MainWinTest, ClosingAnEmptyDocumentAsksNothing)
+{
+    TdTech &w = Open();
+    TechModified = true;
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(TechModified);
+}
+
+TEST_F(MainWinTest, WindowPlaceIsWrittenAndTakenBackOnlyWhenAsked)
+{
+    {
+        TdTech &w = Open();
+        w.setGeometry(40, 50, 900, 600);
+        Win.reset();
+    }
+    EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("Technolog"), QStringLiteral("mwwidth"), 0), 900);
+    RegIni->WriteInteger(QStringLiteral("Technolog"), QStringLiteral("mwwidth"), 777);
+    EXPECT_NE(Open().width(), 777);
+    Win.reset();
+    RegIni->WriteBool(QStringLiteral("Technolog"), QStringLiteral("savemwinparam"), true);
+    RegIni->WriteInteger(QStringLiteral("Technolog"), QStringLiteral("mwwidth"), 777);
+    EXPECT_EQ(Open().width(), 777);
+}
+
+TEST_F(MainWinTest, FatalPathWritesTheAutosaveAndClosesWithoutAsking)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    w.show();
+    InstallTechShutdownHook();
+    CurOps->o.Edit(1).OpName = QStringLiteral("Unsaved");
+    w.RefreshTechView(TMark::Changed, 1);
+    QFile::remove(AutosaveFileName());
+    TerminateProgram();
+    EXPECT_EQ(Dialogs().QuitRequests(), 1);
+    EXPECT_EQ(ReadTech(AutosaveFileName())->o[1].OpName, QStringLiteral("Unsaved"));
+    EXPECT_TRUE(w.close()); // no question: the work is in the autosave
+}
+
+// ---- autosave
+// --------------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, AutosaveWritesANormalisedCopyAndLeavesTheDocument)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    // The user's own order, which the file does not keep.
+    const Op third = CurOps->o[3];
+    RemoveOpAt(*CurOps, 3);
+    ASSERT_TRUE(InsertOpAt(*CurOps, 1, third));
+    w.RefreshTechView(TMark::Changed, 1);
+    ASSERT_EQ(Numbers(*CurOps), (std::vector<int32_t>{3, 1, 2}));
+    const QString viewBefore = w.MainTech->toPlainText();
+    QFile::remove(AutosaveFileName());
+
+    w.Timer2Timer();
+
+    EXPECT_EQ(Numbers(*ReadTech(AutosaveFileName())), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_EQ(w.MainTech->toPlainText(), viewBefore);
+    EXPECT_TRUE(TechModified);
+}
+
+TEST_F(MainWinTest, AutosaveTimerFollowsTheSettings)
+{
+    struct Case {
+        bool on;
+        float minutes;
+        int interval;
+    };
+    const Case cases[] = {
+        {false, 3.0f, 180000}, {true, 0.5f, 30000}, {true, 3.0f, 180000}, {true, 30.0f, 1800000}};
+    TdTech &w = Open();
+    EXPECT_FALSE(w.Timer2->isActive()); // off by default
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.minutes);
+        RegIni->WriteBool(QStringLiteral("Technolog"), QStringLiteral("autosave"), c.on);
+        RegIni->WriteFloat(QStringLiteral("Technolog"), QStringLiteral("autosavetime"), c.minutes);
+        w.SetupAutosaveTimer();
+        EXPECT_EQ(w.Timer2->isActive(), c.on);
+        EXPECT_EQ(w.Timer2->interval(), c.interval);
+    }
+    EXPECT_EQ(AutosaveIntervalMs(0.5f), 30000);
+}
+
+// ---- new, undo, redo
+// -------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, NewAsksAlwaysAndUndoBringsTheOldDocumentBack)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    w.NewTechClick();
+    EXPECT_EQ(CurOps->NumberOpers, 0);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, QStringLiteral("MODEL1")); // no chooser: the same model
+    EXPECT_TRUE(w.MainTech->toPlainText().isEmpty());
+    ASSERT_TRUE(Act("ToolButton20")->isEnabled());
+
+    Act("ToolButton20")->trigger();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Operation 2")));
+    EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+    ASSERT_TRUE(Act("ToolButton24")->isEnabled());
+
+    Act("ToolButton24")->trigger();
+    EXPECT_EQ(CurOps->NumberOpers, 0);
+}
+
+TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
+{
+    struct Case {
+        const char *name;
+        TMsgButton answer;
+        bool chooserOk;
+    };
+    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true},
+                          {"chooser cancelled", TMsgButton::No, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAutosaveOf({1, 2});
+        OperUndo->InitUndo(); // the undo outlives a window; each case starts its own
+        TdTech &w = Open();
+        TechWindows.AskOldOrDummy = [&](dlgprocessor &, const QString &file) {
+            EXPECT_EQ(file, QStringLiteral("techdp.dat"));
+            return c.chooserOk;
+        };
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
+        w.NewTechClick();
+        EXPECT_EQ(CurOps->NumberOpers, 2);
+        EXPECT_FALSE(TechModified);
+        EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+        Win.reset();
+        TechWindows = TTechWindows();
+    }
+}
+
+TEST_F(MainWinTest, NewWithAChosenModel)
+{
+    TdTech &w = Open();
+    RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("technolog"), QStringLiteral("Ivanova"));
+    TechWindows.AskOldOrDummy = [](dlgprocessor &dp, const QString &) {
+        dp.cm.name = QStringLiteral("OTHER");
+        dp.cloun = 4;
+        return true;
+    };
+    w.NewTechClick(); // empty document: no question
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, QStringLiteral("OTHER"));
+    EXPECT_EQ(CurOps->Author, QStringLiteral("Ivanova"));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("OTHER / 4")));
+}
+
+// ---- import and export
+// -----------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, ExportAndImportPlainAndPacked)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    const QByteArray expected = BuildTechFile(*CurOps);
+
+    // Filter 1 and a name without extension: a technology file.
+    Dialogs().ExpectFile(Home() + QStringLiteral("out/plain"), 1);
+    QDir().mkpath(Home() + QStringLiteral("out"));
+    w.ExportClick();
+    EXPECT_TRUE(BytesEqual(expected, ReadBytes(Home() + QStringLiteral("out/plain.tch"))));
+
+    // Filter 2: packed, ".pth" added; the next export starts on the same filter.
+    Dialogs().ExpectFile(Home() + QStringLiteral("out/packed"), 2);
+    w.ExportClick();
+    ASSERT_TRUE(QFileInfo::exists(Home() + QStringLiteral("out/packed.pth")));
+    EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("Technolog"), QStringLiteral("EXPORTTYPE"), 0), 2);
+    Dialogs().ExpectFile(QString());
+    w.ExportClick();
+    ASSERT_EQ(Dialogs().FileRequests().size(), 3u);
+    EXPECT_TRUE(Dialogs().FileRequests()[2].filter.contains(QStringLiteral("*.pth")));
+    const QString unpacked = Home() + QStringLiteral("out/unpacked.tch");
+    ASSERT_TRUE(UnpackSingleFile(Home() + QStringLiteral("out/packed.pth"), unpacked));
+    EXPECT_TRUE(BytesEqual(expected, ReadBytes(unpacked)));
+
+    // Import of each form replaces the document; undo goes back to the one before.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    w.NewTechClick();
+    ASSERT_EQ(CurOps->NumberOpers, 0);
+    for (const char *file : {"out/packed.pth", "out/plain.tch"}) {
+        SCOPED_TRACE(file);
+        Dialogs().ExpectFile(Home() + QString::fromLatin1(file));
+        w.ImportClick();
+        EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_FALSE(TechModified);
+        EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Operation 3")));
+        EXPECT_EQ(RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("iedir"), QString()),
+                  Home() + QString::fromLatin1(file));
+        w.UndoClick();
+        EXPECT_EQ(CurOps->NumberOpers, 0);
+        w.RedoClick();
+        EXPECT_EQ(CurOps->NumberOpers, 3);
+        w.UndoClick();
+    }
+}
+
+TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    Dialogs().ExpectFile(QString());
+    w.ImportClick();
+    EXPECT_EQ(CurOps->NumberOpers, 2);
+    EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+
+    // A packed file that is not one: the read error names it, and undo still has the document before.
+    const QString bad = WriteFile(QStringLiteral("bad.pth"), QByteArray("not packed"));
+    Dialogs().ExpectFile(bad);
+    Dialogs().ExpectBox(TMsgKind::Error);
+    w.ImportClick();
+    w.UndoClick();
+    EXPECT_EQ(CurOps->NumberOpers, 2);
+}
+
+TEST_F(MainWinTest, ExportThatCannotBeWrittenKeepsTheMark)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    w.RefreshTechView(TMark::Changed, 1);
+    Dialogs().ExpectFile(Home() + QStringLiteral("missing/folder/x.tch"), 1);
+    Dialogs().ExpectBox(TMsgKind::Error);
+    w.ExportClick();
+    EXPECT_TRUE(TechModified);
+}
+
+// ---- write
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, WriteClearsTheMarkOnlyWhenWritten)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    EXPECT_FALSE(Act("ToolButton2")->isEnabled()); // no write dialog yet
+    const Op second = CurOps->o[2];
+    RemoveOpAt(*CurOps, 2);
+    ASSERT_TRUE(InsertOpAt(*CurOps, 1, second));
+    int result = mrCancel;
+    TechWindows.OpWtDlg = [&] { return result; };
+    w.RefreshTechView(TMark::Changed, 1);
+    EXPECT_TRUE(Act("ToolButton2")->isEnabled());
+
+    w.WriteTechClick();
+    EXPECT_TRUE(TechModified);
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{2, 1}));
+
+    result = mrOk;
+    w.WriteTechClick();
+    EXPECT_FALSE(TechModified);
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+}
+
+// ---- order and division
+// ------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, SortAndRenumberTakeSnapshotsAndAskFirst)
+{
+    WriteAutosaveOf({10, 20, 30});
+    TdTech &w = Open();
+    const Op last = CurOps->o[3];
+    RemoveOpAt(*CurOps, 3);
+    ASSERT_TRUE(InsertOpAt(*CurOps, 1, last));
+    w.PushTechUndo();
+    w.SortByNumberClick();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_TRUE(TechModified);
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+    w.RenumberClick();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{10, 20, 30}));
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    w.RenumberClick();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2, 3}));
+
+    w.UndoClick();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{10, 20, 30}));
+    w.UndoClick();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{30, 10, 20}));
+}
+
+TEST_F(MainWinTest, DivisionToggleDividesAndJoins)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    const QString joined = Act("DivisionItem")->text();
+    w.DivisionToggleClick();
+    EXPECT_TRUE(CurOps->FormByParts);
+    EXPECT_NE(Act("DivisionItem")->text(), joined);
+    EXPECT_FALSE(Act("ToolButton5")->isEnabled());
+    w.DivisionToggleClick();
+    EXPECT_FALSE(CurOps->FormByParts);
+    EXPECT_EQ(Act("DivisionItem")->text(), joined);
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+}
+
+// ---- windows of other units
+// ----------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    for (const char *name :
+         {"ToolButton1",     "ReadItem",     "ToolButton4",     "ToolButton18",     "ToolButton15",
+          "ToolButton8",     "ToolButton10", "ToolButton11",    "ExportFileItem",   "MachDBItem",
+          "GroupsItem",      "PriceItem",    "PlaceFilterItem", "ManualDivItem",    "AutoDivItem",
+          "WorkPlanItem",    "ModelItem",    "SizeItem",        "TechnologistItem", "CopyItem",
+          "ScreenPrintItem", "KindLoadItem"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Act(name)->isEnabled());
+    }
+    for (const char *name : {"ToolButton17", "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem",
+                             "ResetFilterItem", "TimeItem", "ToolButton21"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Act(name)->isEnabled());
+    }
+    TechWindows.Log1Dialog = [] { return mrOk; };
+    w.RefreshTechView(TMark::Kept, -1);
+    EXPECT_TRUE(Act("AutoDivItem")->isEnabled());
+}
+
+TEST_F(MainWinTest, DivisionDialogCancelPutsTheDocumentBack)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    int32_t result = mrCancel;
+    TechWindows.Log1Dialog = [&] {
+        CurOps->o.Edit(1).OpNPart = 7;
+        CurOps->o.Edit(2).OpName = QStringLiteral("Divided");
+        return result;
+    };
+    w.AutoDivisionClick();
+    EXPECT_EQ(CurOps->o[2].OpName, QStringLiteral("Operation 2"));
+    EXPECT_EQ(CurOps->o[1].OpNPart, 1);
+    EXPECT_FALSE(TechModified);
+    EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+
+    result = mrOk;
+    w.AutoDivisionClick();
+    EXPECT_EQ(CurOps->o[2].OpName, QStringLiteral("Divided"));
+    EXPECT_TRUE(TechModified);
+    EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+}
+
+TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    int32_t result = mrCancel;
+    TechWindows.MachDlg = [&] { return result; };
+    w.RefreshTechView(TMark::Kept, -1);
+    Act("ToolButton15")->trigger();
+    EXPECT_FALSE(TechModified);
+    result = mrOk;
+    Act("ToolButton15")->trigger();
+    EXPECT_TRUE(TechModified);
+    EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+}
+
+// ---- keys and the view
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(MainWinTest, EscAsksAndClosesOnlyOnOk)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    w.show();
+    Dialogs().ExpectBox(TMsgKind::OkCancel, TMsgButton::Cancel);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.MainTech, &esc);
+    EXPECT_TRUE(w.isVisible());
+    Dialogs().ExpectBox(TMsgKind::OkCancel, TMsgButton::Ok);
+    QCoreApplication::sendEvent(w.MainTech, &esc);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWinTest, CaretFindsTheDocumentLine)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    for (int32_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        w.SelectRowInView(i);
+        EXPECT_EQ(CurOpIndex, i);
+        EXPECT_EQ(w.RowUnderCaret(), i);
+        EXPECT_TRUE(w.MainTech->textCursor().block().text().contains(QStringLiteral("Operation %1").arg(i)));
+    }
+}
