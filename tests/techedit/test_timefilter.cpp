@@ -1,0 +1,95 @@
+// The time factor dialog and the operation-number filter, driven by their controls.
+#include "mainwin_fixture.h"
+
+#include "f_opselnum.h"
+#include "f_settime.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
+{
+    struct Case {
+        const char *typed;
+        float factor;
+    };
+    const Case cases[] = {{"0", 1.0f},    {"25", 10.0f}, {"0.05", 0.1f}, {"1,5", 1.5f},
+                          {"abc", 1.0f}, {"0.8", 0.8f}, {" 2 ", 2.0f}};
+    TSetTime dialog;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TimeFactor = 1.0f;
+        dialog.FormActivate();
+        dialog.Edit1->setText(QString::fromLatin1(c.typed));
+        dialog.OkBtn->click();
+        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_NEAR(TimeFactor, c.factor, 0.0001f);
+    }
+    TimeFactor = 2.0f;
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("2"));
+    dialog.Edit1->setText(QStringLiteral("5"));
+    dialog.CancelBtn->click();
+    EXPECT_EQ(dialog.result(), mrCancel);
+    EXPECT_EQ(TimeFactor, 2.0f);
+}
+
+TEST_F(MainWinTest, NumberFilterTakesOperationNumbers)
+{
+    // 40 lines numbered 10, 20, ..., 400: the range is one of operation numbers, not of line counts.
+    std::vector<int32_t> numbers;
+    for (int n = 1; n <= 40; ++n)
+        numbers.push_back(n * 10);
+    CurOps->NumberOpers = 0;
+    auto doc = Doc(numbers);
+    *CurOps = *doc;
+    struct Case {
+        const char *from, *to;
+        int32_t storedFrom, storedTo;
+    };
+    const Case cases[] = {{"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"x", "", 1, 1}, {"120", "250", 120, 250}};
+    TOpSelNumDlg dialog;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        dialog.FormShow();
+        dialog.Edit1->setText(QString::fromLatin1(c.from));
+        dialog.Edit2->setText(QString::fromLatin1(c.to));
+        dialog.OkBtn->click();
+        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_EQ(OpFilterFrom, c.storedFrom);
+        EXPECT_EQ(OpFilterTo, c.storedTo);
+        EXPECT_EQ(dialog.Edit2->text(), QString::number(c.storedTo)); // written back
+    }
+    // Lines 12..25 carry the numbers 120..250.
+    EXPECT_FALSE(OpPassesFilter(11));
+    EXPECT_TRUE(OpPassesFilter(12));
+    EXPECT_TRUE(OpPassesFilter(25));
+    EXPECT_FALSE(OpPassesFilter(26));
+
+    dialog.FormShow();
+    dialog.Edit1->setText(QStringLiteral("7"));
+    dialog.CancelBtn->click();
+    EXPECT_EQ(OpFilterFrom, 120);
+    dialog.FormShow();
+    dialog.AllBtn->click();
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(OpFilterTo, 0);
+    EXPECT_TRUE(OpPassesFilter(40));
+}
+
+TEST_F(MainWinTest, NumberFilterLimitsTheView)
+{
+    WriteAutosaveOf({10, 20, 30});
+    TdTech &w = Open();
+    OpFilterFrom = 20;
+    OpFilterTo = 20;
+    w.RefreshTechView(TMark::Kept, -1);
+    const QString view = w.MainTech->toPlainText();
+    EXPECT_FALSE(view.contains(QStringLiteral("Operation 10")));
+    EXPECT_TRUE(view.contains(QStringLiteral("Operation 20")));
+    EXPECT_FALSE(view.contains(QStringLiteral("Operation 30")));
+    w.ResetFilterClick();
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Operation 30")));
+    EXPECT_FALSE(TechModified);
+}
