@@ -8,9 +8,5 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-work="${KORVANTI_WORKDIR:-$HOME/KORVANTI}"
-if [ ! -d "$work" ] && [ -d data ] && [ -n "$(ls -A data 2>/dev/null)" ]; then
-    mkdir -p "$work"
-    cp -r data/. "$work/"
-fi
+bash scripts/layout-data.sh "${KORVANTI_WORKDIR:-$HOME/KORVANTI}"
 exec "$build/app/KRVTechn" "$@"

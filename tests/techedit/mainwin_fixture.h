@@ -33,6 +33,7 @@ protected:
         OpenTechMsgFile();
         ASSERT_TRUE(SetInstanceSuffix(QString()));
         StartTechRecords();
+        SetDefaultTechFolders();
         AllocTechDocument();
         SetOutputDefaults();
         QDir().mkpath(Work() + QStringLiteral("TechDB"));

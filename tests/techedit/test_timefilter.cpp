@@ -14,7 +14,7 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
         const char *typed;
         float factor;
     };
-    const Case cases[] = {{"0", 1.0f},    {"25", 10.0f}, {"0.05", 0.1f}, {"1,5", 1.5f},
+    const Case cases[] = {{"0", 1.0f},   {"25", 10.0f}, {"0.05", 0.1f}, {"1,5", 1.5f},
                           {"abc", 1.0f}, {"0.8", 0.8f}, {" 2 ", 2.0f}};
     TSetTime dialog;
     for (const Case &c : cases) {
@@ -48,7 +48,8 @@ TEST_F(MainWinTest, NumberFilterTakesOperationNumbers)
         const char *from, *to;
         int32_t storedFrom, storedTo;
     };
-    const Case cases[] = {{"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"x", "", 1, 1}, {"120", "250", 120, 250}};
+    const Case cases[] = {
+        {"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"x", "", 1, 1}, {"120", "250", 120, 250}};
     TOpSelNumDlg dialog;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Lays out a work folder from the repository's default data (data/) when the folder does not exist yet.
+# Usage: scripts/layout-data.sh <work folder>. A work folder that exists is left as it is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work="$1"
+if [ ! -d "$work" ] && [ -d data ] && [ -n "$(ls -A data 2>/dev/null)" ]; then
+    mkdir -p "$work"
+    cp -r data/. "$work/"
+    rm -f "$work/.keep"
+fi

@@ -1,0 +1,274 @@
+// The default data of a new work folder (data/ of the repository) is what the program's own writers make of
+// the sample set below, and the program reads it back. With KRV_WRITE_DEFAULT_DATA=1 the test writes the set
+// into data/ instead of comparing.
+#include "mainwin_fixture.h"
+
+#include "dn_opsdb.h"
+#include "dt_mashdb.h"
+#include "dt_norm.h"
+#include "dt_techset.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTextEdit>
+
+namespace
+{
+
+const QString DataDir = QStringLiteral(KRV_SOURCE_DIR "/data/");
+
+struct TSampleMachine {
+    const char16_t *name;
+    int32_t type;
+    float speed;
+    const char *stitch;
+    const char *perCm;
+    char16_t kindLetter;
+    uint8_t kind;
+};
+
+const TSampleMachine SampleMachines[] = {
+    {u"Стачивающая 1-игольная", 1, 4000, "301", "12", u'М', 2},
+    {u"Оверлок 3-ниточный", 2, 6000, "504", "14", u'С', 3},
+    {u"Петельный полуавтомат", 3, 0, "304", "", u'А', 4},
+    {u"Утюг электрический", 4, 0, "", "", u'У', 5},
+};
+
+struct TSampleLine {
+    int32_t node; // node header when name starts the node (kind 0)
+    const char16_t *name;
+    int32_t number;
+    int32_t machine;    // 1..4 of SampleMachines, 0 none
+    int32_t kind, type; // work kind 1..6, operation type 1..8
+    int32_t grade, place;
+    float seconds;
+};
+
+// clang-format off
+const TSampleLine SampleLines[] = {
+    {1, u"Обработка деталей кроя", 1, 0, 0, 0, 0, 0, 0},
+    {1, u"Обметать срезы деталей юбки", 1, 2, 3, 2, 2, 1, 64},
+    {1, u"Стачать вытачки на переднем и заднем полотнищах", 2, 1, 2, 2, 3, 1, 48},
+    {1, u"Заутюжить вытачки", 3, 4, 5, 5, 2, 1, 30},
+    {2, u"Сборка юбки", 2, 0, 0, 0, 0, 0, 0},
+    {2, u"Стачать боковые швы", 4, 1, 2, 3, 3, 2, 72},
+    {2, u"Разутюжить боковые швы", 5, 4, 5, 5, 2, 2, 40},
+    {2, u"Втачать потайную застёжку-молнию", 6, 1, 2, 3, 4, 2, 118},
+    {2, u"Притачать пояс", 7, 1, 2, 3, 4, 3, 92},
+    {2, u"Обметать петлю на поясе", 8, 3, 4, 4, 3, 3, 21},
+    {2, u"Подшить низ юбки", 9, 1, 2, 4, 3, 3, 84},
+    {0, u"Пришить пуговицу", 10, 0, 1, 4, 2, 3, 45},
+    {0, u"Окончательная влажно-тепловая обработка", 11, 4, 5, 7, 3, 3, 150},
+};
+// clang-format on
+
+MashData SampleMachine(const TSampleMachine &m)
+{
+    MashData d;
+    ClearMashData(d);
+    d.TypeMach = m.type;
+    d.NameMachine = QString::fromUtf16(m.name);
+    d.Speed = m.speed;
+    d.TypeSteg = QString::fromLatin1(m.stitch);
+    d.NSteg = QString::fromLatin1(m.perCm);
+    d.TypeWork = QChar(m.kindLetter);
+    d.TypeWorkNum = m.kind;
+    if (m.kind == 2 || m.kind == 3) {
+        d.koef[0] = 2.5f;
+        d.TypeThread[1].Namex = QStringLiteral("Полиэстер 40/2");
+        d.TypeThread[1].Tex = QStringLiteral("40/2");
+    }
+    return d;
+}
+
+Op SampleOp(const TSampleLine &s)
+{
+    Op op;
+    InitNewOp(op);
+    op.OpName = QString::fromUtf16(s.name);
+    op.OpNum = s.number;
+    op.OPNode = uint8_t(s.node);
+    if (s.kind == 0) {
+        op.OpType = 2;
+        return op;
+    }
+    op.OPTWNum = uint8_t(s.kind);
+    op.OPOpNum = uint8_t(s.type);
+    op.OPKvali = uint8_t(s.grade);
+    op.OpNPart = uint16_t(s.place);
+    op.OpCurUch = s.place;
+    op.OPUCh.nom[0] = uint16_t(s.place);
+    op.OPUCh.tim[0] = s.seconds;
+    op.OpTime0 = s.seconds;
+    op.OpUchTime = s.seconds;
+    if (s.machine > 0) {
+        const TSampleMachine &m = SampleMachines[s.machine - 1];
+        op.OpMachName = QString::fromUtf16(m.name);
+        op.OpMachType = m.type;
+        op.KSpeedMach = m.speed;
+    }
+    op.OpPrice = GetOpTariff(op);
+    return op;
+}
+
+// The sample technology of the first start: a straight skirt.
+std::unique_ptr<Ops> SampleTechnology()
+{
+    auto doc = std::make_unique<Ops>();
+    ClearTechDoc(*doc);
+    for (const TSampleLine &s : SampleLines)
+        EXPECT_TRUE(InsertOpAt(*doc, doc->NumberOpers + 1, SampleOp(s)));
+    doc->ComComment = QStringLiteral("Юбка прямая, образец технологии");
+    doc->Author = QStringLiteral("Технолог");
+    doc->DateCreate = 46005.5; // 14 December 2025, noon
+    doc->ThrSize.SNumber = 1;
+    doc->ThrSize.SName = QStringLiteral("44-170");
+    doc->NormaNumWorkers = 3;
+    dlgprocessor &dp = doc->CurMod.Edit().dp;
+    dp.cm.name = QStringLiteral("SKIRT01");
+    // Stored as the program's files keep it, so that it points into the home of whoever starts the program.
+    dp.cm.cpath = QStringLiteral("C:\\KORVANTI\\MODELS");
+    dp.cm.modelname = QStringLiteral("Юбка прямая");
+    dp.cm.csname = QStringLiteral("44-170");
+    dp.cloun = 1;
+    dp.csize = 1;
+    return doc;
+}
+
+// An operations-database group or node: line 0 names it, the lines are the sample lines given.
+std::unique_ptr<Ops> SampleGroup(const QString &name, std::initializer_list<int32_t> numbers)
+{
+    auto doc = std::make_unique<Ops>();
+    ClearAllOps(*doc);
+    doc->o.Edit(0).OpName = name;
+    for (int32_t n : numbers)
+        for (const TSampleLine &s : SampleLines)
+            if (s.kind != 0 && s.number == n) {
+                Op op = SampleOp(s);
+                op.OPNode = 0;
+                EXPECT_TRUE(InsertOpAt(*doc, doc->NumberOpers + 1, op));
+            }
+    return doc;
+}
+
+class DefaultDataTest : public MainWinTest
+{
+protected:
+    // Writes the whole set into the test's work folder with the program's writers.
+    void WriteSampleSet()
+    {
+        QDir().mkpath(TechDBFolder);
+        QDir().mkpath(TechNodeFolder);
+        QDir().mkpath(DepositoryDir);
+        Mchns machines;
+        int32_t count = 0;
+        for (const TSampleMachine &m : SampleMachines)
+            machines.Edit(std::size_t(++count)) = SampleMachine(m);
+        ASSERT_TRUE(WriteMachDBFile(GetMachDBFileName(), count, machines));
+        Mchns devices;
+        int32_t deviceCount = 0;
+        for (const char16_t *name : {u"Лапка с направителем", u"Линейка-направитель", u"Рукав гладильный"}) {
+            MashData d;
+            ClearMashData(d);
+            d.NameMachine = QString::fromUtf16(name);
+            d.TypeMach = ++deviceCount;
+            devices.Edit(std::size_t(deviceCount)) = d;
+        }
+        ASSERT_TRUE(WriteMachDBFile(GetAddMachDBFileName(), deviceCount, devices));
+
+        auto threads = std::make_unique<Threads>();
+        const std::pair<const char16_t *, const char16_t *> yarns[] = {
+            {u"Полиэстер 40/2", u"40/2"}, {u"Армированная 44ЛЛ", u"44ЛЛ"}, {u"Хлопок 50/3", u"50/3"}};
+        for (const auto &[name, tex] : yarns) {
+            YarnR &y = threads->YarnData[std::size_t(threads->NumYarnData++)];
+            y.Namex = QString::fromUtf16(name);
+            y.Tex = QString::fromUtf16(tex);
+            y.Weight = 100;
+            y.Down = 100;
+        }
+        ASSERT_TRUE(WriteThreadsFile(GetThreadFileName(), *threads));
+
+        ASSERT_TRUE(
+            SaveOpsGroup(1, *SampleGroup(QStringLiteral("Юбки"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})));
+        ASSERT_TRUE(SaveOpsGroup(2, *SampleGroup(QStringLiteral("Влажно-тепловая обработка"), {3, 5, 11})));
+        ASSERT_TRUE(SaveGroupNode(1, 1, *SampleGroup(QStringLiteral("Обработка вытачек"), {2, 3})));
+
+        ASSERT_TRUE(SaveTechFile(AutosaveFileName(), *SampleTechnology()));
+    }
+
+    // Every file below the folder, by its path relative to it.
+    static QStringList FilesBelow(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+};
+
+} // namespace
+
+TEST_F(DefaultDataTest, DataFolderHoldsWhatTheWritersMake)
+{
+    WriteSampleSet();
+    const QStringList made = FilesBelow(Work());
+    ASSERT_FALSE(made.isEmpty());
+    if (qEnvironmentVariableIntValue("KRV_WRITE_DEFAULT_DATA") == 1) {
+        for (const QString &file : made) {
+            QDir().mkpath(QFileInfo(DataDir + file).absolutePath());
+            QFile::remove(DataDir + file);
+            ASSERT_TRUE(QFile::copy(Work() + file, DataDir + file)) << file.toStdString();
+        }
+        GTEST_SKIP() << "default data written into " << DataDir.toStdString();
+    }
+    EXPECT_EQ(FilesBelow(DataDir), made);
+    for (const QString &file : made) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(BytesEqual(ReadBytes(Work() + file), ReadBytes(DataDir + file)));
+    }
+}
+
+TEST_F(DefaultDataTest, ProgramReadsTheDefaultData)
+{
+    for (const QString &file : FilesBelow(DataDir)) {
+        QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+        ASSERT_TRUE(QFile::copy(DataDir + file, Work() + file));
+    }
+    TdTech &w = Open();
+    EXPECT_EQ(CurOps->NumberOpers, int32_t(std::size(SampleLines)));
+    EXPECT_EQ(GetMachDBFileName(), Work() + QStringLiteral("TechDB/@@Mashs.dat"));
+    EXPECT_EQ(MachDBCount, int32_t(std::size(SampleMachines)));
+    EXPECT_EQ(AddMachDBCount, 3);
+    ASSERT_TRUE(LoadGroupNames());
+    EXPECT_EQ(GroupCount, 2);
+    EXPECT_EQ(GroupNames[1], QStringLiteral("Юбки"));
+    auto threads = std::make_unique<Threads>();
+    ASSERT_TRUE(ReadThreadsFile(GetThreadFileName(), *threads));
+    EXPECT_EQ(threads->NumYarnData, 3);
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("SKIRT01")));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("44-170")));
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Притачать пояс")));
+    EXPECT_FALSE(TechModified);
+}
+
+// Writes build/test/tests/mainwin.png: the main window with the sample technology, for anyone to look at.
+TEST_F(DefaultDataTest, ScreenshotOfTheSampleTechnology)
+{
+    for (const QString &file : FilesBelow(DataDir)) {
+        QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+        ASSERT_TRUE(QFile::copy(DataDir + file, Work() + file));
+    }
+    TdTech &w = Open();
+    w.resize(1280, 760);
+    w.show();
+    w.Action(QStringLiteral("HeaderItem"))->trigger(); // the column headings above the view
+    w.SelectRowInView(3);
+    QCoreApplication::processEvents();
+    const QString path = QStringLiteral(QT_TESTCASE_BUILDDIR "/mainwin.png");
+    ASSERT_TRUE(w.grab().save(path));
+    EXPECT_TRUE(QFileInfo(path).size() > 0);
+}

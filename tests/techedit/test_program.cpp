@@ -1,0 +1,39 @@
+// The built program on a fresh home: the default data is laid out as ./run.sh does, and the main window comes
+// up with the sample technology.
+#include "krv_test.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
+{
+    ASSERT_TRUE(QDir(Work()).removeRecursively()); // a machine that has never run the program
+    QProcess layout;
+    layout.start(QStringLiteral("bash"), {QStringLiteral(KRV_SOURCE_DIR "/scripts/layout-data.sh"),
+                                          Home() + QStringLiteral("KORVANTI")});
+    ASSERT_TRUE(layout.waitForFinished(30000));
+    ASSERT_EQ(layout.exitCode(), 0);
+    ASSERT_TRUE(QFile::exists(Work() + QStringLiteral("krvtech.dat")));
+
+    const QString report = Home() + QStringLiteral("report.txt");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("3000"));
+    env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(KRV_PROGRAM_FILE), {});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    const QStringList lines = QString::fromUtf8(ReadBytes(report)).split(u'\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("SKIRT01"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("13"));
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("Притачать пояс")));
+    // The first start wrote the default price table beside the databases.
+    EXPECT_TRUE(QFile::exists(Work() + QStringLiteral("TechDB/dPrcTab.dat")));
+}
