@@ -191,6 +191,17 @@ void TDataTextWriter::Ln()
     Raw("\r\n");
 }
 
+QString DataFileTarget(const QString &path)
+{
+    const QString found = ResolveCase(path);
+    if (found != path)
+        return found;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return path;
+    return ResolveCase(path.left(slash)) + path.mid(slash);
+}
+
 namespace
 {
 

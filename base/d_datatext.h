@@ -77,6 +77,10 @@ private:
     bool afterNumber_ = false;
 };
 
+// Where a data file is written: the existing file of that name found without regard to case, else the name in
+// its folder found so, so that a model folder spelt otherwise on disk gets no second file beside the first.
+QString DataFileTarget(const QString &path);
+
 // Day numbers of the suite's dates: days since 30 December 1899, the time of day as the fraction.
 double DateTimeToDayNumber(const QDateTime &t);
 QDateTime DayNumberToDateTime(double day);

@@ -61,7 +61,6 @@ std::unique_ptr<Ops> MakeDocument(bool full)
         for (int32_t p = 1; p <= 300; p += 3)
             mach.oxx.SeamPart[p] = 12.5f;
     }
-    InitDlgProcessor(doc->CurMod.dp);
     return doc;
 }
 

@@ -1088,6 +1088,18 @@ void WriteModelTextOfRec(TDataTextWriter &text, ModelRec &model)
     WriteModelText(text, model, *table);
 }
 
+void FillComponentList(QStringList &list, const ModelRec &model, bool withArticles)
+{
+    list.clear();
+    list.append(SysMsg(QStringLiteral("cm028")));
+    for (int32_t i = 1; i <= MinI(model.ncmp, ModelComponentSlots - 1); ++i) {
+        QString line = QString::number(i) + QStringLiteral(". ") + model.cmp[i].name;
+        if (withArticles)
+            line += QStringLiteral("  //  ") + model.cmp[i].artname;
+        list.append(line);
+    }
+}
+
 // ---- model files ----------------------------------------------------------------------------------------
 
 bool ReadModelFile(const QString &file, ModelRec &model, CompPieceTable &table)
@@ -1119,15 +1131,15 @@ bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &
 {
     TDataTextWriter text;
     WriteModelText(text, model, table);
-    if (!SafeSave(file, text.bytes))
+    if (!SafeSave(DataFileTarget(file), text.bytes))
         return false;
     // The backup copy and the size table file are companions; the model file itself is what counts.
-    SafeSave(ChangeExt(file, QStringLiteral("mdl")), text.bytes);
+    SafeSave(DataFileTarget(ChangeExt(file, QStringLiteral("mdl"))), text.bytes);
     const QString setFile = ChangeExt(file, QStringLiteral("set"));
     if (SizeCount(model.sz) > 0) {
         TDataTextWriter sizes;
         WriteSizeRec(sizes, model.sz);
-        SafeSave(setFile, sizes.bytes);
+        SafeSave(DataFileTarget(setFile), sizes.bytes);
     } else {
         QFile::remove(ResolveCase(setFile));
     }
@@ -1161,6 +1173,13 @@ bool ReadModelOfSelection(ModelRec &model, bool showError, CompPieceTable &table
     if (name.isEmpty() || name.startsWith(QLatin1Char('?')))
         return false;
     const QString file = ModelFileName(model.dp.cm);
+    if (file.isEmpty()) {
+        // A name that would leave its base folder has no model file.
+        if (showError)
+            ShowReadError(name);
+        ClearModelRec(model);
+        return false;
+    }
     return ReadModelFileChecked(file, model, showError, table);
 }
 
@@ -1224,7 +1243,7 @@ bool SaveModelRec(ModelRec &model)
         const QByteArray bytes = encoder(model.ovoprog);
         const QString ovo = ModelOvoFileName(model.dp.cm);
         if (!ovo.isEmpty())
-            SafeSave(ovo, bytes);
+            SafeSave(DataFileTarget(ovo), bytes);
     }
     return ok;
 }
@@ -1267,7 +1286,7 @@ bool WriteSizeChart(modelnamer &namer, sizechart &chart)
     text.Ln();
     chart.dp.readok = true;
     const QString file = SizeChartFileName(namer);
-    if (file.isEmpty() || !SafeSave(file, text.bytes)) {
+    if (file.isEmpty() || !SafeSave(DataFileTarget(file), text.bytes)) {
         ShowWriteError(file.isEmpty() ? namer.name : file);
         return false;
     }

@@ -5,8 +5,10 @@
 #include "d_det.h"
 #include "d_syst.h"
 #include "d_units.h"
+#include "d_vercheck.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -16,7 +18,7 @@ class TDataTextReader;
 class TDataTextWriter;
 
 // The format numbers this program writes; every reader takes a stored 3330 as 333.
-constexpr int32_t ModelDataVersion = 371;
+constexpr int32_t ModelDataVersion = DataFormatVersion;
 constexpr int32_t ModelFormatNumber = 155;
 int32_t NormalizeDataVersion(int32_t v);
 
@@ -28,7 +30,8 @@ constexpr int32_t SizeTableSlots = 501;
 constexpr int32_t MaxMeasures = 20;
 constexpr int32_t SizeChartSizes = 500;
 
-// The highest data version met by the model and piece readers since it was last set to 0.
+// The highest data version met by the model and piece readers since it was last set to 0; the open-model
+// store hands it to CheckDataVersion after a model is read.
 extern int32_t HighestReadVersion;
 
 struct complect {
@@ -141,6 +144,9 @@ uint16_t NextFreeDetId(const ModelRec &model);
 int32_t DetIndexById(const ModelRec &model, uint16_t id);
 void RenumberDetIds(ModelRec &model, int32_t first, int32_t last);
 void BuildCompPieceTable(const ModelRec &model, CompPieceTable &table);
+// The lines of a component list box: the text for all components, then "i. name" (and "  //  " with the
+// article name); the window puts them into its box and fits its width.
+void FillComponentList(QStringList &list, const ModelRec &model, bool withArticles);
 
 // ---- files ----------------------------------------------------------------------------------------------
 

@@ -16,8 +16,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-int32_t CurrentUserIndex = 0;
-
 namespace
 {
 
@@ -138,7 +136,7 @@ bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t 
     text.Ln();
     text.Raw(EncodeDataStr(namer.lockprogid, u));
     text.Ln();
-    return SafeSave(file, text.bytes);
+    return SafeSave(DataFileTarget(file), text.bytes);
 }
 
 bool WriteModStatusOf(modelnamer &namer)

@@ -2,10 +2,11 @@
 // instances; the chief header of the technology document and storage.
 #pragma once
 
-#include "d_syst.h"
 #include "dn_dbn.h"
 #include "dn_globl.h"
 #include "dt_share.h"
+
+#include "d_model.h"
 
 #include <QString>
 #include <QStringList>
@@ -219,12 +220,6 @@ enum class TFiltr : uint8_t {
 };
 using TFSet = std::bitset<16>; // indexed by TFiltr
 
-// The model a technology belongs to. The document keeps only the model selection of the model record: it is
-// what technology files store, and every undo snapshot copies it, where the whole record would cost far more.
-struct TechModelRec {
-    dlgprocessor dp;
-};
-
 // ---- the technology document ---------------------------------------------------------------------------
 
 // One line: an operation (OpType 1) or the header of a node (OpType 2).
@@ -314,7 +309,7 @@ struct Ops {
     sz ThrSize;
     int32_t NormaNumWorkers = 0;
     float CalcTaktStr = 0;
-    TechModelRec CurMod;
+    TSharedValue<ModelRec> CurMod; // the model of the technology; read with ->, written through Edit()
     int32_t NumberUsedMach = 0;
     Mchns UsedMachines;
     bool FormByParts = false;

@@ -610,7 +610,8 @@ QByteArray BuildTechFile(const Ops &doc)
         WriteDopTimeElems(out, e, e.n0);
     }
     TDataTextWriter ref;
-    WriteDlgProcessor(ref, copy->CurMod.dp);
+    auto dp = std::make_unique<dlgprocessor>(d.CurMod->dp);
+    WriteDlgProcessor(ref, *dp);
     out.Raw(ref.bytes);
     return out.Bytes();
 }
@@ -629,12 +630,12 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
 bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef)
 {
     TimeFactor = 1.0f;
-    auto kept = std::make_unique<dlgprocessor>(doc.CurMod.dp);
+    auto kept = std::make_unique<dlgprocessor>(doc.CurMod->dp);
     ClearTechDoc(doc);
     // A full read that ends early still leaves the model the caller asked to keep.
     const auto fail = [&](bool readError) {
         if (keepModelRef && !headerOnly)
-            doc.CurMod.dp = *kept;
+            doc.CurMod.Edit().dp = *kept;
         if (readError)
             ShowReadError(fileName);
         return false;
@@ -754,14 +755,14 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
 
     // ---- model reference
     if (v < SinceModelRef || elementsStopped) {
-        doc.CurMod.dp = *kept;
+        doc.CurMod.Edit().dp = *kept;
     } else if (!in.Failed()) {
         TDataTextReader text(in.Remaining());
-        if (!ReadDlgProcessor(text, doc.CurMod.dp))
+        if (!ReadDlgProcessor(text, doc.CurMod.Edit().dp))
             in.Fail();
     }
     if (keepModelRef)
-        doc.CurMod.dp = *kept;
+        doc.CurMod.Edit().dp = *kept;
 
     doc.TimeUnit = TimeUnitSeconds;
     if (in.Failed())
@@ -831,7 +832,7 @@ bool SetModelTechFlag(bool on)
 {
     if (!CurOps)
         return false;
-    modelnamer namer = CurOps->CurMod.dp.cm;
+    modelnamer namer = CurOps->CurMod->dp.cm;
     QString text;
     ReadModStatus(namer, false, text);
     // Without a status that could be read there is nothing to set the bit in; a new file would lose the rest.

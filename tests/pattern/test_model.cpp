@@ -153,6 +153,33 @@ TEST_F(ModelFileTest, FileWithThreeNumbersIsOldAndItsNamesAreOem)
     EXPECT_EQ(m->il.n, 0);
 }
 
+TEST_F(ModelFileTest, Version175KeepsEveryNameInOem)
+{
+    // v175: four numbers on the first line, names of pieces, components, sizes and measures in code page 866,
+    // a stored rotation step of 360 (read as 0 before version 344).
+    modelnamer namer = CopyModel("v175", "JACKET");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    EXPECT_EQ(HighestReadVersion, 175);
+    EXPECT_EQ(m->name, QString::fromUtf8("ЖАКЕТ"));
+    EXPECT_EQ(m->d[0].detname, QString::fromUtf8("Перед"));
+    EXPECT_EQ(m->d[0].cmpname, QString::fromUtf8("Основа"));
+    EXPECT_EQ(m->d[0].cmpnum, 1);
+    EXPECT_EQ(m->d[0].wrd0, 8);
+    EXPECT_FLOAT_EQ(m->d[0].rotangle, 0.0f);
+    EXPECT_EQ(m->ncmp, 1);
+    EXPECT_EQ(m->cmp[1].name, QString::fromUtf8("Основа"));
+    EXPECT_EQ(m->cmp[1].prefix, QChar(u'A'));
+    EXPECT_EQ(m->cmp[1].clr, 100);
+    EXPECT_EQ(m->cmp[1].bmp, "pic.bmp");
+    EXPECT_EQ(m->sz.stname, "B");
+    EXPECT_EQ(m->sz.sizedef[1], QString::fromUtf8("Р48"));
+    EXPECT_EQ(m->sz.tabname, QString::fromUtf8("Таб"));
+    EXPECT_EQ(m->il.s[1].name, QString::fromUtf8("Грудь"));
+    EXPECT_TRUE(m->il.s[1].static_); // took the value of gbl
+    EXPECT_EQ(m->status, 0);
+}
+
 TEST_F(ModelFileTest, Version343ReadsRotationZeroAs360)
 {
     // v343: one piece with a stored rotation step of 0 and a measure table without the newer fields.
@@ -218,6 +245,7 @@ TEST_F(ModelFileTest, WriteThenReadGivesTheSameRecordAndBytes)
     } cases[] = {{"model371", "COAT", false, true},
                  {"unicode", "COAT", true, true},
                  {"old150", "SHIRT", false, false},
+                 {"v175", "JACKET", false, false},
                  {"v343", "DRESS", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.set);
@@ -230,8 +258,9 @@ TEST_F(ModelFileTest, WriteThenReadGivesTheSameRecordAndBytes)
         ASSERT_TRUE(LoadModel(*first, namer, true));
         ASSERT_TRUE(SaveModelRec(*first));
         const QByteArray written = ReadBytes(file);
-        if (c.sameAsFixture)
+        if (c.sameAsFixture) {
             EXPECT_TRUE(BytesEqual(fixture, written));
+        }
         EXPECT_TRUE(BytesEqual(written, ReadBytes(Base() + "/" + c.name + ".$/" + c.name + ".mdl")));
 
         auto second = NewModel();
@@ -574,4 +603,42 @@ TEST_F(ModelFileTest, SelectionTextVersions)
     dp.cm.name = "X";
     EXPECT_FALSE(ReadDlgProcessor(cut, dp));
     EXPECT_EQ(dp.cm.name, "NO_NAME");
+}
+
+TEST_F(ModelFileTest, ComponentListLines)
+{
+    modelnamer namer = CopyModel("model371", "COAT");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    QStringList list;
+    FillComponentList(list, *m, true);
+    EXPECT_EQ(list, QStringList({SysMsg("cm028"), "1. Body  //  ART-1", "2. Lining  //  "}));
+    FillComponentList(list, *m, false);
+    EXPECT_EQ(list.at(2), "2. Lining");
+}
+
+TEST_F(ModelFileTest, NameThatWouldLeaveItsBaseHasNoFile)
+{
+    modelnamer namer = Namer("../COAT");
+    auto m = NewModel();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "../COAT");
+    EXPECT_FALSE(LoadModel(*m, namer, true));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "../COAT");
+    EXPECT_FALSE(SaveModelRec(*m));
+}
+
+TEST_F(ModelFileTest, FolderSpeltOtherwiseOnDiskGetsNoSecondFile)
+{
+    // The model folder and file exist in lower case; the program asks for "COAT".
+    QDir().mkpath(Base() + "/coat.$");
+    const QByteArray fixture = ReadBytes(DataPath("pattern/model371/COAT.$/COAT.@@M"));
+    WriteFile("models/coat.$/coat.@@m", fixture);
+    modelnamer namer = Namer("COAT");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    ASSERT_TRUE(SaveModelRec(*m));
+    EXPECT_FALSE(QDir(Base() + "/COAT.$").exists());
+    EXPECT_TRUE(BytesEqual(fixture, ReadBytes(Base() + "/coat.$/coat.@@m")));
+    EXPECT_TRUE(QFile::exists(Base() + "/coat.$/COAT.inf"));
+    EXPECT_TRUE(QFile::exists(Base() + "/coat.$/COAT.mdl"));
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,10 +66,11 @@ TEST_F(ModStatusTest, StatusFilesOfEveryVersionRead)
         EXPECT_EQ(namer.baseszx, c.baseszx);
         EXPECT_EQ(namer.ndet, c.ndet);
         EXPECT_EQ(namer.status, c.status);
-        if (c.lastdate != 0)
+        if (c.lastdate != 0) {
             EXPECT_EQ(namer.lastdate, c.lastdate);
-        else // taken from the file's own date
+        } else { // taken from the file's own date
             EXPECT_NE(namer.lastdate, 0);
+        }
         EXPECT_EQ(namer.lockingcomp, c.lockingcomp);
         EXPECT_EQ(namer.locktype, c.locktype);
         EXPECT_EQ(namer.lockingmodl, c.lockingmodl);
@@ -233,6 +235,45 @@ TEST_F(ModStatusTest, CheckAndSetAreOneStep)
     EXPECT_EQ(result.load(), 0);
 }
 
+TEST_F(ModStatusTest, OfProgramsLockingAtOnceOneWins)
+{
+    // Eight programs on eight computers lock the same free model at the same moment.
+    modelnamer namer = EmptyModel("RUSH");
+    ASSERT_TRUE(WriteModStatusOf(namer));
+    constexpr int programs = 8;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < programs; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(go[1]);
+            char c;
+            (void)!::read(go[0], &c, 1); // all start when the pipe closes
+            qputenv("KORVANTI_COMPUTERNAME", QByteArray("PC-") + QByteArray::number(i));
+            modelnamer mine = namer;
+            ::_exit(SetModelLock(mine, 1, "KRVTECHN") ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int winners = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        winners += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(winners, 1);
+    modelnamer read = Namer("RUSH");
+    QString text;
+    ReadModStatus(read, false, text);
+    EXPECT_EQ(read.locktype, ModelLockBit);
+    EXPECT_TRUE(read.lockingmodl.startsWith("PC-"));
+}
+
 TEST_F(ModStatusTest, DamagedStatusGivesTheErrorText)
 {
     const QByteArray good = ReadBytes(DataPath("pattern/status/S354.$/S354.inf"));
@@ -254,8 +295,9 @@ TEST_F(ModStatusTest, DamagedStatusGivesTheErrorText)
         WriteFile("models/CUT.$/CUT.inf", lines.mid(0, n).join('\n'));
         modelnamer cut = Namer("CUT");
         ReadModStatus(cut, false, text);
-        if (n >= 2 && n <= 7) // a number line is missing
+        if (n >= 2 && n <= 7) { // a number line is missing
             EXPECT_TRUE(cut.errx);
+        }
     }
 }
 

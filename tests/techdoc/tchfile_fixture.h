@@ -56,8 +56,9 @@ protected:
     // A model selection whose name tells where a document's model reference came from.
     static void SetModelName(Ops &doc, const QString &name)
     {
-        InitDlgProcessor(doc.CurMod.dp);
-        doc.CurMod.dp.cm.name = name;
+        dlgprocessor &dp = doc.CurMod.Edit().dp;
+        InitDlgProcessor(dp);
+        dp.cm.name = name;
     }
 };
 

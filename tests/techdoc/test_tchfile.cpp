@@ -159,14 +159,14 @@ void ExpectSameDocument(const Ops &a, const Ops &b, int32_t p)
             EXPECT_FLOAT_EQ(s.Weight, t.Weight) << j;
         }
     }
-    const modelnamer &m = a.CurMod.dp.cm;
-    const modelnamer &n = b.CurMod.dp.cm;
+    const modelnamer &m = a.CurMod->dp.cm;
+    const modelnamer &n = b.CurMod->dp.cm;
     EXPECT_EQ(m.name, n.name);
     EXPECT_EQ(m.modelname, n.modelname);
     EXPECT_EQ(m.cpath, n.cpath);
     EXPECT_EQ(m.csname, n.csname);
-    EXPECT_EQ(a.CurMod.dp.basesize, b.CurMod.dp.basesize);
-    EXPECT_EQ(a.CurMod.dp.maxsize, b.CurMod.dp.maxsize);
+    EXPECT_EQ(a.CurMod->dp.basesize, b.CurMod->dp.basesize);
+    EXPECT_EQ(a.CurMod->dp.maxsize, b.CurMod->dp.maxsize);
 }
 
 } // namespace
@@ -277,12 +277,12 @@ protected:
                                       100 - 10 * j, 0x0000FF << (8 * (j - 1)), u"цвет %1"_s.arg(j)};
         }
         SetModelName(*doc, u"ПАЛЬТО"_s);
-        doc->CurMod.dp.cm.modelname = u"Пальто женское"_s;
-        doc->CurMod.dp.cm.cpath = u"C:\\KORVANTI\\MODELS"_s;
-        doc->CurMod.dp.cm.stpath = false;
-        doc->CurMod.dp.cm.csname = u"44"_s;
-        doc->CurMod.dp.maxsize = 5;
-        doc->CurMod.dp.basesize = 3;
+        doc->CurMod.Edit().dp.cm.modelname = u"Пальто женское"_s;
+        doc->CurMod.Edit().dp.cm.cpath = u"C:\\KORVANTI\\MODELS"_s;
+        doc->CurMod.Edit().dp.cm.stpath = false;
+        doc->CurMod.Edit().dp.cm.csname = u"44"_s;
+        doc->CurMod.Edit().dp.maxsize = 5;
+        doc->CurMod.Edit().dp.basesize = 3;
         return doc;
     }
 };
@@ -367,7 +367,7 @@ TEST_F(TchFileRoundTrip, CurrentFixtureReadsToItsDocumentAndWritesTheSameBytes)
     EXPECT_EQ(op.OpDopTimex.n0, 2);
     EXPECT_EQ(op.OpDopTimex.time[1].Name, u"Обрезка нитей"_s);
     EXPECT_EQ(doc->UsedMachines[1].TypeThread[1].colorname, u"красный"_s);
-    EXPECT_EQ(doc->CurMod.dp.cm.name, u"ПАЛЬТО"_s);
+    EXPECT_EQ(doc->CurMod->dp.cm.name, u"ПАЛЬТО"_s);
     EXPECT_EQ(VersionWarnings, 0);
 
     EXPECT_TRUE(BytesEqual(FixtureBytes("current.tch"), BuildTechFile(*doc)));
@@ -463,7 +463,7 @@ TEST_F(TchFileTest, EveryFormatReadsToTheDocumentItHolds)
         EXPECT_EQ(m.TypeThread[2].Tex, u"50ЛХ"_s);
         EXPECT_EQ(m.TypeThread[1].colorname, c.colours ? u"красный"_s : QString());
         EXPECT_EQ(m.TypeThread[2].color, c.colours ? 16711680 : 0);
-        EXPECT_EQ(doc->CurMod.dp.cm.name, c.modelRef ? u"ПАЛЬТО"_s : u"KEPT"_s);
+        EXPECT_EQ(doc->CurMod->dp.cm.name, c.modelRef ? u"ПАЛЬТО"_s : u"KEPT"_s);
     }
 }
 
@@ -598,12 +598,12 @@ TEST_F(TchFileTest, HeaderOnlyAndTheKeptModel)
     EXPECT_EQ(doc->ComComment, u"Пальто женское, технология"_s);
     EXPECT_TRUE(doc->o[1].OpName.isEmpty());
     EXPECT_EQ(doc->NumberUsedMach, 0);
-    EXPECT_EQ(doc->CurMod.dp.cm.name, u"NO_NAME"_s);
+    EXPECT_EQ(doc->CurMod->dp.cm.name, u"NO_NAME"_s);
 
     SetModelName(*doc, u"KEPT"_s);
     ASSERT_TRUE(LoadTechFile(Fixture("current.tch"), *doc, false, true));
     EXPECT_EQ(doc->o[2].OpName, u"Стачать боковые швы"_s);
-    EXPECT_EQ(doc->CurMod.dp.cm.name, u"KEPT"_s);
+    EXPECT_EQ(doc->CurMod->dp.cm.name, u"KEPT"_s);
 
     // A missing file leaves an empty document and says nothing.
     EXPECT_FALSE(LoadTechFile(Work() + "missing.tch", *doc, false, false));

@@ -96,7 +96,7 @@ TEST_F(TchFileTest, ElementBlocksEndingEarlyKeepTheDocument)
     Dialogs().CheckAllUsed();
     EXPECT_EQ(doc->NumberOpers, 3);
     EXPECT_EQ(doc->o[2].OpDopTimex.n0, 1);
-    EXPECT_EQ(doc->CurMod.dp.cm.name, u"KEPT"_s);
+    EXPECT_EQ(doc->CurMod->dp.cm.name, u"KEPT"_s);
 }
 
 TEST_F(TchFileTest, EveryTruncationReadsSafely)
@@ -128,7 +128,7 @@ TEST_F(TchFileTest, EveryTruncationReadsSafely)
             EXPECT_EQ(doc->NumberOpers, whole->NumberOpers);
             EXPECT_EQ(doc->NumberUsedMach, whole->NumberUsedMach);
             EXPECT_EQ(ElementCount(*doc), ElementCount(*whole));
-            EXPECT_EQ(doc->CurMod.dp.cm.name, whole->CurMod.dp.cm.name);
+            EXPECT_EQ(doc->CurMod->dp.cm.name, whole->CurMod->dp.cm.name);
         }
         ASSERT_LE(doc->NumberOpers, MaxOpers);
     }

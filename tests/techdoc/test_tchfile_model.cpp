@@ -40,14 +40,14 @@ TEST_F(TchModelTest, TechnologiesOfAModelMoveToTheNewNameForm)
     ASSERT_TRUE(LoadModelTech(Namer(), 2, *CurOps));
     EXPECT_EQ(TechFileVersion, 341);
     EXPECT_EQ(CurOps->NumberOpers, 3);
-    EXPECT_EQ(CurOps->CurMod.dp.cm.name, u"KEPT"_s);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"KEPT"_s);
 
     CurOps->Author = u"Петрова"_s;
     ASSERT_TRUE(SaveModelTech(Namer(), 2));
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{u"2.tch"_s});
     ASSERT_TRUE(LoadModelTech(Namer(), 2, *CurOps));
     EXPECT_EQ(TechFileVersion, 371);
-    EXPECT_EQ(CurOps->CurMod.dp.cm.name, u"KEPT"_s);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"KEPT"_s);
 
     QString comment, author, size;
     double updated = -1, created = -1;
@@ -82,7 +82,7 @@ TEST_F(TchModelTest, AFailedSaveKeepsTheOldForm)
 
 TEST_F(TchModelTest, TheStatusBitOfTechnologies)
 {
-    CurOps->CurMod.dp.cm = Namer();
+    CurOps->CurMod.Edit().dp.cm = Namer();
     // Without a status file there is nothing to set the bit in, and no file is made.
     EXPECT_FALSE(SetModelTechFlag(true));
     EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
