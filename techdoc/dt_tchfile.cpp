@@ -799,6 +799,8 @@ void FixOpTypes(Ops &doc, bool warn)
 
 bool SaveModelTech(modelnamer &namer, int32_t k)
 {
+    if (!CurOps)
+        return false;
     const QString newName = GetTechFileName(namer, k, true);
     if (!SaveTechFile(newName, *CurOps))
         return false;
