@@ -22,24 +22,6 @@ int32_t NotInBase(bool stpath)
 
 } // namespace
 
-void SetModelBase(dlgprocessor &dp, int32_t i)
-{
-    modelnamer &cm = dp.cm;
-    cm.bpath = int16_t(i);
-    if (i < 0) {
-        cm.stpath = false;
-    } else {
-        cm.cpath = PartsFolder(i);
-        cm.pathid = i == 0 || !RegIni
-                        ? QStringLiteral("KORVANTI_BASE_PATH")
-                        : RegIni->ReadString(QStringLiteral("Parts"), QStringLiteral("P%1").arg(i), QString())
-                              .trimmed()
-                              .toUpper();
-        cm.stpath = true;
-    }
-    MakeModelFolder(cm);
-}
-
 void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode)
 {
     text.I(ModelDataVersion);

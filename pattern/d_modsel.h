@@ -2,6 +2,7 @@
 // model store, model selection files).
 #pragma once
 
+#include "d_modcat.h"
 #include "d_syst.h"
 
 class TDataTextReader;
@@ -12,6 +13,3 @@ void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp);
 bool ReadDlgProcessor(TDataTextReader &text, dlgprocessor &dp);
 void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode);
 bool ReadModelNamer(TDataTextReader &text, modelnamer &namer);
-
-// Puts the selection into model base i (0 the common base, i > 0 a base of the settings, -1 none).
-void SetModelBase(dlgprocessor &dp, int32_t i);
