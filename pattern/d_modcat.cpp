@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -112,23 +111,25 @@ void SelectInBox(TModelListBox &box, const dlgprocessor &dp)
     SelectModelListEntry(box, dp.cm.idx.isEmpty() ? dp.cm.name : dp.cm.idx);
 }
 
-void ResetCursor(bool set)
-{
-    if (!qGuiApp)
-        return;
-    if (set)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else
-        QGuiApplication::restoreOverrideCursor();
-}
-
+// The hourglass of the list scans and picture loads; nothing without an application object.
 class HourGlass
 {
 public:
-    HourGlass() { ResetCursor(true); }
-    ~HourGlass() { ResetCursor(false); }
+    HourGlass() : on_(qGuiApp != nullptr)
+    {
+        if (on_)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~HourGlass()
+    {
+        if (on_)
+            QGuiApplication::restoreOverrideCursor();
+    }
     HourGlass(const HourGlass &) = delete;
     HourGlass &operator=(const HourGlass &) = delete;
+
+private:
+    bool on_;
 };
 
 } // namespace
@@ -376,8 +377,16 @@ QString ModelStatusLetters(modelnamer &namer, int32_t checks, bool showError, QS
     for (const auto &b : statusBits)
         if (TestBitW(s, b.bit))
             letters += QChar(b.letter);
-    const QStringList files = FolderFileNames(ModelFolder(namer));
-    const auto anyFile = [&files](const auto &test) { return std::any_of(files.begin(), files.end(), test); };
+    // The folder is listed once, and only when a letter needs it.
+    QStringList files;
+    bool listed = false;
+    const auto anyFile = [&](const auto &test) {
+        if (!listed) {
+            files = FolderFileNames(ModelFolder(namer));
+            listed = true;
+        }
+        return std::any_of(files.begin(), files.end(), test);
+    };
     if (checked(CheckLock) && (TestBitW(s, 8) || FileFound(ModelLockFileName(namer))))
         letters += u'#';
     if (checked(CheckOvo) && FileFound(ModelOvoFileName(namer)))

@@ -260,8 +260,9 @@ bool LoadSelectionFile(const QString &file, dlgprocessor &dp)
     if (file.isEmpty())
         return true;
     TDataTextReader in;
+    // A file that is there but cannot be read counts as damaged; only a missing one is the fresh start.
     if (!in.Open(file))
-        return true;
+        return !FileFound(file);
     if (!ReadDlgProcessor(in, dp))
         return false;
     QStringList names;
