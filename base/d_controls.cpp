@@ -251,8 +251,7 @@ void DrawClippedCellText(QPainter *canvas, const QRect &rect, const QString &tex
 {
     canvas->save();
     canvas->setClipRect(rect);
-    const QRect area(rect.left() + 3, rect.top() + 3, std::max(rect.width() - 3, 0) + 10000,
-                     std::max(rect.height() - 3, 0) + 10000);
+    const QRect area(rect.topLeft() + QPoint(3, 3), rect.size());
     canvas->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     canvas->restore();
 }

@@ -166,8 +166,8 @@ std::optional<QString> ExpandMarkCode(QChar letter, QChar second, bool numeric, 
     }
     if (numeric && shortForm)
         return std::nullopt;
-    QString probe;
-    if (!ApplyCount(count, probe))
+    QString nothing; // a count that is no number keeps the code as written, whatever its value would be
+    if (!ApplyCount(count, nothing))
         return std::nullopt;
 
     QString value;

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "d_users.h"
+
 #include <cstdint>
 
 // The clock of the status files; tests put a fixed time here.

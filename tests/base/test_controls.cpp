@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -260,6 +262,28 @@ TEST_F(RichTextTest, CaretLineAndHighlight)
     EXPECT_EQ(format.foreground().color(), QColor(255, 0, 0));
     const QTextCharFormat untouched = edit_->document()->findBlockByNumber(0).begin().fragment().charFormat();
     EXPECT_NE(untouched.fontWeight(), QFont::Bold);
+}
+
+TEST(Controls, CellTextStaysInsideItsCell)
+{
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRect cell(20, 5, 30, 20);
+    {
+        QPainter painter(&image);
+        DrawClippedCellText(&painter, cell, QStringLiteral("WWWWWWWWWWWWWWWWWWWW"));
+    }
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ++(cell.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    // The text starts 3 pixels in from the cell's corner.
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.left() + 3; ++x)
+            EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
 }
 
 TEST(Controls, EnableGroups)
