@@ -114,8 +114,7 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
         if (v.k >= 5 && v.k <= 7) {
             auto *steps = new QPushButton(QStringLiteral("..."), this);
             steps->setObjectName(QStringLiteral("StepsBtnA%1").arg(v.k));
-            steps->setToolTip(
-                TechMsg(QStringLiteral("T%1").arg(1436 + v.k - 5), QStringLiteral("Приемы")));
+            steps->setToolTip(TechMsg(QStringLiteral("T%1").arg(1436 + v.k - 5), QStringLiteral("Приемы")));
             steps->setEnabled(false);
             grid->addWidget(steps, row, 4);
         }

@@ -74,7 +74,9 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
         c->setEditable(editable);
         return c;
     };
-    const auto label = [this](const char *key, const char16_t *text) { return new QLabel(Tech(key, text), this); };
+    const auto label = [this](const char *key, const char16_t *text) {
+        return new QLabel(Tech(key, text), this);
+    };
     const auto button = [this](const char *name, const char *key, const char16_t *text, bool enabled) {
         auto *b = new QPushButton(Tech(key, text), this);
         b->setObjectName(QLatin1String(name));

@@ -23,9 +23,9 @@ public:
     explicit TOpDlg(QWidget *owner = nullptr);
     ~TOpDlg() override;
 
-    Op curoper;       // the operation being edited; the caller fills it and reads it after OK
-    Op coper;         // curoper as it was shown; Cancel puts it back
-    QString grpname;  // the current database group's name
+    Op curoper;      // the operation being edited; the caller fills it and reads it after OK
+    Op coper;        // curoper as it was shown; Cancel puts it back
+    QString grpname; // the current database group's name
     bool changed = false;
     bool newoper = false;
     bool curroute = false; // the group row, the seam button and the database write are offered
@@ -71,8 +71,8 @@ private:
               *LabeledEdit4 = nullptr, *LabeledEdit5 = nullptr, *LabeledEdit6 = nullptr,
               *LabeledEdit7 = nullptr;
     QLineEdit *Edit2 = nullptr, *Edit12 = nullptr, *MaskEdit8 = nullptr, *MaskEdit2 = nullptr,
-              *EditWrk = nullptr, *MaskEdit10 = nullptr, *Edit1 = nullptr, *Edit7 = nullptr,
-              *Edit8 = nullptr, *Edit9 = nullptr;
+              *EditWrk = nullptr, *MaskEdit10 = nullptr, *Edit1 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr,
+              *Edit9 = nullptr;
     QLabel *Label14 = nullptr, *Label36 = nullptr, *Label37 = nullptr, *Label38 = nullptr,
            *TimeLabel = nullptr;
     QPushButton *OKBtn = nullptr, *WriteDBBtn = nullptr, *ApplyBtn = nullptr;

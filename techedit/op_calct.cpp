@@ -28,7 +28,8 @@ double CalcSeamMinutes(const Seams &seams, float a1, float a2, float a3)
     for (int32_t i = 1; i <= SegmentCount(seams); ++i) {
         const double li = seams.s[i][1];
         // A segment shorter than the zone is run at the zone's speed all along.
-        l += std::max(0.0, li - double(a2)) / double(a1) + std::min(double(a2), li) / (double(a1) * double(a3));
+        l += std::max(0.0, li - double(a2)) / double(a1) +
+             std::min(double(a2), li) / (double(a1) * double(a3));
     }
     return l;
 }
@@ -67,8 +68,8 @@ float SeamTotalLength(const Seams &seams)
 
 float TCalcTEngine::High(int32_t k)
 {
-    static constexpr std::array<float, Count + 1> high{0,   100000, 50,  1,  500, 800, 800, 600, 500, 100, 10,
-                                                       500, 800,    500, 500, 10, 10,  10,  0,   0,   5};
+    static constexpr std::array<float, Count + 1> high{
+        0, 100000, 50, 1, 500, 800, 800, 600, 500, 100, 10, 500, 800, 500, 500, 10, 10, 10, 0, 0, 5};
     return k >= 1 && k <= Count ? high[k] : 0;
 }
 

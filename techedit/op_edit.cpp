@@ -269,9 +269,9 @@ TOpDBWrite WriteOpToGroup(Op &op)
     const bool conflict = holder > 0 && number != equalNumber;
     const int32_t proposed = equal > 0 ? equalNumber : FindFreeOpNum(db);
     if (conflict) {
-        const QString question = SubstStr(
-            TechMsg(QStringLiteral("T443"), QStringLiteral("Номер занят. Дать операции номер %s?")),
-            IntToText(proposed));
+        const QString question =
+            SubstStr(TechMsg(QStringLiteral("T443"), QStringLiteral("Номер занят. Дать операции номер %s?")),
+                     IntToText(proposed));
         if (AskYesNo(question, true) != 0)
             return TOpDBWrite::Cancelled;
         QString code;
@@ -281,8 +281,9 @@ TOpDBWrite WriteOpToGroup(Op &op)
 
     int32_t line = equal;
     if (equal > 0) {
-        ShowWarning(ColonText(TechMsg(QStringLiteral("T446"), QStringLiteral("Операция заменена"))) +
-                    TechMsg(QStringLiteral("T447"), QStringLiteral("записана вместо такой же операции группы")));
+        ShowWarning(
+            ColonText(TechMsg(QStringLiteral("T446"), QStringLiteral("Операция заменена"))) +
+            TechMsg(QStringLiteral("T447"), QStringLiteral("записана вместо такой же операции группы")));
     } else {
         line = db.NumberOpers + 1;
         ShowWarning(ColonText(TechMsg(QStringLiteral("T444"), QStringLiteral("Операция добавлена"))) +
@@ -311,8 +312,8 @@ bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op)
     for (int32_t i = 1; i <= MaxSeamSegments; ++i)
         op.LenSeams.s[i][1] = 0;
     op.OpType = 1;
-    op.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"), QStringLiteral("0"),
-                              IntToText(CurGroup));
+    op.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
+                              QStringLiteral("0"), IntToText(CurGroup));
     return true;
 }
 

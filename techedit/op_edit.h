@@ -12,33 +12,33 @@
 
 // The texts of the dialog's boxes, named after the boxes, and the chosen items of its lists (0-based).
 struct TOpDlgTexts {
-    QString Memo1;        // name
-    QString MaskEdit3;    // operation number
-    QString Edit4;        // comment
-    QString Edit14;       // node
-    QString MaskEdit1;    // group number
-    QString ComboBox3;    // main machine
-    QString ComboBox4;    // first auxiliary device
-    QString ComboBox5;    // second auxiliary device
-    QString EditSpd;      // machine speed text (hidden)
-    QString MaskEdit4;    // seam depth
-    QString MaskEdit5;    // total seam length (shown only)
-    QString LabeledEdit3; // chains
-    QString LabeledEdit4; // tacks
-    QString LabeledEdit1; // time per chain
-    QString LabeledEdit2; // time per tack
-    QString LabeledEdit5; // thread per chain
-    QString LabeledEdit6; // thread per tack
-    QString Edit2;        // rate
-    QString Edit12;       // percentage added to the time
-    QString LabeledEdit7; // full time in TimeUnitInput
-    QString MaskEdit2;    // work place
-    QString EditWrk;      // workers (hidden)
-    QString MaskEdit10;   // personnel number of the worker
-    QString Edit1;        // name of the worker
-    QString Edit7;        // number part of the code
-    QString Edit8;        // sub part of the code
-    QString Edit9;        // variant part of the code
+    QString Memo1;         // name
+    QString MaskEdit3;     // operation number
+    QString Edit4;         // comment
+    QString Edit14;        // node
+    QString MaskEdit1;     // group number
+    QString ComboBox3;     // main machine
+    QString ComboBox4;     // first auxiliary device
+    QString ComboBox5;     // second auxiliary device
+    QString EditSpd;       // machine speed text (hidden)
+    QString MaskEdit4;     // seam depth
+    QString MaskEdit5;     // total seam length (shown only)
+    QString LabeledEdit3;  // chains
+    QString LabeledEdit4;  // tacks
+    QString LabeledEdit1;  // time per chain
+    QString LabeledEdit2;  // time per tack
+    QString LabeledEdit5;  // thread per chain
+    QString LabeledEdit6;  // thread per tack
+    QString Edit2;         // rate
+    QString Edit12;        // percentage added to the time
+    QString LabeledEdit7;  // full time in TimeUnitInput
+    QString MaskEdit2;     // work place
+    QString EditWrk;       // workers (hidden)
+    QString MaskEdit10;    // personnel number of the worker
+    QString Edit1;         // name of the worker
+    QString Edit7;         // number part of the code
+    QString Edit8;         // sub part of the code
+    QString Edit9;         // variant part of the code
     int32_t ComboBox7 = 0; // work kind: index into KindLetterList
     int32_t ComboBox8 = 0; // operation type: index into the type list
     int32_t ComboBox9 = 0; // grade - 1

@@ -56,8 +56,8 @@ protected:
         op.OpMachName = machine;
         op.OPTWNum = 2;
         op.OPOpNum = 3;
-        op.OpCode = ComposeOpCode(GetWorkKindLetter(2), GetOpTypeLetter(3), QString::number(codeNum),
-                                  u"0"_s, u"1"_s);
+        op.OpCode =
+            ComposeOpCode(GetWorkKindLetter(2), GetOpTypeLetter(3), QString::number(codeNum), u"0"_s, u"1"_s);
         op.OpTime0 = 30;
         op.OPKvali = 3;
         return op;

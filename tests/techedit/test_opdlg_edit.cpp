@@ -27,8 +27,8 @@ TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
     const Case cases[] = {
         {"4000 minutes", TimeUnitMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"4000"_s; }, time, 180000,
          timeBox, u"3000"_s},
-        {"2.5 minutes", TimeUnitMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"2.5"_s; }, time, 150, timeBox,
-         u"2.5"_s},
+        {"2.5 minutes", TimeUnitMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"2.5"_s; }, time, 150,
+         timeBox, u"2.5"_s},
         {"hundredths", TimeUnitCentiMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"50"_s; }, time, 30,
          timeBox, u"50"_s},
         {"negative seconds", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"-5"_s; }, time, 0,
@@ -339,8 +339,8 @@ TEST_F(OpDBWriteTest, NewOperationWithAFreeNumberIsAdded)
     Op op = NewOp(u"Пришить карман"_s, 3);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция добавлена : "_s);
     EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Added);
-    EXPECT_EQ(FileNames(), (QStringList{u"Стачать вытачки"_s, u"Обметать срез"_s, u"Заутюжить"_s,
-                                        u"Пришить карман"_s}));
+    EXPECT_EQ(FileNames(),
+              (QStringList{u"Стачать вытачки"_s, u"Обметать срез"_s, u"Заутюжить"_s, u"Пришить карман"_s}));
     EXPECT_EQ(FileNumbers(), (QList<int32_t>{1, 2, 4, 3}));
 }
 
