@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace
@@ -85,6 +86,7 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
     const auto heading = [&](const char *key, const char16_t *text) {
         auto *label = new QLabel(Tech(key, text), this);
         grid->addWidget(label, row++, 0, 1, 4);
+        return label;
     };
     for (const ValueLabel &v : valueLabels) {
         if (v.k == 5)
@@ -92,7 +94,7 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
         if (v.k == 8)
             heading("T1429", u"ВРЕМЯ НА ДЕЙСТВИЯ");
         if (v.k == 16)
-            heading("T1432", u"Коэффициенты");
+            regripHeading_ = heading("T1432", u"Коэффициенты");
         auto *label = new QLabel(Tech(v.key, v.text), this);
         label->setObjectName(QStringLiteral("LabelA%1").arg(v.k));
         labels_[v.k] = label;
@@ -153,13 +155,13 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
 void TCalcTDlgx::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!showing_)
+    // Every opening works on the operation just handed over; a window manager's re-show is no opening.
+    if (!event->spontaneous())
         ShowOpTime();
 }
 
 void TCalcTDlgx::ShowOpTime()
 {
-    showing_ = true;
     setWindowTitle(Tech("T1410", u"Расчет времени выполнения"));
     const uint8_t unit = CurOps ? CurOps->TimeUnit : TimeUnitSeconds;
     unitLabel_->setText(ColonText(TechMsg(QStringLiteral("T1402"), QStringLiteral("Единица времени"))) +
@@ -170,6 +172,7 @@ void TCalcTDlgx::ShowOpTime()
         boxes_[k]->setEnabled(regrips);
         labels_[k]->setEnabled(regrips);
     }
+    regripHeading_->setEnabled(regrips);
     ShowTexts(0);
 }
 

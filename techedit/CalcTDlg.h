@@ -36,7 +36,7 @@ private:
     std::array<QLabel *, TCalcTEngine::Count + 1> labels_{};
     QLabel *lengthLabel_ = nullptr;
     QLabel *unitLabel_ = nullptr;
-    bool showing_ = false;
+    QLabel *regripHeading_ = nullptr;
 
     void BoxEdited(int32_t k);
     void ShowTexts(int32_t except);

@@ -158,15 +158,23 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.OpDepthSeam = t.MaskEdit4;
     op.NumChain = uint8_t(TextIntClamped(t.LabeledEdit3, 0, OpDlgMaxCount));
     op.NumFix = uint8_t(TextIntClamped(t.LabeledEdit4, 0, OpDlgMaxCount));
-    op.TimChain = TextFloatClamped(t.LabeledEdit1, 0, OpDlgMaxUnitTime);
-    op.TimFix = TextFloatClamped(t.LabeledEdit2, 0, OpDlgMaxUnitTime);
-    op.LenChain = TextFloatClamped(t.LabeledEdit5, 0, OpDlgMaxThread);
-    op.LenFix = TextFloatClamped(t.LabeledEdit6, 0, OpDlgMaxThread);
+    // A box still showing the text it was filled with keeps the exact value: the shown text is rounded, and
+    // an untouched box must neither change the operation nor make Cancel ask.
+    TOpDlgTexts shown;
+    FillOpDlgTexts(op, shown);
+    const auto readFloat = [](QString &text, const QString &shownText, float current, float hi) {
+        return text == shownText ? current : TextFloatClamped(text, 0, hi);
+    };
+    op.TimChain = readFloat(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime);
+    op.TimFix = readFloat(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime);
+    op.LenChain = readFloat(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread);
+    op.LenFix = readFloat(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread);
     op.OPKvali = uint8_t(ClampI(t.ComboBox9 + 1, 1, MaxI(MaxGrade, 1)));
-    op.OpPrice = TextFloatClamped(t.Edit2, 0, OpDlgMaxRate);
-    op.OpNUT = TextFloatClamped(t.Edit12, 0, 1000);
-    const float typed = TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime);
-    op.OpTime0 = float(UnitTimeToSeconds(TimeUnitInput, typed));
+    op.OpPrice = readFloat(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate);
+    op.OpNUT = readFloat(t.Edit12, shown.Edit12, op.OpNUT, 1000);
+    if (t.LabeledEdit7 != shown.LabeledEdit7)
+        op.OpTime0 =
+            float(UnitTimeToSeconds(TimeUnitInput, TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime)));
     op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
     op.OpNumWrk = TextIntClamped(t.EditWrk, 0, OpDlgMaxWorkers);
     op.oppeop[0].Tabnum = t.MaskEdit10;

@@ -91,27 +91,28 @@ TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
     }
 }
 
-// Filling and reading back without typing changes none of the dialog's fields; the name loses its control
-// characters.
+// Filling and reading back without typing changes none of the dialog's fields, though the boxes show rounded
+// values; the name loses its control characters.
 TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
 {
     TimeUnitInput = TimeUnitMinutes;
     Op op = NewOp(u"Стачать\tбоковые швы"_s, 12, u"1022 M"_s);
-    op.OpTime0 = 45;
-    op.OpNUT = 8;
-    op.OpPrice = 0.05f;
+    op.OpTime0 = 50;
+    op.OpNUT = 8.25f;
+    op.OpPrice = 0.0333333f;
     op.OPNode = 3;
     op.OpNumWrk = 4;
     op.oppeop[0].Tabnum = u"T-17"_s;
     op.oppeop[0].Name = u"Иванова"_s;
     op.OpAddMh1 = u"Линейка"_s;
     op.NumChain = 2;
-    op.TimChain = 0.4f;
+    op.TimChain = 0.35f;
     op.OpSteps[0] = u"шаг"_s;
     op.NumStep = 1;
     TOpDlgTexts t;
     FillOpDlgTexts(op, t);
-    EXPECT_EQ(t.LabeledEdit7, u"0.75"_s);
+    EXPECT_EQ(t.LabeledEdit7, u"0.8333"_s);
+    EXPECT_EQ(t.Edit2, u"0.03333"_s);
     Op back = op;
     ReadOpDlgTexts(t, back);
     EXPECT_EQ(back.OpName, u"Стачать боковые швы"_s);
@@ -120,6 +121,18 @@ TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
     EXPECT_EQ(back.OpCode, op.OpCode);
     EXPECT_EQ(back.OpSteps[0], u"шаг"_s);
     EXPECT_EQ(back.OpNumWrk, 4);
+    EXPECT_EQ(back.OpTime0, 50);
+    EXPECT_EQ(back.OpPrice, 0.0333333f);
+
+    // A box typed into takes the typed value, rounded as typed.
+    t.LabeledEdit7 = u"0.8333"_s;
+    t.Edit2 = u"0.04"_s;
+    ReadOpDlgTexts(t, back);
+    EXPECT_EQ(back.OpTime0, 50);
+    EXPECT_FLOAT_EQ(back.OpPrice, 0.04f);
+    t.LabeledEdit7 = u"0.5"_s;
+    ReadOpDlgTexts(t, back);
+    EXPECT_FLOAT_EQ(back.OpTime0, 30);
 }
 
 TEST_F(OpDlgTest, GradeIsClampedToTheGradesInUse)

@@ -172,8 +172,18 @@ TEST_F(OpDlgWindowTest, CalculatorResultIsWrittenBack)
     EXPECT_EQ(Find<QLineEdit>(dlg, "LabeledEdit7")->text(), FloatToShortText(full));
     EXPECT_EQ(Find<QLabel>(dlg, "Label38")->text(), ParenText(FloatToShortText(full)));
 
+    // The next opening starts from the operation as it now is; re-grips are off, so their boxes are too.
+    WhenModal([&dlg] {
+        auto *calc = dlg.findChild<TCalcTDlgx *>();
+        ASSERT_NE(calc, nullptr);
+        EXPECT_EQ(Find<QLineEdit>(*calc, "EditA20")->text(), u"1.50"_s);
+        EXPECT_FALSE(Find<QLineEdit>(*calc, "EditA16")->isEnabled());
+        Click(*calc, "CancelBtn");
+    });
+    Click(dlg, "CalcTimeBtn");
+
     Click(dlg, "OKBtn");
-    EXPECT_NEAR(dlg.curoper.OpTime0, full, 0.001);
+    EXPECT_FLOAT_EQ(dlg.curoper.OpTime0, full);
     EXPECT_EQ(dlg.curoper.NumChain, 3);
 }
 
