@@ -16,8 +16,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-int32_t CurrentUserIndex = 0;
-
 namespace
 {
 

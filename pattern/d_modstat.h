@@ -7,10 +7,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include "d_users.h"
+
 #include <cstdint>
 
-// The program user logged in; 0 at start (user 0 or nobody). Kept here until the program-user unit holds it.
-extern int32_t CurrentUserIndex;
 // The clock of the status files; tests put a fixed time here.
 extern QDateTime (*StatusClock)();
 

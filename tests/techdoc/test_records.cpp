@@ -4,6 +4,7 @@
 
 #include "dt_undo.h"
 
+#include "d_Common.h"
 #include "d_msg.h"
 #include "d_syst.h"
 
@@ -137,6 +138,8 @@ TEST_F(TechTest, ClearedDocumentIsEmptyWithOneWorkerAndNoSize)
     doc->UsedMachines.Edit(1).NameMachine = QStringLiteral("machine");
     doc->OpSortType = 3;
     doc->o.Edit(5).OpName = QStringLiteral("line");
+    doc->CurMod.Edit().name = QStringLiteral("model");
+    doc->CurMod.Edit().dp.cm.tempmodel = true;
     ClearTechDoc(*doc);
 
     EXPECT_EQ(doc->NumberOpers, 0);
@@ -153,6 +156,10 @@ TEST_F(TechTest, ClearedDocumentIsEmptyWithOneWorkerAndNoSize)
     EXPECT_EQ(doc->NumberUsedMach, 0);
     EXPECT_TRUE(doc->UsedMachines[1].NameMachine.isEmpty());
     EXPECT_EQ(doc->OpSortType, 0);
+    EXPECT_TRUE(doc->CurMod->name.isEmpty());
+    EXPECT_FALSE(doc->CurMod->dp.cm.tempmodel);
+    EXPECT_TRUE(TestBitW(doc->CurMod->status, StatusNoPieces));
+    EXPECT_TRUE(TestBitW(doc->CurMod->wrd, WrdPtnFiles));
 
     // Every slot, the work slot 0 included, is a new line of its own.
     QSet<QString> guids;
@@ -331,12 +338,15 @@ TEST_F(TechTest, CopiesOfADocumentStayApartAfterWrites)
     copy->o.Edit(2).OpDopTimex.time.Edit(0).Name = QStringLiteral("other");
     copy->o.Edit(2).OpDopTimex.time.Edit(199).d3 = 4.0f;
     copy->UsedMachines.Edit(1).NameMachine = QStringLiteral("machine");
+    EXPECT_TRUE(copy->CurMod.SharesValueWith(doc->CurMod));
+    copy->CurMod.Edit().name = QStringLiteral("model");
     copy->NumberOpers = 5;
 
     EXPECT_EQ(doc->o[1].OpName, u"first");
     EXPECT_EQ(doc->o[2].OpDopTimex.time[0].Name, u"technique");
     EXPECT_EQ(doc->o[2].OpDopTimex.time[199].d3, 0.0f);
     EXPECT_TRUE(doc->UsedMachines[1].NameMachine.isEmpty());
+    EXPECT_TRUE(doc->CurMod->name.isEmpty());
     EXPECT_EQ(doc->NumberOpers, 2);
     EXPECT_EQ(copy->o[1].OpName, u"changed");
     // A line nobody wrote stays shared.
