@@ -261,7 +261,8 @@ TOpDBWrite WriteOpToGroup(Op &op)
         reportFull();
         return TOpDBWrite::NotWritten;
     }
-    if (CurGroup > GroupCount) {
+    // No group chosen at all counts as a missing group: there is no file to write into.
+    if (CurGroup < 1 || CurGroup > GroupCount) {
         // The group dialog that creates the group belongs to the operations database; nothing is written.
         AskYesNo(TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?")), false);
         return TOpDBWrite::NoGroup;

@@ -404,6 +404,11 @@ TEST_F(OpDBWriteTest, MissingGroupAsksAndWritesNothing)
     EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NoGroup);
     EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::Yes);
     EXPECT_FALSE(QFile::exists(GetOpsDBFileName(2)));
+
+    CurGroup = 0;
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"Группа не существует"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NoGroup);
+    EXPECT_FALSE(QFile::exists(GetOpsDBFileName(0)));
 }
 
 TEST_F(OpDBWriteTest, FullGroupSaysSoAndWritesNothing)
