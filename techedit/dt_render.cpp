@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -101,6 +102,7 @@ struct Builder {
     QString Join(const std::array<QString, MemoColumns + 1> &cells) const
     {
         QString line;
+        line.reserve(Out.TableWidth + 1);
         for (int32_t col : Shown) {
             line += cells[col];
             line += u' ';
@@ -204,9 +206,12 @@ void Builder::BuildPlaces()
         const float d = float(double(GetOpNormTime(line)) / double(ClampI(line.OpNumWrk, 1, 10)));
         if (line.OpNPart >= 1 && line.OpNPart <= MaxPlace)
             Places[line.OpNPart].Load += d;
-        for (int32_t p = 1; p <= MaxPlace; ++p) {
-            int32_t index = 0;
-            if (OpUsesExtraPlace(line.OPUCh, p, index))
+        for (int32_t k = 1; k <= last; ++k) {
+            const int32_t p = line.OPUCh.nom[k];
+            bool before = false;
+            for (int32_t j = 1; j < k; ++j)
+                before = before || line.OPUCh.nom[j] == p;
+            if (p >= 1 && p <= MaxPlace && !before)
                 Places[p].Load += d;
         }
     }
@@ -255,14 +260,12 @@ QString Builder::ThreadCell(const Op &line, int32_t k, int32_t threadLines, int3
 void Builder::OpLines(int32_t i, bool withSeparators)
 {
     const Op &stored = Doc.o[i];
-    Op repaired;
-    const Op *shown = &stored;
+    std::optional<Op> repaired;
     if (stored.OpType != 1) {
         repaired = stored;
-        repaired.OpType = 1;
-        shown = &repaired;
+        repaired->OpType = 1;
     }
-    const Op &line = *shown;
+    const Op &line = repaired ? *repaired : stored;
 
     const QStringList names = SplitForColumn(line.OpName, Width(2), S.OperWordWrap);
     const QStringList comments =
