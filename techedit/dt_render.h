@@ -23,8 +23,8 @@ struct TRenderSettings {
     bool UchTime = true;
     bool TotalInShift = false;
     bool OperWordWrap = false;
-    QString DateText;      // the current date in the short form
-    QString ModelName;     // name and file name of the model the technology belongs to
+    QString DateText;  // the current date in the short form
+    QString ModelName; // name and file name of the model the technology belongs to
     QString ModelFileName;
     QStringList TitleBegin; // lines of the title files and of the separator file (empty when missing)
     QStringList TitleEnd;
@@ -49,7 +49,7 @@ struct TRowPlace {
     int32_t First = 0;   // first view line that belongs to it (from 0), blank lines before a node included
     int32_t OPSLine = 0; // first of its text lines (from 0)
     int32_t OPLines = 0; // its text lines
-    int32_t NumL = 0;    // view lines that belong to it: text lines and the separator or blank lines with them
+    int32_t NumL = 0; // view lines that belong to it: text lines and the separator or blank lines with them
 };
 
 // The rebuilt text: the main view's lines with their styles, the separate column headings, the counts the

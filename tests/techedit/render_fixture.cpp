@@ -3,7 +3,9 @@
 QByteArray DumpTechText(const TTechText &text)
 {
     QString out;
-    out += u"headlines %1 table %2 threads %3\n"_s.arg(text.HeadLines).arg(text.TableWidth).arg(text.ThreadTableWidth);
+    out += u"headlines %1 table %2 threads %3\n"_s.arg(text.HeadLines)
+               .arg(text.TableWidth)
+               .arg(text.ThreadTableWidth);
     for (qsizetype k = 0; k < text.Lines.size(); ++k)
         out += u"%1|%2|\n"_s.arg(k, 3).arg(text.Lines[k]);
     out += u"--- styles\n"_s;
@@ -13,8 +15,11 @@ QByteArray DumpTechText(const TTechText &text)
     for (qsizetype i = 1; i < qsizetype(text.Rows.size()); ++i) {
         const TRowPlace &r = text.Rows[i];
         if (r.Drawn)
-            out += u"row %1 first %2 text %3+%4 viewlines %5\n"_s.arg(i).arg(r.First).arg(r.OPSLine).arg(r.OPLines).arg(
-                r.NumL);
+            out += u"row %1 first %2 text %3+%4 viewlines %5\n"_s.arg(i)
+                       .arg(r.First)
+                       .arg(r.OPSLine)
+                       .arg(r.OPLines)
+                       .arg(r.NumL);
         else
             out += u"row %1 not drawn\n"_s.arg(i);
     }

@@ -51,8 +51,10 @@ TEST_F(RenderRulesTest, LongNamesAreCutOrWrapped)
     const Case cases[] = {
         {"cut without blanks", word100, false, {QString(44, u'Ш'), QString(44, u'Ш'), QString(12, u'Ш')}},
         {"a long word stays whole and its cell cuts it", word100, true, {QString(44, u'Ш')}},
-        {"wrap after blanks and hyphens", u"Настрочить накладной карман на полочку изделия полу-прилегающего силуэта"_s,
-         true, {u"Настрочить накладной карман на полочку"_s, u"изделия полу-прилегающего силуэта"_s}},
+        {"wrap after blanks and hyphens",
+         u"Настрочить накладной карман на полочку изделия полу-прилегающего силуэта"_s,
+         true,
+         {u"Настрочить накладной карман на полочку"_s, u"изделия полу-прилегающего силуэта"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +77,8 @@ TEST_F(RenderRulesTest, NodeLinesGetBlankLinesBeforeThemExceptAtTheTop)
     Head(u"Полочка"_s, 4, 7);
     const TTechText text = Build();
     EXPECT_EQ(text.Rows[1].NumL, 1);
-    EXPECT_EQ(text.Lines[text.Rows[1].OPSLine], u"3   Спинка"_s + QString(38, u' ')); // number 0: the node number
+    EXPECT_EQ(text.Lines[text.Rows[1].OPSLine],
+              u"3   Спинка"_s + QString(38, u' ')); // number 0: the node number
     EXPECT_EQ(text.Rows[3].NumL, 3);
     EXPECT_EQ(text.Rows[3].OPSLine, text.Rows[3].First + 2);
     EXPECT_TRUE(text.Lines[text.Rows[3].First].isEmpty());
@@ -107,10 +110,10 @@ TEST_F(RenderRulesTest, CentredCellsKeepTheAlignmentOfColumnsOneTwoSeventeenAndN
     SetColumns(u"1,1,1,1,0,0,0,0,0,0,1,0,1,1,1,1,1,0,0"_s);
     Oper(u"Стачать"_s, 7, 1, 10).OpCode = u"РМ007000001X"_s;
     const QString line = RowLines(Build(), 1).first();
-    EXPECT_EQ(line.left(5), u"   7 "_s);                        // right
-    EXPECT_EQ(line.mid(5, 8), u"Стачать "_s);                   // left
-    EXPECT_EQ(line.mid(70, 12), u"    1.0     "_s);             // number, centred
-    EXPECT_TRUE(line.endsWith(u"РМ007000001X"_s));              // left, and filling its width
+    EXPECT_EQ(line.left(5), u"   7 "_s);            // right
+    EXPECT_EQ(line.mid(5, 8), u"Стачать "_s);       // left
+    EXPECT_EQ(line.mid(70, 12), u"    1.0     "_s); // number, centred
+    EXPECT_TRUE(line.endsWith(u"РМ007000001X"_s));  // left, and filling its width
     TechSet2[15] = false;
     EXPECT_EQ(RowLines(Build(), 1).first().mid(70, 12), u"         1.0"_s);
 }
@@ -219,7 +222,8 @@ TEST_F(RenderRulesTest, PlaceLineLoadMatchesThePlaceTimeRule)
     for (int32_t p : {1, 2}) {
         SCOPED_TRACE(p);
         const QString line = SectionInfoLine(s, p);
-        EXPECT_TRUE(line.endsWith(FloatToFixed(CalcPlaceTime(p) / CalcTechTakt(), 7, 2))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(FloatToFixed(CalcPlaceTime(p) / CalcTechTakt(), 7, 2)))
+            << line.toStdString();
     }
     EXPECT_TRUE(SectionInfoLine(s, 4).isEmpty());
 }

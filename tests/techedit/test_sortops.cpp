@@ -48,50 +48,68 @@ TEST_F(SortOpsTest, SortAndRenumberCases)
 {
     using R = RenderTest;
     const OrderCase cases[] = {
-        {"sort by number", [] { R::Oper(u"c"_s, 3, 1, 1), R::Oper(u"a"_s, 1, 1, 1), R::Oper(u"b"_s, 2, 1, 1); },
-         [] { SortTechOps(false); }, {u"a:1"_s, u"b:2"_s, u"c:3"_s}},
+        {"sort by number",
+         [] { R::Oper(u"c"_s, 3, 1, 1), R::Oper(u"a"_s, 1, 1, 1), R::Oper(u"b"_s, 2, 1, 1); },
+         [] { SortTechOps(false); },
+         {u"a:1"_s, u"b:2"_s, u"c:3"_s}},
         {"sort by place and number",
          [] {
              TechSet1[22] = true;
              R::Oper(u"x"_s, 1, 2, 1), R::Oper(u"y"_s, 2, 1, 1), R::Oper(u"z"_s, 3, 1, 1);
          },
-         [] { SortTechOps(true); }, {u"y:2"_s, u"z:3"_s, u"x:1"_s}},
+         [] { SortTechOps(true); },
+         {u"y:2"_s, u"z:3"_s, u"x:1"_s}},
         {"by place asked but the switch off sorts by number",
-         [] { R::Oper(u"x"_s, 2, 1, 1), R::Oper(u"y"_s, 1, 2, 1); }, [] { SortTechOps(true); },
+         [] { R::Oper(u"x"_s, 2, 1, 1), R::Oper(u"y"_s, 1, 2, 1); },
+         [] { SortTechOps(true); },
          {u"y:1"_s, u"x:2"_s}},
         {"equal numbers: the exchange order, not the old order",
          [] { R::Oper(u"a"_s, 2, 1, 1), R::Oper(u"b"_s, 2, 1, 1), R::Oper(u"c"_s, 1, 1, 1); },
-         [] { SortTechOps(false); }, {u"c:1"_s, u"b:2"_s, u"a:2"_s}},
+         [] { SortTechOps(false); },
+         {u"c:1"_s, u"b:2"_s, u"a:2"_s}},
         {"sorted headers go before their lines",
          [] { R::Oper(u"a"_s, 2, 1, 1, 4), R::Head(u"N"_s, 4, 1), R::Oper(u"b"_s, 3, 1, 1, 4); },
-         [] { SortTechOps(false); }, {u"[N:1/4]"_s, u"a:2"_s, u"b:3"_s}},
+         [] { SortTechOps(false); },
+         {u"[N:1/4]"_s, u"a:2"_s, u"b:3"_s}},
         {"renumber by places",
-         [] { R::Oper(u"a"_s, 9, 1, 1), R::Oper(u"b"_s, 9, 1, 1), R::Oper(u"c"_s, 9, 2, 1), R::Oper(u"d"_s, 9, 2, 1); },
-         [] { RenumberTechOps(true); }, {u"a:1"_s, u"b:2"_s, u"c:1"_s, u"d:2"_s}},
+         [] {
+             R::Oper(u"a"_s, 9, 1, 1), R::Oper(u"b"_s, 9, 1, 1), R::Oper(u"c"_s, 9, 2, 1),
+                 R::Oper(u"d"_s, 9, 2, 1);
+         },
+         [] { RenumberTechOps(true); },
+         {u"a:1"_s, u"b:2"_s, u"c:1"_s, u"d:2"_s}},
         {"renumber in line order",
-         [] { R::Oper(u"a"_s, 9, 1, 1), R::Oper(u"b"_s, 9, 1, 1), R::Oper(u"c"_s, 9, 2, 1), R::Oper(u"d"_s, 9, 2, 1); },
-         [] { RenumberTechOps(false); }, {u"a:1"_s, u"b:2"_s, u"c:3"_s, u"d:4"_s}},
+         [] {
+             R::Oper(u"a"_s, 9, 1, 1), R::Oper(u"b"_s, 9, 1, 1), R::Oper(u"c"_s, 9, 2, 1),
+                 R::Oper(u"d"_s, 9, 2, 1);
+         },
+         [] { RenumberTechOps(false); },
+         {u"a:1"_s, u"b:2"_s, u"c:3"_s, u"d:4"_s}},
         {"renumber with nodes off leaves headers and their places",
          [] {
              TechSet1[15] = false;
              R::Oper(u"a"_s, 5, 1, 1, 2), R::Head(u"N"_s, 2, 8), R::Oper(u"b"_s, 6, 1, 1, 2);
          },
-         [] { RenumberTechOps(false); }, {u"a:1"_s, u"[N:8/2]"_s, u"b:2"_s}},
+         [] { RenumberTechOps(false); },
+         {u"a:1"_s, u"[N:8/2]"_s, u"b:2"_s}},
         {"renumber with operations off numbers headers only",
          [] {
              TechSet1[16] = false;
              R::Head(u"N"_s, 2, 8), R::Oper(u"a"_s, 5, 1, 1, 2), R::Head(u"M"_s, 3, 8);
          },
-         [] { RenumberTechOps(false); }, {u"[N:1/2]"_s, u"a:5"_s, u"[M:2/3]"_s}},
+         [] { RenumberTechOps(false); },
+         {u"[N:1/2]"_s, u"a:5"_s, u"[M:2/3]"_s}},
         {"a header whose node has no lines stays where it is",
          [] { R::Oper(u"a"_s, 1, 1, 1), R::Head(u"Пустой"_s, 5, 1), R::Oper(u"b"_s, 2, 1, 1); },
-         [] { PlaceNodeRows(); }, {u"a:1"_s, u"[Пустой:1/5]"_s, u"b:2"_s}},
+         [] { PlaceNodeRows(); },
+         {u"a:1"_s, u"[Пустой:1/5]"_s, u"b:2"_s}},
         {"headers move before the first line of their node",
          [] {
              R::Oper(u"a"_s, 1, 1, 1, 2), R::Oper(u"b"_s, 2, 1, 1, 3), R::Head(u"N3"_s, 3, 1),
                  R::Head(u"N2"_s, 2, 2);
          },
-         [] { PlaceNodeRows(); }, {u"[N2:2/2]"_s, u"a:1"_s, u"[N3:1/3]"_s, u"b:2"_s}},
+         [] { PlaceNodeRows(); },
+         {u"[N2:2/2]"_s, u"a:1"_s, u"[N3:1/3]"_s, u"b:2"_s}},
     };
     for (const OrderCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +150,8 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsEveryLineInItsNode)
     Oper(u"d"_s, 8, 1, 1, 9);
     Oper(u"e"_s, 9, 1, 1, 1);
     RenumberOpsByNodes();
-    EXPECT_EQ(Nodes(), (QStringList{u"Второй/1"_s, u"a/1"_s, u"Первый/2"_s, u"b/2"_s, u"c/1"_s, u"d/3"_s,
-                                    u"e/2"_s}));
+    EXPECT_EQ(Nodes(),
+              (QStringList{u"Второй/1"_s, u"a/1"_s, u"Первый/2"_s, u"b/2"_s, u"c/1"_s, u"d/3"_s, u"e/2"_s}));
     EXPECT_EQ(Lines(), (QStringList{u"[Второй:0/1]"_s, u"a:1"_s, u"[Первый:0/2]"_s, u"b:1"_s, u"c:2"_s,
                                     u"d:1"_s, u"e:2"_s}));
 }
