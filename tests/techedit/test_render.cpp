@@ -2,6 +2,7 @@
 // a rebuild leaves the document as it was.
 #include "render_fixture.h"
 
+#include "d_msg.h"
 #include "d_syst.h"
 #include "dt_nodecard.h"
 
@@ -244,5 +245,46 @@ TEST_F(RenderRulesTest, HeadingCellsBreakLongWordsAndWrapToTheColumn)
     WrapHeadCellRecord(cells, 7, 2, 11, u"Длина шва"_s);
     EXPECT_EQ(cells.Widths[7], 11);
     EXPECT_EQ(cells.Cell[2][7], u"Длина шва"_s);
+}
+} // namespace
+
+namespace
+{
+// The Russian language file holds the same texts as the built-in ones, and both files have every key.
+TEST_F(RenderRulesTest, LanguageFilesHoldEveryTextOfTheTechnologyText)
+{
+    TechSet1[3] = TechSet1[8] = TechSet1[13] = TechSet1[14] = TechSet1[17] = TechSet1[22] = TechSet1[25] =
+        true;
+    TechSet1[32] = TechSet2[13] = true;
+    RegIni->WriteBool(u"Technolog"_s, u"totalinshift"_s, true);
+    SetColumns(u"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"_s);
+    DBMachine(u"1022"_s, 1.0f, 1.0f, 1.0f);
+    Oper(u"Стачать"_s, 1, 1, 10).OpMachName = u"1022"_s;
+    SetSeams(Doc().o.Edit(1), {10});
+    const QByteArray builtIn = DumpTechText(Build());
+
+    ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+    RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
+    OpenTechMsgFile();
+    ASSERT_NE(TechMsgIni, nullptr);
+    EXPECT_TRUE(BytesEqual(builtIn, DumpTechText(Build())));
+
+    QStringList keys;
+    const std::pair<int, int> ranges[] = {{294, 324}, {327, 329}, {334, 338}, {350, 354},
+                                          {360, 369}, {371, 387}, {670, 692}, {9010, 9010}};
+    for (const auto &[from, to] : ranges)
+        for (int k = from; k <= to; ++k)
+            keys.append(u"T%1"_s.arg(k));
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        RegIni->WriteInteger(u"common"_s, u"language"_s, code);
+        OpenTechMsgFile();
+        ASSERT_NE(TechMsgIni, nullptr);
+        for (const QString &key : keys) {
+            const QString missing = TechMsg(key, u"\x01"_s);
+            EXPECT_NE(missing, u"\x01"_s) << key.toStdString();
+        }
+    }
+    CloseMsgFiles();
 }
 } // namespace
