@@ -1,12 +1,12 @@
 #include "d_Common.h"
 
+#include "p_codepage.h"
 #include "p_path.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -289,8 +289,7 @@ const QString &TextToPCharBuf(const QString &s)
 
 QString OemToAnsiStr(const QByteArray &s)
 {
-    QStringDecoder oem("IBM866");
-    return oem.decode(s.left(255));
+    return FromOem(s.left(255));
 }
 
 QString PackedCharsToText(int32_t n)
@@ -303,8 +302,7 @@ QString PackedCharsToText(int32_t n)
         if (b != 0)
             bytes.append(b);
     }
-    QStringDecoder ansi("windows-1251");
-    return ansi.decode(bytes);
+    return FromAnsi(bytes);
 }
 
 QString CyrToLatin(const QString &s)

@@ -1,7 +1,9 @@
 #include "d_baseinit.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "d_regini.h"
+#include "d_syst.h"
 #include "p_codepage.h"
 #include "p_path.h"
 
@@ -10,8 +12,6 @@
 
 QString ProgDir;
 QString WorkDir;
-void (*OpenLanguageHook)() = nullptr;
-void (*CloseLanguageHook)() = nullptr;
 
 namespace
 {
@@ -23,6 +23,19 @@ QString WithSlash(const QString &dir)
 
 } // namespace
 
+QString WorkDirSetting()
+{
+    const QString defaultWorkDir = QStringLiteral("C:\\KORVANTI\\");
+    QString workDir =
+        RegIni
+            ? TrimStr(RegIni->ReadString(QStringLiteral("common"), QStringLiteral("WorkDir"), defaultWorkDir))
+            : defaultWorkDir;
+    // A blank setting would put the work files into whatever folder the program was started from.
+    if (workDir.isEmpty())
+        workDir = defaultWorkDir;
+    return WithSlash(LocalPath(workDir));
+}
+
 void InitBaseServices(const QString &programFile)
 {
     ProgDir = WithSlash(QFileInfo(programFile).absolutePath());
@@ -31,26 +44,21 @@ void InitBaseServices(const QString &programFile)
     // Before anything reads a data file, which is coded in this code page.
     SetAnsiCodePage(RegIni->ReadInteger(QStringLiteral("common"), QStringLiteral("ansicodepage"), 1251));
 
-    const QString defaultWorkDir = QStringLiteral("C:\\KORVANTI\\");
-    QString workDir =
-        TrimStr(RegIni->ReadString(QStringLiteral("common"), QStringLiteral("WorkDir"), defaultWorkDir));
-    // A blank setting would put the work files into the root folder.
-    if (workDir.isEmpty())
-        workDir = defaultWorkDir;
-    WorkDir = WithSlash(LocalPath(workDir));
+    WorkDir = WorkDirSetting();
 
     // Without an application object yet, Qt's own default font stands in for the platform's.
     ProgFont = new TFont(TFont::FromQFont(qGuiApp ? QGuiApplication::font() : QFont()));
     ReadFontSettings(QStringLiteral("FONT"), *ProgFont);
 
-    if (OpenLanguageHook)
-        OpenLanguageHook();
+    InitTexts();
+    // The folder settings' defaults include texts, so they come after the language files.
+    LoadGlobalSettings();
 }
 
 void DoneBaseServices()
 {
-    if (CloseLanguageHook)
-        CloseLanguageHook();
+    DoneTexts();
+    ClearGlobalSettings();
     delete RegIni;
     RegIni = nullptr;
     delete ProgFont;

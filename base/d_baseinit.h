@@ -7,14 +7,13 @@
 extern QString ProgDir;
 extern QString WorkDir;
 
-// The language part of the start (language files, key names) and of the end, filled in by the texts unit;
-// nullptr skips it.
-extern void (*OpenLanguageHook)();
-extern void (*CloseLanguageHook)();
-
 // 1. ProgDir from the program file; 2. the settings store RegIni and the ANSI code page of the settings
-// ("common"/"ansicodepage"); 3. WorkDir from "common"/"WorkDir" (default "C:\KORVANTI\"); 4. ProgFont from
-// the platform's font and section "FONT"; 5. OpenLanguageHook.
+// ("common"/"ansicodepage"); 3. WorkDir; 4. ProgFont from the platform's font and section "FONT"; 5. the
+// language files and key names (InitTexts), then the folder settings (LoadGlobalSettings).
 void InitBaseServices(const QString &programFile);
-// Undoes InitBaseServices: CloseLanguageHook, then RegIni and ProgFont are freed.
+// Undoes InitBaseServices: texts and folder settings cleared, RegIni and ProgFont freed.
 void DoneBaseServices();
+
+// The work folder of the settings, "common"/"WorkDir" (default "C:\KORVANTI\"), in this machine's form with a
+// trailing "/"; a blank setting counts as the default.
+QString WorkDirSetting();

@@ -1,16 +1,14 @@
 #include "d_regini.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
+#include "p_dialogs.h"
 #include "p_inifile.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QtDebug>
 
 TRegIni *RegIni = nullptr;
 TFont *ProgFont = nullptr;
-void (*SettingsWriteErrorHook)(const QString &fileName) = nullptr;
 
 namespace
 {
@@ -36,50 +34,20 @@ private:
     bool ended_ = false;
 };
 
-// "Settings|*.krv;*.ini" as Qt's "Settings (*.krv *.ini)"; a description that already shows its masks keeps
-// its text.
-QString QtFilter(const QString &filter)
+TFileDialogRequest SetupFileRequest(bool save)
 {
-    const QStringList parts = filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString masks = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
-        const QString text = parts[i].trimmed();
-        filters.append(text.endsWith(u')') ? text : text + QStringLiteral(" (") + masks + u')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
-bool QtSettingsFileDialog(const TSettingsFileRequest &request, QString &fileName)
-{
-    QFileDialog dialog(QApplication::activeWindow(), request.title, QString(), QtFilter(request.filter));
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    dialog.setDefaultSuffix(request.defaultExt);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    fileName = dialog.selectedFiles().constFirst();
-    return true;
-}
-
-TSettingsFileRequest SetupFileRequest(bool save)
-{
-    TSettingsFileRequest request;
+    TFileDialogRequest request;
     request.save = save;
     request.title = QStringLiteral("KORVANTI setup");
     request.defaultExt = QStringLiteral("krv");
-    // ADMIN texts "am74" (description) and "am75" (mask) once the language files are in.
-    request.filter = QStringLiteral("KORVANTI settings (*.krv)") + u'|' + QStringLiteral("*.krv");
+    request.filter = AdminMsg(QStringLiteral("am74"), QStringLiteral("KORVANTI settings")) + u'|' +
+                     AdminMsg(QStringLiteral("am75"), QStringLiteral("*.krv"));
     request.mustExist = !save;
     request.confirmOverwrite = save;
     return request;
 }
 
 } // namespace
-
-bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName) = QtSettingsFileDialog;
 
 TRegIni::TRegIni(const QString &registryFile) : reg_(registryFile) {}
 
@@ -88,12 +56,8 @@ TRegIni::~TRegIni() = default;
 bool TRegIni::Written(bool ok) const
 {
     // One report for a run of failures: a settings dialog writing fifty values shows one box, not fifty.
-    if (!ok && !failing_) {
-        if (SettingsWriteErrorHook)
-            SettingsWriteErrorHook(reg_.FileName());
-        else
-            qWarning() << "cannot write the settings file" << reg_.FileName();
-    }
+    if (!ok && !failing_)
+        ShowWriteError(reg_.FileName());
     failing_ = !ok;
     return ok;
 }
@@ -214,7 +178,7 @@ bool TRegIni::LoadFromFile(const QString &filename)
 bool TRegIni::GetOpenFileName()
 {
     QString chosen;
-    if (!SettingsFileDialog(SetupFileRequest(false), chosen))
+    if (!DialogService().FileDialog(SetupFileRequest(false), chosen))
         return false;
     filename = chosen;
     return true;
@@ -223,7 +187,7 @@ bool TRegIni::GetOpenFileName()
 bool TRegIni::GetSaveFileName()
 {
     QString chosen;
-    if (!SettingsFileDialog(SetupFileRequest(true), chosen))
+    if (!DialogService().FileDialog(SetupFileRequest(true), chosen))
         return false;
     filename = chosen;
     return true;

@@ -15,7 +15,7 @@ class TIniFile;
 // integers in decimal, Booleans "1"/"0", floating-point numbers as FloatToShortText makes them.
 // When an INI object is given, the call goes to that file instead and the settings key is not touched.
 // Writes answer false when the settings could not be written; the first failure of a run of failures is also
-// handed to SettingsWriteErrorHook.
+// shown in the write-error box with the settings file's name.
 class TRegIni
 {
 public:
@@ -70,22 +70,6 @@ private:
     TRegistry reg_;
     mutable bool failing_ = false;
 };
-
-// The file dialog of export and import. Filters in the Windows form "description|mask"; defaultExt without
-// the dot. Tests put a scripted dialog in place of the Qt one.
-struct TSettingsFileRequest {
-    bool save = false;
-    QString title;
-    QString filter;
-    QString defaultExt;
-    bool mustExist = false;        // open: only existing files
-    bool confirmOverwrite = false; // save: ask before replacing a file
-};
-extern bool (*SettingsFileDialog)(const TSettingsFileRequest &request, QString &fileName);
-
-// Told the settings file's name when writing the settings fails; nullptr only logs a warning. The texts unit
-// points it at the write-error box.
-extern void (*SettingsWriteErrorHook)(const QString &fileName);
 
 // ---- fonts ---------------------------------------------------------------------------------------------
 

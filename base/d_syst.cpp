@@ -1,5 +1,6 @@
 #include "d_syst.h"
 
+#include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "p_path.h"
@@ -82,8 +83,7 @@ void SetError(QString *error, const QString &text)
 
 void LoadGlobalSettings()
 {
-    WorkDir = WithSlash(
-        FolderSetting(QStringLiteral("common"), QStringLiteral("WorkDir"), QStringLiteral("C:\\KORVANTI\\")));
+    WorkDir = WorkDirSetting();
     BasePath = NoSlash(FolderSetting(QStringLiteral("common"), QStringLiteral("basepath"),
                                      QStringLiteral("C:\\KORVANTI\\MODELS")));
     BasePathName = SettingText(QStringLiteral("common"), QStringLiteral("basepathname"),

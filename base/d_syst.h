@@ -2,6 +2,7 @@
 // (application base).
 #pragma once
 
+#include "d_baseinit.h" // ProgDir, WorkDir
 #include "d_capacity.h"
 #include "d_modelnamer.h"
 
@@ -9,13 +10,6 @@
 
 #include <array>
 #include <cstdint>
-
-#if __has_include("d_baseinit.h")
-#include "d_baseinit.h"
-#else
-extern QString ProgDir;
-extern QString WorkDir;
-#endif
 
 // ---- folders and settings (paths with "/"; a folder kept "with a trailing slash" says so) ----------------
 

@@ -155,7 +155,11 @@ void SaveAreaFormatPanel(QWidget *panel)
 {
     if (!RegIni)
         return;
-    const int32_t unit = Group(panel) ? AreaUnitOfItem(PanelItemIndex(panel)) : 1;
+    // With no item chosen the stored unit stays: square millimetres and inches have no item of their own.
+    const int32_t item = PanelItemIndex(panel);
+    const int32_t unit = !Group(panel) ? 1
+                         : item < 0 ? RegIni->ReadInteger(QStringLiteral("metrix"), QStringLiteral("area"), 0)
+                                    : AreaUnitOfItem(item);
     RegIni->WriteInteger(QStringLiteral("metrix"), QStringLiteral("area"), unit);
     RegIni->WriteString(QStringLiteral("metrix"), QStringLiteral("areaformat"),
                         EditTextOr(panel, QStringLiteral("7.1")));

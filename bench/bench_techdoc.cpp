@@ -64,13 +64,14 @@ const Ops &FullDocument()
     return *full;
 }
 
-// Gives every line, technique block and machine table of the document a copy of its own, as a document read
-// from a file has.
+// Gives every line, technique block, the machine table and the model record of the document a copy of its
+// own, as a document read from a file has.
 void OwnEverything(Ops &doc)
 {
     for (std::size_t i = 0; i < doc.o.size(); ++i)
         doc.o.Edit(i).OpDopTimex.time.Edit(0);
     doc.UsedMachines.Edit(0);
+    doc.CurMod.Edit();
 }
 
 size_t HeapInUse()

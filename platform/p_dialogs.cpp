@@ -78,6 +78,7 @@ public:
                                                               : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         dialog.setDefaultSuffix(request.defaultExt);
+        dialog.setSizeGripEnabled(true);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -151,8 +152,11 @@ QString WindowsFilterToQt(const QString &filter)
         QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString &m : masks)
             m = m.trimmed();
-        filters << parts[i].trimmed() + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        const QString text = parts[i].trimmed();
+        // A description that already shows its masks keeps its text.
+        filters << (text.endsWith(QLatin1Char(')'))
+                        ? text
+                        : text + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -1,5 +1,6 @@
 #include "dt_root.h"
 
+#include "dt_techset.h"
 #include "dt_undo.h"
 
 #include "d_msg.h"
@@ -152,7 +153,7 @@ void ClearTechDoc(Ops &doc)
     doc.DateUpdate = 0;
     doc.ThrSize.SNumber = 1;
     doc.ThrSize.SName = NoSizeText;
-    doc.CurMod = TechModelRec();
+    InitModelRec(doc.CurMod.Renew(), false);
     doc.NumberUsedMach = 0;
     doc.UsedMachines.Reset();
     doc.FormByParts = false;
@@ -302,6 +303,7 @@ void StartTechRecords()
         CreateCourierFont(*techFontHolder);
         TechFont = techFontHolder.get();
     }
+    CompactMemoColOrder();
     NodeNames.clear();
     OpenTechMsgFile();
 

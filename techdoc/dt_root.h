@@ -6,6 +6,8 @@
 #include "dn_globl.h"
 #include "dt_share.h"
 
+#include "d_model.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -218,12 +220,6 @@ enum class TFiltr : uint8_t {
 };
 using TFSet = std::bitset<16>; // indexed by TFiltr
 
-// The model a technology belongs to. Only the pattern model store knows the model record; until this library
-// links it, the document keeps an empty record here, so that the place and the whole-record copies are
-// settled.
-struct TechModelRec {
-};
-
 // ---- the technology document ---------------------------------------------------------------------------
 
 // One line: an operation (OpType 1) or the header of a node (OpType 2).
@@ -313,7 +309,7 @@ struct Ops {
     sz ThrSize;
     int32_t NormaNumWorkers = 0;
     float CalcTaktStr = 0;
-    TechModelRec CurMod;
+    TSharedValue<ModelRec> CurMod; // the model of the technology; read with ->, written through Edit()
     int32_t NumberUsedMach = 0;
     Mchns UsedMachines;
     bool FormByParts = false;

@@ -92,3 +92,32 @@ private:
     }
     std::array<QSharedDataPointer<Slot>, N> d;
 };
+
+// One value shared the same way: read with * and ->, written with Edit().
+template <class T> class TSharedValue
+{
+public:
+    TSharedValue() : d(EmptyValue()) {}
+
+    const T &operator*() const { return d.constData()->v; }
+    const T *operator->() const { return &d.constData()->v; }
+    T &Edit() { return d->v; }
+    // A default value of its own, without first copying the old one.
+    T &Renew()
+    {
+        d.reset(new Holder);
+        return d->v;
+    }
+    bool SharesValueWith(const TSharedValue &other) const { return d == other.d; }
+
+private:
+    struct Holder : QSharedData {
+        T v{};
+    };
+    static const QSharedDataPointer<Holder> &EmptyValue()
+    {
+        static const QSharedDataPointer<Holder> empty(new Holder);
+        return empty;
+    }
+    QSharedDataPointer<Holder> d;
+};

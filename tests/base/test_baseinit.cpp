@@ -2,7 +2,9 @@
 #include "krv_test.h"
 
 #include "d_baseinit.h"
+#include "d_msg.h"
 #include "d_regini.h"
+#include "d_syst.h"
 #include "p_codepage.h"
 #include "p_registry.h"
 
@@ -14,17 +16,9 @@ protected:
     void TearDown() override
     {
         DoneBaseServices();
-        OpenLanguageHook = nullptr;
-        CloseLanguageHook = nullptr;
         KrvTest::TearDown();
     }
 };
-
-namespace
-{
-int languageOpened = 0, languageClosed = 0;
-bool settingsWereThere = false;
-} // namespace
 
 TEST_F(BaseInitTest, DefaultsOnAFreshMachine)
 {
@@ -71,21 +65,17 @@ TEST_F(BaseInitTest, SettingsSteerTheStart)
     }
 }
 
-TEST_F(BaseInitTest, TheLanguageStepRunsLastAndEndsFirst)
+TEST_F(BaseInitTest, LanguageFilesOpenFromTheProgramFolder)
 {
-    OpenLanguageHook = [] {
-        ++languageOpened;
-        settingsWereThere = RegIni && ProgFont && !WorkDir.isEmpty();
-    };
-    CloseLanguageHook = [] {
-        ++languageClosed;
-        settingsWereThere = settingsWereThere && RegIni;
-    };
-    InitBaseServices("KRVTechn");
-    EXPECT_EQ(languageOpened, 1);
+    // The program's folder holds the language files, as after a build.
+    InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
+    ASSERT_NE(MsgIni, nullptr);
+    EXPECT_EQ(AdminMsg("am75"), "*.krv");
+    // The folder settings were read as well.
+    EXPECT_EQ(DepositoryDir, Home() + "KORVANTI/DEPOSITORY/");
     DoneBaseServices();
-    EXPECT_EQ(languageClosed, 1);
-    EXPECT_TRUE(settingsWereThere);
+    EXPECT_EQ(MsgIni, nullptr);
     EXPECT_EQ(RegIni, nullptr);
     EXPECT_EQ(ProgFont, nullptr);
+    EXPECT_TRUE(DepositoryDir.isEmpty());
 }

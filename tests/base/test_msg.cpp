@@ -1,4 +1,5 @@
 #include "d_Common.h"
+#include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -333,4 +334,24 @@ TEST_F(MsgTest, ShippedLanguageFilesHoldTheBaseTexts)
             SubstStr(SysMsg(QStringLiteral("cm011")), QStringLiteral("F")).contains(QLatin1Char('F')));
         DoneTexts();
     }
+}
+
+// The base services' start opens the language files beside the program and wires the small routines' boxes.
+TEST_F(MsgTest, BaseServicesStartWithTheTexts)
+{
+    RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 1);
+    RegIni = nullptr;
+    InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
+    EXPECT_EQ(SysMsg(QStringLiteral("cm008")), QStringLiteral("Warning"));
+    EXPECT_EQ(BasePathName, QStringLiteral("Common model base"));
+    EXPECT_EQ(BasePath, Work() + QStringLiteral("MODELS"));
+
+    // Settings export asks through the dialog service, with the filter of the language file.
+    Dialogs().ExpectFile(Home() + QStringLiteral("out.krv"));
+    ASSERT_TRUE(RegIni->GetSaveFileName());
+    EXPECT_EQ(RegIni->filename, Home() + QStringLiteral("out.krv"));
+    ASSERT_EQ(Dialogs().FileRequests().size(), 1u);
+    EXPECT_EQ(Dialogs().FileRequests()[0].filter, QStringLiteral("KORVANTI settings files|*.krv"));
+    EXPECT_TRUE(Dialogs().FileRequests()[0].save);
+    DoneBaseServices();
 }

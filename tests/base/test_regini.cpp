@@ -2,7 +2,10 @@
 #include "krv_test.h"
 
 #include "d_Common.h"
+#include "d_baseinit.h"
+#include "d_msg.h"
 #include "d_regini.h"
+#include "p_dialogs.h"
 #include "p_inifile.h"
 
 #include <QFile>
@@ -214,26 +217,20 @@ TEST_F(RegIniTest, AnIniObjectTakesTheCallInstead)
     EXPECT_EQ(ini.ReadString("reg", "absent", ""), "default");
 }
 
-namespace
-{
-QStringList reportedFiles;
-void RecordWriteError(const QString &fileName)
-{
-    reportedFiles.append(fileName);
-}
-} // namespace
-
 TEST_F(RegIniTest, AFailedWriteIsReportedOncePerRun)
 {
     WriteFile("blocker", "a file where the settings folder should be");
-    TRegIni broken(Home() + "blocker/registry.ini");
-    SettingsWriteErrorHook = RecordWriteError;
+    const QString file = Home() + "blocker/registry.ini";
+    TRegIni broken(file);
+    ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+    InitTexts();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
     EXPECT_FALSE(broken.WriteString("s", "a", "1"));
     EXPECT_FALSE(broken.WriteInteger("s", "b", 2));
     EXPECT_FALSE(broken.WriteSection("s", {"c=3"}));
-    EXPECT_EQ(reportedFiles, QStringList{Home() + "blocker/registry.ini"});
     EXPECT_EQ(broken.ReadString("s", "a", "none"), "none");
-    SettingsWriteErrorHook = nullptr;
+    EXPECT_EQ(Dialogs().Boxes().size(), 1u);
+    DoneTexts();
 }
 
 TEST_F(RegIniTest, FontSettings)
@@ -299,43 +296,27 @@ TEST_F(RegIniTest, WritingTheFontSectionSetsTheProgramFont)
     EXPECT_EQ(q.pointSize(), 12);
 }
 
-namespace
-{
-std::vector<TSettingsFileRequest> dialogsShown;
-QString dialogAnswer; // empty: the user cancels
-bool ScriptedDialog(const TSettingsFileRequest &request, QString &fileName)
-{
-    dialogsShown.push_back(request);
-    if (dialogAnswer.isEmpty())
-        return false;
-    fileName = dialogAnswer;
-    return true;
-}
-} // namespace
-
 TEST_F(RegIniTest, FileDialogsOfExportAndImport)
 {
-    const auto saved = SettingsFileDialog;
-    SettingsFileDialog = ScriptedDialog;
     Reg().WriteString("common", "language", "1");
-
-    dialogAnswer = Home() + "out.krv";
+    Dialogs().ExpectFile(Home() + "out.krv");
     ASSERT_TRUE(Reg().GetSaveFileName());
     ASSERT_TRUE(Reg().SaveToFile(Reg().filename));
-    dialogAnswer.clear();
+    Dialogs().ExpectFile(QString()); // cancelled
     EXPECT_FALSE(Reg().GetOpenFileName());
     EXPECT_EQ(Reg().filename, Home() + "out.krv");
 
-    ASSERT_EQ(dialogsShown.size(), 2u);
-    for (const TSettingsFileRequest &r : dialogsShown) {
+    const std::vector<TFileDialogRequest> &shown = Dialogs().FileRequests();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].save);
+    for (const TFileDialogRequest &r : shown) {
         SCOPED_TRACE(r.save ? "save" : "open");
         EXPECT_EQ(r.title, "KORVANTI setup");
         EXPECT_EQ(r.defaultExt, "krv");
-        EXPECT_EQ(r.filter.count(u'|'), 1);
+        // Without language files the texts' built-in defaults: description and mask.
+        EXPECT_EQ(r.filter, "KORVANTI settings|*.krv");
         EXPECT_EQ(r.mustExist, !r.save);
         EXPECT_EQ(r.confirmOverwrite, r.save);
     }
-    EXPECT_TRUE(dialogsShown[0].save);
     EXPECT_EQ(ReadBytes(Home() + "out.krv"), "[common]\r\nlanguage=1\r\n");
-    SettingsFileDialog = saved;
 }

@@ -47,6 +47,9 @@ TEST_F(SystTest, FolderDefaultsLandInTheHomeFolder)
     LoadGlobalSettings();
     EXPECT_EQ(DepositoryDir, Home() + QStringLiteral("DEP/"));
     EXPECT_EQ(ReadSuiteDir(), Home() + QStringLiteral("SUITE/"));
+    RegIni->WriteString(QStringLiteral("common"), QStringLiteral("WorkDir"), QStringLiteral("  "));
+    LoadGlobalSettings();
+    EXPECT_EQ(WorkDir, Work()) << "a blank work folder setting is the default";
 }
 
 TEST_F(SystTest, EveryModelFileNameOfAModelInABase)

@@ -222,7 +222,7 @@ TEST_F(UnitsTest, AreaFormatPanelRoundTrips)
         const char *name;
         int32_t unit, item;
     };
-    // Square inches have no item; they must not show as square yards.
+    // Square inches have no item; they must neither show as square yards nor be lost on saving.
     const Case cases[] = {{"mm", 0, -1}, {"cm", 1, 0},    {"dm", 2, 1},
                           {"m", 3, 2},   {"inch", 4, -1}, {"yd", 5, 3}};
     for (const Case &c : cases) {
@@ -231,13 +231,12 @@ TEST_F(UnitsTest, AreaFormatPanelRoundTrips)
         ShowAreaFormatPanel(panel);
         EXPECT_EQ(PanelItemIndex(panel), c.item);
         EXPECT_EQ(panel->findChild<QLineEdit *>()->text(), QStringLiteral("8.2"));
-        if (c.item >= 0) {
+        if (c.item >= 0)
             SetArea(0, "7.1");
-            SaveAreaFormatPanel(panel);
-            EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("metrix"), QStringLiteral("area"), -1), c.unit);
-            EXPECT_EQ(RegIni->ReadString(QStringLiteral("metrix"), QStringLiteral("areaformat"), QString()),
-                      QStringLiteral("8.2"));
-        }
+        SaveAreaFormatPanel(panel);
+        EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("metrix"), QStringLiteral("area"), -1), c.unit);
+        EXPECT_EQ(RegIni->ReadString(QStringLiteral("metrix"), QStringLiteral("areaformat"), QString()),
+                  QStringLiteral("8.2"));
     }
 }
 

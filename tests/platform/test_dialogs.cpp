@@ -19,6 +19,7 @@ TEST(DialogFilters, WindowsFiltersBecomeQtNameFilters)
         {"one pair", "Settings|*.krv", "Settings (*.krv)"},
         {"two masks", "Text|*.txt;*.text", "Text (*.txt *.text)"},
         {"two pairs", "Settings|*.krv|All files|*.*", "Settings (*.krv);;All files (*.*)"},
+        {"description showing its masks", "Settings (*.krv)|*.krv", "Settings (*.krv)"},
         {"dangling description dropped", "Settings|*.krv|Odd", "Settings (*.krv)"},
         {"empty", "", ""},
     };

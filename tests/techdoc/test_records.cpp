@@ -4,6 +4,10 @@
 
 #include "dt_undo.h"
 
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_syst.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -134,6 +138,8 @@ TEST_F(TechTest, ClearedDocumentIsEmptyWithOneWorkerAndNoSize)
     doc->UsedMachines.Edit(1).NameMachine = QStringLiteral("machine");
     doc->OpSortType = 3;
     doc->o.Edit(5).OpName = QStringLiteral("line");
+    doc->CurMod.Edit().name = QStringLiteral("model");
+    doc->CurMod.Edit().dp.cm.tempmodel = true;
     ClearTechDoc(*doc);
 
     EXPECT_EQ(doc->NumberOpers, 0);
@@ -150,6 +156,10 @@ TEST_F(TechTest, ClearedDocumentIsEmptyWithOneWorkerAndNoSize)
     EXPECT_EQ(doc->NumberUsedMach, 0);
     EXPECT_TRUE(doc->UsedMachines[1].NameMachine.isEmpty());
     EXPECT_EQ(doc->OpSortType, 0);
+    EXPECT_TRUE(doc->CurMod->name.isEmpty());
+    EXPECT_FALSE(doc->CurMod->dp.cm.tempmodel);
+    EXPECT_TRUE(TestBitW(doc->CurMod->status, StatusNoPieces));
+    EXPECT_TRUE(TestBitW(doc->CurMod->wrd, WrdPtnFiles));
 
     // Every slot, the work slot 0 included, is a new line of its own.
     QSet<QString> guids;
@@ -273,6 +283,29 @@ TEST_F(TechTest, StartTakesLettersAndNamesAndBuildsTheKindListFromThem)
     EXPECT_EQ(TechFont, nullptr);
 }
 
+TEST_F(TechTest, KindListOffersTheLettersOfTheLanguageFile)
+{
+    // An English technology file with letters of its own: codes are built from them, so the list must offer
+    // them.
+    RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 1);
+    ProgDir = Home() + QStringLiteral("prog/");
+    WriteFile(QStringLiteral("prog/MSG_EN.txu"), "[SYSTEM]\n");
+    WriteFile(QStringLiteral("prog/MSGXT_EN.txu"),
+              "[TECH]\nT210=No size here\nT212=HMSAIP\nT214=machine\nT219=PBAFWSIX\nT225=forming\n");
+    StartTechRecords();
+    EXPECT_EQ(KindLetters, u"HMSAIP");
+    EXPECT_EQ(OpTypeLetters, u"PBAFWSIX");
+    EXPECT_EQ(KindLetterList, QStringList({"-", "H", "M", "S", "A", "I", "P"}));
+    EXPECT_EQ(WorkKindNames[2], u"machine");
+    EXPECT_EQ(WorkKindNames[3], u"спец.машина"); // a key the file lacks keeps the built-in name
+    EXPECT_EQ(OpTypeNames[6], u"forming");
+    EXPECT_EQ(NoSizeText, u"No size here");
+    AllocTechDocs();
+    EXPECT_EQ(CurOps->ThrSize.SName, u"No size here");
+    EndTechRecords();
+    DoneTexts();
+}
+
 TEST_F(TechTest, DocumentsAllocateClearedWithUndoOverTheOpenDocument)
 {
     AllocTechDocs();
@@ -305,12 +338,15 @@ TEST_F(TechTest, CopiesOfADocumentStayApartAfterWrites)
     copy->o.Edit(2).OpDopTimex.time.Edit(0).Name = QStringLiteral("other");
     copy->o.Edit(2).OpDopTimex.time.Edit(199).d3 = 4.0f;
     copy->UsedMachines.Edit(1).NameMachine = QStringLiteral("machine");
+    EXPECT_TRUE(copy->CurMod.SharesValueWith(doc->CurMod));
+    copy->CurMod.Edit().name = QStringLiteral("model");
     copy->NumberOpers = 5;
 
     EXPECT_EQ(doc->o[1].OpName, u"first");
     EXPECT_EQ(doc->o[2].OpDopTimex.time[0].Name, u"technique");
     EXPECT_EQ(doc->o[2].OpDopTimex.time[199].d3, 0.0f);
     EXPECT_TRUE(doc->UsedMachines[1].NameMachine.isEmpty());
+    EXPECT_TRUE(doc->CurMod->name.isEmpty());
     EXPECT_EQ(doc->NumberOpers, 2);
     EXPECT_EQ(copy->o[1].OpName, u"changed");
     // A line nobody wrote stays shared.

@@ -1,0 +1,373 @@
+#include "d_controls.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "p_finddlg.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <vector>
+
+int32_t GridDragRow = -1;
+
+namespace
+{
+
+const char *const FixedRowsProperty = "FixedRows";
+const char *const FixedColsProperty = "FixedCols";
+
+void MoveRowCells(QTableWidget *grid, int32_t from, int32_t to)
+{
+    for (int32_t c = 0; c < grid->columnCount(); ++c)
+        grid->setItem(to, c, grid->takeItem(from, c));
+}
+
+void EmptyRow(QTableWidget *grid, int32_t row)
+{
+    for (int32_t c = 0; c < grid->columnCount(); ++c)
+        delete grid->takeItem(row, c);
+}
+
+bool IsDataRow(const QTableWidget *grid, int32_t row)
+{
+    return row >= GridFixedRows(grid) && row < grid->rowCount();
+}
+
+// The row the button was released over; heading rows and the space below the rows count as the first data
+// row.
+int32_t DropTargetRow(const QTableView *grid, int32_t y)
+{
+    return std::max(grid->rowAt(y), GridFixedRows(grid));
+}
+
+QStringList WrapLines(const QString &text, int32_t w)
+{
+    if (w <= 0 || text.size() <= w)
+        return {text};
+    QStringList lines;
+    QString rest = text;
+    while (rest.size() > w) {
+        qsizetype cut = 0; // 1-based position of the last blank in 2..w
+        for (qsizetype p = w; p >= 2; --p)
+            if (rest[p - 1] == u' ') {
+                cut = p;
+                break;
+            }
+        if (cut == 0)
+            cut = w;
+        lines << rest.left(cut);
+        rest = TrimStr(rest.mid(cut));
+    }
+    lines << rest;
+    return lines;
+}
+
+bool SameLatinText(const QString &a, const QString &b)
+{
+    return UpperStr(a) == UpperStr(b);
+}
+
+} // namespace
+
+// ---- list boxes ---------------------------------------------------------------------------------------
+
+int32_t ListBoxSelCount(const QListWidget *box)
+{
+    return int32_t(box->selectedItems().size());
+}
+
+int32_t ListBoxSelectedIndex(const QListWidget *box)
+{
+    const QListWidgetItem *item = box->currentItem();
+    return item && item->isSelected() ? box->currentRow() : -1;
+}
+
+int32_t SetListBoxScrollWidth(QListWidget *box, const QFont &font, int32_t extra)
+{
+    const QFontMetrics metrics(font);
+    int32_t widest = 0;
+    for (int32_t i = 0; i < box->count(); ++i)
+        widest = std::max(widest, int32_t(metrics.horizontalAdvance(box->item(i)->text())));
+    const int32_t width = widest + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + extra;
+    // A list view scrolls as far as its widest item, so the width is given to the items.
+    for (int32_t i = 0; i < box->count(); ++i)
+        box->item(i)->setSizeHint(QSize(width, box->sizeHintForRow(i)));
+    return width;
+}
+
+int32_t FitListBoxScrollWidth(QListWidget *box)
+{
+    return SetListBoxScrollWidth(box, box->font(), 0);
+}
+
+// ---- grids --------------------------------------------------------------------------------------------
+
+void SetGridFixed(QTableView *grid, int32_t fixedRows, int32_t fixedCols)
+{
+    grid->setProperty(FixedRowsProperty, fixedRows);
+    grid->setProperty(FixedColsProperty, fixedCols);
+}
+
+int32_t GridFixedRows(const QTableView *grid)
+{
+    return grid->property(FixedRowsProperty).toInt();
+}
+
+int32_t GridFixedCols(const QTableView *grid)
+{
+    return grid->property(FixedColsProperty).toInt();
+}
+
+QString GridCell(const QTableWidget *grid, int32_t col, int32_t row)
+{
+    const QTableWidgetItem *item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void SetGridCell(QTableWidget *grid, int32_t col, int32_t row, const QString &text)
+{
+    if (QTableWidgetItem *item = grid->item(row, col))
+        item->setText(text);
+    else
+        grid->setItem(row, col, new QTableWidgetItem(text));
+}
+
+void GridRowDragStart(QTableView *grid, Qt::MouseButton button, int32_t x, int32_t y)
+{
+    GridDragRow = -1;
+    const int32_t row = grid->rowAt(y);
+    if (row < GridFixedRows(grid))
+        return;
+    if (button == Qt::LeftButton) {
+        GridDragRow = row;
+        if (grid->columnAt(x) <= GridFixedCols(grid))
+            grid->viewport()->setCursor(Qt::DragMoveCursor);
+    } else if (button == Qt::RightButton) {
+        grid->viewport()->setCursor(Qt::ArrowCursor);
+    }
+}
+
+bool StringGridRowDragEnd(QTableWidget *grid, Qt::MouseButton button, int32_t x, int32_t y, int32_t &from,
+                          int32_t &to)
+{
+    if (button != Qt::LeftButton)
+        return false;
+    bool moved = false;
+    if (GridDragRow >= 0) {
+        const int32_t target = DropTargetRow(grid, y);
+        if (target != GridDragRow) {
+            from = GridDragRow;
+            to = target;
+            MoveGridRow(grid, target);
+            moved = true;
+        }
+    }
+    grid->viewport()->setCursor(Qt::ArrowCursor);
+    GridDragRow = -1;
+    return moved;
+}
+
+void DrawGridRowDragEnd(QTableView *grid, Qt::MouseButton button, int32_t x, int32_t y,
+                        const std::function<void(int32_t, int32_t)> &moved)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (GridDragRow >= 0) {
+        const int32_t target = DropTargetRow(grid, y);
+        if (target != GridDragRow) {
+            // An open cell editor would write its text into whatever row comes to stand under it.
+            QWidget *editor = QApplication::focusWidget();
+            if (editor && grid->viewport()->isAncestorOf(editor)) {
+                QMetaObject::invokeMethod(grid, "commitData", Q_ARG(QWidget *, editor));
+                QMetaObject::invokeMethod(
+                    grid, "closeEditor", Q_ARG(QWidget *, editor),
+                    Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+            }
+            moved(GridDragRow, target);
+        }
+    }
+    grid->viewport()->setCursor(Qt::ArrowCursor);
+    GridDragRow = -1;
+}
+
+void MoveGridRow(QTableWidget *grid, int32_t target)
+{
+    const int32_t from = GridDragRow;
+    if (from < 0 || from >= grid->rowCount() || target < 0 || target >= grid->rowCount() || from == target)
+        return;
+    std::vector<QTableWidgetItem *> dragged;
+    for (int32_t c = 0; c < grid->columnCount(); ++c)
+        dragged.push_back(grid->takeItem(from, c));
+    if (target < from)
+        for (int32_t r = from; r > target; --r)
+            MoveRowCells(grid, r - 1, r);
+    else
+        for (int32_t r = from; r < target; ++r)
+            MoveRowCells(grid, r + 1, r);
+    for (int32_t c = 0; c < grid->columnCount(); ++c)
+        grid->setItem(target, c, dragged[c]);
+}
+
+bool InsertGridRow(QTableWidget *grid)
+{
+    const int32_t current = grid->currentRow();
+    if (!IsDataRow(grid, current))
+        return false;
+    const int32_t last = grid->rowCount() - 1;
+    EmptyRow(grid, last);
+    for (int32_t r = last; r > current; --r)
+        MoveRowCells(grid, r - 1, r);
+    EmptyRow(grid, current);
+    return true;
+}
+
+bool DeleteGridRow(QTableWidget *grid)
+{
+    const int32_t current = grid->currentRow();
+    if (!IsDataRow(grid, current))
+        return false;
+    const int32_t last = grid->rowCount() - 1;
+    EmptyRow(grid, current);
+    for (int32_t r = current; r < last; ++r)
+        MoveRowCells(grid, r + 1, r);
+    EmptyRow(grid, last);
+    return true;
+}
+
+void DrawClippedCellText(QPainter *canvas, const QRect &rect, const QString &text)
+{
+    canvas->save();
+    canvas->setClipRect(rect);
+    const QRect area(rect.topLeft() + QPoint(3, 3), rect.size());
+    canvas->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    canvas->restore();
+}
+
+// ---- texts in lines -----------------------------------------------------------------------------------
+
+int32_t WrapLineCount(const QString &text, int32_t w)
+{
+    return int32_t(WrapLines(text, w).size());
+}
+
+QString WrapLineText(const QString &text, int32_t w, int32_t k)
+{
+    const QStringList lines = WrapLines(text, w);
+    return k >= 1 && k <= lines.size() ? lines[k - 1] : QString();
+}
+
+// ---- rich-text views ----------------------------------------------------------------------------------
+
+int32_t RichEditCaretLine(const QTextEdit *edit)
+{
+    return edit->textCursor().blockNumber();
+}
+
+void HighlightRichEditLine(QTextEdit *edit, int32_t line, int32_t colour)
+{
+    const QTextBlock block = edit->document()->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    format.setForeground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    cursor.mergeCharFormat(format);
+    edit->setTextCursor(cursor);
+}
+
+bool ShowFindDialogBeside(TFindDialog *dialog, QTextEdit *edit, QWidget *owner)
+{
+    Q_UNUSED(owner);
+    dialog->move(edit->mapToGlobal(QPoint(edit->width(), 0)));
+    dialog->show();
+    return true;
+}
+
+bool RichEditFindNext(const TFindDialog *dialog, QTextEdit *edit)
+{
+    QTextDocument::FindFlags flags;
+    if (dialog->MatchCase())
+        flags |= QTextDocument::FindCaseSensitively;
+    if (dialog->WholeWord())
+        flags |= QTextDocument::FindWholeWords;
+    const QTextCursor found =
+        edit->document()->find(dialog->FindText(), edit->textCursor().selectionEnd(), flags);
+    if (!found.isNull()) {
+        edit->setFocus();
+        edit->setTextCursor(found);
+        return true;
+    }
+    ShowTextNotFound(dialog->FindText());
+    edit->setTextCursor(QTextCursor(edit->document()));
+    return false;
+}
+
+void ShowTextNotFound(const QString &text)
+{
+    ShowWarning(SubstStr(SysMsg(QStringLiteral("cm074"), QStringLiteral("Text \"%s\" not found")), text));
+}
+
+// ---- controls -----------------------------------------------------------------------------------------
+
+void EnableControlGroup(QWidget *container, bool on)
+{
+    container->setEnabled(on);
+    const bool state = container->isEnabled();
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(state);
+}
+
+void EnableGroupExcept(QWidget *group, bool on, const QString &name)
+{
+    for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!SameLatinText(child->objectName(), name))
+            child->setEnabled(on);
+}
+
+// ---- popup menus --------------------------------------------------------------------------------------
+
+void PopupMenuAtButton(QMenu *menu, QWidget *form, QWidget *button)
+{
+    const QPoint corner = button->mapTo(form, QPoint(button->width(), button->height()));
+    menu->popup(form->mapToGlobal(corner));
+}
+
+void AddMenuItemsFromList(QMenu *menu, const QStringList &list, const std::function<void(QAction *)> &onClick)
+{
+    for (const QString &line : list) {
+        QAction *action = menu->addAction(line);
+        QObject::connect(action, &QAction::triggered, menu, [action, onClick] { onClick(action); });
+    }
+    menu->addAction(SysMsg(QStringLiteral("sm103")));
+}
+
+void FillNameTemplateMenu(QMenu *menu, const std::function<void(QAction *)> &onClick)
+{
+    AddMenuItemsFromList(menu,
+                         {SysMsg(QStringLiteral("sm100")), SysMsg(QStringLiteral("sm101")),
+                          SysMsg(QStringLiteral("sm112"), QStringLiteral("&D piece")),
+                          SysMsg(QStringLiteral("sm102")), SysMsg(QStringLiteral("sm104"))},
+                         onClick);
+}
+
+QString GetMenuItemWord(const QAction *item)
+{
+    const QString caption = item->text();
+    const qsizetype dash = caption.indexOf(u'-');
+    return TrimStr(dash < 0 ? caption : caption.left(dash));
+}

@@ -1,0 +1,83 @@
+// Routines on window controls that many dialogs share: list boxes, grid rows, wrapped texts, rich-text
+// views, control groups and the placeholder menus of name templates (application base, windows side).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QFont;
+class QListWidget;
+class QMenu;
+class QPainter;
+class QRect;
+class QTableView;
+class QTableWidget;
+class QTextEdit;
+class QWidget;
+class TFindDialog;
+
+// ---- list boxes ---------------------------------------------------------------------------------------
+
+int32_t ListBoxSelCount(const QListWidget *box);
+int32_t ListBoxSelectedIndex(const QListWidget *box);
+// Lets the box scroll as far as its widest item plus a vertical scroll bar plus extra; returns that width.
+int32_t SetListBoxScrollWidth(QListWidget *box, const QFont &font, int32_t extra);
+int32_t FitListBoxScrollWidth(QListWidget *box);
+
+// ---- grids --------------------------------------------------------------------------------------------
+
+// Grids number their rows and columns from 0 with the heading rows and columns as part of the grid, as the
+// dialogs count them. The number of heading rows and columns is kept with the grid.
+void SetGridFixed(QTableView *grid, int32_t fixedRows, int32_t fixedCols);
+int32_t GridFixedRows(const QTableView *grid);
+int32_t GridFixedCols(const QTableView *grid);
+QString GridCell(const QTableWidget *grid, int32_t col, int32_t row);
+void SetGridCell(QTableWidget *grid, int32_t col, int32_t row, const QString &text);
+
+// The row being dragged, -1 when none.
+extern int32_t GridDragRow;
+
+// Mouse handlers of a grid call these with the point in the grid's viewport.
+void GridRowDragStart(QTableView *grid, Qt::MouseButton button, int32_t x, int32_t y);
+bool StringGridRowDragEnd(QTableWidget *grid, Qt::MouseButton button, int32_t x, int32_t y, int32_t &from,
+                          int32_t &to);
+// For grids that draw their own cells: the owner moves its rows in moved(from, to).
+void DrawGridRowDragEnd(QTableView *grid, Qt::MouseButton button, int32_t x, int32_t y,
+                        const std::function<void(int32_t, int32_t)> &moved);
+void MoveGridRow(QTableWidget *grid, int32_t target);
+// The grid editors work on a fixed number of rows: an insert pushes the last row out.
+bool InsertGridRow(QTableWidget *grid);
+bool DeleteGridRow(QTableWidget *grid);
+void DrawClippedCellText(QPainter *canvas, const QRect &rect, const QString &text);
+
+// ---- texts in lines -----------------------------------------------------------------------------------
+
+int32_t WrapLineCount(const QString &text, int32_t w);
+QString WrapLineText(const QString &text, int32_t w, int32_t k);
+
+// ---- rich-text views ----------------------------------------------------------------------------------
+
+int32_t RichEditCaretLine(const QTextEdit *edit);
+// colour: a Windows colour value, red in the low byte.
+void HighlightRichEditLine(QTextEdit *edit, int32_t line, int32_t colour);
+bool ShowFindDialogBeside(TFindDialog *dialog, QTextEdit *edit, QWidget *owner);
+// True when found; otherwise the user is told and the caret goes to the start.
+bool RichEditFindNext(const TFindDialog *dialog, QTextEdit *edit);
+void ShowTextNotFound(const QString &text);
+
+// ---- controls -----------------------------------------------------------------------------------------
+
+void EnableControlGroup(QWidget *container, bool on);
+void EnableGroupExcept(QWidget *group, bool on, const QString &name);
+
+// ---- popup menus --------------------------------------------------------------------------------------
+
+void PopupMenuAtButton(QMenu *menu, QWidget *form, QWidget *button);
+void AddMenuItemsFromList(QMenu *menu, const QStringList &list,
+                          const std::function<void(QAction *)> &onClick);
+void FillNameTemplateMenu(QMenu *menu, const std::function<void(QAction *)> &onClick);
+QString GetMenuItemWord(const QAction *item);

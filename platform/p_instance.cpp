@@ -1,0 +1,174 @@
+#include "p_instance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include <unistd.h>
+
+namespace
+{
+
+const QByteArray WakeRequest = "WAKE\n";
+const QByteArray WakeAnswer = "OK\n";
+
+// Locks live as long as the process unless a test gives them back.
+std::map<QString, std::unique_ptr<QLockFile>> &HeldLocks()
+{
+    static std::map<QString, std::unique_ptr<QLockFile>> locks;
+    return locks;
+}
+
+QString InstanceFileBase(const QString &name)
+{
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return InstanceRuntimeDir() + QStringLiteral("/krv-") + QString::fromLatin1(digest.left(32));
+}
+
+} // namespace
+
+QString InstanceRuntimeDir()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/krv-runtime-") + QString::number(getuid());
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
+}
+
+QString InstanceLockPath(const QString &name)
+{
+    return InstanceFileBase(name) + QStringLiteral(".lock");
+}
+
+QString InstanceSocketPath(const QString &name)
+{
+    return InstanceFileBase(name) + QStringLiteral(".sock");
+}
+
+InstanceLockStatus AcquireInstanceLock(const QString &name)
+{
+    InstanceLockStatus status;
+    auto &locks = HeldLocks();
+    if (locks.count(name)) {
+        status.result = InstanceLockResult::Held;
+        return status;
+    }
+    auto lock = std::make_unique<QLockFile>(InstanceLockPath(name));
+    // A running first instance may hold its lock for days: only a dead owner makes the lock stale.
+    lock->setStaleLockTime(0);
+    errno = 0;
+    if (lock->tryLock(0)) {
+        locks[name] = std::move(lock);
+        status.result = InstanceLockResult::Acquired;
+        return status;
+    }
+    const int savedErrno = errno;
+    switch (lock->error()) {
+    case QLockFile::LockFailedError:
+        status.result = InstanceLockResult::Held;
+        return status;
+    case QLockFile::PermissionError:
+        status.error = EACCES;
+        break;
+    default:
+        status.error = savedErrno != 0 ? savedErrno : EIO;
+        break;
+    }
+    status.result = InstanceLockResult::Failed;
+    status.errorText = QString::fromLocal8Bit(std::strerror(status.error));
+    return status;
+}
+
+void ReleaseInstanceLock(const QString &name)
+{
+    HeldLocks().erase(name);
+}
+
+bool SendInstanceWake(const QString &name, int32_t timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(InstanceSocketPath(name));
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    socket.write(WakeRequest);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    QByteArray answer;
+    while (!answer.endsWith('\n')) {
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+        answer += socket.readAll();
+    }
+    socket.disconnectFromServer();
+    return answer == WakeAnswer;
+}
+
+TInstanceServer::TInstanceServer(QObject *parent) : QObject(parent) {}
+
+TInstanceServer::~TInstanceServer()
+{
+    Close();
+}
+
+bool TInstanceServer::Listen(const QString &name)
+{
+    Close();
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString path = InstanceSocketPath(name);
+    // The caller holds the name's lock, so a socket file that exists was left by a process that died.
+    QLocalServer::removeServer(path);
+    if (!server_->listen(path)) {
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, &TInstanceServer::OnConnection);
+    return true;
+}
+
+void TInstanceServer::Close()
+{
+    if (server_) {
+        server_->close();
+        delete server_;
+        server_ = nullptr;
+    }
+}
+
+bool TInstanceServer::IsListening() const
+{
+    return server_ && server_->isListening();
+}
+
+void TInstanceServer::OnConnection()
+{
+    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            const QByteArray request = socket->readLine();
+            if (request != WakeRequest) {
+                socket->abort();
+                return;
+            }
+            ++wakes_;
+            socket->write(WakeAnswer);
+            socket->flush();
+            emit woken();
+        });
+    }
+}

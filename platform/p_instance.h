@@ -1,0 +1,60 @@
+// One running program per user and instance name: a lock file and a local socket (platform stand-in).
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QLocalServer;
+
+// The folder of this user's lock files and sockets: the runtime folder of the session ($XDG_RUNTIME_DIR),
+// which belongs to the user alone, so two users never see each other's instances.
+QString InstanceRuntimeDir();
+// The lock file and the socket of an instance name. Any name is accepted: it is reduced to a digest, so a
+// suffix typed on the command line can never reach outside the runtime folder.
+QString InstanceLockPath(const QString &name);
+QString InstanceSocketPath(const QString &name);
+
+enum class InstanceLockResult { Acquired, Held, Failed };
+
+struct InstanceLockStatus {
+    InstanceLockResult result = InstanceLockResult::Failed;
+    int32_t error = 0; // system error code when Failed
+    QString errorText; // the system's text for it
+};
+
+// Takes the lock of the name for the rest of the process (like a named mutex that is never closed).
+// Held: another process of this user holds it. A lock left behind by a process that died is taken over.
+InstanceLockStatus AcquireInstanceLock(const QString &name);
+// Gives the lock back; the process end does the same. Tests use it.
+void ReleaseInstanceLock(const QString &name);
+
+// Connects to the instance that published the name, sends it the wake message and waits until it has
+// answered. False when nobody listens or the exchange did not finish within timeoutMs.
+bool SendInstanceWake(const QString &name, int32_t timeoutMs);
+
+// The listening end of a published instance. It answers every wake so the sender can end; what the
+// running program does on a wake is its own business (it may connect to woken()).
+class TInstanceServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TInstanceServer(QObject *parent = nullptr);
+    ~TInstanceServer() override;
+
+    // Starts listening under the name; false when the socket cannot be created.
+    bool Listen(const QString &name);
+    void Close();
+    bool IsListening() const;
+    int32_t WakeCount() const { return wakes_; }
+
+signals:
+    void woken();
+
+private:
+    void OnConnection();
+
+    QLocalServer *server_ = nullptr;
+    int32_t wakes_ = 0;
+};

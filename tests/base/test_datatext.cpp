@@ -1,0 +1,73 @@
+#include "d_datatext.h"
+#include "krv_test.h"
+
+#include <QDateTime>
+
+TEST(DataText, ReaderTakesTokensAndLines)
+{
+    // Numbers run across line ends; text fields are the rest of their line; LF-only lines read alike.
+    TDataTextReader in(QByteArray("  12 -3\n  4.5 name with blanks \r\nnext\n7"));
+    EXPECT_EQ(in.Int(), 12);
+    EXPECT_FALSE(in.SeekEoln());
+    EXPECT_EQ(in.Int(), -3);
+    EXPECT_TRUE(in.SeekEoln());
+    EXPECT_DOUBLE_EQ(in.Real(), 4.5); // past the line end
+    EXPECT_EQ(in.Line(), " name with blanks ");
+    EXPECT_EQ(in.Line(), "next");
+    EXPECT_EQ(in.Int(), 7);
+    EXPECT_TRUE(in.Eof());
+    EXPECT_TRUE(in.Ok());
+    EXPECT_EQ(in.Line(), "");
+    EXPECT_TRUE(in.Ok()); // a missing text is empty, a missing number is an error
+    EXPECT_EQ(in.Int(), 0);
+    EXPECT_EQ(in.Error(), TDataTextReader::ErrEndOfFile);
+}
+
+TEST(DataText, FirstErrorSticks)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        bool real;
+        int32_t error;
+    } cases[] = {{"word", "1 x2 3", false, TDataTextReader::ErrBadNumber},
+                 {"beyond 32 bits", "1 4294967296 3", false, TDataTextReader::ErrBadNumber},
+                 {"beyond a Single", "1 1e300 3", true, TDataTextReader::ErrBadNumber},
+                 {"not a number", "1 nan 3", true, TDataTextReader::ErrBadNumber},
+                 {"cut", "1", false, TDataTextReader::ErrEndOfFile}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataTextReader in(c.text);
+        EXPECT_EQ(in.Int(), 1);
+        if (c.real)
+            in.Single();
+        else
+            in.Int();
+        EXPECT_EQ(in.Error(), c.error);
+        EXPECT_EQ(in.Int(), 0); // nothing more is read after an error
+        EXPECT_EQ(in.Error(), c.error);
+    }
+}
+
+TEST(DataText, WriterKeepsFullNumbersApart)
+{
+    TDataTextWriter out;
+    out.I(5, 3);
+    out.I(12345, 5); // fills its width after a number: a blank keeps them apart
+    out.F(-1.5, 5, 2);
+    out.Ch('A');
+    out.I(65535, 5); // after a character the reader takes the character first
+    out.Ln();
+    EXPECT_EQ(out.bytes, QByteArray("  5 12345 -1.50A65535\r\n"));
+}
+
+TEST(DataText, DayNumbersAndFileDates)
+{
+    EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1899, 12, 30), QTime(12, 0))), 0.5);
+    EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(2026, 12, 14), QTime(18, 0))), 46370.75);
+    EXPECT_EQ(DayNumberToDateTime(46370.75), QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+    const QDateTime a(QDate(2026, 1, 31), QTime(23, 59, 58));
+    const QDateTime b(QDate(2026, 2, 1), QTime(0, 0, 0));
+    EXPECT_LT(DateTimeToFileDate(a), DateTimeToFileDate(b));
+    EXPECT_GT(DateTimeToFileDate(a), 0);
+}

@@ -1,0 +1,127 @@
+// The single-instance stand-in: the lock of an instance name and the wake over the local socket.
+#include "krv_test.h"
+
+#include "p_instance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <future>
+
+namespace
+{
+
+class InstanceTest : public KrvTest
+{
+protected:
+    void SetUp() override
+    {
+        KrvTest::SetUp();
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        const QString runtime = Home() + QStringLiteral("run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        for (const QString &name : names_)
+            ReleaseInstanceLock(name);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+        KrvTest::TearDown();
+    }
+    InstanceLockResult Acquire(const QString &name)
+    {
+        names_ << name;
+        return AcquireInstanceLock(name).result;
+    }
+    // Sends a wake from another thread while this one serves the socket.
+    static bool WakeWhileServing(const QString &name)
+    {
+        auto sent = std::async(std::launch::async, [name] { return SendInstanceWake(name, 5000); });
+        while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        return sent.get();
+    }
+
+    QStringList names_;
+    QByteArray savedRuntime_;
+};
+
+TEST_F(InstanceTest, LockIsPerNameAndKeptUntilReleased)
+{
+    EXPECT_EQ(Acquire(QStringLiteral("KRVTECH")), InstanceLockResult::Acquired);
+    EXPECT_EQ(Acquire(QStringLiteral("KRVTECH2")), InstanceLockResult::Acquired);
+    EXPECT_EQ(Acquire(QStringLiteral("KRVTECH")), InstanceLockResult::Held);
+
+    // Another process sees the file locked as well.
+    QLockFile other(InstanceLockPath(QStringLiteral("KRVTECH")));
+    other.setStaleLockTime(0);
+    EXPECT_FALSE(other.tryLock(0));
+    EXPECT_EQ(other.error(), QLockFile::LockFailedError);
+
+    ReleaseInstanceLock(QStringLiteral("KRVTECH"));
+    EXPECT_EQ(Acquire(QStringLiteral("KRVTECH")), InstanceLockResult::Acquired);
+}
+
+TEST_F(InstanceTest, LockOfADeadProcessIsTakenOver)
+{
+    const QString name = QStringLiteral("KRVTECHold");
+    QFile leftOver(InstanceLockPath(name));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    // No process has this number: the program that wrote the lock is gone.
+    leftOver.write("2147483000\nKRVTechn\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    leftOver.close();
+    EXPECT_EQ(Acquire(name), InstanceLockResult::Acquired);
+}
+
+TEST_F(InstanceTest, NamesStayInsideTheRuntimeFolder)
+{
+    const QString runtime = InstanceRuntimeDir();
+    for (const QString &name : {QStringLiteral("KRVTECH../../x"), QStringLiteral("KRVTECH/a\\b"),
+                                QStringLiteral("KRVTECH") + QString(300, u'z')}) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        const QString lock = InstanceLockPath(name);
+        EXPECT_EQ(QFileInfo(lock).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+        EXPECT_LT(InstanceSocketPath(name).size(), 100); // within the socket address limit
+        EXPECT_EQ(Acquire(name), InstanceLockResult::Acquired);
+    }
+    EXPECT_NE(InstanceLockPath(QStringLiteral("KRVTECHa")), InstanceLockPath(QStringLiteral("KRVTECHA")));
+}
+
+TEST_F(InstanceTest, WakeReachesTheListeningInstanceOnly)
+{
+    TInstanceServer server;
+    int woken = 0;
+    QObject::connect(&server, &TInstanceServer::woken, [&woken] { ++woken; });
+    EXPECT_FALSE(SendInstanceWake(QStringLiteral("KRVTECH"), 300));
+
+    ASSERT_TRUE(server.Listen(QStringLiteral("KRVTECH")));
+    EXPECT_TRUE(WakeWhileServing(QStringLiteral("KRVTECH")));
+    EXPECT_TRUE(WakeWhileServing(QStringLiteral("KRVTECH")));
+    EXPECT_FALSE(WakeWhileServing(QStringLiteral("KRVTECHother")));
+    EXPECT_EQ(server.WakeCount(), 2);
+    EXPECT_EQ(woken, 2);
+
+    server.Close();
+    EXPECT_FALSE(server.IsListening());
+    EXPECT_FALSE(SendInstanceWake(QStringLiteral("KRVTECH"), 300));
+}
+
+TEST_F(InstanceTest, SocketLeftByADeadProcessDoesNotBlockListening)
+{
+    const QString name = QStringLiteral("KRVTECH");
+    QFile leftOver(InstanceSocketPath(name));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    TInstanceServer server;
+    ASSERT_TRUE(server.Listen(name));
+    EXPECT_TRUE(WakeWhileServing(name));
+}
+
+} // namespace
