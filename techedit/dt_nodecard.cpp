@@ -4,8 +4,8 @@
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_root.h"
+#include "dt_techset.h"
 #include "dt_time.h"
-#include "te_techsetpending.h"
 
 #include <QStringList>
 

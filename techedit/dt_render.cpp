@@ -8,11 +8,9 @@
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_time.h"
-#include "p_codepage.h"
 #include "p_path.h"
 
 #include <QDate>
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -27,28 +25,12 @@ QString T(const char *key, const char16_t *deflt)
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
 
-// Title and separator files are plain texts of the Windows world: ANSI, unless they say they are UTF-8.
 QStringList ReadTextFileLines(const QString &name)
 {
-    QFile file(ResolveCase(name));
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
-    else
-        text = FromAnsi(bytes);
-    text.remove(u'\r');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines;
+    int32_t count = 0;
+    AppendTextFileLines(name, lines, count);
     return lines;
-}
-
-bool SettingBool(const char *key, bool deflt)
-{
-    return RegIni ? RegIni->ReadBool(QStringLiteral("Technolog"), QString::fromLatin1(key), deflt) : deflt;
 }
 
 enum class Align { Left, Right, Text, Number };
@@ -521,10 +503,10 @@ TRenderSettings ReadRenderSettings()
         s.Width[n] = GetMemoColWidth(n);
         s.Pos[n] = GetMemoColPos(n);
     }
-    s.UchMoney = SettingBool("uchmoney", true);
-    s.UchTime = SettingBool("uchtime", true);
-    s.TotalInShift = SettingBool("totalinshift", false);
-    s.OperWordWrap = SettingBool("OperWordWrap", false);
+    s.UchMoney = PlacePriceShown;
+    s.UchTime = PlaceTimeShown;
+    s.TotalInShift = ::TotalInShift;
+    s.OperWordWrap = ::OperWordWrap;
     s.DateText = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     if (TechSet1[0])
         s.TitleBegin = ReadTextFileLines(GetTitleBeginFileName());

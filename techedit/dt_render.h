@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dt_root.h"
-#include "te_techsetpending.h"
+#include "dt_techset.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,13 +12,12 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t MemoColumns = 19;
 constexpr int32_t RedColor = 255; // Windows colour value, red in the low byte
 
 // What a rebuild reads besides the document and the switch blocks, gathered once per rebuild.
 struct TRenderSettings {
-    TColumnValues Width{}; // columns 1..19
-    TColumnValues Pos{};   // position of a shown column, 0 when hidden
+    TMemoColValues Width{}; // columns 1..19
+    TMemoColValues Pos{};   // position of a shown column, 0 when hidden
     bool UchMoney = true;
     bool UchTime = true;
     bool TotalInShift = false;

@@ -10,6 +10,7 @@
 #include "dt_ops.h"
 #include "dt_render.h"
 #include "dt_root.h"
+#include "dt_techset.h"
 #include "dt_time.h"
 
 #include <QStringList>
@@ -29,10 +30,9 @@ protected:
             RegIni = ownRegIni_.get();
         }
         AllocTechDocs();
-        TechSet1.fill(false);
-        TechSet2.fill(false);
         TimeUnitMain = TimeUnitAlt = TimeUnitSeconds;
         TimeFormatMain = TimeFormatAlt = u"7.2"_s;
+        ResetSwitches();
         ResetOpFilter();
     }
     void TearDown() override
@@ -46,6 +46,14 @@ protected:
     }
 
 public:
+    // The settings of a store that holds none.
+    static void ResetSwitches()
+    {
+        TechSet1.fill(false);
+        TechSet2.fill(false);
+        PlaceTimeShown = PlacePriceShown = true;
+        TotalInShift = OperWordWrap = false;
+    }
     static Ops &Doc() { return *CurOps; }
 
     // Appends an operation (type 1) or a node header (type 2) to CurOps and returns it for further fields.

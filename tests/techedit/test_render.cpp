@@ -60,7 +60,7 @@ TEST_F(RenderRulesTest, LongNamesAreCutOrWrapped)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AllocTechDocs();
-        RegIni->WriteBool(u"Technolog"_s, u"OperWordWrap"_s, c.wrap);
+        OperWordWrap = c.wrap;
         Oper(c.opName, 1, 1, 10);
         const QStringList lines = RowLines(Build(), 1);
         QStringList column2;
@@ -256,7 +256,7 @@ TEST_F(RenderRulesTest, LanguageFilesHoldEveryTextOfTheTechnologyText)
     TechSet1[3] = TechSet1[8] = TechSet1[13] = TechSet1[14] = TechSet1[17] = TechSet1[22] = TechSet1[25] =
         true;
     TechSet1[32] = TechSet2[13] = true;
-    RegIni->WriteBool(u"Technolog"_s, u"totalinshift"_s, true);
+    TotalInShift = true;
     SetColumns(u"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"_s);
     DBMachine(u"1022"_s, 1.0f, 1.0f, 1.0f);
     Oper(u"Стачать"_s, 1, 1, 10).OpMachName = u"1022"_s;

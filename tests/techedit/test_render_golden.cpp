@@ -66,8 +66,8 @@ TEST_F(RenderGoldenTest, TextsStylesAndMapsMatchGoldenFiles)
          [] {
              TechSet1[2] = TechSet1[15] = TechSet1[16] = true;
              TechSet2[15] = true;
-             RegIni->WriteBool(u"Technolog"_s, u"OperWordWrap"_s, true);
-             RegIni->WriteBool(u"Technolog"_s, u"totalinshift"_s, true);
+             OperWordWrap = true;
+             TotalInShift = true;
              SetColumns(u"1,1,1,1,0,0,0,0,0,0,1,0,1,1,1,1,0,0,0"_s,
                         u"4,30,15,6,7,8,12,8,9,4,6,3,3,9,8,10,12,10,8"_s);
          }},
@@ -82,8 +82,7 @@ TEST_F(RenderGoldenTest, TextsStylesAndMapsMatchGoldenFiles)
     for (const GoldenCase &c : cases) {
         SCOPED_TRACE(c.name);
         AllocTechDocs();
-        TechSet1.fill(false);
-        TechSet2.fill(false);
+        ResetSwitches();
         RegIni->EraseSection(u"Technolog"_s);
         TimeUnitMain = TimeUnitAlt = TimeUnitSeconds;
         TimeFormatMain = TimeFormatAlt = u"7.2"_s;
