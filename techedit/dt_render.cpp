@@ -638,14 +638,14 @@ int32_t CollectUsedMachinesOf(Ops &doc)
 
 // ---- the parts -------------------------------------------------------------------------------------------
 
-void RenderTechHeader(const TRenderSettings &settings, TTechText &text)
+void RenderTechHeader(const TRenderSettings &settings, const QString &modelName, TTechText &text)
 {
     const Ops &doc = *CurOps;
     QString line = settings.DateText;
     if (!doc.Author.isEmpty())
         line += QStringLiteral("  ") + ColonText(T("T295", u"Автор")) + doc.Author;
-    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + settings.ModelName +
-            QStringLiteral("  ") + ParenText(settings.ModelFileName);
+    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + modelName + QStringLiteral("  ") +
+            ParenText(doc.CurMod->dp.cm.modelname);
     line += QStringLiteral(" ") + ColonText(T("T297", u"Размер")) + doc.ThrSize.SName;
     text.Lines.append(line);
     text.Lines.append(QString());
@@ -870,7 +870,7 @@ void BuildTechText(const TRenderSettings &settings, TTechText &text)
             text.Lines.append(settings.TitleBegin);
             text.HeadLines += int32_t(settings.TitleBegin.size());
         }
-        RenderTechHeader(settings, text);
+        RenderTechHeader(settings, doc.CurMod->dp.cm.name, text);
         if (TechSet1[2])
             RenderTechTable(settings, text);
         if (TechSet1[3])

@@ -22,9 +22,7 @@ struct TRenderSettings {
     bool UchTime = true;
     bool TotalInShift = false;
     bool OperWordWrap = false;
-    QString DateText;  // the current date in the short form
-    QString ModelName; // name and file name of the model the technology belongs to
-    QString ModelFileName;
+    QString DateText;       // the current date in the short form
     QStringList TitleBegin; // lines of the title files and of the separator file (empty when missing)
     QStringList TitleEnd;
     QStringList Separator;
@@ -85,7 +83,8 @@ int32_t CountMachThreads(const MashData &mach);
 // Sum of the seam lengths of segments `from`..ns.
 float SumOpSeamLengths(const Op &line, int32_t from);
 
-void RenderTechHeader(const TRenderSettings &settings, TTechText &text);
+// The date, author, model, size and the kind line; the model's file name is taken from the document.
+void RenderTechHeader(const TRenderSettings &settings, const QString &modelName, TTechText &text);
 // Appends the heading lines and sets TableWidth; returns the number of lines appended.
 int32_t RenderColumnHeadings(const TRenderSettings &settings, QStringList &lines, int32_t &tableWidth);
 void RenderTechTable(const TRenderSettings &settings, TTechText &text);

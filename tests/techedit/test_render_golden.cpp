@@ -16,6 +16,8 @@ void BuildSample()
     R::Doc().Author = u"Иванова"_s;
     R::Doc().ThrSize.SName = u"48-170"_s;
     R::Doc().NormaNumWorkers = 2;
+    R::Doc().CurMod.Edit().dp.cm.name = u"Жакет"_s;
+    R::Doc().CurMod.Edit().dp.cm.modelname = u"ZH-12"_s;
     R::DBMachine(u"1022-М"_s, 1.5f, 2.5f, 0);
     R::Head(u"Карман"_s, 1, 1);
     Op &a = R::Oper(u"Стачать боковые швы"_s, 1, 1, 60, 1);

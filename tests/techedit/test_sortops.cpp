@@ -181,6 +181,19 @@ TEST_F(SortOpsTest, GroupByMachineUsesTheLinesOfNowAndMarksNothing)
     EXPECT_EQ(types, (std::vector<int>{1, 0, 1, 1, 2, 1}));
 }
 
+TEST_F(SortOpsTest, GroupByMachineFollowsTheListAndPutsHeadersAfter)
+{
+    DBMachine(u"A"_s, 1.0f, 0, 0);
+    DBMachine(u"B"_s, 1.0f, 0, 0);
+    Oper(u"a1"_s, 1, 1, 1).OpMachName = u"A"_s;
+    Oper(u"b1"_s, 2, 1, 1).OpMachName = u"B"_s;
+    Head(u"N"_s, 1);
+    Oper(u"a2"_s, 3, 1, 1).OpMachName = u"A"_s;
+    Oper(u"b2"_s, 4, 1, 1).OpMachName = u"B"_s;
+    SortOpsByMachine();
+    EXPECT_EQ(Nodes(), (QStringList{u"a1/0"_s, u"a2/0"_s, u"b1/0"_s, u"b2/0"_s, u"N/1"_s}));
+}
+
 TEST_F(SortOpsTest, GroupByMachineLeavesFilteredLinesAtTheEnd)
 {
     DBMachine(u"A"_s, 1.0f, 0, 0);
