@@ -2,13 +2,11 @@
 
 #include "d_Common.h"
 #include "d_msg.h"
-#include "d_regini.h"
 #include "dn_globl.h"
 #include "dt_nodecard.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_time.h"
-#include "p_path.h"
 
 #include <QDate>
 #include <QHash>
@@ -51,7 +49,6 @@ struct Builder {
     const Ops &Doc;
     std::vector<int32_t> Shown; // shown columns in position order
     bool Centred = false;
-    QStringList HeadingLines;
     std::vector<PlaceSum> Places; // 0..300, filled on first use
     bool PlacesReady = false;
     // Price and norm time of every line, worked out once: the table, the places and the totals all use them.
