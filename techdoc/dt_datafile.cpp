@@ -117,21 +117,63 @@ float TDataReader::Real()
     return float(x);
 }
 
+double TDataReader::Double()
+{
+    const QByteArray word = Word();
+    if (failed_)
+        return 0;
+    bool ok = false;
+    const double x = word.toDouble(&ok);
+    if (!ok || !std::isfinite(x)) {
+        failed_ = true;
+        return 0;
+    }
+    return x;
+}
+
+QByteArray TDataReader::Rest()
+{
+    if (failed_)
+        return QByteArray();
+    const QByteArray rest = cur_.mid(pos_);
+    pos_ = cur_.size();
+    return rest;
+}
+
+QByteArray TDataReader::Remaining() const
+{
+    QByteArray rest;
+    for (qsizetype i = next_; i < lines_.size(); ++i) {
+        rest += lines_[i];
+        rest += '\n';
+    }
+    return rest;
+}
+
+void TDataWriter::Number(const QByteArray &text, int32_t w)
+{
+    if (afterNumber_ && w > 0 && text.size() >= w)
+        bytes_ += ' ';
+    bytes_ += text.rightJustified(w, ' ');
+    afterNumber_ = true;
+}
+
 TDataWriter &TDataWriter::I(int64_t v, int32_t w)
 {
-    bytes_ += QByteArray::number(qint64(v)).rightJustified(w, ' ');
+    Number(QByteArray::number(qint64(v)), w);
     return *this;
 }
 
-TDataWriter &TDataWriter::R(float v, int32_t w, int32_t d)
+TDataWriter &TDataWriter::R(double v, int32_t w, int32_t d)
 {
-    bytes_ += FloatToFixed(double(v), w, d).toLatin1();
+    Number(FloatToFixed(v, 0, d).toLatin1(), w);
     return *this;
 }
 
 TDataWriter &TDataWriter::Text(const QString &s)
 {
     bytes_ += ToAnsi(s);
+    afterNumber_ = false;
     return *this;
 }
 
@@ -141,9 +183,17 @@ void TDataWriter::S(const QString &s)
     Ln();
 }
 
+TDataWriter &TDataWriter::Raw(const QByteArray &bytes)
+{
+    bytes_ += bytes;
+    afterNumber_ = false;
+    return *this;
+}
+
 void TDataWriter::Ln()
 {
     bytes_ += "\r\n";
+    afterNumber_ = false;
 }
 
 void TDataWriter::EmptyLines(int32_t n)

@@ -39,6 +39,12 @@ public:
     QByteArray Word();
     int32_t Int();
     float Real();
+    // A real kept in double precision (day numbers of dates).
+    double Double();
+    // What is left of the current number line, as it stands.
+    QByteArray Rest();
+    // The lines not yet taken, joined by line feeds, for a reader of another kind to go on with.
+    QByteArray Remaining() const;
 
 private:
     QList<QByteArray> lines_;
@@ -48,7 +54,9 @@ private:
     bool failed_ = false;
 };
 
-// The bytes of a file, built line by line; every line ends in CR LF.
+// The bytes of a file, built line by line; every line ends in CR LF. A number that fills its whole width
+// right after another number gets a blank before it, so that readers splitting on blanks still see two
+// numbers.
 class TDataWriter
 {
 public:
@@ -58,17 +66,21 @@ public:
     // An integer right-aligned in w characters (a wider value is written in full; w 0 = no padding).
     TDataWriter &I(int64_t v, int32_t w = 0);
     // A real in fixed point with d decimals, right-aligned in w characters.
-    TDataWriter &R(float v, int32_t w, int32_t d);
+    TDataWriter &R(double v, int32_t w, int32_t d);
     // Text as it stands in the ANSI code page.
     TDataWriter &Text(const QString &s);
     // A data string with the file's Unicode flag, ending the line.
     void S(const QString &s);
+    // Bytes as they stand, say the text of another writer.
+    TDataWriter &Raw(const QByteArray &bytes);
     void Ln();
     void EmptyLines(int32_t n);
 
     const QByteArray &Bytes() const { return bytes_; }
 
 private:
+    void Number(const QByteArray &text, int32_t w);
     bool unicode_;
+    bool afterNumber_ = false;
     QByteArray bytes_;
 };

@@ -220,13 +220,13 @@ protected:
         KrvTest::SetUp();
         PromptCount = 0;
         AccessCodeCheck = nullptr;
-        // The read and write errors name the file through the language texts.
+        // The error texts name the file through the language files.
         ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
-        OpenMsgFiles();
+        InitTexts();
     }
     void TearDown() override
     {
-        CloseMsgFiles();
+        DoneTexts();
         KrvTest::TearDown();
     }
     QString Target() const { return Home() + "model.$/"; }

@@ -1,0 +1,56 @@
+// The storage unit of the technology files: the *.tch text file of a technology document, read in every older
+// format, and the numbered technologies kept in a model's folder (technology document and storage).
+#pragma once
+
+#include "dt_root.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TDataReader;
+class TDataWriter;
+
+// The format number this program writes.
+constexpr int32_t TechFileFormat = 371;
+// Bit of the model status word that says the model has technologies.
+constexpr int32_t StatusHasTechnologies = 9;
+// Width of a personnel number in a technology file.
+constexpr int32_t TabnumWidth = 12;
+
+// The bytes of the file: a normalised copy of the document is written (stored order, joined, counts
+// recounted), so the document itself never changes.
+QByteArray BuildTechFile(const Ops &doc);
+// Writes the file whole or not at all: on any failure the write-error box names the file, the file that was
+// there stays, and the result is false.
+bool SaveTechFile(const QString &fileName, const Ops &doc);
+
+// Fills the document from a file; true on success. headerOnly takes only the six header lines;
+// keepModelRef keeps the model reference the document held before the call instead of the file's. A damaged
+// file gives its message and false; the document then keeps what was read before the damage, and is empty
+// when the line count does not fit.
+bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef);
+
+// Lines whose OpType is neither 1 nor 2 become operations marked OPErr (all others lose the mark); with
+// warn, one warning when a line was repaired.
+void FixOpTypes(Ops &doc, bool warn);
+
+// The personnel numbers of places 0..p on one line: each but the last padded to a field of 12 characters, so
+// that a reader taking the whole line as the number of place 0 still reads that number right.
+QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode);
+// Splits that line into the numbers of places 0..q, each a field of 12 characters. A line no longer than one
+// field is the number of place 0, as files that kept the numbers without padding hold them.
+void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode);
+
+// Technology k of a model: CurOps written under the file name of the new form; only after it was written is
+// the file of the old name form removed.
+bool SaveModelTech(modelnamer &namer, int32_t k);
+// Reads technology k (new name form when that file exists, else the old one), keeping the document's model
+// reference.
+bool LoadModelTech(modelnamer &namer, int32_t k, Ops &doc);
+// The header fields of technology k.
+bool ReadModelTechHeader(modelnamer &namer, int32_t k, QString &comment, QString &author, double &dateUpdate,
+                         double &dateCreate, int32_t &numberOpers, QString &sizeName);
+// Sets or clears the "has technologies" bit in the status file of the model of CurOps; false when the status
+// could not be read or written (nothing is written then).
+bool SetModelTechFlag(bool on);
