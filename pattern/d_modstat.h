@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d_modelnamer.h"
+#include "d_users.h"
 
 #include <QDateTime>
 #include <QString>
