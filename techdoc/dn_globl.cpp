@@ -32,7 +32,9 @@ float ShiftHours = 8.0f;
 float TimeFactor = 1.0f;
 int32_t TechFileVersion = 0;
 
-std::array<int32_t, 20> MemoColWidthDef = {0, 4, 44, 19, 12, 7, 8, 30, 8, 9, 4, 6, 3, 3, 9, 8, 6, 12, 10, 8};
+// Column 7 shows a seam length of nine characters; its default lies inside the range the column dialog allows
+// (5..12), so that the dialog never has to move it.
+std::array<int32_t, 20> MemoColWidthDef = {0, 4, 44, 19, 12, 7, 8, 12, 8, 9, 4, 6, 3, 3, 9, 8, 6, 12, 10, 8};
 std::array<int32_t, 20> MemoColUseDef = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0};
 std::array<int32_t, 20> MemoColOrder = {0, 1, 2, 3, 4, 5, 0, 7, 0, 0, 8, 9, 10, 11, 12, 13, 14, 15, 0, 6};
 

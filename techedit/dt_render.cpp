@@ -1,0 +1,887 @@
+#include "dt_render.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "dn_globl.h"
+#include "dt_nodecard.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_time.h"
+#include "p_codepage.h"
+#include "p_path.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+
+namespace
+{
+QString T(const char *key, const char16_t *deflt)
+{
+    return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
+}
+
+// Title and separator files are plain texts of the Windows world: ANSI, unless they say they are UTF-8.
+QStringList ReadTextFileLines(const QString &name)
+{
+    QFile file(ResolveCase(name));
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes.mid(3));
+    else
+        text = FromAnsi(bytes);
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool SettingBool(const char *key, bool deflt)
+{
+    return RegIni ? RegIni->ReadBool(QStringLiteral("Technolog"), QString::fromLatin1(key), deflt) : deflt;
+}
+
+enum class Align { Left, Right, Text, Number };
+
+// Sums of one work place over the operations that work there.
+struct PlaceSum {
+    bool Any = false;
+    float Price = 0;
+    float Time = 0;
+    float TimeGrade = 0;
+    float Load = 0; // the place's load as the takt rules count it
+};
+
+// Everything one rebuild works with.
+struct Builder {
+    const TRenderSettings &S;
+    TTechText &Out;
+    const Ops &Doc;
+    std::vector<int32_t> Shown; // shown columns in position order
+    bool Centred = false;
+    QStringList HeadingLines;
+    std::vector<PlaceSum> Places; // 0..300, filled on first use
+    bool PlacesReady = false;
+
+    Builder(const TRenderSettings &s, TTechText &out, const Ops &doc) : S(s), Out(out), Doc(doc)
+    {
+        const int32_t maxPos = MaxMemoColPos();
+        for (int32_t p = 1; p <= maxPos; ++p) {
+            const int32_t col = FindMemoColByPos(p);
+            if (col >= 1 && col <= MemoColumns && S.Pos[col] != 0)
+                Shown.push_back(col);
+        }
+        Centred = TechSet2[15];
+    }
+
+    int32_t Width(int32_t col) const { return MaxI(0, S.Width[col]); }
+    bool IsShown(int32_t col) const { return S.Pos[col] != 0; }
+
+    QString Cell(int32_t col, const QString &value, Align align, int32_t shift = 0) const
+    {
+        const int32_t w = Width(col);
+        QString t = TrimStr(value);
+        if (shift > 0)
+            t = CharStr(u' ', shift) + t;
+        t = t.left(w);
+        if (Centred && (align == Align::Text || align == Align::Number))
+            return CenterStr(t, w);
+        return align == Align::Right || align == Align::Number ? PadLeftStr(t, w) : PadRightStr(t, w);
+    }
+
+    QString Join(const std::array<QString, MemoColumns + 1> &cells) const
+    {
+        QString line;
+        for (int32_t col : Shown) {
+            line += cells[col];
+            line += u' ';
+        }
+        line.chop(1);
+        return line;
+    }
+
+    void Add(const QString &line) { Out.Lines.append(line); }
+    int32_t Count() const { return int32_t(Out.Lines.size()); }
+
+    void BuildPlaces();
+    QString PlaceLine(int32_t place, float takt);
+    QString ThreadCell(const Op &line, int32_t k, int32_t threadLines, int32_t usedIndex) const;
+    void OpLines(int32_t i, bool withSeparators);
+    void NodeLines(int32_t i);
+    void PlaceBlock(int32_t place, float takt);
+    void Totals();
+};
+
+// A name or comment for one column: cut into pieces of the width, or with word wrap broken after blanks,
+// tabs and hyphens (a word longer than the width stays whole and is cut by its cell).
+QStringList SplitForColumn(const QString &text, int32_t width, bool wrap)
+{
+    QStringList pieces;
+    if (text.isEmpty())
+        return pieces;
+    if (width <= 0)
+        return {text};
+    if (!wrap) {
+        for (qsizetype k = 0; k < text.size(); k += width)
+            pieces.append(text.mid(k, width));
+        return pieces;
+    }
+    const auto isBreak = [](QChar c) { return c == u' ' || c == u'\t' || c == u'-'; };
+    QString rest = text;
+    while (rest.size() > width) {
+        qsizetype cut = -1;
+        for (qsizetype j = width - 1; j >= 0; --j)
+            if (isBreak(rest[j])) {
+                cut = j + 1;
+                break;
+            }
+        if (cut <= 0) {
+            cut = width;
+            while (cut < rest.size() && !isBreak(rest[cut]))
+                ++cut;
+            if (cut < rest.size())
+                ++cut;
+        }
+        pieces.append(rest.left(cut));
+        qsizetype skip = cut;
+        while (skip < rest.size() && (rest[skip] == u' ' || rest[skip] == u'\t'))
+            ++skip;
+        rest = rest.mid(skip);
+    }
+    if (!rest.isEmpty())
+        pieces.append(rest);
+    return pieces;
+}
+
+// Lines whose type is neither operation nor node header are drawn as the operations they will become, and
+// red; so are lines whose type was repaired when the file was read.
+bool LineInError(const Op &line)
+{
+    return line.OPErr || (line.OpType != 1 && line.OpType != 2);
+}
+
+void Builder::BuildPlaces()
+{
+    if (PlacesReady)
+        return;
+    PlacesReady = true;
+    Places.assign(MaxPlace + 1, PlaceSum());
+    for (int32_t i = 1; i <= Doc.NumberOpers; ++i) {
+        const Op &line = Doc.o[i];
+        if (line.OpType != 1)
+            continue;
+        // The main place counts as the line's place; a copy, so that the document is not written.
+        uchs places = line.OPUCh;
+        places.nom[0] = line.OpNPart;
+        const float time = line.OpNumWrk > 0 ? GetOpNormTime(line) : 0.0f;
+        const float price = GetOpPrice(line);
+        const int32_t last = ClampI(PlacesPerOp, 0, MaxExtraPlaces);
+        for (int32_t k = 0; k <= last; ++k) {
+            const int32_t p = places.nom[k];
+            if (p < 1 || p > MaxPlace)
+                continue;
+            bool before = false;
+            for (int32_t j = 0; j < k; ++j)
+                before = before || places.nom[j] == p;
+            if (before)
+                continue;
+            PlaceSum &sum = Places[p];
+            sum.Any = true;
+            sum.Price += price;
+            sum.Time += time;
+            sum.TimeGrade += time * float(line.OPKvali);
+        }
+        // The load as the takt rules give it: once at the line's place, once more at an additional place.
+        const float d = float(double(GetOpNormTime(line)) / double(ClampI(line.OpNumWrk, 1, 10)));
+        if (line.OpNPart >= 1 && line.OpNPart <= MaxPlace)
+            Places[line.OpNPart].Load += d;
+        for (int32_t p = 1; p <= MaxPlace; ++p) {
+            int32_t index = 0;
+            if (OpUsesExtraPlace(line.OPUCh, p, index))
+                Places[p].Load += d;
+        }
+    }
+}
+
+QString Builder::PlaceLine(int32_t place, float takt)
+{
+    BuildPlaces();
+    if (place < 1 || place > MaxPlace || !Places[place].Any)
+        return {};
+    const PlaceSum &sum = Places[place];
+    QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
+                   PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
+    if (S.UchMoney)
+        line += ColonText(T("T301", u"Стоимость")) + PadLeftStr(FormatFloatWD(WorkInfo.F4, true, sum.Price), 7) +
+                u' ' + PadRightStr(TechCurrencyText, 7);
+    if (S.UchTime)
+        line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
+                GetTimeUnitCaption(TimeUnitAlt);
+    const float average = sum.Time < 0.1f ? 0.0f : sum.TimeGrade / sum.Time;
+    if (TechSet1[32]) {
+        QString a = FormatFloatWD(QStringLiteral("7.2"), true, average);
+        while (a.startsWith(u' '))
+            a.remove(0, 1);
+        line += QStringLiteral(" ") + ColonText(T("T303", u"Ср. разряд")) + PadRightStr(a, 5);
+    }
+    if (TechSet2[13]) {
+        line += QStringLiteral("  ") + ColonText(T("T304", u"Выработка")) +
+                FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(sum.Time));
+        if (NonZeroF(takt))
+            line += QStringLiteral("  ") + ColonText(T("T305", u"Загрузка")) + FloatToFixed(sum.Load / takt, 7, 2);
+    }
+    return line;
+}
+
+QString Builder::ThreadCell(const Op &line, int32_t k, int32_t threadLines, int32_t usedIndex) const
+{
+    if (k > threadLines || usedIndex == 0)
+        return {};
+    const MashData &mach = Doc.UsedMachines[usedIndex];
+    if (!NonZeroF(mach.koef[k - 1]))
+        return {};
+    return FixedWidthStr(mach.TypeThread[k].Tex, 7) + u' ' + mach.TypeThread[k].colorname;
+}
+
+void Builder::OpLines(int32_t i, bool withSeparators)
+{
+    const Op &stored = Doc.o[i];
+    Op repaired;
+    const Op *shown = &stored;
+    if (stored.OpType != 1) {
+        repaired = stored;
+        repaired.OpType = 1;
+        shown = &repaired;
+    }
+    const Op &line = *shown;
+
+    const QStringList names = SplitForColumn(line.OpName, Width(2), S.OperWordWrap);
+    const QStringList comments =
+        IsShown(16) ? SplitForColumn(line.OpComment, Width(16), S.OperWordWrap) : QStringList();
+    int32_t usedIndex = 0;
+    int32_t threadLines = 0;
+    if (IsShown(19)) {
+        usedIndex = FindMachInList(line.OpMachName, Doc.UsedMachines, ClampI(Doc.NumberUsedMach, 0, MaxUsedMach));
+        if (usedIndex > 0)
+            for (int32_t k = 3; k >= 1 && threadLines == 0; --k)
+                if (NonZeroF(Doc.UsedMachines[usedIndex].koef[k - 1]))
+                    threadLines = k;
+    }
+    const int32_t devices = !IsBlank(line.OpAddMh2) ? 3 : !IsBlank(line.OpAddMh1) ? 2 : 1;
+    const int32_t n = std::max({devices, threadLines, int32_t(names.size()), int32_t(comments.size())});
+
+    TRowPlace &row = Out.Rows[i];
+    row.Drawn = true;
+    row.First = Count();
+    row.OPSLine = Count();
+    row.OPLines = n;
+
+    std::array<QString, MemoColumns + 1> first{};
+    std::array<QString, MemoColumns + 1> cells{};
+    const int32_t shift = MaxI(0, WorkInfo.SpaceOp);
+    for (int32_t k = 1; k <= n; ++k) {
+        if (k == 1) {
+            cells.fill(QString());
+            cells[1] = Cell(1, (line.OPNode != 0 ? QStringLiteral(".") : QString()) + QString::number(line.OpNum),
+                            Align::Right);
+            cells[3] = Cell(3, line.OpMachName, Align::Text, shift);
+            cells[4] = Cell(4, line.OpDepthSeam, Align::Number);
+            if (IsShown(5))
+                cells[5] = Cell(5, MachDB[std::size_t(FindMachInDB(line.OpMachName))].TypeSteg, Align::Text);
+            if (IsShown(7))
+                cells[7] = Cell(7, FloatToFixed(SumOpSeamLengths(line, 1), 9, 1), Align::Number);
+            cells[10] = Cell(10, QString::number(line.OPKvali), Align::Number);
+            if (IsShown(11))
+                cells[11] = Cell(11, FormatOpNormTime(line), Align::Number);
+            cells[12] = Cell(12, QString::number(line.OpNumWrk), Align::Number);
+            cells[13] = Cell(13, QString::number(line.OpCurUch), Align::Number);
+            if (IsShown(14))
+                cells[14] = Cell(14, FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)), Align::Number);
+            if (IsShown(15))
+                cells[15] = Cell(15, FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(GetOpNormTime(line))),
+                                 Align::Number);
+            if (IsShown(17))
+                cells[17] = Cell(17, FormatOpNumber(line), Align::Left);
+            for (int32_t col = 1; col <= MemoColumns; ++col)
+                if (cells[col].isNull())
+                    cells[col] = Cell(col, QString(), Align::Left);
+        } else {
+            // An unfilled cell keeps its place with blanks as long as it was on the first line.
+            for (int32_t col = 1; col <= MemoColumns; ++col)
+                cells[col] = QString(first[col].size(), u' ');
+            if (k == 2)
+                cells[3] = Cell(3, line.OpAddMh1, Align::Text, shift);
+            if (k == 3)
+                cells[3] = Cell(3, line.OpAddMh2, Align::Text, shift);
+        }
+        cells[2] = Cell(2, k <= names.size() ? names[k - 1] : QStringLiteral(" "), Align::Left);
+        if (k <= comments.size())
+            cells[16] = Cell(16, comments[k - 1], Align::Text);
+        else if (k == 1)
+            cells[16] = Cell(16, QString(), Align::Text);
+        if (k <= 3 && IsShown(19))
+            cells[19] = Cell(19, ThreadCell(line, k, threadLines, usedIndex), Align::Left);
+        if (k == 1)
+            first = cells;
+        Add(Join(cells));
+    }
+
+    int32_t separators = 0;
+    if (withSeparators) {
+        for (int32_t j = 1; j <= WorkInfo.SpaceStr; ++j) {
+            QString sep;
+            if (j <= S.Separator.size() && !S.Separator[j - 1].isEmpty()) {
+                const QString unit = S.Separator[j - 1];
+                while (sep.size() < Out.TableWidth)
+                    sep += unit;
+                sep = TrimCut(sep, Out.TableWidth);
+            }
+            Add(sep);
+            ++separators;
+        }
+    }
+    row.NumL = n + separators;
+    if (LineInError(stored))
+        Out.Styles.push_back({row.OPSLine, row.OPLines, true, RedColor});
+}
+
+void Builder::NodeLines(int32_t i)
+{
+    const Op &line = Doc.o[i];
+    TRowPlace &row = Out.Rows[i];
+    row.Drawn = true;
+    row.First = Count();
+    int32_t blanks = 0;
+    if (i > 1)
+        for (; blanks < WorkInfo.SpaceNd; ++blanks)
+            Add(QString());
+    QStringList pieces = SplitForColumn(line.OpName, Width(2), false);
+    if (pieces.isEmpty())
+        pieces.append(QString()); // the number still shows where the node starts
+    row.OPSLine = Count();
+    row.OPLines = int32_t(pieces.size());
+    row.NumL = row.OPLines + blanks;
+    const int32_t w1 = IsShown(1) ? Width(1) : 0;
+    const int32_t w2 = IsShown(2) ? Width(2) : 0;
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const QString number = k == 0 ? QString::number(line.OpNum > 0 ? line.OpNum : line.OPNode) : QString();
+        Add(PadRightStr(number.left(w1), w1) + PadRightStr(TrimStr(pieces[k]).left(w2), w2));
+    }
+    if (LineInError(line))
+        Out.Styles.push_back({row.OPSLine, row.OPLines, true, RedColor});
+}
+
+void Builder::PlaceBlock(int32_t place, float takt)
+{
+    Add(QString(Out.TableWidth, u'-'));
+    Add(PlaceLine(place, takt));
+    if (TechSet1[25]) {
+        PeopData worker;
+        FindPlaceWorker(place, worker);
+        Add(QStringLiteral("  ") + ColonText(T("T306", u"Работник")) + worker.Name + QStringLiteral("    ") +
+            T("T307", u"Таб. N") + QStringLiteral(" ___") + worker.Tabnum);
+    }
+    Add(QString());
+    Add(QString(40, u'-'));
+}
+
+void Builder::Totals()
+{
+    float price = 0;
+    float time = 0;
+    for (int32_t i = 1; i <= Doc.NumberOpers; ++i) {
+        const Op &line = Doc.o[i];
+        price += GetOpPrice(line);
+        if (line.OpType == 1)
+            time += GetOpNormTime(line);
+    }
+    QString line;
+    if (TechSet1[13]) {
+        Add(QStringLiteral("  "));
+        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(QStringLiteral("7.2"), price) + u' ' +
+               TechCurrencyText;
+    }
+    if (TechSet1[14])
+        line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + FormatTimeAlt(time) + u' ' +
+                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(time));
+    if (TechSet1[17])
+        line += QStringLiteral(" ") + ColonText(T("T310", u"Работников")) + QString::number(Doc.NormaNumWorkers) +
+                u' ';
+    if (S.TotalInShift)
+        line += QStringLiteral(" ") + ColonText(T("T338", u"Выпуск")) +
+                FormatFloatTrim(WorkInfo.OutFx, CalcShiftOutput(CalcTechTakt()));
+    Add(line);
+    Add(QString(20, u'-'));
+    Add(QString());
+}
+
+QString CentreColon(const QString &s, int32_t w)
+{
+    return CenterStr(s, w) + u':';
+}
+
+QString HeadWord(int32_t k, int32_t j)
+{
+    static const char16_t *const defaults[] = {u"Наименование машины", u"Тип стежка",     u"Число стежков",
+                                               u"Нить в строчке",      u"Вес нити г/км", u"Коэф. расхода",
+                                               u"Длина строчки",       u"Длина нити"};
+    const QString text = TechMsg(QStringLiteral("T%1").arg(311 + k), QString::fromUtf16(defaults[k - 1]));
+    const QString word = ExtractWordN(j, text, MakeCharSet({u' '}));
+    return word.isEmpty() ? QStringLiteral(" ") : word;
+}
+
+QString ThreadLineText(const QString &label, float total, float f, const YarnR &thread)
+{
+    if (!NonZeroF(f))
+        return QString(44, u' ');
+    return PadRightStr(label, 10) + u' ' + FloatToFixed(thread.Weight, 5, 1).left(5) + u' ' +
+           PadLeftStr(FloatToFixed(f, 6, 1), 8) + u' ' + FloatToFixed(total, 8, 1) + u' ' +
+           FloatToFixed(f * total, 8, 1) + u' ' + FixedWidthStr(thread.Tex, 12) + u' ' + thread.colorname;
+}
+} // namespace
+
+// ---- settings --------------------------------------------------------------------------------------------
+
+TRenderSettings ReadRenderSettings()
+{
+    TRenderSettings s;
+    for (int32_t n = 1; n <= MemoColumns; ++n) {
+        s.Width[n] = GetMemoColWidth(n);
+        s.Pos[n] = GetMemoColPos(n);
+    }
+    s.UchMoney = SettingBool("uchmoney", true);
+    s.UchTime = SettingBool("uchtime", true);
+    s.TotalInShift = SettingBool("totalinshift", false);
+    s.OperWordWrap = SettingBool("OperWordWrap", false);
+    s.DateText = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    if (TechSet1[0])
+        s.TitleBegin = ReadTextFileLines(GetTitleBeginFileName());
+    if (TechSet1[1])
+        s.TitleEnd = ReadTextFileLines(GetTitleEndFileName());
+    s.Separator = ReadTextFileLines(GetOperSeparatorFileName());
+    return s;
+}
+
+// ---- used machines ----------------------------------------------------------------------------------------
+
+int32_t CountMachThreads(const MashData &mach)
+{
+    int32_t n = 0;
+    for (float f : mach.koef)
+        if (NonZeroF(f))
+            ++n;
+    return n;
+}
+
+float SumOpSeamLengths(const Op &line, int32_t from)
+{
+    float sum = 0;
+    const int32_t last = ClampI(line.LenSeams.ns, 0, MaxSeamSegments);
+    for (int32_t k = MaxI(1, from); k <= last; ++k)
+        sum += line.LenSeams.s[k][1];
+    return sum;
+}
+
+int32_t CollectUsedMachines()
+{
+    return CurOps ? CollectUsedMachinesOf(*CurOps) : 0;
+}
+
+int32_t CollectUsedMachinesOf(Ops &doc)
+{
+    const int32_t oldCount = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    // Names are compared trimmed both when an entry is kept and when a machine is added, so that a name with
+    // a stray blank never drops an entry only to add it again without its thread settings.
+    QSet<QString> lineNames;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+        lineNames.insert(TrimStr(doc.o[i].OpMachName));
+
+    std::vector<int32_t> kept;
+    QSet<QString> listed;
+    for (int32_t m = 1; m <= oldCount; ++m) {
+        const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
+        if (lineNames.contains(name)) {
+            kept.push_back(m);
+            listed.insert(name);
+        }
+    }
+    struct NewEntry {
+        QString Name;
+        int32_t DBIndex;
+    };
+    std::vector<NewEntry> added;
+    int32_t leftOut = 0;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 1)
+            continue;
+        const QString name = TrimStr(line.OpMachName);
+        if (name.isEmpty() || listed.contains(name))
+            continue;
+        const int32_t db = FindMachInDB(name);
+        if (db > 0 && CountMachThreads(MachDB[db]) == 0)
+            continue;
+        listed.insert(name);
+        if (int32_t(kept.size() + added.size()) >= MaxUsedMach) {
+            ++leftOut;
+            continue;
+        }
+        added.push_back({name, db});
+    }
+
+    const int32_t count = int32_t(kept.size() + added.size());
+    bool same = added.empty() && int32_t(kept.size()) == oldCount;
+    if (!same) {
+        Mchns fresh;
+        fresh.Edit(0) = doc.UsedMachines[0];
+        int32_t k = 0;
+        for (int32_t m : kept)
+            fresh.Edit(++k) = doc.UsedMachines[m];
+        for (const NewEntry &e : added) {
+            MashData &entry = fresh.Edit(++k);
+            ClearMashData(entry);
+            if (e.DBIndex > 0)
+                entry = MachDB[e.DBIndex];
+            else
+                entry.NameMachine = e.Name;
+        }
+        doc.UsedMachines = fresh;
+        doc.NumberUsedMach = count;
+    }
+
+    // Lengths of every entry; written only where they changed, so that an unchanged list stays shared with
+    // the undo snapshots.
+    QHash<QString, std::vector<int32_t>> entriesOf;
+    std::vector<obslen> sums(std::size_t(count) + 1);
+    for (int32_t m = 1; m <= count; ++m) {
+        entriesOf[TrimStr(doc.UsedMachines[m].NameMachine)].push_back(m);
+        sums[m].NPartx = doc.UsedMachines[m].oxx.NPartx;
+    }
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const Op &line = doc.o[i];
+        const auto it = entriesOf.constFind(TrimStr(line.OpMachName));
+        if (it == entriesOf.constEnd())
+            continue;
+        const float seams = SumOpSeamLengths(line, 1);
+        const float fix = float(line.NumFix) * line.LenFix;
+        const float chain = float(line.NumChain) * line.LenChain;
+        for (int32_t m : *it) {
+            obslen &sum = sums[m];
+            sum.LenSeam += seams + fix;
+            sum.LenChains += chain;
+            if (line.OpCurUch >= 1 && line.OpCurUch <= MaxPlace)
+                sum.SeamPart[line.OpCurUch] += seams + chain + fix;
+        }
+    }
+    for (int32_t m = 1; m <= count; ++m) {
+        const obslen &old = doc.UsedMachines[m].oxx;
+        if (old.LenSeam != sums[m].LenSeam || old.LenChains != sums[m].LenChains || old.SeamPart != sums[m].SeamPart)
+            doc.UsedMachines.Edit(m).oxx = sums[m];
+    }
+    return leftOut;
+}
+
+// ---- the parts -------------------------------------------------------------------------------------------
+
+void RenderTechHeader(const TRenderSettings &settings, TTechText &text)
+{
+    const Ops &doc = *CurOps;
+    QString line = settings.DateText;
+    if (!doc.Author.isEmpty())
+        line += QStringLiteral("  ") + ColonText(T("T295", u"Автор")) + doc.Author;
+    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + settings.ModelName + QStringLiteral("  ") +
+            ParenText(settings.ModelFileName);
+    line += QStringLiteral(" ") + ColonText(T("T297", u"Размер")) + doc.ThrSize.SName;
+    text.Lines.append(line);
+    text.Lines.append(QString());
+    int32_t added = 2;
+    if (TechSet1[2]) {
+        text.Lines.append(doc.FormByParts ? PadLeftStr(T("T298", u"1. Участки"), 10) : PadLeftStr(T("T299", u"1."), 3));
+        ++added;
+    }
+    text.HeadLines += added;
+}
+
+int32_t RenderColumnHeadings(const TRenderSettings &settings, QStringList &lines, int32_t &tableWidth)
+{
+    THeadCells cells;
+    FillTechHeadCells(cells);
+    std::vector<int32_t> shown;
+    const int32_t maxPos = MaxMemoColPos();
+    for (int32_t p = 1; p <= maxPos; ++p) {
+        const int32_t col = FindMemoColByPos(p);
+        if (col >= 1 && col <= MemoColumns && settings.Pos[col] != 0)
+            shown.push_back(col);
+    }
+    tableWidth = 0;
+    for (int32_t col : shown)
+        tableWidth += MaxI(0, settings.Width[col]) + 1;
+    const bool fourth = settings.Pos[7] != 0 || settings.Pos[18] != 0;
+    const int32_t before = int32_t(lines.size());
+    lines.append(QString(tableWidth, u'-'));
+    for (int32_t row = 1; row <= (fourth ? 4 : 3); ++row) {
+        QString line;
+        for (int32_t col : shown) {
+            const int32_t w = MaxI(0, settings.Width[col]);
+            line += CenterStr(cells.Cell[row][col].left(w), w) + u':';
+        }
+        line.chop(1);
+        lines.append(line);
+    }
+    lines.append(QString(tableWidth, u'-'));
+    return int32_t(lines.size()) - before;
+}
+
+void RenderTechTable(const TRenderSettings &settings, TTechText &text)
+{
+    const Ops &doc = *CurOps;
+    Builder b(settings, text, doc);
+    text.HeadLines += RenderColumnHeadings(settings, text.Lines, text.TableWidth);
+    const float takt = CalcTechTakt();
+    if (doc.FormByParts) {
+        int32_t place = 0;
+        bool found = false;
+        for (int32_t i = 1; i <= doc.NumberOpers && !found; ++i)
+            if (doc.o[i].OpType != 2 && OpPassesFilter(i)) {
+                place = doc.o[i].OpCurUch;
+                found = true;
+            }
+        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+            const Op &line = doc.o[i];
+            if (line.OpType == 2 || !OpPassesFilter(i))
+                continue;
+            if (line.OpCurUch != place) {
+                b.PlaceBlock(place, takt);
+                place = line.OpCurUch;
+            }
+            b.OpLines(i, false);
+        }
+        if (found)
+            b.PlaceBlock(place, takt);
+        b.Add(QString(text.TableWidth, u'-'));
+        b.Add(QString());
+    } else {
+        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+            const Op &line = doc.o[i];
+            if (!OpPassesFilter(i))
+                continue;
+            if (line.OpType == 2) {
+                if (TechSet1[15] && doc.OpSortType == 0)
+                    b.NodeLines(i);
+            } else if (TechSet1[16]) {
+                b.OpLines(i, true);
+            }
+        }
+        b.Add(QString(text.TableWidth, u'-'));
+        if (TechSet1[8]) {
+            b.Add(QStringLiteral("    "));
+            for (int32_t p = 1; p <= MaxPlace; ++p) {
+                const QString line = b.PlaceLine(p, takt);
+                if (!line.isEmpty())
+                    b.Add(line);
+            }
+            b.Add(QString(40, u'-'));
+        }
+    }
+    b.Totals();
+}
+
+QString SectionInfoLine(const TRenderSettings &settings, int32_t place)
+{
+    if (!CurOps)
+        return {};
+    TTechText scratch;
+    Builder b(settings, scratch, *CurOps);
+    return b.PlaceLine(place, CalcTechTakt());
+}
+
+void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
+{
+    const Ops &doc = *CurOps;
+    QStringList &out = text.Lines;
+    BuildThreadTypes();
+    if (TechSet1[2])
+        out.append(QStringLiteral("  2. ") + T("T311", u"Расход нити"));
+
+    const QString a = QStringLiteral("    :") + CentreColon(QStringLiteral(" "), 16) + CentreColon(QStringLiteral(" "), 12) +
+                      CentreColon(HeadWord(3, 1), 12) + CentreColon(HeadWord(4, 1), 10) +
+                      CentreColon(HeadWord(5, 1), 5) + CentreColon(QStringLiteral(" "), 8) +
+                      CentreColon(HeadWord(7, 1), 7) + CentreColon(HeadWord(8, 1), 8) +
+                      CentreColon(T("T320", u"Нить"), 26);
+    text.ThreadTableWidth = int32_t(a.size());
+    const QString bLine = QStringLiteral("  N :") + CentreColon(HeadWord(1, 1), 16) + CentreColon(HeadWord(2, 1), 12) +
+                          CentreColon(HeadWord(3, 2), 12) + CentreColon(HeadWord(4, 2), 10) +
+                          CentreColon(HeadWord(5, 2), 5) + CentreColon(HeadWord(6, 1), 8) +
+                          CentreColon(HeadWord(7, 2), 7) + CentreColon(HeadWord(8, 2), 8) +
+                          CentreColon(T("T321", u"Номер"), 12) + CentreColon(T("T322", u"Цвет"), 13);
+    const QString c = QStringLiteral("    :") + CentreColon(HeadWord(1, 2), 16) + CentreColon(HeadWord(2, 2), 12) +
+                      CentreColon(SubstInt(T("T323", u"на %i см"), TechSet1[26] ? 5 : 1), 12) +
+                      CentreColon(HeadWord(4, 3), 10) + CentreColon(HeadWord(5, 3), 5) +
+                      CentreColon(HeadWord(6, 2), 8) + CentreColon(T("T324", u"см"), 7) +
+                      CentreColon(T("T324", u"см"), 8) + CentreColon(QStringLiteral(" "), 12) +
+                      CentreColon(QStringLiteral(" "), 13);
+    const QString rule(text.ThreadTableWidth, u'-');
+    out << rule << a << bLine << c << rule;
+
+    const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    int32_t counter = 0;
+    for (int32_t m = 1; m <= machines; ++m) {
+        const MashData &mach = doc.UsedMachines[m];
+        const float total = mach.oxx.LenChains + mach.oxx.LenSeam;
+        const QString name = TrimStr(mach.NameMachine);
+        if (!NonZeroF(total) || name.isEmpty())
+            continue;
+        ++counter;
+        const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' + PadRightStr(name.left(16), 16) +
+                               u' ' + PadRightStr(mach.TypeSteg, 12) + u' ' + PadRightStr(mach.NSteg, 12) + u' ';
+        out.append(prefix + ThreadLineText(T("T351", u"Нить 1"), total, mach.koef[0], mach.TypeThread[1]));
+        const QString second = PadRightStr(QString(5, u' ') + PadRightStr(name.mid(16, 12), 16), int32_t(prefix.size())) +
+                               ThreadLineText(T("T352", u"Нить 2"), total, mach.koef[1], mach.TypeThread[2]);
+        if (!IsBlank(second))
+            out.append(second);
+        const QString third = QString(prefix.size(), u' ') +
+                              ThreadLineText(T("T353", u"Нить 3"), total, mach.koef[2], mach.TypeThread[3]);
+        if (!IsBlank(third))
+            out.append(third);
+    }
+    out.append(rule);
+
+    const QString totalsHead = CentreColon(T("T350", u"Итого расход нити"), 31);
+    const QString totalsRule(totalsHead.size(), u'-');
+    out << totalsHead << totalsRule
+        << CentreColon(T("T327", u"Нить"), 12) + CentreColon(T("T328", u"Длина, м"), 9) +
+               CentreColon(T("T329", u"Вес, г"), 8)
+        << totalsRule;
+    for (int32_t t = 1; t <= ThreadTypeCount; ++t) {
+        const ThrType &thread = ThreadTypes[t];
+        if (!NonZeroF(thread.ThreadLen))
+            continue;
+        out.append(PadLeftStr(TrimStr(thread.ThreadType.Tex).left(12), 12) + u' ' +
+                   FloatToFixed(thread.ThreadLen * 0.01f, 9, 3) + u' ' +
+                   FloatToFixed(thread.ThreadLen * 0.01f * thread.ThreadType.Weight * 0.001f, 8, 1));
+    }
+    out.append(rule);
+
+    if (TechSet1[22]) {
+        std::vector<float> perPlace(MaxPlace + 1, 0.0f);
+        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+            const Op &line = doc.o[i];
+            if (line.OpCurUch >= 1 && line.OpCurUch <= MaxPlace)
+                perPlace[line.OpCurUch] += SumOpSeamLengths(line, 1) + float(line.NumChain) * line.LenChain +
+                                           float(line.NumFix) * line.LenFix;
+        }
+        for (int32_t p = 1; p <= MaxPlace; ++p) {
+            const float s = perPlace[p];
+            if (s == 0.0f)
+                continue;
+            QString line = QStringLiteral("   ") + T("T354", u"Участок") + ParenText(QString::number(p)) +
+                           FloatToFixed(s, 5, 0) + CenterStr(T("T334", u"см"), 4) + QStringLiteral("    ") +
+                           ColonText(T("T335", u"Нить"));
+            for (int32_t t = 1; t <= ThreadTypeCount; ++t) {
+                const ThrType &thread = ThreadTypes[t];
+                if (!(thread.ThreadLen > 0.1f))
+                    continue;
+                line += PadLeftStr(TrimStr(thread.ThreadType.Tex), 14);
+                const float l = thread.LenPartx[p] * 0.01f;
+                line += l <= 0.0004f ? QString(11, u' ') : FloatToFixed(l, 9, 3) + u' ' + T("T336", u"м");
+                const float w = l * thread.ThreadType.Weight * 0.001f;
+                line += w <= 0 ? QString(8, u' ') : FloatToFixed(w, 6, 1) + u' ' + T("T337", u"г");
+            }
+            out.append(line);
+        }
+    }
+    out << QString() << QString();
+}
+
+// ---- the rebuild ------------------------------------------------------------------------------------------
+
+void BuildTechText(const TRenderSettings &settings, TTechText &text)
+{
+    text = TTechText();
+    if (!CurOps)
+        return;
+    Ops &doc = *CurOps;
+    text.Rows.assign(std::size_t(doc.NumberOpers) + 1, TRowPlace());
+    if (doc.NumberOpers >= 1 && (TechSet1[2] || TechSet1[3])) {
+        text.MachinesLeftOut = CollectUsedMachines();
+        InitTechUnitTexts();
+        int32_t width = 0;
+        RenderColumnHeadings(settings, text.Headings, width);
+        text.HasHeadings = true;
+        if (TechSet1[0]) {
+            text.Lines.append(settings.TitleBegin);
+            text.HeadLines += int32_t(settings.TitleBegin.size());
+        }
+        RenderTechHeader(settings, text);
+        if (TechSet1[2])
+            RenderTechTable(settings, text);
+        if (TechSet1[3])
+            RenderThreadUse(settings, text);
+        if (TechSet1[1])
+            text.Lines.append(settings.TitleEnd);
+    }
+    text.RowOfLine.assign(std::size_t(text.Lines.size()), 0);
+    for (int32_t i = 1; i < int32_t(text.Rows.size()); ++i) {
+        const TRowPlace &row = text.Rows[i];
+        if (!row.Drawn)
+            continue;
+        for (int32_t k = row.First; k < row.First + row.NumL && k < int32_t(text.RowOfLine.size()); ++k)
+            text.RowOfLine[k] = i;
+    }
+}
+
+void RefreshTechText(TTechText &text)
+{
+    static int32_t reported = 0;
+    BuildTechText(ReadRenderSettings(), text);
+    if (text.MachinesLeftOut > 0 && text.MachinesLeftOut != reported)
+        ShowWarning(SubstInt(TechMsg(QStringLiteral("T9010"),
+                                     QStringLiteral("В технологии больше 400 машин; %i из них не учтены в "
+                                                    "расходе нити.")),
+                             text.MachinesLeftOut));
+    reported = text.MachinesLeftOut;
+}
+
+// ---- the line map -----------------------------------------------------------------------------------------
+
+int32_t ViewLineToRow(const TTechText &text, int32_t n)
+{
+    if (n < 1 || n > int32_t(text.RowOfLine.size()))
+        return 0;
+    return text.RowOfLine[n - 1];
+}
+
+int32_t RowToViewLine(const TTechText &text, int32_t i)
+{
+    if (i < 1 || i >= int32_t(text.Rows.size()) || !text.Rows[i].Drawn)
+        return 0;
+    return text.Rows[i].OPSLine + 1;
+}
+
+int32_t CharPosToRow(const TTechText &text, int32_t p)
+{
+    if (p < 0)
+        return 0;
+    int64_t start = 0;
+    for (qsizetype k = 0; k < text.Lines.size(); ++k) {
+        const int64_t next = start + text.Lines[k].size() + 1;
+        if (p < next)
+            return ViewLineToRow(text, int32_t(k) + 1);
+        start = next;
+    }
+    return 0;
+}
+
+QString TechTextPlain(const TTechText &text)
+{
+    return text.Lines.join(u'\n');
+}

@@ -1,0 +1,175 @@
+#include "dt_sortops.h"
+
+#include "dn_globl.h"
+#include "dt_ops.h"
+#include "dt_render.h"
+#include "dt_root.h"
+
+#include <QHash>
+
+#include <array>
+#include <memory>
+#include <utility>
+#include <vector>
+
+void PlaceNodeRows()
+{
+    if (!CurOps || !TechSet1[15])
+        return;
+    Ops &doc = *CurOps;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        if (doc.o[i].OpType != 2)
+            continue;
+        const Op header = doc.o[i];
+        int32_t target = 0;
+        for (int32_t j = 1; j <= doc.NumberOpers && target == 0; ++j)
+            if (j != i && doc.o[j].OpType != 2 && doc.o[j].OPNode == header.OPNode)
+                target = j;
+        // A node without lines keeps its header where it stands instead of losing it.
+        if (target == 0)
+            continue;
+        DeleteOpAt(doc, i);
+        InsertOpAt(doc, target > i ? target - 1 : target, header);
+    }
+}
+
+void SortTechOps(bool bySection)
+{
+    if (!CurOps)
+        return;
+    Ops &doc = *CurOps;
+    const bool byPlace = bySection && TechSet1[22];
+    const auto before = [byPlace](const Op &a, const Op &b) {
+        if (byPlace && a.OpCurUch != b.OpCurUch)
+            return a.OpCurUch < b.OpCurUch;
+        return a.OpNum < b.OpNum;
+    };
+    // The exchange sort runs on line numbers and the lines are moved once, which gives the same order as
+    // exchanging the lines themselves.
+    std::vector<int32_t> order(std::size_t(doc.NumberOpers) + 1);
+    for (int32_t i = 0; i <= doc.NumberOpers; ++i)
+        order[i] = i;
+    for (int32_t k = 1; k < doc.NumberOpers; ++k)
+        for (int32_t j = k + 1; j <= doc.NumberOpers; ++j)
+            if (before(doc.o[order[j]], doc.o[order[k]]))
+                std::swap(order[k], order[j]);
+    std::vector<Op> lines;
+    lines.reserve(order.size());
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+        lines.push_back(doc.o[order[i]]);
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+        if (order[i] != i)
+            doc.o.Renew(i, lines[i - 1]);
+    PlaceNodeRows();
+}
+
+void RenumberTechOps(bool bySection)
+{
+    if (!CurOps)
+        return;
+    Ops &doc = *CurOps;
+    int32_t ops = 1;
+    int32_t nodes = 1;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const bool header = doc.o[i].OpType == 2;
+        if (header ? !TechSet1[15] : !TechSet1[16])
+            continue;
+        if (header) {
+            doc.o.Edit(i).OpNum = nodes++;
+            continue;
+        }
+        doc.o.Edit(i).OpNum = ops++;
+        if (bySection && i + 1 <= doc.NumberOpers && doc.o[i + 1].OpCurUch != doc.o[i].OpCurUch)
+            ops = 1;
+    }
+    PlaceNodeRows();
+}
+
+void RenumberOpsByNodes()
+{
+    if (!CurOps)
+        return;
+    PlaceNodeRows();
+    Ops &doc = *CurOps;
+
+    // The new number of every old node number, from its first header, so that a line of a node that does not
+    // follow its header still goes with it.
+    std::array<int32_t, 256> newOf{};
+    int32_t n = 0;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            ++n;
+            if (line.OPNode != 0 && newOf[line.OPNode] == 0)
+                newOf[line.OPNode] = n;
+        }
+    }
+    // Lines of a node number without a header keep their group under a number no header takes.
+    std::array<int32_t, 256> orphanOf{};
+    int32_t next = n;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const uint8_t node = doc.o[i].OPNode;
+        if (doc.o[i].OpType != 2 && node != 0 && newOf[node] == 0 && orphanOf[node] == 0)
+            orphanOf[node] = ++next <= MaxNodeNumbers ? next : node;
+    }
+
+    std::array<int32_t, 256> inside{};
+    n = 0;
+    int32_t outside = 0;
+    int32_t a = 0;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            Op &h = doc.o.Edit(i);
+            h.OpNum = 0;
+            a = h.OPNode;
+            ++n;
+            h.OPNode = uint8_t(ClampI(n, 0, MaxNodeNumbers));
+            inside[h.OPNode] = 0;
+            continue;
+        }
+        const int32_t old = line.OPNode;
+        const int32_t node = old != 0 && old == a ? n : old != 0 ? newOf[old] : 0;
+        if (node != 0) {
+            Op &l = doc.o.Edit(i);
+            l.OPNode = uint8_t(ClampI(node, 0, MaxNodeNumbers));
+            l.OpNum = ++inside[l.OPNode];
+            continue;
+        }
+        Op &l = doc.o.Edit(i);
+        l.OpNum = ++outside;
+        OpCodeParts parts;
+        SplitOpCode(l.OPTWNum, l.OPOpNum, l.OpCode, parts);
+        l.OpCode = ComposeOpCode(parts.Kind, parts.Type, parts.Num, QStringLiteral("0"), parts.Var);
+        if (old != 0)
+            l.OPNode = uint8_t(orphanOf[old]);
+    }
+}
+
+void SortOpsByMachine()
+{
+    if (!CurOps)
+        return;
+    Ops &doc = *CurOps;
+    // The list as the lines give it now, not as the last rebuild left it.
+    CollectUsedMachinesOf(doc);
+    auto fresh = std::make_unique<Ops>();
+    *fresh = doc;
+    fresh->NumberOpers = 0;
+    std::vector<bool> taken(std::size_t(doc.NumberOpers) + 1, false);
+    int32_t count = 0;
+    const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    for (int32_t m = 1; m <= machines; ++m) {
+        const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
+        for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+            if (!taken[i] && OpPassesFilter(i) && TrimStr(doc.o[i].OpMachName) == name) {
+                fresh->o.Renew(++count, doc.o[i]);
+                taken[i] = true;
+            }
+    }
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+        if (!taken[i])
+            fresh->o.Renew(++count, doc.o[i]);
+    fresh->NumberOpers = count;
+    doc = *fresh;
+}
