@@ -610,7 +610,7 @@ QByteArray BuildTechFile(const Ops &doc)
         WriteDopTimeElems(out, e, e.n0);
     }
     TDataTextWriter ref;
-    WriteDlgProcessor(ref, copy->CurMod->dp);
+    WriteDlgProcessor(ref, copy->CurMod.Edit().dp);
     out.Raw(ref.bytes);
     return out.Bytes();
 }
