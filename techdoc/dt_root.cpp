@@ -1,5 +1,6 @@
 #include "dt_root.h"
 
+#include "dt_techset.h"
 #include "dt_undo.h"
 
 #include "d_msg.h"
@@ -302,6 +303,7 @@ void StartTechRecords()
         CreateCourierFont(*techFontHolder);
         TechFont = techFontHolder.get();
     }
+    CompactMemoColOrder();
     NodeNames.clear();
     OpenTechMsgFile();
 

@@ -569,11 +569,11 @@ TEST_F(ModelFileTest, SizeChartWriteFailureIsReported)
 
 TEST_F(ModelFileTest, SelectionTextVersions)
 {
-    // artx came with data version 222; before that it followed cardnum.
+    // artx came with data version 221; before that it followed cardnum.
     struct Case {
         int version;
         bool artx;
-    } cases[] = {{221, false}, {222, true}};
+    } cases[] = {{220, false}, {221, true}, {222, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         const QByteArray text = "COAT\r\n    0    0 " + Base().toUtf8() + "\r\n  0  " +
