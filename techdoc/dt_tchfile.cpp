@@ -610,7 +610,8 @@ QByteArray BuildTechFile(const Ops &doc)
         WriteDopTimeElems(out, e, e.n0);
     }
     TDataTextWriter ref;
-    WriteDlgProcessor(ref, copy->CurMod.Edit().dp);
+    auto dp = std::make_unique<dlgprocessor>(d.CurMod->dp);
+    WriteDlgProcessor(ref, *dp);
     out.Raw(ref.bytes);
     return out.Bytes();
 }
@@ -798,6 +799,8 @@ void FixOpTypes(Ops &doc, bool warn)
 
 bool SaveModelTech(modelnamer &namer, int32_t k)
 {
+    if (!CurOps)
+        return false;
     const QString newName = GetTechFileName(namer, k, true);
     if (!SaveTechFile(newName, *CurOps))
         return false;
