@@ -181,8 +181,8 @@ TEditOutcome AddOperation(Ops &doc, TEditPlace &place)
     for (auto &segment : line.LenSeams.s)
         segment[0] = 0;
     line.OpType = 1;
-    line.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"), QStringLiteral("0"),
-                                QString::number(CurGroup));
+    line.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
+                                QStringLiteral("0"), QString::number(CurGroup));
     if (EditDialogs.EditOperation(line, true) != EditModalOk)
         return {};
     const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;

@@ -52,8 +52,8 @@ TEST_F(EditTest, CopyAndPasteBeforeTheCurrentLine)
     CopyMarkedLines(Doc(), place, View(), clip);
     EXPECT_EQ(Doc().NumberOpers, 6);
     EXPECT_TRUE(PasteLines(Doc(), place, clip).Refresh);
-    EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s, u"L5"_s, u"L2"_s, u"L3"_s, u"L4"_s,
-                                    u"L6"_s}));
+    EXPECT_EQ(Names(),
+              (QStringList{u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s, u"L5"_s, u"L2"_s, u"L3"_s, u"L4"_s, u"L6"_s}));
     EXPECT_EQ(clip.NumOpBufBlock, 3); // the clipboard keeps its lines
 
     place.CurOpIndex = 0; // no current line

@@ -125,13 +125,13 @@ protected:
     void SetUp() override
     {
         EditTest::SetUp();
-        Head(u"N1"_s, 1);      // 1
-        Add(u"a"_s, 1, 1);     // 2
-        Add(u"x"_s, 2, 0);     // 3
-        Add(u"b"_s, 3, 1);     // 4
-        Head(u"N2"_s, 2);      // 5
-        Add(u"y"_s, 4, 2);     // 6
-        Add(u"c"_s, 5, 1);     // 7
+        Head(u"N1"_s, 1);  // 1
+        Add(u"a"_s, 1, 1); // 2
+        Add(u"x"_s, 2, 0); // 3
+        Add(u"b"_s, 3, 1); // 4
+        Head(u"N2"_s, 2);  // 5
+        Add(u"y"_s, 4, 2); // 6
+        Add(u"c"_s, 5, 1); // 7
     }
 };
 
