@@ -179,7 +179,8 @@ TEST_F(TechSetTest, TechnologyFontFromAndToTheSettings)
 
 TEST_F(TechSetTest, ColumnLayoutDefaults)
 {
-    const int width[] = {0, 4, 44, 19, 12, 7, 8, 30, 8, 9, 4, 6, 3, 3, 9, 8, 6, 12, 10, 8};
+    // Column 7 defaults to 12, inside the range its dialog allows.
+    const int width[] = {0, 4, 44, 19, 12, 7, 8, 12, 8, 9, 4, 6, 3, 3, 9, 8, 6, 12, 10, 8};
     const int use[] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0};
     const int order[] = {0, 1, 2, 3, 4, 5, 0, 7, 0, 0, 8, 9, 10, 11, 12, 13, 14, 15, 0, 6};
     CompactMemoColOrder(); // as at start: the defaults have no gaps
@@ -199,7 +200,7 @@ TEST_F(TechSetTest, ColumnLayoutDefaults)
     EXPECT_EQ(FindMemoColByPos(-2), 0);
     EXPECT_EQ(FindMemoColByPos(16), 0);
     EXPECT_EQ(FormatColumnList(MemoColUseDef), u"1,1,1,1,0,0,0,0,0,0,1,0,1,1,1,1,0,0,0");
-    EXPECT_EQ(FormatColumnList(MemoColWidthDef), u"4,44,19,12,7,8,30,8,9,4,6,3,3,9,8,6,12,10,8");
+    EXPECT_EQ(FormatColumnList(MemoColWidthDef), u"4,44,19,12,7,8,12,8,9,4,6,3,3,9,8,6,12,10,8");
     EXPECT_EQ(GetMemoColWidth(0), 0);
     EXPECT_EQ(GetMemoColPos(20), 0);
 }
