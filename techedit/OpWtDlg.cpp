@@ -10,6 +10,7 @@
 #include "p_path.h"
 #include "te_modelboxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -112,6 +114,11 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+}
+
+void TOpWtDlg::reject()
+{
+    BitBtn2Click();
 }
 
 void TOpWtDlg::showEvent(QShowEvent *event)
@@ -394,4 +401,12 @@ void TOpWtDlg::BitBtn1Click()
     if (CheckBox1->isChecked() && AccountingExportHook)
         AccountingExportHook(doc);
     done(1);
+}
+
+int32_t ExecOpWtDlg()
+{
+    static QPointer<TOpWtDlg> dialog;
+    if (!dialog)
+        dialog = new TOpWtDlg(QApplication::activeWindow());
+    return dialog->exec();
 }

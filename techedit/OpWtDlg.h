@@ -47,6 +47,9 @@ public:
     void BitBtn2Click();
     void Button1Click();
 
+    // Escape and the close box are Cancel, so that what the dialog changed is put back.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -67,3 +70,7 @@ private:
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *Button1 = nullptr, *Button2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
 };
+
+// The dialog as the main window uses it, on CurOps: created on first use, owned by the window active then and
+// kept; OK only when the technology was written.
+int32_t ExecOpWtDlg();

@@ -11,6 +11,7 @@
 #include "p_path.h"
 #include "te_modelboxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -143,6 +145,11 @@ TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+}
+
+void TReadRoutDlg::reject()
+{
+    BitBtn2Click();
 }
 
 void TReadRoutDlg::showEvent(QShowEvent *event)
@@ -351,4 +358,18 @@ void TReadRoutDlg::Button2Click()
             WriteModStatusOf(namer);
         }
     }
+}
+
+int32_t ExecReadRoutDlg(dlgprocessor &curdp, int32_t &base)
+{
+    static QPointer<TReadRoutDlg> dialog;
+    if (!dialog)
+        dialog = new TReadRoutDlg(QApplication::activeWindow());
+    dialog->curdp = curdp;
+    const int32_t result = dialog->exec();
+    if (result == 1) {
+        curdp = dialog->curdp;
+        base = dialog->curdp.cm.bpath;
+    }
+    return result;
 }

@@ -37,6 +37,9 @@ public:
     void BitBtn2Click();
     void Button2Click();
 
+    // Escape and the close box are Cancel, so that what the dialog changed is put back.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -51,3 +54,7 @@ private:
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *Button1 = nullptr, *Button2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
 };
+
+// The dialog as the main window uses it: created on first use, owned by the window active then and kept; the
+// caller's reference goes in, and on OK the chosen one comes out with the model base it lies in.
+int32_t ExecReadRoutDlg(dlgprocessor &curdp, int32_t &base);

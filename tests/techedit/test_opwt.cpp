@@ -199,3 +199,11 @@ TEST_F(OpWtTest, DeletingTheOnlyTechnologiesClearsTheMark)
     EXPECT_FALSE(HasTechMark(u"COAT"_s));
     EXPECT_FALSE(QFile::exists(ModelDir(u"COAT"_s) + u"#wRouten.1"_s));
 }
+
+TEST_F(OpWtTest, EscapeIsCancel)
+{
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    dlg->reject();
+    EXPECT_EQ(dlg->result(), 2);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"COAT"_s);
+}
