@@ -1,5 +1,6 @@
 // The technology file: the fixtures of every format read to the document they hold, the current format
 // round-trips byte for byte, and a full document survives a write and a read.
+#include "file_size_limit.h"
 #include "tchfile_fixture.h"
 
 #include "d_Common.h"
@@ -14,30 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-
-// A file-size limit for the lifetime of the object, with SIGXFSZ ignored so that a write past it fails with a
-// short count instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
 
 QString Code(int32_t kind, int32_t type, int32_t number, int32_t variant)
 {

@@ -1,4 +1,5 @@
 // The numbered technologies of a model, the model's status bit and the repair of operation types.
+#include "file_size_limit.h"
 #include "tchfile_fixture.h"
 
 #include "d_Common.h"
@@ -66,16 +67,12 @@ TEST_F(TchModelTest, AFailedSaveKeepsTheOldForm)
 {
     ASSERT_TRUE(QFile::copy(Fixture("v341.tch"), Folder() + "#wRouten.1"));
     ASSERT_TRUE(LoadModelTech(Namer(), 1, *CurOps));
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &limit);
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"1.tch"_s);
-    const bool ok = SaveModelTech(Namer(), 1);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
+    bool ok = true;
+    {
+        FileSizeLimit limit(512);
+        ok = SaveModelTech(Namer(), 1);
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{u"#wRouten.1"_s});
 }
