@@ -7,18 +7,33 @@
 
 #include <QStringList>
 
-const TColumnValues MemoColWidthMin = {0, 4, 30, 15, 6, 7, 5, 5, 5, 5, 3, 5, 3, 3, 7, 5, 6, 3, 6, 6};
-const TColumnValues MemoColWidthMax = {0, 4, 60, 40, 15, 15, 8, 12, 12, 12, 5, 12, 5, 5, 12, 10, 30, 15, 12, 20};
+const TMemoColValues MemoColWidthMin = {0, 4, 30, 15, 6, 7, 5, 5, 5, 5, 3, 5, 3, 3, 7, 5, 6, 3, 6, 6};
+const TMemoColValues MemoColWidthMax = {0, 4,  60, 40, 15, 15, 8,  12, 12, 12,
+                                        5, 12, 5,  5,  12, 10, 30, 15, 12, 20};
 const std::array<bool, 20> MemoColFixed = {false, true, true, true};
 std::array<QString, 20> MemoColTitles;
 
 void LoadMemoColTitles()
 {
-    static const char16_t *const defaults[] = {
-        u"N",          u"Наименование операции", u"Оборудование",  u"Глубина шва",    u"Тип стежка",
-        u"Число стежков", u"Длина шва",          u"Длина цепочки", u"Длина строчки",  u"Разряд",
-        u"Время",      u"Число работников",      u"Участок",       u"Стоимость",      u"Выпуск в смену",
-        u"Примечание", u"Номер по коду",         u"Скорость машины", u"Нитки"};
+    static const char16_t *const defaults[] = {u"N",
+                                               u"Наименование операции",
+                                               u"Оборудование",
+                                               u"Глубина шва",
+                                               u"Тип стежка",
+                                               u"Число стежков",
+                                               u"Длина шва",
+                                               u"Длина цепочки",
+                                               u"Длина строчки",
+                                               u"Разряд",
+                                               u"Время",
+                                               u"Число работников",
+                                               u"Участок",
+                                               u"Стоимость",
+                                               u"Выпуск в смену",
+                                               u"Примечание",
+                                               u"Номер по коду",
+                                               u"Скорость машины",
+                                               u"Нитки"};
     MemoColTitles[1] = TechMsg(QStringLiteral("T689"), QString::fromUtf16(defaults[0]));
     for (int32_t n = 2; n <= 19; ++n)
         MemoColTitles[n] = TechMsg(QStringLiteral("T%1").arg(668 + n), QString::fromUtf16(defaults[n - 1]));

@@ -52,7 +52,8 @@ TMainMemoStruct::TMainMemoStruct(QWidget *parent) : QDialog(parent)
     connect(DefaultButton, &QPushButton::clicked, this, &TMainMemoStruct::DefaultButtonClick);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, &TMainMemoStruct::GridDblClick);
     connect(Grid, &QTableWidget::itemChanged, this, &TMainMemoStruct::GridCellEdited);
-    connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TMainMemoStruct::GridColumnResized);
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &TMainMemoStruct::GridColumnResized);
 }
 
 void TMainMemoStruct::showEvent(QShowEvent *event)
