@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
     SetOutputDefaults();
     QApplication::setApplicationDisplayName(TechMsg(QStringLiteral("T004"), QStringLiteral("Технология")));
 
+    InstallEditorWindows();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

@@ -66,17 +66,6 @@ QString FolderOf(const QString &path)
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Trimmed of blanks and control characters, as the keys and sections of the language files are.
-QString TrimControls(const QString &s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from].unicode() <= 32)
-        ++from;
-    while (to > from && s[to - 1].unicode() <= 32)
-        --to;
-    return s.mid(from, to - from);
-}
-
 QString Cut255(const QString &s)
 {
     return s.left(255);
@@ -184,15 +173,15 @@ void DoneTexts()
 
 QString ReadMsgText(const TIniFile *file, const QString &section, const QString &key, const QString &deflt)
 {
-    if (TrimControls(key).isEmpty())
+    if (TrimStr(key).isEmpty())
         return QString();
     const QString fallback =
-        !deflt.isEmpty() ? deflt : key + QStringLiteral(" (") + TrimControls(section) + QStringLiteral(") ");
+        !deflt.isEmpty() ? deflt : key + QStringLiteral(" (") + TrimStr(section) + QStringLiteral(") ");
     QString text = file ? file->ReadString(section, key, fallback) : fallback;
     // "//" starts a comment, but not at the very start and not as the text's last character.
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (slash > 0 && slash < text.size() - 1 && text[slash + 1] == QLatin1Char('/'))
-        text = TrimControls(text.left(slash));
+        text = TrimStr(text.left(slash));
     text.remove(QLatin1Char('\''));
     text.remove(QLatin1Char('~'));
     text.replace(QLatin1Char('_'), QLatin1Char(' '));

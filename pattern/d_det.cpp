@@ -1,5 +1,7 @@
 #include "d_det.h"
 
+#include "d_msg.h"
+
 #include "d_Common.h"
 #include "d_detmeas.h"
 #include "d_seam.h"
@@ -34,9 +36,7 @@ void SetAllpoint(DetRec &d)
 
 void DefaultDetErrorBox(const QString &key, const QString &text, int32_t value)
 {
-    QString shown = text;
-    shown.replace(QStringLiteral("%i"), QString::number(value));
-    qWarning().noquote() << key << shown;
+    ShowError(SubstInt(SysMsg(key, text), value));
 }
 
 DetErrorHook DetErrorBox = DefaultDetErrorBox;

@@ -5,6 +5,13 @@
 #include "d_model.h"
 #include "d_regini.h"
 #include "d_unicod.h"
+#include "p_path.h"
+#include "p_safesave.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -21,24 +28,6 @@ int32_t NotInBase(bool stpath)
 }
 
 } // namespace
-
-void SetModelBase(dlgprocessor &dp, int32_t i)
-{
-    modelnamer &cm = dp.cm;
-    cm.bpath = int16_t(i);
-    if (i < 0) {
-        cm.stpath = false;
-    } else {
-        cm.cpath = PartsFolder(i);
-        cm.pathid = i == 0 || !RegIni
-                        ? QStringLiteral("KORVANTI_BASE_PATH")
-                        : RegIni->ReadString(QStringLiteral("Parts"), QStringLiteral("P%1").arg(i), QString())
-                              .trimmed()
-                              .toUpper();
-        cm.stpath = true;
-    }
-    MakeModelFolder(cm);
-}
 
 void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode)
 {
@@ -168,7 +157,10 @@ bool ReadDlgProcessorText(TDataTextReader &text, dlgprocessor &dp)
         dp.sort = text.Int() != 0;
         dp.cardnum = text.Int() != 0;
     }
-    dp.artx = v >= 222 ? text.Int() != 0 : dp.cardnum;
+    // Writers of version 221 differ in whether they wrote the third flag; one that is there is read.
+    dp.artx = dp.cardnum;
+    if (v >= 222 || (v == 221 && !text.SeekEoln()))
+        dp.artx = text.Int() != 0;
     dp.swtch = 0;
     dp.sortup = false;
     if (v >= 325) {
@@ -185,16 +177,17 @@ bool ReadDlgProcessorText(TDataTextReader &text, dlgprocessor &dp)
         const int32_t minsize = text.Int();
         const int32_t basesize = text.Int();
         const int32_t maxsize = text.Int();
-        if (v > 233)
-            dp.nlo = uint16_t(text.Int());
+        const int32_t nlo = v > 233 ? text.Int() : dp.nlo;
         if (v > 352) {
             dp.nsizes = uint16_t(text.Int());
             dp.ngr0 = uint16_t(text.Int());
         }
         text.Readln();
         // The chosen sizes and entries below are read into tables of these sizes.
-        if (maxsize < 0 || maxsize >= int32_t(dp.usesize.size()) || dp.nlo >= dp.uselo.size())
+        if (maxsize < 0 || maxsize >= int32_t(dp.usesize.size()) || nlo < 0 ||
+            nlo >= int32_t(dp.uselo.size()))
             return false;
+        dp.nlo = uint16_t(nlo);
         dp.minsize = uint16_t(minsize);
         dp.basesize = uint16_t(basesize);
         dp.maxsize = uint16_t(maxsize);
@@ -206,10 +199,13 @@ bool ReadDlgProcessorText(TDataTextReader &text, dlgprocessor &dp)
         ModelFolder(cm);
     }
     if (v > 215) {
-        for (int32_t i = 1; i <= dp.maxsize; ++i)
+        // Counts left from before the read (texts older than the counts) are held to the tables as well.
+        const int32_t maxsize = MinI(dp.maxsize, int32_t(dp.usesize.size()) - 1);
+        const int32_t nlo = MinI(dp.nlo, int32_t(dp.uselo.size()) - 1);
+        for (int32_t i = 1; i <= maxsize; ++i)
             dp.usesize[i] = text.Int() != 0;
         text.Readln();
-        for (int32_t i = 1; i <= dp.nlo; ++i)
+        for (int32_t i = 1; i <= nlo; ++i)
             dp.uselo[i] = text.Int() != 0;
         text.Readln();
     }
@@ -226,4 +222,168 @@ bool ReadDlgProcessor(TDataTextReader &text, dlgprocessor &dp)
     }
     dp.readok = true;
     return true;
+}
+
+// ---- selection files ----------------------------------------------------------------------------------
+
+QString ModelSelectionFileName(const QString &fileName)
+{
+    const QString name = LocalPath(fileName.trimmed());
+    if (name.isEmpty())
+        return QString();
+    return name.contains(QLatin1Char('/')) ? name : WorkDir + name;
+}
+
+QString ModelSelectionNameFileName(const QString &file)
+{
+    return file.isEmpty() ? QString() : ChangeExt(file, QStringLiteral("txu"));
+}
+
+namespace
+{
+
+bool SaveSelectionFile(const QString &file, dlgprocessor &dp)
+{
+    if (file.isEmpty())
+        return false;
+    TDataTextWriter text;
+    WriteDlgProcessor(text, dp);
+    if (!SafeSave(DataFileTarget(file), text.bytes))
+        return false;
+    return SaveUnicodeTextLines(ModelSelectionNameFileName(file), {dp.cm.name});
+}
+
+// A selection that lies in a base takes its folder from the base settings of this computer.
+bool LoadSelectionFile(const QString &file, dlgprocessor &dp)
+{
+    InitDlgProcessor(dp);
+    if (file.isEmpty())
+        return true;
+    TDataTextReader in;
+    // A file that is there but cannot be read counts as damaged; only a missing one is the fresh start.
+    if (!in.Open(file))
+        return !FileFound(file);
+    if (!ReadDlgProcessor(in, dp))
+        return false;
+    QStringList names;
+    const QString nameFile = ModelSelectionNameFileName(file);
+    if (FileFound(nameFile) && LoadTextFileLines(nameFile, names) && !names.isEmpty())
+        dp.cm.name = names.first();
+    if (dp.cm.stpath)
+        SetModelBase(dp, dp.cm.bpath);
+    return true;
+}
+
+} // namespace
+
+bool SaveModelSelection(dlgprocessor &dp)
+{
+    return SaveSelectionFile(WorkModelFileName(), dp);
+}
+
+bool LoadModelSelection(dlgprocessor &dp)
+{
+    const bool ok = LoadSelectionFile(WorkModelFileName(), dp);
+    dp.cm.tempmodel = true;
+    return ok;
+}
+
+bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
+{
+    const QString file = ModelSelectionFileName(fileName);
+    return file.isEmpty() || SaveSelectionFile(file, dp);
+}
+
+bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
+{
+    dp.cm.tempmodel = false;
+    const bool ok = LoadSelectionFile(ModelSelectionFileName(fileName), dp);
+    dp.cm.tempmodel = false;
+    return ok;
+}
+
+// ---- technology files of a model ----------------------------------------------------------------------
+
+namespace
+{
+
+const QString OldTechPrefix = QStringLiteral("#wRouten.");
+
+} // namespace
+
+QString OldTechFilePrefix(modelnamer &namer)
+{
+    const QString folder = ModelFolder(namer);
+    return folder.isEmpty() ? QString() : folder + OldTechPrefix;
+}
+
+QString GetTechFileName(modelnamer &namer, int32_t n, bool newForm)
+{
+    if (!newForm) {
+        const QString prefix = OldTechFilePrefix(namer);
+        return prefix.isEmpty() ? QString() : prefix + QString::number(n);
+    }
+    const QString folder = ModelFolder(namer);
+    return folder.isEmpty() ? QString() : folder + QString::number(n) + QStringLiteral(".tch");
+}
+
+QString GetExistingTechFileName(modelnamer &namer, int32_t n)
+{
+    const QString newName = GetTechFileName(namer, n, true);
+    return FileFound(newName) ? newName : GetTechFileName(namer, n, false);
+}
+
+QStringList ListModelTechs(modelnamer &namer)
+{
+    const QString folder = ModelFolder(namer);
+    std::vector<int32_t> numbers;
+    if (!folder.isEmpty()) {
+        const QStringList files =
+            QDir(ResolveCase(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        const auto add = [&numbers](const QString &text) {
+            int32_t n = 0;
+            if (TextToInt(text.trimmed(), n) && std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+                numbers.push_back(n);
+        };
+        for (const QString &f : files)
+            if (f.startsWith(OldTechPrefix, Qt::CaseInsensitive))
+                add(f.mid(OldTechPrefix.size()));
+        for (const QString &f : files)
+            if (f.endsWith(QStringLiteral(".tch"), Qt::CaseInsensitive))
+                add(f.chopped(4));
+    }
+    // Folder order differs between file systems; the lists show the numbers in one order everywhere.
+    std::sort(numbers.begin(), numbers.end());
+    QStringList list;
+    for (const int32_t n : numbers)
+        list.append(QString::number(n));
+    return list;
+}
+
+namespace
+{
+
+QString ModelFileWithExt(const modelnamer &namer, const QString &ext)
+{
+    modelnamer stored = namer;
+    stored.tempmodel = false;
+    const QString name = ModelFileName(stored);
+    return name.isEmpty() ? QString() : ChangeExt(name, ext);
+}
+
+} // namespace
+
+QString GetModelTechFileName(const modelnamer &namer)
+{
+    return ModelFileWithExt(namer, QStringLiteral("@TH"));
+}
+
+QString GetModelTechModFileName(const modelnamer &namer)
+{
+    return ModelFileWithExt(namer, QStringLiteral("@TM"));
+}
+
+QString GetModelTechPackFileName(const modelnamer &namer)
+{
+    return ModelFileWithExt(namer, QStringLiteral("THM"));
 }

@@ -1,8 +1,12 @@
-// The text form of a model selection and of its model name record, as files of the suite carry them (pattern
-// model store, model selection files).
+// The text form of a model selection and of its model name record, the selection files the programs of the
+// suite hand to each other, and the names of a model's technology files (pattern model store).
 #pragma once
 
+#include "d_modcat.h"
 #include "d_syst.h"
+
+#include <QString>
+#include <QStringList>
 
 class TDataTextReader;
 class TDataTextWriter;
@@ -13,5 +17,33 @@ bool ReadDlgProcessor(TDataTextReader &text, dlgprocessor &dp);
 void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode);
 bool ReadModelNamer(TDataTextReader &text, modelnamer &namer);
 
-// Puts the selection into model base i (0 the common base, i > 0 a base of the settings, -1 none).
-void SetModelBase(dlgprocessor &dp, int32_t i);
+// ---- selection files ----------------------------------------------------------------------------------
+
+// The file a selection file name stands for: a name without a folder lies in the work folder.
+QString ModelSelectionFileName(const QString &fileName);
+// The companion of a selection file: the same name with the extension "txu", holding the model name in
+// UTF-16, so that a name the data-string coding could not hold survives.
+QString ModelSelectionNameFileName(const QString &file);
+
+// Both answer false when the selection text could not be written (the companion file is then left alone).
+bool SaveModelSelection(dlgprocessor &dp);
+bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp);
+// A missing file leaves the reset selection ("NO_NAME") and answers true. A damaged file also leaves the
+// reset selection, but answers false, so that the caller shows the read error of ModelSelectionFileName once.
+bool LoadModelSelection(dlgprocessor &dp);
+bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp);
+
+// ---- technology files of a model ----------------------------------------------------------------------
+
+// The model folder and "#wRouten.", the start of the technology files older programs wrote.
+QString OldTechFilePrefix(modelnamer &namer);
+// Technology n: "<folder>/<n>.tch", or in the old form "<folder>/#wRouten.<n>".
+QString GetTechFileName(modelnamer &namer, int32_t n, bool newForm);
+QString GetExistingTechFileName(modelnamer &namer, int32_t n);
+// The numbers of the model's technologies in either form, each once, in ascending order.
+QStringList ListModelTechs(modelnamer &namer);
+// The model file of the namer taken as not temporary, with "@TH" (technology marks), "@TM" (the model kept
+// with its technology) or "THM" (model and technology in one file).
+QString GetModelTechFileName(const modelnamer &namer);
+QString GetModelTechModFileName(const modelnamer &namer);
+QString GetModelTechPackFileName(const modelnamer &namer);

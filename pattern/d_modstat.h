@@ -3,7 +3,6 @@
 #pragma once
 
 #include "d_modelnamer.h"
-#include "d_users.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,10 +1,13 @@
 #include "dt_datafile.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
+#include "p_path.h"
 #include "d_unicod.h"
 #include "p_codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cfloat>
 #include <cmath>
@@ -27,6 +30,18 @@ bool TDataReader::ReadWholeFile(const QString &path, QByteArray &bytes)
         return false;
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
+}
+
+bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing)
+{
+    const QString path = ResolveCase(name);
+    missing = name.isEmpty() || !QFileInfo(path).isFile();
+    if (missing)
+        return false;
+    if (ReadWholeFile(path, bytes))
+        return true;
+    ShowReadError(name);
+    return false;
 }
 
 QByteArray TDataReader::Line()

@@ -23,19 +23,6 @@ constexpr int32_t ThreadSlots = 3;
 constexpr int32_t MaxSeamBlocks = MaxPlace + 1;
 constexpr int32_t ThreadsFileVersion = 371;
 
-// The whole file, or false: missing (no message) or unreadable (read-error box).
-bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing)
-{
-    const QString path = ResolveCase(name);
-    missing = name.isEmpty() || !QFileInfo(path).isFile();
-    if (missing)
-        return false;
-    if (TDataReader::ReadWholeFile(path, bytes))
-        return true;
-    ShowReadError(name);
-    return false;
-}
-
 void WriteMachine(TDataWriter &out, const MashData &m)
 {
     out.S(m.NameMachine);
@@ -194,7 +181,7 @@ bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
 {
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     // Read into a copy, so that a damaged file leaves the table as it was.
     Mchns work = table;
@@ -264,7 +251,7 @@ bool ReadThreadsFile(const QString &name, Threads &threads)
         ClearThread(y);
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     TDataReader in(bytes);
     in.Line();

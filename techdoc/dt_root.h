@@ -2,7 +2,6 @@
 // instances; the chief header of the technology document and storage.
 #pragma once
 
-#include "d_syst.h"
 #include "dn_dbn.h"
 #include "dn_globl.h"
 #include "dt_share.h"

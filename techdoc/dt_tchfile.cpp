@@ -90,31 +90,6 @@ int32_t Bit(bool b)
     return b ? 1 : 0;
 }
 
-// ---- names of a model's technology files ----------------------------------------------------------------
-// The model store will name these files itself; until it does, the two forms are built here.
-
-QString OldTechFilePrefix(modelnamer &namer)
-{
-    return ModelFolder(namer) + QStringLiteral("#wRouten.");
-}
-
-QString GetTechFileName(modelnamer &namer, int32_t n, bool newForm)
-{
-    const QString folder = ModelFolder(namer);
-    if (folder.isEmpty())
-        return QString();
-    return newForm ? folder + QString::number(n) + QStringLiteral(".tch")
-                   : OldTechFilePrefix(namer) + QString::number(n);
-}
-
-QString GetExistingTechFileName(modelnamer &namer, int32_t n)
-{
-    const QString newName = GetTechFileName(namer, n, true);
-    if (!newName.isEmpty() && QFileInfo(ResolveCase(newName)).isFile())
-        return newName;
-    return GetTechFileName(namer, n, false);
-}
-
 // ---- writer -------------------------------------------------------------------------------------------
 
 void Zeros(TDataWriter &out, int32_t n, int32_t w)
@@ -610,8 +585,8 @@ QByteArray BuildTechFile(const Ops &doc)
         WriteDopTimeElems(out, e, e.n0);
     }
     TDataTextWriter ref;
-    dlgprocessor dp = copy->CurMod->dp; // the writer takes its record by reference
-    WriteDlgProcessor(ref, dp);
+    auto dp = std::make_unique<dlgprocessor>(d.CurMod->dp);
+    WriteDlgProcessor(ref, *dp);
     out.Raw(ref.bytes);
     return out.Bytes();
 }
@@ -799,6 +774,8 @@ void FixOpTypes(Ops &doc, bool warn)
 
 bool SaveModelTech(modelnamer &namer, int32_t k)
 {
+    if (!CurOps)
+        return false;
     const QString newName = GetTechFileName(namer, k, true);
     if (!SaveTechFile(newName, *CurOps))
         return false;

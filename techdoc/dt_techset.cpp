@@ -90,19 +90,6 @@ int32_t ReadVersion(TDataReader &in)
     return v == 3330 ? 333 : v;
 }
 
-// The whole file, or false: missing (no message) or unreadable (read-error box).
-bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing)
-{
-    const QString path = ResolveCase(name);
-    missing = name.isEmpty() || !QFileInfo(path).isFile();
-    if (missing)
-        return false;
-    if (TDataReader::ReadWholeFile(path, bytes))
-        return true;
-    ShowReadError(name);
-    return false;
-}
-
 bool SaveBytes(const QString &name, const QByteArray &bytes)
 {
     return !name.isEmpty() && SafeSave(ResolveCase(name), bytes);
@@ -262,7 +249,7 @@ bool ReadTechSetFile()
     const QString name = GetTechSetFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     TDataReader in(bytes);
     TSet1 set1 = TechSet1, set2 = TechSet2;
@@ -401,7 +388,7 @@ bool ReadWordFontsFile()
     const QString name = GetWordFontsFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     TDataReader in(bytes);
     TFont add = WordAddTxtFont, main = WordMainTxtFont, head = WordHeadTxtFont, table = WordHeadTableFont;
@@ -509,7 +496,7 @@ bool LoadWorkInfo()
     const QString name = GetWorkInfoFileName();
     QByteArray bytes;
     bool missing = false;
-    bool read = ReadExistingFile(name, bytes, missing);
+    bool read = TDataReader::ReadExistingFile(name, bytes, missing);
     if (read) {
         TDataReader in(bytes);
         WkIR w = WorkInfo;
@@ -623,7 +610,7 @@ bool LoadWorkers()
     const QString name = GetWorkersFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     TDataReader in(bytes);
     in.Line();
@@ -693,7 +680,7 @@ void LoadPriceTable(prctb &table, const QString &name)
     InitPriceTable(table);
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing)) {
+    if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
         if (missing)
             ShowReadError(name);
         return;
@@ -755,7 +742,7 @@ bool LoadTimeSteps()
     const QString name = GetTimeStepsFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     TDataReader in(bytes);
     in.Line();
@@ -796,7 +783,7 @@ bool LoadDopTimeFile(const QString &name, DopTimeElements &elems)
     elems = DopTimeElements();
     QByteArray bytes;
     bool missing = false;
-    if (!ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing))
         return false;
     TDataReader in(bytes);
     in.NumLine();

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_archive.h"
+#include "d_modsel.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -20,9 +21,9 @@
 #include "f_settime.h"
 #include "p_dialogs.h"
 #include "p_path.h"
-#include "te_modselpending.h"
 
 #include "c_label.h"
+#include "d_modcat.h"
 #include "d_model.h"
 
 #include <QAction>
@@ -176,6 +177,21 @@ bool HasManualDivision()
     return OperDivisionNew ? bool(TechWindows.HandOperNew) : bool(TechWindows.HandOperDialog);
 }
 
+bool HasOperationDialog()
+{
+    return bool(EditDialogs.EditOperation);
+}
+
+bool HasPickDialog()
+{
+    return bool(EditDialogs.PickOps);
+}
+
+bool HasNodeDialog()
+{
+    return bool(EditDialogs.MakeNode);
+}
+
 bool HasFileExport()
 {
     return TechWindows.EOstepExport || TechWindows.ExportTechToTextFile;
@@ -185,11 +201,9 @@ bool HasFileExport()
 const TNeed Needs[] = {
     {"ToolButton1", Has<&TTechWindows::ReadRoutDlg>}, {"ReadItem", Has<&TTechWindows::ReadRoutDlg>},
     {"ToolButton2", Has<&TTechWindows::OpWtDlg>}, {"WriteItem", Has<&TTechWindows::OpWtDlg>},
-    {"ToolButton4", Has<&TTechWindows::AddOp>}, {"AddItem", Has<&TTechWindows::AddOp>},
-    {"ToolButton5", Has<&TTechWindows::DeleteOp>}, {"DeleteItem", Has<&TTechWindows::DeleteOp>},
-    {"ToolButton6", Has<&TTechWindows::EditOp>}, {"EditItem", Has<&TTechWindows::EditOp>},
-    {"ToolButton26", Has<&TTechWindows::SplitOp>}, {"ToolButton27", Has<&TTechWindows::JoinOp>},
-    {"ToolButton18", Has<&TTechWindows::PickFromDB>}, {"PickItem", Has<&TTechWindows::PickFromDB>},
+    {"ToolButton4", HasOperationDialog}, {"AddItem", HasOperationDialog},
+    {"ToolButton6", HasOperationDialog}, {"EditItem", HasOperationDialog},
+    {"ToolButton18", HasPickDialog}, {"PickItem", HasPickDialog},
     {"ToolButton15", Has<&TTechWindows::MachDlg>}, {"SetThreadsItem", Has<&TTechWindows::MachDlg>},
     {"ToolButton8", Has<&TTechWindows::FrPrint>}, {"PrintFRItem", Has<&TTechWindows::FrPrint>},
     {"ToolButton10", Has<&TTechWindows::OpSet1Dlg>}, {"PrintSetItem", Has<&TTechWindows::OpSet1Dlg>},
@@ -205,10 +219,8 @@ const TNeed Needs[] = {
     {"PriceItem", Has<&TTechWindows::CalcPriceDlg>},
     {"FileConPartsItem", Has<&TTechWindows::ConPartsDialog>},
     {"LabourConPartsItem", Has<&TTechWindows::ConPartsDialog>},
-    {"NumByCodeItem", Has<&TTechWindows::NumbersFromCodes>},
     {"PlaceFilterItem", Has<&TTechWindows::SelectPartsDialog>},
     {"KindLoadItem", Has<&TTechWindows::Log1InfoDialog>},
-    {"NameTestItem", Has<&TTechWindows::NameTest>},
     {"ScreenPrintItem", Has<&TTechWindows::PrintStringlist>},
     {"ManualDivItem", HasManualDivision},
     {"AutoDivItem", Has<&TTechWindows::Log1Dialog>},
@@ -216,11 +228,7 @@ const TNeed Needs[] = {
     {"ModelItem", Has<&TTechWindows::AskOldOrDummy>},
     {"SizeItem", Has<&TTechWindows::FSize>},
     {"TechnologistItem", Has<&TTechWindows::Techn>},
-    {"CopyItem", Has<&TTechWindows::CopyLines>}, {"CutItem", Has<&TTechWindows::CutLines>},
-    {"PasteItem", Has<&TTechWindows::PasteLines>}, {"DeleteLinesItem", Has<&TTechWindows::DeleteMarkedLines>},
-    {"DissolveNodeItem", Has<&TTechWindows::DissolveNode>},
-    {"DeleteNodeNameItem", Has<&TTechWindows::DeleteNodeHeader>},
-    {"MakeNodeItem", Has<&TTechWindows::MakeNode>},
+    {"MakeNodeItem", HasNodeDialog},
 };
 // Enabled only with at least one line, and with at least two.
 const char *const NeedOneLine[] = {
@@ -299,7 +307,6 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("dtech"));
     setWindowTitle(QStringLiteral("Technology"));
     resize(1000, 680);
-    OpBufBlock = std::make_unique<Ops>();
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -502,7 +509,7 @@ void TdTech::BuildMenus()
     QMenu *opers = menu(bar, "OpersMenu");
     line(opers, "PickItem", "PickFromDB");
     item(opers, "AddItem", [this] {
-        if (!TechWindows.AddOp)
+        if (!HasOperationDialog())
             return;
         CurOps->FormByParts = false;
         LineCommand("AddOp");
@@ -558,6 +565,7 @@ void TdTech::BuildMenus()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TdTech::UpdatePopupStates);
     headerItem_ = item(PopupMenu1, "HeaderItem", [this] { RichEdit1->setVisible(headerItem_->isChecked()); });
     headerItem_->setCheckable(true);
     line(PopupMenu1, "CopyItem", "CopyLines");
@@ -880,8 +888,7 @@ void TdTech::ShowMainWin()
     UpdateMenuStates();
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
-    ExistBufOper = false;
-    NumOpBufBlock = 0;
+    ClearLineClipboard(Clip);
 }
 
 void TdTech::showEvent(QShowEvent *event)
@@ -984,11 +991,12 @@ bool TdTech::ViewKey(QKeyEvent *event)
     }
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
         event->modifiers() == Qt::ControlModifier) {
-        if (CurOps->NumberOpers <= 1 || CurOps->FormByParts || !TechWindows.MoveLine)
+        if (CurOps->NumberOpers <= 1 || CurOps->FormByParts)
             return true;
         CurOpIndex = RowUnderCaret();
-        if (CurOpIndex > 0)
-            TechWindows.MoveLine(*this, CurOpIndex, event->key() == Qt::Key_Up ? -1 : 1);
+        const int32_t line = CurOpIndex, d = event->key() == Qt::Key_Up ? -1 : 1;
+        if (line > 0)
+            RunEdit([&](TEditPlace &p) { return MoveLine(*CurOps, p, line, d); });
         return true;
     }
     return false;
@@ -1064,7 +1072,8 @@ void TdTech::ReadTechClick()
     CurOps->CurMod.Edit().dp = curdp;
     ResetTechPictFolder();
     modelnamer namer = curdp.cm;
-    LoadModelTech(namer, curdp.cloun, *CurOps);
+    if (LoadModelTech(namer, curdp.cloun, *CurOps))
+        SetModelBase(CurOps->CurMod.Edit().dp, base);
     PushTechUndo();
     RefreshModelRecord();
     ResetAfterLoad();
@@ -1479,26 +1488,83 @@ void TdTech::ScreenPrintClick()
     TechWindows.PrintStringlist(TechText.Lines, dp.cm.name + QStringLiteral("_") + QString::number(dp.cloun));
 }
 
-void TdTech::LineCommand(const char *hookName)
+void TdTech::RunEdit(const std::function<TEditOutcome(TEditPlace &)> &command)
 {
-    const std::pair<const char *, std::function<void(TdTech &)> TTechWindows::*> hooks[] = {
-        {"AddOp", &TTechWindows::AddOp},
-        {"DeleteOp", &TTechWindows::DeleteOp},
-        {"EditOp", &TTechWindows::EditOp},
-        {"SplitOp", &TTechWindows::SplitOp},
-        {"JoinOp", &TTechWindows::JoinOp},
-        {"PickFromDB", &TTechWindows::PickFromDB},
-        {"NumbersFromCodes", &TTechWindows::NumbersFromCodes},
-        {"NameTest", &TTechWindows::NameTest},
-        {"CopyLines", &TTechWindows::CopyLines},
-        {"CutLines", &TTechWindows::CutLines},
-        {"PasteLines", &TTechWindows::PasteLines},
-        {"DeleteMarkedLines", &TTechWindows::DeleteMarkedLines},
-        {"DissolveNode", &TTechWindows::DissolveNode},
-        {"DeleteNodeHeader", &TTechWindows::DeleteNodeHeader},
-        {"MakeNode", &TTechWindows::MakeNode},
-    };
-    for (const auto &[name, member] : hooks)
-        if (qstrcmp(name, hookName) == 0 && TechWindows.*member)
-            (TechWindows.*member)(*this);
+    TEditPlace place;
+    place.CurOpIndex = CurOpIndex;
+    place.ClickedOpIndex = ClickedOpIndex;
+    place.BlockFirst = BlockFirst;
+    place.BlockLast = BlockLast;
+    const TEditOutcome out = command(place);
+    CurOpIndex = place.CurOpIndex;
+    ClickedOpIndex = place.ClickedOpIndex;
+    BlockFirst = place.BlockFirst;
+    BlockLast = place.BlockLast;
+    if (!out.Refresh)
+        return;
+    const TMark mark = out.Mark == TEditMark::Changed     ? TMark::Changed
+                       : out.Mark == TEditMark::Unchanged ? TMark::Unchanged
+                                                          : TMark::Kept;
+    RefreshTechView(mark, out.Select);
+    if (out.DisableRowCommands)
+        for (const char *name : RowCommands)
+            Action(QString::fromLatin1(name))->setEnabled(false);
+}
+
+void TdTech::LineCommand(const char *name)
+{
+    // The marked block is the view's selection at the moment of the command.
+    const QTextCursor c = MainTech->textCursor();
+    BlockFirst = CharPosToRow(TechText, c.selectionStart());
+    BlockLast = CharPosToRow(TechText, std::max(c.selectionStart(), c.selectionEnd() - 1));
+    Ops &doc = *CurOps;
+    const QByteArray n(name);
+    if (n == "AddOp")
+        RunEdit([&](TEditPlace &p) { return AddOperation(doc, p); });
+    else if (n == "DeleteOp")
+        RunEdit([&](TEditPlace &p) { return DeleteCurrentLine(doc, p); });
+    else if (n == "EditOp")
+        RunEdit([&](TEditPlace &p) { return EditCurrentLine(doc, p); });
+    else if (n == "SplitOp")
+        RunEdit([&](TEditPlace &p) { return SplitOperation(doc, p); });
+    else if (n == "JoinOp")
+        RunEdit([&](TEditPlace &p) { return JoinOperation(doc, p); });
+    else if (n == "PickFromDB")
+        RunEdit([&](TEditPlace &p) { return PickOperations(doc, p); });
+    else if (n == "NumbersFromCodes")
+        RunEdit([&](TEditPlace &) { return NumbersFromCodes(doc); });
+    else if (n == "NameTest")
+        RunEdit([&](TEditPlace &) { return NameTest(doc); });
+    else if (n == "CopyLines")
+        RunEdit([&](TEditPlace &p) { return CopyMarkedLines(doc, p, TechText, Clip); });
+    else if (n == "CutLines")
+        RunEdit([&](TEditPlace &p) { return CutMarkedLines(doc, p, TechText, Clip); });
+    else if (n == "PasteLines")
+        RunEdit([&](TEditPlace &p) { return PasteLines(doc, p, Clip); });
+    else if (n == "DeleteMarkedLines")
+        RunEdit([&](TEditPlace &p) { return DeleteMarkedLines(doc, p, TechText); });
+    else if (n == "DissolveNode")
+        RunEdit([&](TEditPlace &p) { return DissolveNode(doc, p); });
+    else if (n == "DeleteNodeHeader")
+        RunEdit([&](TEditPlace &p) { return DeleteNodeHeader(doc, p); });
+    else if (n == "MakeNode")
+        RunEdit([&](TEditPlace &p) { return MakeNode(doc, p); });
+}
+
+void TdTech::UpdatePopupStates()
+{
+    TEditPlace place;
+    place.CurOpIndex = CurOpIndex = RowUnderCaret();
+    place.ClickedOpIndex = ClickedOpIndex;
+    const QTextCursor c = MainTech->textCursor();
+    place.BlockFirst = BlockFirst = CharPosToRow(TechText, c.selectionStart());
+    place.BlockLast = BlockLast = CharPosToRow(TechText, std::max(c.selectionStart(), c.selectionEnd() - 1));
+    const TEditPopupStates states = EditPopupStates(*CurOps, place, Clip);
+    Action(QStringLiteral("CopyItem"))->setEnabled(states.Copy);
+    Action(QStringLiteral("CutItem"))->setEnabled(states.Cut);
+    Action(QStringLiteral("PasteItem"))->setEnabled(states.Paste);
+    Action(QStringLiteral("DeleteLinesItem"))->setEnabled(states.DeleteLines);
+    Action(QStringLiteral("DissolveNodeItem"))->setEnabled(states.DissolveNode);
+    Action(QStringLiteral("DeleteNodeNameItem"))->setEnabled(states.DeleteNodeHeader);
+    Action(QStringLiteral("MakeNodeItem"))->setEnabled(states.MakeNode && HasNodeDialog());
 }

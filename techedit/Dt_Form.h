@@ -2,6 +2,7 @@
 // program, from reading and writing technologies to undo, filters and the settings (technology editor).
 #pragma once
 
+#include "dt_edit.h"
 #include "dt_render.h"
 #include "dt_root.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -58,9 +60,7 @@ public:
     // ---- fields ------------------------------------------------------------------------------------------
     std::array<QString, 6> frform;     // report templates of the Print menu: [0] default, [1..4] found
     std::array<QAction *, 5> newitm{}; // menu items of frform[1..4]
-    bool ExistBufOper = false;         // the clipboard of lines holds something
-    int32_t NumOpBufBlock = 0;         // lines in the clipboard
-    std::unique_ptr<Ops> OpBufBlock;   // the clipboard: lines 1..NumOpBufBlock
+    TLineClipboard Clip;               // the clipboard of lines: ExistBufOper, NumOpBufBlock, OpBufBlock
     TTechText TechText;                // the text on show, with its line map
 
     // A menu item or tool button by its object name (nullptr when there is none).
@@ -83,6 +83,8 @@ public:
     void SetCaptions();
     void SelectRowInView(int32_t i);
     int32_t RowUnderCaret() const;
+    // Mouse button up in the view: the row commands, CurOp and the clicked line follow the caret.
+    void ViewMouseUp();
 
     // ---- life cycle
     // ----------------------------------------------------------------------------------------
@@ -130,7 +132,11 @@ public:
     void PrintWithTemplate(int32_t k);
     void ExportToFileClick();
     void ExportWordClick();
-    void LineCommand(const char *hookName);
+    // A command of the line-editing unit on CurOps with the window's current, clicked and marked lines,
+    // followed by the rebuild it asks for.
+    void RunEdit(const std::function<TEditOutcome(TEditPlace &)> &command);
+    void LineCommand(const char *name);
+    void UpdatePopupStates();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -148,7 +154,6 @@ private:
     QAction *MakeAction(const char *name, const QString &text);
     bool ViewKey(QKeyEvent *event);
     void ViewMouseDown(QMouseEvent *event);
-    void ViewMouseUp();
 
     QMenu *printMenu_ = nullptr;
     QMenu *sortMenu_ = nullptr;

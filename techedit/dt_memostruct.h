@@ -2,15 +2,15 @@
 // use flags and widths that the column dialog edits and stores (technology editor).
 #pragma once
 
-#include "te_techsetpending.h"
+#include "dt_techset.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-extern const TColumnValues MemoColWidthMin;
-extern const TColumnValues MemoColWidthMax;
+extern const TMemoColValues MemoColWidthMin;
+extern const TMemoColValues MemoColWidthMax;
 extern const std::array<bool, 20> MemoColFixed;
 // Heading texts of columns 1..19, loaded by LoadMemoColTitles.
 extern std::array<QString, 20> MemoColTitles;
@@ -18,8 +18,8 @@ void LoadMemoColTitles();
 
 // Use flags and widths of columns 1..19 as the dialog holds them.
 struct TMemoColumns {
-    TColumnValues MemoColUse{};
-    TColumnValues MemoColWidth{};
+    TMemoColValues MemoColUse{};
+    TMemoColValues MemoColWidth{};
 };
 
 void DefaultMemoColumns(TMemoColumns &c);

@@ -4,8 +4,8 @@
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_root.h"
+#include "dt_techset.h"
 #include "dt_time.h"
-#include "te_techsetpending.h"
 
 #include <QStringList>
 
@@ -125,8 +125,8 @@ void FillTechHeadCells(THeadCells &cells)
     WrapHeadCellMemo(cells, 6, 1, t("T367", u"Число стежков"));
     WrapHeadCellMemo(cells, 7, 1, t("T368", u"Длина шва"));
     WrapHeadCellMemo(cells, 9, 1, t("T369", u"Длина строчки"));
-    WrapHeadCellMemo(cells, 10, 1, t("T371", u"Разр."));
-    WrapHeadCellMemo(cells, 12, 1, t("T373", u"Раб."));
+    WrapHeadCellMemo(cells, 10, 1, t("T371", u"Разр"));
+    WrapHeadCellMemo(cells, 12, 1, t("T373", u"N раб"));
     WrapHeadCellMemo(cells, 14, 1, t("T375", u"Стоимость"));
     WrapHeadCellMemo(cells, 15, 1, t("T376", u"Выпуск в смену"));
     WrapHeadCellMemo(cells, 16, 1, t("T377", u"Примечание"));

@@ -2,22 +2,19 @@
 
 #include "d_Common.h"
 #include "d_msg.h"
-#include "d_regini.h"
 #include "dn_globl.h"
 #include "dt_nodecard.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_time.h"
-#include "p_codepage.h"
-#include "p_path.h"
 
 #include <QDate>
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -26,28 +23,12 @@ QString T(const char *key, const char16_t *deflt)
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
 
-// Title and separator files are plain texts of the Windows world: ANSI, unless they say they are UTF-8.
 QStringList ReadTextFileLines(const QString &name)
 {
-    QFile file(ResolveCase(name));
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = file.readAll();
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
-    else
-        text = FromAnsi(bytes);
-    text.remove(u'\r');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines;
+    int32_t count = 0;
+    AppendTextFileLines(name, lines, count);
     return lines;
-}
-
-bool SettingBool(const char *key, bool deflt)
-{
-    return RegIni ? RegIni->ReadBool(QStringLiteral("Technolog"), QString::fromLatin1(key), deflt) : deflt;
 }
 
 enum class Align { Left, Right, Text, Number };
@@ -68,9 +49,11 @@ struct Builder {
     const Ops &Doc;
     std::vector<int32_t> Shown; // shown columns in position order
     bool Centred = false;
-    QStringList HeadingLines;
     std::vector<PlaceSum> Places; // 0..300, filled on first use
     bool PlacesReady = false;
+    // Price and norm time of every line, worked out once: the table, the places and the totals all use them.
+    std::vector<float> Price;
+    std::vector<float> Norm;
 
     Builder(const TRenderSettings &s, TTechText &out, const Ops &doc) : S(s), Out(out), Doc(doc)
     {
@@ -81,32 +64,55 @@ struct Builder {
                 Shown.push_back(col);
         }
         Centred = TechSet2[15];
+        Price.resize(std::size_t(doc.NumberOpers) + 1);
+        Norm.resize(std::size_t(doc.NumberOpers) + 1);
+        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+            Price[i] = GetOpPrice(doc.o[i]);
+            Norm[i] = GetOpNormTime(doc.o[i]);
+        }
     }
 
     int32_t Width(int32_t col) const { return MaxI(0, S.Width[col]); }
     bool IsShown(int32_t col) const { return S.Pos[col] != 0; }
 
-    QString Cell(int32_t col, const QString &value, Align align, int32_t shift = 0) const
+    static Align AlignOf(int32_t col)
     {
-        const int32_t w = Width(col);
-        QString t = TrimStr(value);
-        if (shift > 0)
-            t = CharStr(u' ', shift) + t;
-        t = t.left(w);
-        if (Centred && (align == Align::Text || align == Align::Number))
-            return CenterStr(t, w);
-        return align == Align::Right || align == Align::Number ? PadLeftStr(t, w) : PadRightStr(t, w);
+        switch (col) {
+        case 1:
+            return Align::Right;
+        case 2:
+        case 17:
+        case 19:
+            return Align::Left;
+        case 3:
+        case 5:
+        case 16:
+            return Align::Text;
+        default:
+            return Align::Number;
+        }
     }
 
-    QString Join(const std::array<QString, MemoColumns + 1> &cells) const
+    // A cell of exactly the column's width: the value trimmed (and shifted), cut, then padded.
+    void AppendCell(QString &line, int32_t col, const QString &value, Align align, int32_t shift) const
     {
-        QString line;
-        for (int32_t col : Shown) {
-            line += cells[col];
-            line += u' ';
-        }
-        line.chop(1);
-        return line;
+        const qsizetype w = Width(col);
+        qsizetype from = 0, to = value.size();
+        while (from < to && value[from] <= u' ')
+            ++from;
+        while (to > from && value[to - 1] <= u' ')
+            --to;
+        const qsizetype lead = std::min<qsizetype>(shift, w);
+        const qsizetype len = std::min<qsizetype>(to - from, w - lead);
+        const qsizetype free = w - lead - len;
+        qsizetype before = 0;
+        if (Centred && (align == Align::Text || align == Align::Number))
+            before = free / 2;
+        else if (align == Align::Right || align == Align::Number)
+            before = free;
+        line.resize(line.size() + before + lead, u' ');
+        line.append(QStringView(value).mid(from, len));
+        line.resize(line.size() + free - before, u' ');
     }
 
     void Add(const QString &line) { Out.Lines.append(line); }
@@ -182,8 +188,8 @@ void Builder::BuildPlaces()
         // The main place counts as the line's place; a copy, so that the document is not written.
         uchs places = line.OPUCh;
         places.nom[0] = line.OpNPart;
-        const float time = line.OpNumWrk > 0 ? GetOpNormTime(line) : 0.0f;
-        const float price = GetOpPrice(line);
+        const float time = line.OpNumWrk > 0 ? Norm[i] : 0.0f;
+        const float price = Price[i];
         const int32_t last = ClampI(PlacesPerOp, 0, MaxExtraPlaces);
         for (int32_t k = 0; k <= last; ++k) {
             const int32_t p = places.nom[k];
@@ -201,12 +207,15 @@ void Builder::BuildPlaces()
             sum.TimeGrade += time * float(line.OPKvali);
         }
         // The load as the takt rules give it: once at the line's place, once more at an additional place.
-        const float d = float(double(GetOpNormTime(line)) / double(ClampI(line.OpNumWrk, 1, 10)));
+        const float d = float(double(Norm[i]) / double(ClampI(line.OpNumWrk, 1, 10)));
         if (line.OpNPart >= 1 && line.OpNPart <= MaxPlace)
             Places[line.OpNPart].Load += d;
-        for (int32_t p = 1; p <= MaxPlace; ++p) {
-            int32_t index = 0;
-            if (OpUsesExtraPlace(line.OPUCh, p, index))
+        for (int32_t k = 1; k <= last; ++k) {
+            const int32_t p = line.OPUCh.nom[k];
+            bool before = false;
+            for (int32_t j = 1; j < k; ++j)
+                before = before || line.OPUCh.nom[j] == p;
+            if (p >= 1 && p <= MaxPlace && !before)
                 Places[p].Load += d;
         }
     }
@@ -257,14 +266,12 @@ QString Builder::ThreadCell(const Op &line, int32_t k, int32_t threadLines, int3
 void Builder::OpLines(int32_t i, bool withSeparators)
 {
     const Op &stored = Doc.o[i];
-    Op repaired;
-    const Op *shown = &stored;
+    std::optional<Op> repaired;
     if (stored.OpType != 1) {
         repaired = stored;
-        repaired.OpType = 1;
-        shown = &repaired;
+        repaired->OpType = 1;
     }
-    const Op &line = *shown;
+    const Op &line = repaired ? *repaired : stored;
 
     const QStringList names = SplitForColumn(line.OpName, Width(2), S.OperWordWrap);
     const QStringList comments =
@@ -288,56 +295,86 @@ void Builder::OpLines(int32_t i, bool withSeparators)
     row.OPSLine = Count();
     row.OPLines = n;
 
+    // What the first text line shows in the columns that are shown; later lines leave them blank.
     std::array<QString, MemoColumns + 1> first{};
-    std::array<QString, MemoColumns + 1> cells{};
-    const int32_t shift = MaxI(0, WorkInfo.SpaceOp);
-    for (int32_t k = 1; k <= n; ++k) {
-        if (k == 1) {
-            cells.fill(QString());
-            cells[1] =
-                Cell(1, (line.OPNode != 0 ? QStringLiteral(".") : QString()) + QString::number(line.OpNum),
-                     Align::Right);
-            cells[3] = Cell(3, line.OpMachName, Align::Text, shift);
-            cells[4] = Cell(4, line.OpDepthSeam, Align::Number);
-            if (IsShown(5))
-                cells[5] = Cell(5, MachDB[std::size_t(FindMachInDB(line.OpMachName))].TypeSteg, Align::Text);
-            if (IsShown(7))
-                cells[7] = Cell(7, FloatToFixed(SumOpSeamLengths(line, 1), 9, 1), Align::Number);
-            cells[10] = Cell(10, QString::number(line.OPKvali), Align::Number);
-            if (IsShown(11))
-                cells[11] = Cell(11, FormatOpNormTime(line), Align::Number);
-            cells[12] = Cell(12, QString::number(line.OpNumWrk), Align::Number);
-            cells[13] = Cell(13, QString::number(line.OpCurUch), Align::Number);
-            if (IsShown(14))
-                cells[14] = Cell(14, FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)), Align::Number);
-            if (IsShown(15))
-                cells[15] =
-                    Cell(15, FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(GetOpNormTime(line))),
-                         Align::Number);
-            if (IsShown(17))
-                cells[17] = Cell(17, FormatOpNumber(line), Align::Left);
-            for (int32_t col = 1; col <= MemoColumns; ++col)
-                if (cells[col].isNull())
-                    cells[col] = Cell(col, QString(), Align::Left);
-        } else {
-            // An unfilled cell keeps its place with blanks as long as it was on the first line.
-            for (int32_t col = 1; col <= MemoColumns; ++col)
-                cells[col] = QString(first[col].size(), u' ');
-            if (k == 2)
-                cells[3] = Cell(3, line.OpAddMh1, Align::Text, shift);
-            if (k == 3)
-                cells[3] = Cell(3, line.OpAddMh2, Align::Text, shift);
+    for (int32_t col : Shown) {
+        switch (col) {
+        case 1:
+            first[1] = (line.OPNode != 0 ? QStringLiteral(".") : QString()) + QString::number(line.OpNum);
+            break;
+        case 3:
+            first[3] = line.OpMachName;
+            break;
+        case 4:
+            first[4] = line.OpDepthSeam;
+            break;
+        case 5:
+            first[5] = MachDB[std::size_t(FindMachInDB(line.OpMachName))].TypeSteg;
+            break;
+        case 7:
+            first[7] = FloatToFixed(SumOpSeamLengths(line, 1), 9, 1);
+            break;
+        case 10:
+            first[10] = QString::number(line.OPKvali);
+            break;
+        case 11:
+            first[11] = FormatTimeMain(repaired ? GetOpNormTime(line) : Norm[i]);
+            break;
+        case 12:
+            first[12] = QString::number(line.OpNumWrk);
+            break;
+        case 13:
+            first[13] = QString::number(line.OpCurUch);
+            break;
+        case 14:
+            first[14] = FormatFloatWD(WorkInfo.F3, false, repaired ? GetOpPrice(line) : Price[i]);
+            break;
+        case 15:
+            first[15] = FormatFloatWD(WorkInfo.OutFx, false,
+                                      CalcShiftOutput(repaired ? GetOpNormTime(line) : Norm[i]));
+            break;
+        case 17:
+            first[17] = FormatOpNumber(line);
+            break;
+        default:
+            break;
         }
-        cells[2] = Cell(2, k <= names.size() ? names[k - 1] : QStringLiteral(" "), Align::Left);
-        if (k <= comments.size())
-            cells[16] = Cell(16, comments[k - 1], Align::Text);
-        else if (k == 1)
-            cells[16] = Cell(16, QString(), Align::Text);
-        if (k <= 3 && IsShown(19))
-            cells[19] = Cell(19, ThreadCell(line, k, threadLines, usedIndex), Align::Left);
-        if (k == 1)
-            first = cells;
-        Add(Join(cells));
+    }
+
+    const int32_t shift = MaxI(0, WorkInfo.SpaceOp);
+    const QString blank;
+    for (int32_t k = 1; k <= n; ++k) {
+        QString text;
+        text.reserve(Out.TableWidth + 1);
+        for (int32_t col : Shown) {
+            const QString *value = &blank;
+            QString thread;
+            switch (col) {
+            case 2:
+                if (k <= names.size())
+                    value = &names[k - 1];
+                break;
+            case 3:
+                value = k == 1 ? &first[3] : k == 2 ? &line.OpAddMh1 : k == 3 ? &line.OpAddMh2 : &blank;
+                break;
+            case 16:
+                if (k <= comments.size())
+                    value = &comments[k - 1];
+                break;
+            case 19:
+                thread = ThreadCell(line, k, threadLines, usedIndex);
+                value = &thread;
+                break;
+            default:
+                if (k == 1)
+                    value = &first[col];
+                break;
+            }
+            AppendCell(text, col, *value, AlignOf(col), col == 3 ? shift : 0);
+            text += u' ';
+        }
+        text.chop(1);
+        Add(text);
     }
 
     int32_t separators = 0;
@@ -405,10 +442,9 @@ void Builder::Totals()
     float price = 0;
     float time = 0;
     for (int32_t i = 1; i <= Doc.NumberOpers; ++i) {
-        const Op &line = Doc.o[i];
-        price += GetOpPrice(line);
-        if (line.OpType == 1)
-            time += GetOpNormTime(line);
+        price += Price[i];
+        if (Doc.o[i].OpType == 1)
+            time += Norm[i];
     }
     QString line;
     if (TechSet1[13]) {
@@ -464,10 +500,10 @@ TRenderSettings ReadRenderSettings()
         s.Width[n] = GetMemoColWidth(n);
         s.Pos[n] = GetMemoColPos(n);
     }
-    s.UchMoney = SettingBool("uchmoney", true);
-    s.UchTime = SettingBool("uchtime", true);
-    s.TotalInShift = SettingBool("totalinshift", false);
-    s.OperWordWrap = SettingBool("OperWordWrap", false);
+    s.UchMoney = PlacePriceShown;
+    s.UchTime = PlaceTimeShown;
+    s.TotalInShift = ::TotalInShift;
+    s.OperWordWrap = ::OperWordWrap;
     s.DateText = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     if (TechSet1[0])
         s.TitleBegin = ReadTextFileLines(GetTitleBeginFileName());
@@ -599,14 +635,14 @@ int32_t CollectUsedMachinesOf(Ops &doc)
 
 // ---- the parts -------------------------------------------------------------------------------------------
 
-void RenderTechHeader(const TRenderSettings &settings, TTechText &text)
+void RenderTechHeader(const TRenderSettings &settings, const QString &modelName, TTechText &text)
 {
     const Ops &doc = *CurOps;
     QString line = settings.DateText;
     if (!doc.Author.isEmpty())
         line += QStringLiteral("  ") + ColonText(T("T295", u"Автор")) + doc.Author;
-    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + settings.ModelName +
-            QStringLiteral("  ") + ParenText(settings.ModelFileName);
+    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + modelName + QStringLiteral("  ") +
+            ParenText(doc.CurMod->dp.cm.modelname);
     line += QStringLiteral(" ") + ColonText(T("T297", u"Размер")) + doc.ThrSize.SName;
     text.Lines.append(line);
     text.Lines.append(QString());
@@ -831,7 +867,7 @@ void BuildTechText(const TRenderSettings &settings, TTechText &text)
             text.Lines.append(settings.TitleBegin);
             text.HeadLines += int32_t(settings.TitleBegin.size());
         }
-        RenderTechHeader(settings, text);
+        RenderTechHeader(settings, doc.CurMod->dp.cm.name, text);
         if (TechSet1[2])
             RenderTechTable(settings, text);
         if (TechSet1[3])

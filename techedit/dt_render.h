@@ -5,7 +5,6 @@
 
 #include "dt_root.h"
 #include "dt_techset.h"
-#include "te_techsetpending.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,15 +16,13 @@ constexpr int32_t RedColor = 255; // Windows colour value, red in the low byte
 
 // What a rebuild reads besides the document and the switch blocks, gathered once per rebuild.
 struct TRenderSettings {
-    TColumnValues Width{}; // columns 1..19
-    TColumnValues Pos{};   // position of a shown column, 0 when hidden
+    TMemoColValues Width{}; // columns 1..19
+    TMemoColValues Pos{};   // position of a shown column, 0 when hidden
     bool UchMoney = true;
     bool UchTime = true;
     bool TotalInShift = false;
     bool OperWordWrap = false;
-    QString DateText;      // the current date in the short form
-    QString ModelName;     // name and file name of the model the technology belongs to
-    QString ModelFileName;
+    QString DateText;       // the current date in the short form
     QStringList TitleBegin; // lines of the title files and of the separator file (empty when missing)
     QStringList TitleEnd;
     QStringList Separator;
@@ -49,7 +46,7 @@ struct TRowPlace {
     int32_t First = 0;   // first view line that belongs to it (from 0), blank lines before a node included
     int32_t OPSLine = 0; // first of its text lines (from 0)
     int32_t OPLines = 0; // its text lines
-    int32_t NumL = 0;    // view lines that belong to it: text lines and the separator or blank lines with them
+    int32_t NumL = 0; // view lines that belong to it: text lines and the separator or blank lines with them
 };
 
 // The rebuilt text: the main view's lines with their styles, the separate column headings, the counts the
@@ -86,7 +83,8 @@ int32_t CountMachThreads(const MashData &mach);
 // Sum of the seam lengths of segments `from`..ns.
 float SumOpSeamLengths(const Op &line, int32_t from);
 
-void RenderTechHeader(const TRenderSettings &settings, TTechText &text);
+// The date, author, model, size and the kind line; the model's file name is taken from the document.
+void RenderTechHeader(const TRenderSettings &settings, const QString &modelName, TTechText &text);
 // Appends the heading lines and sets TableWidth; returns the number of lines appended.
 int32_t RenderColumnHeadings(const TRenderSettings &settings, QStringList &lines, int32_t &tableWidth);
 void RenderTechTable(const TRenderSettings &settings, TTechText &text);

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_modsel.h"
 #include "d_msg.h"
 #include "d_syst.h"
 #include "dn_globl.h"
@@ -10,7 +11,6 @@
 #include "dt_tchfile.h"
 #include "dt_techset.h"
 #include "p_path.h"
-#include "te_modselpending.h"
 
 QString TechInstanceName;
 const QString TechSelectionFile = QStringLiteral("techdp.dat");

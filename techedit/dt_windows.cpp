@@ -1,3 +1,25 @@
 #include "dt_windows.h"
 
+#include "Dt_Form.h"
+#include "OpWtDlg.h"
+#include "OperDlgN.h"
+#include "ReadRoutDlg.h"
+#include "dt_edit.h"
+
 TTechWindows TechWindows;
+
+void InstallEditorWindows()
+{
+    TechWindows.ReadRoutDlg = ExecReadRoutDlg;
+    TechWindows.OpWtDlg = ExecOpWtDlg;
+    // The operation dialog edits a copy of the line; the command takes it back unless the result is Cancel.
+    EditDialogs.EditOperation = [](Op &line, bool) {
+        TOpDlg &dialog = OperationDialog(dtech);
+        dialog.curoper = line;
+        dialog.curroute = true;
+        const int32_t result = dialog.exec();
+        if (result != mrCancel)
+            line = dialog.curoper;
+        return result;
+    };
+}

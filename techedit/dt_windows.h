@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <functional>
 
-class TdTech;
-
 // Modal results of the dialogs.
 constexpr int32_t mrOk = 1;
 constexpr int32_t mrCancel = 2;
@@ -63,28 +61,12 @@ struct TTechWindows {
     std::function<int32_t(bool onlyopers, bool onlynode)> GroupDlg; // TGroupDlg
     std::function<int32_t()> TechProc;                              // TTechProc, the techniques
     std::function<int32_t()> YarnListDBDlg;                         // TYarnListDBDlg, the thread list
-
-    // ---- commands on lines, nodes and the clipboard of lines
-    // ------------------------------------------------ Each does its work on CurOps and ends with the
-    // window's rebuild.
-    std::function<void(TdTech &)> AddOp;
-    std::function<void(TdTech &)> DeleteOp;
-    std::function<void(TdTech &)> EditOp;
-    std::function<void(TdTech &)> SplitOp;
-    std::function<void(TdTech &)> JoinOp;
-    std::function<void(TdTech &)> PickFromDB;
-    std::function<void(TdTech &)> NumbersFromCodes;
-    std::function<void(TdTech &)> NameTest;
-    std::function<void(TdTech &)> CopyLines;
-    std::function<void(TdTech &)> CutLines;
-    std::function<void(TdTech &)> PasteLines;
-    std::function<void(TdTech &)> DeleteMarkedLines;
-    std::function<void(TdTech &)> DissolveNode;
-    std::function<void(TdTech &)> DeleteNodeHeader;
-    std::function<void(TdTech &)> MakeNode;
-    // Ctrl+Up / Ctrl+Down: moves the line or node at n by d (-1 or +1).
-    std::function<void(TdTech &, int32_t n, int32_t d)> MoveLine;
 };
 
 // The one hook set of the program; the units that own the windows fill it in before the main window opens.
 extern TTechWindows TechWindows;
+
+// Fills in the windows of the technology editor that exist in this library (reading and writing stored
+// technologies, the operation dialog for the line commands). The program calls it before the main window
+// opens; the hooks of the other subsystems are filled in by their own libraries.
+void InstallEditorWindows();

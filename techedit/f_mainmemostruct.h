@@ -21,10 +21,10 @@ public:
     // MemoColUse and MemoColWidth of columns 1..19.
     TMemoColumns Columns;
 
-    QTableWidget *Grid;           // row 0 titles, row 1 use, row 2 widths; grid column k shows position k
-    QPushButton *OkButton;        // "OK"
-    QPushButton *CancelButton;    // "Отмена"
-    QPushButton *DefaultButton;   // "По умолчанию"
+    QTableWidget *Grid;         // row 0 titles, row 1 use, row 2 widths; grid column k shows position k
+    QPushButton *OkButton;      // "OK"
+    QPushButton *CancelButton;  // "Отмена"
+    QPushButton *DefaultButton; // "По умолчанию"
 
     // Reads the settings and fills the grid; called when the dialog is shown.
     void FormActivate();

@@ -220,13 +220,13 @@ protected:
         KrvTest::SetUp();
         PromptCount = 0;
         AccessCodeCheck = nullptr;
-        // The error texts name the file through the language files.
+        // The read and write errors name the file through the language texts.
         ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
-        InitTexts();
+        OpenMsgFiles();
     }
     void TearDown() override
     {
-        DoneTexts();
+        CloseMsgFiles();
         KrvTest::TearDown();
     }
     QString Target() const { return Home() + "model.$/"; }

@@ -1,5 +1,6 @@
 // File and folder routines on real files in the test's temporary home: names, copies, renames, locks.
 #include "d_Common.h"
+#include "file_size_limit.h"
 #include "krv_test.h"
 
 #include <QDir>
@@ -92,14 +93,11 @@ TEST_F(CommonFiles, ShortWriteFailsAndLeavesNoHalfCopy)
     const QString src = WriteFile(QStringLiteral("big.dat"), QByteArray(20000, 'b'));
     const QString dst = Home() + QStringLiteral("half.dat");
     // A file-size limit below the source makes a write come up short part-way (a full disk, in small).
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limit = saved;
-    limit.rlim_cur = 10000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool copied = CopyFileBlocks(src, dst);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    bool copied = true;
+    {
+        FileSizeLimit limit(10000);
+        copied = CopyFileBlocks(src, dst);
+    }
     EXPECT_FALSE(copied);
     EXPECT_FALSE(QFileInfo::exists(dst));
 }

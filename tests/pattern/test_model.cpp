@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "d_datatext.h"
 #include "d_model.h"
 #include "d_modsel.h"
@@ -424,17 +425,12 @@ TEST_F(ModelFileTest, FailedWriteKeepsTheOldFileAndTellsSo)
     ASSERT_TRUE(LoadModel(*m, namer, true));
     m->name = QString(5000, u'N'); // a longer file than the limit lets through
 
-    struct rlimit old {
-    };
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4000;
-    setrlimit(RLIMIT_FSIZE, &small);
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
-    const bool saved = SaveModelRec(*m);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    {
+        FileSizeLimit limit(4000);
+        saved = SaveModelRec(*m);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(BytesEqual(before, ReadBytes(file)));
@@ -569,11 +565,11 @@ TEST_F(ModelFileTest, SizeChartWriteFailureIsReported)
 
 TEST_F(ModelFileTest, SelectionTextVersions)
 {
-    // artx came with data version 222; before that it followed cardnum.
+    // artx came with data version 221; before that it followed cardnum.
     struct Case {
         int version;
         bool artx;
-    } cases[] = {{221, false}, {222, true}};
+    } cases[] = {{220, false}, {221, true}, {222, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
         const QByteArray text = "COAT\r\n    0    0 " + Base().toUtf8() + "\r\n  0  " +

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "krv_test.h"
 #include "p_safesave.h"
 
@@ -10,34 +11,6 @@ class SafeSaveTest : public KrvTest
 {
 };
 
-namespace
-{
-
-// A file-size limit for the lifetime of the object, with SIGXFSZ ignored so that a write past it fails with a
-// short count instead of ending the process; both restored afterwards. Works for root as well.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
-
-} // namespace
 
 TEST_F(SafeSaveTest, WritesAndReplacesWholeFiles)
 {

@@ -1,5 +1,6 @@
 // The operation database: group and node files read and written byte for byte, the group and node lists, and
 // deleting groups and nodes without breaking a list or leaving node files behind.
+#include "file_size_limit.h"
 #include "techdb_fixture.h"
 
 #include "d_Common.h"
@@ -321,16 +322,11 @@ TEST_F(TechDBTest, AnInterruptedGroupDeletionLeavesEveryGroupReadable)
 {
     int32_t loaded = 0;
     ASSERT_TRUE(LoadOpsGroup(1, *DBOps, loaded));
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1500; // the node files fit, the file of group 2 does not
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("#wOpsDB.1"));
-    DeleteOpsGroup(1);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(1500); // the node files fit, the file of group 2 does not
+        DeleteOpsGroup(1);
+    }
 
     EXPECT_EQ(GroupCount, 3);
     EXPECT_EQ(DBOps->o[0].OpName, u"Полочка"); // the group was not deleted, so the buffer keeps it

@@ -179,7 +179,7 @@ TEST_F(TechSetTest, TechnologyFontFromAndToTheSettings)
 
 TEST_F(TechSetTest, ColumnLayoutDefaults)
 {
-    // Column 7 defaults to 12, inside the range its dialog allows.
+    // Column 7 defaults to 12, inside the range 5..12 the column dialog allows.
     const int width[] = {0, 4, 44, 19, 12, 7, 8, 12, 8, 9, 4, 6, 3, 3, 9, 8, 6, 12, 10, 8};
     const int use[] = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0};
     const int order[] = {0, 1, 2, 3, 4, 5, 0, 7, 0, 0, 8, 9, 10, 11, 12, 13, 14, 15, 0, 6};

@@ -10,6 +10,7 @@
 #include "d_regini.h"
 #include "d_syst.h"
 #include "dn_globl.h"
+#include "dt_edit.h"
 #include "dt_folders.h"
 #include "dt_ops.h"
 #include "dt_root.h"
@@ -43,6 +44,7 @@ protected:
     {
         Win.reset();
         TechWindows = TTechWindows();
+        EditDialogs = TEditDialogs();
         ShutdownHook = nullptr;
         FreeTechDocument();
         EndTechRecords();

@@ -445,24 +445,69 @@ TEST_F(MainWinTest, DivisionToggleDividesAndJoins)
 TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
 {
     WriteAutosaveOf({1, 2});
+    InstallEditorWindows();
     TdTech &w = Open();
+    // Windows of subsystems not built yet: their commands are off.
     for (const char *name :
-         {"ToolButton1",     "ReadItem",     "ToolButton4",     "ToolButton18",     "ToolButton15",
-          "ToolButton8",     "ToolButton10", "ToolButton11",    "ExportFileItem",   "MachDBItem",
-          "GroupsItem",      "PriceItem",    "PlaceFilterItem", "ManualDivItem",    "AutoDivItem",
-          "WorkPlanItem",    "ModelItem",    "SizeItem",        "TechnologistItem", "CopyItem",
-          "ScreenPrintItem", "KindLoadItem"}) {
+         {"ToolButton18",     "ToolButton15", "ToolButton8",     "ToolButton10", "ToolButton11",
+          "ExportFileItem",   "MachDBItem",   "GroupsItem",      "PriceItem",    "PlaceFilterItem",
+          "ManualDivItem",    "AutoDivItem",  "WorkPlanItem",    "ModelItem",    "SizeItem",
+          "TechnologistItem", "MakeNodeItem", "ScreenPrintItem", "KindLoadItem", "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
-    for (const char *name : {"ToolButton17", "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem",
-                             "ResetFilterItem", "TimeItem", "ToolButton21"}) {
+    // The editor's own windows and commands are on.
+    for (const char *name :
+         {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
+          "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
+          "NumByCodeItem", "NameTestItem", "ToolButton21"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
     TechWindows.Log1Dialog = [] { return mrOk; };
     w.RefreshTechView(TMark::Kept, -1);
     EXPECT_TRUE(Act("AutoDivItem")->isEnabled());
+
+    // Without the editor's windows, reading, writing and the operation dialog are off as well.
+    TechWindows = TTechWindows();
+    EditDialogs = TEditDialogs();
+    w.RefreshTechView(TMark::Kept, -1);
+    for (const char *name :
+         {"ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Act(name)->isEnabled());
+    }
+}
+
+TEST_F(MainWinTest, LineCommandsChangeTheDocumentWithUndo)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    // Delete the current line, then undo it.
+    w.SelectRowInView(2);
+    w.ViewMouseUp();
+    ASSERT_TRUE(Act("ToolButton5")->isEnabled());
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Act("ToolButton5")->trigger();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(TechModified);
+    EXPECT_FALSE(w.MainTech->toPlainText().contains(QStringLiteral("Operation 2")));
+    w.UndoClick();
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2, 3}));
+
+    // Edit through the operation dialog's hook: Cancel changes nothing, OK takes the line back.
+    int32_t result = mrCancel;
+    EditDialogs.EditOperation = [&](Op &line, bool) {
+        line.OpName = QStringLiteral("Edited");
+        return result;
+    };
+    w.SelectRowInView(1);
+    w.LineCommand("EditOp");
+    EXPECT_EQ(CurOps->o[1].OpName, QStringLiteral("Operation 1"));
+    result = mrOk;
+    w.LineCommand("EditOp");
+    EXPECT_EQ(CurOps->o[1].OpName, QStringLiteral("Edited"));
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Edited")));
 }
 
 TEST_F(MainWinTest, DivisionDialogCancelPutsTheDocumentBack)

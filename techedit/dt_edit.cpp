@@ -1,0 +1,587 @@
+#include "dt_edit.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "dn_globl.h"
+#include "dn_opsdb.h"
+#include "dt_ops.h"
+#include "dt_render.h"
+#include "dt_sortops.h"
+#include "dt_undo.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+TEditDialogs EditDialogs;
+
+TLineClipboard::TLineClipboard() : OpBufBlock(std::make_unique<Ops>()) {}
+
+TMkNodeRequest::TMkNodeRequest() : curnode(std::make_unique<Ops>()) {}
+
+namespace
+{
+int32_t Count(const Ops &doc)
+{
+    return ClampI(doc.NumberOpers, 0, MaxOpers);
+}
+
+bool IsDocLine(const Ops &doc, int32_t n)
+{
+    return n >= 1 && n <= Count(doc);
+}
+
+// The commands work on the open technology: its undo and the renumbering watch CurOps.
+void PushUndo(const Ops &doc)
+{
+    assert(&doc == CurOps);
+    if (OperUndo)
+        OperUndo->PlusUndo();
+}
+
+TEditOutcome Refreshed(TEditMark mark, int32_t select)
+{
+    TEditOutcome out;
+    out.Refresh = true;
+    out.Mark = mark;
+    out.Select = select;
+    return out;
+}
+
+// A command that would take the document past its capacity says so instead of failing silently.
+void SayTooManyLines()
+{
+    ShowWarning(SubstInt(TechMsg(QStringLiteral("TEDITMAXLINES"),
+                                 QStringLiteral("A technology holds at most %i lines; nothing was changed.")),
+                         MaxOpers));
+}
+
+void SayNoNodeNumber()
+{
+    ShowWarning(SubstInt(TechMsg(QStringLiteral("TEDITNONODENUM"),
+                                 QStringLiteral("All %i node numbers are in use; nothing was changed.")),
+                         MaxNodeNumbers));
+}
+
+bool Answered(int32_t answer)
+{
+    return answer == 0;
+}
+
+bool NotNo(int32_t answer)
+{
+    return answer != 1;
+}
+
+// Removes the listed lines (ascending) and keeps the order of the others.
+void RemoveLines(Ops &doc, const std::vector<int32_t> &lines)
+{
+    const int32_t count = Count(doc);
+    std::vector<bool> drop(count + 1, false);
+    for (int32_t n : lines)
+        if (n >= 1 && n <= count)
+            drop[n] = true;
+    int32_t to = 0;
+    for (int32_t i = 1; i <= count; ++i)
+        if (!drop[i]) {
+            ++to;
+            if (to != i)
+                doc.o.Renew(to, doc.o[i]);
+        }
+    doc.NumberOpers = to;
+}
+
+// Node numbers of the document, with the ones given out since.
+std::array<bool, MaxNodeNumbers + 1> UsedNodeNumbers(const Ops &doc)
+{
+    std::array<bool, MaxNodeNumbers + 1> used{};
+    for (int32_t i = 1; i <= Count(doc); ++i)
+        used[doc.o[i].OPNode] = true;
+    return used;
+}
+
+int32_t TakeFreeNodeNumber(std::array<bool, MaxNodeNumbers + 1> &used)
+{
+    for (int32_t k = 1; k <= MaxNodeNumbers; ++k)
+        if (!used[k]) {
+            used[k] = true;
+            return k;
+        }
+    return 0;
+}
+
+// The lines of the node headed by line n: the header and every later line of its number, wherever they stand,
+// the lines ExtractNodeOps takes.
+std::vector<int32_t> NodeLinePositions(const Ops &doc, int32_t n)
+{
+    std::vector<int32_t> lines{n};
+    const Op &head = doc.o[n];
+    if (head.OpType != 2 || head.OPNode == 0)
+        return lines;
+    for (int32_t i = n + 1; i <= Count(doc) && int32_t(lines.size()) <= MaxOpers; ++i)
+        if (doc.o[i].OPNode == head.OPNode)
+            lines.push_back(i);
+    return lines;
+}
+
+// Lines first.. of src into the given ascending positions; lines beyond them go after the last position. A
+// dialog that gives back fewer lines than it took never costs the document a line.
+void WriteBack(Ops &doc, std::vector<int32_t> positions, const Ops &src, int32_t first)
+{
+    const int32_t n = ClampI(src.NumberOpers, 0, MaxOpers) - first + 1;
+    const int32_t common = MinI(n, int32_t(positions.size()));
+    for (int32_t j = 0; j < common; ++j)
+        doc.o.Renew(positions[j], src.o[first + j]);
+    int32_t at = positions.empty() ? Count(doc) + 1 : positions.back() + 1;
+    for (int32_t j = common; j < n; ++j)
+        if (InsertOpAt(doc, at, src.o[first + j]))
+            ++at;
+}
+
+void SetNodeNumber(Ops &doc, uint8_t from, uint8_t to)
+{
+    for (int32_t i = 1; i <= Count(doc); ++i)
+        if (doc.o[i].OPNode == from)
+            doc.o.Edit(i).OPNode = to;
+}
+} // namespace
+
+bool CurrentOperationRow(const Ops &doc, TEditPlace &place)
+{
+    const int32_t n = place.CurOpIndex;
+    if (n == 0)
+        return false;
+    place.ClickedOpIndex = n;
+    return IsDocLine(doc, n) && OpPassesFilter(n) && doc.o[n].OpType == 1;
+}
+
+// ---- commands on lines ----------------------------------------------------------------------------------
+
+TEditOutcome AddOperation(Ops &doc, TEditPlace &place)
+{
+    const int32_t count = Count(doc);
+    if (count >= MaxOpers) {
+        SayTooManyLines();
+        return {};
+    }
+    if (!EditDialogs.EditOperation)
+        return {};
+    Op line;
+    InitNewOp(line);
+    CurGroup = MaxI(CurGroup, 1);
+    line.OpGroup = CurGroup;
+    // Numbers are data the user reads: a line added before line 1 numbered 1 still gets a number of 1.
+    if (count == 0)
+        line.OpNum = 1;
+    else if (IsDocLine(doc, place.ClickedOpIndex))
+        line.OpNum = MaxI(1, doc.o[place.ClickedOpIndex].OpNum - 1);
+    else
+        line.OpNum = MaxI(1, doc.o[count].OpNum + 1);
+    line.LenSeams.ns = 0;
+    for (auto &segment : line.LenSeams.s)
+        segment[0] = 0;
+    line.OpType = 1;
+    line.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
+                                QStringLiteral("0"), QString::number(CurGroup));
+    if (EditDialogs.EditOperation(line, true) != EditModalOk)
+        return {};
+    const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;
+    InsertOpAt(doc, p, line);
+    doc.FormByParts = false;
+    PushUndo(doc);
+    TEditOutcome out = Refreshed(TEditMark::Changed, p);
+    out.DisableRowCommands = true;
+    return out;
+}
+
+TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
+{
+    const int32_t n = place.CurOpIndex;
+    if (!IsDocLine(doc, n))
+        return {};
+    if (doc.o[n].OpType == 2) {
+        if (!EditDialogs.MakeNode)
+            return {};
+        TMkNodeRequest request;
+        ExtractNodeOps(doc, n, *request.curnode);
+        request.FirstOper = n + 1;
+        request.LastOper = n + request.curnode->NumberOpers;
+        request.newnod = false;
+        request.nodenum = doc.o[n].OPNode;
+        const std::vector<int32_t> positions = NodeLinePositions(doc, n);
+        if (EditDialogs.MakeNode(request) != EditModalOk)
+            return {};
+        // The node's lines need not follow its header: each goes back where it was taken from.
+        WriteBack(doc, positions, *request.curnode, 0);
+        PushUndo(doc);
+        // The header and its lines were changed, so the document counts as changed.
+        return Refreshed(TEditMark::Changed, n);
+    }
+    if (!CurrentOperationRow(doc, place) || !EditDialogs.EditOperation)
+        return {};
+    Op line = doc.o[n];
+    if (EditDialogs.EditOperation(line, false) == EditModalCancel)
+        return {};
+    doc.o.Renew(n, line);
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, n);
+}
+
+TEditOutcome DeleteCurrentLine(Ops &doc, TEditPlace &place)
+{
+    const int32_t n = place.CurOpIndex;
+    if (Count(doc) == 0 || doc.FormByParts || !IsDocLine(doc, n))
+        return {};
+    const bool node = doc.o[n].OpType == 2;
+    const QString question = ColonText(TechMsg(node ? QStringLiteral("T25") : QStringLiteral("T26"))) +
+                             TechMsg(QStringLiteral("T27")) + QLatin1Char(' ') +
+                             QString::number(doc.o[n].OpNum);
+    if (!NotNo(AskYesNo(question, false)))
+        return {};
+    auto cut = std::make_unique<Ops>();
+    int32_t k = 0;
+    CutNodeOps(doc, NodeOps ? *NodeOps : *cut, n, k);
+    return Refreshed(TEditMark::Changed, MinI(n, Count(doc)));
+}
+
+TEditOutcome SplitOperation(Ops &doc, TEditPlace &place)
+{
+    if (!CurrentOperationRow(doc, place))
+        return {};
+    if (Count(doc) >= MaxOpers) {
+        SayTooManyLines();
+        return {};
+    }
+    const int32_t p = place.ClickedOpIndex;
+    Op half = doc.o[p];
+    half.OpTime0 = half.OpTime0 / 2.0f;
+    doc.o.Renew(p, half);
+    InsertOpAt(doc, p + 1, half);
+    RenumberTechOps(false);
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, place.CurOpIndex);
+}
+
+TEditOutcome JoinOperation(Ops &doc, TEditPlace &place)
+{
+    if (!CurrentOperationRow(doc, place))
+        return {};
+    const int32_t p = place.ClickedOpIndex;
+    const int32_t count = Count(doc);
+    const QString &name = doc.o[p].OpName;
+    // Only an operation is a partner: a node header of the same name is not half of this operation.
+    const auto partnerOf = [&](int32_t i) { return doc.o[i].OpType == 1 && doc.o[i].OpName == name; };
+    int32_t partner = 0;
+    if (p >= 2 && partnerOf(p - 1))
+        partner = p - 1;
+    else if (p < count && partnerOf(p + 1))
+        partner = p + 1;
+    if (partner == 0)
+        return {};
+    doc.o.Edit(p).OpTime0 += doc.o[partner].OpTime0;
+    RemoveOpAt(doc, partner);
+    const int32_t joined = partner < p ? p - 1 : p;
+    place.CurOpIndex = joined;
+    place.ClickedOpIndex = joined;
+    RenumberTechOps(false);
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, joined);
+}
+
+TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
+{
+    LoadGroupNames();
+    if (GroupCount <= 0) {
+        ShowError(TechMsg(QStringLiteral("T33")));
+        return {};
+    }
+    if (!EditDialogs.PickOps)
+        return {};
+    auto picked = std::make_unique<Ops>();
+    ClearAllOps(*picked);
+    if (EditDialogs.PickOps(*picked) == EditModalCancel)
+        return {};
+    const int32_t k = ClampI(picked->NumberOpers, 0, MaxOpers);
+    if (Count(doc) + k > MaxOpers) {
+        SayTooManyLines();
+        return {};
+    }
+    // Each picked node gets the next number after the document's largest; its later lines follow it.
+    auto original = std::make_unique<Ops>();
+    *original = *picked;
+    int32_t n = MaxNodeNumber(doc);
+    for (int32_t i = 1; i <= k; ++i) {
+        if (original->o[i].OpType != 2)
+            continue;
+        if (n >= MaxNodeNumbers) {
+            SayNoNodeNumber();
+            return {};
+        }
+        ++n;
+        const uint8_t old = original->o[i].OPNode;
+        picked->o.Edit(i).OPNode = uint8_t(n);
+        for (int32_t j = i + 1; j <= k; ++j)
+            if (original->o[j].OpType != 2 && original->o[j].OPNode == old)
+                picked->o.Edit(j).OPNode = uint8_t(n);
+    }
+    int32_t m = MaxOpNumOfOps(doc);
+    for (int32_t i = 1; i <= k; ++i)
+        if (picked->o[i].OpType == 1)
+            picked->o.Edit(i).OpNum = ++m;
+    JoinDividedOps(doc);
+    place.CurOpIndex = 0;
+    for (int32_t i = 1; i <= k; ++i)
+        InsertOpAt(doc, Count(doc) + 1, picked->o[i]);
+    doc.FormByParts = false;
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, Count(doc));
+}
+
+TEditOutcome NumbersFromCodes(Ops &doc)
+{
+    for (int32_t i = 1; i <= Count(doc); ++i) {
+        if (!OpPassesFilter(i))
+            continue;
+        bool ok = false;
+        const int32_t number = GetOpCodeNumText(doc.o[i].OpCode).toInt(&ok);
+        if (ok)
+            doc.o.Edit(i).OpNum = number;
+    }
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, -1);
+}
+
+TEditOutcome NameTest(Ops &doc)
+{
+    bool repeated = false;
+    const int32_t count = Count(doc);
+    for (int32_t i = 1; i <= count; ++i) {
+        const QString name = TrimStr(doc.o[i].OpName);
+        int32_t k = 2;
+        for (int32_t j = i + 1; j <= count; ++j)
+            if (TrimStr(doc.o[j].OpName) == name) {
+                doc.o.Edit(j).OpName = name + QString::number(k++);
+                repeated = true;
+            }
+    }
+    if (repeated)
+        ShowError(TechMsg(QStringLiteral("T37")));
+    else
+        ShowWarning(QStringLiteral("OK"));
+    doc.FormByParts = false;
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, -1);
+}
+
+// ---- the clipboard of lines ---------------------------------------------------------------------------
+
+std::vector<int32_t> ShownBlockLines(const Ops &doc, const TEditPlace &place, const TTechText &view)
+{
+    std::vector<int32_t> lines;
+    if (place.BlockFirst < 1 || place.BlockLast < place.BlockFirst)
+        return lines;
+    const int32_t last = MinI(place.BlockLast, Count(doc));
+    for (int32_t i = place.BlockFirst; i <= last; ++i)
+        if (i < int32_t(view.Rows.size()) && view.Rows[i].Drawn)
+            lines.push_back(i);
+    return lines;
+}
+
+void ClearLineClipboard(TLineClipboard &clip)
+{
+    clip.ExistBufOper = false;
+    clip.NumOpBufBlock = 0;
+    ClearAllOps(*clip.OpBufBlock);
+}
+
+TEditOutcome CopyMarkedLines(const Ops &doc, const TEditPlace &place, const TTechText &view,
+                             TLineClipboard &clip)
+{
+    const std::vector<int32_t> lines = ShownBlockLines(doc, place, view);
+    if (lines.empty())
+        return {};
+    clip.NumOpBufBlock = int32_t(lines.size());
+    for (int32_t j = 0; j < clip.NumOpBufBlock; ++j)
+        clip.OpBufBlock->o.Renew(j + 1, doc.o[lines[j]]);
+    clip.OpBufBlock->NumberOpers = clip.NumOpBufBlock;
+    clip.ExistBufOper = true;
+    return {};
+}
+
+TEditOutcome CutMarkedLines(Ops &doc, TEditPlace &place, const TTechText &view, TLineClipboard &clip)
+{
+    const std::vector<int32_t> lines = ShownBlockLines(doc, place, view);
+    if (lines.empty())
+        return {};
+    CopyMarkedLines(doc, place, view, clip);
+    RemoveLines(doc, lines);
+    PushUndo(doc);
+    doc.FormByParts = false;
+    return Refreshed(TEditMark::Changed, place.CurOpIndex);
+}
+
+TEditOutcome PasteLines(Ops &doc, TEditPlace &place, const TLineClipboard &clip)
+{
+    const int32_t count = Count(doc);
+    const int32_t k = ClampI(clip.NumOpBufBlock, 0, MaxOpers);
+    if (!clip.ExistBufOper || k == 0 || !IsDocLine(doc, place.CurOpIndex))
+        return {};
+    if (count + k > MaxOpers) {
+        SayTooManyLines();
+        return {};
+    }
+    // A pasted node whose number the document already uses (a copy, or the second paste of a cut) gets a
+    // number of its own, or its lines would join the other node.
+    std::array<bool, MaxNodeNumbers + 1> used = UsedNodeNumbers(doc);
+    for (int32_t i = 1; i <= k; ++i)
+        used[clip.OpBufBlock->o[i].OPNode] = true;
+    std::array<uint8_t, MaxNodeNumbers + 1> map{};
+    for (int32_t v = 0; v <= MaxNodeNumbers; ++v)
+        map[v] = uint8_t(v);
+    const std::array<bool, MaxNodeNumbers + 1> inDoc = UsedNodeNumbers(doc);
+    std::array<bool, MaxNodeNumbers + 1> mapped{};
+    for (int32_t i = 1; i <= k; ++i) {
+        const Op &line = clip.OpBufBlock->o[i];
+        if (line.OpType != 2 || line.OPNode == 0 || !inDoc[line.OPNode] || mapped[line.OPNode])
+            continue;
+        const int32_t fresh = TakeFreeNodeNumber(used);
+        if (fresh == 0) {
+            SayNoNodeNumber();
+            return {};
+        }
+        map[line.OPNode] = uint8_t(fresh);
+        mapped[line.OPNode] = true;
+    }
+    const int32_t at = place.CurOpIndex;
+    for (int32_t j = 0; j < k; ++j) {
+        Op line = clip.OpBufBlock->o[j + 1];
+        line.OPNode = map[line.OPNode];
+        InsertOpAt(doc, at + j, line);
+    }
+    doc.FormByParts = false;
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, place.CurOpIndex);
+}
+
+TEditOutcome DeleteMarkedLines(Ops &doc, TEditPlace &place, const TTechText &view)
+{
+    const std::vector<int32_t> lines = ShownBlockLines(doc, place, view);
+    if (lines.empty())
+        return {};
+    if (!Answered(AskYesNo(SubstInt(TechMsg(QStringLiteral("T35")), int64_t(lines.size())), false)))
+        return {};
+    RemoveLines(doc, lines);
+    PushUndo(doc);
+    doc.FormByParts = false;
+    return Refreshed(TEditMark::Changed, place.CurOpIndex);
+}
+
+// ---- nodes ---------------------------------------------------------------------------------------------
+
+void CollectNodeLines(const Ops &doc, int32_t first, int32_t last, Ops &curnode)
+{
+    curnode.NumberOpers = 0;
+    first = MaxI(first, 1);
+    last = MinI(last, Count(doc));
+    for (int32_t i = first; i <= last && curnode.NumberOpers < MaxOpers; ++i)
+        if (doc.o[i].OpType == 1) {
+            ++curnode.NumberOpers;
+            curnode.o.Renew(curnode.NumberOpers, doc.o[i]);
+        }
+}
+
+TEditOutcome MakeNode(Ops &doc, TEditPlace &place)
+{
+    if (Count(doc) >= MaxOpers) {
+        SayTooManyLines();
+        return {};
+    }
+    if (!EditDialogs.MakeNode)
+        return {};
+    TMkNodeRequest request;
+    request.FirstOper = MaxI(1, place.BlockFirst);
+    request.LastOper = place.BlockLast;
+    request.newnod = true;
+    const int32_t free = FindFreeNodeNumber(doc);
+    if (free == 0) {
+        SayNoNodeNumber();
+        return {};
+    }
+    request.nodenum = uint8_t(free);
+    if (EditDialogs.MakeNode(request) != EditModalOk)
+        return {};
+    // The dialog took the operations of the range and left its node headers out: the operations go back
+    // where they stand, the headers stay, and only the new header is inserted.
+    const int32_t first = ClampI(request.FirstOper, 1, MaxI(1, Count(doc)));
+    const int32_t last = MinI(request.LastOper, Count(doc));
+    std::vector<int32_t> positions;
+    for (int32_t i = first; i <= last; ++i)
+        if (doc.o[i].OpType == 1)
+            positions.push_back(i);
+    if (request.curnode->NumberOpers > 0 || !positions.empty())
+        WriteBack(doc, positions, *request.curnode, 1);
+    InsertOpAt(doc, first, request.curnode->o[0]);
+    doc.FormByParts = false;
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, first);
+}
+
+TEditOutcome DissolveNode(Ops &doc, TEditPlace &place)
+{
+    const int32_t n = place.CurOpIndex;
+    if (!IsDocLine(doc, n))
+        return {};
+    const uint8_t k = doc.o[n].OPNode;
+    if (k == 0)
+        return {};
+    if (!NotNo(AskYesNo(TechMsg(QStringLiteral("T43")), false)))
+        return {};
+    SetNodeNumber(doc, k, 0);
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, n);
+}
+
+TEditOutcome DeleteNodeHeader(Ops &doc, TEditPlace &place)
+{
+    const int32_t n = place.CurOpIndex;
+    if (Count(doc) == 0 || doc.FormByParts || !IsDocLine(doc, n) || doc.o[n].OpType != 2)
+        return {};
+    const uint8_t node = doc.o[n].OPNode;
+    if (!NotNo(AskYesNo(ColonText(TechMsg(QStringLiteral("T36"))) + QString::number(node), false)))
+        return {};
+    RemoveOpAt(doc, n);
+    if (node != 0)
+        SetNodeNumber(doc, node, 0);
+    PushUndo(doc);
+    return Refreshed(TEditMark::Changed, MinI(n, Count(doc)));
+}
+
+TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
+{
+    if (Count(doc) <= 1 || doc.FormByParts)
+        return {};
+    place.CurOpIndex = line;
+    if (!IsDocLine(doc, line))
+        return {};
+    MoveNodeOps(doc, line, d);
+    place.CurOpIndex = ClampI(line + d, 1, Count(doc));
+    return Refreshed(TEditMark::Changed, place.CurOpIndex);
+}
+
+TEditPopupStates EditPopupStates(const Ops &doc, const TEditPlace &place, const TLineClipboard &clip)
+{
+    TEditPopupStates s;
+    s.Paste = clip.ExistBufOper && !doc.FormByParts;
+    s.DeleteLines = true;
+    s.DissolveNode = true;
+    if (doc.FormByParts || Count(doc) == 0) {
+        s.Copy = s.Cut = s.MakeNode = s.DeleteNodeHeader = s.DissolveNode = false;
+        return s;
+    }
+    const bool nodes = TechSet1[15];
+    s.MakeNode = nodes;
+    s.DissolveNode = nodes;
+    s.Copy = s.Cut = IsDocLine(doc, place.CurOpIndex);
+    s.DeleteNodeHeader = IsDocLine(doc, place.CurOpIndex) && doc.o[place.CurOpIndex].OpType == 2;
+    return s;
+}

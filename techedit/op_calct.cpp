@@ -1,0 +1,264 @@
+#include "op_calct.h"
+
+#include "d_Common.h"
+#include "dn_globl.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t Shortest = -1;
+
+int32_t SegmentCount(const Seams &seams)
+{
+    return ClampI(seams.ns, 0, MaxSeamSegments);
+}
+
+QString ValueText(float x, int32_t decimals)
+{
+    return decimals == Shortest ? FloatToShortText(x) : TrimStr(FloatToFixed(x, 1, decimals));
+}
+} // namespace
+
+double CalcSeamMinutes(const Seams &seams, float a1, float a2, float a3)
+{
+    if (!(a1 > 0.1f && a3 > 0.1f))
+        return 0;
+    double l = 0;
+    for (int32_t i = 1; i <= SegmentCount(seams); ++i) {
+        const double li = seams.s[i][1];
+        // A segment shorter than the zone is run at the zone's speed all along.
+        l += std::max(0.0, li - double(a2)) / double(a1) +
+             std::min(double(a2), li) / (double(a1) * double(a3));
+    }
+    return l;
+}
+
+float CalcSeamComplexity(const Seams &seams)
+{
+    double sum = 0;
+    double weighted = 0;
+    for (int32_t i = 1; i <= SegmentCount(seams); ++i) {
+        const auto &s = seams.s[i];
+        if (s[1] > 0.1f) {
+            sum += s[1];
+            weighted += double(s[1]) * (double(s[2]) * double(s[4]));
+        }
+    }
+    if (sum <= 0.001)
+        return 1.0f;
+    return float(weighted / sum);
+}
+
+float FirstFabricIncrease(const Seams &seams)
+{
+    for (int32_t i = 1; i <= SegmentCount(seams); ++i)
+        if (seams.s[i][3] > 0.01f)
+            return seams.s[i][3];
+    return 0;
+}
+
+float SeamTotalLength(const Seams &seams)
+{
+    double sum = 0;
+    for (int32_t i = 1; i <= SegmentCount(seams); ++i)
+        sum += seams.s[i][1];
+    return float(sum);
+}
+
+float TCalcTEngine::High(int32_t k)
+{
+    static constexpr std::array<float, Count + 1> high{
+        0, 100000, 50, 1, 500, 800, 800, 600, 500, 100, 10, 500, 800, 500, 500, 10, 10, 10, 0, 0, 5};
+    return k >= 1 && k <= Count ? high[k] : 0;
+}
+
+int32_t TCalcTEngine::Decimals(int32_t k)
+{
+    static constexpr std::array<int32_t, Count + 1> decimals{
+        0, 2, 1, 2, 2, Shortest, 2, 2, 2, 2, 3, 1, 1, 2, 2, 4, 2, 2, Shortest, Shortest, 2};
+    if (k == 1 && TechSet2[11])
+        return 4;
+    return k >= 1 && k <= Count ? decimals[k] : 2;
+}
+
+void TCalcTEngine::Show(int32_t k, int32_t decimals)
+{
+    Text[k] = ValueText(A[k], decimals);
+}
+
+void TCalcTEngine::ShowShort(int32_t k)
+{
+    Show(k, Shortest);
+}
+
+void TCalcTEngine::ShowOwn(int32_t k)
+{
+    Show(k, Decimals(k));
+}
+
+void TCalcTEngine::RecalcA4()
+{
+    const double l = std::max(0.0, CalcSeamMinutes(seams_, A[1], A[2], A[3]));
+    A[4] = float(l * double(A[10]) * (1.0 + 0.01 * double(A[11])) * 60.0);
+    ShowOwn(4);
+    LengthText = ValueText(SeamTotalLength(seams_), 1);
+    AfterChange(4);
+}
+
+void TCalcTEngine::RecalcA8()
+{
+    A[8] = float(double(SeamTotalLength(seams_)) * double(A[16]) * double(A[17]));
+    ShowOwn(8);
+    AfterChange(8);
+}
+
+void TCalcTEngine::RecalcA12()
+{
+    A[12] = A[5] + A[6] + A[7] + A[8] + A[9] + A[13] + A[14];
+    ShowOwn(12);
+}
+
+void TCalcTEngine::RecalcA13()
+{
+    A[13] = float(double(A[15]) * double(A[4] + A[5] + A[6] + A[7] + A[8] + A[9] + A[14]));
+    ShowOwn(13);
+    AfterChange(13);
+}
+
+void TCalcTEngine::RecalcA18A19()
+{
+    A[18] = RoundToDecimals(A[12] + A[4], WorkInfo.APt1);
+    A[19] = RoundToDecimals(float(double(A[18]) * double(A[20])), WorkInfo.APt1);
+    ShowShort(18);
+    ShowShort(19);
+}
+
+void TCalcTEngine::AfterChange(int32_t k)
+{
+    switch (k) {
+    case 1:
+    case 2:
+    case 3:
+    case 10:
+    case 11:
+        RecalcA4();
+        break;
+    case 4:
+    case 15:
+        RecalcA13();
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 14:
+        RecalcA12();
+        RecalcA18A19();
+        RecalcA13();
+        break;
+    case 13:
+        RecalcA12();
+        RecalcA18A19();
+        break;
+    case 16:
+    case 17:
+        RecalcA8();
+        break;
+    case 20:
+        RecalcA18A19();
+        break;
+    default:
+        break;
+    }
+}
+
+void TCalcTEngine::Load(Op &op, const MashData &machine)
+{
+    seams_ = op.LenSeams;
+    A.fill(0);
+    A[1] = machine.Speed;
+    A[2] = machine.FirstLen;
+    A[3] = machine.KoefL;
+    A[15] = machine.KoefAddTm;
+    A[10] = CalcSeamComplexity(seams_);
+    A[11] = FirstFabricIncrease(seams_);
+    const double l = std::max(0.0, CalcSeamMinutes(seams_, A[1], A[2], A[3]));
+    A[4] = float(l * double(A[10]) * (1.0 + 0.01 * double(A[11])) * 60.0);
+
+    ATm &t = op.OpAddTime;
+    const float fix = float(op.NumFix) * op.TimFix;
+    const float chain = float(op.NumChain) * op.TimChain;
+    if (t.ComT < 0.01f)
+        t.ComT = float(double(A[15]) *
+                       double(A[4] + t.InCheckT + t.MidCheckT + t.OutCheckT + t.ArmT + fix + chain));
+
+    A[5] = t.InCheckT;
+    A[6] = t.MidCheckT;
+    A[7] = t.OutCheckT;
+    A[16] = op.OpKoeArmT;
+    A[17] = op.OpKoeArmT2;
+    // The stored parts are shown as they are, even where the formulas would give others.
+    A[9] = fix;
+    A[14] = chain;
+    A[8] = t.ArmT;
+    A[13] = t.ComT;
+    A[12] = A[5] + A[6] + A[7] + A[8] + A[9] + A[13] + A[14];
+    A[20] = op.KoefTime;
+    for (int32_t k = 1; k <= Count; ++k)
+        ShowOwn(k);
+    LengthText = ValueText(SeamTotalLength(seams_), 1);
+    RecalcA18A19();
+}
+
+void TCalcTEngine::Typed(int32_t k, const QString &text)
+{
+    if (k < 1 || k > Count || k == 18 || k == 19)
+        return;
+    const QString trimmed = TrimStr(text);
+    if (!trimmed.isEmpty()) {
+        Text[k] = text;
+        float f = 0;
+        if (TextToSingle(trimmed, f) && f >= 0 && f <= High(k)) {
+            A[k] = f;
+        } else {
+            A[k] = ClampF(A[k], 0, High(k));
+            Show(k, k == 12 ? WorkInfo.APt1 : Decimals(k));
+        }
+    }
+    AfterChange(k);
+}
+
+void TCalcTEngine::SetValue(int32_t k, float value, int32_t decimals)
+{
+    A[k] = value;
+    Show(k, decimals);
+    AfterChange(k);
+}
+
+void TCalcTEngine::Store(Op &op, MashData &machine) const
+{
+    machine.Speed = A[1];
+    machine.FirstLen = A[2];
+    if (A[1] >= 0)
+        op.KSpeedMach = A[1];
+    // The calculator works with one fabric increase for the whole operation; it goes to the segments in use.
+    for (int32_t i = 1; i <= SegmentCount(op.LenSeams); ++i)
+        op.LenSeams.s[i][3] = A[11];
+    op.OpTimeM = A[4];
+    op.OpTimeA = A[12];
+    op.OpTime0 = A[19];
+    ATm &t = op.OpAddTime;
+    t.InCheckT = A[5];
+    t.MidCheckT = A[6];
+    t.OutCheckT = A[7];
+    op.OpKoeArmT = A[16];
+    op.OpKoeArmT2 = A[17];
+    t.ArmT = A[8];
+    t.FixT = A[9];
+    t.ComT = A[13];
+    t.ChainT = A[14];
+    op.KoefTime = A[20];
+    op.OpTime0 = ParseFloat(Text[19]);
+}

@@ -1,0 +1,357 @@
+#include "op_edit.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "dn_opsdb.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_time.h"
+#include "dt_undo.h"
+#include "p_codepage.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace
+{
+// Reads an integer box: no number reads as 0; a value outside the range is clamped and put back.
+int32_t TextIntClamped(QString &text, int32_t lo, int32_t hi)
+{
+    int32_t v = 0;
+    if (!TextToInt(text, v))
+        v = 0;
+    const int32_t clamped = ClampI(v, lo, hi);
+    if (clamped != v)
+        text = IntToText(clamped);
+    return clamped;
+}
+
+float TextFloatClamped(QString &text, float lo, float hi)
+{
+    const float v = ParseFloat(text);
+    const float clamped = ClampF(v, lo, hi);
+    if (clamped != v)
+        text = FloatToShortText(clamped);
+    return clamped;
+}
+
+QString Fixed(float x, int32_t w, int32_t d)
+{
+    return TrimStr(FloatToFixed(x, w, d));
+}
+
+// A letter of a list item: item 0 is "-", which stands for no kind or type.
+QString LetterOfItem(const QString &letters, int32_t index)
+{
+    return index >= 1 && index <= letters.size() ? QString(letters[index - 1]) : QStringLiteral("X");
+}
+
+int32_t ItemOfNumber(int32_t n, int32_t count)
+{
+    return n >= 1 && n <= count ? n : 0;
+}
+} // namespace
+
+QStringList OpTypeLetterList()
+{
+    QStringList list{QStringLiteral("-")};
+    for (QChar letter : std::as_const(OpTypeLetters))
+        list.append(QString(letter));
+    return list;
+}
+
+QString ReadPriceFormat()
+{
+    if (!RegIni)
+        return QStringLiteral("9.5");
+    return RegIni->ReadString(QStringLiteral("TECHNOLOG"), QStringLiteral("PriceTablesForm"),
+                              QStringLiteral("9.5"));
+}
+
+void ClampOpGrade(Op &op)
+{
+    op.OPKvali = uint8_t(ClampI(op.OPKvali, 1, MaxI(MaxGrade, 1)));
+}
+
+bool OpIsDivided(const Op &op)
+{
+    if (op.OpLevel != 0 || op.OpIDx != 0)
+        return true;
+    const int32_t last = ClampI(op.OPUCh.num, 0, MaxExtraPlaces);
+    for (int32_t k = 1; k <= last; ++k)
+        if (op.OPUCh.nom[k] != 0)
+            return true;
+    return false;
+}
+
+float SeamLengthTotal(const Seams &seams)
+{
+    float sum = 0;
+    for (int32_t i = 1; i <= ClampI(seams.ns, 0, MaxSeamSegments); ++i)
+        sum += seams.s[i][1];
+    return sum;
+}
+
+void FillOpDlgTexts(const Op &op, TOpDlgTexts &t)
+{
+    t.Memo1 = op.OpName;
+    t.MaskEdit3 = IntToText(op.OpNum);
+    t.Edit4 = op.OpComment;
+    t.Edit14 = IntToText(op.OPNode);
+    t.MaskEdit1 = IntToText(op.OpGroup);
+    t.ComboBox3 = TrimStr(op.OpMachName);
+    t.ComboBox4 = op.OpAddMh1;
+    t.ComboBox5 = op.OpAddMh2;
+    t.EditSpd = op.OpMachSpd;
+    t.MaskEdit4 = op.OpDepthSeam;
+    t.MaskEdit5 = Fixed(SeamLengthTotal(op.LenSeams), 9, 1);
+    t.LabeledEdit3 = IntToText(op.NumChain);
+    t.LabeledEdit4 = IntToText(op.NumFix);
+    t.LabeledEdit1 = Fixed(op.TimChain, 6, 1);
+    t.LabeledEdit2 = Fixed(op.TimFix, 6, 1);
+    t.LabeledEdit5 = Fixed(op.LenChain, 8, 1);
+    t.LabeledEdit6 = Fixed(op.LenFix, 8, 1);
+    t.ComboBox9 = ClampI(op.OPKvali, 1, MaxI(MaxGrade, 1)) - 1;
+    t.Edit2 = FormatFloatTrim(ReadPriceFormat(), op.OpPrice);
+    t.Edit12 = Fixed(op.OpNUT, 4, 1);
+    t.LabeledEdit7 = FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, op.OpTime0));
+    t.MaskEdit2 = IntToText(op.OpNPart);
+    t.EditWrk = IntToText(op.OpNumWrk);
+    t.MaskEdit10 = op.oppeop[0].Tabnum;
+    t.Edit1 = op.oppeop[0].Name;
+    t.ComboBox7 = ItemOfNumber(op.OPTWNum, int32_t(KindLetters.size()));
+    t.ComboBox8 = ItemOfNumber(op.OPOpNum, int32_t(OpTypeLetters.size()));
+    t.Edit7 = GetOpCodeNumText(op.OpCode);
+    t.Edit8 = GetOpCodeSubText(op.OpCode);
+    t.Edit9 = GetOpCodeVarText(op.OpCode);
+}
+
+QString ComposeOpDlgCode(const TOpDlgTexts &t)
+{
+    return ComposeOpCode(LetterOfItem(KindLetters, t.ComboBox7), LetterOfItem(OpTypeLetters, t.ComboBox8),
+                         t.Edit7, t.Edit8, t.Edit9);
+}
+
+void SetOpTimeForDisplay(Op &op)
+{
+    // The place time of a divided operation is its share at that place, which the full time must not
+    // overwrite.
+    if (!OpIsDivided(op))
+        op.OpUchTime = op.OpTime0;
+}
+
+void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
+{
+    op.OpName = ReplaceCtrlChars(t.Memo1);
+    op.OpNum = TextIntClamped(t.MaskEdit3, 0, MaxOpNum);
+    op.OpComment = TrimStr(t.Edit4);
+    op.OPNode = uint8_t(TextIntClamped(t.Edit14, 0, MaxNodeNumbers));
+    int32_t group = 0;
+    if (TextToInt(TrimStr(t.MaskEdit1), group))
+        op.OpGroup = group;
+    op.OpMachName = t.ComboBox3;
+    op.OpAddMh1 = TrimStr(t.ComboBox4);
+    op.OpAddMh2 = TrimStr(t.ComboBox5);
+    op.OpMachSpd = t.EditSpd;
+    op.OpDepthSeam = t.MaskEdit4;
+    op.NumChain = uint8_t(TextIntClamped(t.LabeledEdit3, 0, OpDlgMaxCount));
+    op.NumFix = uint8_t(TextIntClamped(t.LabeledEdit4, 0, OpDlgMaxCount));
+    // A box still showing the text it was filled with keeps the exact value: the shown text is rounded, and
+    // an untouched box must neither change the operation nor make Cancel ask.
+    TOpDlgTexts shown;
+    FillOpDlgTexts(op, shown);
+    const auto readFloat = [](QString &text, const QString &shownText, float current, float hi) {
+        return text == shownText ? current : TextFloatClamped(text, 0, hi);
+    };
+    op.TimChain = readFloat(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime);
+    op.TimFix = readFloat(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime);
+    op.LenChain = readFloat(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread);
+    op.LenFix = readFloat(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread);
+    op.OPKvali = uint8_t(ClampI(t.ComboBox9 + 1, 1, MaxI(MaxGrade, 1)));
+    op.OpPrice = readFloat(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate);
+    op.OpNUT = readFloat(t.Edit12, shown.Edit12, op.OpNUT, 1000);
+    if (t.LabeledEdit7 != shown.LabeledEdit7)
+        op.OpTime0 =
+            float(UnitTimeToSeconds(TimeUnitInput, TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime)));
+    op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
+    op.OpNumWrk = TextIntClamped(t.EditWrk, 0, OpDlgMaxWorkers);
+    op.oppeop[0].Tabnum = t.MaskEdit10;
+    op.oppeop[0].Name = t.Edit1;
+    op.OPTWNum = uint8_t(ClampI(t.ComboBox7, 0, MaxWorkKinds));
+    op.OPOpNum = uint8_t(ClampI(t.ComboBox8, 0, MaxOpTypes));
+    op.OpCode = ComposeOpDlgCode(t);
+
+    if (OpIsDivided(op)) {
+        // The dialog edits the main place only; the other places and their times stay as divided.
+        if (op.OpLevel == 0)
+            op.OPUCh.nom[0] = op.OpNPart;
+    } else {
+        op.OPUCh.num = 1;
+        op.OPUCh.nom[0] = op.OpNPart;
+        op.OPUCh.tim[0] = op.OpTime0;
+        op.OpCurUch = op.OpNPart;
+    }
+    SetOpTimeForDisplay(op);
+}
+
+QString OpNormTimeText(const Op &op)
+{
+    Op shown = op;
+    SetOpTimeForDisplay(shown);
+    return ParenText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, GetOpNormTime(shown))));
+}
+
+QString OpPriceText(const Op &op)
+{
+    return TrimStr(FormatFloatWD(WorkInfo.F3, false, GetOpPrice(op)));
+}
+
+int32_t FindNameItem(const QStringList &items, const QString &text)
+{
+    const QString wanted = UpperStr(ReplaceCtrlChars(text));
+    if (wanted.isEmpty())
+        return -1;
+    for (int32_t i = 0; i < items.size(); ++i)
+        if (UpperStr(items[i]).contains(wanted))
+            return i;
+    return -1;
+}
+
+void TakePickedOp(const Op &picked, Op &op)
+{
+    const int32_t num = op.OpNum;
+    const int32_t group = op.OpGroup;
+    op = picked;
+    op.OpNum = num;
+    op.OpGroup = group;
+}
+
+bool OpDlgFieldsChanged(const Op &a, const Op &b)
+{
+    const auto differText = [](const QString &x, const QString &y) { return x != y; };
+    const auto differCase = [](const QString &x, const QString &y) {
+        return x.compare(y, Qt::CaseInsensitive) != 0;
+    };
+    return a.OpGroup != b.OpGroup || a.OpNPart != b.OpNPart || a.OpNum != b.OpNum ||
+           differCase(a.OpName, b.OpName) || differText(a.OpDepthSeam, b.OpDepthSeam) ||
+           differCase(a.OpMachName, b.OpMachName) || differText(a.OpAddMh1, b.OpAddMh1) ||
+           differText(a.OpAddMh2, b.OpAddMh2) || a.OpTime0 != b.OpTime0 || a.OpPrice != b.OpPrice ||
+           a.OpNUT != b.OpNUT || a.OPKvali != b.OPKvali ||
+           differText(a.oppeop[0].Tabnum, b.oppeop[0].Tabnum) ||
+           differText(a.oppeop[0].Name, b.oppeop[0].Name) || a.NumChain != b.NumChain ||
+           a.LenChain != b.LenChain || a.TimChain != b.TimChain || a.NumFix != b.NumFix ||
+           a.LenFix != b.LenFix || a.TimFix != b.TimFix || differText(a.OpCode, b.OpCode) ||
+           differText(a.OpComment, b.OpComment) || a.OpNumWrk != b.OpNumWrk ||
+           differText(a.OpMachSpd, b.OpMachSpd) || a.OPNode != b.OPNode;
+}
+
+TOpDBWrite WriteOpToGroup(Op &op)
+{
+    Ops &db = *DBOps;
+    if (IsBlank(op.OpName))
+        return TOpDBWrite::NotWritten;
+    const auto reportFull = [] {
+        ShowWarning(SubstInt(TechMsg(QStringLiteral("T9170"),
+                                     QStringLiteral("В группе уже %i операций; операция не записана.")),
+                             MaxOpers));
+    };
+    if (db.NumberOpers >= MaxOpers) {
+        reportFull();
+        return TOpDBWrite::NotWritten;
+    }
+    // No group chosen at all counts as a missing group: there is no file to write into.
+    if (CurGroup < 1 || CurGroup > GroupCount) {
+        // The group dialog that creates the group belongs to the operations database; nothing is written.
+        AskYesNo(TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?")), false);
+        return TOpDBWrite::NoGroup;
+    }
+
+    const int32_t equal = FindEqualOp(op, db);
+    const int32_t number = GetOpCodeNum(op.OpCode);
+    const int32_t holder = FindOpByCodeNum(number, db);
+    if (equal > 0)
+        ShowWarning(TechMsg(QStringLiteral("T442"), QStringLiteral("Такая операция уже есть в группе")));
+    // The equal operation keeps its own number without a question.
+    const int32_t equalNumber = equal > 0 ? GetOpCodeNum(db.o[equal].OpCode) : -1;
+    const bool conflict = holder > 0 && number != equalNumber;
+    const int32_t proposed = equal > 0 ? equalNumber : FindFreeOpNum(db);
+    if (conflict) {
+        const QString question =
+            SubstStr(TechMsg(QStringLiteral("T443"), QStringLiteral("Номер занят. Дать операции номер %s?")),
+                     IntToText(proposed));
+        if (AskYesNo(question, true) != 0)
+            return TOpDBWrite::Cancelled;
+        QString code;
+        ReplaceOpCodePart(op.OPTWNum, op.OPOpNum, op.OpCode, code, IntToText(proposed), 3);
+        op.OpCode = code;
+    }
+
+    int32_t line = equal;
+    if (equal > 0) {
+        ShowWarning(
+            ColonText(TechMsg(QStringLiteral("T446"), QStringLiteral("Операция заменена"))) +
+            TechMsg(QStringLiteral("T447"), QStringLiteral("записана вместо такой же операции группы")));
+    } else {
+        line = db.NumberOpers + 1;
+        ShowWarning(ColonText(TechMsg(QStringLiteral("T444"), QStringLiteral("Операция добавлена"))) +
+                    TechMsg(QStringLiteral("T445"), QStringLiteral("записана в группу новой строкой")));
+        db.NumberOpers = line;
+    }
+    db.o.Renew(line, op);
+    SaveOpsGroup(CurGroup, db);
+    return equal > 0 ? TOpDBWrite::Replaced : TOpDBWrite::Added;
+}
+
+bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op)
+{
+    if (doc.NumberOpers >= MaxOpers)
+        return false;
+    InitNewOp(op);
+    CurGroup = MaxI(CurGroup, 1);
+    op.OpGroup = CurGroup;
+    if (doc.NumberOpers == 0)
+        op.OpNum = 1;
+    else if (clickedIndex != 0)
+        op.OpNum = doc.o[ClampI(clickedIndex, 1, doc.NumberOpers)].OpNum - 1;
+    else
+        op.OpNum = doc.o[doc.NumberOpers].OpNum + 1;
+    op.LenSeams.ns = 0;
+    for (int32_t i = 1; i <= MaxSeamSegments; ++i)
+        op.LenSeams.s[i][1] = 0;
+    op.OpType = 1;
+    op.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
+                              QStringLiteral("0"), IntToText(CurGroup));
+    return true;
+}
+
+int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op)
+{
+    const int32_t p = clickedIndex < 1 || clickedIndex > doc.NumberOpers ? doc.NumberOpers + 1 : clickedIndex;
+    if (!InsertOpAt(doc, p, op))
+        return 0;
+    doc.FormByParts = false;
+    if (&doc == CurOps && OperUndo)
+        OperUndo->PlusUndo();
+    return p;
+}
+
+QStringList ReadAccessoriesList(const QString &fileName)
+{
+    QStringList list;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        list.append(FromAnsi(line).left(50));
+    }
+    // The last line break ends the last line; it opens no empty one.
+    if (!list.isEmpty() && list.last().isEmpty())
+        list.removeLast();
+    list.sort(Qt::CaseInsensitive);
+    return list;
+}

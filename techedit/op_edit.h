@@ -1,0 +1,106 @@
+// What the operation dialog does to one operation line, apart from its window: the texts of its boxes and how
+// they are read back and clamped, the code, the name search, Cancel's change test, the write into the
+// operation database group and the main window's new operation (technology editor).
+#pragma once
+
+#include "dt_root.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The texts of the dialog's boxes, named after the boxes, and the chosen items of its lists (0-based).
+struct TOpDlgTexts {
+    QString Memo1;         // name
+    QString MaskEdit3;     // operation number
+    QString Edit4;         // comment
+    QString Edit14;        // node
+    QString MaskEdit1;     // group number
+    QString ComboBox3;     // main machine
+    QString ComboBox4;     // first auxiliary device
+    QString ComboBox5;     // second auxiliary device
+    QString EditSpd;       // machine speed text (hidden)
+    QString MaskEdit4;     // seam depth
+    QString MaskEdit5;     // total seam length (shown only)
+    QString LabeledEdit3;  // chains
+    QString LabeledEdit4;  // tacks
+    QString LabeledEdit1;  // time per chain
+    QString LabeledEdit2;  // time per tack
+    QString LabeledEdit5;  // thread per chain
+    QString LabeledEdit6;  // thread per tack
+    QString Edit2;         // rate
+    QString Edit12;        // percentage added to the time
+    QString LabeledEdit7;  // full time in TimeUnitInput
+    QString MaskEdit2;     // work place
+    QString EditWrk;       // workers (hidden)
+    QString MaskEdit10;    // personnel number of the worker
+    QString Edit1;         // name of the worker
+    QString Edit7;         // number part of the code
+    QString Edit8;         // sub part of the code
+    QString Edit9;         // variant part of the code
+    int32_t ComboBox7 = 0; // work kind: index into KindLetterList
+    int32_t ComboBox8 = 0; // operation type: index into the type list
+    int32_t ComboBox9 = 0; // grade - 1
+};
+
+// Ranges of the boxes the dialog reads back.
+constexpr int32_t OpDlgMaxTime = 3000; // in the typed time unit
+constexpr int32_t OpDlgMaxWorkers = 10;
+constexpr int32_t OpDlgMaxCount = 100;
+constexpr float OpDlgMaxUnitTime = 500;
+constexpr float OpDlgMaxThread = 100;
+constexpr float OpDlgMaxRate = 1000;
+
+// "-" and then one item per letter of OpTypeLetters, made when the dialog is created.
+QStringList OpTypeLetterList();
+// "w.d" of the setting "TECHNOLOG"/"PriceTablesForm", "9.5" when unset.
+QString ReadPriceFormat();
+
+// The operation's grade clamped to 1..MaxGrade first, as the grade list cannot show another.
+void ClampOpGrade(Op &op);
+// Every box filled from the line.
+void FillOpDlgTexts(const Op &op, TOpDlgTexts &t);
+// The code of the five code boxes: kind letter, type letter, number, sub, variant. Item 0 of either list
+// ("-") composes as "X", the letter of no kind or type.
+QString ComposeOpDlgCode(const TOpDlgTexts &t);
+// Reads every box back into the line. Numbers outside their range are clamped and the clamped value is put
+// back into the box; a text that is no number reads as 0, but the group keeps the old group. An operation
+// divided over several places keeps its places; any other has its place record reset to its one place.
+void ReadOpDlgTexts(TOpDlgTexts &t, Op &op);
+// The place time the norm time is taken from: the full time, unless the operation is divided.
+void SetOpTimeForDisplay(Op &op);
+bool OpIsDivided(const Op &op);
+
+// Sum of the lengths of seams 1..ns.
+float SeamLengthTotal(const Seams &seams);
+// The norm time and price texts beside the time (norm time in brackets in TimeUnitInput).
+QString OpNormTimeText(const Op &op);
+QString OpPriceText(const Op &op);
+
+// The first item (in the list's order) that contains the text, both in capitals; -1 when the cleaned text is
+// empty or no item holds it.
+int32_t FindNameItem(const QStringList &items, const QString &text);
+// The database operation picked by name replaces the line, except its number and group.
+void TakePickedOp(const Op &picked, Op &op);
+
+// Whether Cancel must ask before it drops the edits: the fields of the dialog compared (names and the main
+// machine without regard to case, numbers exactly).
+bool OpDlgFieldsChanged(const Op &a, const Op &b);
+
+// Outcome of the write into the current database group.
+enum class TOpDBWrite { NotWritten, NoGroup, Cancelled, Added, Replaced };
+// Writes the read-back line into DBOps and saves group CurGroup, with the questions and warnings of the
+// write; a number taken by another operation is replaced by a free one (or by the equal operation's) when
+// the user agrees, and the line's code then carries it. A full group is reported and nothing is written.
+TOpDBWrite WriteOpToGroup(Op &op);
+
+// The main window's Add: the new line it offers the dialog, and its insertion after OK at the clicked line
+// (or at the end), with the document's undo snapshot when it is the open technology. False when the
+// document is full.
+bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op);
+int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op);
+
+// The accessories name list of the database folder: sorted, lines cut to 50 characters; empty, and no file
+// made, when it is missing.
+QStringList ReadAccessoriesList(const QString &fileName);

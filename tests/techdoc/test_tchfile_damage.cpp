@@ -1,0 +1,159 @@
+// Damaged and truncated technology files: every count beyond its table, every cut and random bytes give
+// the file's error and keep what was read before the damage, never a crash or a silent half-read.
+#include "tchfile_fixture.h"
+
+#include "p_codepage.h"
+
+#include <QRandomGenerator>
+
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+int32_t ElementCount(const Ops &doc)
+{
+    int32_t n = 0;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+        n += doc.o[i].OpDopTimex.n0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(TchFileTest, CountsBeyondTheirTablesAreDamage)
+{
+    enum Outcome { TempWarning, ReadError };
+    struct Case {
+        const char *name;
+        QByteArray from, to;
+        Outcome outcome;
+        int32_t linesKept;
+        int32_t machinesKept = 0;
+    } cases[] = {
+        {"801 lines", "         3  0  0  0\r\n", "       801  0  0  0\r\n", TempWarning, 0},
+        {"a negative line count", "         3  0  0  0\r\n", "        -1  0  0  0\r\n", TempWarning, 0},
+        {"401 machines", "\r\n         1\r\n1022", "\r\n       401\r\n1022", TempWarning, 3},
+        {"33 steps", "         2         2  *", "        33        33  *", ReadError, 1},
+        {"6 places", "         5         2   1   0 0   3", "         5         2   6   0 0   3", ReadError,
+         1},
+        {"a place number beyond a word", "    3  4  30.25", "    3 70000  30.25", ReadError, 1},
+        {"33 seams", "    2    0    0    0\r\n3000", "   33    0    0    0\r\n3000", ReadError, 1},
+        {"201 elements", "    2    1    0    0  -", "  201    1    0    0  -", ReadError, 1},
+        {"6 workers' names", "    2    1    0    0  -", "    2    6    0    0  -", ReadError, 1},
+        {"301 seam lengths", "      75.500    2    4", "      75.500    2  301", ReadError, 3},
+        {"a word where a number stands", "         5         2   1   0 0   3",
+         "         x         2   1   0 0   3", ReadError, 1},
+        {"a number too big for a Single", "         40.500", "         1.0e39", ReadError, 1},
+        {"801 old blocks", "    0    0    0    0 NOLX", "  801    0    0    0 NOLX", ReadError, 3, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = FixtureBytes("current.tch");
+        const qsizetype at = bytes.indexOf(c.from);
+        ASSERT_GE(at, 0);
+        bytes.replace(at, c.from.size(), c.to);
+        const QString file = WriteFile("damaged.tch", bytes);
+        if (c.outcome == TempWarning)
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Read temp file error!"_s);
+        else
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"damaged.tch"_s);
+        auto doc = NewDoc();
+        EXPECT_FALSE(LoadTechFile(file, *doc, false, false));
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(doc->NumberOpers, c.linesKept);
+        for (int32_t i = 1; i <= doc->NumberOpers; ++i)
+            EXPECT_FALSE(doc->o[i].OpName.isEmpty()) << i;
+        EXPECT_EQ(doc->NumberUsedMach, c.machinesKept);
+    }
+}
+
+TEST_F(TchFileTest, ADamagedHeaderFailsWithoutABox)
+{
+    QByteArray bytes = FixtureBytes("current.tch");
+    bytes.replace(bytes.indexOf("              4"), 15, "              x");
+    auto doc = NewDoc();
+    EXPECT_FALSE(LoadTechFile(WriteFile("header.tch", bytes), *doc, false, false));
+    EXPECT_TRUE(Dialogs().Boxes().empty());
+    EXPECT_EQ(doc->NumberOpers, 0);
+}
+
+TEST_F(TchFileTest, ElementBlocksEndingEarlyKeepTheDocument)
+{
+    // The file ends after the first of the two elements of operation 5.
+    QByteArray bytes = FixtureBytes("current.tch");
+    const QByteArray name = ToAnsi(u"Обрезка нитей"_s);
+    const qsizetype at = bytes.indexOf(name);
+    ASSERT_GT(at, 0);
+    bytes.truncate(at);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"(ReadDopTime): 2"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Стачать боковые швы"_s);
+    auto doc = NewDoc();
+    SetModelName(*doc, u"KEPT"_s);
+    EXPECT_TRUE(LoadTechFile(WriteFile("short.tch", bytes), *doc, false, false));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(doc->NumberOpers, 3);
+    EXPECT_EQ(doc->o[2].OpDopTimex.n0, 1);
+    EXPECT_EQ(doc->CurMod->dp.cm.name, u"KEPT"_s);
+}
+
+TEST_F(TchFileTest, EveryTruncationReadsSafely)
+{
+    const QByteArray full = FixtureBytes("current.tch");
+    auto whole = NewDoc();
+    ASSERT_TRUE(LoadTechFile(Fixture("current.tch"), *whole, false, false));
+    TCountedBoxes boxes;
+    SetDialogService(&boxes);
+    const QString file = Work() + "cut.tch";
+    auto doc = NewDoc();
+    // Every line end, a byte either side of it, and every 13th byte.
+    std::set<qsizetype> cuts;
+    for (qsizetype i = 0; i < full.size(); ++i)
+        if (full[i] == '\n' || i % 13 == 0)
+            cuts.insert({i - 1, i, i + 1});
+    for (qsizetype cut : cuts) {
+        if (cut < 0 || cut >= full.size())
+            continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(full.left(cut));
+        f.close();
+        boxes.boxes = 0;
+        const bool ok = LoadTechFile(file, *doc, false, false);
+        // Success without a word is only allowed where nothing was lost.
+        if (ok && boxes.boxes == 0) {
+            SCOPED_TRACE(cut);
+            EXPECT_EQ(doc->NumberOpers, whole->NumberOpers);
+            EXPECT_EQ(doc->NumberUsedMach, whole->NumberUsedMach);
+            EXPECT_EQ(ElementCount(*doc), ElementCount(*whole));
+            EXPECT_EQ(doc->CurMod->dp.cm.name, whole->CurMod->dp.cm.name);
+        }
+        ASSERT_LE(doc->NumberOpers, MaxOpers);
+    }
+    SetDialogService(&Dialogs());
+}
+
+TEST_F(TchFileTest, RandomBytesReadSafely)
+{
+    TCountedBoxes boxes;
+    SetDialogService(&boxes);
+    QRandomGenerator random(11);
+    const QByteArray full = FixtureBytes("current.tch");
+    auto doc = NewDoc();
+    for (int32_t round = 0; round < 60; ++round) {
+        QByteArray bytes = full;
+        // A few bytes of the fixture changed, so that the reader goes deep into the file before it trips.
+        for (int32_t k = 0; k <= round % 6; ++k)
+            bytes[random.bounded(qsizetype(bytes.size()))] = char(random.bounded(256));
+        if (round % 10 == 9)
+            for (char &ch : bytes)
+                ch = char(random.bounded(256));
+        const QString file = WriteFile("random.tch", bytes);
+        LoadTechFile(file, *doc, false, false);
+        ASSERT_LE(doc->NumberOpers, MaxOpers);
+        ASSERT_LE(doc->NumberUsedMach, MaxUsedMach);
+    }
+    SetDialogService(&Dialogs());
+}

@@ -1,0 +1,360 @@
+// The commands on single lines: add, edit, delete, split, join, pick, numbers from codes and the name test.
+#include "edit_fixture.h"
+
+namespace
+{
+// A dialog hook that records its calls and answers with the given result after an optional change.
+struct OpDialogScript {
+    int32_t result = EditModalOk;
+    std::function<void(Op &)> change;
+    int32_t calls = 0;
+    Op seen;
+    bool newOper = false;
+    void Install()
+    {
+        EditDialogs.EditOperation = [this](Op &line, bool fresh) {
+            ++calls;
+            seen = line;
+            newOper = fresh;
+            if (change)
+                change(line);
+            return result;
+        };
+    }
+};
+} // namespace
+
+TEST_F(EditTest, AddPlacesAndNumbersTheNewLine)
+{
+    struct Case {
+        const char *name;
+        int32_t lines;
+        int32_t clicked;
+        int32_t firstNumber; // number of line 1; the others follow one by one
+        int32_t at;          // where the new line lands
+        int32_t number;      // its number
+    };
+    const Case cases[] = {
+        {"empty document", 0, 0, 1, 1, 1},
+        {"nothing clicked appends with last + 1", 6, 0, 1, 7, 7},
+        {"clicked line 5 goes before it with its number - 1", 6, 5, 1, 5, 4},
+        {"clicked beyond the lines appends", 3, 9, 1, 4, 4},
+        {"before a line numbered 1 the number stays 1", 3, 1, 1, 1, 1},
+        {"before a line numbered 0 the number is 1", 3, 1, 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTechDoc(Doc());
+        for (int32_t i = 1; i <= c.lines; ++i)
+            Add(u"L"_s + QString::number(i), c.firstNumber + i - 1);
+        Doc().FormByParts = true;
+        CurGroup = 3;
+        OpDialogScript dialog;
+        dialog.change = [](Op &line) { line.OpName = u"new"_s; };
+        dialog.Install();
+        TEditPlace place;
+        place.ClickedOpIndex = c.clicked;
+        const TEditOutcome out = AddOperation(Doc(), place);
+        ASSERT_EQ(dialog.calls, 1);
+        EXPECT_TRUE(dialog.newOper);
+        EXPECT_EQ(dialog.seen.OpNum, c.number);
+        EXPECT_EQ(dialog.seen.OpGroup, 3);
+        EXPECT_EQ(dialog.seen.OpCode, u"  000000003X"_s);
+        ASSERT_EQ(Doc().NumberOpers, c.lines + 1);
+        EXPECT_EQ(Doc().o[c.at].OpName, u"new"_s);
+        EXPECT_FALSE(Doc().FormByParts);
+        EXPECT_TRUE(out.Refresh);
+        EXPECT_EQ(out.Mark, TEditMark::Changed);
+        EXPECT_EQ(out.Select, c.at);
+        EXPECT_TRUE(out.DisableRowCommands);
+    }
+}
+
+TEST_F(EditTest, AddCancelledOrFullChangesNothing)
+{
+    Fill(3);
+    OpDialogScript dialog;
+    dialog.result = EditModalCancel;
+    dialog.Install();
+    TEditPlace place;
+    EXPECT_FALSE(AddOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().NumberOpers, 3);
+
+    ClearTechDoc(Doc());
+    Fill(MaxOpers);
+    dialog.result = EditModalOk;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    EXPECT_FALSE(AddOperation(Doc(), place).Refresh);
+    EXPECT_EQ(dialog.calls, 1); // only the cancelled one: a full document does not open the dialog
+    EXPECT_EQ(Doc().NumberOpers, MaxOpers);
+}
+
+TEST_F(EditTest, EditOperationTakesTheCopyBackUnlessCancelled)
+{
+    Fill(3);
+    OpDialogScript dialog;
+    dialog.change = [](Op &line) { line.OpName = u"edited"_s; };
+    dialog.Install();
+    TEditPlace place;
+    place.CurOpIndex = 2;
+    const int32_t before = OperUndo->Cundo;
+    EXPECT_TRUE(EditCurrentLine(Doc(), place).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"edited"_s, u"L3"_s}));
+    EXPECT_EQ(place.ClickedOpIndex, 2);
+    EXPECT_EQ(OperUndo->Cundo, before + 1);
+
+    dialog.result = EditModalCancel;
+    dialog.change = [](Op &line) { line.OpName = u"lost"_s; };
+    place.CurOpIndex = 3;
+    EXPECT_FALSE(EditCurrentLine(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().o[3].OpName, u"L3"_s);
+
+    // A line the filter hides is no current operation.
+    OpFilterFrom = 1;
+    OpFilterTo = 1;
+    place.CurOpIndex = 3;
+    dialog.result = EditModalOk;
+    EXPECT_FALSE(EditCurrentLine(Doc(), place).Refresh);
+    EXPECT_EQ(dialog.calls, 2);
+}
+
+// A sorted document: the operations of node 1 are scattered among lines of node 2 and lines outside nodes.
+class ScatteredNodeTest : public EditTest
+{
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        Head(u"N1"_s, 1);  // 1
+        Add(u"a"_s, 1, 1); // 2
+        Add(u"x"_s, 2, 0); // 3
+        Add(u"b"_s, 3, 1); // 4
+        Head(u"N2"_s, 2);  // 5
+        Add(u"y"_s, 4, 2); // 6
+        Add(u"c"_s, 5, 1); // 7
+    }
+};
+
+TEST_F(ScatteredNodeTest, EditingANodeHeaderWritesBackOnlyTheNodesOwnLines)
+{
+    TMkNodeRequest seen;
+    EditDialogs.MakeNode = [&](TMkNodeRequest &r) {
+        seen.FirstOper = r.FirstOper;
+        seen.LastOper = r.LastOper;
+        seen.newnod = r.newnod;
+        seen.nodenum = r.nodenum;
+        *seen.curnode = *r.curnode;
+        for (int32_t i = 0; i <= r.curnode->NumberOpers; ++i)
+            r.curnode->o.Edit(i).OpName += u"*"_s;
+        return EditModalOk;
+    };
+    TEditPlace place;
+    place.CurOpIndex = 1;
+    const TEditOutcome out = EditCurrentLine(Doc(), place);
+    EXPECT_FALSE(seen.newnod);
+    EXPECT_EQ(seen.nodenum, 1);
+    EXPECT_EQ(seen.curnode->NumberOpers, 3);
+    EXPECT_EQ(seen.FirstOper, 2);
+    EXPECT_EQ(seen.LastOper, 4);
+    EXPECT_EQ(Names(), (QStringList{u"N1*"_s, u"a*"_s, u"x"_s, u"b*"_s, u"N2"_s, u"y"_s, u"c*"_s}));
+    EXPECT_EQ(out.Mark, TEditMark::Changed);
+    EXPECT_EQ(out.Select, 1);
+}
+
+TEST_F(ScatteredNodeTest, DeletingANodeHeaderTakesTheNodeWhereverItsLinesStand)
+{
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"1"_s);
+    TEditPlace place;
+    place.CurOpIndex = 1;
+    EXPECT_TRUE(DeleteCurrentLine(Doc(), place).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"x"_s, u"N2"_s, u"y"_s}));
+    EXPECT_EQ(NodeOps->NumberOpers, 3); // the node's lines went to the node buffer
+    EXPECT_TRUE(Dialogs().Boxes()[0].text.startsWith(TechMsg(u"T25"_s)));
+}
+
+TEST_F(ScatteredNodeTest, DeleteAnsweredNoOrShownByPlacesKeepsEverything)
+{
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+    TEditPlace place;
+    place.CurOpIndex = 3;
+    EXPECT_FALSE(DeleteCurrentLine(Doc(), place).Refresh);
+    Doc().FormByParts = true;
+    EXPECT_FALSE(DeleteCurrentLine(Doc(), place).Refresh); // no box either
+    EXPECT_EQ(Doc().NumberOpers, 7);
+}
+
+TEST_F(ScatteredNodeTest, DeleteNodeHeaderFreesItsLinesAndTakesOneSnapshot)
+{
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"1"_s);
+    TEditPlace place;
+    place.CurOpIndex = 1;
+    const int32_t before = OperUndo->Cundo;
+    EXPECT_TRUE(DeleteNodeHeader(Doc(), place).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"a"_s, u"x"_s, u"b"_s, u"N2"_s, u"y"_s, u"c"_s}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{0, 0, 0, 2, 2, 0}));
+    EXPECT_EQ(OperUndo->Cundo, before + 1);
+    place.CurOpIndex = 2; // not a header
+    EXPECT_FALSE(DeleteNodeHeader(Doc(), place).Refresh);
+}
+
+TEST_F(ScatteredNodeTest, DissolveNodeClearsTheNumberOfItsLinesOnly)
+{
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    TEditPlace place;
+    place.CurOpIndex = 4; // a line of node 1
+    EXPECT_TRUE(DissolveNode(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().NumberOpers, 7);
+    EXPECT_EQ(Nodes(), (QList<int32_t>{0, 0, 0, 0, 2, 2, 0}));
+    place.CurOpIndex = 3; // outside any node: no question
+    EXPECT_FALSE(DissolveNode(Doc(), place).Refresh);
+}
+
+TEST_F(EditTest, SplitHalvesAndJoinAddsBack)
+{
+    Add(u"A"_s, 1).OpTime0 = 10;
+    Add(u"B"_s, 2).OpTime0 = 60;
+    Add(u"C"_s, 3).OpTime0 = 5;
+    TEditPlace place;
+    place.CurOpIndex = 2;
+    EXPECT_TRUE(SplitOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"A"_s, u"B"_s, u"B"_s, u"C"_s}));
+    EXPECT_FLOAT_EQ(Doc().o[2].OpTime0, 30);
+    EXPECT_FLOAT_EQ(Doc().o[3].OpTime0, 30);
+    EXPECT_EQ(Numbers(), (QList<int32_t>{1, 2, 3, 4}));
+
+    place.CurOpIndex = 3; // the lower half joins its namesake above
+    EXPECT_TRUE(JoinOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_FLOAT_EQ(Doc().o[2].OpTime0, 60);
+    EXPECT_EQ(place.CurOpIndex, 2);
+
+    place.CurOpIndex = 2; // no namesake next to it
+    EXPECT_FALSE(JoinOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().NumberOpers, 3);
+}
+
+TEST_F(EditTest, JoinTakesNoNodeHeaderAndSplitStopsAtTheCapacity)
+{
+    Head(u"A"_s, 1);
+    Add(u"A"_s, 1, 1).OpTime0 = 10;
+    TEditPlace place;
+    place.CurOpIndex = 2;
+    EXPECT_FALSE(JoinOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().NumberOpers, 2);
+
+    ClearTechDoc(Doc());
+    Fill(MaxOpers);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    place.CurOpIndex = 1;
+    EXPECT_FALSE(SplitOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().NumberOpers, MaxOpers);
+}
+
+TEST_F(EditTest, PickNumbersNodesAndOperationsAfterTheDocumentsLargest)
+{
+    Add(u"a"_s, 7, 4);
+    Head(u"N4"_s, 4);
+    Doc().FormByParts = true;
+    EditDialogs.PickOps = [](Ops &picked) {
+        const auto add = [&](const QString &name, uint8_t node, uint8_t type, int32_t num) {
+            Op line;
+            InitNewOp(line);
+            line.OpName = name;
+            line.OPNode = node;
+            line.OpType = type;
+            line.OpNum = num;
+            InsertOpAt(picked, picked.NumberOpers + 1, line);
+        };
+        add(u"db node"_s, 1, 2, 0);
+        add(u"n1"_s, 1, 1, 1);
+        add(u"n2"_s, 1, 1, 2);
+        add(u"loose"_s, 0, 1, 40);
+        return EditModalOk;
+    };
+    TEditPlace place;
+    place.CurOpIndex = 2;
+    const TEditOutcome out = PickOperations(Doc(), place);
+    EXPECT_EQ(Names(), (QStringList{u"a"_s, u"N4"_s, u"db node"_s, u"n1"_s, u"n2"_s, u"loose"_s}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{4, 4, 5, 5, 5, 0}));
+    EXPECT_EQ(Numbers(), (QList<int32_t>{7, 1, 0, 8, 9, 10}));
+    EXPECT_EQ(place.CurOpIndex, 0);
+    EXPECT_FALSE(Doc().FormByParts);
+    EXPECT_EQ(out.Select, 6);
+}
+
+TEST_F(EditTest, PickWithoutGroupsOrBeyondTheCapacitySaysSo)
+{
+    Fill(MaxOpers - 1);
+    EditDialogs.PickOps = [](Ops &picked) {
+        Op line;
+        InitNewOp(line);
+        InsertOpAt(picked, 1, line);
+        InsertOpAt(picked, 1, line);
+        return EditModalOk;
+    };
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    TEditPlace place;
+    EXPECT_FALSE(PickOperations(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().NumberOpers, MaxOpers - 1);
+
+    QDir(TechDBFolder).removeRecursively();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, TechMsg(u"T33"_s));
+    EXPECT_FALSE(PickOperations(Doc(), place).Refresh);
+}
+
+TEST_F(EditTest, NumbersFromCodesTakeTheCodeNumberOfFilteredLines)
+{
+    Add(u"a"_s, 1).OpCode = u"HP012000001X"_s;
+    Add(u"b"_s, 2).OpCode = u"............"_s; // no number: "000"
+    Add(u"c"_s, 3).OpCode = u"HP045000001X"_s;
+    OpFilterFrom = 1;
+    OpFilterTo = 2;
+    EXPECT_TRUE(NumbersFromCodes(Doc()).Refresh);
+    EXPECT_EQ(Numbers(), (QList<int32_t>{12, 0, 3}));
+}
+
+TEST_F(EditTest, NameTestRenamesRepeatsAndTellsWhichBox)
+{
+    Add(u"A"_s);
+    Add(u" A "_s);
+    Add(u"B"_s);
+    Add(u"A"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, TechMsg(u"T37"_s));
+    NameTest(Doc());
+    EXPECT_EQ(Names(), (QStringList{u"A"_s, u"A2"_s, u"B"_s, u"A3"_s}));
+
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"OK"_s);
+    NameTest(Doc());
+    EXPECT_EQ(Names(), (QStringList{u"A"_s, u"A2"_s, u"B"_s, u"A3"_s}));
+}
+
+TEST_F(EditTest, MoveKeepsTheEndsAndUndoGivesTheOldOrderBack)
+{
+    Fill(3);
+    OperUndo->PlusUndo();
+    TEditPlace place;
+    EXPECT_TRUE(MoveLine(Doc(), place, 1, -1).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s}));
+    EXPECT_TRUE(MoveLine(Doc(), place, 3, +1).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s}));
+
+    EXPECT_TRUE(MoveLine(Doc(), place, 1, +1).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"L2"_s, u"L1"_s, u"L3"_s}));
+    EXPECT_EQ(place.CurOpIndex, 2);
+    OperUndo->Undo(-1);
+    EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s}));
+
+    Doc().FormByParts = true;
+    EXPECT_FALSE(MoveLine(Doc(), place, 1, +1).Refresh);
+}
+
+TEST_F(ScatteredNodeTest, MoveOfAHeaderCarriesItsScatteredLinesWithoutLosingOthers)
+{
+    TEditPlace place;
+    MoveLine(Doc(), place, 5, -1); // node 2 up by one
+    EXPECT_EQ(Doc().NumberOpers, 7);
+    QStringList sorted = Names();
+    sorted.sort();
+    EXPECT_EQ(sorted, (QStringList{u"N1"_s, u"N2"_s, u"a"_s, u"b"_s, u"c"_s, u"x"_s, u"y"_s}));
+    EXPECT_EQ(Doc().o[place.CurOpIndex].OpName, u"N2"_s);
+}

@@ -1,0 +1,487 @@
+// The operation dialog's routines without its window: read-back and clamping of the boxes, the code, the
+// name search, Cancel's change test, the write into a database group, the main window's new operation and
+// the accessories list.
+#include "opdlg_fixture.h"
+
+#include "dt_norm.h"
+#include "op_edit.h"
+
+#include <QFile>
+
+#include <functional>
+
+// Each box read back with a text typed into it: the value the line gets and the text put back into the box.
+TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
+{
+    struct Case {
+        const char *name;
+        uint8_t unit;
+        std::function<void(TOpDlgTexts &)> type;
+        std::function<double(const Op &)> value;
+        double expected;
+        std::function<QString(const TOpDlgTexts &)> box;
+        QString boxAfter;
+    };
+    const auto time = [](const Op &op) { return double(op.OpTime0); };
+    const auto timeBox = [](const TOpDlgTexts &t) { return t.LabeledEdit7; };
+    const Case cases[] = {
+        {"4000 minutes", TimeUnitMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"4000"_s; }, time, 180000,
+         timeBox, u"3000"_s},
+        {"2.5 minutes", TimeUnitMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"2.5"_s; }, time, 150,
+         timeBox, u"2.5"_s},
+        {"hundredths", TimeUnitCentiMinutes, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"50"_s; }, time, 30,
+         timeBox, u"50"_s},
+        {"negative seconds", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"-5"_s; }, time, 0,
+         timeBox, u"0"_s},
+        {"time not a number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"abc"_s; }, time, 0,
+         timeBox, u"abc"_s},
+        {"operation number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit3 = u"20000"_s; },
+         [](const Op &op) { return double(op.OpNum); }, 10000,
+         [](const TOpDlgTexts &t) { return t.MaskEdit3; }, u"10000"_s},
+        {"node", TimeUnitSeconds, [](TOpDlgTexts &t) { t.Edit14 = u"300"_s; },
+         [](const Op &op) { return double(op.OPNode); }, 255, [](const TOpDlgTexts &t) { return t.Edit14; },
+         u"255"_s},
+        {"place", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit2 = u"301"_s; },
+         [](const Op &op) { return double(op.OpNPart); }, 300,
+         [](const TOpDlgTexts &t) { return t.MaskEdit2; }, u"300"_s},
+        {"chains", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit3 = u"250"_s; },
+         [](const Op &op) { return double(op.NumChain); }, 100,
+         [](const TOpDlgTexts &t) { return t.LabeledEdit3; }, u"100"_s},
+        {"time per tack", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit2 = u"600"_s; },
+         [](const Op &op) { return double(op.TimFix); }, 500,
+         [](const TOpDlgTexts &t) { return t.LabeledEdit2; }, u"500"_s},
+        {"thread per chain", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit5 = u"100.5"_s; },
+         [](const Op &op) { return double(op.LenChain); }, 100,
+         [](const TOpDlgTexts &t) { return t.LabeledEdit5; }, u"100"_s},
+        {"rate", TimeUnitSeconds, [](TOpDlgTexts &t) { t.Edit2 = u"2000"_s; },
+         [](const Op &op) { return double(op.OpPrice); }, 1000, [](const TOpDlgTexts &t) { return t.Edit2; },
+         u"1000"_s},
+        {"added percentage", TimeUnitSeconds, [](TOpDlgTexts &t) { t.Edit12 = u"12.5"_s; },
+         [](const Op &op) { return double(op.OpNUT); }, 12.5, [](const TOpDlgTexts &t) { return t.Edit12; },
+         u"12.5"_s},
+        // Three or more workers are kept; only the records' capacity bounds them.
+        {"seven workers", TimeUnitSeconds, [](TOpDlgTexts &t) { t.EditWrk = u"7"_s; },
+         [](const Op &op) { return double(op.OpNumWrk); }, 7, [](const TOpDlgTexts &t) { return t.EditWrk; },
+         u"7"_s},
+        {"twelve workers", TimeUnitSeconds, [](TOpDlgTexts &t) { t.EditWrk = u"12"_s; },
+         [](const Op &op) { return double(op.OpNumWrk); }, 10, [](const TOpDlgTexts &t) { return t.EditWrk; },
+         u"10"_s},
+        // The group box keeps the old group when its text is no number.
+        {"group no number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit1 = u" "_s; },
+         [](const Op &op) { return double(op.OpGroup); }, 4, [](const TOpDlgTexts &t) { return t.MaskEdit1; },
+         u" "_s},
+        {"group", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit1 = u" 7 "_s; },
+         [](const Op &op) { return double(op.OpGroup); }, 7, [](const TOpDlgTexts &t) { return t.MaskEdit1; },
+         u" 7 "_s},
+        {"grade item", TimeUnitSeconds, [](TOpDlgTexts &t) { t.ComboBox9 = 4; },
+         [](const Op &op) { return double(op.OPKvali); }, 5, [](const TOpDlgTexts &) { return QString(); },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeUnitInput = c.unit;
+        Op op = NewOp(u"Стачать"_s, 5);
+        op.OpGroup = 4;
+        TOpDlgTexts t;
+        FillOpDlgTexts(op, t);
+        c.type(t);
+        ReadOpDlgTexts(t, op);
+        EXPECT_NEAR(c.value(op), c.expected, 0.001);
+        EXPECT_EQ(c.box(t), c.boxAfter);
+    }
+}
+
+// Filling and reading back without typing changes none of the dialog's fields, though the boxes show rounded
+// values; the name loses its control characters.
+TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
+{
+    TimeUnitInput = TimeUnitMinutes;
+    Op op = NewOp(u"Стачать\tбоковые швы"_s, 12, u"1022 M"_s);
+    op.OpTime0 = 50;
+    op.OpNUT = 8.25f;
+    op.OpPrice = 0.0333333f;
+    op.OPNode = 3;
+    op.OpNumWrk = 4;
+    op.oppeop[0].Tabnum = u"T-17"_s;
+    op.oppeop[0].Name = u"Иванова"_s;
+    op.OpAddMh1 = u"Линейка"_s;
+    op.NumChain = 2;
+    op.TimChain = 0.35f;
+    op.OpSteps[0] = u"шаг"_s;
+    op.NumStep = 1;
+    TOpDlgTexts t;
+    FillOpDlgTexts(op, t);
+    EXPECT_EQ(t.LabeledEdit7, u"0.8333"_s);
+    EXPECT_EQ(t.Edit2, u"0.03333"_s);
+    Op back = op;
+    ReadOpDlgTexts(t, back);
+    EXPECT_EQ(back.OpName, u"Стачать боковые швы"_s);
+    back.OpName = op.OpName;
+    EXPECT_FALSE(OpDlgFieldsChanged(op, back));
+    EXPECT_EQ(back.OpCode, op.OpCode);
+    EXPECT_EQ(back.OpSteps[0], u"шаг"_s);
+    EXPECT_EQ(back.OpNumWrk, 4);
+    EXPECT_EQ(back.OpTime0, 50);
+    EXPECT_EQ(back.OpPrice, 0.0333333f);
+
+    // A box typed into takes the typed value, rounded as typed.
+    t.LabeledEdit7 = u"0.8333"_s;
+    t.Edit2 = u"0.04"_s;
+    ReadOpDlgTexts(t, back);
+    EXPECT_EQ(back.OpTime0, 50);
+    EXPECT_FLOAT_EQ(back.OpPrice, 0.04f);
+    t.LabeledEdit7 = u"0.5"_s;
+    ReadOpDlgTexts(t, back);
+    EXPECT_FLOAT_EQ(back.OpTime0, 30);
+}
+
+TEST_F(OpDlgTest, GradeIsClampedToTheGradesInUse)
+{
+    struct Case {
+        uint8_t maxGrade;
+        uint8_t grade;
+        uint8_t shown;
+    };
+    for (const Case c : {Case{9, 0, 1}, Case{9, 12, 9}, Case{6, 8, 6}, Case{9, 4, 4}}) {
+        SCOPED_TRACE(testing::Message() << int(c.maxGrade) << " " << int(c.grade));
+        MaxGrade = c.maxGrade;
+        Op op = NewOp(u"x"_s);
+        op.OPKvali = c.grade;
+        TOpDlgTexts t;
+        FillOpDlgTexts(op, t);
+        EXPECT_EQ(t.ComboBox9 + 1, c.shown);
+        ClampOpGrade(op);
+        EXPECT_EQ(op.OPKvali, c.shown);
+        ReadOpDlgTexts(t, op);
+        EXPECT_EQ(op.OPKvali, c.shown);
+    }
+}
+
+// An operation on one place has its place record reset to that place; one divided over several places
+// keeps them, and only its main place follows the place box.
+TEST_F(OpDlgTest, ReadBackKeepsTheDivisionOfADividedOperation)
+{
+    Op plain = NewOp(u"a"_s);
+    plain.OPUCh.num = 0;
+    TOpDlgTexts t;
+    FillOpDlgTexts(plain, t);
+    t.MaskEdit2 = u"7"_s;
+    t.LabeledEdit7 = u"40"_s;
+    ReadOpDlgTexts(t, plain);
+    EXPECT_EQ(plain.OPUCh.num, 1);
+    EXPECT_EQ(plain.OPUCh.nom[0], 7);
+    EXPECT_FLOAT_EQ(plain.OPUCh.tim[0], 40);
+    EXPECT_EQ(plain.OpCurUch, 7);
+    EXPECT_FLOAT_EQ(plain.OpUchTime, 40);
+
+    Op divided = NewOp(u"b"_s);
+    divided.OpNPart = 2;
+    divided.OPUCh.num = 1;
+    divided.OPUCh.nom[0] = 2;
+    divided.OPUCh.nom[1] = 5;
+    divided.OPUCh.tim[0] = 12;
+    divided.OPUCh.tim[1] = 18;
+    divided.OpCurUch = 2;
+    divided.OpUchTime = 12;
+    FillOpDlgTexts(divided, t);
+    t.MaskEdit2 = u"3"_s;
+    ReadOpDlgTexts(t, divided);
+    EXPECT_EQ(divided.OPUCh.nom[0], 3);
+    EXPECT_EQ(divided.OPUCh.nom[1], 5);
+    EXPECT_FLOAT_EQ(divided.OPUCh.tim[0], 12);
+    EXPECT_FLOAT_EQ(divided.OPUCh.tim[1], 18);
+    EXPECT_FLOAT_EQ(divided.OpUchTime, 12);
+
+    // A part line of the divided form keeps everything but what its boxes show.
+    Op part = divided;
+    part.OpLevel = 2;
+    part.OpIDx = 1;
+    part.OpNPart = 5;
+    part.OpCurUch = 5;
+    part.OpUchTime = 18;
+    FillOpDlgTexts(part, t);
+    ReadOpDlgTexts(t, part);
+    EXPECT_EQ(part.OPUCh.nom[0], 3);
+    EXPECT_EQ(part.OpCurUch, 5);
+    EXPECT_FLOAT_EQ(part.OpUchTime, 18);
+}
+
+TEST_F(OpDlgTest, CodeIsComposedFromKindTypeAndTheThreeNumbers)
+{
+    struct Case {
+        int32_t kind, type;
+        const char16_t *num, *sub, *var;
+        QString expected;
+    };
+    const QString m = GetWorkKindLetter(2), z = GetOpTypeLetter(2), p = GetWorkKindLetter(1);
+    const Case cases[] = {
+        {2, 2, u"7", u"12", u"3", m + z + u"007012003X"_s},
+        {1, 8, u"0", u"0", u"1", p + GetOpTypeLetter(8) + u"000000001X"_s},
+        // Item "-" of either list is no kind or type.
+        {0, 0, u"5", u"", u"", u"XX005000000X"_s},
+        // Longer numbers are kept whole.
+        {2, 2, u"1234", u"1", u"1", m + z + u"1234001001X"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        TOpDlgTexts t;
+        t.ComboBox7 = c.kind;
+        t.ComboBox8 = c.type;
+        t.Edit7 = QString::fromUtf16(c.num);
+        t.Edit8 = QString::fromUtf16(c.sub);
+        t.Edit9 = QString::fromUtf16(c.var);
+        EXPECT_EQ(ComposeOpDlgCode(t), c.expected);
+        Op op = NewOp(u"x"_s);
+        TOpDlgTexts filled;
+        FillOpDlgTexts(op, filled);
+        filled.ComboBox7 = c.kind;
+        filled.ComboBox8 = c.type;
+        filled.Edit7 = t.Edit7;
+        filled.Edit8 = t.Edit8;
+        filled.Edit9 = t.Edit9;
+        ReadOpDlgTexts(filled, op);
+        EXPECT_EQ(op.OpCode, c.expected);
+        EXPECT_EQ(op.OPTWNum, c.kind);
+        EXPECT_EQ(op.OPOpNum, c.type);
+    }
+}
+
+TEST_F(OpDlgTest, NameSearchFindsTheFirstListedNameHoldingTheText)
+{
+    const QStringList items{u"Обметать срез"_s, u"Стачать боковые швы"_s, u"Стачать вытачки"_s};
+    struct Case {
+        const char16_t *typed;
+        int32_t found;
+    };
+    for (const Case c : {Case{u"стачать", 1}, Case{u"ВЫТАЧ", 2}, Case{u"срез", 0}, Case{u"шов", -1},
+                         Case{u"  ", -1}, Case{u"\r\n", -1}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        EXPECT_EQ(FindNameItem(items, QString::fromUtf16(c.typed)), c.found);
+    }
+}
+
+TEST_F(OpDlgTest, PickedOperationKeepsOnlyNumberAndGroup)
+{
+    Op picked = NewOp(u"Стачать вытачки"_s, 9, u"1022 M"_s);
+    picked.OPNode = 4;
+    picked.OpTime0 = 77;
+    picked.OpNum = 300;
+    picked.OpGroup = 1;
+    Op op = NewOp(u"ст"_s, 2);
+    op.OpNum = 15;
+    op.OpGroup = 3;
+    TakePickedOp(picked, op);
+    EXPECT_EQ(op.OpName, picked.OpName);
+    EXPECT_EQ(op.OPNode, 4);
+    EXPECT_EQ(op.OpCode, picked.OpCode);
+    EXPECT_EQ(op.OpMachName, u"1022 M"_s);
+    EXPECT_FLOAT_EQ(op.OpTime0, 77);
+    EXPECT_EQ(op.OpNum, 15);
+    EXPECT_EQ(op.OpGroup, 3);
+}
+
+TEST_F(OpDlgTest, CancelAsksOnlyWhenADialogFieldChanged)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Op &)> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"name case only", [](Op &op) { op.OpName = op.OpName.toUpper(); }, false},
+        {"machine case only", [](Op &op) { op.OpMachName = u"1022 m"_s; }, false},
+        {"auxiliary case", [](Op &op) { op.OpAddMh1 = u"линейка"_s; }, true},
+        {"name", [](Op &op) { op.OpName += u"!"_s; }, true},
+        {"time", [](Op &op) { op.OpTime0 += 0.0001f; }, true},
+        {"workers", [](Op &op) { op.OpNumWrk = 2; }, true},
+        {"worker name", [](Op &op) { op.oppeop[0].Name = u"П"_s; }, true},
+        {"code", [](Op &op) { op.OpCode[0] = u'X'; }, true},
+        {"node", [](Op &op) { op.OPNode = 9; }, true},
+        {"speed text", [](Op &op) { op.OpMachSpd = u"3000"_s; }, true},
+        {"tack thread", [](Op &op) { op.LenFix = 1; }, true},
+        // Fields the dialog does not show do not count.
+        {"picture", [](Op &op) { op.OpPicName = u"a.bmp"_s; }, false},
+        {"machine time", [](Op &op) { op.OpTimeM = 3; }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Op before = NewOp(u"Стачать"_s, 3, u"1022 M"_s);
+        before.OpAddMh1 = u"Линейка"_s;
+        Op after = before;
+        c.change(after);
+        EXPECT_EQ(OpDlgFieldsChanged(after, before), c.changed);
+    }
+}
+
+// ---- the write into the current database group -----------------------------------------------------------
+
+class OpDBWriteTest : public OpDlgTest
+{
+protected:
+    void SetUp() override
+    {
+        OpDlgTest::SetUp();
+        WriteGroup(1, u"Полочка"_s,
+                   {NewOp(u"Стачать вытачки"_s, 1, u"1022 M"_s), NewOp(u"Обметать срез"_s, 2, u"51 A"_s),
+                    NewOp(u"Заутюжить"_s, 4)});
+        CurGroup = 1;
+        int32_t count = 0;
+        ASSERT_TRUE(LoadOpsGroup(1, *DBOps, count));
+    }
+    QStringList FileNames() const
+    {
+        auto doc = std::make_unique<Ops>();
+        int32_t count = 0;
+        EXPECT_TRUE(ReadOpsGroup(1, *doc, count, false));
+        return GroupNamesOf(*doc);
+    }
+    QList<int32_t> FileNumbers() const
+    {
+        auto doc = std::make_unique<Ops>();
+        int32_t count = 0;
+        EXPECT_TRUE(ReadOpsGroup(1, *doc, count, false));
+        QList<int32_t> numbers;
+        for (int32_t i = 1; i <= doc->NumberOpers; ++i)
+            numbers.append(GetOpCodeNum(doc->o[i].OpCode));
+        return numbers;
+    }
+};
+
+TEST_F(OpDBWriteTest, NewOperationWithAFreeNumberIsAdded)
+{
+    Op op = NewOp(u"Пришить карман"_s, 3);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция добавлена : "_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Added);
+    EXPECT_EQ(FileNames(),
+              (QStringList{u"Стачать вытачки"_s, u"Обметать срез"_s, u"Заутюжить"_s, u"Пришить карман"_s}));
+    EXPECT_EQ(FileNumbers(), (QList<int32_t>{1, 2, 4, 3}));
+}
+
+TEST_F(OpDBWriteTest, TakenNumberIsReplacedByAFreeOneOnlyWhenTheUserAgrees)
+{
+    Op op = NewOp(u"Пришить карман"_s, 2);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"номер 3?"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Cancelled);
+    EXPECT_EQ(FileNames().size(), 3);
+    EXPECT_EQ(GetOpCodeNum(op.OpCode), 2);
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::None);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Cancelled);
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"номер 3?"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция добавлена"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Added);
+    EXPECT_EQ(GetOpCodeNum(op.OpCode), 3);
+    EXPECT_EQ(op.OpCode.left(2), NewOp(u"x"_s).OpCode.left(2));
+    EXPECT_EQ(FileNumbers(), (QList<int32_t>{1, 2, 4, 3}));
+}
+
+// An equal operation (same name and machine, same price) is written over, under its own number without a
+// question; a number held by another line proposes the equal operation's number.
+TEST_F(OpDBWriteTest, EqualOperationIsReplacedInItsLine)
+{
+    Op same = NewOp(u"обметать СРЕЗ"_s, 2, u"51 a"_s);
+    same.OpComment = u"новый"_s;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"уже есть"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция заменена : "_s);
+    EXPECT_EQ(WriteOpToGroup(same), TOpDBWrite::Replaced);
+    EXPECT_EQ(FileNames(), (QStringList{u"Стачать вытачки"_s, u"обметать СРЕЗ"_s, u"Заутюжить"_s}));
+
+    Op renumbered = NewOp(u"Стачать вытачки"_s, 4, u"1022 M"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"уже есть"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"номер 1?"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция заменена"_s);
+    EXPECT_EQ(WriteOpToGroup(renumbered), TOpDBWrite::Replaced);
+    EXPECT_EQ(FileNumbers(), (QList<int32_t>{1, 2, 4}));
+}
+
+TEST_F(OpDBWriteTest, MissingGroupAsksAndWritesNothing)
+{
+    CurGroup = 2;
+    Op op = NewOp(u"Пришить карман"_s, 3);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"Группа не существует"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NoGroup);
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::Yes);
+    EXPECT_FALSE(QFile::exists(GetOpsDBFileName(2)));
+
+    CurGroup = 0;
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"Группа не существует"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NoGroup);
+    EXPECT_FALSE(QFile::exists(GetOpsDBFileName(0)));
+}
+
+TEST_F(OpDBWriteTest, FullGroupSaysSoAndWritesNothing)
+{
+    for (int32_t i = DBOps->NumberOpers + 1; i <= MaxOpers; ++i)
+        DBOps->o.Renew(i, NewOp(u"op "_s + QString::number(i), i));
+    DBOps->NumberOpers = MaxOpers;
+    const QByteArray before = ReadBytes(GetOpsDBFileName(1));
+    Op op = NewOp(u"Пришить карман"_s, 900);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NotWritten);
+    EXPECT_EQ(ReadBytes(GetOpsDBFileName(1)), before);
+}
+
+TEST_F(OpDBWriteTest, UnnamedOperationIsNotWritten)
+{
+    Op op = NewOp(u"  "_s, 3);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NotWritten);
+    EXPECT_EQ(FileNames().size(), 3);
+}
+
+// ---- the main window's new operation --------------------------------------------------------------------
+
+TEST_F(OpDlgTest, NewOperationOfTheAddCommand)
+{
+    auto doc = std::make_unique<Ops>();
+    ClearTechDoc(*doc);
+    CurGroup = 0;
+    Op op;
+    ASSERT_TRUE(MakeNewOperation(*doc, 0, op));
+    EXPECT_EQ(CurGroup, 1);
+    EXPECT_EQ(op.OpNum, 1);
+    EXPECT_EQ(op.OpGroup, 1);
+    EXPECT_EQ(op.OpCode, u"  000000001X"_s);
+    EXPECT_EQ(op.OpType, 1);
+
+    for (int32_t n : {10, 20, 30}) {
+        Op line = NewOp(u"op"_s);
+        line.OpNum = n;
+        InsertOpAt(*doc, doc->NumberOpers + 1, line);
+    }
+    CurGroup = 3;
+    ASSERT_TRUE(MakeNewOperation(*doc, 0, op));
+    EXPECT_EQ(op.OpNum, 31);
+    EXPECT_EQ(op.OpCode, u"  000000003X"_s);
+    ASSERT_TRUE(MakeNewOperation(*doc, 2, op));
+    EXPECT_EQ(op.OpNum, 19);
+
+    op.OpName = u"new"_s;
+    doc->FormByParts = true;
+    EXPECT_EQ(InsertNewOperation(*doc, 2, op), 2);
+    EXPECT_EQ(GroupNamesOf(*doc), (QStringList{u"op"_s, u"new"_s, u"op"_s, u"op"_s}));
+    EXPECT_FALSE(doc->FormByParts);
+    EXPECT_EQ(InsertNewOperation(*doc, 9, op), 5);
+
+    doc->NumberOpers = MaxOpers;
+    EXPECT_FALSE(MakeNewOperation(*doc, 0, op));
+}
+
+TEST_F(OpDlgTest, AccessoriesListIsReadSortedAndCutButNeverCreated)
+{
+    const QString name = TechDBFolder + u"nomenate.sp"_s;
+    EXPECT_TRUE(ReadAccessoriesList(name).isEmpty());
+    EXPECT_FALSE(QFile::exists(name));
+
+    const QByteArray longLine(60, 'b');
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("zip\r\n" + longLine + "\r\nAnchor\n");
+    file.close();
+    const QStringList list = ReadAccessoriesList(name);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0], u"Anchor"_s);
+    EXPECT_EQ(list[1], QString(50, u'b'));
+    EXPECT_EQ(list[2], u"zip"_s);
+}

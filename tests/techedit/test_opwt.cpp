@@ -1,0 +1,209 @@
+// The dialog that writes the open technology into a model's folder: its lists and labels, the questions, a
+// failed write, delete and Cancel.
+#include "depository_fixture.h"
+
+#include "OpWtDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+int Row(const QListWidget *list, const QString &text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed() == text)
+            return i;
+    return -1;
+}
+
+QStringList Items(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+} // namespace
+
+class OpWtTest : public DepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        DepositoryTest::SetUp();
+        DocumentOn(u"COAT"_s, 2);
+        dlg = std::make_unique<TOpWtDlg>();
+        dlg->show();
+        models = dlg->findChild<QListWidget *>(u"ListBox1"_s);
+        numbers = dlg->findChild<QComboBox *>(u"ComboBox3"_s);
+        comment = dlg->findChild<QLineEdit *>(u"Edit1"_s);
+        ok = dlg->findChild<QPushButton *>(u"BitBtn1"_s);
+        del = dlg->findChild<QPushButton *>(u"Button1"_s);
+        ASSERT_TRUE(models && numbers && comment && ok && del);
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        DepositoryTest::TearDown();
+    }
+    QString Label(const char *name) { return dlg->findChild<QLabel *>(QLatin1String(name))->text(); }
+    void Number(const QString &text) { numbers->setEditText(text); } // reaches ComboBox3Change
+
+    std::unique_ptr<TOpWtDlg> dlg;
+    QListWidget *models = nullptr;
+    QComboBox *numbers = nullptr;
+    QLineEdit *comment = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *del = nullptr;
+};
+
+TEST_F(OpWtTest, OpensOnTheDocumentsModelWithItsNumbersAndLabels)
+{
+    EXPECT_EQ(dlg->windowTitle(), TechMsg(u"T1000"_s));
+    EXPECT_EQ(Items(numbers), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(numbers->currentText(), u"2"_s);
+    EXPECT_EQ(Label("Label5"), ColonText(TechMsg(u"T983"_s)) + u"46"_s);
+    EXPECT_EQ(Label("Label6"), ColonText(TechMsg(u"T984"_s)) + u"4"_s);
+    EXPECT_EQ(Label("Label9"), ColonText(TechMsg(u"T985"_s)) + u"COAT"_s);
+    EXPECT_EQ(Label("Label8"), ColonText(TechMsg(u"T986"_s)) + u"Ivanova"_s);
+    EXPECT_EQ(comment->text(), u"my comment"_s);
+    EXPECT_EQ(dlg->SourMod, u"COAT"_s);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_TRUE(del->isEnabled());
+
+    Number(u"x"_s);
+    EXPECT_FALSE(ok->isEnabled());
+    Number(u"1"_s); // a listed number shows its stored comment
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(comment->text(), u"first"_s);
+}
+
+TEST_F(OpWtTest, ANewNumberIsWrittenWithItsCreationDateAndTheMark)
+{
+    Number(u"7"_s);
+    comment->setText(u"  fresh  "_s);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 1);
+    EXPECT_TRUE(QFile::exists(ModelDir(u"COAT"_s) + u"7.tch"_s));
+    EXPECT_EQ(CurOps->ComComment, u"fresh"_s);
+    EXPECT_GT(CurOps->DateCreate, 46000);
+    EXPECT_EQ(CurOps->DateUpdate, 0);
+    EXPECT_EQ(CurOps->CurMod->dp.cloun, 7);
+    EXPECT_TRUE(HasTechMark(u"COAT"_s));
+}
+
+TEST_F(OpWtTest, AnExistingNumberIsAskedForAndKeepsItsCreationDate)
+{
+    CurOps->DateCreate = 45000;
+    const QByteArray before = ReadBytes(ModelDir(u"COAT"_s) + u"2.tch"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"2"_s);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(ReadBytes(ModelDir(u"COAT"_s) + u"2.tch"_s), before);
+    EXPECT_EQ(CurOps->ComComment, u"my comment"_s);
+
+    comment->setText(u"again"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"2"_s);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 1);
+    EXPECT_EQ(CurOps->DateCreate, 45000);
+    EXPECT_GT(CurOps->DateUpdate, 46000);
+    QString c, a, s;
+    double u = 0, cr = 0;
+    int32_t n = 0;
+    modelnamer namer = Ref(u"COAT"_s).cm;
+    ASSERT_TRUE(ReadModelTechHeader(namer, 2, c, a, u, cr, n, s));
+    EXPECT_EQ(c, u"again"_s);
+    EXPECT_EQ(n, 4);
+}
+
+TEST_F(OpWtTest, AnotherModelIsAskedForAndTakesItsBaseSize)
+{
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    EXPECT_EQ(numbers->count(), 0);
+    EXPECT_EQ(numbers->currentText(), u"2"_s); // the document's number, as no number is stored there
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"DRESS"_s);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_FALSE(QFile::exists(ModelDir(u"DRESS"_s) + u"2.tch"_s));
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"DRESS"_s);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 1);
+    EXPECT_TRUE(QFile::exists(ModelDir(u"DRESS"_s) + u"2.tch"_s));
+    EXPECT_EQ(CurOps->CurMod->dp.csize, CurOps->CurMod->dp.basesize);
+    EXPECT_TRUE(HasTechMark(u"DRESS"_s));
+}
+
+TEST_F(OpWtTest, CancelAfterChoosingAnotherModelPutsTheModelBack)
+{
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    ASSERT_EQ(CurOps->CurMod->dp.cm.name, u"DRESS"_s);
+    dlg->BitBtn2Click();
+    EXPECT_EQ(dlg->result(), 2);
+    EXPECT_TRUE(CurOps->CurMod.SharesValueWith(dlg->mod0)); // the record as the dialog opened
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"COAT"_s);
+}
+
+TEST_F(OpWtTest, AFailedWriteIsReportedAndLeavesTheDocumentAndTheMarkAlone)
+{
+    // DRESS has no technology mark; a folder standing where the file would go makes the write fail.
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    QDir().mkpath(ModelDir(u"DRESS"_s) + u"3.tch"_s);
+    Number(u"3"_s);
+    comment->setText(u"changed"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"DRESS"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"3.tch"_s);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_FALSE(HasTechMark(u"DRESS"_s));
+    EXPECT_EQ(CurOps->ComComment, u"my comment"_s);
+    EXPECT_EQ(CurOps->DateCreate, 0);
+    EXPECT_EQ(CurOps->CurMod->dp.cloun, 2);
+}
+
+TEST_F(OpWtTest, OkOnlyForAListedModel)
+{
+    auto *mask = dlg->findChild<QComboBox *>(u"ComboBox2"_s);
+    mask->setEditText(u"NOSUCH"_s);
+    dlg->ComboBox2Change();
+    Number(u"5"_s);
+    EXPECT_FALSE(ok->isEnabled());
+    dlg->BitBtn1Click(); // even when pressed: nothing asked, nothing written
+    EXPECT_EQ(dlg->result(), 0);
+    EXPECT_FALSE(QFile::exists(ModelDir(u"NOSUCH"_s) + u"5.tch"_s));
+}
+
+TEST_F(OpWtTest, DeletingTheOnlyTechnologiesClearsTheMark)
+{
+    Number(u"2"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"2"_s);
+    dlg->Button1Click();
+    EXPECT_EQ(Items(numbers), QStringList{u"1"_s});
+    EXPECT_EQ(numbers->currentText(), QString());
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(HasTechMark(u"COAT"_s));
+
+    Number(u"1"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"1"_s);
+    dlg->Button1Click();
+    EXPECT_EQ(numbers->count(), 0);
+    EXPECT_FALSE(HasTechMark(u"COAT"_s));
+    EXPECT_FALSE(QFile::exists(ModelDir(u"COAT"_s) + u"#wRouten.1"_s));
+}
+
+TEST_F(OpWtTest, EscapeIsCancel)
+{
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    dlg->reject();
+    EXPECT_EQ(dlg->result(), 2);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"COAT"_s);
+}

@@ -1,0 +1,150 @@
+// The dialog that reads a stored technology: its lists, header labels, delete, Cancel and the selection file.
+#include "depository_fixture.h"
+
+#include "ReadRoutDlg.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+QStringList Items(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text().trimmed());
+    return items;
+}
+
+int Row(const QListWidget *list, const QString &text)
+{
+    return Items(list).indexOf(text);
+}
+} // namespace
+
+class ReadRoutTest : public DepositoryTest
+{
+protected:
+    void SetUp() override
+    {
+        DepositoryTest::SetUp();
+        // The main window's autosave wrote the selection under the lower-case name.
+        dlgprocessor dp = Ref(u"COAT"_s, 2);
+        ASSERT_TRUE(SaveModelSelectionAs(u"techdp.dat"_s, dp));
+        dlg = std::make_unique<TReadRoutDlg>();
+        dlg->curdp = Ref(u"DRESS"_s); // what the caller hands over; the file wins
+        dlg->show();
+        models = dlg->findChild<QListWidget *>(u"ListBox1"_s);
+        techs = dlg->findChild<QListWidget *>(u"ListBox2"_s);
+        ok = dlg->findChild<QPushButton *>(u"BitBtn1"_s);
+        ASSERT_TRUE(models && techs && ok);
+    }
+    void TearDown() override
+    {
+        dlg.reset();
+        DepositoryTest::TearDown();
+    }
+    QString Label(const char *name) { return dlg->findChild<QLabel *>(QLatin1String(name))->text(); }
+    bool LabelShown(const char *name) { return !dlg->findChild<QLabel *>(QLatin1String(name))->isHidden(); }
+
+    std::unique_ptr<TReadRoutDlg> dlg;
+    QListWidget *models = nullptr;
+    QListWidget *techs = nullptr;
+    QPushButton *ok = nullptr;
+};
+
+TEST_F(ReadRoutTest, OpensOnTheStoredReferenceWithItsTechnologies)
+{
+    EXPECT_EQ(dlg->windowTitle(), TechMsg(u"T950"_s));
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
+    EXPECT_EQ(dlg->dp0.cm.name, u"COAT"_s);
+    EXPECT_TRUE(Items(models).contains(u"COAT"_s));
+    EXPECT_TRUE(Items(models).contains(u"DRESS"_s));
+    EXPECT_EQ(Items(techs), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(techs->currentRow(), 1); // technology 2, as stored
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(Label("Label3"), u"second"_s);
+    EXPECT_EQ(Label("Label5"), ColonText(TechMsg(u"T940"_s)) + u"46"_s);
+    EXPECT_EQ(Label("Label6"), ColonText(TechMsg(u"T941"_s)) + u"5"_s);
+    EXPECT_EQ(Label("Label9"), QString()); // no author
+    EXPECT_TRUE(LabelShown("Label7"));
+    EXPECT_TRUE(Label("Label7").startsWith(ColonText(TechMsg(u"T943"_s))));
+    EXPECT_FALSE(LabelShown("Label8")); // never updated
+}
+
+TEST_F(ReadRoutTest, TheOldNameFormReadsItsHeaderAndAModelWithoutTechnologiesListsNone)
+{
+    dlg->ListBox2Click(0);
+    EXPECT_EQ(Label("Label3"), u"first"_s);
+    EXPECT_EQ(Label("Label6"), ColonText(TechMsg(u"T941"_s)) + u"3"_s);
+    EXPECT_EQ(Label("Label9"), ColonText(TechMsg(u"T942"_s)) + u"Ann"_s);
+
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    EXPECT_EQ(dlg->curdp.cm.name, u"DRESS"_s);
+    EXPECT_EQ(techs->count(), 0);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(Label("Label3"), QString());
+}
+
+TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndRewritesTheOneSelectionFile)
+{
+    dlg->ListBox2Click(0);
+    dlg->BitBtn1Click();
+    EXPECT_EQ(dlg->result(), 1);
+    EXPECT_EQ(dlg->curdp.cloun, 1);
+    const QStringList files = QDir(WorkDir).entryList({u"techdp.dat"_s}, QDir::Files);
+    ASSERT_EQ(files, QStringList{u"techdp.dat"_s}); // the existing file, not a second one in capitals
+    dlgprocessor back;
+    ASSERT_TRUE(LoadModelSelectionFrom(u"TECHDP.DAT"_s, back));
+    EXPECT_EQ(back.cm.name, u"COAT"_s);
+    EXPECT_EQ(back.cloun, 1);
+}
+
+TEST_F(ReadRoutTest, OkOnAVanishedFileKeepsTheDialogOpen)
+{
+    QFile::remove(ModelDir(u"COAT"_s) + u"2.tch"_s);
+    dlg->BitBtn1Click();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), 0);
+}
+
+TEST_F(ReadRoutTest, CancelAfterBrowsingGivesTheStartingReferenceBack)
+{
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    ASSERT_EQ(dlg->curdp.cm.name, u"DRESS"_s);
+    dlg->BitBtn2Click();
+    EXPECT_EQ(dlg->result(), 2);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
+    EXPECT_EQ(dlg->curdp.cloun, 2);
+}
+
+TEST_F(ReadRoutTest, DeletingTheLastTechnologyClearsTheModelsMark)
+{
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"2"_s);
+    dlg->Button2Click();
+    EXPECT_EQ(techs->count(), 2);
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"2"_s);
+    dlg->Button2Click();
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s});
+    EXPECT_FALSE(QFile::exists(ModelDir(u"COAT"_s) + u"2.tch"_s));
+    EXPECT_TRUE(HasTechMark(u"COAT"_s)); // one of two deleted: the mark stays
+
+    dlg->ListBox2Click(0);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"1"_s);
+    dlg->Button2Click();
+    EXPECT_EQ(techs->count(), 0);
+    EXPECT_FALSE(QFile::exists(ModelDir(u"COAT"_s) + u"#wRouten.1"_s));
+    EXPECT_FALSE(HasTechMark(u"COAT"_s));
+}
+
+TEST_F(ReadRoutTest, SearchListsOnlyModelsWithTechnologies)
+{
+    auto *search = dlg->findChild<QCheckBox *>(u"CheckBox1"_s);
+    search->setChecked(true);
+    dlg->CheckBox1Click();
+    EXPECT_TRUE(Items(models).contains(u"COAT"_s));
+    EXPECT_FALSE(Items(models).contains(u"DRESS"_s));
+}

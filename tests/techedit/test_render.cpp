@@ -1,0 +1,290 @@
+// Rules of the technology text one by one: cells, line counts, node lines, separators, the line map, and that
+// a rebuild leaves the document as it was.
+#include "render_fixture.h"
+
+#include "d_msg.h"
+#include "d_syst.h"
+#include "dt_nodecard.h"
+
+namespace
+{
+class RenderRulesTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        TechSet1[2] = TechSet1[15] = TechSet1[16] = true;
+    }
+    // Text lines of document line i.
+    static QStringList RowLines(const TTechText &text, int32_t i)
+    {
+        const TRowPlace &r = text.Rows[i];
+        return text.Lines.mid(r.OPSLine, r.OPLines);
+    }
+};
+
+TEST_F(RenderRulesTest, DefaultColumnsMakeATableOf120WithOperationLinesOf119)
+{
+    Oper(u"Стачать"_s, 1, 1, 10);
+    Oper(u"Обметать"_s, 2, 1, 10).OpAddMh2 = u"Лапка"_s;
+    const TTechText text = Build();
+    EXPECT_EQ(text.TableWidth, 120);
+    for (int32_t i = 1; i <= 2; ++i)
+        for (const QString &line : RowLines(text, i))
+            EXPECT_EQ(line.size(), 119) << line.toStdString();
+    // The second device on an empty first one: three lines, the second with an empty machine cell.
+    const QStringList lines = RowLines(text, 2);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].mid(50, 19).trimmed().isEmpty());
+    EXPECT_EQ(lines[2].mid(50, 19).trimmed(), u"Лапка"_s);
+}
+
+TEST_F(RenderRulesTest, LongNamesAreCutOrWrapped)
+{
+    const QString word100(100, u'Ш');
+    struct Case {
+        const char *name;
+        QString opName;
+        bool wrap;
+        QStringList column2;
+    };
+    const Case cases[] = {
+        {"cut without blanks", word100, false, {QString(44, u'Ш'), QString(44, u'Ш'), QString(12, u'Ш')}},
+        {"a long word stays whole and its cell cuts it", word100, true, {QString(44, u'Ш')}},
+        {"wrap after blanks and hyphens",
+         u"Настрочить накладной карман на полочку изделия полу-прилегающего силуэта"_s,
+         true,
+         {u"Настрочить накладной карман на полочку"_s, u"изделия полу-прилегающего силуэта"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AllocTechDocs();
+        OperWordWrap = c.wrap;
+        Oper(c.opName, 1, 1, 10);
+        const QStringList lines = RowLines(Build(), 1);
+        QStringList column2;
+        for (const QString &line : lines)
+            column2.append(line.mid(5, 44).trimmed());
+        EXPECT_EQ(column2, c.column2);
+    }
+}
+
+TEST_F(RenderRulesTest, NodeLinesGetBlankLinesBeforeThemExceptAtTheTop)
+{
+    WorkInfo.SpaceNd = 2;
+    Head(u"Спинка"_s, 3, 0);
+    Oper(u"Стачать"_s, 1, 1, 10, 3);
+    Head(u"Полочка"_s, 4, 7);
+    const TTechText text = Build();
+    EXPECT_EQ(text.Rows[1].NumL, 1);
+    EXPECT_EQ(text.Lines[text.Rows[1].OPSLine],
+              u"3   Спинка"_s + QString(38, u' ')); // number 0: the node number
+    EXPECT_EQ(text.Rows[3].NumL, 3);
+    EXPECT_EQ(text.Rows[3].OPSLine, text.Rows[3].First + 2);
+    EXPECT_TRUE(text.Lines[text.Rows[3].First].isEmpty());
+    EXPECT_TRUE(text.Lines[text.Rows[3].OPSLine].startsWith(u"7   Полочка"_s));
+    // A blank line before a node belongs to it in the map.
+    EXPECT_EQ(ViewLineToRow(text, text.Rows[3].First + 1), 3);
+}
+
+TEST_F(RenderRulesTest, NodeHeadersHiddenWhileSortedOrSwitchedOff)
+{
+    Head(u"Спинка"_s, 3);
+    Oper(u"Стачать"_s, 1, 1, 10, 3);
+    EXPECT_TRUE(Build().Rows[1].Drawn);
+    Doc().OpSortType = 1;
+    EXPECT_FALSE(Build().Rows[1].Drawn);
+    Doc().OpSortType = 0;
+    TechSet1[15] = false;
+    EXPECT_FALSE(Build().Rows[1].Drawn);
+    TechSet1[15] = true;
+    TechSet1[16] = false;
+    const TTechText text = Build();
+    EXPECT_TRUE(text.Rows[1].Drawn);
+    EXPECT_FALSE(text.Rows[2].Drawn);
+}
+
+TEST_F(RenderRulesTest, CentredCellsKeepTheAlignmentOfColumnsOneTwoSeventeenAndNineteen)
+{
+    TechSet2[15] = true;
+    SetColumns(u"1,1,1,1,0,0,0,0,0,0,1,0,1,1,1,1,1,0,0"_s);
+    Oper(u"Стачать"_s, 7, 1, 10).OpCode = u"РМ007000001X"_s;
+    const QString line = RowLines(Build(), 1).first();
+    EXPECT_EQ(line.left(5), u"   7 "_s);            // right
+    EXPECT_EQ(line.mid(5, 8), u"Стачать "_s);       // left
+    EXPECT_EQ(line.mid(70, 12), u"    1.0     "_s); // number, centred
+    EXPECT_TRUE(line.endsWith(u"РМ007000001X"_s));  // left, and filling its width
+    TechSet2[15] = false;
+    EXPECT_EQ(RowLines(Build(), 1).first().mid(70, 12), u"         1.0"_s);
+}
+
+TEST_F(RenderRulesTest, SeparatorFileDrawsRulesAfterOperations)
+{
+    WriteFile(u"KORVANTI/oper_separator.dat"_s, "-\r\n=.\r\n");
+    WorkDir = Work();
+    WorkInfo.SpaceStr = 3;
+    Oper(u"Стачать"_s, 1, 1, 10);
+    Head(u"Узел"_s, 2);
+    const TTechText text = Build();
+    const TRowPlace &r = text.Rows[1];
+    EXPECT_EQ(r.NumL, 4);
+    EXPECT_EQ(text.Lines[r.OPSLine + 1], QString(120, u'-'));
+    EXPECT_EQ(text.Lines[r.OPSLine + 2], QString(60 * 2, u'=').replace(u"=="_s, u"=."_s));
+    EXPECT_TRUE(text.Lines[r.OPSLine + 3].isEmpty()); // the file has no third line
+    EXPECT_EQ(ViewLineToRow(text, r.OPSLine + 4), 1);
+    EXPECT_EQ(ViewLineToRow(text, r.OPSLine + 5), 2);
+}
+
+TEST_F(RenderRulesTest, EmptyDocumentOrBothPartsOffGiveNoText)
+{
+    TTechText text = Build();
+    EXPECT_TRUE(text.Lines.isEmpty());
+    EXPECT_FALSE(text.HasHeadings);
+    Oper(u"Стачать"_s, 1, 1, 10);
+    TechSet1[2] = TechSet1[3] = false;
+    text = Build();
+    EXPECT_TRUE(text.Lines.isEmpty());
+    EXPECT_FALSE(text.HasHeadings);
+    TechSet1[3] = true;
+    text = Build();
+    EXPECT_FALSE(text.Lines.isEmpty());
+    EXPECT_TRUE(text.HasHeadings);
+    EXPECT_EQ(text.Headings.size(), 5);
+}
+
+TEST_F(RenderRulesTest, LineMapAnswersHeadingsWithZeroAndFindsEveryDrawnLine)
+{
+    Oper(u"Стачать"_s, 1, 1, 10).OpAddMh1 = u"Лапка"_s;
+    Oper(u"Обметать"_s, 2, 2, 10).OpNPart = 5;
+    OpFilterPlaces.fill(1); // only place 1 passes the filter
+    const TTechText text = Build();
+    EXPECT_EQ(ViewLineToRow(text, 1), 0); // header
+    EXPECT_EQ(ViewLineToRow(text, text.HeadLines), 0);
+    EXPECT_EQ(RowToViewLine(text, 1), text.HeadLines + 1);
+    EXPECT_EQ(ViewLineToRow(text, text.HeadLines + 2), 1);
+    EXPECT_FALSE(text.Rows[2].Drawn);
+    EXPECT_EQ(RowToViewLine(text, 2), 0);
+    EXPECT_EQ(ViewLineToRow(text, text.HeadLines + 3), 0); // the closing rule
+
+    int32_t start = 0;
+    for (int32_t k = 0; k < text.HeadLines; ++k)
+        start += int32_t(text.Lines[k].size()) + 1;
+    EXPECT_EQ(CharPosToRow(text, start), 1);
+    EXPECT_EQ(CharPosToRow(text, start - 1), 0); // the line break of the heading rule belongs to the rule
+    EXPECT_EQ(CharPosToRow(text, int32_t(TechTextPlain(text).size()) + 5), 0);
+}
+
+TEST_F(RenderRulesTest, RebuildLeavesTheDocumentAsItWasAndMarksFaultyLinesRed)
+{
+    TechSet1[8] = true;
+    TechSet2[13] = true;
+    Oper(u"Стачать"_s, 1, 1, 10);
+    Op &broken = Oper(u"Без типа"_s, 2, 1, 10);
+    broken.OpType = 0;
+    Op &repaired = Oper(u"Исправленная"_s, 3, 2, 10);
+    repaired.OPErr = true;
+    // The work-place line counts a line at its OpNPart even when its first place says otherwise.
+    Op &moved = Oper(u"Переставленная"_s, 4, 3, 10);
+    moved.OPUCh.nom[0] = 9;
+    moved.OpNumWrk = 0; // a load of 0 workers counts as one
+
+    Ops before;
+    before = Doc();
+    const TTechText text = Build();
+    for (int32_t i = 1; i <= Doc().NumberOpers; ++i)
+        EXPECT_TRUE(Doc().o.SharesSlotWith(std::size_t(i), before.o, std::size_t(i))) << "line " << i;
+    EXPECT_EQ(Doc().o[2].OpType, 0);
+    EXPECT_FALSE(Doc().o[2].OPErr);
+    EXPECT_EQ(Doc().o[4].OPUCh.nom[0], 9);
+    EXPECT_EQ(Doc().o[4].OpNumWrk, 0);
+
+    const std::vector<TTextStyle> red = {{text.Rows[2].OPSLine, 1, true, RedColor},
+                                         {text.Rows[3].OPSLine, 1, true, RedColor}};
+    EXPECT_EQ(text.Styles, red);
+    // The line without a type is drawn as the operation it stands for.
+    EXPECT_TRUE(text.Lines[text.Rows[2].OPSLine].contains(u"Без типа"_s));
+    EXPECT_TRUE(text.Lines.join(u'\n').contains(u" Участок :   3. "_s));
+    EXPECT_FALSE(text.Lines.join(u'\n').contains(u" Участок :   9. "_s));
+}
+
+TEST_F(RenderRulesTest, PlaceLineLoadMatchesThePlaceTimeRule)
+{
+    TechSet2[13] = true;
+    Doc().NormaNumWorkers = 3;
+    Oper(u"Стачать"_s, 1, 1, 40).OpNumWrk = 2;
+    Op &divided = Oper(u"Обметать"_s, 2, 2, 30);
+    divided.OPUCh.nom[1] = 1;
+    divided.OPUCh.num = 1;
+    Op &twice = Oper(u"Дважды"_s, 3, 1, 20);
+    twice.OPUCh.nom[1] = 1;
+    twice.OPUCh.num = 1;
+    const TRenderSettings s = Settings();
+    for (int32_t p : {1, 2}) {
+        SCOPED_TRACE(p);
+        const QString line = SectionInfoLine(s, p);
+        EXPECT_TRUE(line.endsWith(FloatToFixed(CalcPlaceTime(p) / CalcTechTakt(), 7, 2)))
+            << line.toStdString();
+    }
+    EXPECT_TRUE(SectionInfoLine(s, 4).isEmpty());
+}
+
+TEST_F(RenderRulesTest, HeadingCellsBreakLongWordsAndWrapToTheColumn)
+{
+    THeadCells cells;
+    ClearHeadCells(cells);
+    WrapHeadCellText(cells, 5, 1, 4, u"Наименование абвгде"_s);
+    EXPECT_EQ(cells.Cell[1][5], u"Наим"_s);
+    EXPECT_EQ(cells.Cell[2][5], u"енов"_s);
+    EXPECT_EQ(cells.Cell[3][5], u"ание"_s);
+    EXPECT_EQ(cells.Cell[4][5], u"абв"_s); // over by 2: cut after 3, the rest "где" is dropped past line 4
+    PutHeadCellFirstEmpty(cells, 5, u"x"_s);
+    EXPECT_EQ(cells.Cell[4][5], u"абв"_s);
+    PutHeadCellFirstEmpty(cells, 6, u" сек "_s);
+    EXPECT_EQ(cells.Cell[1][6], u"сек"_s);
+    WrapHeadCellRecord(cells, 7, 2, 11, u"Длина шва"_s);
+    EXPECT_EQ(cells.Widths[7], 11);
+    EXPECT_EQ(cells.Cell[2][7], u"Длина шва"_s);
+}
+} // namespace
+
+namespace
+{
+// The Russian language file holds the same texts as the built-in ones, and both files have every key.
+TEST_F(RenderRulesTest, LanguageFilesHoldEveryTextOfTheTechnologyText)
+{
+    TechSet1[3] = TechSet1[8] = TechSet1[13] = TechSet1[14] = TechSet1[17] = TechSet1[22] = TechSet1[25] =
+        true;
+    TechSet1[32] = TechSet2[13] = true;
+    TotalInShift = true;
+    SetColumns(u"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"_s);
+    DBMachine(u"1022"_s, 1.0f, 1.0f, 1.0f);
+    Oper(u"Стачать"_s, 1, 1, 10).OpMachName = u"1022"_s;
+    SetSeams(Doc().o.Edit(1), {10});
+    const QByteArray builtIn = DumpTechText(Build());
+
+    ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+    RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
+    OpenTechMsgFile();
+    ASSERT_NE(TechMsgIni, nullptr);
+    EXPECT_TRUE(BytesEqual(builtIn, DumpTechText(Build())));
+
+    QStringList keys;
+    const std::pair<int, int> ranges[] = {{294, 324}, {327, 329}, {334, 338}, {350, 354},
+                                          {360, 369}, {371, 387}, {670, 692}, {9010, 9010}};
+    for (const auto &[from, to] : ranges)
+        for (int k = from; k <= to; ++k)
+            keys.append(u"T%1"_s.arg(k));
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        RegIni->WriteInteger(u"common"_s, u"language"_s, code);
+        OpenTechMsgFile();
+        ASSERT_NE(TechMsgIni, nullptr);
+        for (const QString &key : keys) {
+            const QString missing = TechMsg(key, u"\x01"_s);
+            EXPECT_NE(missing, u"\x01"_s) << key.toStdString();
+        }
+    }
+    CloseMsgFiles();
+}
+} // namespace
