@@ -262,6 +262,7 @@ TEST_F(DefaultDataTest, ScreenshotOfTheSampleTechnology)
         QDir().mkpath(QFileInfo(Work() + file).absolutePath());
         ASSERT_TRUE(QFile::copy(DataDir + file, Work() + file));
     }
+    InstallEditorWindows();
     TdTech &w = Open();
     w.resize(1280, 760);
     w.show();

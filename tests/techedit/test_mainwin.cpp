@@ -3,6 +3,7 @@
 #include "mainwin_fixture.h"
 
 #include "d_archive.h"
+#include "d_modsel.h"
 #include "dt_techset.h"
 #include "dt_undo.h"
 
@@ -193,7 +194,12 @@ TEST_F(MainWinTest, AutosaveWritesANormalisedCopyAndLeavesTheDocument)
     const QString viewBefore = w.MainTech->toPlainText();
     QFile::remove(AutosaveFileName());
 
+    QFile::remove(Work() + QStringLiteral("techdp.dat"));
     w.Timer2Timer();
+    // The model selection is written beside it for the dialogs that start from the last model.
+    dlgprocessor selection;
+    ASSERT_TRUE(LoadModelSelectionFrom(QStringLiteral("techdp.dat"), selection));
+    EXPECT_EQ(selection.cm.name, QStringLiteral("MODEL1"));
 
     EXPECT_EQ(Numbers(*ReadTech(AutosaveFileName())), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{3, 1, 2}));
