@@ -583,3 +583,41 @@ TEST_F(MainWinTest, CaretFindsTheDocumentLine)
         EXPECT_TRUE(w.MainTech->textCursor().block().text().contains(QStringLiteral("Operation %1").arg(i)));
     }
 }
+
+TEST_F(MainWinTest, PrintMenuListsAtMostFourTemplatesOfTheDepository)
+{
+    // Five templates named for the Print menu, one other report and one file of another kind.
+    for (const char *name :
+         {"KRVTECH+Alpha.fr3", "krvtech+beta.fr3", "KRVTECH+Gamma.fr3", "KRVTECH+Delta.fr3",
+          "KRVTECH+Epsilon.fr3", "KRVTECH_F3.fr3", "KRVTECH+Note.txt"})
+        WriteFile(QStringLiteral("KORVANTI/DEPOSITORY/") + QString::fromLatin1(name), QByteArray("x"));
+    WriteAutosaveOf({1});
+    QString printed;
+    TechWindows.FrPrint = [&](const Op &, const QString &templateFile) { printed = templateFile; };
+    TdTech &w = Open();
+    QStringList captions;
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(w.newitm[std::size_t(i)], nullptr);
+        EXPECT_TRUE(w.frform[std::size_t(i)].startsWith(DepositoryDir));
+        captions << w.newitm[std::size_t(i)]->text();
+    }
+    EXPECT_EQ(w.Action(QStringLiteral("PrintTemplate5")), nullptr);
+    EXPECT_TRUE(captions.join(u' ').contains(QStringLiteral("Alpha")));
+    EXPECT_FALSE(captions.join(u' ').contains(QStringLiteral("F3")));
+    w.newitm[2]->trigger();
+    EXPECT_EQ(printed, w.frform[2]);
+}
+
+TEST_F(MainWinTest, HeadingsShowOnlyWhileTheirItemIsChecked)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    w.show();
+    EXPECT_FALSE(w.RichEdit1->isVisible());
+    Act("HeaderItem")->trigger();
+    EXPECT_TRUE(w.RichEdit1->isVisible());
+    EXPECT_FALSE(w.RichEdit1->toPlainText().isEmpty());
+    Act("HeaderItem")->trigger();
+    EXPECT_FALSE(w.RichEdit1->isVisible());
+}
