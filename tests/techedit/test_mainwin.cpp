@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -620,4 +622,54 @@ TEST_F(MainWinTest, HeadingsShowOnlyWhileTheirItemIsChecked)
     EXPECT_FALSE(w.RichEdit1->toPlainText().isEmpty());
     Act("HeaderItem")->trigger();
     EXPECT_FALSE(w.RichEdit1->isVisible());
+}
+
+TEST_F(MainWinTest, WriteOfADocumentNeedingRepairsSortsInsteadOfWriting)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    int writes = 0;
+    TechWindows.OpWtDlg = [&] {
+        ++writes;
+        return mrOk;
+    };
+    CurOps->o.Edit(2).OpNPart = 500; // no such work place
+    Dialogs().ExpectBox(TMsgKind::Error);
+    w.WriteTechClick();
+    EXPECT_EQ(writes, 0);
+    const int32_t repaired = FindOpByName(QStringLiteral("Operation 2"), *CurOps);
+    ASSERT_GT(repaired, 0);
+    EXPECT_EQ(CurOps->o[std::size_t(repaired)].OpNPart, 0);
+    EXPECT_TRUE(TechModified); // nothing was written
+    EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+}
+
+TEST_F(MainWinTest, SecondClickOnTheCurrentLineOpensItsDialog)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    w.show();
+    int edits = 0;
+    EditDialogs.EditOperation = [&](Op &, bool) {
+        ++edits;
+        return mrCancel;
+    };
+    w.RefreshTechView(TMark::Kept, -1);
+    // A point inside the text of document line 2, at a given character column.
+    const auto at = [&](int column) {
+        QTextCursor c(w.MainTech->document()->findBlockByNumber(RowToViewLine(w.TechText, 2) - 1));
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+        return w.MainTech->cursorRect(c).center() + QPoint(1, 0);
+    };
+    QWidget *view = w.MainTech->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(10));
+    EXPECT_EQ(CurOpIndex, 2);
+    EXPECT_EQ(ClickedOpIndex, 2);
+    EXPECT_EQ(CurOp.OpNum, 2);
+    EXPECT_EQ(edits, 0);
+    EXPECT_FALSE(w.StatusPanel0->text().isEmpty());
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(20)); // far from the first click: only the caret moves
+    EXPECT_EQ(edits, 0);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(21)); // about the same place: the line's dialog
+    EXPECT_EQ(edits, 1);
 }
