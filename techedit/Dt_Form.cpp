@@ -591,7 +591,6 @@ void TdTech::SetCaptions()
             a->setText(text);
         if (c.hint && a->icon().isNull() && a->text().isEmpty())
             a->setText(text);
-        a->setStatusTip(QString());
     }
     ToolButton29->setToolTip(Text("T003", u"Показать по состоянию разделения"));
 }

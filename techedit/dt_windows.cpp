@@ -12,6 +12,11 @@ void InstallEditorWindows()
 {
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
+    // The write dialog's accounting export is the export window of the reports, once that exists.
+    AccountingExportHook = [](Ops &doc) {
+        if (TechWindows.EOstepExport)
+            TechWindows.EOstepExport(doc);
+    };
     // The operation dialog edits a copy of the line; the command takes it back unless the result is Cancel.
     EditDialogs.EditOperation = [](Op &line, bool) {
         TOpDlg &dialog = OperationDialog(dtech);
