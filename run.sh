@@ -8,5 +8,6 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRV_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-bash scripts/layout-data.sh "${KORVANTI_WORKDIR:-$HOME/KORVANTI}"
+# The default work folder; one named by the settings ("common"/"WorkDir") is the user's own and left alone.
+bash scripts/layout-data.sh "$HOME/KORVANTI"
 exec "$build/app/KRVTechn" "$@"
