@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_datatext.h"
+#include "d_marks.h"
 #include "d_modsel.h"
 #include "d_modstat.h"
 #include "d_msg.h"
@@ -158,8 +159,9 @@ void ClearModelRec(ModelRec &model)
     for (infolen &m : model.il.s)
         ClearInfoLen(m);
     model.il.lf = ReadLengthFormat();
-    // The inscription templates are counted when they exist in the program; until then a model has none.
-    model.nannotlines = 0;
+    MarkLines templates;
+    ReadMarkTemplates(templates);
+    model.nannotlines = uint8_t(CountMarkLines(templates));
     model.ovoprog.clear();
     model.loadedx = false;
 }
@@ -196,6 +198,31 @@ QString GetSizeName(const SizeRec &sz, int32_t n)
     if (sz.individ)
         return GetSizeDefName(sz, n);
     return GetSizeDefName(sz, n) + ParenText(QString::number(n));
+}
+
+void FillSizeVarValue(const ModelRec &model, int32_t n, VarValue &var)
+{
+    InitVarValue(var);
+    const SizeRec &sz = model.sz;
+    var.tpe = 3;
+    var.model = model.dp.cm.name.trimmed();
+    var.sizen = n;
+    var.basesize = sz.basesize;
+    // A size of a two-dimensional table is named by its group's in-group and out-group names.
+    const int32_t c = ClampI(n, 1, MaxSizeCount);
+    int32_t inner = c, outer = c;
+    const int32_t g = sz.ngr0;
+    if (g > 1 && g < sz.nsizes) {
+        inner = c % g == 0 ? g : c % g;
+        outer = c % g == 0 ? c / g : c / g + 1;
+    }
+    var.sizestr = GetSizeDefName(sz, c).trimmed();
+    var.size1 = sz.sizeingr[std::size_t(inner)].trimmed();
+    var.size2 = sz.sizeoutgr[std::size_t(outer)].trimmed();
+    var.name1 = model.name;
+    var.name2 = model.name1;
+    var.name3 = model.name2;
+    var.name4 = model.name3;
 }
 
 int32_t FindSizeByName(const SizeRec &sz, const QString &name)

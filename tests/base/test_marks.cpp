@@ -16,13 +16,9 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        reg_ = std::make_unique<TRegIni>();
-        RegIni = reg_.get();
     }
     void TearDown() override
     {
-        RegIni = nullptr;
-        reg_.reset();
         KrvTest::TearDown();
     }
     // Model COAT in size 48, the base size; piece 7 "1 Back" of component 2 "Shell", 12 cut per garment; one
@@ -56,7 +52,6 @@ protected:
         v.len.s[1].len = 250;
         return v;
     }
-    std::unique_ptr<TRegIni> reg_;
 };
 
 TEST_F(MarksTest, ExpandEveryCode)

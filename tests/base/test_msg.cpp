@@ -23,16 +23,12 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        regIni_ = std::make_unique<TRegIni>();
-        RegIni = regIni_.get();
         ProgDir = Home() + QStringLiteral("prog/");
         WorkDir = Work();
     }
     void TearDown() override
     {
         DoneTexts();
-        RegIni = nullptr;
-        regIni_.reset();
         KrvTest::TearDown();
     }
     QString WriteProgFile(const QString &name, const QString &text)
@@ -41,7 +37,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<TRegIni> regIni_;
 };
 
 TEST_F(MsgTest, ReadMsgTextTurnsStoredTextsIntoShownTexts)

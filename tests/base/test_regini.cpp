@@ -19,26 +19,21 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        store_ = std::make_unique<TRegIni>();
-        RegIni = store_.get();
     }
     void TearDown() override
     {
-        RegIni = nullptr;
-        store_.reset();
         KrvTest::TearDown();
     }
     // The text as it lies in the settings key.
     QString Stored(const QString &section, const QString &ident) const
     {
         QString value = "<missing>";
-        store_->Registry().ReadValue(section, ident, value);
+        RegIni->Registry().ReadValue(section, ident, value);
         return value;
     }
-    TRegIni &Reg() { return *store_; }
+    TRegIni &Reg() { return *RegIni; }
 
 private:
-    std::unique_ptr<TRegIni> store_;
 };
 
 TEST_F(RegIniTest, StoredForms)

@@ -21,18 +21,13 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        reg_ = std::make_unique<TRegIni>();
-        RegIni = reg_.get();
         ProgDir = Home();
     }
     void TearDown() override
     {
         delete krvlabel;
-        RegIni = nullptr;
-        reg_.reset();
         KrvTest::TearDown();
     }
-    std::unique_ptr<TRegIni> reg_;
 };
 
 TEST_F(SplashTest, RefusesToCloseWhileItsTimerRuns)

@@ -13,8 +13,6 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        regIni_ = std::make_unique<TRegIni>();
-        RegIni = regIni_.get();
         ProgDir = Home() + QStringLiteral("prog/");
         LoadGlobalSettings();
         InstanceSuffix.clear();
@@ -23,15 +21,12 @@ protected:
     }
     void TearDown() override
     {
-        RegIni = nullptr;
-        regIni_.reset();
         KrvTest::TearDown();
     }
 
     modelnamer coat; // the model COAT in the base folder D:\M, which lands in $HOME/M
 
 private:
-    std::unique_ptr<TRegIni> regIni_;
 };
 
 TEST_F(SystTest, FolderDefaultsLandInTheHomeFolder)

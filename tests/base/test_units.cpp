@@ -19,13 +19,9 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        regIni_ = std::make_unique<TRegIni>();
-        RegIni = regIni_.get();
     }
     void TearDown() override
     {
-        RegIni = nullptr;
-        regIni_.reset();
         KrvTest::TearDown();
     }
     void SetGlobal(int32_t unit, const char *format = "5.0")
@@ -41,7 +37,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<TRegIni> regIni_;
 };
 
 TEST_F(UnitsTest, LengthsAreShownInTheFormatsUnit)

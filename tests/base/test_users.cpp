@@ -31,15 +31,11 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        reg_ = std::make_unique<TRegIni>();
-        RegIni = reg_.get();
         PasswordHashIterations = 1000; // stored with each hash; keeps the sanitizer build quick
         CurrentUserIndex = 0;
     }
     void TearDown() override
     {
-        RegIni = nullptr;
-        reg_.reset();
         KrvTest::TearDown();
     }
     // Users 1..n with the stored password values given.
@@ -55,7 +51,6 @@ protected:
         return RegIni->ReadString(section, ident, QString());
     }
 
-    std::unique_ptr<TRegIni> reg_;
 };
 
 TEST_F(UsersTest, PasswordDecision)

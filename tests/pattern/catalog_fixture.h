@@ -15,8 +15,6 @@ protected:
     void SetUp() override
     {
         ModelFileTest::SetUp();
-        regIni_ = std::make_unique<TRegIni>();
-        RegIni = regIni_.get();
         BasePathName = QStringLiteral("Common");
         ModelCatalogue = TModelCatalogue();
         QDir().mkpath(Work());
@@ -24,8 +22,6 @@ protected:
     }
     void TearDown() override
     {
-        RegIni = nullptr;
-        regIni_.reset();
         ModelFileTest::TearDown();
     }
 
@@ -65,5 +61,4 @@ protected:
     }
 
 private:
-    std::unique_ptr<TRegIni> regIni_;
 };

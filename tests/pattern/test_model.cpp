@@ -1,5 +1,6 @@
 #include "file_size_limit.h"
 #include "d_datatext.h"
+#include "d_marks.h"
 #include "d_model.h"
 #include "d_modsel.h"
 #include "model_fixture.h"
@@ -637,4 +638,60 @@ TEST_F(ModelFileTest, FolderSpeltOtherwiseOnDiskGetsNoSecondFile)
     EXPECT_TRUE(BytesEqual(fixture, ReadBytes(Base() + "/coat.$/coat.@@m")));
     EXPECT_TRUE(QFile::exists(Base() + "/coat.$/COAT.inf"));
     EXPECT_TRUE(QFile::exists(Base() + "/coat.$/COAT.mdl"));
+}
+
+// The inscription values of a size: a table of two groups of three sizes names size 5 by in-group name 2 and
+// out-group name B; the four name lines of the model follow in order.
+TEST_F(ModelFileTest, SizeInscriptionValuesNameTheSizeByItsGroups)
+{
+    auto m = NewModel();
+    ClearModelRec(*m);
+    m->dp.cm.name = " COAT ";
+    m->name = "Coat";
+    m->name1 = "line 1";
+    m->name2 = "line 2";
+    m->name3 = "line 3";
+    m->sz.nsizes = 6;
+    m->sz.minsize = 1;
+    m->sz.maxsize = 6;
+    m->sz.basesize = 2;
+    m->sz.ngr0 = 3;
+    for (int i = 1; i <= 6; ++i) {
+        m->sz.usesize[i] = true;
+        m->sz.sizedef[i] = QString(" S%1 ").arg(i);
+    }
+    for (int i = 1; i <= 3; ++i)
+        m->sz.sizeingr[i] = QString::number(i);
+    m->sz.sizeoutgr[1] = "A";
+    m->sz.sizeoutgr[2] = " B ";
+
+    const struct {
+        int n;
+        const char *size1, *size2, *sizestr;
+    } cases[] = {{1, "1", "A", "S1"}, {3, "3", "A", "S3"}, {5, "2", "B", "S5"}, {6, "3", "B", "S6"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.n);
+        VarValue v;
+        FillSizeVarValue(*m, c.n, v);
+        EXPECT_EQ(v.tpe, 3);
+        EXPECT_EQ(v.model, "COAT");
+        EXPECT_EQ(v.sizen, c.n);
+        EXPECT_EQ(v.basesize, 2);
+        EXPECT_EQ(v.sizestr, c.sizestr);
+        EXPECT_EQ(v.size1, c.size1);
+        EXPECT_EQ(v.size2, c.size2);
+        EXPECT_EQ(QStringList({v.name1, v.name2, v.name3, v.name4}),
+                  QStringList({"Coat", "line 1", "line 2", "line 3"}));
+    }
+}
+
+// An emptied model counts the inscription template lines in use: the last non-blank one of six.
+TEST_F(ModelFileTest, EmptiedModelCountsTheTemplateLines)
+{
+    auto m = NewModel();
+    ClearModelRec(*m);
+    EXPECT_EQ(m->nannotlines, 3); // the built-in templates use lines 1 to 3
+    RegIni->WriteString("marks", "str5", "&d");
+    ClearModelRec(*m);
+    EXPECT_EQ(m->nannotlines, 5);
 }

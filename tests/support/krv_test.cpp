@@ -1,5 +1,7 @@
 #include "krv_test.h"
 
+#include "d_regini.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,8 @@ void KrvTest::SetUp()
     qputenv("XDG_CONFIG_HOME", (home_ + QStringLiteral(".config")).toLocal8Bit());
     qputenv("KORVANTI_REGISTRY", RegistryFile().toLocal8Bit());
     QDir().mkpath(Work());
+    regIni_ = std::make_unique<TRegIni>(RegistryFile());
+    RegIni = regIni_.get();
     dialogs_ = std::make_unique<ScriptedDialogs>();
     SetDialogService(dialogs_.get());
 }
@@ -26,6 +30,10 @@ void KrvTest::TearDown()
         dialogs_->CheckAllUsed();
     SetDialogService(nullptr);
     dialogs_.reset();
+    // A test that started the base services itself has its own settings object, and frees it.
+    if (RegIni == regIni_.get())
+        RegIni = nullptr;
+    regIni_.reset();
     qputenv("HOME", savedHome_);
     qputenv("XDG_CONFIG_HOME", savedXdg_);
     qputenv("KORVANTI_REGISTRY", savedRegistry_);

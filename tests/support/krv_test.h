@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "d_regini.h"
+
 #include "scripted_dialogs.h"
 
 #include <QByteArray>
@@ -19,7 +21,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 // Base of every test that may touch files or settings. HOME, XDG_CONFIG_HOME and KORVANTI_REGISTRY point into
-// a fresh temporary folder, so no test reads or writes the real home.
+// a fresh temporary folder, so no test reads or writes the real home. The settings object RegIni is open on
+// that test's settings file, as it always is in the program.
 class KrvTest : public ::testing::Test
 {
 protected:
@@ -43,6 +46,7 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TRegIni> regIni_;
     std::unique_ptr<ScriptedDialogs> dialogs_;
     QString home_;
     QByteArray savedHome_, savedXdg_, savedRegistry_;

@@ -11,24 +11,9 @@
 class TechTest : public KrvTest
 {
 protected:
-    void SetUp() override
-    {
-        KrvTest::SetUp();
-        if (!RegIni) {
-            ownRegIni_ = std::make_unique<TRegIni>();
-            RegIni = ownRegIni_.get();
-        }
-    }
     void TearDown() override
     {
         FreeTechDocs();
-        if (ownRegIni_) {
-            RegIni = nullptr;
-            ownRegIni_.reset();
-        }
         KrvTest::TearDown();
     }
-
-private:
-    std::unique_ptr<TRegIni> ownRegIni_;
 };

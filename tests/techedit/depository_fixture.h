@@ -32,8 +32,6 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        regIni_ = std::make_unique<TRegIni>();
-        RegIni = regIni_.get();
         ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
         InitTexts();
         OpenTechMsgFile();
@@ -56,8 +54,6 @@ protected:
     {
         FreeTechDocs();
         DoneTexts();
-        RegIni = nullptr;
-        regIni_.reset();
         KrvTest::TearDown();
     }
 
@@ -136,5 +132,4 @@ private:
         ASSERT_TRUE(SaveTechFile(GetTechFileName(namer, k, newForm), *doc));
     }
 
-    std::unique_ptr<TRegIni> regIni_;
 };

@@ -25,10 +25,6 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        if (!RegIni) {
-            ownRegIni_ = std::make_unique<TRegIni>();
-            RegIni = ownRegIni_.get();
-        }
         AllocTechDocs();
         TimeUnitMain = TimeUnitAlt = TimeUnitSeconds;
         TimeFormatMain = TimeFormatAlt = u"7.2"_s;
@@ -38,10 +34,6 @@ protected:
     void TearDown() override
     {
         FreeTechDocs();
-        if (ownRegIni_) {
-            RegIni = nullptr;
-            ownRegIni_.reset();
-        }
         KrvTest::TearDown();
     }
 
@@ -130,7 +122,6 @@ public:
     }
 
 private:
-    std::unique_ptr<TRegIni> ownRegIni_;
 };
 
 // The text, its styles and its line map in one printable form, for golden files.
