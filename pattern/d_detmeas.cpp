@@ -1,5 +1,7 @@
 #include "d_detmeas.h"
 
+#include "d_units.h"
+
 #include "d_Common.h"
 #include "d_dettrans.h"
 
@@ -218,9 +220,7 @@ QString PointAngleText(const DetRec &d, int32_t i)
 {
     if (IsInnerLineEnd(d, i))
         return QString();
-    // Degrees with one decimal, right-aligned in 7 characters, as the unit formats show angles.
-    const double degrees = GetPointAngle(d, i) * 57.29577951308232;
-    return QString::number(degrees, 'f', 1).rightJustified(7, QLatin1Char(' ')) + QChar(0x00B0);
+    return AngleToDegreeText(GetPointAngle(d, i));
 }
 
 // ---- contour check and thinning ----------------------------------------------------------------------
