@@ -39,10 +39,6 @@ void (*FatalHook)(const QString &text) = WriteFatalToStderr;
 namespace
 {
 
-// The ANSI code page of the original's Windows; a setting of its own will choose it once the settings store
-// is there.
-constexpr int kAnsiCodePage = 1251;
-
 bool IsBlankChar(QChar ch)
 {
     return ch.unicode() <= 32;
@@ -373,7 +369,7 @@ QString TransliterateForPlot(const QString &s)
 {
     if (UnicodeModels)
         return BalticToLatin(CyrToLatin(s));
-    return kAnsiCodePage == 1257 ? BalticToLatin(s) : CyrToLatin(s);
+    return AnsiCodePage() == 1257 ? BalticToLatin(s) : CyrToLatin(s);
 }
 
 // ---- numbers ------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Text routines: trimming and padding, words, replacing, comparing and the transliteration tables.
 #include "d_Common.h"
+#include "p_codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,12 @@ TEST(CommonText, Transliteration)
     // Without Unicode models the Cyrillic code page keeps Baltic letters; with them both tables apply.
     const QString mixed = QStringLiteral("Юбка Šilkas");
     EXPECT_EQ(TransliterateForPlot(mixed), u"Iubka Šilkas");
+    UnicodeModels = true;
+    EXPECT_EQ(TransliterateForPlot(mixed), u"Iubka Silkas");
+    UnicodeModels = false;
+    // On a Baltic code page the Baltic table applies and Cyrillic letters stay.
+    ASSERT_TRUE(SetAnsiCodePage(1257));
+    EXPECT_EQ(TransliterateForPlot(mixed), u"Юбка Silkas");
     UnicodeModels = true;
     EXPECT_EQ(TransliterateForPlot(mixed), u"Iubka Silkas");
     UnicodeModels = false;
