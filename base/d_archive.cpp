@@ -23,7 +23,7 @@ namespace
 {
 
 // Archive versions at which the entry layout changed.
-constexpr uint16_t VersionWithOptionCount = 344;  // from here an entry says how many option bytes follow
+constexpr uint16_t VersionWithOptionCount = 344;  // from here the count byte is believed
 constexpr uint16_t VersionWithUnicodeNames = 354; // from here option byte 1 is the Unicode flag of the name
 constexpr qsizetype OldOptionBytes = 3;
 constexpr qsizetype PackBufferSize = 4096;
@@ -182,9 +182,9 @@ bool UnpackStreamToFile(TPackInput &in, const QString &path)
 bool UnpackArchiveEntry(TPackInput &in, const QString &folder, uint16_t version, const QString &archive)
 {
     const QByteArray rawName = in.ReadPackBytes(in.ReadPackWord());
-    qsizetype optionCount = OldOptionBytes;
-    if (version >= VersionWithOptionCount)
-        optionCount = in.ReadPackByte();
+    // Older writers put a count byte there too, but always three option bytes after it.
+    const qsizetype countRead = in.ReadPackByte();
+    const qsizetype optionCount = version >= VersionWithOptionCount ? countRead : OldOptionBytes;
     const QByteArray options = in.ReadPackBytes(optionCount);
     if (PackIOError)
         return false;

@@ -86,13 +86,17 @@ struct ArchiveEntry {
     bool withStream = true;
 };
 
+// Every entry has its option-count byte; up to version 343 (3330 included) it is not believed, and three
+// option bytes follow whatever it says.
+constexpr char IgnoredOptionCount = 9;
+
 QByteArray Entries(uint16_t version, const QList<ArchiveEntry> &entries)
 {
     QByteArray bytes;
     for (const ArchiveEntry &e : entries) {
         bytes += Word(static_cast<uint16_t>(e.name.size())) + e.name;
-        if (version >= 344 && version != 3330)
-            bytes.append(static_cast<char>(e.options.size()));
+        const bool counted = version >= 344 && version != 3330;
+        bytes.append(counted ? static_cast<char>(e.options.size()) : IgnoredOptionCount);
         bytes += e.options;
         if (e.withStream)
             bytes += Stream(e.data);
@@ -300,7 +304,7 @@ TEST_F(ArchiveTest, VersionsDecideTheEntryLayout)
         {"pck 354, hex name", Pck(354, {{WideToHexCodes(name), "\1", "piece"}})},
         {"pck 371, several option bytes", Pck(371, {{WideToHexCodes(name), "\1\7\7\7\7", "piece"}})},
         {"pck 350, option byte ignored", Pck(350, {{ToAnsi(name), "\1", "piece"}})},
-        // 3330 stands for 333: three option bytes and no count, however large the number looks.
+        // 3330 stands for 333: three option bytes whatever the count says, however large the number looks.
         {"pck 3330", Pck(3330, {{ToAnsi(name), B("\0\0\0"), "piece"}})},
         {"pck 343", Pck(343, {{ToAnsi(name), B("\0\0\0"), "piece"}})},
     };
