@@ -227,8 +227,6 @@ void FillSizeVarValue(const ModelRec &model, int32_t n, VarValue &var)
 
 int32_t FindSizeByName(const SizeRec &sz, const QString &name)
 {
-    if (sz.nsizes < 2)
-        return 0;
     const int32_t n = MinI(sz.nsizes, SizeTableSlots - 1);
     for (int32_t i = 1; i <= n; ++i)
         if (sz.sizedef[i].compare(name, Qt::CaseInsensitive) == 0)

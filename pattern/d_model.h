@@ -133,8 +133,8 @@ void ClearInfoLen(infolen &m);
 int32_t SizeCount(const SizeRec &sz);
 QString GetSizeDefName(const SizeRec &sz, int32_t n);
 QString GetSizeName(const SizeRec &sz, int32_t n);
-// The size whose name equals the text without regard to case; 0 when no size has that name (or the table has
-// fewer than two sizes), so a caller can tell a miss from size 1.
+// The size whose name equals the text without regard to case; 0 when no size has that name, so a caller can
+// tell a miss from size 1.
 int32_t FindSizeByName(const SizeRec &sz, const QString &name);
 struct VarValue;
 // The inscription values of size n of the model: model name of the selection, the size's names, the four

@@ -200,6 +200,61 @@ TEST_F(ModelFileTest, Version343ReadsRotationZeroAs360)
     EXPECT_EQ(SizeCount(m->sz), 0);
 }
 
+TEST_F(ModelFileTest, FormatBeforeTheSizeBlockKeepsItsSizesAfterTheComponents)
+{
+    // old100: model-format number 100 on a line of three numbers; a piece header of two name lines (the
+    // second skipped) and seven numbers; a size range number 3 on the line of the size limits, so the sizes
+    // follow the component table; nothing after the component list.
+    modelnamer namer = CopyModel("old100", "SUIT");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    EXPECT_EQ(HighestReadVersion, 100);
+    EXPECT_EQ(m->ndet, 1);
+    const OneDetInf &sleeve = m->d[0];
+    EXPECT_EQ(sleeve.detname, "Sleeve");
+    EXPECT_EQ(sleeve.cmpname, "*");
+    EXPECT_EQ(sleeve.ndet, 2);
+    EXPECT_NEAR(sleeve.maxangpm, 5.7106f, 0.001f);
+    EXPECT_FLOAT_EQ(sleeve.xp, 5.0f);
+    EXPECT_EQ(sleeve.wrd0, 12);
+    EXPECT_EQ(sleeve.cmpnum, 1);
+    EXPECT_EQ(sleeve.detid, 0);
+    EXPECT_EQ(m->wrd, 0);
+    EXPECT_FLOAT_EQ(m->kx, 0.0f);
+    EXPECT_EQ(m->name, "SUIT");
+    EXPECT_EQ(m->name1, "Suit line 1");
+    EXPECT_EQ(m->ncmp, 1);
+    EXPECT_EQ(m->cmp[1].name, "Main");
+    EXPECT_EQ(m->cmp[1].prefix, QChar(u'M'));
+    EXPECT_EQ(m->cpnlistx, "list");
+    const SizeRec &sz = m->sz;
+    EXPECT_EQ(sz.stname, "3");
+    EXPECT_EQ(sz.nsizes, 2);
+    EXPECT_EQ(sz.ngr0, 1);
+    EXPECT_EQ(sz.sizedef[1], "44");
+    EXPECT_EQ(sz.sizedef[2], "46");
+    EXPECT_TRUE(sz.usesize[1]);
+    EXPECT_FALSE(sz.usesize[2]);
+    EXPECT_EQ(sz.tabname, "Table");
+    EXPECT_EQ(sz.minsize, 1);
+    EXPECT_EQ(sz.basesize, 2);
+    EXPECT_EQ(sz.maxsize, 2);
+    EXPECT_EQ(m->il.n, 0);
+
+    // Written again, the sizes move into the size block and read back the same.
+    ASSERT_TRUE(SaveModelRec(*m));
+    auto again = NewModel();
+    ASSERT_TRUE(LoadModel(*again, namer, true));
+    EXPECT_EQ(again->sz.stname, "3");
+    EXPECT_EQ(again->sz.nsizes, 2);
+    EXPECT_EQ(again->sz.sizedef[2], "46");
+    EXPECT_FALSE(again->sz.usesize[2]);
+    EXPECT_EQ(again->sz.tabname, "Table");
+    EXPECT_EQ(again->sz.basesize, 2);
+    EXPECT_EQ(again->d[0].cmpnum, 1);
+    EXPECT_EQ(again->cmp[1].prefix, QChar(u'M'));
+}
+
 TEST_F(ModelFileTest, UnicodeFileHasHexNamesAndAnsiSizes)
 {
     // unicode: the model371 record written in Unicode mode; size and group names stay plain text.
@@ -460,6 +515,10 @@ TEST_F(ModelFileTest, EmptyRecordAndSizeNames)
     EXPECT_EQ(GetSizeName(sz, 2), "Big (2) ");
     EXPECT_EQ(FindSizeByName(sz, "big"), 2);
     EXPECT_EQ(FindSizeByName(sz, "none"), 0);
+    sz.nsizes = 1; // the only size is found by its name as well
+    EXPECT_EQ(FindSizeByName(sz, "44"), 1);
+    EXPECT_EQ(FindSizeByName(sz, "big"), 0);
+    sz.nsizes = 2;
     sz.individ = true;
     EXPECT_EQ(GetSizeName(sz, 2), "Big");
     EXPECT_EQ(SizeCount(sz), 1);
