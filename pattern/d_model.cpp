@@ -889,9 +889,14 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
             return false;
 
     const int32_t c0 = text.Int();
-    model.sz.minsize = uint16_t(text.Int());
-    model.sz.basesize = uint16_t(text.Int());
-    model.sz.maxsize = uint16_t(text.Int());
+    // The size limits index the size tables (old files keep them here only), so they must fit them.
+    const int32_t minsize = text.Int(), basesize = text.Int(), maxsize = text.Int();
+    for (int32_t value : {minsize, basesize, maxsize})
+        if (!CheckCount(text, value, SizeTableSlots - 1))
+            return false;
+    model.sz.minsize = uint16_t(minsize);
+    model.sz.basesize = uint16_t(basesize);
+    model.sz.maxsize = uint16_t(maxsize);
     if (f > 68) {
         model.kx = text.Single();
         model.ky = text.Single();

@@ -439,6 +439,24 @@ TEST_F(ModelFileTest, DamagedFilesGiveTheReadErrorAndAnEmptyRecord)
     }
 }
 
+// Files older than the size block keep the size limits on the line after the piece headers; limits past the
+// size tables are damage, since later loops index the tables with them.
+TEST_F(ModelFileTest, OldSizeLimitsPastTheTablesAreDamage)
+{
+    QList<QByteArray> lines = ReadBytes(DataPath("pattern/old100/SUIT.$/SUIT.@@M")).split('\n');
+    ASSERT_TRUE(lines[4].startsWith("    3   1   2   2"));
+    for (const char *limits : {"    3   1   2 600   0.50   0.25   2048", "    3  -1   2   2   0.50   0.25   2048"}) {
+        SCOPED_TRACE(limits);
+        lines[4] = QByteArray(limits) + "\r";
+        const QString file = WriteFile("models/OLD.$/OLD.@@M", lines.join('\n'));
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+        auto m = NewModel();
+        modelnamer namer = Namer("OLD");
+        EXPECT_FALSE(LoadModel(*m, namer, true));
+        EXPECT_EQ(m->sz.maxsize, 1);
+    }
+}
+
 TEST_F(ModelFileTest, TruncatedFilesNeverOverrun)
 {
     // Every cut at a line end of the current file either reads (only the last text lines can go missing
