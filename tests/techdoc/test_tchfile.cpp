@@ -491,6 +491,27 @@ TEST_F(TchFileTest, EachLayoutHoldsUpToTheNextChange)
     EXPECT_TRUE(doc->UsedMachines[1].TypeThread[1].colorname.isEmpty());
 }
 
+TEST_F(TchFileTest, AZeroReGripCoefficientReadsAsTheDefaultPair)
+{
+    struct Case {
+        QByteArray stored;
+        float arm, arm2;
+    } cases[] = {
+        {"  0.0000  1.2000", 1.0f, 1.4f}, {"  1.3000  0.0000", 1.0f, 1.4f}, {"  1.3000  1.2000", 1.3f, 1.2f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.constData());
+        // The coefficients of operation 7, the last line block.
+        QByteArray bytes = FixtureBytes("current.tch");
+        const qsizetype at = bytes.lastIndexOf("  1.0000  1.4000        0.00000");
+        ASSERT_GT(at, 0);
+        bytes.replace(at, c.stored.size(), c.stored);
+        auto doc = NewDoc();
+        ASSERT_TRUE(LoadTechFile(WriteFile("koef.tch", bytes), *doc, false, false));
+        EXPECT_FLOAT_EQ(doc->o[3].OpKoeArmT, c.arm);
+        EXPECT_FLOAT_EQ(doc->o[3].OpKoeArmT2, c.arm2);
+    }
+}
+
 TEST_F(TchFileTest, WorkersSpreadTheTimeOnlyWhereNoPlaceTimesAreStored)
 {
     // Format 368 stores no place times: three workers share the 12 s of operation 7.
