@@ -5,6 +5,7 @@
 
 #include "d_Common.h"
 #include "dt_ops.h"
+#include "p_codepage.h"
 
 #include <QDir>
 
@@ -417,6 +418,9 @@ TEST_F(TchFileTest, EveryFormatReadsToTheDocumentItHolds)
         EXPECT_EQ(op.oppeop[0].Name, u"Петрова"_s);
         EXPECT_EQ(op.oppeop[1].Name, u"Сидорова"_s);
         EXPECT_EQ(op.OpShName, u"A1"_s);
+        // The file keeps the preparatory-final time before the chain time.
+        EXPECT_EQ((std::array{op.OpAddTime.ArmT, op.OpAddTime.FixT, op.OpAddTime.ComT, op.OpAddTime.ChainT}),
+                  (std::array{1.5f, 2.0f, 3.0f, 0.6f}));
         EXPECT_TRUE(op.OpDuplex);
         EXPECT_FALSE(doc->o[3].OPPicStretch);
         EXPECT_EQ(op.LenSeams.ns, c.eightSeams ? 8 : 2);
@@ -441,6 +445,70 @@ TEST_F(TchFileTest, EveryFormatReadsToTheDocumentItHolds)
         EXPECT_EQ(m.TypeThread[1].colorname, c.colours ? u"красный"_s : QString());
         EXPECT_EQ(m.TypeThread[2].color, c.colours ? 16711680 : 0);
         EXPECT_EQ(doc->CurMod->dp.cm.name, c.modelRef ? u"ПАЛЬТО"_s : u"KEPT"_s);
+    }
+}
+
+// Each fixture's layout holds for a range of format numbers: the same bytes labelled with the other end of
+// that range read to the same document, so every change of layout sits exactly where it belongs.
+TEST_F(TchFileTest, EachLayoutHoldsUpToTheNextChange)
+{
+    const auto label = [](int32_t v) { return QByteArray::number(v).rightJustified(7, ' ') + "\r\n"; };
+    struct Case {
+        const char *file;
+        int32_t from, to;
+    } cases[] = {{"v221.tch", 221, 228}, {"v246.tch", 246, 251}, {"v276.tch", 276, 256},
+                 {"v300.tch", 300, 277}, {"v341.tch", 341, 301}, {"v364.tch", 364, 368},
+                 {"v369.tch", 369, 370}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        auto fixture = NewDoc();
+        ASSERT_TRUE(LoadTechFile(Fixture(c.file), *fixture, false, false));
+        QByteArray bytes = FixtureBytes(c.file);
+        const qsizetype at = bytes.indexOf(label(c.from));
+        ASSERT_GT(at, 0);
+        bytes.replace(at, label(c.from).size(), label(c.to));
+        auto doc = NewDoc();
+        ASSERT_TRUE(LoadTechFile(WriteFile("relabelled.tch", bytes), *doc, false, false));
+        EXPECT_EQ(TechFileVersion, c.to);
+        ExpectSameDocument(*fixture, *doc, 1);
+    }
+
+    // Format 342 adds the dates and the author to the header, but the machine threads have no colour yet.
+    auto fixture = NewDoc();
+    ASSERT_TRUE(LoadTechFile(Fixture("v341.tch"), *fixture, false, false));
+    fixture->DateCreate = 45000.5;
+    fixture->DateUpdate = 45100.25;
+    fixture->Author = u"Иванова"_s;
+    QByteArray bytes = FixtureBytes("v341.tch");
+    const QByteArray header = label(341) + "0\r\n";
+    ASSERT_GT(bytes.indexOf(header), 0);
+    bytes.replace(bytes.indexOf(header), header.size(),
+                  label(342) + "0   2   0  45000.5000000000 0  45100.2500000000 0  " + ToAnsi(u"Иванова"_s) +
+                      "\r\n");
+    auto doc = NewDoc();
+    ASSERT_TRUE(LoadTechFile(WriteFile("v342.tch", bytes), *doc, false, false));
+    ExpectSameDocument(*fixture, *doc, 1);
+    EXPECT_TRUE(doc->UsedMachines[1].TypeThread[1].colorname.isEmpty());
+}
+
+TEST_F(TchFileTest, AZeroReGripCoefficientReadsAsTheDefaultPair)
+{
+    struct Case {
+        QByteArray stored;
+        float arm, arm2;
+    } cases[] = {
+        {"  0.0000  1.2000", 1.0f, 1.4f}, {"  1.3000  0.0000", 1.0f, 1.4f}, {"  1.3000  1.2000", 1.3f, 1.2f}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.constData());
+        // The coefficients of operation 7, the last line block.
+        QByteArray bytes = FixtureBytes("current.tch");
+        const qsizetype at = bytes.lastIndexOf("  1.0000  1.4000        0.00000");
+        ASSERT_GT(at, 0);
+        bytes.replace(at, c.stored.size(), c.stored);
+        auto doc = NewDoc();
+        ASSERT_TRUE(LoadTechFile(WriteFile("koef.tch", bytes), *doc, false, false));
+        EXPECT_FLOAT_EQ(doc->o[3].OpKoeArmT, c.arm);
+        EXPECT_FLOAT_EQ(doc->o[3].OpKoeArmT2, c.arm2);
     }
 }
 
