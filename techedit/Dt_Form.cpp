@@ -729,6 +729,9 @@ void TdTech::SelectRowInView(int32_t i)
     QTextCursor c = MainTech->textCursor();
     const QTextBlock block = MainTech->document()->findBlockByNumber(std::max(0, v - 1));
     c.setPosition(block.isValid() ? block.position() : 0);
+    // The line's number is marked, so that the line just selected stands out.
+    if (block.isValid())
+        c.setPosition(block.position() + std::min(4, block.length() - 1), QTextCursor::KeepAnchor);
     MainTech->setTextCursor(c);
     MainTech->ensureCursorVisible();
     CurOpIndex = RowUnderCaret();

@@ -193,7 +193,8 @@ void Builder::BuildPlaces()
         const int32_t last = ClampI(PlacesPerOp, 0, MaxExtraPlaces);
         for (int32_t k = 0; k <= last; ++k) {
             const int32_t p = places.nom[k];
-            if (p < 1 || p > MaxPlace)
+            // Place 0 gathers the operations without a place; an empty additional slot is no place.
+            if (p < (k == 0 ? 0 : 1) || p > MaxPlace)
                 continue;
             bool before = false;
             for (int32_t j = 0; j < k; ++j)
@@ -208,7 +209,7 @@ void Builder::BuildPlaces()
         }
         // The load as the takt rules give it: once at the line's place, once more at an additional place.
         const float d = float(double(Norm[i]) / double(ClampI(line.OpNumWrk, 1, 10)));
-        if (line.OpNPart >= 1 && line.OpNPart <= MaxPlace)
+        if (line.OpNPart <= MaxPlace)
             Places[line.OpNPart].Load += d;
         for (int32_t k = 1; k <= last; ++k) {
             const int32_t p = line.OPUCh.nom[k];
@@ -224,7 +225,7 @@ void Builder::BuildPlaces()
 QString Builder::PlaceLine(int32_t place, float takt)
 {
     BuildPlaces();
-    if (place < 1 || place > MaxPlace || !Places[place].Any)
+    if (place < 0 || place > MaxPlace || !Places[place].Any)
         return {};
     const PlaceSum &sum = Places[place];
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +

@@ -583,6 +583,9 @@ TEST_F(MainWinTest, CaretFindsTheDocumentLine)
         EXPECT_EQ(CurOpIndex, i);
         EXPECT_EQ(w.RowUnderCaret(), i);
         EXPECT_TRUE(w.MainTech->textCursor().block().text().contains(QStringLiteral("Operation %1").arg(i)));
+        // The line's first four characters, its number, are selected from the start of the line.
+        EXPECT_EQ(w.MainTech->textCursor().selectionStart(), w.MainTech->textCursor().block().position());
+        EXPECT_EQ(w.MainTech->textCursor().selectedText(), w.MainTech->textCursor().block().text().left(4));
     }
 }
 

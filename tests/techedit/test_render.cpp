@@ -229,6 +229,23 @@ TEST_F(RenderRulesTest, PlaceLineLoadMatchesThePlaceTimeRule)
     EXPECT_TRUE(SectionInfoLine(s, 4).isEmpty());
 }
 
+TEST_F(RenderRulesTest, OperationsWithoutAPlaceHaveTheirOwnWorkPlaceBlock)
+{
+    TechSet2[13] = true;
+    Doc().NormaNumWorkers = 1;
+    Oper(u"Без места"_s, 1, 0, 30);
+    Oper(u"Стачать"_s, 2, 1, 60); // its empty additional slots hold 0 but name no place
+    const QString zero = u" Участок :   0. Стоимость :    1.17 $       Время :   30.00 сек "
+                         u"  Выработка :   960.0  Загрузка :    0.33"_s;
+    Doc().FormByParts = true;
+    const TTechText text = Build();
+    const qsizetype at = text.Lines.indexOf(zero);
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(text.Lines[at - 1], QString(text.TableWidth, u'-'));
+    EXPECT_EQ(at, text.Rows[1].OPSLine + 2);
+    EXPECT_EQ(SectionInfoLine(Settings(), 0), zero);
+}
+
 TEST_F(RenderRulesTest, HeadingCellsBreakLongWordsAndWrapToTheColumn)
 {
     THeadCells cells;
