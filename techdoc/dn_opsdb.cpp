@@ -438,6 +438,16 @@ bool ReadOpsDBFile(const QString &name, Ops &doc, int32_t &count, bool withNumbe
         return false;
     }
     doc.NumberOpers = nameOnly ? 0 : count;
+    // Lines of a type that is neither operation nor node header are repaired here, where they come in, and
+    // keep their error mark, so the technology they are taken into shows them red and holds no bad type.
+    for (int32_t e = 0; e < doc.NumberOpers; ++e) {
+        const Op &line = doc.o[std::size_t(e)];
+        if (line.OpType != 1 && line.OpType != 2) {
+            Op &edit = doc.o.Edit(std::size_t(e));
+            edit.OpType = 1;
+            edit.OPErr = true;
+        }
+    }
     return true;
 }
 

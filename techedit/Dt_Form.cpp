@@ -711,7 +711,6 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
     ShowText();
-    FixOpTypes(*CurOps, false);
     QTextCursor c = MainTech->textCursor();
     c.setPosition(std::min(caret, MainTech->document()->characterCount() - 1));
     MainTech->setTextCursor(c);

@@ -392,6 +392,23 @@ TEST_F(TechDBTest, DamagedFilesGiveTheReadError)
     EXPECT_FALSE(ReadOpsGroup(9, *DBOps, count, false)); // missing: no box
 }
 
+// A line of a type that is neither operation nor node header comes in repaired and marked, so a technology it
+// is taken into never holds a bad type and shows the line red.
+TEST_F(TechDBTest, LinesOfABadTypeComeInRepairedAndMarked)
+{
+    QByteArray bytes = ReadBytes(Fixture(QStringLiteral("TechDB/#wOpsDB.1")));
+    const QByteArray from = "         1         1    1    0  0     0";
+    ASSERT_TRUE(bytes.contains(from));
+    bytes.replace(bytes.indexOf(from), from.size(), "         1         7    1    0  0     0");
+    WriteFile(QStringLiteral("KORVANTI/TechDB/#wOpsDB.1"), bytes);
+    int32_t count = 0;
+    ASSERT_TRUE(LoadOpsGroup(1, *DBOps, count));
+    EXPECT_EQ(DBOps->o[0].OpType, 1);
+    EXPECT_TRUE(DBOps->o[0].OPErr);
+    EXPECT_EQ(DBOps->o[1].OpType, 1);
+    EXPECT_FALSE(DBOps->o[1].OPErr);
+}
+
 // The element block of a file that ends inside it: a warning with the element's number; what was read stays.
 TEST_F(TechDBTest, AFileEndingInsideTheElementsKeepsWhatWasRead)
 {

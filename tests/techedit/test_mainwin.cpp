@@ -589,6 +589,22 @@ TEST_F(MainWinTest, CaretFindsTheDocumentLine)
     }
 }
 
+// A rebuild of the view writes nothing into the document: a line of a bad type keeps its type and is shown red.
+TEST_F(MainWinTest, RebuildLeavesALineInErrorAsItIsAndShowsItRed)
+{
+    WriteAutosaveOf({1, 2, 3});
+    TdTech &w = Open();
+    CurOps->o.Edit(2).OpType = 0;
+    w.RefreshTechView(TMark::Kept, -1);
+    EXPECT_EQ(CurOps->o[2].OpType, 0);
+    EXPECT_FALSE(CurOps->o[2].OPErr);
+    ASSERT_TRUE(w.TechText.Rows[2].Drawn);
+    bool red = false;
+    for (const TTextStyle &style : w.TechText.Styles)
+        red = red || (style.Color == 255 && style.Line == w.TechText.Rows[2].OPSLine);
+    EXPECT_TRUE(red);
+}
+
 TEST_F(MainWinTest, PrintMenuListsAtMostFourTemplatesOfTheDepository)
 {
     // Five templates named for the Print menu, one other report and one file of another kind.
