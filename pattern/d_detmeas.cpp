@@ -503,8 +503,11 @@ int32_t FlattenBezierSections(pntarray &points, int32_t &count, int32_t inner)
                 BezierSectionToPolyline(*stretch, *polyline);
                 if (room - polyline->npoint >= 0) {
                     room -= polyline->npoint;
-                    for (int32_t k = 2; k <= polyline->npoint; ++k)
+                    // Thinning may drop the stretch's own end for a crowding sample; the line must still
+                    // run through that end, which the next stretch or the closing point shares.
+                    for (int32_t k = 2; k < polyline->npoint; ++k)
                         line.push_back(polyline->p[k]);
+                    line.push_back(points[b]);
                     replaced = true;
                 }
             }

@@ -387,6 +387,19 @@ TEST(DetCurves, FlatteningALine)
     EXPECT_EQ(count, 7);
     EXPECT_EQ(full->p[3].x, 58.0f);
 
+    // A curve ending at the closing copy of a plain point 1: its last samples crowd that point, yet the
+    // line still ends on it and stays closed.
+    auto end = DetWithContour({{0, 0}, {0, -30}, {30, -30}, {20, 0}, {40.0f / 3, 0}, {20.0f / 3, 0}}, false);
+    for (int32_t k : {2, 3, 4})
+        SetBits(end->p[k], {ptSectionEnd});
+    for (int32_t k : {1, 4, 6})
+        SetBezier(end->p[k]);
+    CloseDetContour(*end);
+    count = end->npoint;
+    EXPECT_EQ(FlattenBezierSections(end->p, count, 0), 1);
+    EXPECT_EQ(end->p[4].x, 20.0f);
+    EXPECT_TRUE(SamePoint(end->p[count], end->p[1])) << end->p[count].x << " " << end->p[count].y;
+
     // A line without Bezier points is left alone.
     auto plain = DetWithContour({{0, 0}, {10, 0}, {10, 10}});
     count = plain->npoint;
