@@ -201,18 +201,17 @@ void TOpWtDlg::TakeModel(const QString &s)
     Label1->clear();
     modelListed_ = false;
     SetModelByListEntry(dp(), QLatin1Char(' ') + TrimStr(s));
-    if (FindModelListEntry(ListBox().items, s) < 0)
-        return;
-    ListTechNumbers();
-    QString status;
-    modelnamer namer = dp().cm;
-    ReadModStatus(namer, false, status);
-    Label1->setText(status);
-    // Only a model of the list, whose record loads, can take the technology.
-    if (LoadModelRec(CurOps->CurMod.Edit(), false)) {
-        modelListed_ = true;
-        UpdateButtons();
+    if (FindModelListEntry(ListBox().items, s) >= 0) {
+        ListTechNumbers();
+        QString status;
+        modelnamer namer = dp().cm;
+        ReadModStatus(namer, false, status);
+        Label1->setText(status);
+        modelListed_ = LoadModelRec(CurOps->CurMod.Edit(), false);
     }
+    // Only a model of the list, whose record loads, can take the technology: the buttons of the model
+    // taken before must not stay enabled for this one.
+    UpdateButtons();
 }
 
 void TOpWtDlg::ListTechNumbers()

@@ -223,6 +223,9 @@ void TReadRoutDlg::ShowTech(int32_t k)
     if (row < 0)
         return;
     curdp.cm.name = TrimStr(ListBox1->item(row)->text());
+    // A header that cannot be read must not leave the one of the technology shown before.
+    for (QLabel *label : {Label3, Label5, Label6, Label9, Label7, Label8})
+        label->clear();
     int32_t n = 0;
     QString comment, author, size;
     double updated = 0, created = 0;

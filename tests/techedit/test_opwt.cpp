@@ -182,6 +182,18 @@ TEST_F(OpWtTest, OkOnlyForAListedModel)
     EXPECT_FALSE(QFile::exists(ModelDir(u"NOSUCH"_s) + u"5.tch"_s));
 }
 
+TEST_F(OpWtTest, AModelWhoseRecordDoesNotLoadCannotBeWrittenTo)
+{
+    // A model folder without a model file, listed after a rescan; COAT (OK enabled) was taken before it.
+    QDir().mkpath(BasePath + u"/BROKEN.$"_s);
+    dlg->Button2Click();
+    ASSERT_GE(Row(models, u"BROKEN"_s), 0);
+    ASSERT_TRUE(ok->isEnabled());
+    dlg->ListBox1Click(Row(models, u"BROKEN"_s));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(del->isEnabled());
+}
+
 TEST_F(OpWtTest, DeletingTheOnlyTechnologiesClearsTheMark)
 {
     Number(u"2"_s);

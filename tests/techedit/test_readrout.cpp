@@ -88,6 +88,17 @@ TEST_F(ReadRoutTest, TheOldNameFormReadsItsHeaderAndAModelWithoutTechnologiesLis
     EXPECT_EQ(Label("Label3"), QString());
 }
 
+TEST_F(ReadRoutTest, AnUnreadableHeaderShowsNoneOfTheHeaderBeforeIt)
+{
+    // Technology 2's header is shown; technology 1 vanishes before it is clicked.
+    ASSERT_EQ(Label("Label3"), u"second"_s);
+    ASSERT_TRUE(QFile::remove(ModelDir(u"COAT"_s) + u"#wRouten.1"_s));
+    dlg->ListBox2Click(0);
+    for (const char *label : {"Label3", "Label5", "Label6", "Label9", "Label7", "Label8"})
+        EXPECT_EQ(Label(label), QString()) << label;
+    EXPECT_TRUE(ok->isEnabled()); // it can still be chosen
+}
+
 TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndRewritesTheOneSelectionFile)
 {
     dlg->ListBox2Click(0);
