@@ -806,6 +806,12 @@ void JoinDividedOps(Ops &doc)
             main.OpUchTime += part.OpUchTime;
             part.delop = true;
         }
+        // The main line was copied with every place of the operation; slots no part fills any more (a part
+        // deleted, or an empty slot before a filled one) would otherwise keep their old place and time.
+        for (int32_t slot = k + 1; slot <= MaxExtraPlaces; ++slot) {
+            main.OPUCh.nom[slot] = 0;
+            main.OPUCh.tim[slot] = 0;
+        }
     }
     // Parts whose main line is missing keep their place and time as operations of their own.
     for (int32_t i = 1; i <= count; ++i)

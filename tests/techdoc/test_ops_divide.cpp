@@ -92,6 +92,47 @@ TEST_F(OpDivide, DividedIntoOneLinePerPlaceAndJoinedBack)
     EXPECT_EQ(doc->NumberOpers, 4) << "a joined document stays as it is";
 }
 
+// The joined line names exactly the places of the lines it was joined from: a slot the parts no longer fill
+// must not keep the place and time the main line was copied with.
+TEST_F(OpDivide, JoinedLineKeepsNoPlaceItsPartsDoNotHave)
+{
+    const struct {
+        const char *what;
+        std::initializer_list<std::pair<uint16_t, float>> extra;
+        int32_t dropPart; // line of the divided document removed before joining, 0 for none
+        std::array<uint16_t, 6> nom;
+        std::array<float, 6> tim;
+        float total;
+    } cases[] = {
+        {"empty slot before a place", {{0, 9}, {4, 2}, {6, 3}}, 0, {2, 4, 6, 0, 0, 0}, {1, 2, 3, 0, 0, 0}, 6},
+        {"part line deleted", {{5, 20}}, 2, {2, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, 1},
+        {"one of two parts deleted", {{5, 20}, {7, 4}}, 2, {2, 7, 0, 0, 0, 0}, {1, 4, 0, 0, 0, 0}, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = NewDoc();
+        AddDivisible(*doc, u"op"_s, 2, 1, c.extra);
+        ASSERT_TRUE(DivideOpsByPlaces(*doc));
+        if (c.dropPart != 0)
+            RemoveOpAt(*doc, c.dropPart);
+        JoinDividedOps(*doc);
+        ASSERT_EQ(doc->NumberOpers, 1);
+        const Op &line = doc->o[1];
+        for (int32_t k = 0; k <= MaxExtraPlaces; ++k) {
+            EXPECT_EQ(line.OPUCh.nom[k], c.nom[k]) << "slot " << k;
+            EXPECT_FLOAT_EQ(line.OPUCh.tim[k], c.tim[k]) << "slot " << k;
+        }
+        EXPECT_FLOAT_EQ(line.OpUchTime, c.total);
+
+        // Dividing again gives back the same lines, no place twice.
+        ASSERT_TRUE(DivideOpsByPlaces(*doc));
+        int32_t places = 0;
+        for (uint16_t place : c.nom)
+            places += place != 0 ? 1 : 0;
+        EXPECT_EQ(doc->NumberOpers, places);
+    }
+}
+
 TEST_F(OpDivide, DivisionThatWouldNotFitIsRefusedWithAMessage)
 {
     auto doc = NewDoc();
