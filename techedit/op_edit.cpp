@@ -9,6 +9,7 @@
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "p_codepage.h"
+#include "p_path.h"
 
 #include <QFile>
 
@@ -342,7 +343,7 @@ int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op)
 QStringList ReadAccessoriesList(const QString &fileName)
 {
     QStringList list;
-    QFile file(fileName);
+    QFile file(ResolveCase(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return list;
     const QList<QByteArray> lines = file.readAll().split('\n');

@@ -507,4 +507,8 @@ TEST_F(OpDlgTest, AccessoriesListIsReadSortedAndCutButNeverCreated)
     EXPECT_EQ(list[0], u"Anchor"_s);
     EXPECT_EQ(list[1], QString(50, u'b'));
     EXPECT_EQ(list[2], u"zip"_s);
+
+    // A database folder copied from elsewhere may spell the name in capitals.
+    ASSERT_TRUE(QFile::rename(name, TechDBFolder + u"NOMENATE.SP"_s));
+    EXPECT_EQ(ReadAccessoriesList(name), list);
 }
