@@ -191,6 +191,11 @@ void TCalcTDlgx::BoxEdited(int32_t k)
     ShowTexts(0);
 }
 
+void TCalcTDlgx::reject()
+{
+    done(2);
+}
+
 void TCalcTDlgx::OKBtnClick()
 {
     engine_.Store(curop, CurMach);

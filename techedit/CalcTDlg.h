@@ -27,6 +27,9 @@ public:
     QLineEdit *Box(int32_t k) const { return boxes_[k]; }
     const TCalcTEngine &Engine() const { return engine_; }
 
+    // Escape and the title bar's close are Cancel as well.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -9,6 +9,7 @@
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "p_codepage.h"
+#include "p_path.h"
 
 #include <QFile>
 
@@ -159,11 +160,12 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.NumChain = uint8_t(TextIntClamped(t.LabeledEdit3, 0, OpDlgMaxCount));
     op.NumFix = uint8_t(TextIntClamped(t.LabeledEdit4, 0, OpDlgMaxCount));
     // A box still showing the text it was filled with keeps the exact value: the shown text is rounded, and
-    // an untouched box must neither change the operation nor make Cancel ask.
+    // an untouched box must neither change the operation nor make Cancel ask. A stored value outside the
+    // range is still clamped.
     TOpDlgTexts shown;
     FillOpDlgTexts(op, shown);
     const auto readFloat = [](QString &text, const QString &shownText, float current, float hi) {
-        return text == shownText ? current : TextFloatClamped(text, 0, hi);
+        return text == shownText && current >= 0 && current <= hi ? current : TextFloatClamped(text, 0, hi);
     };
     op.TimChain = readFloat(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime);
     op.TimFix = readFloat(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime);
@@ -172,7 +174,8 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.OPKvali = uint8_t(ClampI(t.ComboBox9 + 1, 1, MaxI(MaxGrade, 1)));
     op.OpPrice = readFloat(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate);
     op.OpNUT = readFloat(t.Edit12, shown.Edit12, op.OpNUT, 1000);
-    if (t.LabeledEdit7 != shown.LabeledEdit7)
+    const float shownTime = SecondsToUnitTimeS(TimeUnitInput, op.OpTime0);
+    if (t.LabeledEdit7 != shown.LabeledEdit7 || shownTime < 0 || shownTime > OpDlgMaxTime)
         op.OpTime0 =
             float(UnitTimeToSeconds(TimeUnitInput, TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime)));
     op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
@@ -340,7 +343,7 @@ int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op)
 QStringList ReadAccessoriesList(const QString &fileName)
 {
     QStringList list;
-    QFile file(fileName);
+    QFile file(ResolveCase(fileName));
     if (!file.open(QIODevice::ReadOnly))
         return list;
     const QList<QByteArray> lines = file.readAll().split('\n');

@@ -135,6 +135,29 @@ TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
     EXPECT_FLOAT_EQ(back.OpTime0, 30);
 }
 
+// Values stored outside the boxes' ranges (an old file, the database) are clamped on read-back even when
+// the box was not touched, and the box shows the clamped value.
+TEST_F(OpDlgTest, UntouchedBoxesStillClampStoredValuesOutsideTheirRanges)
+{
+    TimeUnitInput = TimeUnitMinutes;
+    Op op = NewOp(u"Стачать"_s, 5);
+    op.OpTime0 = 200000; // 3333.3 minutes
+    op.TimChain = 700;
+    op.LenFix = 150;
+    op.OpPrice = 1500;
+    op.OpNUT = -2;
+    TOpDlgTexts t;
+    FillOpDlgTexts(op, t);
+    ReadOpDlgTexts(t, op);
+    EXPECT_FLOAT_EQ(op.OpTime0, 180000);
+    EXPECT_EQ(t.LabeledEdit7, u"3000"_s);
+    EXPECT_FLOAT_EQ(op.TimChain, 500);
+    EXPECT_EQ(t.LabeledEdit1, u"500"_s);
+    EXPECT_FLOAT_EQ(op.LenFix, 100);
+    EXPECT_FLOAT_EQ(op.OpPrice, 1000);
+    EXPECT_FLOAT_EQ(op.OpNUT, 0);
+}
+
 TEST_F(OpDlgTest, GradeIsClampedToTheGradesInUse)
 {
     struct Case {
@@ -484,4 +507,8 @@ TEST_F(OpDlgTest, AccessoriesListIsReadSortedAndCutButNeverCreated)
     EXPECT_EQ(list[0], u"Anchor"_s);
     EXPECT_EQ(list[1], QString(50, u'b'));
     EXPECT_EQ(list[2], u"zip"_s);
+
+    // A database folder copied from elsewhere may spell the name in capitals.
+    ASSERT_TRUE(QFile::rename(name, TechDBFolder + u"NOMENATE.SP"_s));
+    EXPECT_EQ(ReadAccessoriesList(name), list);
 }

@@ -219,6 +219,27 @@ TEST_F(OpDlgWindowTest, MachineMissingFromTheDatabase)
     EXPECT_FLOAT_EQ(CurMach.Speed, 0);
 }
 
+// Escape or the title bar's close is the calculator's Cancel too: the preparatory-final time it worked out
+// on opening must not reach the operation.
+TEST_F(OpDlgWindowTest, CalculatorClosedWithoutOkChangesNothing)
+{
+    TOpDlg dlg;
+    Op op = NewOp(u"Стачать вытачки"_s, 1, u"1022 M"_s);
+    op.OpAddTime.InCheckT = 10;
+    op.OpAddTime.ComT = 0;
+    dlg.curoper = op;
+    dlg.show();
+    WhenModal([&dlg] {
+        auto *calc = dlg.findChild<TCalcTDlgx *>();
+        ASSERT_NE(calc, nullptr);
+        EXPECT_GT(calc->Engine().A[13], 0);
+        calc->reject();
+    });
+    Click(dlg, "CalcTimeBtn");
+    EXPECT_FLOAT_EQ(dlg.curoper.OpAddTime.ComT, 0);
+    EXPECT_FLOAT_EQ(dlg.curoper.OpTime0, op.OpTime0);
+}
+
 TEST_F(OpDlgWindowTest, CancelAsksOnlyAfterRealChanges)
 {
     TOpDlg dlg;
