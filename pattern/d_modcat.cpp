@@ -675,7 +675,9 @@ bool GetModelStatusTexts(const QStringList &list, const QString &name, QString &
     state.clear();
     letters.clear();
     QString ext;
-    if (!FindStatusEntry(list, name, kind == 2 ? u'~' : u'$', ext))
+    // Packed models carry no status, even when a folder model of the same name stands in the list.
+    if ((kind != DBModel && kind != BAKModel) ||
+        !FindStatusEntry(list, name, kind == BAKModel ? u'~' : u'$', ext))
         return false;
     const QString status = ext.mid(1);
     letters = status.section(QLatin1Char('='), 0, 0);
@@ -765,7 +767,8 @@ void DrawModelListItem(QPainter &canvas, const QString &item, const QRect &rect,
     canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, item);
     if (withDate && found) {
         QString date, state, letters;
-        GetModelStatusTexts(list, name, date, state, itemKind == u'~' ? 2 : 0, letters);
+        const int32_t kind = itemKind == u'~' ? BAKModel : itemKind == u'@' ? PackModel : DBModel;
+        GetModelStatusTexts(list, name, date, state, kind, letters);
         const QRect dateRect(rect.left(), rect.top(), MaxI(0, rect.width() - 3), rect.height());
         canvas.drawText(dateRect, Qt::AlignRight | Qt::AlignVCenter, date);
     }

@@ -125,8 +125,8 @@ bool IsModelFastSearch();
 // ---- status texts and list items --------------------------------------------------------------------------
 
 int32_t StatusLevel(const QString &status);
-// False when the list holds no folder or backup entry of that name (kind 2 a backup model, else a folder
-// model).
+// False when the list holds no folder or backup entry of that name (kind a modeltype: BAKModel looks for the
+// backup entry, DBModel for the folder entry; the other kinds have no status and answer false).
 bool GetModelStatusTexts(const QStringList &list, const QString &name, QString &date, QString &state,
                          int32_t kind, QString &letters);
 // The status glyphs "NO", "HALFYES" and "YES" (transparent outside the mark); a null image for any other

@@ -392,6 +392,8 @@ TEST_F(CatalogTest, StatusLevelsAndTexts)
         {"OLD", 2, true, "", "14.12.2026", ""},
         {"OLD", 0, false, "", "          ", ""},
         {"PACK", 0, false, "", "          ", ""},
+        // A packed model has no status, even beside a folder model of its name.
+        {"COAT", 1, false, "", "          ", ""},
     };
     for (const Text &t : texts) {
         SCOPED_TRACE(t.name);
@@ -475,6 +477,10 @@ TEST_F(CatalogTest, DrawsAListItemWithItsGlyph)
     EXPECT_GT(Inked(dated, dateArea), 20);
     EXPECT_EQ(Inked(dated, QRect(237, 0, 3, 16)), 0);
     EXPECT_EQ(Inked(DrawItem(" COAT", list, false), dateArea), 0);
+    // A packed model beside a folder model of its name does not show the folder model's date.
+    const QStringList twins = {"1.?", "COAT.$DCG=" + FixtureDate, "COAT.@=" + FixtureDate};
+    EXPECT_EQ(Inked(DrawItem("@COAT", twins, true), dateArea), 0);
+    EXPECT_GT(Inked(DrawItem(" COAT", twins, true), dateArea), 20);
     EXPECT_TRUE(ModelStatusGlyph("MAYBE").isNull());
 }
 
