@@ -1116,11 +1116,15 @@ void TdTech::ImportClick()
         return;
     if (QFileInfo(name).suffix().compare(QStringLiteral("pth"), Qt::CaseInsensitive) == 0) {
         const QString temp = MakeTempFileName();
-        if (UnpackSingleFile(name, temp))
+        const bool unpacked = UnpackSingleFile(name, temp);
+        if (unpacked)
             LoadTechFile(temp, *CurOps, false, false);
-        else
-            ShowReadError(name);
         QFile::remove(temp);
+        if (!unpacked) {
+            // Nothing was read: the open document and its changed mark stay as they are.
+            ShowReadError(name);
+            return;
+        }
     } else {
         LoadTechFile(name, *CurOps, false, false);
     }
@@ -1274,7 +1278,11 @@ void TdTech::DivisionToggleClick()
 
 void TdTech::DivisionStateClick()
 {
+    // Only the form of the lines is brought in line with the division state: edits not yet written must
+    // still bring the save question at close.
+    const bool wasModified = TechModified;
     ApplyDivisionState();
+    TechModified = wasModified;
     PushTechUndo();
 }
 

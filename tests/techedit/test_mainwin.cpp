@@ -357,10 +357,13 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     EXPECT_FALSE(Act("ToolButton20")->isEnabled());
 
     // A packed file that is not one: the read error names it, and undo still has the document before.
+    // Nothing was read, so edits of the open document still bring the save question.
+    w.RefreshTechView(TMark::Changed, 1);
     const QString bad = WriteFile(QStringLiteral("bad.pth"), QByteArray("not packed"));
     Dialogs().ExpectFile(bad);
     Dialogs().ExpectBox(TMsgKind::Error);
     w.ImportClick();
+    EXPECT_TRUE(TechModified);
     w.UndoClick();
     EXPECT_EQ(CurOps->NumberOpers, 2);
 }
@@ -445,6 +448,23 @@ TEST_F(MainWinTest, DivisionToggleDividesAndJoins)
     EXPECT_FALSE(CurOps->FormByParts);
     EXPECT_EQ(Act("DivisionItem")->text(), joined);
     EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(MainWinTest, ShowingTheDivisionStateKeepsTheChangedMark)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    w.show();
+    CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
+    w.RefreshTechView(TMark::Changed, 1);
+    ASSERT_TRUE(Act("ToolButton29")->isEnabled());
+    Act("ToolButton29")->trigger();
+    EXPECT_TRUE(TechModified);
+    EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+    // The edit is still offered for saving at close.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+    EXPECT_FALSE(w.close());
+    Dialogs().CheckAllUsed();
 }
 
 // ---- windows of other units
