@@ -788,6 +788,8 @@ void TdTech::UpdateMenuStates()
             on = on && !filterBelow;
         if (name.startsWith(QLatin1String("PrintTemplate")))
             on = on && bool(TechWindows.FrPrint);
+        if (name == QLatin1String("ToolButton29"))
+            on = on && !CurOps->FormByParts;
         a->setEnabled(on);
     }
     Action(QStringLiteral("ExportWordItem"))->setVisible(WordExportEnabled);

@@ -440,14 +440,17 @@ TEST_F(MainWinTest, DivisionToggleDividesAndJoins)
     WriteAutosaveOf({1, 2});
     TdTech &w = Open();
     const QString joined = Act("DivisionItem")->text();
+    EXPECT_TRUE(Act("ToolButton29")->isEnabled());
     w.DivisionToggleClick();
     EXPECT_TRUE(CurOps->FormByParts);
     EXPECT_NE(Act("DivisionItem")->text(), joined);
     EXPECT_FALSE(Act("ToolButton5")->isEnabled());
+    EXPECT_FALSE(Act("ToolButton29")->isEnabled());
     w.DivisionToggleClick();
     EXPECT_FALSE(CurOps->FormByParts);
     EXPECT_EQ(Act("DivisionItem")->text(), joined);
     EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(Act("ToolButton29")->isEnabled());
 }
 
 TEST_F(MainWinTest, ShowingTheDivisionStateKeepsTheChangedMark)
