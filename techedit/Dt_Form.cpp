@@ -1041,12 +1041,15 @@ void TdTech::keyPressEvent(QKeyEvent *event)
 
 void TdTech::NewTechClick()
 {
-    const bool wasModified = TechModified;
+    bool wasModified = TechModified;
     TechModified = true;
     if (!AskSaveIfModified()) {
         TechModified = wasModified;
         return;
     }
+    // A technology written (or empty) at the question has nothing left to save, whatever comes next.
+    if (!TechModified)
+        wasModified = false;
     dlgprocessor copy = CurOps->CurMod->dp;
     // Without the model chooser the new technology stays with the model of the open one.
     if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {

@@ -261,9 +261,11 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
         const char *name;
         TMsgButton answer;
         bool chooserOk;
+        bool changed; // the document was changed before; Yes then writes it
     };
-    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true},
-                          {"chooser cancelled", TMsgButton::No, false}};
+    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true, false},
+                          {"chooser cancelled", TMsgButton::No, false, false},
+                          {"written, then chooser cancelled", TMsgButton::Yes, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WriteAutosaveOf({1, 2});
@@ -273,6 +275,9 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
             EXPECT_EQ(file, QStringLiteral("techdp.dat"));
             return c.chooserOk;
         };
+        TechWindows.OpWtDlg = [] { return mrOk; };
+        if (c.changed)
+            w.RefreshTechView(TMark::Changed, 1);
         Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
         w.NewTechClick();
         EXPECT_EQ(CurOps->NumberOpers, 2);
