@@ -1133,8 +1133,12 @@ void TdTech::ImportClick()
     } else {
         LoadTechFile(name, *CurOps, false, false);
     }
+    // A model that can be read brings its record (sizes and all); a failed read would spoil the model name
+    // that RefreshModelRecord keeps, so it is tried on a copy.
     auto probe = std::make_unique<ModelRec>(*CurOps->CurMod);
-    if (!LoadModelRec(*probe, false))
+    if (LoadModelRec(*probe, false))
+        CurOps->CurMod.Edit() = *probe;
+    else
         RefreshModelRecord();
     RegIni->WriteString(Sec, QStringLiteral("iedir"), name);
     ResetAfterLoad();

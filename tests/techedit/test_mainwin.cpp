@@ -373,6 +373,26 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     EXPECT_EQ(CurOps->NumberOpers, 2);
 }
 
+TEST_F(MainWinTest, ImportTakesTheModelRecordOfItsModel)
+{
+    // A technology of a model that can be read: the model's size table comes with the import.
+    // The document's model reference names the model base, whose folder the settings give.
+    const QString folder = Work() + QStringLiteral("MODELS/COAT.$");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(CopyFolderFiles(DataPath(QStringLiteral("pattern/model371/COAT.$")), folder));
+    auto doc = Doc({1, 2});
+    doc->CurMod.Edit().dp.cm.name = QStringLiteral("COAT");
+    const QString file = Home() + QStringLiteral("coat.tch");
+    ASSERT_TRUE(SaveTechFile(file, *doc));
+
+    TdTech &w = Open();
+    Dialogs().ExpectFile(file);
+    w.ImportClick();
+    EXPECT_EQ(CurOps->NumberOpers, 2);
+    EXPECT_EQ(CurOps->CurMod->sz.nsizes, 3);
+    EXPECT_EQ(CurOps->CurMod->sz.sizedef[3], QStringLiteral("48"));
+}
+
 TEST_F(MainWinTest, ExportThatCannotBeWrittenKeepsTheMark)
 {
     WriteAutosaveOf({1});
