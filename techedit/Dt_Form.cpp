@@ -896,7 +896,9 @@ void TdTech::ShowMainWin()
 
 void TdTech::showEvent(QShowEvent *event)
 {
-    ShowMainWin();
+    // Only when the window is shown by the program: a restore from the task bar keeps the clipboard of lines.
+    if (!event->spontaneous())
+        ShowMainWin();
     QMainWindow::showEvent(event);
 }
 

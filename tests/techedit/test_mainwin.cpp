@@ -495,6 +495,22 @@ TEST_F(MainWinTest, ShowingTheDivisionStateKeepsTheChangedMark)
     Dialogs().CheckAllUsed();
 }
 
+TEST_F(MainWinTest, RestoringAMinimisedWindowKeepsTheClipboardOfLines)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    w.show();
+    QCoreApplication::processEvents();
+    w.SelectRowInView(1);
+    w.LineCommand("CopyLines");
+    ASSERT_TRUE(w.Clip.ExistBufOper);
+    w.showMinimized();
+    QCoreApplication::processEvents();
+    w.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Clip.ExistBufOper);
+}
+
 // ---- windows of other units
 // ----------------------------------------------------------------------------------------
 
