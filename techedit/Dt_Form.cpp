@@ -367,6 +367,11 @@ TdTech::~TdTech()
         RegIni->WriteInteger(Sec, QStringLiteral("mwheight"), g.height());
     }
     TechViewFontHook = nullptr;
+    // The dialogs made on first use go with the window that owns them.
+    if (OpSelNumDlg && OpSelNumDlg->parent() == this)
+        OpSelNumDlg = nullptr;
+    if (SetTime && SetTime->parent() == this)
+        SetTime = nullptr;
     if (dtech == this)
         dtech = nullptr;
 }
