@@ -367,6 +367,11 @@ TdTech::~TdTech()
         RegIni->WriteInteger(Sec, QStringLiteral("mwheight"), g.height());
     }
     TechViewFontHook = nullptr;
+    // The dialogs made on first use go with the window that owns them.
+    if (OpSelNumDlg && OpSelNumDlg->parent() == this)
+        OpSelNumDlg = nullptr;
+    if (SetTime && SetTime->parent() == this)
+        SetTime = nullptr;
     if (dtech == this)
         dtech = nullptr;
 }
@@ -788,6 +793,8 @@ void TdTech::UpdateMenuStates()
             on = on && !filterBelow;
         if (name.startsWith(QLatin1String("PrintTemplate")))
             on = on && bool(TechWindows.FrPrint);
+        if (name == QLatin1String("ToolButton29"))
+            on = on && !CurOps->FormByParts;
         a->setEnabled(on);
     }
     Action(QStringLiteral("ExportWordItem"))->setVisible(WordExportEnabled);
@@ -894,7 +901,9 @@ void TdTech::ShowMainWin()
 
 void TdTech::showEvent(QShowEvent *event)
 {
-    ShowMainWin();
+    // Only when the window is shown by the program: a restore from the task bar keeps the clipboard of lines.
+    if (!event->spontaneous())
+        ShowMainWin();
     QMainWindow::showEvent(event);
 }
 
@@ -1039,12 +1048,15 @@ void TdTech::keyPressEvent(QKeyEvent *event)
 
 void TdTech::NewTechClick()
 {
-    const bool wasModified = TechModified;
+    bool wasModified = TechModified;
     TechModified = true;
     if (!AskSaveIfModified()) {
         TechModified = wasModified;
         return;
     }
+    // A technology written (or empty) at the question has nothing left to save, whatever comes next.
+    if (!TechModified)
+        wasModified = false;
     dlgprocessor copy = CurOps->CurMod->dp;
     // Without the model chooser the new technology stays with the model of the open one.
     if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {
@@ -1116,16 +1128,24 @@ void TdTech::ImportClick()
         return;
     if (QFileInfo(name).suffix().compare(QStringLiteral("pth"), Qt::CaseInsensitive) == 0) {
         const QString temp = MakeTempFileName();
-        if (UnpackSingleFile(name, temp))
+        const bool unpacked = UnpackSingleFile(name, temp);
+        if (unpacked)
             LoadTechFile(temp, *CurOps, false, false);
-        else
-            ShowReadError(name);
         QFile::remove(temp);
+        if (!unpacked) {
+            // Nothing was read: the open document and its changed mark stay as they are.
+            ShowReadError(name);
+            return;
+        }
     } else {
         LoadTechFile(name, *CurOps, false, false);
     }
+    // A model that can be read brings its record (sizes and all); a failed read would spoil the model name
+    // that RefreshModelRecord keeps, so it is tried on a copy.
     auto probe = std::make_unique<ModelRec>(*CurOps->CurMod);
-    if (!LoadModelRec(*probe, false))
+    if (LoadModelRec(*probe, false))
+        CurOps->CurMod.Edit() = *probe;
+    else
         RefreshModelRecord();
     RegIni->WriteString(Sec, QStringLiteral("iedir"), name);
     ResetAfterLoad();
@@ -1274,7 +1294,11 @@ void TdTech::DivisionToggleClick()
 
 void TdTech::DivisionStateClick()
 {
+    // Only the form of the lines is brought in line with the division state: edits not yet written must
+    // still bring the save question at close.
+    const bool wasModified = TechModified;
     ApplyDivisionState();
+    TechModified = wasModified;
     PushTechUndo();
 }
 

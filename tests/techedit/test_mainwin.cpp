@@ -261,9 +261,11 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
         const char *name;
         TMsgButton answer;
         bool chooserOk;
+        bool changed; // the document was changed before; Yes then writes it
     };
-    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true},
-                          {"chooser cancelled", TMsgButton::No, false}};
+    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true, false},
+                          {"chooser cancelled", TMsgButton::No, false, false},
+                          {"written, then chooser cancelled", TMsgButton::Yes, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WriteAutosaveOf({1, 2});
@@ -273,6 +275,9 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
             EXPECT_EQ(file, QStringLiteral("techdp.dat"));
             return c.chooserOk;
         };
+        TechWindows.OpWtDlg = [] { return mrOk; };
+        if (c.changed)
+            w.RefreshTechView(TMark::Changed, 1);
         Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
         w.NewTechClick();
         EXPECT_EQ(CurOps->NumberOpers, 2);
@@ -357,12 +362,35 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     EXPECT_FALSE(Act("ToolButton20")->isEnabled());
 
     // A packed file that is not one: the read error names it, and undo still has the document before.
+    // Nothing was read, so edits of the open document still bring the save question.
+    w.RefreshTechView(TMark::Changed, 1);
     const QString bad = WriteFile(QStringLiteral("bad.pth"), QByteArray("not packed"));
     Dialogs().ExpectFile(bad);
     Dialogs().ExpectBox(TMsgKind::Error);
     w.ImportClick();
+    EXPECT_TRUE(TechModified);
     w.UndoClick();
     EXPECT_EQ(CurOps->NumberOpers, 2);
+}
+
+TEST_F(MainWinTest, ImportTakesTheModelRecordOfItsModel)
+{
+    // A technology of a model that can be read: the model's size table comes with the import.
+    // The document's model reference names the model base, whose folder the settings give.
+    const QString folder = Work() + QStringLiteral("MODELS/COAT.$");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(CopyFolderFiles(DataPath(QStringLiteral("pattern/model371/COAT.$")), folder));
+    auto doc = Doc({1, 2});
+    doc->CurMod.Edit().dp.cm.name = QStringLiteral("COAT");
+    const QString file = Home() + QStringLiteral("coat.tch");
+    ASSERT_TRUE(SaveTechFile(file, *doc));
+
+    TdTech &w = Open();
+    Dialogs().ExpectFile(file);
+    w.ImportClick();
+    EXPECT_EQ(CurOps->NumberOpers, 2);
+    EXPECT_EQ(CurOps->CurMod->sz.nsizes, 3);
+    EXPECT_EQ(CurOps->CurMod->sz.sizedef[3], QStringLiteral("48"));
 }
 
 TEST_F(MainWinTest, ExportThatCannotBeWrittenKeepsTheMark)
@@ -437,14 +465,50 @@ TEST_F(MainWinTest, DivisionToggleDividesAndJoins)
     WriteAutosaveOf({1, 2});
     TdTech &w = Open();
     const QString joined = Act("DivisionItem")->text();
+    EXPECT_TRUE(Act("ToolButton29")->isEnabled());
     w.DivisionToggleClick();
     EXPECT_TRUE(CurOps->FormByParts);
     EXPECT_NE(Act("DivisionItem")->text(), joined);
     EXPECT_FALSE(Act("ToolButton5")->isEnabled());
+    EXPECT_FALSE(Act("ToolButton29")->isEnabled());
     w.DivisionToggleClick();
     EXPECT_FALSE(CurOps->FormByParts);
     EXPECT_EQ(Act("DivisionItem")->text(), joined);
     EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(Act("ToolButton29")->isEnabled());
+}
+
+TEST_F(MainWinTest, ShowingTheDivisionStateKeepsTheChangedMark)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    w.show();
+    CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
+    w.RefreshTechView(TMark::Changed, 1);
+    ASSERT_TRUE(Act("ToolButton29")->isEnabled());
+    Act("ToolButton29")->trigger();
+    EXPECT_TRUE(TechModified);
+    EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+    // The edit is still offered for saving at close.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+    EXPECT_FALSE(w.close());
+    Dialogs().CheckAllUsed();
+}
+
+TEST_F(MainWinTest, RestoringAMinimisedWindowKeepsTheClipboardOfLines)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    w.show();
+    QCoreApplication::processEvents();
+    w.SelectRowInView(1);
+    w.LineCommand("CopyLines");
+    ASSERT_TRUE(w.Clip.ExistBufOper);
+    w.showMinimized();
+    QCoreApplication::processEvents();
+    w.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Clip.ExistBufOper);
 }
 
 // ---- windows of other units

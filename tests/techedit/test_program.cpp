@@ -20,6 +20,12 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A runtime folder of its own: another start of the program elsewhere on the machine must not be taken
+    // for a running instance, which would send this one home before it reports.
+    const QString runtime = Home() + QStringLiteral("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("3000"));
     env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
     // A runtime folder of its own, so a program started by another test run cannot take the instance name.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
 {
@@ -93,4 +94,18 @@ TEST_F(MainWinTest, NumberFilterLimitsTheView)
     w.ResetFilterClick();
     EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Operation 30")));
     EXPECT_FALSE(TechModified);
+}
+
+TEST_F(MainWinTest, DialogsOfAClosedMainWindowAreNotReused)
+{
+    // The dialogs are made on first use and owned by the window; a later window makes its own.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TdTech &w = Open();
+        QTimer::singleShot(0, [] { OpSelNumDlg->reject(); });
+        w.NumberFilterClick();
+        QTimer::singleShot(0, [] { SetTime->reject(); });
+        w.TimeFactorClick();
+        Win.reset();
+    }
 }
