@@ -28,11 +28,6 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("3000"));
     env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
-    // A runtime folder of its own, so a program started by another test run cannot take the instance name.
-    QDir().mkpath(Home() + QStringLiteral("runtime"));
-    QFile::setPermissions(Home() + QStringLiteral("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home() + QStringLiteral("runtime"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(KRV_PROGRAM_FILE), {});
