@@ -5,6 +5,7 @@
 #include "p_finddlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -164,6 +165,27 @@ TEST_F(GridTest, OwnerDrawnGridIsToldTheMove)
     EXPECT_EQ(moves[0], std::make_pair(5, 2));
     EXPECT_EQ(Rows(), QStringList({"r1", "r2", "r3", "r4", "r5"}));
     EXPECT_EQ(GridDragRow, -1);
+}
+
+// A text typed into the cell editor belongs to the row it was typed in, not to whatever row the owner moves
+// under the editor.
+TEST_F(GridTest, OwnerDrawnGridLeavesTheCellEditorFirst)
+{
+    QApplication::setActiveWindow(grid_.get());
+    grid_->setCurrentCell(4, 1);
+    grid_->editItem(grid_->item(4, 1));
+    auto *editor = qobject_cast<QLineEdit *>(grid_->indexWidget(grid_->model()->index(4, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("typed"));
+
+    QString seenByOwner;
+    const QPoint start = CellPoint(1, 4);
+    GridRowDragStart(grid_.get(), Qt::LeftButton, start.x(), start.y());
+    const QPoint end = CellPoint(1, 2);
+    DrawGridRowDragEnd(grid_.get(), Qt::LeftButton, end.x(), end.y(),
+                       [&](int32_t, int32_t) { seenByOwner = GridCell(grid_.get(), 1, 4); });
+    EXPECT_EQ(seenByOwner, QStringLiteral("typed"));
+    EXPECT_FALSE(grid_->isPersistentEditorOpen(grid_->model()->index(4, 1)) || editor->isVisible());
 }
 
 TEST_F(GridTest, InsertAndDeleteRows)
