@@ -273,6 +273,8 @@ QString WrapLineText(const QString &text, int32_t w, int32_t k)
 
 int32_t RichEditCaretLine(const QTextEdit *edit)
 {
+    // Summing line lengths without their breaks drifts by one position per line and names the next line for
+    // a caret near a line's end; the document knows the caret's line itself.
     return edit->textCursor().blockNumber();
 }
 

@@ -275,6 +275,14 @@ TEST_F(RichTextTest, CaretLineAndHighlight)
     EXPECT_EQ(RichEditCaretLine(edit_.get()), 2);
     edit_->setTextCursor(QTextCursor(edit_->document()->findBlockByNumber(1)));
     EXPECT_EQ(RichEditCaretLine(edit_.get()), 1);
+    // A caret at the end of a line, the text's end included, stays on that line: the line breaks before it
+    // take up positions too.
+    for (const int32_t line : {0, 1, 2}) {
+        QTextCursor end(edit_->document()->findBlockByNumber(line));
+        end.movePosition(QTextCursor::EndOfBlock);
+        edit_->setTextCursor(end);
+        EXPECT_EQ(RichEditCaretLine(edit_.get()), line) << "end of line " << line;
+    }
 
     HighlightRichEditLine(edit_.get(), 1, 0x0000FF); // red in the low byte
     EXPECT_EQ(edit_->textCursor().selectedText(), QStringLiteral("Alpha gamma"));
