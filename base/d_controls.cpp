@@ -75,9 +75,16 @@ QStringList WrapLines(const QString &text, int32_t w)
     return lines;
 }
 
+// Only a..z match their capitals: control names differing in any other letter are different controls.
 bool SameLatinText(const QString &a, const QString &b)
 {
-    return UpperStr(a) == UpperStr(b);
+    if (a.size() != b.size())
+        return false;
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (upper(a[i].unicode()) != upper(b[i].unicode()))
+            return false;
+    return true;
 }
 
 } // namespace

@@ -325,6 +325,8 @@ TEST(Controls, EnableGroups)
     edit->setObjectName(QStringLiteral("Edit1"));
     auto *inner = new QGroupBox(&group);
     auto *grandchild = new QLineEdit(inner);
+    auto *accented = new QLineEdit(&group);
+    accented->setObjectName(QString::fromUtf8("Édit"));
 
     EnableGroupExcept(&group, false, QStringLiteral("keepBUTTON"));
     EXPECT_TRUE(keep->isEnabled());
@@ -339,6 +341,11 @@ TEST(Controls, EnableGroups)
     EXPECT_FALSE(group.isEnabled());
     EXPECT_FALSE(keep->isEnabled());
     EXPECT_FALSE(grandchild->isEnabled());
+
+    // Only a..z match their capitals.
+    EnableControlGroup(&group, true);
+    EnableGroupExcept(&group, false, QString::fromUtf8("édit"));
+    EXPECT_FALSE(accented->isEnabled());
 }
 
 TEST(Controls, ListBoxSelection)
