@@ -371,6 +371,33 @@ TEST(Controls, ListBoxSelection)
     EXPECT_EQ(SetListBoxScrollWidth(&box, box.font(), 20), width + 20);
 }
 
+// The menu drops from the button's bottom-right corner, the find dialog stands at the view's top-right one,
+// wherever the two sit inside their window.
+TEST(Controls, PopupsStandBesideTheirControls)
+{
+    QWidget form;
+    form.setGeometry(100, 80, 400, 300);
+    auto *panel = new QWidget(&form);
+    panel->setGeometry(10, 20, 300, 200);
+    auto *button = new QPushButton(panel);
+    button->setGeometry(30, 40, 50, 20);
+    auto *edit = new QTextEdit(panel);
+    edit->setGeometry(5, 70, 120, 90);
+    form.show();
+    const QPoint origin = form.mapToGlobal(QPoint(0, 0));
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    PopupMenuAtButton(&menu, &form, button);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.pos(), origin + QPoint(10 + 30 + 50, 20 + 40 + 20));
+
+    TFindDialog dialog;
+    EXPECT_TRUE(ShowFindDialogBeside(&dialog, edit, &form));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.pos(), origin + QPoint(10 + 5 + 120, 20 + 70));
+}
+
 using MenuTest = KrvTest;
 
 TEST_F(MenuTest, NameTemplateMenu)
