@@ -23,11 +23,7 @@ protected:
     {
         KrvTest::SetUp();
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-        const QString runtime = Home() + QStringLiteral("run");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
     }
     void TearDown() override
     {

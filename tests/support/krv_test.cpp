@@ -58,6 +58,14 @@ QByteArray KrvTest::ReadBytes(const QString &path)
     return f.readAll();
 }
 
+QString KrvTest::PrivateRuntimeDir() const
+{
+    const QString runtime = home_ + QStringLiteral("run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return runtime;
+}
+
 QString KrvTest::DataPath(const QString &relative)
 {
     return QStringLiteral(KRV_TEST_DATA_DIR "/") + relative;

@@ -39,6 +39,9 @@ protected:
     // Writes bytes to a file below the home folder (folders created); returns its full path.
     QString WriteFile(const QString &relative, const QByteArray &bytes) const;
     static QByteArray ReadBytes(const QString &path);
+    // A runtime folder of this test's own (mode 0700), for starts of the program and instance locks that must
+    // not meet another test run's.
+    QString PrivateRuntimeDir() const;
     // A fixture of tests/data/<relative>.
     static QString DataPath(const QString &relative);
     // The scripted boxes and dialogs of this test: queue the answers of the boxes a test expects.

@@ -67,3 +67,21 @@ private:
     std::vector<TFileDialogRequest> fileRequests_;
     int quitRequests_ = 0;
 };
+
+// Answers every box with OK and counts them: for loops over many damaged files, where which box comes is not
+// the point, only that nothing crashes. Other dialogs answer as cancelled.
+class TCountedBoxes final : public TDialogService
+{
+public:
+    int boxes = 0;
+    TMsgButton MessageBox(const TMsgBoxRequest &) override
+    {
+        ++boxes;
+        return TMsgButton::Ok;
+    }
+    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
+    bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
+    bool ColorDialog(int32_t &) override { return false; }
+    bool FontDialog(QFont &) override { return false; }
+    void RequestQuit() override {}
+};

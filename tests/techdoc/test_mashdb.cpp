@@ -305,7 +305,7 @@ TEST_F(TechDBTest, UnwritableFilesShowTheirErrors)
 // Every shortening of the machine and thread fixtures: no crash, and a failure changes nothing it should not.
 TEST_F(TechDBTest, EveryMachineAndThreadTruncationReadsSafely)
 {
-    TAnyBoxes boxes;
+    TCountedBoxes boxes;
     SetDialogService(&boxes);
     for (const char *file : {"TechDB/@@Mashs.dat", "TechDB/wYarn.DAT"}) {
         const QByteArray bytes = ReadBytes(Fixture(QString::fromLatin1(file)));

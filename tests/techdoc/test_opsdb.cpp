@@ -430,7 +430,7 @@ TEST_F(TechDBTest, AFileEndingInsideTheElementsKeepsWhatWasRead)
 // Every shortening of every fixture file, line by line: no crash, and a failed read leaves an empty document.
 TEST_F(TechDBTest, EveryTruncationReadsSafely)
 {
-    TAnyBoxes boxes;
+    TCountedBoxes boxes;
     SetDialogService(&boxes);
     const std::pair<const char *, bool> files[] = {
         {"TechDB/#wOpsDB.1", false}, {"TechDB/#wOpsDB.2", false}, {"Nodes/#wNd_1.1", true}};

@@ -22,10 +22,7 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // A runtime folder of its own: another start of the program elsewhere on the machine must not be taken
     // for a running instance, which would send this one home before it reports.
-    const QString runtime = Home() + QStringLiteral("run");
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), PrivateRuntimeDir());
     env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("3000"));
     env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
     program.setProcessEnvironment(env);
