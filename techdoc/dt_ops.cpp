@@ -56,11 +56,6 @@ void SetCodeDigits(QString &code, int32_t from, int32_t n)
     code.replace(from, 3, ThreeDigits(n));
 }
 
-int32_t LineCount(const Ops &doc)
-{
-    return ClampI(doc.NumberOpers, 0, MaxOpers);
-}
-
 // Lines of the document kept, in order, where keep is true; the rest are dropped.
 void KeepLines(Ops &doc, const std::vector<bool> &keep)
 {
@@ -139,6 +134,11 @@ void MakePlainLine(Op &line)
     line.OpIDx = 0;
 }
 } // namespace
+
+int32_t LineCount(const Ops &doc)
+{
+    return ClampI(doc.NumberOpers, 0, MaxOpers);
+}
 
 // ---- letters and names ----------------------------------------------------------------------------------
 

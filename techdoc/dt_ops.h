@@ -62,6 +62,10 @@ QString GetOpCodeVarPrefix(const QString &code);
 // the number, otherwise one blank.
 QString FormatOpNumber(const Op &line);
 
+// The lines of a document that may be used: NumberOpers held to 0..800, as a damaged count must not reach
+// past the line slots.
+int32_t LineCount(const Ops &doc);
+
 // ---- lookups (line numbers 1..NumberOpers, 0 when nothing is found)
 // ----------------------------------------
 
