@@ -153,6 +153,25 @@ TEST_F(RenderRulesTest, EmptyDocumentOrBothPartsOffGiveNoText)
     EXPECT_EQ(text.Headings.size(), 5);
 }
 
+TEST_F(RenderRulesTest, ADamagedLineCountDrawsOnlyTheLineSlots)
+{
+    Oper(u"Стачать"_s, 1, 1, 10);
+    Oper(u"Обметать"_s, 2, 1, 10);
+    const struct {
+        int32_t count;
+        std::size_t rows;
+    } cases[] = {{MaxOpers + 100, MaxOpers + 1}, {-3, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        Doc().NumberOpers = c.count;
+        const TTechText text = Build();
+        EXPECT_EQ(text.Rows.size(), c.rows);
+        EXPECT_EQ(text.Lines.isEmpty(), c.count < 0);
+        if (c.count > 0)
+            EXPECT_EQ(ViewLineToRow(text, RowToViewLine(text, MaxOpers)), MaxOpers);
+    }
+}
+
 TEST_F(RenderRulesTest, LineMapAnswersHeadingsWithZeroAndFindsEveryDrawnLine)
 {
     Oper(u"Стачать"_s, 1, 1, 10).OpAddMh1 = u"Лапка"_s;
