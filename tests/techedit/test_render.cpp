@@ -40,6 +40,21 @@ TEST_F(RenderRulesTest, DefaultColumnsMakeATableOf120WithOperationLinesOf119)
     EXPECT_EQ(lines[2].mid(50, 19).trimmed(), u"Лапка"_s);
 }
 
+// A rebuild takes the bounded width of a column, so a width of a billion in the settings costs no more
+// than 60.
+TEST_F(RenderRulesTest, AnOutOfRangeWidthInTheSettingsDrawsAsTheWidestOfItsColumn)
+{
+    Oper(u"Стачать"_s, 1, 1, 10);
+    const QString use = FormatColumnList(MemoColUseDef);
+    SetColumns(use, u"4,60"_s);
+    const TTechText widest = Build();
+    SetColumns(use, u"4,1000000000"_s);
+    EXPECT_EQ(ReadRenderSettings().Width[2], 60);
+    const TTechText text = Build();
+    EXPECT_EQ(text.TableWidth, widest.TableWidth);
+    EXPECT_EQ(text.Lines, widest.Lines);
+}
+
 TEST_F(RenderRulesTest, LongNamesAreCutOrWrapped)
 {
     const QString word100(100, u'Ш');
