@@ -551,6 +551,8 @@ QByteArray BuildTechFile(const Ops &doc)
 {
     auto copy = std::make_unique<Ops>();
     *copy = doc;
+    // The copy is written as it comes out; parts that cannot be joined are the open document's affair, told
+    // by the command that joins it, not by every autosave.
     NormalizeOpOrder(*copy);
     if (PlacesPerOp < 1)
         PlacesPerOp = 1;
@@ -743,7 +745,7 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     if (in.Failed())
         return fail(true);
     if (doc.FormByParts)
-        JoinDividedOps(doc);
+        WarnUnjoinedParts(JoinDividedOps(doc));
     FixOpTypes(doc, true);
     CheckDataVersion(v, DataKindTechnology);
     return true;
