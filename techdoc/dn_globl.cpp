@@ -37,6 +37,10 @@ int32_t TechFileVersion = 0;
 std::array<int32_t, 20> MemoColWidthDef = {0, 4, 44, 19, 12, 7, 8, 12, 8, 9, 4, 6, 3, 3, 9, 8, 6, 12, 10, 8};
 std::array<int32_t, 20> MemoColUseDef = {0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 0};
 std::array<int32_t, 20> MemoColOrder = {0, 1, 2, 3, 4, 5, 0, 7, 0, 0, 8, 9, 10, 11, 12, 13, 14, 15, 0, 6};
+const std::array<int32_t, 20> MemoColWidthMin = {0, 4, 30, 15, 6, 7, 5, 5, 5, 5,
+                                                 3, 5, 3,  3,  7, 5, 6, 3, 6, 6};
+const std::array<int32_t, 20> MemoColWidthMax = {0, 4,  60, 40, 15, 15, 8,  12, 12, 12,
+                                                 5, 12, 5,  5,  12, 10, 30, 15, 12, 20};
 
 int32_t GetEditIntInRange(QString &text, int32_t low, int32_t high, int32_t &value)
 {

@@ -48,6 +48,9 @@ extern int32_t TechFileVersion;
 extern std::array<int32_t, 20> MemoColWidthDef;
 extern std::array<int32_t, 20> MemoColUseDef;
 extern std::array<int32_t, 20> MemoColOrder;
+// The widths a column may take, wherever a width comes from.
+extern const std::array<int32_t, 20> MemoColWidthMin;
+extern const std::array<int32_t, 20> MemoColWidthMax;
 
 constexpr int32_t MaxGrades = 9;
 constexpr int32_t MaxWorkKinds = 6;

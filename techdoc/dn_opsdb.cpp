@@ -439,8 +439,9 @@ bool ReadOpsDBFile(const QString &name, Ops &doc, int32_t &count, bool withNumbe
     }
     doc.NumberOpers = nameOnly ? 0 : count;
     // Lines of a type that is neither operation nor node header are repaired here, where they come in, and
-    // keep their error mark, so the technology they are taken into shows them red and holds no bad type.
-    for (int32_t e = 0; e < doc.NumberOpers; ++e) {
+    // keep their error mark, so the technology they are taken into shows them red and holds no bad type. Line
+    // 0 is the file's own header, never taken into a technology.
+    for (int32_t e = 1; e <= doc.NumberOpers; ++e) {
         const Op &line = doc.o[std::size_t(e)];
         if (line.OpType != 1 && line.OpType != 2) {
             Op &edit = doc.o.Edit(std::size_t(e));

@@ -90,7 +90,7 @@ float CalcTechTakt()
     if (doc.NormaNumWorkers < 1)
         return 0;
     float sum = 0;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType == 1)
             sum += GetOpNormTime(line);
@@ -102,7 +102,7 @@ float CalcPlaceTime(int32_t place)
 {
     const Ops &doc = Cur();
     float sum = 0;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 1)
             continue;
@@ -131,7 +131,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
     // The stored order repeats a node's header wherever its lines resume, and lines are moved about in the
     // editor: a node's time is that of its own lines wherever they stand, its header counted once.
     std::array<int32_t, MaxNodeNumbers + 1> entryOfNode{};
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 2)
             continue;
@@ -145,7 +145,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
         if (line.OPNode != 0)
             entryOfNode[line.OPNode] = table.count;
     }
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType == 2 || line.OPNode == 0 || entryOfNode[line.OPNode] == 0)
             continue;
@@ -220,7 +220,7 @@ bool BuildThreadTypes()
 bool FindPlaceWorker(int32_t place, PeopData &worker)
 {
     const Ops &doc = Cur();
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpNPart == place && !IsBlank(line.oppeop[0].Tabnum)) {
             worker = line.oppeop[0];

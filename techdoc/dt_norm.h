@@ -10,6 +10,9 @@
 #include <cstdint>
 
 constexpr int32_t MaxNodeTimes = 400;
+// Decimals a price can be rounded to: a price times 10 to the power of more would leave the integers the
+// rounding works in, and the settings offer no more.
+constexpr int32_t MaxPriceDecimals = 10;
 
 // Node time of one node, keyed by the OpNum of its header.
 struct NodeTimeRec {

@@ -56,11 +56,6 @@ void SetCodeDigits(QString &code, int32_t from, int32_t n)
     code.replace(from, 3, ThreeDigits(n));
 }
 
-int32_t LineCount(const Ops &doc)
-{
-    return ClampI(doc.NumberOpers, 0, MaxOpers);
-}
-
 // Lines of the document kept, in order, where keep is true; the rest are dropped.
 void KeepLines(Ops &doc, const std::vector<bool> &keep)
 {
@@ -139,6 +134,11 @@ void MakePlainLine(Op &line)
     line.OpIDx = 0;
 }
 } // namespace
+
+int32_t LineCount(const Ops &doc)
+{
+    return ClampI(doc.NumberOpers, 0, MaxOpers);
+}
 
 // ---- letters and names ----------------------------------------------------------------------------------
 
@@ -769,16 +769,16 @@ bool DivideOpsByPlaces(Ops &doc)
     return true;
 }
 
-void JoinDividedOps(Ops &doc)
+int32_t JoinDividedOps(Ops &doc)
 {
     if (!doc.divided)
-        return;
+        return 0;
     const int32_t count = LineCount(doc);
     for (int32_t i = 1; i <= count; ++i)
         if (doc.o[i].delop)
             doc.o.Edit(i).delop = false;
 
-    bool leftOver = false;
+    int32_t leftOver = 0;
     for (int32_t i = 1; i <= count; ++i) {
         if (doc.o[i].OpLevel != 1)
             continue;
@@ -797,7 +797,7 @@ void JoinDividedOps(Ops &doc)
             // An operation has five places besides its main one; a damaged file may name more.
             if (k >= MaxExtraPlaces) {
                 MakePlainLine(part);
-                leftOver = true;
+                ++leftOver;
                 continue;
             }
             ++k;
@@ -817,7 +817,7 @@ void JoinDividedOps(Ops &doc)
     for (int32_t i = 1; i <= count; ++i)
         if (doc.o[i].OpLevel == 2 && !doc.o[i].delop) {
             MakePlainLine(doc.o.Edit(i));
-            leftOver = true;
+            ++leftOver;
         }
 
     std::vector<bool> keep(count + 1, true);
@@ -825,17 +825,22 @@ void JoinDividedOps(Ops &doc)
         keep[i] = !doc.o[i].delop;
     KeepLines(doc, keep);
     doc.divided = false;
-    if (leftOver)
+    return leftOver;
+}
+
+void WarnUnjoinedParts(int32_t parts)
+{
+    if (parts > 0)
         ShowWarning(TechMsg(QStringLiteral("T9002"),
                             QStringLiteral("Части разделённой операции, которые нельзя присоединить к ней, "
                                            "оставлены отдельными операциями.")));
 }
 
-void NormalizeOpOrder(Ops &doc)
+int32_t NormalizeOpOrder(Ops &doc)
 {
     doc.FormByParts = false;
     doc.OpSortType = 0;
-    JoinDividedOps(doc);
+    const int32_t unjoined = JoinDividedOps(doc);
 
     const int32_t count = LineCount(doc);
     std::vector<int32_t> ops, heads;
@@ -886,6 +891,7 @@ void NormalizeOpOrder(Ops &doc)
     for (std::size_t i = 0; i < order.size(); ++i)
         doc.o.Renew(i + 1, old->o[order[i]]);
     doc.NumberOpers = int32_t(order.size());
+    return unjoined;
 }
 
 // ---- display filter ------------------------------------------------------------------------------------

@@ -62,6 +62,10 @@ QString GetOpCodeVarPrefix(const QString &code);
 // the number, otherwise one blank.
 QString FormatOpNumber(const Op &line);
 
+// The lines of a document that may be used: NumberOpers held to 0..800, as a damaged count must not reach
+// past the line slots.
+int32_t LineCount(const Ops &doc);
+
 // ---- lookups (line numbers 1..NumberOpers, 0 when nothing is found)
 // ----------------------------------------
 
@@ -155,9 +159,15 @@ bool FindPlaceInUchsFrom(const uchs &places, int32_t from, int32_t place, int32_
 // One line per work place. Refused with a message, the document unchanged, when the result would not fit
 // into 800 lines; true when the document is divided afterwards.
 bool DivideOpsByPlaces(Ops &doc);
-void JoinDividedOps(Ops &doc);
+// Joins the parts to their operations and returns the number of parts that could not be joined (no main line,
+// or more than five), which stay as operations of their own. It shows nothing: a command tells the user with
+// WarnUnjoinedParts, while a save in the background stays quiet.
+int32_t JoinDividedOps(Ops &doc);
+// Warning "T9002" when parts could not be joined; nothing for 0.
+void WarnUnjoinedParts(int32_t parts);
 // The order technology files are written in: joined, operations by number, each node under its header.
-void NormalizeOpOrder(Ops &doc);
+// Returns what JoinDividedOps returned.
+int32_t NormalizeOpOrder(Ops &doc);
 
 // ---- display filter ------------------------------------------------------------------------------------
 

@@ -42,6 +42,7 @@ constexpr int32_t SinceThreadColour = 343; // colour and colour name of machine 
 constexpr int32_t SinceKindAndType = 364;  // OPTWNum and OPOpNum stored, not taken from the code letters
 constexpr int32_t SincePlaceTimes = 369;   // division fields and place times stored
 constexpr int32_t SinceMachineKind = 371;  // machine work kind as a number and the count of place lengths
+constexpr int32_t SinceTabnumFields = 371; // a personnel number per place, each in a field of 12 characters
 
 constexpr int32_t OldStepCount = 32;
 constexpr int32_t OldSeamCount = 8;
@@ -382,7 +383,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     in.Skip(1);
     in.NumLine();
     op.OPKvali = uint8_t(IntIn(in, 0, 255));
-    DecodeTabnums(in.Line(), op, q, u_);
+    DecodeTabnums(in.Line(), op, q, u_, v_);
     op.oppeop[0].Name = in.Str(u_);
     in.NumLine();
     op.OpKoeArmT = in.Real();
@@ -530,11 +531,13 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     return text;
 }
 
-void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode)
+void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode, int32_t version)
 {
     q = ClampI(q, 0, MaxExtraPlaces);
     const qsizetype width = unicode ? 4 * TabnumWidth : TabnumWidth;
-    const bool fields = text.size() > width;
+    // Older programs kept one number per line, of any length: splitting it would invent numbers for the
+    // other places, which a save would then store as real ones.
+    const bool fields = version >= SinceTabnumFields && text.size() > width;
     for (int32_t k = 0; k <= q; ++k) {
         QByteArray part;
         if (fields)
@@ -551,6 +554,8 @@ QByteArray BuildTechFile(const Ops &doc)
 {
     auto copy = std::make_unique<Ops>();
     *copy = doc;
+    // The copy is written as it comes out; parts that cannot be joined are the open document's affair, told
+    // by the command that joins it, not by every autosave.
     NormalizeOpOrder(*copy);
     if (PlacesPerOp < 1)
         PlacesPerOp = 1;
@@ -743,7 +748,7 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     if (in.Failed())
         return fail(true);
     if (doc.FormByParts)
-        JoinDividedOps(doc);
+        WarnUnjoinedParts(JoinDividedOps(doc));
     FixOpTypes(doc, true);
     CheckDataVersion(v, DataKindTechnology);
     return true;

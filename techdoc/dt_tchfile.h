@@ -38,9 +38,10 @@ void FixOpTypes(Ops &doc, bool warn);
 // The personnel numbers of places 0..p on one line: each but the last padded to a field of 12 characters, so
 // that a reader taking the whole line as the number of place 0 still reads that number right.
 QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode);
-// Splits that line into the numbers of places 0..q, each a field of 12 characters. A line no longer than one
-// field is the number of place 0, as files that kept the numbers without padding hold them.
-void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode);
+// Splits that line, of a file of the given format, into the numbers of places 0..q, each a field of 12
+// characters. In a file older than 371, and in a line no longer than one field, the line is the number of
+// place 0 (cut to its field) and the other places stay empty.
+void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode, int32_t version);
 
 // Technology k of a model: CurOps written under the file name of the new form; only after it was written is
 // the file of the old name form removed.

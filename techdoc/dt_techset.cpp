@@ -8,6 +8,7 @@
 #include "dt_datafile.h"
 #include "dt_dopelem.h"
 #include "dt_folders.h"
+#include "dt_norm.h"
 #include "dt_time.h"
 #include "p_codepage.h"
 #include "p_path.h"
@@ -456,7 +457,7 @@ bool ParseWorkInfo(TDataReader &in, WkIR &w, float &shiftHours)
     in.NumLine();
     w.APt1 = in.Int();
     w.Apt2 = in.Int();
-    w.APt3 = in.Int();
+    w.APt3 = ClampI(in.Int(), 0, MaxPriceDecimals);
     w.Apt4 = in.Int();
     if (v <= 275) {
         w.F1 = QStringLiteral("7.") + QString::number(w.APt1);
@@ -904,9 +905,11 @@ int32_t GetMemoColWidth(int32_t n)
     if (n < 1 || n > MemoColumns)
         return 0;
     int32_t width = 0;
-    if (TextToInt(ColumnListWord(QStringLiteral("mfitemwidth"), MemoColWidthDef, n), width))
-        return width;
-    return MemoColWidthDef[std::size_t(n)];
+    if (!TextToInt(ColumnListWord(QStringLiteral("mfitemwidth"), MemoColWidthDef, n), width))
+        width = MemoColWidthDef[std::size_t(n)];
+    // Every line of the text is as wide as its columns: a width from a hand-edited or foreign settings file
+    // must not make a rebuild write millions of blanks.
+    return ClampI(width, MemoColWidthMin[std::size_t(n)], MemoColWidthMax[std::size_t(n)]);
 }
 
 int32_t GetMemoColPos(int32_t n)

@@ -853,7 +853,7 @@ void TdTech::ApplyDivisionState()
     if (CurOps->FormByParts)
         DivideOpsByPlaces(*CurOps);
     else
-        JoinDividedOps(*CurOps);
+        WarnUnjoinedParts(JoinDividedOps(*CurOps));
     RefreshTechView(TMark::Unchanged, -1);
     ToolButton29->setToolTip(Text("T003", u"Показать по состоянию разделения"));
     ToolButton29->setEnabled(!CurOps->FormByParts);
@@ -1105,7 +1105,7 @@ void TdTech::WriteTechClick()
     if (!TechWindows.OpWtDlg)
         return;
     if (TechWindows.OpWtDlg() == mrOk) {
-        NormalizeOpOrder(*CurOps);
+        WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
         PushTechUndo();
         UpdateCaption();
         RefreshTechView(TMark::Unchanged, CurOpIndex);
@@ -1238,7 +1238,7 @@ void TdTech::SortBySectionsClick()
 
 void TdTech::SortByNumberClick()
 {
-    NormalizeOpOrder(*CurOps);
+    WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
     RefreshTechView(TMark::Changed, -1);
     PushTechUndo();
 }
@@ -1280,7 +1280,7 @@ void TdTech::DivisionToggleClick()
     CurOps->OpSortType = 0;
     if (CurOps->FormByParts) {
         CurOps->FormByParts = false;
-        NormalizeOpOrder(*CurOps);
+        WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
     } else if (DivideOpsByPlaces(*CurOps)) {
         CurOps->FormByParts = true;
     } else {
@@ -1439,7 +1439,7 @@ void TdTech::ManualDivisionClick()
         return;
     TDocCopy copy;
     if (!OperDivisionNew) {
-        JoinDividedOps(*CurOps);
+        WarnUnjoinedParts(JoinDividedOps(*CurOps));
         CurOps->FormByParts = false;
         if (TechWindows.HandOperDialog() == mrCancel) {
             copy.Restore();

@@ -328,7 +328,7 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
     for (int32_t i = 1; i <= k; ++i)
         if (picked->o[i].OpType == 1)
             picked->o.Edit(i).OpNum = ++m;
-    JoinDividedOps(doc);
+    WarnUnjoinedParts(JoinDividedOps(doc));
     place.CurOpIndex = 0;
     for (int32_t i = 1; i <= k; ++i)
         InsertOpAt(doc, Count(doc) + 1, picked->o[i]);

@@ -7,9 +7,6 @@
 
 #include <QStringList>
 
-const TMemoColValues MemoColWidthMin = {0, 4, 30, 15, 6, 7, 5, 5, 5, 5, 3, 5, 3, 3, 7, 5, 6, 3, 6, 6};
-const TMemoColValues MemoColWidthMax = {0, 4,  60, 40, 15, 15, 8,  12, 12, 12,
-                                        5, 12, 5,  5,  12, 10, 30, 15, 12, 20};
 const std::array<bool, 20> MemoColFixed = {false, true, true, true};
 std::array<QString, 20> MemoColTitles;
 

@@ -2,6 +2,7 @@
 // use flags and widths that the column dialog edits and stores (technology editor).
 #pragma once
 
+#include "dn_globl.h"
 #include "dt_techset.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 #include <array>
 #include <cstdint>
 
-extern const TMemoColValues MemoColWidthMin;
-extern const TMemoColValues MemoColWidthMax;
 extern const std::array<bool, 20> MemoColFixed;
 // Heading texts of columns 1..19, loaded by LoadMemoColTitles.
 extern std::array<QString, 20> MemoColTitles;

@@ -47,6 +47,7 @@ struct Builder {
     const TRenderSettings &S;
     TTechText &Out;
     const Ops &Doc;
+    const int32_t DocLines; // the document's line count, held to the line slots
     std::vector<int32_t> Shown; // shown columns in position order
     bool Centred = false;
     std::vector<PlaceSum> Places; // 0..300, filled on first use
@@ -55,7 +56,8 @@ struct Builder {
     std::vector<float> Price;
     std::vector<float> Norm;
 
-    Builder(const TRenderSettings &s, TTechText &out, const Ops &doc) : S(s), Out(out), Doc(doc)
+    Builder(const TRenderSettings &s, TTechText &out, const Ops &doc)
+        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc))
     {
         const int32_t maxPos = MaxMemoColPos();
         for (int32_t p = 1; p <= maxPos; ++p) {
@@ -64,9 +66,12 @@ struct Builder {
                 Shown.push_back(col);
         }
         Centred = TechSet2[15];
-        Price.resize(std::size_t(doc.NumberOpers) + 1);
-        Norm.resize(std::size_t(doc.NumberOpers) + 1);
-        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        Price.resize(std::size_t(DocLines) + 1);
+        Norm.resize(std::size_t(DocLines) + 1);
+        // A part routine may be the first to write into a fresh text: every line needs its place in the map.
+        if (Out.Rows.size() < std::size_t(DocLines) + 1)
+            Out.Rows.resize(std::size_t(DocLines) + 1);
+        for (int32_t i = 1; i <= DocLines; ++i) {
             Price[i] = GetOpPrice(doc.o[i]);
             Norm[i] = GetOpNormTime(doc.o[i]);
         }
@@ -181,7 +186,7 @@ void Builder::BuildPlaces()
         return;
     PlacesReady = true;
     Places.assign(MaxPlace + 1, PlaceSum());
-    for (int32_t i = 1; i <= Doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= DocLines; ++i) {
         const Op &line = Doc.o[i];
         if (line.OpType != 1)
             continue;
@@ -442,7 +447,7 @@ void Builder::Totals()
 {
     float price = 0;
     float time = 0;
-    for (int32_t i = 1; i <= Doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= DocLines; ++i) {
         price += Price[i];
         if (Doc.o[i].OpType == 1)
             time += Norm[i];
@@ -542,10 +547,11 @@ int32_t CollectUsedMachines()
 int32_t CollectUsedMachinesOf(Ops &doc)
 {
     const int32_t oldCount = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    const int32_t lines = LineCount(doc);
     // Names are compared trimmed both when an entry is kept and when a machine is added, so that a name with
     // a stray blank never drops an entry only to add it again without its thread settings.
     QSet<QString> lineNames;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+    for (int32_t i = 1; i <= lines; ++i)
         lineNames.insert(TrimStr(doc.o[i].OpMachName));
 
     std::vector<int32_t> kept;
@@ -563,7 +569,7 @@ int32_t CollectUsedMachinesOf(Ops &doc)
     };
     std::vector<NewEntry> added;
     int32_t leftOut = 0;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= lines; ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 1)
             continue;
@@ -609,7 +615,7 @@ int32_t CollectUsedMachinesOf(Ops &doc)
         entriesOf[TrimStr(doc.UsedMachines[m].NameMachine)].push_back(m);
         sums[m].NPartx = doc.UsedMachines[m].oxx.NPartx;
     }
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= lines; ++i) {
         const Op &line = doc.o[i];
         const auto it = entriesOf.constFind(TrimStr(line.OpMachName));
         if (it == entriesOf.constEnd())
@@ -695,12 +701,12 @@ void RenderTechTable(const TRenderSettings &settings, TTechText &text)
     if (doc.FormByParts) {
         int32_t place = 0;
         bool found = false;
-        for (int32_t i = 1; i <= doc.NumberOpers && !found; ++i)
+        for (int32_t i = 1; i <= b.DocLines && !found; ++i)
             if (doc.o[i].OpType != 2 && OpPassesFilter(i)) {
                 place = doc.o[i].OpCurUch;
                 found = true;
             }
-        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        for (int32_t i = 1; i <= b.DocLines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpType == 2 || !OpPassesFilter(i))
                 continue;
@@ -715,7 +721,7 @@ void RenderTechTable(const TRenderSettings &settings, TTechText &text)
         b.Add(QString(text.TableWidth, u'-'));
         b.Add(QString());
     } else {
-        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        for (int32_t i = 1; i <= b.DocLines; ++i) {
             const Op &line = doc.o[i];
             if (!OpPassesFilter(i))
                 continue;
@@ -820,7 +826,8 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
 
     if (TechSet1[22]) {
         std::vector<float> perPlace(MaxPlace + 1, 0.0f);
-        for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const int32_t lines = LineCount(doc);
+        for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpCurUch >= 1 && line.OpCurUch <= MaxPlace)
                 perPlace[line.OpCurUch] += SumOpSeamLengths(line, 1) + float(line.NumChain) * line.LenChain +
@@ -857,8 +864,8 @@ void BuildTechText(const TRenderSettings &settings, TTechText &text)
     if (!CurOps)
         return;
     Ops &doc = *CurOps;
-    text.Rows.assign(std::size_t(doc.NumberOpers) + 1, TRowPlace());
-    if (doc.NumberOpers >= 1 && (TechSet1[2] || TechSet1[3])) {
+    text.Rows.assign(std::size_t(LineCount(doc)) + 1, TRowPlace());
+    if (LineCount(doc) >= 1 && (TechSet1[2] || TechSet1[3])) {
         text.MachinesLeftOut = CollectUsedMachines();
         InitTechUnitTexts();
         int32_t width = 0;

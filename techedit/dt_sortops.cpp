@@ -91,48 +91,51 @@ void RenumberOpsByNodes()
         return;
     PlaceNodeRows();
     Ops &doc = *CurOps;
+    const int32_t count = LineCount(doc);
 
-    // The new number of every old node number, from its first header, so that a line of a node that does not
-    // follow its header still goes with it.
+    // A node is its old number, not a header: the stored order repeats a node's header wherever its lines
+    // resume, and lines need not follow their header. Every header and line of one old number takes the new
+    // number of the node's first header; a header without a number is a node of its own.
     std::array<int32_t, 256> newOf{};
+    std::vector<int32_t> headerNew(std::size_t(count) + 1, 0);
     int32_t n = 0;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
-        if (line.OpType == 2) {
-            ++n;
-            if (line.OPNode != 0 && newOf[line.OPNode] == 0)
-                newOf[line.OPNode] = n;
+        if (line.OpType != 2)
+            continue;
+        if (line.OPNode != 0 && newOf[line.OPNode] != 0) {
+            headerNew[i] = newOf[line.OPNode];
+            continue;
         }
+        headerNew[i] = ClampI(++n, 0, MaxNodeNumbers);
+        if (line.OPNode != 0)
+            newOf[line.OPNode] = headerNew[i];
     }
     // Lines of a node number without a header keep their group under a number no header takes.
     std::array<int32_t, 256> orphanOf{};
     int32_t next = n;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= count; ++i) {
         const uint8_t node = doc.o[i].OPNode;
         if (doc.o[i].OpType != 2 && node != 0 && newOf[node] == 0 && orphanOf[node] == 0)
             orphanOf[node] = ++next <= MaxNodeNumbers ? next : node;
     }
 
+    // Lines are numbered from 1 in each node, across every stretch of it.
     std::array<int32_t, 256> inside{};
-    n = 0;
     int32_t outside = 0;
-    int32_t a = 0;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+    for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         if (line.OpType == 2) {
             Op &h = doc.o.Edit(i);
             h.OpNum = 0;
-            a = h.OPNode;
-            ++n;
-            h.OPNode = uint8_t(ClampI(n, 0, MaxNodeNumbers));
-            inside[h.OPNode] = 0;
+            h.OPNode = uint8_t(headerNew[i]);
             continue;
         }
         const int32_t old = line.OPNode;
-        const int32_t node = old != 0 && old == a ? n : old != 0 ? newOf[old] : 0;
-        if (node != 0) {
+        const int32_t node = newOf[old];
+        if (old != 0 && node != 0) {
             Op &l = doc.o.Edit(i);
-            l.OPNode = uint8_t(ClampI(node, 0, MaxNodeNumbers));
+            l.OPNode = uint8_t(node);
             l.OpNum = ++inside[l.OPNode];
             continue;
         }

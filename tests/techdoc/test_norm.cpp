@@ -323,6 +323,40 @@ TEST_F(NormRules, WorkerOfAPlaceHasAPersonnelNumber)
     EXPECT_EQ(worker.KvalIf, 3);
 }
 
+TEST_F(NormRules, ADamagedLineCountReachesOnlyTheLineSlots)
+{
+    // Two operations at place 3 and a node header; the count is then set past the 800 slots, or below 0.
+    Op a = Timed(60, 60);
+    a.OpNPart = 3;
+    a.oppeop[0].Tabnum = u"007"_s;
+    Op b = Timed(100, 120);
+    b.OpNPart = 3;
+    Op head = Timed(0, 0);
+    head.OpType = 2;
+    head.OPNode = 1;
+    head.OpNum = 100;
+    for (const Op *line : {&a, &b, &head})
+        InsertOpAt(*CurOps, CurOps->NumberOpers + 1, *line);
+    CurOps->NormaNumWorkers = 2;
+    const struct {
+        int32_t count;
+        float takt, placeTime;
+        int32_t nodes;
+        bool worker;
+    } cases[] = {{MaxOpers + 100, 90, 180, 1, true}, {-5, 0, 0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        CurOps->NumberOpers = c.count;
+        EXPECT_FLOAT_EQ(CalcTechTakt(), c.takt);
+        EXPECT_FLOAT_EQ(CalcPlaceTime(3), c.placeTime);
+        NodeTimeTable table;
+        BuildNodeTimeTable(table);
+        EXPECT_EQ(table.count, c.nodes);
+        PeopData worker;
+        EXPECT_EQ(FindPlaceWorker(3, worker), c.worker);
+    }
+}
+
 TEST_F(NormRules, NormTimeShownInTheMainUnit)
 {
     TimeUnitMain = TimeUnitMinutes;

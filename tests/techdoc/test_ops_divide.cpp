@@ -190,8 +190,8 @@ TEST_F(OpDivide, PartsBeyondFiveOrWithoutTheirOperationStayLines)
     orphan.OpUchTime = 8;
     doc->divided = true;
 
-    Dialogs().ExpectBox(TMsgKind::Warning);
-    JoinDividedOps(*doc);
+    // Counted for the caller, who decides whether the user is told; the routine itself shows nothing.
+    EXPECT_EQ(JoinDividedOps(*doc), 2);
     ASSERT_EQ(Names(*doc), QStringList({u"main"_s, u"part 6"_s, u"orphan"_s}));
     const Op &joined = doc->o[1];
     for (int32_t k = 1; k <= 5; ++k) {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace
@@ -393,20 +394,36 @@ TEST_F(TechDBTest, DamagedFilesGiveTheReadError)
 }
 
 // A line of a type that is neither operation nor node header comes in repaired and marked, so a technology it
-// is taken into never holds a bad type and shows the line red.
+// is taken into never holds a bad type and shows the line red; the last line of the file too.
 TEST_F(TechDBTest, LinesOfABadTypeComeInRepairedAndMarked)
 {
-    QByteArray bytes = ReadBytes(Fixture(QStringLiteral("TechDB/#wOpsDB.1")));
-    const QByteArray from = "         1         1    1    0  0     0";
-    ASSERT_TRUE(bytes.contains(from));
-    bytes.replace(bytes.indexOf(from), from.size(), "         1         7    1    0  0     0");
-    WriteFile(QStringLiteral("KORVANTI/TechDB/#wOpsDB.1"), bytes);
-    int32_t count = 0;
-    ASSERT_TRUE(LoadOpsGroup(1, *DBOps, count));
-    EXPECT_EQ(DBOps->o[0].OpType, 1);
-    EXPECT_TRUE(DBOps->o[0].OPErr);
-    EXPECT_EQ(DBOps->o[1].OpType, 1);
-    EXPECT_FALSE(DBOps->o[1].OPErr);
+    // Both fixtures hold a header and two lines; the type of the last line is set to 7.
+    const struct {
+        const char *file;
+        std::function<bool(Ops &)> load;
+    } cases[] = {
+        {"TechDB/#wOpsDB.1",
+         [](Ops &doc) {
+             int32_t count = 0;
+             return LoadOpsGroup(1, doc, count);
+         }},
+        {"Nodes/#wNd_1.1", [](Ops &doc) { return LoadGroupNode(1, 1, doc, false); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QByteArray bytes = ReadBytes(Fixture(QString::fromLatin1(c.file)));
+        const QByteArray from = "         1         1    1    0  0     0";
+        ASSERT_TRUE(bytes.contains(from));
+        bytes.replace(bytes.lastIndexOf(from), from.size(), "         1         7    1    0  0     0");
+        WriteFile(QStringLiteral("KORVANTI/") + QString::fromLatin1(c.file), bytes);
+        ASSERT_TRUE(c.load(*DBOps));
+        ASSERT_EQ(DBOps->NumberOpers, 2);
+        EXPECT_FALSE(DBOps->o[0].OPErr);
+        EXPECT_EQ(DBOps->o[1].OpType, 1);
+        EXPECT_FALSE(DBOps->o[1].OPErr);
+        EXPECT_EQ(DBOps->o[2].OpType, 1);
+        EXPECT_TRUE(DBOps->o[2].OPErr);
+    }
 }
 
 // The element block of a file that ends inside it: a warning with the element's number; what was read stays.

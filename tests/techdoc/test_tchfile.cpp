@@ -576,7 +576,7 @@ TEST_F(TchFileTest, PersonnelNumbersOfEveryPlaceReadBack)
         EXPECT_EQ(text, c.line);
         Op back;
         InitNewOp(back);
-        DecodeTabnums(text, back, p, c.unicode);
+        DecodeTabnums(text, back, p, c.unicode, TechFileFormat);
         for (int32_t k = 0; k <= p; ++k)
             EXPECT_EQ(back.oppeop[k].Tabnum, FixedWidthStr(c.numbers[k], TabnumWidth)) << k;
     }
@@ -585,9 +585,39 @@ TEST_F(TchFileTest, PersonnelNumbersOfEveryPlaceReadBack)
     // characters, is the number of place 0.
     Op old;
     InitNewOp(old);
-    DecodeTabnums("T-42T-77", old, 1, false);
+    DecodeTabnums("T-42T-77", old, 1, false, TechFileFormat);
     EXPECT_EQ(old.oppeop[0].Tabnum, u"T-42T-77    "_s);
     EXPECT_EQ(old.oppeop[1].Tabnum, u"            "_s);
+}
+
+// Files before 371 kept one personnel number per line whatever its length: the line two numbers run together
+// make is the number of place 0, cut to its field, and nothing is made up for the second place. From 371 on
+// the same line holds a field per place.
+TEST_F(TchFileTest, APersonnelLineOfAnOlderFileIsThePlaceZeroNumberOnly)
+{
+    const struct {
+        const char *fixture;
+        QString place1;
+    } cases[] = {
+        {"v276.tch", u"            "_s},
+        {"v369.tch", u"            "_s},
+        {"current.tch", u"T-0077      "_s},
+    };
+    const QByteArray twoNumbers = "T-0042      T-0077\r\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QByteArray bytes = FixtureBytes(QString::fromLatin1(c.fixture));
+        if (!bytes.contains(twoNumbers)) {
+            ASSERT_TRUE(bytes.contains("T-0042\r\n"));
+            bytes.replace("T-0042\r\n", twoNumbers);
+        }
+        auto doc = NewDoc();
+        ASSERT_TRUE(LoadTechFile(WriteFile("personnel.tch", bytes), *doc, false, false));
+        const Op &op = doc->o[2]; // operation 5, at two places
+        ASSERT_EQ(op.OPUCh.num, 1);
+        EXPECT_EQ(op.oppeop[0].Tabnum, u"T-0042      "_s);
+        EXPECT_EQ(op.oppeop[1].Tabnum, c.place1);
+    }
 }
 
 TEST_F(TchFileTest, AFailedSaveKeepsTheOldFileAndSaysSo)

@@ -5,6 +5,7 @@
 #include "d_Common.h"
 #include "dt_datafile.h"
 #include "dt_dopelem.h"
+#include "dt_norm.h"
 #include "dt_time.h"
 #include "p_codepage.h"
 
@@ -244,6 +245,30 @@ TEST_F(TechSetTest, OldWorkInfoFormats)
     EXPECT_EQ(WorkInfo.F1, u"5.1");
     EXPECT_TRUE(WorkInfo.roundup);
     EXPECT_FLOAT_EQ(ShiftHours, 10.5f);
+}
+
+// Price decimals beyond what the price rules can round read as the nearest they can: a price of 1.5
+// stays 1.5.
+TEST_F(TechSetTest, PriceDecimalsReadWithinWhatPricesCanBeRoundedTo)
+{
+    const QByteArray good = FixtureBytes(QStringLiteral("dWrkInf.dat"));
+    const QByteArray decimals = "       2       1       2       2\r\n"; // times, second times, prices, totals
+    ASSERT_TRUE(good.contains(decimals));
+    const struct {
+        const char *stored;
+        int32_t read;
+    } cases[] = {{"19", 10}, {"20", 10}, {"2147483647", 10}, {"-3", 0}, {"0", 0}, {"10", 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        QByteArray bytes = good;
+        bytes.replace(decimals,
+                      "       2       1 " + QByteArray(c.stored).rightJustified(7) + "       2\r\n");
+        Put(GetWorkInfoFileName(), bytes);
+        ASSERT_TRUE(LoadWorkInfo());
+        EXPECT_EQ(WorkInfo.APt3, c.read);
+        WorkInfo.roundup = false;
+        EXPECT_FLOAT_EQ(CalcTimePrice(0, 1, 1, 1.5f), c.read == 0 ? 2.0f : 1.5f);
+    }
 }
 
 // Without "dWrkInf.dat" the file's values keep their defaults, but the folders, grades, shift, autosave and

@@ -209,15 +209,15 @@ TEST_F(TechSetTest, ColumnLayoutDefaults)
 TEST_F(TechSetTest, ColumnSettingsFallBackPerField)
 {
     RegIni->WriteString(u"Technolog"_s, u"mfitemuse"_s, u"1,1,1"_s);
-    RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, u"5,x,,20"_s);
+    RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, u"4,x,,14"_s);
     EXPECT_EQ(GetMemoColPos(3), 3);
     EXPECT_EQ(GetMemoColPos(4), 4);
     EXPECT_EQ(GetMemoColPos(5), 0);
     EXPECT_EQ(GetMemoColPos(11), 9);
-    EXPECT_EQ(GetMemoColWidth(1), 5);
+    EXPECT_EQ(GetMemoColWidth(1), 4);
     EXPECT_EQ(GetMemoColWidth(2), 44);
     EXPECT_EQ(GetMemoColWidth(3), 19);
-    EXPECT_EQ(GetMemoColWidth(4), 20);
+    EXPECT_EQ(GetMemoColWidth(4), 14);
     EXPECT_EQ(GetMemoColWidth(19), 8);
 
     // Column 6 has no position and never appears, whatever its flag.
@@ -225,6 +225,25 @@ TEST_F(TechSetTest, ColumnSettingsFallBackPerField)
     EXPECT_EQ(GetMemoColPos(6), 0);
     EXPECT_EQ(GetMemoColPos(19), 6);
     EXPECT_EQ(GetMemoColPos(1), 0);
+}
+
+// A width outside its column's range, from a settings file edited by hand or by another program, reads as the
+// nearest width of the range: every line of the text is as wide as its columns.
+TEST_F(TechSetTest, ColumnWidthsReadWithinTheirRanges)
+{
+    const struct {
+        int col;
+        const char *stored;
+        int32_t read;
+    } cases[] = {{2, "1000000000", 60}, {2, "10000000", 60}, {2, "29", 30},  {1, "5", 4},
+                 {3, "-5", 15},         {7, "30", 12},       {19, "21", 20}, {16, "-2147483648", 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        QStringList widths = FormatColumnList(MemoColWidthDef).split(u',');
+        widths[c.col - 1] = QString::fromLatin1(c.stored);
+        RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, widths.join(u','));
+        EXPECT_EQ(GetMemoColWidth(c.col), c.read);
+    }
 }
 
 TEST_F(TechSetTest, ColumnListsFormatAndParse)

@@ -209,6 +209,33 @@ TEST_F(MainWinTest, AutosaveWritesANormalisedCopyAndLeavesTheDocument)
     EXPECT_TRUE(TechModified);
 }
 
+// A divided document with a part whose operation is gone: the autosave writes it as an operation of its own
+// at every tick without a box; the command that joins the open document says so once.
+TEST_F(MainWinTest, AutosaveOfPartsThatCannotBeJoinedShowsNoBox)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    Op &part = CurOps->o.Edit(2);
+    part.OpLevel = 2;
+    part.OpIDx = 7;
+    CurOps->divided = true;
+    for (int tick = 0; tick < 3; ++tick) {
+        QFile::remove(AutosaveFileName());
+        w.Timer2Timer();
+        EXPECT_EQ(Numbers(*ReadTech(AutosaveFileName())), (std::vector<int32_t>{1, 2}));
+    }
+    EXPECT_TRUE(CurOps->divided);
+    EXPECT_EQ(CurOps->o[2].OpLevel, 2);
+
+    const QString message = TechMsg(QStringLiteral("T9002"), QString());
+    ASSERT_FALSE(message.isEmpty());
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, message);
+    w.SortByNumberClick();
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(CurOps->divided);
+    EXPECT_EQ(CurOps->o[2].OpLevel, 0);
+}
+
 TEST_F(MainWinTest, AutosaveTimerFollowsTheSettings)
 {
     struct Case {

@@ -40,6 +40,21 @@ TEST_F(RenderRulesTest, DefaultColumnsMakeATableOf120WithOperationLinesOf119)
     EXPECT_EQ(lines[2].mid(50, 19).trimmed(), u"Лапка"_s);
 }
 
+// A rebuild takes the bounded width of a column, so a width of a billion in the settings costs no more
+// than 60.
+TEST_F(RenderRulesTest, AnOutOfRangeWidthInTheSettingsDrawsAsTheWidestOfItsColumn)
+{
+    Oper(u"Стачать"_s, 1, 1, 10);
+    const QString use = FormatColumnList(MemoColUseDef);
+    SetColumns(use, u"4,60"_s);
+    const TTechText widest = Build();
+    SetColumns(use, u"4,1000000000"_s);
+    EXPECT_EQ(ReadRenderSettings().Width[2], 60);
+    const TTechText text = Build();
+    EXPECT_EQ(text.TableWidth, widest.TableWidth);
+    EXPECT_EQ(text.Lines, widest.Lines);
+}
+
 TEST_F(RenderRulesTest, LongNamesAreCutOrWrapped)
 {
     const QString word100(100, u'Ш');
@@ -151,6 +166,25 @@ TEST_F(RenderRulesTest, EmptyDocumentOrBothPartsOffGiveNoText)
     EXPECT_FALSE(text.Lines.isEmpty());
     EXPECT_TRUE(text.HasHeadings);
     EXPECT_EQ(text.Headings.size(), 5);
+}
+
+TEST_F(RenderRulesTest, ADamagedLineCountDrawsOnlyTheLineSlots)
+{
+    Oper(u"Стачать"_s, 1, 1, 10);
+    Oper(u"Обметать"_s, 2, 1, 10);
+    const struct {
+        int32_t count;
+        std::size_t rows;
+    } cases[] = {{MaxOpers + 100, MaxOpers + 1}, {-3, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        Doc().NumberOpers = c.count;
+        const TTechText text = Build();
+        EXPECT_EQ(text.Rows.size(), c.rows);
+        EXPECT_EQ(text.Lines.isEmpty(), c.count < 0);
+        if (c.count > 0)
+            EXPECT_EQ(ViewLineToRow(text, RowToViewLine(text, MaxOpers)), MaxOpers);
+    }
 }
 
 TEST_F(RenderRulesTest, LineMapAnswersHeadingsWithZeroAndFindsEveryDrawnLine)

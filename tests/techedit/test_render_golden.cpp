@@ -100,4 +100,42 @@ TEST_F(RenderGoldenTest, TextsStylesAndMapsMatchGoldenFiles)
         EXPECT_TRUE(BytesEqual(ReadBytes(golden), actual));
     }
 }
+
+// A report builds its text from the same parts as the view, each on a text of its own making.
+TEST_F(RenderGoldenTest, PartRoutinesComposeTheViewOnAFreshText)
+{
+    BuildSample();
+    TechSet1[2] = TechSet1[3] = TechSet1[8] = TechSet1[15] = TechSet1[16] = true;
+    const TRenderSettings settings = Settings();
+    TTechText view;
+    BuildTechText(settings, view);
+
+    TTechText parts;
+    RenderTechHeader(settings, Doc().CurMod->dp.cm.name, parts);
+    RenderTechTable(settings, parts);
+    RenderThreadUse(settings, parts);
+    EXPECT_EQ(parts.Lines, view.Lines);
+    EXPECT_EQ(parts.HeadLines, view.HeadLines);
+    ASSERT_EQ(parts.Rows.size(), view.Rows.size());
+    for (std::size_t i = 1; i < view.Rows.size(); ++i) {
+        EXPECT_EQ(parts.Rows[i].Drawn, view.Rows[i].Drawn) << i;
+        EXPECT_EQ(parts.Rows[i].OPSLine, view.Rows[i].OPSLine) << i;
+    }
+
+    TTechText table;
+    RenderTechTable(settings, table);
+    const qsizetype headerLines = view.Lines.indexOf(table.Lines.first());
+    ASSERT_GT(headerLines, 0);
+    EXPECT_EQ(table.Lines, view.Lines.mid(headerLines, table.Lines.size()));
+    EXPECT_EQ(table.Rows[1].OPSLine, view.Rows[1].OPSLine - headerLines);
+
+    TTechText threads;
+    RenderThreadUse(settings, threads);
+    EXPECT_EQ(threads.Lines, view.Lines.mid(view.Lines.size() - threads.Lines.size()));
+    QStringList headings;
+    int32_t width = 0;
+    EXPECT_EQ(RenderColumnHeadings(settings, headings, width), view.Headings.size());
+    EXPECT_EQ(headings, view.Headings);
+    EXPECT_EQ(width, view.TableWidth);
+}
 } // namespace

@@ -156,6 +156,44 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsEveryLineInItsNode)
                                     u"d:1"_s, u"e:2"_s}));
 }
 
+TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
+{
+    // Collar's lines a and c are interrupted by Cuff's line b, so the stored order gives Collar's header
+    // twice. Both stretches are one node, numbered through, whether or not the headers are moved to their
+    // lines.
+    struct Case {
+        const char *name;
+        bool placeHeaders;
+        QStringList lines;
+        QStringList nodes;
+    } cases[] = {
+        {"headers placed",
+         true,
+         {u"[Collar:0/1]"_s, u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"c:2"_s},
+         {u"Collar/1"_s, u"Collar/1"_s, u"a/1"_s, u"Cuff/2"_s, u"b/2"_s, u"c/1"_s}},
+        {"headers where they stand",
+         false,
+         {u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"[Collar:0/1]"_s, u"c:2"_s},
+         {u"Collar/1"_s, u"a/1"_s, u"Cuff/2"_s, u"b/2"_s, u"Collar/1"_s, u"c/1"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AllocTechDocs();
+        TechSet1[15] = c.placeHeaders;
+        Head(u"Collar"_s, 5);
+        Head(u"Cuff"_s, 3);
+        Oper(u"a"_s, 1, 1, 1, 5);
+        Oper(u"b"_s, 2, 1, 1, 3);
+        Oper(u"c"_s, 3, 1, 1, 5);
+        NormalizeOpOrder(Doc());
+        ASSERT_EQ(Nodes(),
+                  (QStringList{u"Collar/5"_s, u"a/5"_s, u"Cuff/3"_s, u"b/3"_s, u"Collar/5"_s, u"c/5"_s}));
+        RenumberOpsByNodes();
+        EXPECT_EQ(Lines(), c.lines);
+        EXPECT_EQ(Nodes(), c.nodes);
+    }
+}
+
 TEST_F(SortOpsTest, GroupByMachineUsesTheLinesOfNowAndMarksNothing)
 {
     for (const char16_t *m : {u"A", u"B"})
