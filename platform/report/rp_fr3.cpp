@@ -1,5 +1,6 @@
 // Reading templates: the ".fr3" elements and properties the program's reports use. Every number read is
 // bounded, so a damaged file is refused or clamped and never makes the layout run wild.
+#include "rp_paint.h"
 #include "rp_report.h"
 
 #include <QFile>
@@ -12,7 +13,8 @@ namespace {
 constexpr qint64 MaxTemplateBytes = 32 * 1024 * 1024;
 constexpr int32_t MaxComponents = 100000;
 constexpr double MaxUnits = 100000; // about 26 m: far beyond any paper
-constexpr int32_t MaxRowCount = 100000;
+// A band without a dataset printed more often than this is a damaged file, not a report.
+constexpr int32_t MaxRowCount = 1000;
 
 enum class TElement { Report, Page, Band, Object, Other };
 
@@ -73,19 +75,10 @@ QColor ColorValue(const QXmlStreamAttributes &a, const char *name, const QColor 
 
 void ReadFont(const QXmlStreamAttributes &a, TReportObject &o)
 {
-    o.Font = QFont(QStringLiteral("Arial"));
-    const QString family = a.value(QLatin1String("Font.Name")).toString();
-    if (!family.isEmpty())
-        o.Font.setFamily(family.left(64));
     // The files give the height in pixels at 96 to the inch, negative for the character height.
     const double height = Number(a, "Font.Height", -13, -1000, 1000);
-    o.Font.setPointSizeF(std::clamp(std::abs(height) * 72.0 / 96.0, 1.0, 500.0));
-    const int style = int(Number(a, "Font.Style", 0, 0, 15));
-    o.Font.setBold(style & 1);
-    o.Font.setItalic(style & 2);
-    o.Font.setUnderline(style & 4);
-    o.Font.setStrikeOut(style & 8);
-    o.Font.setHintingPreference(QFont::PreferNoHinting);
+    o.Font = MakeReportFont(a.value(QLatin1String("Font.Name")).toString(), std::abs(height) * 72.0 / 96.0,
+                            int(Number(a, "Font.Style", 0, 0, 15)));
     o.FontColor = ColorValue(a, "Font.Color", Qt::black);
     if (!o.FontColor.isValid())
         o.FontColor = Qt::black;

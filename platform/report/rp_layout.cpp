@@ -141,12 +141,19 @@ void TLayout::PrintBand(TReportBand &band)
 {
     if (!band.Visible)
         return;
-    // Values first, in print order; then sizes; then the page the band lands on.
+    // Values first, in print order, so that what their callbacks change holds for the whole band; then
+    // sizes; then the page the band lands on.
+    std::vector<QString> texts(band.Objects.size());
+    for (std::size_t i = 0; i < band.Objects.size(); ++i) {
+        const TReportObject &o = *band.Objects[i];
+        if (o.Visible && (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText))
+            texts[i] = Expand(o.Text);
+    }
     std::vector<TPreparedItem> items;
     double height = band.Height;
     std::vector<std::pair<std::size_t, TReportObject *>> maxHeight;
-    for (const auto &objectPtr : band.Objects) {
-        TReportObject &o = *objectPtr;
+    for (std::size_t i = 0; i < band.Objects.size(); ++i) {
+        TReportObject &o = *band.Objects[i];
         if (!o.Visible)
             continue;
         TPreparedItem item;
@@ -160,22 +167,15 @@ void TLayout::PrintBand(TReportBand &band)
         item.WordWrap = o.WordWrap;
         item.GapX = o.GapX;
         item.GapY = o.GapY;
+        item.Text = texts[i];
         switch (o.Kind) {
-        case TObjectKind::Memo:
-            item.Kind = TPreparedKind::Text;
-            item.Text = Expand(o.Text);
-            break;
-        case TObjectKind::RichText:
-            item.Kind = TPreparedKind::RichText;
-            item.Text = Expand(o.Text);
-            break;
+        case TObjectKind::Memo: item.Kind = TPreparedKind::Text; break;
+        case TObjectKind::RichText: item.Kind = TPreparedKind::RichText; break;
         case TObjectKind::Picture:
             item.Kind = TPreparedKind::Picture;
             item.Image = o.Picture;
             break;
-        case TObjectKind::Line:
-            item.Kind = TPreparedKind::Line;
-            break;
+        case TObjectKind::Line: item.Kind = TPreparedKind::Line; break;
         }
         if (o.StretchMode != TStretchMode::None && (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
             const double inner = std::max(1.0, o.Width - 2 * o.GapX);

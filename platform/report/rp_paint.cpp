@@ -62,6 +62,24 @@ void PaintFrame(QPainter &painter, const TPreparedItem &item)
 
 } // namespace
 
+QFont MakeReportFont(const QString &family, double pointSize, int style)
+{
+    QFont font(family.isEmpty() ? QStringLiteral("Arial") : family.left(64));
+    font.setPointSizeF(std::clamp(pointSize, 1.0, 500.0));
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
+    // Text measured at one resolution is drawn at another: unhinted glyphs keep their widths.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+int ReportFontStyle(const QFont &font)
+{
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+}
+
 void BeginReportUnits(QPainter &painter, double zoom)
 {
     const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;

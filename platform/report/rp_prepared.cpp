@@ -1,5 +1,6 @@
 // Prepared pages in a file of our own: XML with one element per page and per item, pictures as PNG in hex.
 // Reading bounds every count and size, so a damaged file is refused and never half-shown.
+#include "rp_paint.h"
 #include "rp_report.h"
 
 #include "p_safesave.h"
@@ -80,7 +81,9 @@ bool TReport::SavePreparedPages(const QString &path) const
             w.writeAttribute(QStringLiteral("Y"), Num(item.Rect.y()));
             w.writeAttribute(QStringLiteral("W"), Num(item.Rect.width()));
             w.writeAttribute(QStringLiteral("H"), Num(item.Rect.height()));
-            w.writeAttribute(QStringLiteral("Font"), item.Font.toString());
+            w.writeAttribute(QStringLiteral("Font"), item.Font.family());
+            w.writeAttribute(QStringLiteral("Size"), Num(item.Font.pointSizeF()));
+            w.writeAttribute(QStringLiteral("Style"), QString::number(ReportFontStyle(item.Font)));
             w.writeAttribute(QStringLiteral("FontColor"), ColorText(item.FontColor));
             w.writeAttribute(QStringLiteral("Color"), ColorText(item.Color));
             w.writeAttribute(QStringLiteral("Frame"), QString::number(item.Frame.Typ));
@@ -170,8 +173,8 @@ bool TReport::LoadPreparedPages(const QString &path, QString *error)
             const double x = NumOf(a, "X", -MaxUnits, MaxUnits, ok), y = NumOf(a, "Y", -MaxUnits, MaxUnits, ok);
             const double w = NumOf(a, "W", -MaxUnits, MaxUnits, ok), h = NumOf(a, "H", -MaxUnits, MaxUnits, ok);
             item.Rect = QRectF(x, y, w, h);
-            if (!item.Font.fromString(a.value(QLatin1String("Font")).toString()) || item.Font.pointSizeF() > 500)
-                ok = false;
+            const double size = NumOf(a, "Size", 1, 500, ok);
+            item.Font = MakeReportFont(a.value(QLatin1String("Font")).toString(), size, int(NumOf(a, "Style", 0, 15, ok)));
             item.FontColor = ColorOf(a.value(QLatin1String("FontColor")));
             item.Color = ColorOf(a.value(QLatin1String("Color")));
             item.Frame.Typ = uint8_t(int(NumOf(a, "Frame", 0, 15, ok)));
