@@ -3,6 +3,8 @@
 
 #include "krv_test.h"
 
+#include "d_msg.h"
+#include "d_syst.h"
 #include "rp_report.h"
 
 #include <QFile>
@@ -13,6 +15,19 @@
 class ReportTest : public KrvTest
 {
 protected:
+    // The language files of the source tree give the preview its captions and messages.
+    void SetUp() override
+    {
+        KrvTest::SetUp();
+        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        InitTexts();
+    }
+    void TearDown() override
+    {
+        DoneTexts();
+        KrvTest::TearDown();
+    }
+
     static QString Template(const QString &name) { return DataPath(QStringLiteral("report/") + name); }
 
     static QByteArray TemplateBytes(const QString &name)
