@@ -22,7 +22,8 @@ class TRtfWriter
 public:
     enum class TAlign { Left, Center, Right };
     // The paper in millimetres (as it lies: landscape is wider than high) and its margins.
-    void SetPage(double widthMm, double heightMm, double leftMm, double topMm, double rightMm, double bottomMm);
+    void SetPage(double widthMm, double heightMm, double leftMm, double topMm, double rightMm,
+                 double bottomMm);
     void AddParagraph(const std::vector<TRtfRun> &runs, TAlign align = TAlign::Left);
     void AddPageBreak();
     // The document; characters outside ASCII are written as Unicode escapes, so any text survives.

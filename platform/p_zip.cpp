@@ -29,7 +29,8 @@ QByteArray TZipWriter::ToBytes() const
         if (!ok)
             break;
         // libzip reads the data at zip_close; the entries live in this object until then.
-        zip_source_t *data = zip_source_buffer(archive, entry.Bytes.constData(), zip_uint64_t(entry.Bytes.size()), 0);
+        zip_source_t *data =
+            zip_source_buffer(archive, entry.Bytes.constData(), zip_uint64_t(entry.Bytes.size()), 0);
         const QByteArray name = entry.Name.toUtf8();
         const zip_int64_t index = data ? zip_file_add(archive, name.constData(), data, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0) {
@@ -38,7 +39,8 @@ QByteArray TZipWriter::ToBytes() const
             ok = false;
             break;
         }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), entry.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
+        if (zip_set_file_compression(archive, zip_uint64_t(index),
+                                     entry.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
             ok = false;
     }
     if (archive) {

@@ -13,7 +13,8 @@ static void InitTechoutResources()
     Q_INIT_RESOURCE(techout);
 }
 
-namespace {
+namespace
+{
 
 QByteArray BuiltInStringListTemplate()
 {

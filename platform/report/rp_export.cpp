@@ -18,7 +18,8 @@
 #include <cmath>
 #include <map>
 
-namespace {
+namespace
+{
 
 // Items whose tops differ by less than this share a row.
 constexpr double RowTolerance = 2.0;
@@ -107,7 +108,8 @@ QByteArray DocxDocument(const TPreparedReport &report)
                     body += QStringLiteral("<w:r>") + props;
                     if (l > 0)
                         body += QStringLiteral("<w:br/>");
-                    body += QStringLiteral("<w:t xml:space=\"preserve\">") + Xml(lines[l]) + QStringLiteral("</w:t></w:r>");
+                    body += QStringLiteral("<w:t xml:space=\"preserve\">") + Xml(lines[l]) +
+                            QStringLiteral("</w:t></w:r>");
                 }
             }
             body += QStringLiteral("</w:p>");
@@ -117,16 +119,18 @@ QByteArray DocxDocument(const TPreparedReport &report)
     }
     const TPreparedPage first = report.Pages.empty() ? TPreparedPage() : report.Pages.front();
     const auto twips = [](double mm) { return QString::number(std::lround(mm * 1440.0 / 25.4)); };
-    body += QStringLiteral("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
-                           "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" "
-                           "w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>")
-                .arg(twips(first.WidthMm), twips(first.HeightMm),
-                     first.WidthMm > first.HeightMm ? QStringLiteral(" w:orient=\"landscape\"") : QString(),
-                     twips(first.TopMargin), twips(first.RightMargin), twips(first.BottomMargin),
-                     twips(first.LeftMargin));
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                           "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                           "<w:body>") +
+    body +=
+        QStringLiteral("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
+                       "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" "
+                       "w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>")
+            .arg(twips(first.WidthMm), twips(first.HeightMm),
+                 first.WidthMm > first.HeightMm ? QStringLiteral(" w:orient=\"landscape\"") : QString(),
+                 twips(first.TopMargin), twips(first.RightMargin), twips(first.BottomMargin),
+                 twips(first.LeftMargin));
+    return (QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                "<w:body>") +
             body + QStringLiteral("</w:body></w:document>"))
         .toUtf8();
 }
@@ -134,14 +138,16 @@ QByteArray DocxDocument(const TPreparedReport &report)
 bool ExportDocx(const TPreparedReport &report, const QString &path)
 {
     TZipWriter zip;
-    zip.AddFile(QStringLiteral("[Content_Types].xml"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                "<Override PartName=\"/word/document.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-                "</Types>");
+    zip.AddFile(
+        QStringLiteral("[Content_Types].xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "</Types>");
     zip.AddFile(QStringLiteral("_rels/.rels"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -165,13 +171,14 @@ bool ExportOdt(const TPreparedReport &report, const QString &path)
             return it->second;
         const QString name = QStringLiteral("T%1").arg(styleOf.size() + 1);
         styleOf[key] = name;
-        styles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties "
-                                 "style:font-name=\"%2\" fo:font-family=\"%2\" fo:font-size=\"%3pt\" "
-                                 "fo:font-weight=\"%4\" fo:font-style=\"%5\" fo:color=\"%6\"/></style:style>")
-                      .arg(name, Xml(item.Font.family()), QString::number(item.Font.pointSizeF(), 'g', 6),
-                           item.Font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
-                           item.Font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
-                           item.FontColor.name());
+        styles +=
+            QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties "
+                           "style:font-name=\"%2\" fo:font-family=\"%2\" fo:font-size=\"%3pt\" "
+                           "fo:font-weight=\"%4\" fo:font-style=\"%5\" fo:color=\"%6\"/></style:style>")
+                .arg(name, Xml(item.Font.family()), QString::number(item.Font.pointSizeF(), 'g', 6),
+                     item.Font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+                     item.Font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
+                     item.FontColor.name());
         return name;
     };
     for (std::size_t p = 0; p < report.Pages.size(); ++p) {
@@ -213,13 +220,14 @@ bool ExportOdt(const TPreparedReport &report, const QString &path)
                        "</office:document-content>")
             .arg(ns, styles, body);
     const QString pageStyles =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
-                       "<office:automatic-styles><style:page-layout style:name=\"PL\"><style:page-layout-properties "
-                       "fo:page-width=\"%2mm\" fo:page-height=\"%3mm\" style:print-orientation=\"%4\" "
-                       "fo:margin-left=\"%5mm\" fo:margin-top=\"%6mm\" fo:margin-right=\"%7mm\" "
-                       "fo:margin-bottom=\"%8mm\"/></style:page-layout></office:automatic-styles>"
-                       "<office:master-styles><style:master-page style:name=\"Standard\" "
-                       "style:page-layout-name=\"PL\"/></office:master-styles></office:document-styles>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
+            "<office:automatic-styles><style:page-layout style:name=\"PL\"><style:page-layout-properties "
+            "fo:page-width=\"%2mm\" fo:page-height=\"%3mm\" style:print-orientation=\"%4\" "
+            "fo:margin-left=\"%5mm\" fo:margin-top=\"%6mm\" fo:margin-right=\"%7mm\" "
+            "fo:margin-bottom=\"%8mm\"/></style:page-layout></office:automatic-styles>"
+            "<office:master-styles><style:master-page style:name=\"Standard\" "
+            "style:page-layout-name=\"PL\"/></office:master-styles></office:document-styles>")
             .arg(ns, QString::number(first.WidthMm), QString::number(first.HeightMm),
                  first.WidthMm > first.HeightMm ? QStringLiteral("landscape") : QStringLiteral("portrait"),
                  QString::number(first.LeftMargin), QString::number(first.TopMargin),
@@ -318,8 +326,8 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
                     format_set_font_color(format, lxw_color_t(item.FontColor.rgb() & 0xFFFFFF));
                 }
                 const QByteArray text = PlainText(item).toUtf8();
-                if (worksheet_write_string(sheet, rowIndex, lxw_col_t(col - columns.begin()), text.constData(),
-                                           format) != LXW_NO_ERROR)
+                if (worksheet_write_string(sheet, rowIndex, lxw_col_t(col - columns.begin()),
+                                           text.constData(), format) != LXW_NO_ERROR)
                     ok = false;
             }
             ++rowIndex;
@@ -337,7 +345,8 @@ std::vector<TTextRow> TextRowsOfPage(const TPreparedPage &page)
 {
     std::vector<const TPreparedItem *> texts;
     for (const TPreparedItem &item : page.Items)
-        if ((item.Kind == TPreparedKind::Text || item.Kind == TPreparedKind::RichText) && !item.Text.isEmpty())
+        if ((item.Kind == TPreparedKind::Text || item.Kind == TPreparedKind::RichText) &&
+            !item.Text.isEmpty())
             texts.push_back(&item);
     std::stable_sort(texts.begin(), texts.end(), [](const TPreparedItem *a, const TPreparedItem *b) {
         return a->Rect.top() < b->Rect.top();
@@ -357,11 +366,16 @@ std::vector<TTextRow> TextRowsOfPage(const TPreparedPage &page)
 QString ExportExtension(TExportFormat format)
 {
     switch (format) {
-    case TExportFormat::Pdf: return QStringLiteral("pdf");
-    case TExportFormat::Xlsx: return QStringLiteral("xlsx");
-    case TExportFormat::Docx: return QStringLiteral("docx");
-    case TExportFormat::Odt: return QStringLiteral("odt");
-    case TExportFormat::Rtf: return QStringLiteral("rtf");
+    case TExportFormat::Pdf:
+        return QStringLiteral("pdf");
+    case TExportFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case TExportFormat::Docx:
+        return QStringLiteral("docx");
+    case TExportFormat::Odt:
+        return QStringLiteral("odt");
+    case TExportFormat::Rtf:
+        return QStringLiteral("rtf");
     }
     return {};
 }
@@ -369,11 +383,16 @@ QString ExportExtension(TExportFormat format)
 bool ExportPreparedReport(const TPreparedReport &report, TExportFormat format, const QString &path)
 {
     switch (format) {
-    case TExportFormat::Pdf: return ExportPdf(report, path);
-    case TExportFormat::Xlsx: return ExportXlsx(report, path);
-    case TExportFormat::Docx: return ExportDocx(report, path);
-    case TExportFormat::Odt: return ExportOdt(report, path);
-    case TExportFormat::Rtf: return ExportRtf(report, path);
+    case TExportFormat::Pdf:
+        return ExportPdf(report, path);
+    case TExportFormat::Xlsx:
+        return ExportXlsx(report, path);
+    case TExportFormat::Docx:
+        return ExportDocx(report, path);
+    case TExportFormat::Odt:
+        return ExportOdt(report, path);
+    case TExportFormat::Rtf:
+        return ExportRtf(report, path);
     }
     return false;
 }

@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr qint64 MaxTemplateBytes = 32 * 1024 * 1024;
 constexpr int32_t MaxComponents = 100000;
@@ -23,10 +24,10 @@ struct TBandName {
     TBandKind Kind;
 };
 constexpr TBandName BandNames[] = {
-    {"TfrxReportTitle", TBandKind::ReportTitle},     {"TfrxPageHeader", TBandKind::PageHeader},
-    {"TfrxPageFooter", TBandKind::PageFooter},       {"TfrxMasterData", TBandKind::MasterData},
-    {"TfrxDetailData", TBandKind::DetailData},       {"TfrxSubdetailData", TBandKind::SubdetailData},
-    {"TfrxGroupHeader", TBandKind::GroupHeader},     {"TfrxReportSummary", TBandKind::ReportSummary},
+    {"TfrxReportTitle", TBandKind::ReportTitle}, {"TfrxPageHeader", TBandKind::PageHeader},
+    {"TfrxPageFooter", TBandKind::PageFooter},   {"TfrxMasterData", TBandKind::MasterData},
+    {"TfrxDetailData", TBandKind::DetailData},   {"TfrxSubdetailData", TBandKind::SubdetailData},
+    {"TfrxGroupHeader", TBandKind::GroupHeader}, {"TfrxReportSummary", TBandKind::ReportSummary},
 };
 
 struct TObjectName {
@@ -250,8 +251,9 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
             continue;
         }
         if (parent == TElement::Page) {
-            const auto band = std::find_if(std::begin(BandNames), std::end(BandNames),
-                                           [&](const TBandName &b) { return name == QLatin1String(b.Element); });
+            const auto band =
+                std::find_if(std::begin(BandNames), std::end(BandNames),
+                             [&](const TBandName &b) { return name == QLatin1String(b.Element); });
             if (band != std::end(BandNames)) {
                 pages.back()->Bands.push_back(ReadBand(band->Kind, attributes));
                 open.push_back(TElement::Band);
@@ -259,9 +261,9 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
             }
         }
         if (parent == TElement::Band) {
-            const auto object = std::find_if(std::begin(ObjectNames), std::end(ObjectNames), [&](const TObjectName &o) {
-                return name == QLatin1String(o.Element);
-            });
+            const auto object =
+                std::find_if(std::begin(ObjectNames), std::end(ObjectNames),
+                             [&](const TObjectName &o) { return name == QLatin1String(o.Element); });
             if (object != std::end(ObjectNames)) {
                 pages.back()->Bands.back()->Objects.push_back(ReadObject(object->Kind, attributes));
                 open.push_back(TElement::Object);
@@ -287,7 +289,9 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
 
 TReportComponent *TReport::FindComponent(const QString &name) const
 {
-    const auto same = [&](const TReportComponent &c) { return c.Name.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto same = [&](const TReportComponent &c) {
+        return c.Name.compare(name, Qt::CaseInsensitive) == 0;
+    };
     for (const auto &page : Pages) {
         if (same(*page))
             return page.get();

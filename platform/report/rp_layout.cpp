@@ -6,7 +6,8 @@
 #include <QDateTime>
 #include <QLocale>
 
-namespace {
+namespace
+{
 
 // Stands for the page number until the band's page is known.
 constexpr QChar PageMark(0xE000);
@@ -169,15 +170,22 @@ void TLayout::PrintBand(TReportBand &band)
         item.GapY = o.GapY;
         item.Text = texts[i];
         switch (o.Kind) {
-        case TObjectKind::Memo: item.Kind = TPreparedKind::Text; break;
-        case TObjectKind::RichText: item.Kind = TPreparedKind::RichText; break;
+        case TObjectKind::Memo:
+            item.Kind = TPreparedKind::Text;
+            break;
+        case TObjectKind::RichText:
+            item.Kind = TPreparedKind::RichText;
+            break;
         case TObjectKind::Picture:
             item.Kind = TPreparedKind::Picture;
             item.Image = o.Picture;
             break;
-        case TObjectKind::Line: item.Kind = TPreparedKind::Line; break;
+        case TObjectKind::Line:
+            item.Kind = TPreparedKind::Line;
+            break;
         }
-        if (o.StretchMode != TStretchMode::None && (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
+        if (o.StretchMode != TStretchMode::None &&
+            (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
             const double inner = std::max(1.0, o.Width - 2 * o.GapX);
             const double textHeight = o.Kind == TObjectKind::Memo
                                           ? MeasureTextHeight(item.Text, o.Font, inner, o.WordWrap)
@@ -253,11 +261,21 @@ void TLayout::Run()
     for (const auto &bandPtr : page_.Bands) {
         TReportBand *band = bandPtr.get();
         switch (band->Kind) {
-        case TBandKind::ReportTitle: title = band; break;
-        case TBandKind::PageHeader: header_ = band; break;
-        case TBandKind::PageFooter: footer_ = band; break;
-        case TBandKind::ReportSummary: summary = band; break;
-        case TBandKind::GroupHeader: pendingGroups.push_back(band); break;
+        case TBandKind::ReportTitle:
+            title = band;
+            break;
+        case TBandKind::PageHeader:
+            header_ = band;
+            break;
+        case TBandKind::PageFooter:
+            footer_ = band;
+            break;
+        case TBandKind::ReportSummary:
+            summary = band;
+            break;
+        case TBandKind::GroupHeader:
+            pendingGroups.push_back(band);
+            break;
         case TBandKind::MasterData:
         case TBandKind::DetailData:
         case TBandKind::SubdetailData: {

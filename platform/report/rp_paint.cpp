@@ -5,7 +5,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
-namespace {
+namespace
+{
 
 // Text is measured on a device of 96 dots to the inch, which makes one pixel one report unit.
 QPaintDevice &UnitDevice()
@@ -77,7 +78,8 @@ QFont MakeReportFont(const QString &family, double pointSize, int style)
 
 int ReportFontStyle(const QFont &font)
 {
-    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0);
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+           (font.strikeOut() ? 8 : 0);
 }
 
 void BeginReportUnits(QPainter &painter, double zoom)
@@ -92,7 +94,8 @@ double MeasureTextHeight(const QString &text, const QFont &font, double width, b
     const QFontMetricsF metrics(font, &UnitDevice());
     if (text.isEmpty())
         return metrics.height();
-    return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), TextFlags(Qt::AlignLeft, wordWrap), text)
+    return metrics
+        .boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), TextFlags(Qt::AlignLeft, wordWrap), text)
         .height();
 }
 

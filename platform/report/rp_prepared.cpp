@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int PreparedVersion = 1;
 constexpr qint64 MaxPreparedBytes = 256 * 1024 * 1024;
@@ -49,10 +50,14 @@ double NumOf(const QXmlStreamAttributes &a, const char *name, double lo, double 
 const char *KindName(TPreparedKind kind)
 {
     switch (kind) {
-    case TPreparedKind::Text: return "text";
-    case TPreparedKind::RichText: return "rich";
-    case TPreparedKind::Picture: return "picture";
-    case TPreparedKind::Line: return "line";
+    case TPreparedKind::Text:
+        return "text";
+    case TPreparedKind::RichText:
+        return "rich";
+    case TPreparedKind::Picture:
+        return "picture";
+    case TPreparedKind::Line:
+        return "line";
     }
     return "text";
 }
@@ -72,8 +77,8 @@ bool TReport::SavePreparedPages(const QString &path) const
         w.writeAttribute(QStringLiteral("Width"), Num(page.WidthMm));
         w.writeAttribute(QStringLiteral("Height"), Num(page.HeightMm));
         w.writeAttribute(QStringLiteral("Margins"), QStringLiteral("%1 %2 %3 %4")
-                                                         .arg(Num(page.LeftMargin), Num(page.TopMargin),
-                                                              Num(page.RightMargin), Num(page.BottomMargin)));
+                                                        .arg(Num(page.LeftMargin), Num(page.TopMargin),
+                                                             Num(page.RightMargin), Num(page.BottomMargin)));
         for (const TPreparedItem &item : page.Items) {
             w.writeStartElement(QLatin1String(KindName(item.Kind)));
             w.writeAttribute(QStringLiteral("Name"), item.Name);
@@ -90,7 +95,8 @@ bool TReport::SavePreparedPages(const QString &path) const
             w.writeAttribute(QStringLiteral("FrameWidth"), Num(item.Frame.Width));
             w.writeAttribute(QStringLiteral("FrameColor"), ColorText(item.Frame.Color));
             w.writeAttribute(QStringLiteral("Align"), QString::number(int(item.Align)));
-            w.writeAttribute(QStringLiteral("Wrap"), item.WordWrap ? QStringLiteral("1") : QStringLiteral("0"));
+            w.writeAttribute(QStringLiteral("Wrap"),
+                             item.WordWrap ? QStringLiteral("1") : QStringLiteral("0"));
             w.writeAttribute(QStringLiteral("Gap"), Num(item.GapX) + QLatin1Char(' ') + Num(item.GapY));
             if (!item.Image.isNull()) {
                 QByteArray png;
@@ -170,11 +176,14 @@ bool TReport::LoadPreparedPages(const QString &path, QString *error)
                 return fail(QStringLiteral("bad item"));
             const QXmlStreamAttributes a = r.attributes();
             item.Name = a.value(QLatin1String("Name")).toString();
-            const double x = NumOf(a, "X", -MaxUnits, MaxUnits, ok), y = NumOf(a, "Y", -MaxUnits, MaxUnits, ok);
-            const double w = NumOf(a, "W", -MaxUnits, MaxUnits, ok), h = NumOf(a, "H", -MaxUnits, MaxUnits, ok);
+            const double x = NumOf(a, "X", -MaxUnits, MaxUnits, ok),
+                         y = NumOf(a, "Y", -MaxUnits, MaxUnits, ok);
+            const double w = NumOf(a, "W", -MaxUnits, MaxUnits, ok),
+                         h = NumOf(a, "H", -MaxUnits, MaxUnits, ok);
             item.Rect = QRectF(x, y, w, h);
             const double size = NumOf(a, "Size", 1, 500, ok);
-            item.Font = MakeReportFont(a.value(QLatin1String("Font")).toString(), size, int(NumOf(a, "Style", 0, 15, ok)));
+            item.Font = MakeReportFont(a.value(QLatin1String("Font")).toString(), size,
+                                       int(NumOf(a, "Style", 0, 15, ok)));
             item.FontColor = ColorOf(a.value(QLatin1String("FontColor")));
             item.Color = ColorOf(a.value(QLatin1String("Color")));
             item.Frame.Typ = uint8_t(int(NumOf(a, "Frame", 0, 15, ok)));

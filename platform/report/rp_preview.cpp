@@ -17,7 +17,8 @@
 
 std::function<void(TReport &report)> ReportPreviewHook;
 
-namespace {
+namespace
+{
 
 struct TExportChoice {
     TExportFormat Format;
@@ -32,10 +33,12 @@ constexpr TExportChoice ExportChoices[] = {
 
 } // namespace
 
-TReportPreview::TReportPreview(const TPreparedReport &report, QWidget *parent) : QDialog(parent), report_(report)
+TReportPreview::TReportPreview(const TPreparedReport &report, QWidget *parent)
+    : QDialog(parent), report_(report)
 {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(SysMsg(QStringLiteral("rep01")) + (report.FileName.isEmpty() ? QString() : QStringLiteral(" - ") + report.FileName));
+    setWindowTitle(SysMsg(QStringLiteral("rep01")) +
+                   (report.FileName.isEmpty() ? QString() : QStringLiteral(" - ") + report.FileName));
     auto *print = new QPushButton(SysMsg(QStringLiteral("rep02")), this);
     print->setObjectName(QStringLiteral("PrintButton"));
     auto *exportButton = new QToolButton(this);

@@ -16,8 +16,16 @@
 // Report units are those of the template files: 96 to the inch. Paper and margins are in millimetres.
 constexpr double ReportUnitsPerMm = 96.0 / 25.4;
 
-enum class TBandKind { ReportTitle, PageHeader, PageFooter, MasterData, DetailData, SubdetailData, GroupHeader,
-                       ReportSummary };
+enum class TBandKind {
+    ReportTitle,
+    PageHeader,
+    PageFooter,
+    MasterData,
+    DetailData,
+    SubdetailData,
+    GroupHeader,
+    ReportSummary
+};
 enum class TObjectKind { Memo, RichText, Picture, Line };
 enum class TStretchMode { None, ActualHeight, MaxHeight };
 
@@ -44,11 +52,11 @@ class TReportObject : public TReportComponent
 public:
     TObjectKind Kind = TObjectKind::Memo;
     double Left = 0, Top = 0, Width = 0, Height = 0; // report units within the band
-    QString Text;        // memo text with [variables]; rich text as HTML
-    QFont Font;          // point size
+    QString Text;                                    // memo text with [variables]; rich text as HTML
+    QFont Font;                                      // point size
     QColor FontColor = Qt::black;
-    QColor Color;        // fill; invalid for none
-    TReportFrame Frame;  // for a line: its width and colour
+    QColor Color;       // fill; invalid for none
+    TReportFrame Frame; // for a line: its width and colour
     Qt::Alignment HAlign = Qt::AlignLeft;
     Qt::Alignment VAlign = Qt::AlignTop;
     bool WordWrap = true;
@@ -62,9 +70,9 @@ class TReportBand : public TReportComponent
 public:
     TBandKind Kind = TBandKind::MasterData;
     double Top = 0, Height = 0;
-    QString DataSetName;   // data bands
-    int32_t RowCount = 1;  // data bands without a dataset
-    QString Condition;     // group header: a value whose change starts a group
+    QString DataSetName;  // data bands
+    int32_t RowCount = 1; // data bands without a dataset
+    QString Condition;    // group header: a value whose change starts a group
     std::vector<std::unique_ptr<TReportObject>> Objects;
 };
 
@@ -98,9 +106,9 @@ enum class TPreparedKind { Text, RichText, Picture, Line };
 
 struct TPreparedItem {
     TPreparedKind Kind = TPreparedKind::Text;
-    QString Name;   // of the template object
-    QRectF Rect;    // report units from the paper's top left; a line runs from topLeft to bottomRight
-    QString Text;   // text with variables replaced; HTML for rich text
+    QString Name; // of the template object
+    QRectF Rect;  // report units from the paper's top left; a line runs from topLeft to bottomRight
+    QString Text; // text with variables replaced; HTML for rich text
     QFont Font;
     QColor FontColor = Qt::black;
     QColor Color;
@@ -122,7 +130,8 @@ struct TPreparedReport {
     std::vector<TPreparedPage> Pages;
 };
 
-// ---- the report --------------------------------------------------------------------------------------------
+// ---- the report
+// --------------------------------------------------------------------------------------------
 
 class TReport
 {

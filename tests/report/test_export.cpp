@@ -10,11 +10,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 // The rows of text the fixture report prints, cells of a row joined by a tab.
-const QStringList FixtureRows = {"Title", "Head", "Стачать\tn1", "Обметать", "Pressing\tn3", "End of Pressing",
-                                 "Page 1"};
+const QStringList FixtureRows = {"Title",           "Head",  "Стачать\tn1", "Обметать", "Pressing\tn3",
+                                 "End of Pressing", "Page 1"};
 
 QStringList NonEmptyLines(const QString &text)
 {
@@ -66,9 +67,11 @@ TEST_F(ExportTest, TheFixtureReportExportedFiveWaysReadsBackTheSame)
     // Each file named after its format, so the converted text files do not meet.
     const QString dir = Home() + QStringLiteral("export/");
     QDir().mkpath(dir);
-    const auto file = [&](const QString &ext, const QString &as) { return dir + "fixture-" + ext + "." + as; };
-    for (TExportFormat format : {TExportFormat::Pdf, TExportFormat::Xlsx, TExportFormat::Docx, TExportFormat::Odt,
-                                 TExportFormat::Rtf}) {
+    const auto file = [&](const QString &ext, const QString &as) {
+        return dir + "fixture-" + ext + "." + as;
+    };
+    for (TExportFormat format : {TExportFormat::Pdf, TExportFormat::Xlsx, TExportFormat::Docx,
+                                 TExportFormat::Odt, TExportFormat::Rtf}) {
         const QString ext = ExportExtension(format);
         SCOPED_TRACE(ext.toStdString());
         ASSERT_TRUE(ExportPreparedReport(report_->Prepared, format, file(ext, ext)));
@@ -88,12 +91,13 @@ TEST_F(ExportTest, TheFixtureReportExportedFiveWaysReadsBackTheSame)
 
     // The office suite converts the other four to text, with its own profile in the test's home and no
     // window: one start for the three word-processor files, one for the workbook.
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + Home() + QStringLiteral("lo-profile");
+    const QString profile =
+        QStringLiteral("-env:UserInstallation=file://") + Home() + QStringLiteral("lo-profile");
     const QString out = Home() + QStringLiteral("converted/");
     QString log;
     ASSERT_TRUE(RunTool(QStringLiteral("soffice"),
-                        {profile, "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
-                         out, file("docx", "docx"), file("odt", "odt"), file("rtf", "rtf")},
+                        {profile, "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8",
+                         "--outdir", out, file("docx", "docx"), file("odt", "odt"), file("rtf", "rtf")},
                         240000, &log))
         << log.toStdString();
     ASSERT_TRUE(RunTool(QStringLiteral("soffice"),

@@ -41,7 +41,8 @@ TEST_F(ReportFilesTest, DamagedTemplatesAreRefusedOrKeptWithinBounds)
         {"negative object size", "Name=\"Row\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\"",
          "Name=\"Row\" Left=\"-1e300\" Top=\"-9e9\" Width=\"-100\" Height=\"-20\"", true},
         {"huge font", "Font.Height=\"-19\"", "Font.Height=\"-2147483648\"", true},
-        {"paper of no size", "PaperWidth=\"100\" PaperHeight=\"100\"", "PaperWidth=\"0\" PaperHeight=\"-5\"", true},
+        {"paper of no size", "PaperWidth=\"100\" PaperHeight=\"100\"", "PaperWidth=\"0\" PaperHeight=\"-5\"",
+         true},
         {"a margin past the paper", "LeftMargin=\"10\"", "LeftMargin=\"1e9\"", true},
         {"a negative margin", "TopMargin=\"10\"", "TopMargin=\"-500\"", true},
         {"band repeated without end", "DataSetName=\"Items\"", "RowCount=\"2147483647\"", true},
@@ -76,7 +77,8 @@ TEST_F(ReportFilesTest, PreparedPagesComeBackAsTheyWereSaved)
 {
     auto report = Load(QStringLiteral("bands.fr3"));
     TItems items(*report, 30);
-    items.Notes = QStringList{QStringLiteral("Стачать <детали> & \"срезы\""), QStringLiteral("line one\nline two")};
+    items.Notes =
+        QStringList{QStringLiteral("Стачать <детали> & \"срезы\""), QStringLiteral("line one\nline two")};
     report->FindObject(QStringLiteral("Row"))->Color = QColor(10, 20, 30);
     report->FindObject(QStringLiteral("Note"))->FontColor = Qt::blue;
     report->FileName = QStringLiteral("MODEL1_1");

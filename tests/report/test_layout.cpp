@@ -25,7 +25,8 @@ TEST_F(LayoutTest, BandsPrintByTheirPlaceOnTheDesignPage)
     TItems items(*report, 3);
     ASSERT_EQ(report->PrepareReport(), 1);
     const TPreparedPage &page = report->Prepared.Pages[0];
-    EXPECT_EQ(Texts(page), (QStringList{"Title", "Head", "a0", "", "a1", "", "a2", "", "End of a2", "Page 1"}));
+    EXPECT_EQ(Texts(page),
+              (QStringList{"Title", "Head", "a0", "", "a1", "", "a2", "", "End of a2", "Page 1"}));
     const double top = 10 * ReportUnitsPerMm, left = 10 * ReportUnitsPerMm;
     EXPECT_DOUBLE_EQ(Item(page, "Title")->Rect.top(), top);
     EXPECT_DOUBLE_EQ(Item(page, "Title")->Rect.left(), left);
@@ -41,8 +42,8 @@ TEST_F(LayoutTest, AStretchingMemoGrowsItsBandAndPushesTheRestDown)
 {
     auto report = Load(QStringLiteral("bands.fr3"));
     TItems items(*report, 3);
-    items.Notes = QStringList{QString(), QStringLiteral("a note long enough to wrap over several lines of the memo"),
-                              QString()};
+    items.Notes = QStringList{
+        QString(), QStringLiteral("a note long enough to wrap over several lines of the memo"), QString()};
     report->PrepareReport();
     const TPreparedPage &page = report->Prepared.Pages[0];
     const TPreparedItem &note = *Item(page, "Note", 1);
@@ -126,8 +127,8 @@ TEST_F(LayoutTest, DetailsFollowTheirMasterRecordAndSkippedRecordsLeaveNoTrace)
     };
     ASSERT_EQ(report->PrepareReport(), 1);
     EXPECT_EQ(Texts(report->Prepared.Pages[0]),
-              (QStringList{"G x", "M 0", "D 0.0", "S 0.0.0",                         //
-                           "M 1", "D 1.0", "S 1.0.0",                                //
+              (QStringList{"G x", "M 0", "D 0.0", "S 0.0.0", //
+                           "M 1", "D 1.0", "S 1.0.0",        //
                            "G y", "M 3", "D 3.0", "S 3.0.0", "D 3.2", "S 3.2.0", "D 3.3", "S 3.3.0"}));
 }
 
@@ -172,7 +173,8 @@ TEST_F(LayoutTest, ValuesBuiltInAndUnanswered)
     TReport report;
     ASSERT_TRUE(report.LoadFromXml(
         "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
-        "<TfrxMemoView Name=\"M\" Width=\"700\" Height=\"20\" Text=\"[Page#]|[ unknown ]|[Date]|[Time]|[open\"/>"
+        "<TfrxMemoView Name=\"M\" Width=\"700\" Height=\"20\" Text=\"[Page#]|[ unknown "
+        "]|[Date]|[Time]|[open\"/>"
         "</TfrxReportTitle></TfrxReportPage></TfrxReport>"));
     report.PrepareReport();
     const QStringList parts = Texts(report.Prepared.Pages[0]).value(0).split(u'|');

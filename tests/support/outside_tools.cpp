@@ -44,8 +44,9 @@ int PdfPageCount(const QString &pdf, QString *pageSize)
 QString PdfText(const QString &pdf)
 {
     QString text;
-    if (!RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                              pdf, QStringLiteral("-")},
+    if (!RunTool(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                  QStringLiteral("-")},
                  30000, &text))
         return {};
     return text;

@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QLocale>
 
-namespace {
+namespace
+{
 
 // A template of one page with one memo; the page may be hidden.
 QByteArray OneMemoTemplate(const char *memo, bool pageVisible = true)
