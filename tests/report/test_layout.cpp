@@ -1,5 +1,10 @@
 #include "report_fixture.h"
 
+#include "rp_paint.h"
+
+#include <QBuffer>
+#include <QPainter>
+
 #include <cmath>
 
 class LayoutTest : public ReportTest
@@ -194,4 +199,58 @@ TEST_F(LayoutTest, AScriptIsNeverRunAndUnknownElementsAreSkipped)
     EXPECT_EQ(report->FindComponent(QStringLiteral("Data")), nullptr);
     ASSERT_EQ(report->PrepareReport(), 1);
     EXPECT_EQ(Texts(report->Prepared.Pages[0]), QStringList{"Shown\ntwice"});
+}
+
+TEST_F(LayoutTest, RichTextPicturesAndLinesAreDrawnWhereTheyWereLaidOut)
+{
+    // A 4 x 2 red picture stretched into 40 x 20 units, a black line under it, a rich-text memo that
+    // stretches.
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QByteArray xml =
+        "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"100\" LeftMargin=\"0\" "
+        "TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"40\">"
+        "<TfrxPictureView Name=\"Pic\" Left=\"10\" Top=\"0\" Width=\"40\" Height=\"20\" Picture.Data=\"" +
+        png.toHex() +
+        "\"/><TfrxLineView Name=\"Line\" Left=\"10\" Top=\"30\" Width=\"100\" Height=\"0\" "
+        "Frame.Width=\"2\"/>"
+        "<TfrxRichView Name=\"Rich\" Left=\"120\" Top=\"0\" Width=\"150\" Height=\"10\" "
+        "StretchMode=\"smActualHeight\" "
+        "Text=\"&lt;p&gt;&lt;b&gt;Bold&lt;/b&gt; [word]&lt;/p&gt;&lt;p&gt;second paragraph&lt;/p&gt;\"/>"
+        "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
+    TReport report;
+    ASSERT_TRUE(report.LoadFromXml(xml));
+    report.OnGetValue = [](const QString &name, QString &value) {
+        value = name == QStringLiteral("word") ? QStringLiteral("answer") : QString();
+        return true;
+    };
+    ASSERT_EQ(report.PrepareReport(), 1);
+    const TPreparedPage &page = report.Prepared.Pages[0];
+    const TPreparedItem &rich = *Item(page, "Rich");
+    EXPECT_EQ(rich.Kind, TPreparedKind::RichText);
+    EXPECT_TRUE(rich.Text.contains(QStringLiteral("answer")));
+    EXPECT_GT(rich.Rect.height(), 25) << "two paragraphs";
+
+    QImage image(int(100 * ReportUnitsPerMm), int(100 * ReportUnitsPerMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    BeginReportUnits(painter);
+    PaintPreparedPage(painter, page);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(30, 10), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(55, 10), QColor(Qt::white)) << "outside the picture";
+    EXPECT_EQ(image.pixelColor(60, 30), QColor(Qt::black)) << "on the line";
+    EXPECT_EQ(image.pixelColor(60, 34), QColor(Qt::white)) << "below the line";
+    // Some ink in the rich text's rectangle.
+    bool ink = false;
+    for (int y = 0; y < int(rich.Rect.bottom()) && !ink; ++y)
+        for (int x = 120; x < 270 && !ink; ++x)
+            ink = image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(ink);
 }

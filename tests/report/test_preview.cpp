@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 
 class PreviewTest : public ReportTest
@@ -60,4 +61,23 @@ TEST_F(PreviewTest, ShowingGoesThroughTheHookWhenOneIsSet)
     report->ShowReport();
     ReportPreviewHook = nullptr;
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(PreviewTest, PrintingPutsEveryPageOnThePrinter)
+{
+    auto report = Load(QStringLiteral("bands.fr3"));
+    TItems items(*report, 40);
+    const int32_t pages = report->PrepareReport();
+    // The printer writes a PDF here, so the pages it was given can be counted and read.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = Work() + QStringLiteral("printed.pdf");
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(PrintPreparedReport(report->Prepared, printer));
+    EXPECT_EQ(PdfPageCount(pdf), pages);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("a0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(pages)));
+    // Nothing prepared, nothing printed.
+    EXPECT_FALSE(PrintPreparedReport(TPreparedReport(), printer));
 }
