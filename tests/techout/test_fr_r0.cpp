@@ -110,11 +110,17 @@ TEST_F(CommonReportTest, CommonVariables)
     // No template loaded yet: an empty file name.
     ASSERT_TRUE(info.GetCmnInfo(QStringLiteral("FILENAME"), value));
     EXPECT_EQ(value, QString());
+    const auto dateLine = [] {
+        return SysMsg(QStringLiteral("cm030"))
+            .replace(QStringLiteral("%s"),
+                     QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    };
+    // The date line of the language file ("Дата печати: %s") with the date and time of now (the minute may
+    // turn while we ask).
+    const QString before = dateLine();
     ASSERT_TRUE(info.GetCmnInfo(QStringLiteral("StdDate"), value));
-    const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-    // The date line of the language file ("Дата печати: %s") around the date and time of now.
-    EXPECT_TRUE(value.startsWith(SysMsg(QStringLiteral("cm030")).section(QStringLiteral("%s"), 0, 0)));
-    EXPECT_EQ(value.size(), SysMsg(QStringLiteral("cm030")).size() - 2 + now.size());
+    const QString after = dateLine();
+    EXPECT_TRUE(value == before || value == after) << value.toStdString();
     EXPECT_FALSE(value.contains(QStringLiteral("%s")));
 }
 
