@@ -1,6 +1,7 @@
 // The program entry KRVTechn: the base services, the single-instance start and the splash, then the
 // technology editor's main window, its message loop and the shut-down in order.
 #include "Dt_Form.h"
+#include "Frrx.h"
 #include "c_label.h"
 #include "d_Common.h"
 #include "d_archive.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(TechMsg(QStringLiteral("T004"), QStringLiteral("Технология")));
 
     InstallEditorWindows();
+    InstallReportWindows();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

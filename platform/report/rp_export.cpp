@@ -1,0 +1,405 @@
+#include "rp_export.h"
+
+#include "p_rtf.h"
+#include "p_safesave.h"
+#include "p_zip.h"
+#include "rp_paint.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+
+// Items whose tops differ by less than this share a row.
+constexpr double RowTolerance = 2.0;
+
+QString PlainText(const TPreparedItem &item)
+{
+    return item.Kind == TPreparedKind::RichText ? QTextDocumentFragment::fromHtml(item.Text).toPlainText()
+                                                : item.Text;
+}
+
+QPageLayout LayoutOf(const TPreparedPage &page)
+{
+    const QPageSize size(QSizeF(std::min(page.WidthMm, page.HeightMm), std::max(page.WidthMm, page.HeightMm)),
+                         QPageSize::Millimeter);
+    return QPageLayout(size, page.WidthMm > page.HeightMm ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool PaintPages(const TPreparedReport &report, QPagedPaintDevice &device)
+{
+    QPainter painter;
+    for (std::size_t i = 0; i < report.Pages.size(); ++i) {
+        const TPreparedPage &page = report.Pages[i];
+        device.setPageLayout(LayoutOf(page));
+        if (i == 0) {
+            if (!painter.begin(&device))
+                return false;
+        } else if (!device.newPage())
+            return false;
+        painter.save();
+        BeginReportUnits(painter);
+        PaintPreparedPage(painter, page);
+        painter.restore();
+    }
+    return !painter.isActive() || painter.end();
+}
+
+bool ExportPdf(const TPreparedReport &report, const QString &path)
+{
+    // Written into a temporary folder first, so a failure never leaves half a file over the old one.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
+    const QString temp = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QPdfWriter writer(temp);
+        writer.setResolution(1200);
+        writer.setTitle(report.FileName);
+        writer.setCreator(QStringLiteral("KRVTechn"));
+        if (report.Pages.empty()) {
+            QPainter painter(&writer); // one blank page
+        } else if (!PaintPages(report, writer))
+            return false;
+    }
+    QFile file(temp);
+    return file.open(QIODevice::ReadOnly) && SafeSave(path, file.readAll());
+}
+
+QString Xml(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QByteArray DocxDocument(const TPreparedReport &report)
+{
+    QString body;
+    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
+        const TPreparedPage &page = report.Pages[p];
+        for (const TTextRow &row : TextRowsOfPage(page)) {
+            body += QStringLiteral("<w:p>");
+            for (std::size_t c = 0; c < row.Cells.size(); ++c) {
+                const TPreparedItem &item = *row.Cells[c].Item;
+                QString props = QStringLiteral("<w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>")
+                                    .arg(Xml(item.Font.family()));
+                if (item.Font.bold())
+                    props += QStringLiteral("<w:b/>");
+                if (item.Font.italic())
+                    props += QStringLiteral("<w:i/>");
+                props += QStringLiteral("<w:color w:val=\"%1\"/><w:sz w:val=\"%2\"/></w:rPr>")
+                             .arg(item.FontColor.name().mid(1).toUpper())
+                             .arg(std::max(2L, std::lround(item.Font.pointSizeF() * 2)));
+                if (c > 0)
+                    body += QStringLiteral("<w:r><w:tab/></w:r>");
+                const QStringList lines = PlainText(item).split(QLatin1Char('\n'));
+                for (qsizetype l = 0; l < lines.size(); ++l) {
+                    body += QStringLiteral("<w:r>") + props;
+                    if (l > 0)
+                        body += QStringLiteral("<w:br/>");
+                    body += QStringLiteral("<w:t xml:space=\"preserve\">") + Xml(lines[l]) +
+                            QStringLiteral("</w:t></w:r>");
+                }
+            }
+            body += QStringLiteral("</w:p>");
+        }
+        if (p + 1 < report.Pages.size())
+            body += QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
+    }
+    const TPreparedPage first = report.Pages.empty() ? TPreparedPage() : report.Pages.front();
+    const auto twips = [](double mm) { return QString::number(std::lround(mm * 1440.0 / 25.4)); };
+    body +=
+        QStringLiteral("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
+                       "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" "
+                       "w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>")
+            .arg(twips(first.WidthMm), twips(first.HeightMm),
+                 first.WidthMm > first.HeightMm ? QStringLiteral(" w:orient=\"landscape\"") : QString(),
+                 twips(first.TopMargin), twips(first.RightMargin), twips(first.BottomMargin),
+                 twips(first.LeftMargin));
+    return (QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                "<w:body>") +
+            body + QStringLiteral("</w:body></w:document>"))
+        .toUtf8();
+}
+
+bool ExportDocx(const TPreparedReport &report, const QString &path)
+{
+    TZipWriter zip;
+    zip.AddFile(
+        QStringLiteral("[Content_Types].xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+        "</Types>");
+    zip.AddFile(QStringLiteral("_rels/.rels"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                "Target=\"word/document.xml\"/></Relationships>");
+    zip.AddFile(QStringLiteral("word/document.xml"), DocxDocument(report));
+    return zip.Save(path);
+}
+
+bool ExportOdt(const TPreparedReport &report, const QString &path)
+{
+    // One automatic text style per distinct font, named in order of first use.
+    std::map<QString, QString> styleOf;
+    QString styles;
+    QString body;
+    const auto styleName = [&](const TPreparedItem &item) {
+        const QString key = item.Font.toString() + item.FontColor.name();
+        auto it = styleOf.find(key);
+        if (it != styleOf.end())
+            return it->second;
+        const QString name = QStringLiteral("T%1").arg(styleOf.size() + 1);
+        styleOf[key] = name;
+        styles +=
+            QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties "
+                           "style:font-name=\"%2\" fo:font-family=\"%2\" fo:font-size=\"%3pt\" "
+                           "fo:font-weight=\"%4\" fo:font-style=\"%5\" fo:color=\"%6\"/></style:style>")
+                .arg(name, Xml(item.Font.family()), QString::number(item.Font.pointSizeF(), 'g', 6),
+                     item.Font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+                     item.Font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
+                     item.FontColor.name());
+        return name;
+    };
+    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
+        bool firstRow = true;
+        for (const TTextRow &row : TextRowsOfPage(report.Pages[p])) {
+            body += p > 0 && firstRow ? QStringLiteral("<text:p text:style-name=\"PB\">")
+                                      : QStringLiteral("<text:p>");
+            firstRow = false;
+            for (std::size_t c = 0; c < row.Cells.size(); ++c) {
+                const TPreparedItem &item = *row.Cells[c].Item;
+                if (c > 0)
+                    body += QStringLiteral("<text:tab/>");
+                const QStringList lines = PlainText(item).split(QLatin1Char('\n'));
+                body += QStringLiteral("<text:span text:style-name=\"%1\">").arg(styleName(item));
+                for (qsizetype l = 0; l < lines.size(); ++l) {
+                    if (l > 0)
+                        body += QStringLiteral("<text:line-break/>");
+                    // Runs of blanks need their own element or the reader folds them into one.
+                    QString text = Xml(lines[l]);
+                    text.replace(QStringLiteral("  "), QStringLiteral(" <text:s/>"));
+                    body += text;
+                }
+                body += QStringLiteral("</text:span>");
+            }
+            body += QStringLiteral("</text:p>");
+        }
+    }
+    const TPreparedPage first = report.Pages.empty() ? TPreparedPage() : report.Pages.front();
+    const QString ns = QStringLiteral(
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"");
+    const QString content =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>"
+                       "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
+                       "<style:paragraph-properties fo:break-before=\"page\"/></style:style>%2"
+                       "</office:automatic-styles><office:body><office:text>%3</office:text></office:body>"
+                       "</office:document-content>")
+            .arg(ns, styles, body);
+    const QString pageStyles =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
+            "<office:automatic-styles><style:page-layout style:name=\"PL\"><style:page-layout-properties "
+            "fo:page-width=\"%2mm\" fo:page-height=\"%3mm\" style:print-orientation=\"%4\" "
+            "fo:margin-left=\"%5mm\" fo:margin-top=\"%6mm\" fo:margin-right=\"%7mm\" "
+            "fo:margin-bottom=\"%8mm\"/></style:page-layout></office:automatic-styles>"
+            "<office:master-styles><style:master-page style:name=\"Standard\" "
+            "style:page-layout-name=\"PL\"/></office:master-styles></office:document-styles>")
+            .arg(ns, QString::number(first.WidthMm), QString::number(first.HeightMm),
+                 first.WidthMm > first.HeightMm ? QStringLiteral("landscape") : QStringLiteral("portrait"),
+                 QString::number(first.LeftMargin), QString::number(first.TopMargin),
+                 QString::number(first.RightMargin), QString::number(first.BottomMargin));
+    TZipWriter zip;
+    zip.AddFile(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true);
+    zip.AddFile(QStringLiteral("META-INF/manifest.xml"),
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                "manifest:version=\"1.2\">"
+                "<manifest:file-entry manifest:full-path=\"/\" "
+                "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+                "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+                "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+                "</manifest:manifest>");
+    zip.AddFile(QStringLiteral("content.xml"), content.toUtf8());
+    zip.AddFile(QStringLiteral("styles.xml"), pageStyles.toUtf8());
+    return zip.Save(path);
+}
+
+bool ExportRtf(const TPreparedReport &report, const QString &path)
+{
+    TRtfWriter rtf;
+    if (!report.Pages.empty()) {
+        const TPreparedPage &first = report.Pages.front();
+        rtf.SetPage(first.WidthMm, first.HeightMm, first.LeftMargin, first.TopMargin, first.RightMargin,
+                    first.BottomMargin);
+    }
+    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
+        if (p > 0)
+            rtf.AddPageBreak();
+        for (const TTextRow &row : TextRowsOfPage(report.Pages[p])) {
+            std::vector<TRtfRun> runs;
+            for (std::size_t c = 0; c < row.Cells.size(); ++c) {
+                const TPreparedItem &item = *row.Cells[c].Item;
+                TRtfRun run;
+                run.Text = (c > 0 ? QStringLiteral("\t") : QString()) + PlainText(item);
+                run.FontName = item.Font.family();
+                run.PointSize = item.Font.pointSizeF();
+                run.Bold = item.Font.bold();
+                run.Italic = item.Font.italic();
+                run.Underline = item.Font.underline();
+                run.Color = item.FontColor;
+                runs.push_back(run);
+            }
+            rtf.AddParagraph(runs);
+        }
+    }
+    return SafeSave(path, rtf.ToBytes());
+}
+
+bool ExportXlsx(const TPreparedReport &report, const QString &path)
+{
+    // The library writes only to a named file: a temporary one, then copied whole over the target.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
+    const QByteArray temp = dir.filePath(QStringLiteral("report.xlsx")).toLocal8Bit();
+    lxw_workbook *book = workbook_new(temp.constData());
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    // Columns are the distinct left edges of the text over the whole report.
+    std::vector<double> lefts;
+    std::vector<std::vector<TTextRow>> rowsOfPages;
+    for (const TPreparedPage &page : report.Pages) {
+        rowsOfPages.push_back(TextRowsOfPage(page));
+        for (const TTextRow &row : rowsOfPages.back())
+            for (const TTextCell &cell : row.Cells)
+                lefts.push_back(cell.Left);
+    }
+    std::sort(lefts.begin(), lefts.end());
+    std::vector<double> columns;
+    for (double l : lefts)
+        if (columns.empty() || l - columns.back() > RowTolerance)
+            columns.push_back(l);
+    std::map<QString, lxw_format *> formats;
+    lxw_row_t rowIndex = 0;
+    bool ok = sheet != nullptr;
+    for (const auto &rows : rowsOfPages) {
+        for (const TTextRow &row : rows) {
+            for (const TTextCell &cell : row.Cells) {
+                const auto col = std::lower_bound(columns.begin(), columns.end(), cell.Left - RowTolerance);
+                const TPreparedItem &item = *cell.Item;
+                const QString key = item.Font.toString() + item.FontColor.name();
+                lxw_format *&format = formats[key];
+                if (!format) {
+                    format = workbook_add_format(book);
+                    const QByteArray family = item.Font.family().toUtf8();
+                    format_set_font_name(format, family.constData());
+                    format_set_font_size(format, item.Font.pointSizeF());
+                    if (item.Font.bold())
+                        format_set_bold(format);
+                    if (item.Font.italic())
+                        format_set_italic(format);
+                    format_set_font_color(format, lxw_color_t(item.FontColor.rgb() & 0xFFFFFF));
+                }
+                const QByteArray text = PlainText(item).toUtf8();
+                if (worksheet_write_string(sheet, rowIndex, lxw_col_t(col - columns.begin()),
+                                           text.constData(), format) != LXW_NO_ERROR)
+                    ok = false;
+            }
+            ++rowIndex;
+        }
+    }
+    if (workbook_close(book) != LXW_NO_ERROR || !ok)
+        return false;
+    QFile file(QString::fromLocal8Bit(temp));
+    return file.open(QIODevice::ReadOnly) && SafeSave(path, file.readAll());
+}
+
+} // namespace
+
+std::vector<TTextRow> TextRowsOfPage(const TPreparedPage &page)
+{
+    std::vector<const TPreparedItem *> texts;
+    for (const TPreparedItem &item : page.Items)
+        if ((item.Kind == TPreparedKind::Text || item.Kind == TPreparedKind::RichText) &&
+            !item.Text.isEmpty())
+            texts.push_back(&item);
+    std::stable_sort(texts.begin(), texts.end(), [](const TPreparedItem *a, const TPreparedItem *b) {
+        return a->Rect.top() < b->Rect.top();
+    });
+    std::vector<TTextRow> rows;
+    for (const TPreparedItem *item : texts) {
+        if (rows.empty() || item->Rect.top() - rows.back().Top >= RowTolerance)
+            rows.push_back({item->Rect.top(), {}});
+        rows.back().Cells.push_back({item->Rect.left(), item});
+    }
+    for (TTextRow &row : rows)
+        std::stable_sort(row.Cells.begin(), row.Cells.end(),
+                         [](const TTextCell &a, const TTextCell &b) { return a.Left < b.Left; });
+    return rows;
+}
+
+QString ExportExtension(TExportFormat format)
+{
+    switch (format) {
+    case TExportFormat::Pdf:
+        return QStringLiteral("pdf");
+    case TExportFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case TExportFormat::Docx:
+        return QStringLiteral("docx");
+    case TExportFormat::Odt:
+        return QStringLiteral("odt");
+    case TExportFormat::Rtf:
+        return QStringLiteral("rtf");
+    }
+    return {};
+}
+
+bool ExportPreparedReport(const TPreparedReport &report, TExportFormat format, const QString &path)
+{
+    switch (format) {
+    case TExportFormat::Pdf:
+        return ExportPdf(report, path);
+    case TExportFormat::Xlsx:
+        return ExportXlsx(report, path);
+    case TExportFormat::Docx:
+        return ExportDocx(report, path);
+    case TExportFormat::Odt:
+        return ExportOdt(report, path);
+    case TExportFormat::Rtf:
+        return ExportRtf(report, path);
+    }
+    return false;
+}
+
+bool PrintPreparedReport(const TPreparedReport &report, QPrinter &printer)
+{
+    printer.setFullPage(true);
+    printer.setDocName(report.FileName);
+    return !report.Pages.empty() && PaintPages(report, printer);
+}

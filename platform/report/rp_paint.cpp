@@ -1,0 +1,152 @@
+#include "rp_paint.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace
+{
+
+// Text is measured on a device of 96 dots to the inch, which makes one pixel one report unit.
+QPaintDevice &UnitDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return device;
+}
+
+int TextFlags(Qt::Alignment align, bool wordWrap)
+{
+    return int(align) | (wordWrap ? int(Qt::TextWordWrap) : 0);
+}
+
+// The painter turns point sizes into pixels of its own device before its scale applies; a point size made
+// smaller by the same factor keeps the text at its size on paper.
+QFont DeviceFont(const QFont &font, const QPainter &painter)
+{
+    QFont f = font;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    if (f.pointSizeF() > 0 && dpi > 0)
+        f.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
+    return f;
+}
+
+void SetUpRichText(QTextDocument &document, const QString &html, const QFont &font, double width)
+{
+    document.documentLayout()->setPaintDevice(&UnitDevice());
+    document.setDefaultFont(font);
+    document.setDocumentMargin(0);
+    document.setHtml(html);
+    document.setTextWidth(std::max(1.0, width));
+}
+
+void PaintFrame(QPainter &painter, const TPreparedItem &item)
+{
+    if (item.Frame.Typ == 0 || item.Frame.Width <= 0)
+        return;
+    painter.setPen(QPen(item.Frame.Color, item.Frame.Width));
+    const QRectF &r = item.Rect;
+    if (item.Frame.Typ & FrameLeft)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.Frame.Typ & FrameRight)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (item.Frame.Typ & FrameTop)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (item.Frame.Typ & FrameBottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+} // namespace
+
+QFont MakeReportFont(const QString &family, double pointSize, int style)
+{
+    QFont font(family.isEmpty() ? QStringLiteral("Arial") : family.left(64));
+    font.setPointSizeF(std::clamp(pointSize, 1.0, 500.0));
+    font.setBold(style & 1);
+    font.setItalic(style & 2);
+    font.setUnderline(style & 4);
+    font.setStrikeOut(style & 8);
+    // Text measured at one resolution is drawn at another: unhinted glyphs keep their widths.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+int ReportFontStyle(const QFont &font)
+{
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+           (font.strikeOut() ? 8 : 0);
+}
+
+void BeginReportUnits(QPainter &painter, double zoom)
+{
+    const int dpi = painter.device() ? painter.device()->logicalDpiX() : 96;
+    const double scale = zoom * dpi / 96.0;
+    painter.scale(scale, scale);
+}
+
+double MeasureTextHeight(const QString &text, const QFont &font, double width, bool wordWrap)
+{
+    const QFontMetricsF metrics(font, &UnitDevice());
+    if (text.isEmpty())
+        return metrics.height();
+    return metrics
+        .boundingRect(QRectF(0, 0, std::max(1.0, width), 1e7), TextFlags(Qt::AlignLeft, wordWrap), text)
+        .height();
+}
+
+double MeasureRichTextHeight(const QString &html, const QFont &font, double width)
+{
+    QTextDocument document;
+    SetUpRichText(document, html, font, width);
+    return document.size().height();
+}
+
+void PaintPreparedPage(QPainter &painter, const TPreparedPage &page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const TPreparedItem &item : page.Items) {
+        const QRectF inner = item.Rect.adjusted(item.GapX, item.GapY, -item.GapX, -item.GapY);
+        switch (item.Kind) {
+        case TPreparedKind::Line:
+            painter.setPen(QPen(item.Frame.Color, std::max(0.1, item.Frame.Width)));
+            painter.drawLine(item.Rect.topLeft(), item.Rect.bottomRight());
+            continue;
+        case TPreparedKind::Text:
+            if (item.Color.isValid())
+                painter.fillRect(item.Rect, item.Color);
+            painter.setFont(DeviceFont(item.Font, painter));
+            painter.setPen(item.FontColor);
+            painter.drawText(inner, TextFlags(item.Align, item.WordWrap), item.Text);
+            break;
+        case TPreparedKind::RichText: {
+            if (item.Color.isValid())
+                painter.fillRect(item.Rect, item.Color);
+            QTextDocument document;
+            SetUpRichText(document, item.Text, item.Font, inner.width());
+            painter.save();
+            painter.translate(inner.topLeft());
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, 0, inner.width(), inner.height());
+            context.palette.setColor(QPalette::Text, item.FontColor);
+            painter.setClipRect(context.clip);
+            document.documentLayout()->draw(&painter, context);
+            painter.restore();
+            break;
+        }
+        case TPreparedKind::Picture:
+            if (!item.Image.isNull()) {
+                const QSizeF size = QSizeF(item.Image.size()).scaled(item.Rect.size(), Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(item.Rect.topLeft(), size), item.Image);
+            }
+            break;
+        }
+        PaintFrame(painter, item);
+    }
+    painter.restore();
+}

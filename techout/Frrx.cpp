@@ -1,0 +1,85 @@
+#include "Frrx.h"
+
+#include "dt_windows.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+int32_t ScreenPrintFontSize = 8;
+
+// The resources of a static library are registered by hand, and outside any namespace.
+static void InitTechoutResources()
+{
+    Q_INIT_RESOURCE(techout);
+}
+
+namespace
+{
+
+QByteArray BuiltInStringListTemplate()
+{
+    InitTechoutResources();
+    QFile file(QStringLiteral(":/techout/frrx.fr3"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Tfrrx::Tfrrx(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frrx"));
+    setAttribute(Qt::WA_DontShowOnScreen);
+    resize(0, 0);
+    frxReport1.LoadFromXml(BuiltInStringListTemplate());
+    StringDS.Name = QStringLiteral("StringDS");
+    frxReport1.AddDataSet(&StringDS);
+    frxReport1.OnGetValue = [this](const QString &name, QString &value) {
+        if (name.compare(u"element", Qt::CaseInsensitive) != 0)
+            return false;
+        value = sl.value(StringDS.RecNo);
+        return true;
+    };
+}
+
+void Tfrrx::PrintStringlist(const QStringList &lines, const QString &title)
+{
+    fn = title;
+    sl = lines;
+}
+
+void Tfrrx::SetOrientation(bool landscape)
+{
+    if (TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1")))
+        page->Landscape = landscape;
+}
+
+void Tfrrx::SetFontSize(int32_t size)
+{
+    if (TReportObject *memo = frxReport1.FindObject(QStringLiteral("Memo3")))
+        memo->Font.setPointSizeF(size);
+}
+
+void Tfrrx::closeEvent(QCloseEvent *event)
+{
+    frxReport1.FileName = fn;
+    if (TReportObject *memo = frxReport1.FindObject(QStringLiteral("filename")))
+        memo->Text = fn;
+    StringDS.RecordCount = int32_t(sl.size());
+    frxReport1.ShowReport();
+    event->accept();
+}
+
+void ScreenPrintLines(const QStringList &lines, const QString &title)
+{
+    Tfrrx form;
+    form.SetFontSize(ScreenPrintFontSize);
+    form.SetOrientation(true);
+    form.PrintStringlist(lines, title);
+    form.show();
+    form.close();
+}
+
+void InstallReportWindows()
+{
+    TechWindows.PrintStringlist = ScreenPrintLines;
+}

@@ -1,0 +1,256 @@
+#include "report_fixture.h"
+
+#include "rp_paint.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+#include <cmath>
+
+class LayoutTest : public ReportTest
+{
+};
+
+TEST_F(LayoutTest, FindsPagesBandsAndObjectsByNameWithoutRegardToCase)
+{
+    auto report = Load(QStringLiteral("bands.fr3"));
+    ASSERT_NE(report->FindObject(QStringLiteral("row")), nullptr);
+    EXPECT_EQ(report->FindObject(QStringLiteral("ROW"))->Name, QStringLiteral("Row"));
+    ASSERT_NE(report->FindPage(QStringLiteral("page1")), nullptr);
+    EXPECT_NE(report->FindComponent(QStringLiteral("MasterData1")), nullptr);
+    // A band or a page is no object, and nothing answers a name that is not there.
+    EXPECT_EQ(report->FindObject(QStringLiteral("MasterData1")), nullptr);
+    EXPECT_EQ(report->FindObject(QStringLiteral("Page1")), nullptr);
+    EXPECT_EQ(report->FindComponent(QStringLiteral("Memo99")), nullptr);
+}
+
+TEST_F(LayoutTest, BandsPrintByTheirPlaceOnTheDesignPage)
+{
+    auto report = Load(QStringLiteral("bands.fr3"));
+    TItems items(*report, 3);
+    ASSERT_EQ(report->PrepareReport(), 1);
+    const TPreparedPage &page = report->Prepared.Pages[0];
+    EXPECT_EQ(Texts(page),
+              (QStringList{"Title", "Head", "a0", "", "a1", "", "a2", "", "End of a2", "Page 1"}));
+    const double top = 10 * ReportUnitsPerMm, left = 10 * ReportUnitsPerMm;
+    EXPECT_DOUBLE_EQ(Item(page, "Title")->Rect.top(), top);
+    EXPECT_DOUBLE_EQ(Item(page, "Title")->Rect.left(), left);
+    EXPECT_DOUBLE_EQ(Item(page, "Head")->Rect.top(), top + 30);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(Item(page, "Row", i)->Rect.top(), top + 50 + 20 * i);
+    EXPECT_DOUBLE_EQ(Item(page, "Sum")->Rect.top(), top + 110);
+    // The footer sits on the bottom margin.
+    EXPECT_DOUBLE_EQ(Item(page, "Foot")->Rect.bottom(), 90 * ReportUnitsPerMm);
+}
+
+TEST_F(LayoutTest, AStretchingMemoGrowsItsBandAndPushesTheRestDown)
+{
+    auto report = Load(QStringLiteral("bands.fr3"));
+    TItems items(*report, 3);
+    items.Notes = QStringList{
+        QString(), QStringLiteral("a note long enough to wrap over several lines of the memo"), QString()};
+    report->PrepareReport();
+    const TPreparedPage &page = report->Prepared.Pages[0];
+    const TPreparedItem &note = *Item(page, "Note", 1);
+    EXPECT_GT(note.Rect.height(), 40) << "three lines or more";
+    // The memo kept its frame and width; the next record starts below the grown band.
+    EXPECT_EQ(note.Frame.Typ, 15);
+    EXPECT_DOUBLE_EQ(note.Rect.width(), 100);
+    EXPECT_DOUBLE_EQ(Item(page, "Row", 2)->Rect.top(), note.Rect.bottom());
+    // An empty memo that stretches shrinks to one line; its band keeps its own height.
+    EXPECT_LT(Item(page, "Note", 0)->Rect.height(), 20);
+    EXPECT_DOUBLE_EQ(Item(page, "Row", 1)->Rect.top(), Item(page, "Row", 0)->Rect.top() + 20);
+}
+
+TEST_F(LayoutTest, PageBreaksRepeatHeaderAndFooterAndNumberThePages)
+{
+    auto report = Load(QStringLiteral("bands.fr3"));
+    TItems items(*report, 40);
+    const int32_t pages = report->PrepareReport();
+    ASSERT_GE(pages, 3);
+    QStringList rows;
+    for (int32_t p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        const TPreparedPage &page = report->Prepared.Pages[std::size_t(p)];
+        const QStringList texts = Texts(page);
+        EXPECT_EQ(texts.first(), p == 0 ? QStringLiteral("Title") : QStringLiteral("Head"));
+        EXPECT_EQ(texts.count(QStringLiteral("Head")), 1);
+        EXPECT_EQ(texts.last(), QStringLiteral("Page %1").arg(p + 1));
+        const double footerTop = Item(page, "Foot")->Rect.top();
+        for (const TPreparedItem &item : page.Items) {
+            if (item.Name == QStringLiteral("Row"))
+                rows << item.Text;
+            if (item.Name == QStringLiteral("Foot"))
+                continue;
+            EXPECT_LE(item.Rect.bottom(), footerTop + 1e-9) << item.Name.toStdString();
+        }
+        EXPECT_EQ(texts.contains(QStringLiteral("End of a39")), p == pages - 1);
+    }
+    EXPECT_EQ(rows, items.Names) << "every record once, in order";
+}
+
+TEST_F(LayoutTest, AHiddenFirstPageIsAReportSwitchedOff)
+{
+    TReport report;
+    QByteArray xml = TemplateBytes(QStringLiteral("bands.fr3"));
+    xml.replace("Name=\"Page1\"", "Name=\"Page1\" Visible=\"False\"");
+    ASSERT_TRUE(report.LoadFromXml(xml));
+    TItems items(report, 3);
+    EXPECT_FALSE(report.FindPage(QStringLiteral("Page1"))->Visible);
+    EXPECT_EQ(report.PrepareReport(), 0);
+    EXPECT_TRUE(report.Prepared.Pages.empty());
+}
+
+TEST_F(LayoutTest, DetailsFollowTheirMasterRecordAndSkippedRecordsLeaveNoTrace)
+{
+    auto report = Load(QStringLiteral("nested.fr3"));
+    TUserDataSet master, detail, sub;
+    master.Name = QStringLiteral("Master");
+    master.RecordCount = 4;
+    master.OnMove = [](TUserDataSet &d) { return d.RecNo != 2; };
+    detail.Name = QStringLiteral("Detail");
+    // Each master record has as many details as its number plus one; the second detail is skipped.
+    detail.OnFirst = [&](TUserDataSet &d) { d.RecordCount = master.RecNo + 1; };
+    detail.OnMove = [](TUserDataSet &d) { return d.RecNo != 1; };
+    sub.Name = QStringLiteral("Sub");
+    sub.RecordCount = 1;
+    for (TUserDataSet *d : {&master, &detail, &sub})
+        report->AddDataSet(d);
+    const QStringList kinds{"x", "x", "y", "y"};
+    report->OnGetValue = [&](const QString &name, QString &value) {
+        if (name == QStringLiteral("kind"))
+            value = kinds[master.RecNo];
+        else if (name == QStringLiteral("m"))
+            value = QString::number(master.RecNo);
+        else if (name == QStringLiteral("d"))
+            value = QStringLiteral("%1.%2").arg(master.RecNo).arg(detail.RecNo);
+        else if (name == QStringLiteral("s"))
+            value = QStringLiteral("%1.%2.%3").arg(master.RecNo).arg(detail.RecNo).arg(sub.RecNo);
+        else
+            return false;
+        return true;
+    };
+    ASSERT_EQ(report->PrepareReport(), 1);
+    EXPECT_EQ(Texts(report->Prepared.Pages[0]),
+              (QStringList{"G x", "M 0", "D 0.0", "S 0.0.0", //
+                           "M 1", "D 1.0", "S 1.0.0",        //
+                           "G y", "M 3", "D 3.0", "S 3.0.0", "D 3.2", "S 3.2.0", "D 3.3", "S 3.3.0"}));
+}
+
+TEST_F(LayoutTest, WhatACallbackChangesPrintsChangedFromThatBandOn)
+{
+    auto report = Load(QStringLiteral("bands.fr3"));
+    TItems items(*report, 4);
+    int begun = 0;
+    bool valueBeforeBegin = false;
+    report->OnBeginReport = [&] { ++begun; };
+    const auto answer = report->OnGetValue;
+    report->OnGetValue = [&](const QString &name, QString &value) {
+        valueBeforeBegin = valueBeforeBegin || begun == 0;
+        if (name == QStringLiteral("Items.\"name\"") && items.Set.RecNo == 2) {
+            TReportObject *row = report->FindObject(QStringLiteral("Row"));
+            row->Color = Qt::red;
+            row->Width = 150;
+            row->Left = 5;
+            report->FindObject(QStringLiteral("Note"))->Visible = false;
+        }
+        return answer(name, value);
+    };
+    report->PrepareReport();
+    EXPECT_EQ(begun, 1);
+    EXPECT_FALSE(valueBeforeBegin);
+    const TPreparedPage &page = report->Prepared.Pages[0];
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const TPreparedItem &row = *Item(page, "Row", i);
+        EXPECT_EQ(row.Color.isValid(), i >= 2);
+        EXPECT_DOUBLE_EQ(row.Rect.width(), i >= 2 ? 150 : 100);
+        EXPECT_DOUBLE_EQ(row.Rect.left(), 10 * ReportUnitsPerMm + (i >= 2 ? 5 : 0));
+    }
+    int notes = 0;
+    for (const TPreparedItem &item : page.Items)
+        notes += item.Name == QStringLiteral("Note");
+    EXPECT_EQ(notes, 2);
+}
+
+TEST_F(LayoutTest, ValuesBuiltInAndUnanswered)
+{
+    TReport report;
+    ASSERT_TRUE(report.LoadFromXml(
+        "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"20\">"
+        "<TfrxMemoView Name=\"M\" Width=\"700\" Height=\"20\" Text=\"[Page#]|[ unknown "
+        "]|[Date]|[Time]|[open\"/>"
+        "</TfrxReportTitle></TfrxReportPage></TfrxReport>"));
+    report.PrepareReport();
+    const QStringList parts = Texts(report.Prepared.Pages[0]).value(0).split(u'|');
+    ASSERT_EQ(parts.size(), 5);
+    EXPECT_EQ(parts[0], QStringLiteral("1"));
+    EXPECT_EQ(parts[1], QString()) << "a variable nobody answers prints empty";
+    EXPECT_EQ(parts[2], QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    EXPECT_FALSE(parts[3].isEmpty());
+    EXPECT_EQ(parts[4], QStringLiteral("[open")) << "a bracket never closed is text";
+}
+
+TEST_F(LayoutTest, AScriptIsNeverRunAndUnknownElementsAreSkipped)
+{
+    auto report = Load(QStringLiteral("script.fr3"));
+    EXPECT_EQ(report->FindComponent(QStringLiteral("BarCode1")), nullptr);
+    EXPECT_EQ(report->FindComponent(QStringLiteral("Inner")), nullptr);
+    EXPECT_EQ(report->FindComponent(QStringLiteral("Data")), nullptr);
+    ASSERT_EQ(report->PrepareReport(), 1);
+    EXPECT_EQ(Texts(report->Prepared.Pages[0]), QStringList{"Shown\ntwice"});
+}
+
+TEST_F(LayoutTest, RichTextPicturesAndLinesAreDrawnWhereTheyWereLaidOut)
+{
+    // A 4 x 2 red picture stretched into 40 x 20 units, a black line under it, a rich-text memo that
+    // stretches.
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QByteArray xml =
+        "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"100\" PaperHeight=\"100\" LeftMargin=\"0\" "
+        "TopMargin=\"0\"><TfrxReportTitle Name=\"T\" Height=\"40\">"
+        "<TfrxPictureView Name=\"Pic\" Left=\"10\" Top=\"0\" Width=\"40\" Height=\"20\" Picture.Data=\"" +
+        png.toHex() +
+        "\"/><TfrxLineView Name=\"Line\" Left=\"10\" Top=\"30\" Width=\"100\" Height=\"0\" "
+        "Frame.Width=\"2\"/>"
+        "<TfrxRichView Name=\"Rich\" Left=\"120\" Top=\"0\" Width=\"150\" Height=\"10\" "
+        "StretchMode=\"smActualHeight\" "
+        "Text=\"&lt;p&gt;&lt;b&gt;Bold&lt;/b&gt; [word]&lt;/p&gt;&lt;p&gt;second paragraph&lt;/p&gt;\"/>"
+        "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
+    TReport report;
+    ASSERT_TRUE(report.LoadFromXml(xml));
+    report.OnGetValue = [](const QString &name, QString &value) {
+        value = name == QStringLiteral("word") ? QStringLiteral("answer") : QString();
+        return true;
+    };
+    ASSERT_EQ(report.PrepareReport(), 1);
+    const TPreparedPage &page = report.Prepared.Pages[0];
+    const TPreparedItem &rich = *Item(page, "Rich");
+    EXPECT_EQ(rich.Kind, TPreparedKind::RichText);
+    EXPECT_TRUE(rich.Text.contains(QStringLiteral("answer")));
+    EXPECT_GT(rich.Rect.height(), 25) << "two paragraphs";
+
+    QImage image(int(100 * ReportUnitsPerMm), int(100 * ReportUnitsPerMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    BeginReportUnits(painter);
+    PaintPreparedPage(painter, page);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(30, 10), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(55, 10), QColor(Qt::white)) << "outside the picture";
+    EXPECT_EQ(image.pixelColor(60, 30), QColor(Qt::black)) << "on the line";
+    EXPECT_EQ(image.pixelColor(60, 34), QColor(Qt::white)) << "below the line";
+    // Some ink in the rich text's rectangle.
+    bool ink = false;
+    for (int y = 0; y < int(rich.Rect.bottom()) && !ink; ++y)
+        for (int x = 120; x < 270 && !ink; ++x)
+            ink = image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(ink);
+}
