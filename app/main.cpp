@@ -11,6 +11,7 @@
 #include "dt_root.h"
 #include "dt_start.h"
 #include "dt_windows.h"
+#include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(TechMsg(QStringLiteral("T004"), QStringLiteral("Технология")));
 
     InstallEditorWindows();
+    InstallLabourWindows();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

@@ -47,7 +47,8 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height)
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const int32_t place = line.OpNPart;
-        if (place < 1 || place > MaxPlace || !named[std::size_t(place)] || line.OPTWNum < 1 || line.OPTWNum > 6)
+        if (place < 1 || place > MaxPlace || !named[std::size_t(place)] || line.OPTWNum < 1 ||
+            line.OPTWNum > 6)
             continue;
         // Counted with 1..10 workers as the place load is; the chart is only looked at, so nothing is stored.
         const int32_t workers = std::clamp(line.OpNumWrk, 1, 10);

@@ -20,9 +20,9 @@ struct partinfo {
 };
 
 struct parts {
-    int32_t n = 0;    // places shown
-    int32_t bw = 0;   // bar width, pixels
-    float sc = 0;     // pixels per second
+    int32_t n = 0;  // places shown
+    int32_t bw = 0; // bar width, pixels
+    float sc = 0;   // pixels per second
     std::vector<partinfo> p;
 };
 

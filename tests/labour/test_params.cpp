@@ -1,8 +1,8 @@
 // The parameter file "dData.lg1": its exact form, shorter files of older programs, damage and failed writes.
 #include "division_fixture.h"
 
-#include "d_msg.h"
 #include "d_baseinit.h"
+#include "d_msg.h"
 #include "dl_params.h"
 #include "dt_folders.h"
 #include "file_size_limit.h"

@@ -64,8 +64,8 @@ TEST_F(PartLoad, BarsFitThePlannedWorkersIntoThePaintBox)
     struct Case {
         int32_t planned, width, bw;
     };
-    const Case cases[] = {{0, 1000, 60}, {40, 1000, 24}, {10, 1000, 64}, {64, 1000, 15}, {65, 1000, 14},
-                          {-3, 200, 60}};
+    const Case cases[] = {{0, 1000, 60},  {40, 1000, 24}, {10, 1000, 64},
+                          {64, 1000, 15}, {65, 1000, 14}, {-3, 200, 60}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.planned << " workers in " << c.width << " px");
         doc->NormaNumWorkers = c.planned;
@@ -103,7 +103,8 @@ TEST_F(PartLoad, FilterFromAChoice)
     SetPlaceFilterFromChoice({3, 5}, false);
     EXPECT_EQ(OpFilterPlaces[0], 3);
     EXPECT_EQ(OpFilterPlaces[1], 5);
-    EXPECT_TRUE(std::all_of(OpFilterPlaces.begin() + 2, OpFilterPlaces.end(), [](int32_t p) { return p == -1; }));
+    EXPECT_TRUE(
+        std::all_of(OpFilterPlaces.begin() + 2, OpFilterPlaces.end(), [](int32_t p) { return p == -1; }));
     EXPECT_FALSE(IsPlaceInFilter(0));
 
     SetPlaceFilterFromChoice({3}, true);
