@@ -5,10 +5,13 @@
 #include "Log2Dlg.h"
 #include "d_controls.h"
 #include "dl_windows.h"
+#include "dt_techset.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +120,32 @@ TEST_F(LabourWindows, WorkerCountsSetTheKindAndProcessTakts)
     EXPECT_FLOAT_EQ(dlg.Fields().ProcTakt, 0);
     for (int32_t k = 0; k < 6; ++k)
         EXPECT_EQ(GridCell(grid, k + 1, 1), u"     0"_s);
+}
+
+TEST_F(LabourWindows, ParametersLiveInTheirFileAndTheSwitchesInTheSettings)
+{
+    TLog1Dialog dlg;
+    dlg.show();
+    Type(dlg.StringGrid1, 2, 3, u"7"_s);
+    dlg.DoublingBox->setChecked(true);
+    EXPECT_TRUE(TechSet2[19]); // at once, not only when saved
+    dlg.hide();
+    dlg.show(); // unsaved parameters are gone at the next showing
+    EXPECT_EQ(GridCell(dlg.StringGrid1, 2, 3), u"1"_s);
+    EXPECT_TRUE(dlg.DoublingBox->isChecked());
+
+    Type(dlg.StringGrid1, 2, 3, u"7"_s);
+    dlg.NumCirEdit->setText(u"500"_s); // clamped to 400
+    dlg.SaveBtn->click();
+    EXPECT_EQ(dlg.NumCirEdit->text(), u"400"_s);
+    EXPECT_TRUE(QFile::exists(TechDBFolder + u"dData.lg1"_s));
+    dlg.hide();
+    TechSet2[19] = false;
+    LoadTechSettings();
+    EXPECT_TRUE(TechSet2[19]);
+    dlg.show();
+    EXPECT_EQ(GridCell(dlg.StringGrid1, 2, 3), u"7"_s);
+    EXPECT_EQ(dlg.Fields().Calc1Options.NumCir, 400);
 }
 
 TEST_F(LabourWindows, CalculateWithNoTrialCountDividesOverEveryLine)
