@@ -12,6 +12,7 @@
 #include "dt_root.h"
 #include "dt_start.h"
 #include "dt_windows.h"
+#include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
 
     InstallEditorWindows();
     InstallReportWindows();
+    InstallLabourWindows();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

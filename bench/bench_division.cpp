@@ -1,0 +1,224 @@
+// The two automatic divisions of labour on 800 operations with as many trials as lines, and, as an outside
+// yardstick, both run on three SALBP-1 instances (printed after the timings: places found against the lower
+// bound, the largest place load, and the precedence arcs the division put backwards).
+#include "d_regini.h"
+#include "dl_divdata.h"
+#include "dn_globl.h"
+#include "p_dialogs.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// A refused division's box goes to the error output: there is no one to answer it.
+class PrintedBoxes final : public TDialogService
+{
+public:
+    TMsgButton MessageBox(const TMsgBoxRequest &request) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(request.text));
+        return TMsgButton::Ok;
+    }
+    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
+    bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
+    bool ColorDialog(int32_t &) override { return false; }
+    bool FontDialog(QFont &) override { return false; }
+    void RequestQuit() override {}
+};
+
+std::unique_ptr<Ops> MakeDocument(const std::vector<float> &times, const std::vector<int32_t> &kinds,
+                                  const std::vector<int32_t> &types)
+{
+    auto doc = std::make_unique<Ops>();
+    ClearTechDoc(*doc);
+    doc->NumberOpers = int32_t(times.size());
+    for (int32_t i = 1; i <= doc->NumberOpers; ++i) {
+        Op &op = doc->o.Edit(i);
+        op.OpType = 1;
+        op.OpNum = i;
+        op.OPTWNum = uint8_t(kinds[std::size_t(i - 1)]);
+        op.OPOpNum = uint8_t(types[std::size_t(i - 1)]);
+        op.OpUchTime = times[std::size_t(i - 1)];
+        op.OpNUT = 0;
+    }
+    return doc;
+}
+
+// 800 operations of 5..64 s in a fixed pseudo-random order; kinds and types come in runs of a few lines, as
+// the lines of one node mostly share them.
+std::unique_ptr<Ops> MakeLargeDocument()
+{
+    std::vector<float> times;
+    std::vector<int32_t> kinds, types;
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < MaxOpers; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        times.push_back(5.0f + float((seed >> 16) % 60));
+        kinds.push_back(1 + (i / 7 + int32_t((seed >> 8) % 2)) % 6);
+        types.push_back(1 + (i / 5 + int32_t((seed >> 4) % 2)) % 8);
+    }
+    return MakeDocument(times, kinds, types);
+}
+
+double HighestPlace(const Ops &doc)
+{
+    int32_t highest = 0;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
+        highest = std::max<int32_t>(highest, doc.o[i].OpNPart);
+    return highest;
+}
+
+void DivideByWorkType800(benchmark::State &state)
+{
+    TechSet2.fill(false);
+    auto doc = MakeLargeDocument();
+    auto d = std::make_unique<TAutoDivision>();
+    InitAutoDivision(*d);
+    FillTypeOpRecs(*d, *doc);
+    // Workers for a kind takt of about 150 s.
+    for (int32_t k = 0; k <= 5; ++k)
+        d->TypeOpRecs[std::size_t(k)].NumWrk =
+            std::max(1, int32_t(d->TypeOpRecs[std::size_t(k)].SymTime / 150));
+    ComputeTakts(*d);
+    for (auto _ : state) {
+        d->Calc1Options.NumCir = 0; // as many starts as lines
+        if (!RunAutoDivision(*d, *doc, false))
+            state.SkipWithError("refused");
+    }
+    state.counters["places"] = HighestPlace(*doc);
+}
+BENCHMARK(DivideByWorkType800)->Unit(benchmark::kMillisecond);
+
+void DivideByProcessTakt800(benchmark::State &state)
+{
+    TechSet2.fill(false);
+    TechSet2[19] = TechSet2[20] = TechSet2[21] = true; // doubling and both matrices
+    auto doc = MakeLargeDocument();
+    auto d = std::make_unique<TAutoDivision>();
+    InitAutoDivision(*d);
+    d->ProcTakt = 150;
+    for (auto _ : state) {
+        d->Calc1Options.NumCir = 0; // 800 trials
+        if (!RunAutoDivision(*d, *doc, true))
+            state.SkipWithError("refused");
+    }
+    state.counters["places"] = HighestPlace(*doc);
+    TechSet2.fill(false);
+}
+BENCHMARK(DivideByProcessTakt800)->Unit(benchmark::kMillisecond);
+
+struct Instance {
+    std::string name;
+    std::vector<int32_t> cycles;
+    std::vector<float> times;
+    std::vector<std::pair<int32_t, int32_t>> arcs;
+};
+
+std::vector<Instance> ReadInstances(const std::string &file)
+{
+    std::vector<Instance> list;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string head;
+        if (!(words >> head) || head[0] == '#')
+            continue;
+        if (head == "cycles") {
+            for (int32_t c; words >> c;)
+                list.back().cycles.push_back(c);
+        } else if (head == "times") {
+            for (float t; words >> t;)
+                list.back().times.push_back(t);
+        } else if (head == "arcs") {
+            for (std::string arc; words >> arc;) {
+                const auto dash = arc.find('-');
+                list.back().arcs.emplace_back(std::stoi(arc.substr(0, dash)),
+                                              std::stoi(arc.substr(dash + 1)));
+            }
+        } else {
+            list.push_back(Instance{head, {}, {}, {}});
+        }
+    }
+    return list;
+}
+
+void PrintYardstick(const Instance &inst, int32_t cycle, bool byProcessTakt)
+{
+    const std::size_t n = inst.times.size();
+    auto doc = MakeDocument(inst.times, std::vector<int32_t>(n, 1), std::vector<int32_t>(n, 1));
+    auto d = std::make_unique<TAutoDivision>();
+    InitAutoDivision(*d);
+    d->DeltaTakt.PlusTakt = 0;
+    d->DeltaTakt.MinusTakt = 5;
+    FillTypeOpRecs(*d, *doc);
+    d->DivTime[0] = float(cycle);
+    d->ProcTakt = float(cycle);
+    const bool done = RunAutoDivision(*d, *doc, byProcessTakt);
+
+    float sum = 0;
+    std::map<int32_t, float> load;
+    for (int32_t i = 1; i <= doc->NumberOpers; ++i) {
+        sum += inst.times[std::size_t(i - 1)];
+        load[doc->o[i].OpNPart] += inst.times[std::size_t(i - 1)];
+    }
+    float largest = 0;
+    for (const auto &[place, time] : load)
+        largest = std::max(largest, time);
+    std::ostringstream arcs;
+    for (const auto &[a, b] : inst.arcs)
+        if (doc->o[a].OpNPart > doc->o[b].OpNPart)
+            arcs << ' ' << a << '-' << b;
+    const std::string backwards = arcs.str();
+    std::printf("%-8s %-12s %5d %6zu %6d %7.0f  %s%s\n", inst.name.c_str(),
+                byProcessTakt ? "process takt" : "work kind", cycle, load.size(),
+                int32_t(std::ceil(sum / float(cycle))), largest,
+                backwards.empty() ? "-" : backwards.c_str() + 1, done ? "" : "  (refused)");
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // New documents read their line defaults from the settings: give them a store of their own.
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("KORVANTI_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    auto ini = std::make_unique<TRegIni>();
+    RegIni = ini.get();
+    PrintedBoxes boxes;
+    SetDialogService(&boxes);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    TechSet2.fill(false);
+    const auto instances = ReadInstances(KRV_BENCH_DATA_DIR "/salbp1.txt");
+    if (instances.empty()) {
+        std::fprintf(stderr, "no instances in %s\n", KRV_BENCH_DATA_DIR "/salbp1.txt");
+        return 1;
+    }
+    std::printf("\nSALBP-1 yardstick (one kind and type, takt = cycle time, +0 %% / -5 %%)\n");
+    std::printf("%-8s %-12s %5s %6s %6s %7s  %s\n", "instance", "division", "cycle", "places", "bound",
+                "largest", "arcs put backwards");
+    for (const bool byProcessTakt : {false, true})
+        for (const Instance &inst : instances)
+            for (const int32_t cycle : inst.cycles)
+                PrintYardstick(inst, cycle, byProcessTakt);
+    SetDialogService(nullptr);
+    return 0;
+}

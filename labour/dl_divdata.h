@@ -1,0 +1,58 @@
+// The fields of the automatic division of labour without its window: workers and takts per work kind, the
+// tolerance, the weight matrices and the options, the per-kind tables, and the "Расчет" step that runs one of
+// the two divisions on a document (division of labour).
+#pragma once
+
+#include "dt_root.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+// Work kinds 0..5 stand for OPTWNum 1..6; kind 6 ("X") takes every other value and has no takt.
+constexpr int32_t KindX = 6;
+// Operation types 0..7 stand for OPOpNum 1..8; type 8 takes every other value.
+constexpr int32_t TypeOther = 8;
+
+int32_t WorkKindIndex(int32_t OPTWNum);
+int32_t OpTypeIndex(int32_t OPOpNum);
+
+struct TAutoDivision {
+    TIOArr TypeOpRecs{};
+    // The document line each InfoOp entry was taken from: results go back to that line, since the parts of a
+    // divided operation share their main line's OpNum.
+    std::array<std::array<int32_t, MaxOpers + 1>, 7> InfoLine{};
+    MtxT MatrixT{};
+    MtxPO MatrixPO{};
+    DltTakt DeltaTakt;
+    std::array<float, 6> DivTime{};
+    float SymTime = 0;
+    float ProcTakt = 0;
+    sops1 Calc1Options;
+};
+
+// InfoOp keeps three Integers per operation; the middle one carries the Single norm time by its bits.
+inline float InfoOpTime(const LTIO &rec, int32_t i)
+{
+    return std::bit_cast<float>(rec.InfoOp[std::size_t(i)][1]);
+}
+inline void SetInfoOpTime(LTIO &rec, int32_t i, float time)
+{
+    rec.InfoOp[std::size_t(i)][1] = std::bit_cast<int32_t>(time);
+}
+
+// Defaults of every showing of the dialog: one worker per kind, diagonal matrices 10/1 (row and column of
+// kind 6 and type 8 zero), tolerance 5 % / 5 %, options 5, 2, 0, 8, 1, 1, 1.
+void InitAutoDivision(TAutoDivision &d);
+// Every operation line of the document, in order, into the table of its kind (NumWrk is kept).
+void FillTypeOpRecs(TAutoDivision &d, const Ops &doc);
+// DivTime of kinds 0..5 and ProcTakt from the summed times and the worker counts.
+void ComputeTakts(TAutoDivision &d);
+
+// "Расчет": zeros among the options take their working values, then the division by process takt (or, with
+// byProcessTakt off, by work kind) runs. False when the division was refused; the document is then unchanged.
+bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
+
+// Shown when a division cannot be stored; both return false for the caller to pass on.
+bool RefuseDivisionPlace(int32_t place);
+bool RefuseDivisionPlaceSize(int32_t count);

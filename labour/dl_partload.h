@@ -1,0 +1,43 @@
+// The load of the work places stacked by work kind, as the section load chart draws it, and the place
+// filter made from a choice of places (division of labour).
+#pragma once
+
+#include "dt_root.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One place of the chart: the load (s) and line count of kinds 1..6 at slots 0..5, and its bar's pixels.
+struct partinfo {
+    int32_t num = 0;
+    std::array<float, 6> f{};
+    std::array<int32_t, 6> n{};
+    int32_t xl = 0;
+    int32_t xr = 0;
+};
+
+struct parts {
+    int32_t n = 0;  // places shown
+    int32_t bw = 0; // bar width, pixels
+    float sc = 0;   // pixels per second
+    std::vector<partinfo> p;
+};
+
+// The six kind colours (Windows values, red in the low byte) for kinds 1..6.
+constexpr std::array<int32_t, 6> KindColours{255, 65280, 0xFFFFFF, 0xFFFF00, 0xFFFF, 8421504};
+
+// The places 1..300 named anywhere in the place lists (entries 0..PlacesPerOp) of the lines, ascending,
+// each with the lines whose OpNPart it is. A line counts its norm time over its workers, taken as 1..10;
+// the document is not written. Bars and scale fit a paint box of width x height pixels.
+void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height);
+// The index in chart.p of the bar under x, -1 when none.
+int32_t PartAtX(const parts &chart, int32_t x);
+
+// The items of the place choice: "0", then the places 1..300 that are the OpNPart of a line, ascending.
+std::vector<int32_t> ChoosablePlaces(const Ops &doc);
+// The operation filter's place list from a choice: the places in order, -1 in the other entries; with
+// allPlaces, every place 0..300.
+void SetPlaceFilterFromChoice(const std::vector<int32_t> &places, bool allPlaces);

@@ -1,0 +1,113 @@
+#include "dl_worktype.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+// Kinds of 0.1 s or less get no places. Compared in Single, so that a kind of exactly 0.1 s is one of them.
+bool KindHasTime(const LTIO &rec)
+{
+    return rec.SymTime > 0.1f;
+}
+} // namespace
+
+void TWorkTypeDivision::FillWorkPlace(int32_t kind, int32_t start, bool &first, bool &done, float upper,
+                                      float lower, float &leftover)
+{
+    LTIO &rec = d.TypeOpRecs[std::size_t(kind)];
+    ++PlaceCounter;
+    float sum = 0;
+    bool filled = false;
+    done = false;
+    if (rec.NumOps < 1) {
+        --PlaceCounter;
+        done = true;
+        return;
+    }
+    for (int32_t step = 1; step <= rec.NumOps; ++step) {
+        int32_t e = 0;
+        if (first) {
+            e = start;
+        } else {
+            while (freeFrom_ <= rec.NumOps && Used[std::size_t(freeFrom_)])
+                ++freeFrom_;
+            if (freeFrom_ <= rec.NumOps)
+                e = freeFrom_;
+        }
+        first = false;
+        if (e == 0) {
+            if (!filled)
+                --PlaceCounter;
+            done = true;
+            return;
+        }
+        Used[std::size_t(e)] = true;
+        rec.InfoOp[std::size_t(e)][2] = PlaceCounter;
+        filled = true;
+        sum += InfoOpTime(rec, e);
+        const bool over = sum > upper;
+        const bool inside = !over && sum > lower;
+        if (over)
+            leftover += sum - upper;
+        if (over || inside)
+            return;
+    }
+}
+
+void TWorkTypeDivision::FindBestTypeFilling(int32_t kind)
+{
+    LTIO &rec = d.TypeOpRecs[std::size_t(kind)];
+    const float takt = d.DivTime[std::size_t(kind)];
+    const float upper = takt * (1 + d.DeltaTakt.PlusTakt / 100);
+    const float lower = takt * (1 - d.DeltaTakt.MinusTakt / 100);
+    float bestLeftover = 10000.0f;
+    const int32_t base = PlaceCounter;
+
+    auto kept = std::make_unique<LTIO>();
+    int32_t keptCounter = base;
+    for (int32_t start = 1; start == 1 || (start <= d.Calc1Options.NumCir && start <= rec.NumOps); ++start) {
+        PlaceCounter = base;
+        float leftover = 0;
+        std::fill(Used.begin(), Used.begin() + rec.NumOps + 1, false);
+        freeFrom_ = 1;
+        bool first = true;
+        bool done = false;
+        do
+            FillWorkPlace(kind, start, first, done, upper, lower, leftover);
+        while (!done);
+        // The first variant is kept even when no variant comes below the 10000 s the search starts from.
+        if (leftover < bestLeftover || start == 1) {
+            if (leftover < bestLeftover)
+                bestLeftover = leftover;
+            *kept = rec;
+            keptCounter = PlaceCounter;
+        }
+    }
+    rec = *kept;
+    PlaceCounter = keptCounter;
+}
+
+bool DivideByWorkType(TAutoDivision &d, Ops &doc)
+{
+    TWorkTypeDivision run(d);
+    // Kind X has no takt: it is not divided, and its operations get place 0 below.
+    for (int32_t k = 0; k <= 5; ++k)
+        if (KindHasTime(d.TypeOpRecs[std::size_t(k)]))
+            run.FindBestTypeFilling(k);
+    if (run.PlaceCounter > MaxPlace)
+        return RefuseDivisionPlace(run.PlaceCounter);
+
+    const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
+    for (int32_t k = 0; k <= KindX; ++k) {
+        const LTIO &rec = d.TypeOpRecs[std::size_t(k)];
+        const bool divided = k != KindX && KindHasTime(rec);
+        for (int32_t i = 1; i <= rec.NumOps; ++i) {
+            const int32_t line = d.InfoLine[std::size_t(k)][std::size_t(i)];
+            if (line < 1 || line > count || doc.o[line].OpNum != rec.InfoOp[std::size_t(i)][0])
+                continue;
+            doc.o.Edit(line).OpNPart = uint16_t(divided ? rec.InfoOp[std::size_t(i)][2] : 0);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+// The load chart's figures and bars, and the place filter made from a choice of places.
+#include "division_fixture.h"
+
+#include "dl_partload.h"
+
+#include <string>
+
+using PartLoad = DivisionTest;
+
+namespace
+{
+// Line n of the document with its place list, place and workers.
+void SetPlaces(Ops &doc, int32_t n, uint16_t place, std::array<uint16_t, 6> list, int32_t workers)
+{
+    Op &line = doc.o.Edit(n);
+    line.OpNPart = place;
+    line.OPUCh.nom = list;
+    line.OpNumWrk = workers;
+}
+} // namespace
+
+TEST_F(PartLoad, PlacesFromEveryPlaceListLoadsOnlyFromTheirOwnLines)
+{
+    PlacesPerOp = 5;
+    Build({{1, 1, 30}, {2, 1, 40}, {1, 1, 12}, {0, 1, 50}, {6, 1, 7}});
+    // Place 5 is only a further place of line 1, place 9 the sixth place of line 2: both get an empty bar.
+    SetPlaces(*doc, 1, 2, {2, 5}, 0);
+    SetPlaces(*doc, 2, 2, {2, 0, 0, 0, 0, 9}, 15);
+    SetPlaces(*doc, 3, 3, {3}, 2);
+    SetPlaces(*doc, 4, 3, {3}, 1); // kind X is left out
+    SetPlaces(*doc, 5, 4, {0}, 1); // place 4 is in no place list
+
+    parts chart;
+    BuildPartLoad(chart, *doc, 1000, 380);
+    ASSERT_EQ(chart.n, 4);
+    const std::vector<int32_t> nums{2, 3, 5, 9};
+    for (int32_t i = 0; i < chart.n; ++i)
+        EXPECT_EQ(chart.p[std::size_t(i)].num, nums[std::size_t(i)]);
+    // 0 workers count as 1, 15 as 10.
+    EXPECT_FLOAT_EQ(chart.p[0].f[0], 30);
+    EXPECT_FLOAT_EQ(chart.p[0].f[1], 4);
+    EXPECT_EQ(chart.p[0].n[0], 1);
+    EXPECT_EQ(chart.p[0].n[1], 1);
+    EXPECT_FLOAT_EQ(chart.p[1].f[0], 6);
+    EXPECT_EQ(chart.p[1].n, (std::array<int32_t, 6>{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(chart.p[2].f, (std::array<float, 6>{}));
+    EXPECT_EQ(chart.p[3].n, (std::array<int32_t, 6>{}));
+    // The chart is only looked at: the worker counts stay as they were.
+    EXPECT_EQ(doc->o[1].OpNumWrk, 0);
+    EXPECT_EQ(doc->o[2].OpNumWrk, 15);
+    // 340 pixels for the largest load, 34 s.
+    EXPECT_FLOAT_EQ(chart.sc, 10);
+
+    PlacesPerOp = 1;
+    BuildPartLoad(chart, *doc, 1000, 380);
+    EXPECT_EQ(chart.n, 3); // the sixth place is not looked at
+}
+
+TEST_F(PartLoad, BarsFitThePlannedWorkersIntoThePaintBox)
+{
+    Build({{1, 1, 10}, {1, 1, 10}});
+    SetPlaces(*doc, 1, 1, {1}, 1);
+    SetPlaces(*doc, 2, 4, {4}, 1);
+    struct Case {
+        int32_t planned, width, bw;
+    };
+    const Case cases[] = {{0, 1000, 60},  {40, 1000, 24}, {10, 1000, 64},
+                          {64, 1000, 15}, {65, 1000, 14}, {-3, 200, 60}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.planned << " workers in " << c.width << " px");
+        doc->NormaNumWorkers = c.planned;
+        parts chart;
+        BuildPartLoad(chart, *doc, c.width, 300);
+        EXPECT_EQ(chart.bw, c.bw);
+        EXPECT_EQ(chart.p[0].xl, 23);
+        EXPECT_EQ(chart.p[0].xr, 23 + c.bw);
+        EXPECT_EQ(chart.p[1].xl, 25 + c.bw);
+        EXPECT_EQ(PartAtX(chart, 23 + c.bw), 0);
+        EXPECT_EQ(PartAtX(chart, 24 + c.bw), -1); // the gap between bars
+        EXPECT_EQ(PartAtX(chart, 25 + c.bw), 1);
+        EXPECT_EQ(PartAtX(chart, 22), -1);
+    }
+}
+
+TEST_F(PartLoad, ZeroLoadGivesNoScale)
+{
+    Build({{1, 1, 0}});
+    SetPlaces(*doc, 1, 1, {1}, 1);
+    parts chart;
+    BuildPartLoad(chart, *doc, 500, 300);
+    EXPECT_EQ(chart.n, 1);
+    EXPECT_FLOAT_EQ(chart.sc, 0);
+}
+
+TEST_F(PartLoad, FilterFromAChoice)
+{
+    Build({{1, 1, 10}, {1, 1, 10}, {1, 1, 10}});
+    SetPlaces(*doc, 1, 5, {5}, 1);
+    SetPlaces(*doc, 2, 0, {0}, 1);
+    SetPlaces(*doc, 3, 3, {3}, 1);
+    EXPECT_EQ(ChoosablePlaces(*doc), (std::vector<int32_t>{0, 3, 5}));
+
+    SetPlaceFilterFromChoice({3, 5}, false);
+    EXPECT_EQ(OpFilterPlaces[0], 3);
+    EXPECT_EQ(OpFilterPlaces[1], 5);
+    EXPECT_TRUE(
+        std::all_of(OpFilterPlaces.begin() + 2, OpFilterPlaces.end(), [](int32_t p) { return p == -1; }));
+    EXPECT_FALSE(IsPlaceInFilter(0));
+
+    SetPlaceFilterFromChoice({3}, true);
+    for (int32_t p = 0; p <= MaxPlace; ++p)
+        EXPECT_EQ(OpFilterPlaces[std::size_t(p)], p);
+}

@@ -1,0 +1,138 @@
+// The division by work kind: places packed kind by kind against each kind's takt window.
+#include "division_fixture.h"
+
+#include "dl_worktype.h"
+
+#include <QString>
+
+#include <array>
+#include <string>
+
+using namespace Qt::Literals::StringLiterals;
+
+using WorkTypeDivision = DivisionTest;
+
+namespace
+{
+// Workers of the kinds Р, М, C, А, У, П.
+using Workers6 = std::array<int32_t, 6>;
+constexpr Workers6 OneEach{1, 1, 1, 1, 1, 1};
+} // namespace
+
+TEST_F(WorkTypeDivision, PlacesOfEachCase)
+{
+    // Tolerance +5 % / -5 %: a takt of 10 s takes places of more than 9.5 s up to 10.5 s.
+    struct Case {
+        std::string name;
+        std::vector<TestLine> lines;
+        Workers6 workers;
+        std::vector<int32_t> places;
+    };
+    const std::vector<Case> cases = {
+        {"a kind of 0.1 s keeps no places",
+         {{1, 1, 10}, {1, 1, 10}, {2, 1, 0.1f}},
+         {2, 1, 1, 1, 1, 1},
+         {1, 2, 0}},
+        // Takt 0: every timed operation overshoots and closes its place; one of 0 s does not.
+        {"no workers", {{1, 1, 4}, {1, 1, 0}, {1, 1, 6}}, {0, 1, 1, 1, 1, 1}, {1, 2, 2}},
+        // Takt 20: the 25 s operation closes its place alone; the rest stays under the window together.
+        {"a long operation", {{1, 1, 25}, {1, 1, 3}, {1, 1, 4}, {1, 1, 8}}, {2, 1, 1, 1, 1, 1}, {1, 2, 2, 2}},
+        // Starts 1 and 4 both leave nothing over; start 4 would give 2, 1, 1, 2... reversed.
+        {"equal leftovers keep the smaller start",
+         {{1, 1, 6}, {1, 1, 4}, {1, 1, 6}, {1, 1, 4}},
+         {2, 1, 1, 1, 1, 1},
+         {1, 1, 2, 2}},
+        // Start 1 keeps three places with 0.5 s over; the last start tried had two. Kind М follows at 4.
+        {"the next kind follows the kept variant",
+         {{1, 1, 11}, {1, 1, 5}, {1, 1, 5}, {1, 1, 9}, {2, 1, 7}},
+         {3, 1, 1, 1, 1, 1},
+         {1, 2, 2, 3, 4}},
+        {"kind X is not divided", {{0, 1, 30}, {7, 1, 5}, {1, 1, 10}}, OneEach, {0, 0, 1}},
+        {"node lines are left alone", {Node(), {1, 1, 10}, Node()}, OneEach, {77, 1, 77}},
+        {"two lines of one number each get their own place",
+         {{1, 1, 10, 5}, {1, 1, 10, 5}},
+         {2, 1, 1, 1, 1, 1},
+         {1, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Build(c.lines);
+        for (int32_t k = 0; k <= 5; ++k)
+            data->TypeOpRecs[std::size_t(k)].NumWrk = c.workers[std::size_t(k)];
+        FillTypeOpRecs(*data, *doc);
+        ComputeTakts(*data);
+        EXPECT_TRUE(DivideByWorkType(*data, *doc));
+        EXPECT_EQ(Places(), c.places);
+    }
+}
+
+TEST_F(WorkTypeDivision, OneOperationIsOneVariantWhateverTheTrials)
+{
+    Build({{1, 1, 3}, {1, 1, 30}});
+    FillTypeOpRecs(*data, *doc);
+    ComputeTakts(*data); // takt 33: both fit into one place from either start
+    for (const int32_t trials : {0, 1, 8, 800}) {
+        SCOPED_TRACE(trials);
+        data->Calc1Options.NumCir = trials;
+        TWorkTypeDivision run(*data);
+        run.FindBestTypeFilling(0);
+        EXPECT_EQ(run.PlaceCounter, 1);
+        EXPECT_EQ(data->TypeOpRecs[0].InfoOp[1][2], 1);
+        EXPECT_EQ(data->TypeOpRecs[0].InfoOp[2][2], 1);
+    }
+}
+
+TEST_F(WorkTypeDivision, WholeDocumentThroughCalculate)
+{
+    // Р: 20, 15, 25, 20 s with 4 workers (takt 20); М: 30, 25, 35 s with 3 workers (takt 30). Start 2 of Р
+    // leaves 18 s over (start 3 ties and loses); start 3 of М leaves 3.5 s and follows at place 4.
+    Build(
+        {Node(), {1, 1, 20}, {2, 2, 30}, {1, 3, 15}, {2, 1, 25}, Node(), {1, 1, 25}, {2, 4, 35}, {1, 1, 20}},
+        9);
+    data->TypeOpRecs[0].NumWrk = 4;
+    data->TypeOpRecs[1].NumWrk = 3;
+    FillTypeOpRecs(*data, *doc);
+    ComputeTakts(*data);
+    EXPECT_FLOAT_EQ(data->DivTime[0], 20);
+    EXPECT_FLOAT_EQ(data->DivTime[1], 30);
+    data->Calc1Options.NumCir = 0; // as many starts as lines
+
+    ASSERT_TRUE(RunAutoDivision(*data, *doc, false));
+    EXPECT_EQ(Places(), (std::vector<int32_t>{9, 1, 5, 1, 6, 9, 2, 4, 3}));
+    EXPECT_EQ(Workers(), std::vector<int32_t>(9, 1));
+    EXPECT_EQ(data->Calc1Options.NumCir, 9);
+}
+
+TEST_F(WorkTypeDivision, PartsOfADividedOperationEachTakeTheirOwnPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(BuildDividedDocument(10));
+
+    data->TypeOpRecs[0].NumWrk = 3;
+    FillTypeOpRecs(*data, *doc);
+    ComputeTakts(*data);
+    ASSERT_TRUE(DivideByWorkType(*data, *doc));
+    EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(WorkTypeDivision, MoreThanThreeHundredPlacesWritesNothing)
+{
+    // Without workers every 1 s operation closes a place of its own.
+    for (const int32_t count : {300, 301}) {
+        SCOPED_TRACE(count);
+        Fresh();
+        Build(std::vector<TestLine>(std::size_t(count), TestLine{1, 1, 1}));
+        data->TypeOpRecs[0].NumWrk = 0;
+        FillTypeOpRecs(*data, *doc);
+        ComputeTakts(*data);
+        data->Calc1Options.NumCir = 2;
+        if (count == 301) {
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"301"_s);
+            EXPECT_FALSE(DivideByWorkType(*data, *doc));
+            EXPECT_EQ(Places(), std::vector<int32_t>(301, 77));
+        } else {
+            EXPECT_TRUE(DivideByWorkType(*data, *doc));
+            EXPECT_EQ(doc->o[300].OpNPart, 300);
+        }
+    }
+}
