@@ -87,10 +87,10 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
     grid->addWidget(Edit2, 1, 3);
     grid->addWidget(label(nullptr, "T1523", u"Номер узла"), 2, 0);
     grid->addWidget(Edit5, 2, 1);
-    grid->addWidget(label(nullptr, "T1524", u"С операции"), 3, 0);
+    grid->addWidget(label(nullptr, "T1524", u"Со строки"), 3, 0);
     grid->addWidget(Edit3, 3, 1);
     grid->addWidget(Label5, 3, 2);
-    grid->addWidget(label(nullptr, "T1525", u"По операцию"), 4, 0);
+    grid->addWidget(label(nullptr, "T1525", u"По строку"), 4, 0);
     grid->addWidget(Edit4, 4, 1);
     grid->addWidget(Label6, 4, 2);
     grid->addWidget(ApplyBtn, 4, 3);
