@@ -106,6 +106,7 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
     buttons->addWidget(CancelBtn);
     LayOutScrolledDialog(*this, body, buttons);
     resize(720, 520);
+    FitDialogToScreen(*this);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)

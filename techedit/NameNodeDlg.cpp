@@ -81,6 +81,7 @@ TNameNodeDlg::TNameNodeDlg(QWidget *owner) : QDialog(owner)
     buttons->addWidget(ExitBtn);
     LayOutScrolledDialog(*this, body, buttons);
     resize(720, 480);
+    FitDialogToScreen(*this);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) { NameClicked(row); });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { StateStep(); });

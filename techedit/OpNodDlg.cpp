@@ -117,6 +117,7 @@ TOpNodDlg::TOpNodDlg(QWidget *owner) : QDialog(owner)
     layout->addWidget(Memo1, 1);
     layout->addWidget(StatusBar1);
     resize(1000, 600);
+    FitDialogToScreen(*this);
     // The toolbar is the widest part: its buttons fold into its extension menu on a narrow screen.
     setMinimumSize(320, 240);
 }

@@ -32,6 +32,12 @@ QRect ScreenArea(const QDialog &dialog)
 const QString Section = QStringLiteral("technolog");
 } // namespace
 
+void FitDialogToScreen(QDialog &dialog)
+{
+    const QRect area = ScreenArea(dialog);
+    dialog.resize(qMin(dialog.width(), area.width()), qMin(dialog.height(), area.height()));
+}
+
 void ReadDialogPlace(QDialog &dialog, const QString &prefix)
 {
     if (!RegIni)

@@ -11,6 +11,8 @@ class QWidget;
 
 // Lays out the dialog as the body (scrolling) above the button row; the dialog owns both.
 void LayOutScrolledDialog(QDialog &dialog, QWidget *body, QHBoxLayout *buttons);
+// Shrinks the dialog to the screen it is on, when it is larger.
+void FitDialogToScreen(QDialog &dialog);
 // Position and size from "technolog"/<prefix>left, top, width, height (the form's own values by default),
 // kept on the screen.
 void ReadDialogPlace(QDialog &dialog, const QString &prefix);

@@ -3,12 +3,16 @@
 // card's selection, moves and closing; picking by source with the memo menu.
 #include "nodedb_fixture.h"
 
+#include "MkNodeDlg.h"
+#include "NameNodeDlg.h"
 #include "OpAddNodeDlg.h"
 #include "OpNodDlg.h"
 #include "OpPickDlg.h"
 #include "dn_globl.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -224,5 +228,40 @@ TEST_F(NodeEditorTest, PickDialogSourcesAndMemoMenu)
     EXPECT_EQ(list->count(), 0);
     Find<QCheckBox>(pick, "FM1")->click();
     EXPECT_EQ(list->count(), 1);
+}
+} // namespace
+
+namespace
+{
+// Every dialog fits a 1366 x 768 screen: its smallest layout is within it, and shown on the (smaller)
+// offscreen screen its buttons stay inside the window.
+TEST_F(NodeEditorTest, DialogsFitTheScreenWithTheirButtonsVisible)
+{
+    ASSERT_TRUE(LoadGroupNode(1, 1, *NodeOps, false));
+    const std::pair<std::function<QDialog *()>, QStringList> dialogs[] = {
+        {[] { return new TOpPickDlg; }, {u"OKBtn"_s, u"CancelBtn"_s, u"InsBtn"_s}},
+        {[] { return new TOpAddNodeDlg; }, {u"OKBtn"_s, u"CancelBtn"_s}},
+        {[] { return new TNameNodeDlg; }, {u"ExitBtn"_s, u"CreateBtn"_s}},
+        {[] { return new TMkNodeDlg; }, {u"OKBtn"_s, u"WriteDBBtn"_s}},
+        {[] { return new TOpNodDlg; }, {}},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto &[make, buttons] : dialogs) {
+        std::unique_ptr<QDialog> dlg(make());
+        SCOPED_TRACE(dlg->objectName().toStdString() + " ");
+        dlg->show();
+        const QSize least = dlg->minimumSizeHint();
+        EXPECT_LE(least.width(), 1366);
+        EXPECT_LE(least.height(), 768);
+        EXPECT_LE(dlg->width(), std::max(screen.width(), least.width()));
+        EXPECT_LE(dlg->height(), std::max(screen.height(), least.height()));
+        for (const QString &name : buttons) {
+            auto *b = dlg->findChild<QPushButton *>(name);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->isVisible()) << name.toStdString();
+            EXPECT_TRUE(dlg->rect().contains(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size())))
+                << name.toStdString();
+        }
+    }
 }
 } // namespace
