@@ -73,8 +73,7 @@ TOpPickDlg::TOpPickDlg(QWidget *owner) : QDialog(owner), Oprs(std::make_unique<O
     setWindowTitle(T("T1030", u"Набор операций"));
     ClearTechDoc(*Oprs);
     FiltrSet = FullFiltrSet();
-    const auto caption = [this](QWidget *w, const char *key, const char16_t *text) {
-        captions_.push_back({w, key});
+    const auto caption = [](QWidget *w, const char *key, const char16_t *text) {
         if (auto *b = qobject_cast<QAbstractButton *>(w))
             b->setText(T(key, text));
         else if (auto *g = qobject_cast<QGroupBox *>(w))
@@ -309,6 +308,7 @@ void TOpPickDlg::FormShow()
     setWindowTitle(T("T1030", u"Набор операций"));
     ModeView = 1;
     RadioButton1->setChecked(true);
+    RadioButton3->setEnabled(bool(TechWindows.ReadRoutDlg));
     LoadGroupNames();
     while (TabControl1->count() > 0)
         TabControl1->removeTab(0);
@@ -380,7 +380,7 @@ void TOpPickDlg::BuildList()
     }
     for (const TPickEntry &e : entries_)
         ListBox1->addItem(e.Text);
-    if (ListBox1->count() > 0)
+    if (ModeView == 1 && ListBox1->count() > 0)
         ListBox1->setCurrentRow(0);
 }
 
@@ -420,14 +420,10 @@ void TOpPickDlg::SourceClicked(int32_t mode)
 
 void TOpPickDlg::ReadStoredTech()
 {
-    if (!TechWindows.ReadRoutDlg || !CurOps) {
-        (ModeView == 2 ? RadioButton2 : RadioButton1)->setChecked(ModeView != 3);
-        return;
-    }
-    dlgprocessor curdp = CurOps->CurMod->dp;
+    dlgprocessor curdp = CurOps ? CurOps->CurMod->dp : dlgprocessor();
     int32_t base = curdp.cm.bpath;
-    if (TechWindows.ReadRoutDlg(curdp, base) != mrOk) {
-        // The source stays what it was.
+    if (!TechWindows.ReadRoutDlg || !CurOps || TechWindows.ReadRoutDlg(curdp, base) != mrOk) {
+        // No technology chosen: the source stays what it was.
         (ModeView == 1 ? RadioButton1 : ModeView == 2 ? RadioButton2 : RadioButton3)->setChecked(true);
         return;
     }

@@ -75,7 +75,6 @@ private:
     QLabel *StatTime = nullptr, *StatCost = nullptr, *StatOutput = nullptr, *StatGrade = nullptr,
            *StatRate = nullptr;
     std::array<QLabel *, 7> StatKindTime{}, StatKindShare{}, KindLetters{};
-    std::vector<std::pair<QWidget *, const char *>> captions_;
 };
 
 // The dialog as its callers use it: created on first use, owned by the window that first opens it and kept.

@@ -11,13 +11,13 @@
 #include "dn_globl.h"
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
 
