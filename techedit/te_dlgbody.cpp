@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <limits>
+
 void LayOutScrolledDialog(QDialog &dialog, QWidget *body, QHBoxLayout *buttons)
 {
     auto *scroll = new QScrollArea(&dialog);
@@ -48,11 +50,14 @@ void ReadDialogPlace(QDialog &dialog, const QString &prefix)
     // A place saved on a larger screen must not push the buttons off this one.
     const int width = qBound(100, w, area.width());
     const int height = qBound(100, h, area.height());
-    const int left = RegIni->ReadInteger(Section, prefix + QStringLiteral("left"), dialog.x());
-    const int top = RegIni->ReadInteger(Section, prefix + QStringLiteral("top"), dialog.y());
     dialog.resize(width, height);
-    dialog.move(qBound(area.left(), left, area.right() - width + 1),
-                qBound(area.top(), top, area.bottom() - height + 1));
+    // Without a saved place the window system places the dialog over its owner.
+    constexpr int none = std::numeric_limits<int>::min();
+    const int left = RegIni->ReadInteger(Section, prefix + QStringLiteral("left"), none);
+    const int top = RegIni->ReadInteger(Section, prefix + QStringLiteral("top"), none);
+    if (left != none && top != none)
+        dialog.move(qBound(area.left(), left, area.right() - width + 1),
+                    qBound(area.top(), top, area.bottom() - height + 1));
 }
 
 void WriteDialogPlace(const QDialog &dialog, const QString &prefix)

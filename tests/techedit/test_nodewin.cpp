@@ -246,6 +246,11 @@ TEST_F(NodeEditorTest, DialogsFitTheScreenWithTheirButtonsVisible)
         {[] { return new TOpNodDlg; }, {}},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A place saved on a larger screen is brought onto this one.
+    RegIni->WriteInteger(u"technolog"_s, u"pickdlgwidth"_s, 3000);
+    RegIni->WriteInteger(u"technolog"_s, u"pickdlgheight"_s, 2000);
+    RegIni->WriteInteger(u"technolog"_s, u"pickdlgleft"_s, -400);
+    RegIni->WriteInteger(u"technolog"_s, u"pickdlgtop"_s, 5000);
     for (const auto &[make, buttons] : dialogs) {
         std::unique_ptr<QDialog> dlg(make());
         SCOPED_TRACE(dlg->objectName().toStdString() + " ");
@@ -255,6 +260,7 @@ TEST_F(NodeEditorTest, DialogsFitTheScreenWithTheirButtonsVisible)
         EXPECT_LE(least.height(), 768);
         EXPECT_LE(dlg->width(), std::max(screen.width(), least.width()));
         EXPECT_LE(dlg->height(), std::max(screen.height(), least.height()));
+        EXPECT_TRUE(screen.contains(dlg->geometry().topLeft()));
         for (const QString &name : buttons) {
             auto *b = dlg->findChild<QPushButton *>(name);
             ASSERT_NE(b, nullptr);
