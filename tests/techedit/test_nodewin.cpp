@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 namespace
@@ -145,6 +147,12 @@ TEST_F(NodeEditorTest, CardSelectionMovesAndDeletes)
     EXPECT_TRUE(editor.windowTitle().contains(u"Пояс"_s));
     EXPECT_TRUE(editor.windowTitle().contains(u"Спинка"_s));
     const TNodeCard &card = editor.Card();
+    // A click in the line of the card's second operation selects it.
+    auto *memo = Find<QPlainTextEdit>(editor, "Memo1");
+    QTextCursor at(memo->document()->findBlockByNumber(card.FirstLine[2]));
+    at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(at).center());
+    EXPECT_EQ(editor.SelectedOp(), 2);
     // The heading selects nothing.
     editor.SelectAt(2, 3);
     EXPECT_EQ(editor.SelectedOp(), 0);
@@ -154,8 +162,10 @@ TEST_F(NodeEditorTest, CardSelectionMovesAndDeletes)
     ASSERT_EQ(editor.SelectedOp(), 1);
     EXPECT_TRUE(editor.Action(u"EditOpBtn"_s)->isEnabled());
     EXPECT_EQ(Find<QPlainTextEdit>(editor, "Memo1")->textCursor().selectedText().size(), 12);
-    editor.MoveSelected(+1);
+    // Ctrl+Down in the card moves the operation under the caret.
+    QTest::keyClick(memo, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(NodeNamesOf(*NodeOps), (QStringList{u"Пояс 2"_s, u"Пояс 1"_s, u"Пояс 3"_s}));
+    EXPECT_TRUE(editor.changed);
     EXPECT_EQ(editor.SelectedOp(), 2);
     editor.MoveSelected(+1);
     editor.MoveSelected(+1); // past the end: stays last
