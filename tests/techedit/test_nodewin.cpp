@@ -9,6 +9,9 @@
 #include "OpNodDlg.h"
 #include "OpPickDlg.h"
 #include "dn_globl.h"
+#include "dt_techset.h"
+#include "dt_windows.h"
+#include "p_path.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -279,5 +282,33 @@ TEST_F(NodeEditorTest, DialogsFitTheScreenWithTheirButtonsVisible)
                 << name.toStdString();
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(NodeEditorTest, PrintSettingsCancelPutsTheSwitchesBack)
+{
+    QDir().mkpath(WorkDir);
+    bool cancel = true;
+    TechWindows.OpSet1Dlg = [&cancel] {
+        TechSet1[2] = false;
+        TechSet1[8] = true;
+        return cancel ? mrCancel : mrOk;
+    };
+    TOpNodDlg editor;
+    OpenOn(editor, 1, 2);
+    ASSERT_TRUE(editor.Action(u"PrintSetBtn"_s)->isEnabled());
+    const QStringList card = editor.Card().Lines;
+    editor.PrintSetClick();
+    EXPECT_TRUE(TechSet1[2]);
+    EXPECT_FALSE(TechSet1[8]);
+    EXPECT_EQ(editor.Card().Lines, card);
+    cancel = false;
+    editor.PrintSetClick();
+    EXPECT_FALSE(TechSet1[2]);
+    EXPECT_NE(editor.Card().Lines, card);
+    EXPECT_TRUE(QFile::exists(ResolveCase(GetTechSetFileName())));
+    TechWindows = TTechWindows();
 }
 } // namespace
