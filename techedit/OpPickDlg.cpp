@@ -4,6 +4,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_opsdb.h"
+#include "dt_edit.h"
 #include "dt_ops.h"
 #include "dt_tchfile.h"
 #include "dt_windows.h"
@@ -474,10 +475,7 @@ void TOpPickDlg::PickSelected()
             PickEntry(entries_[std::size_t(row)]);
     // The picks stop at the first that does not fit, so they are never taken out of order.
     if (noRoom_)
-        ShowWarning(
-            SubstInt(TechMsg(QStringLiteral("TEDITMAXLINES"),
-                             QStringLiteral("A technology holds at most %i lines; nothing was changed.")),
-                     MaxOpers));
+        SayTooManyLines();
     ShowMemoAndStats();
 }
 

@@ -1,7 +1,7 @@
 #include "dt_nodeedit.h"
 
 #include "d_Common.h"
-#include "d_msg.h"
+#include "dt_edit.h"
 
 #include <utility>
 #include <vector>
@@ -63,10 +63,7 @@ bool AppendPickedOps(Ops &node, const Ops &picked)
     const int32_t n = Count(node);
     const int32_t k = Count(picked);
     if (n + k > MaxOpers) {
-        ShowWarning(
-            SubstInt(TechMsg(QStringLiteral("TEDITMAXLINES"),
-                             QStringLiteral("A technology holds at most %i lines; nothing was changed.")),
-                     MaxOpers));
+        SayTooManyLines();
         return false;
     }
     for (int32_t i = 1; i <= k; ++i)
