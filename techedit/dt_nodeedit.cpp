@@ -3,9 +3,6 @@
 #include "d_Common.h"
 #include "dt_edit.h"
 
-#include <utility>
-#include <vector>
-
 namespace
 {
 int32_t Count(const Ops &doc)
@@ -16,26 +13,13 @@ int32_t Count(const Ops &doc)
 
 void SortNodeOps(Ops &node, bool byNumber)
 {
-    const int32_t n = Count(node);
-    const auto before = [byNumber](const Op &a, const Op &b) {
+    ExchangeSortLines(node, Count(node), [&node, byNumber](int32_t i, int32_t j) {
+        const Op &a = node.o[i];
+        const Op &b = node.o[j];
         if (!byNumber && a.OpNPart != b.OpNPart)
             return a.OpNPart < b.OpNPart;
         return a.OpNum < b.OpNum;
-    };
-    std::vector<int32_t> order(std::size_t(n) + 1);
-    for (int32_t i = 0; i <= n; ++i)
-        order[i] = i;
-    for (int32_t p = 1; p < n; ++p)
-        for (int32_t j = p + 1; j <= n; ++j)
-            if (before(node.o[order[j]], node.o[order[p]]))
-                std::swap(order[p], order[j]);
-    std::vector<Op> lines;
-    lines.reserve(std::size_t(n));
-    for (int32_t i = 1; i <= n; ++i)
-        lines.push_back(node.o[order[i]]);
-    for (int32_t i = 1; i <= n; ++i)
-        if (order[i] != i)
-            node.o.Renew(i, lines[std::size_t(i) - 1]);
+    });
 }
 
 void RenumberNodeOps(Ops &node, bool byPlace)

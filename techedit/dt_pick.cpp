@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "dn_opsdb.h"
+#include "dt_nodeedit.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 
@@ -93,24 +94,11 @@ void SortPickLines(Ops &doc, int32_t n, Keyyy first, Keyyy second)
     if (n < 2 || (first == Keyyy::NoKey && second == Keyyy::NoKey))
         return;
     std::vector<TSortKeys> keys(std::size_t(n) + 1);
-    std::vector<int32_t> order(std::size_t(n) + 1);
-    for (int32_t i = 1; i <= n; ++i) {
-        keys[i] = {KeyValueOf(doc.o[i], first), KeyValueOf(doc.o[i], second)};
-        order[i] = i;
-    }
-    // The exchange runs on line numbers and the lines move once at the end: the same order as exchanging
-    // the lines themselves.
-    for (int32_t p = 1; p < n; ++p)
-        for (int32_t j = p + 1; j <= n; ++j)
-            if (KeysComeFirst(keys[order[j]], keys[order[p]]))
-                std::swap(order[p], order[j]);
-    std::vector<Op> lines;
-    lines.reserve(std::size_t(n));
     for (int32_t i = 1; i <= n; ++i)
-        lines.push_back(doc.o[order[i]]);
-    for (int32_t i = 1; i <= n; ++i)
-        if (order[i] != i)
-            doc.o.Renew(i, lines[std::size_t(i) - 1]);
+        keys[std::size_t(i)] = {KeyValueOf(doc.o[i], first), KeyValueOf(doc.o[i], second)};
+    ExchangeSortLines(doc, n, [&keys](int32_t i, int32_t j) {
+        return KeysComeFirst(keys[std::size_t(i)], keys[std::size_t(j)]);
+    });
 }
 
 bool PassesPickFilter(const Op &line, const TFSet &filter)
