@@ -477,6 +477,31 @@ int32_t FindGroupByName(const QString &name)
     return 0;
 }
 
+int32_t GroupOfSetting(const QString &text)
+{
+    const QString wanted = TrimStr(text);
+    if (wanted.isEmpty())
+        return 0;
+    if (const int32_t g = FindGroupByName(wanted))
+        return g;
+    int32_t number = 0;
+    if (TextToInt(wanted, number))
+        return number;
+    const int32_t count = ClampI(GroupCount, 0, MaxGroups);
+    for (int32_t i = 1; i <= count; ++i)
+        if (TrimStr(GroupNames[i].left(16)) == wanted)
+            return i;
+    return 0;
+}
+
+int32_t ReadCurGroupSetting()
+{
+    if (!RegIni)
+        return 0;
+    return GroupOfSetting(
+        RegIni->ReadString(QStringLiteral("technolog"), QStringLiteral("curgroup"), QString()));
+}
+
 // ---- edits ---------------------------------------------------------------------------------------------
 
 bool StoreMachInDB(const MashData &machine, const QString &name)

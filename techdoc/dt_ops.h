@@ -92,6 +92,10 @@ int32_t FindMachInList(const QString &name, const Mchns &list, int32_t n);
 int32_t FindMachInDB(const QString &name);
 int32_t FindAddMachInDB(const QString &name);
 int32_t FindGroupByName(const QString &name);
+// The group the setting "technolog"/"curgroup" names: some dialogs store a group name cut to 16 characters,
+// others a number, so a name, its 16-character form and a number are all taken; 0 when none fits.
+int32_t GroupOfSetting(const QString &text);
+int32_t ReadCurGroupSetting();
 
 // 0-based index of the first item whose trimmed text equals the trimmed text; -1 when none. Works on any box
 // with count() and itemText(), so that this unit needs no window library.

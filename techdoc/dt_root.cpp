@@ -1,5 +1,6 @@
 #include "dt_root.h"
 
+#include "dt_ops.h"
 #include "dt_techset.h"
 #include "dt_undo.h"
 
@@ -53,7 +54,12 @@ NewOpSettings ReadNewOpSettings()
     settings.OpDepthSeam = QStringLiteral("1.0");
     // Before the base services start there is no settings store yet; the defaults then stand.
     if (RegIni) {
-        settings.OpGroup = RegIni->ReadInteger(QStringLiteral("technolog"), QStringLiteral("curgroup"), 1);
+        // The setting holds a number or a group name; a name that no group has any more gives group 1.
+        const QString text =
+            RegIni->ReadString(QStringLiteral("technolog"), QStringLiteral("curgroup"), QString());
+        const int32_t g = GroupOfSetting(text);
+        int32_t number = 0;
+        settings.OpGroup = g != 0 || TextToInt(TrimStr(text), number) ? g : 1;
         settings.OpDepthSeam = RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("OpDepthSeam"),
                                                   settings.OpDepthSeam);
     }

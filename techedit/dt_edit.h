@@ -69,6 +69,9 @@ extern TEditDialogs EditDialogs;
 constexpr int32_t EditModalOk = 1;
 constexpr int32_t EditModalCancel = 2;
 
+// A command that would take lines past their capacity of 800 says so instead of failing silently.
+void SayTooManyLines();
+
 // ---- the current line -----------------------------------------------------------------------------------
 
 // Whether line n is an operation that passes the display filter, the only lines Edit, Split and Join act on.

@@ -3,6 +3,8 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "dn_globl.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
 #include "dt_root.h"
 #include "dt_techset.h"
 #include "dt_time.h"
@@ -146,4 +148,221 @@ void FillTechHeadCells(THeadCells &cells)
     PutHeadCellFirstEmpty(cells, 15, t("T385", u"шт."));
     PutHeadCellFirstEmpty(cells, 18, t("T386", u"см/мин"));
     PutHeadCellFirstEmpty(cells, 18, t("T387", u"макс."));
+}
+
+// ---- the node card ----------------------------------------------------------------------------------------
+
+namespace
+{
+QString T(const char *key, const char16_t *deflt)
+{
+    return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
+}
+
+// The heading cells and widths of the card table; returns the number of columns used.
+int32_t FillNodeHeadCells(THeadCells &cells)
+{
+    ClearHeadCells(cells);
+    WrapHeadCellRecord(cells, 1, 2, 4, T("T388", u"N оп."));
+    WrapHeadCellRecord(cells, 2, 2, 44, T("T389", u"Наименование операции"));
+    PutHeadCell(cells, 1, 3, T("T390", u"Оборудование"));
+    PutHeadCell(cells, 2, 3, T("T391", u"вспомогательное"));
+    PutHeadCell(cells, 3, 3, T("T392", u"оборудование"));
+    cells.Widths[3] = 19;
+    int32_t total = 69;
+    int32_t col = 4;
+    if (TechSet1[19]) {
+        WrapHeadCellRecord(cells, col, 1, 11, T("T393", u"Глубина шва"));
+        PutHeadCellFirstEmpty(cells, col++, TechLengthUnitText);
+        total += 12;
+    }
+    if (TechSet1[20]) {
+        WrapHeadCellRecord(cells, col++, 1, 7, T("T394", u"Тип стежка"));
+        WrapHeadCellRecord(cells, col++, 1, 8, T("T395", u"Число") + u' ' + T("T396", u"стежков"));
+        total += 17;
+    }
+    if (TechSet1[29]) {
+        WrapHeadCellRecord(cells, col, 1, 30, T("T397", u"Длина швов"));
+        PutHeadCellFirstEmpty(cells, col++, T("T398", u"см"));
+        total += 31;
+    }
+    if (TechSet1[21]) {
+        WrapHeadCellRecord(cells, col++, 1, 5,
+                           T("T399", u"Время") + u' ' + TrimStr(GetTimeUnitCaption(TimeUnitMain)));
+        total += 6;
+    }
+    if (TechSet1[22]) {
+        WrapHeadCellRecord(cells, col++, 1, 3, T("T400", u"Уч."));
+        total += 4;
+    }
+    if (TechSet1[23]) {
+        WrapHeadCellRecord(cells, col, 1, 8, T("T401", u"Цена"));
+        PutHeadCellFirstEmpty(cells, col++, TechCurrencyText);
+        total += 9;
+    }
+    cells.Widths[16] = total;
+    return col - 1;
+}
+
+QString ColumnPart(const Op &line)
+{
+    QString s = PadRightStr(line.OpMachName.left(19), 20);
+    if (TechSet1[19])
+        s += PadRightStr(line.OpDepthSeam.left(11), 12);
+    if (TechSet1[20]) {
+        const int32_t m = FindMachInDB(line.OpMachName);
+        const QString type = m > 0 ? MachDB[m].TypeSteg : QString();
+        const QString count = m > 0 ? MachDB[m].NSteg : QString();
+        s += PadLeftStr(type.left(7), 7) + u' ' + PadLeftStr(count.left(7), 7) + u' ';
+    }
+    if (TechSet1[29])
+        s += PadRightStr(NodeSeamText(line).left(30), 30) + u' ';
+    if (TechSet1[21])
+        s += PadRightStr(FormatOpNormTime(line), 5) + u' ';
+    if (TechSet1[22])
+        s += PadLeftStr(QString::number(line.OpNPart), 3) + u' ';
+    if (TechSet1[23])
+        s += PadLeftStr(FloatToFixed(double(GetOpNormTime(line)) * double(line.OpPrice), 7, 1), 7);
+    return s;
+}
+
+QString PriceSumText(float sum)
+{
+    return PadLeftStr(FloatToFixed(sum, 7, 1), 3);
+}
+} // namespace
+
+QString NodeSeamText(const Op &line)
+{
+    const int32_t ns = ClampI(line.LenSeams.ns, 0, MaxSeamSegments);
+    const auto later = [&](int32_t k) {
+        float sum = 0;
+        for (int32_t j = k + 1; j <= ns; ++j)
+            sum += line.LenSeams.s[j][1];
+        return sum;
+    };
+    QString text;
+    int32_t written = 0;
+    for (int32_t k = 1; k <= ns; ++k) {
+        const float len = line.LenSeams.s[k][1];
+        if (written == 5) {
+            const float rest = len + later(k);
+            if (rest > 0.01f)
+                text += TrimStr(FloatToFixed(rest, 5, 1));
+            break;
+        }
+        if (len <= 0.01f)
+            continue;
+        text += TrimStr(FloatToFixed(len, 5, 1));
+        if (later(k) > 0.01f)
+            text += u'+';
+        ++written;
+    }
+    return text;
+}
+
+void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
+{
+    const int32_t n = ClampI(node.NumberOpers, 0, MaxOpers);
+    card.Lines.clear();
+    card.FirstLine.assign(std::size_t(n) + 1, -1);
+    card.NumL.assign(std::size_t(n) + 1, 0);
+    card.RowOfLine.clear();
+    ClearHeadCells(card.Cells);
+    if (n == 0)
+        return;
+    InitTechUnitTexts();
+    QStringList &out = card.Lines;
+    out << QStringLiteral("     ") + ColonText(T("T402", u"Группа")) + groupName + QStringLiteral("   ") +
+               ColonText(T("T403", u"Узел")) + node.o[0].OpName;
+    out << QString();
+
+    if (TechSet1[2]) {
+        const int32_t cols = FillNodeHeadCells(card.Cells);
+        const int32_t total = card.Cells.Widths[16];
+        out << QString(total, u'-');
+        for (int32_t h = 1; h <= 3; ++h) {
+            QString s;
+            for (int32_t c = 1; c <= cols; ++c)
+                s += CenterStr(card.Cells.Cell[h][c], card.Cells.Widths[c]) + u':';
+            out << s;
+        }
+        out << QString(total, u'-');
+        for (int32_t i = 1; i <= n; ++i) {
+            const Op &line = node.o[i];
+            QStringList pieces;
+            for (qsizetype p = 0; p < line.OpName.size(); p += 44)
+                pieces << line.OpName.mid(p, 44);
+            if (pieces.isEmpty())
+                pieces << QString();
+            const int32_t extra = NotBlank(line.OpAddMh2) ? 3 : NotBlank(line.OpAddMh1) ? 2 : 1;
+            const int32_t lines = MaxI(int32_t(pieces.size()), extra);
+            const auto piece = [&](int32_t k) { return k < pieces.size() ? pieces[k] : QString(); };
+            card.FirstLine[i] = int32_t(out.size());
+            card.NumL[i] = lines;
+            out << u' ' + PadRightStr(QString::number(line.OpNum), 4) + PadRightStr(piece(0), 45) +
+                       ColumnPart(line);
+            for (int32_t k = 1; k < lines; ++k) {
+                QString s = QStringLiteral("     ") + PadRightStr(piece(k), 45);
+                if (k == 1)
+                    s += PadRightStr(line.OpAddMh1.left(19), 20);
+                else if (k == 2)
+                    s += PadRightStr(line.OpAddMh2.left(19), 20);
+                out << s;
+            }
+        }
+        out << QString(total, u'-');
+    }
+
+    if (TechSet1[8]) {
+        out << QStringLiteral("    ");
+        for (int32_t place = 1; place <= MaxPlace; ++place) {
+            float price = 0, time = 0;
+            for (int32_t i = 1; i <= n; ++i)
+                if (node.o[i].OpNPart == place) {
+                    const float t = GetOpNormTime(node.o[i]);
+                    price += t * node.o[i].OpPrice;
+                    time += t;
+                }
+            if (price <= 0.01f)
+                continue;
+            out << QStringLiteral("   ") + ColonText(T("T404", u"Участок")) +
+                       PadLeftStr(QString::number(place), 4) + QStringLiteral(".  ") +
+                       ColonText(T("T405", u"Стоимость")) + PriceSumText(price) + u' ' +
+                       PadRightStr(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
+                       ColonText(T("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time), 3) + u' ' +
+                       GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
+        }
+        out << QString(40, u'-');
+    }
+
+    if (TechSet1[13]) {
+        out << QStringLiteral("  ");
+        float price = 0, time = 0;
+        for (int32_t i = 1; i <= n; ++i) {
+            const float t = GetOpNormTime(node.o[i]);
+            price += t * node.o[i].OpPrice;
+            time += t;
+        }
+        if (price > 0.01f) {
+            out << u' ' + ColonText(T("T407", u"Стоимость узла")) + PriceSumText(price) + u' ' +
+                       TechCurrencyText + QStringLiteral("    ") + ColonText(T("T408", u"Время узла")) +
+                       PadLeftStr(FormatTimeAlt(time), 3) + u' ' + ColonText(GetTimeUnitCaption(TimeUnitAlt));
+            out << QString(20, u'-');
+        }
+    }
+    out << QString();
+
+    card.RowOfLine.assign(std::size_t(out.size()), 0);
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t k = 0; k < card.NumL[i]; ++k)
+            if (card.FirstLine[i] >= 0)
+                card.RowOfLine[std::size_t(card.FirstLine[i] + k)] = i;
+}
+
+int32_t NodeCardLineToOp(const TNodeCard &card, int32_t n)
+{
+    if (n < 0 || n >= int32_t(card.RowOfLine.size()))
+        return 0;
+    return card.RowOfLine[std::size_t(n)];
 }

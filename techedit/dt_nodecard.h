@@ -1,11 +1,16 @@
-// The node card's text pieces shared with the technology text: the heading cells of the columns and the two
-// unit texts (technology editor).
+// The node card: its text with the map to the node's lines, and the pieces it shares with the technology
+// text, the heading cells of the columns and the two unit texts (technology editor).
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+struct Op;
+struct Ops;
 
 // Heading cells: lines 1..4 by columns 1..20 (slot 0 unused), " " when empty; Widths[1..15] are the widths of
 // the node card's columns and Widths[16] the card table's total width.
@@ -38,3 +43,22 @@ void FillTechHeadCells(THeadCells &cells);
 // The text wrapped at width w: the last blank at a position from w down to 2 ends a line, else the first w
 // characters do; the rest goes on trimmed. At least one line.
 QStringList WrapTextLines(const QString &text, int32_t w);
+
+// ---- the node card ----------------------------------------------------------------------------------------
+
+// The card of a node as text, with the map from its text lines to the node's lines. The node itself is only
+// read: the number of text lines of each operation is kept here.
+struct TNodeCard {
+    QStringList Lines;
+    THeadCells Cells;
+    std::vector<int32_t> FirstLine; // node line i (1..NumberOpers): its first text line (from 0), -1 none
+    std::vector<int32_t> NumL;      // node line i: the text lines it takes
+    std::vector<int32_t> RowOfLine; // text line (from 0): the node line drawn there, 0 for none
+};
+
+// The seam lengths of one line as the card writes them: five lengths joined by "+", the rest summed.
+QString NodeSeamText(const Op &line);
+// The card of lines 1..NumberOpers of the node (header in slot 0) for the named group. Empty without lines.
+void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card);
+// The node line drawn at text line n (from 0), 0 for none.
+int32_t NodeCardLineToOp(const TNodeCard &card, int32_t n);

@@ -1,6 +1,8 @@
 #include "dt_windows.h"
 
 #include "Dt_Form.h"
+#include "MkNodeDlg.h"
+#include "OpPickDlg.h"
 #include "OpWtDlg.h"
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
@@ -27,4 +29,6 @@ void InstallEditorWindows()
             line = dialog.curoper;
         return result;
     };
+    EditDialogs.PickOps = [](Ops &picked) { return ExecPickDialog(dtech, picked); };
+    EditDialogs.MakeNode = ExecMkNodeDlg;
 }

@@ -548,10 +548,10 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     TdTech &w = Open();
     // Windows of subsystems not built yet: their commands are off.
     for (const char *name :
-         {"ToolButton18",     "ToolButton15", "ToolButton8",     "ToolButton10", "ToolButton11",
-          "ExportFileItem",   "MachDBItem",   "GroupsItem",      "PriceItem",    "PlaceFilterItem",
-          "ManualDivItem",    "AutoDivItem",  "WorkPlanItem",    "ModelItem",    "SizeItem",
-          "TechnologistItem", "MakeNodeItem", "ScreenPrintItem", "KindLoadItem", "SetupItem"}) {
+         {"ToolButton15",   "ToolButton8",      "ToolButton10", "ToolButton11",    "ExportFileItem",
+          "MachDBItem",     "GroupsItem",       "PriceItem",    "PlaceFilterItem", "ManualDivItem",
+          "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "SizeItem",        "TechnologistItem",
+          "ScreenPrintItem", "KindLoadItem",    "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
@@ -559,7 +559,7 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     for (const char *name :
          {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
-          "NumByCodeItem", "NameTestItem", "ToolButton21"}) {
+          "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
@@ -572,7 +572,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     EditDialogs = TEditDialogs();
     w.RefreshTechView(TMark::Kept, -1);
     for (const char *name :
-         {"ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem"}) {
+         {"ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem", "ToolButton18",
+          "PickItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }

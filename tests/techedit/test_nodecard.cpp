@@ -1,0 +1,158 @@
+// The node card: whole texts under different switches compared with golden files that hold the text and its
+// line map, the seam text, and the card's map from text lines to the node's lines.
+#include "render_fixture.h"
+
+#include "dt_nodecard.h"
+
+#include <QFile>
+
+#include <functional>
+
+namespace
+{
+class NodeCardTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        WorkInfo.RubSym = u"руб"_s;
+    }
+
+    // The node built in CurOps by the fixture's helpers becomes NodeOps, with its header in slot 0.
+    static void TakeNode(const QString &name)
+    {
+        *NodeOps = *CurOps;
+        NodeOps->o.Edit(0).OpName = name;
+        NodeOps->o.Edit(0).OpType = 2;
+    }
+
+    static TNodeCard Card()
+    {
+        TNodeCard card;
+        BuildNodeCard(*NodeOps, u"Полочка"_s, card);
+        return card;
+    }
+
+    // The text and, per line, the node line drawn there.
+    static QByteArray Dump(const TNodeCard &card)
+    {
+        QByteArray out;
+        for (qsizetype i = 0; i < card.Lines.size(); ++i)
+            out += QByteArray::number(card.RowOfLine[std::size_t(i)]).rightJustified(3) + " |" +
+                   card.Lines[i].toUtf8() + "\n";
+        return out;
+    }
+};
+
+// A name of exactly 44 characters and one of 45, auxiliary equipment in either field, a machine with its
+// stitch in the database, seams past the fifth, prices at two work places.
+void BuildNode()
+{
+    using R = RenderTest;
+    R::DBMachine(u"1022-М"_s, 1, 1, 0);
+    Op &a = R::Oper(QString(44, u'А'), 1, 1, 60);
+    a.OpMachName = u"1022-М"_s;
+    a.OpPrice = 0.5f;
+    R::SetSeams(a, {10, 0, 20, 30, 40, 50, 60, 70});
+    Op &b = R::Oper(QString(44, u'Б') + u'В', 2, 2, 30);
+    b.OpAddMh1 = u"Лапка с направителем шириной 5 мм"_s;
+    b.OpPrice = 0.25f;
+    Op &c = R::Oper(u"Заутюжить"_s, 3, 2, 20);
+    c.OpAddMh2 = u"Пресс"_s;
+    c.OpDepthSeam = u"0.7"_s;
+}
+
+TEST_F(NodeCardTest, TextsAndMapsMatchGoldenFiles)
+{
+    const std::pair<const char *, std::function<void()>> cases[] = {
+        {"table_only", [] { TechSet1[2] = true; }},
+        {"depth_stitches_seams", [] { TechSet1[2] = TechSet1[19] = TechSet1[20] = TechSet1[29] = true; }},
+        {"time_place_price_totals",
+         [] {
+             TechSet1[2] = TechSet1[21] = TechSet1[22] = TechSet1[23] = true;
+             TechSet1[8] = TechSet1[13] = true;
+         }},
+        {"totals_without_table", [] { TechSet1[8] = TechSet1[13] = true; }},
+    };
+    for (const auto &[name, setup] : cases) {
+        SCOPED_TRACE(name);
+        AllocTechDocs();
+        WorkInfo.RubSym = u"руб"_s;
+        MachDBCount = 0;
+        ResetSwitches();
+        BuildNode();
+        TakeNode(u"Карман"_s);
+        setup();
+        const QByteArray actual = Dump(Card());
+        const QString golden = DataPath(u"techedit/nodecard_%1.txt"_s.arg(QString::fromLatin1(name)));
+        if (qEnvironmentVariableIsSet("KRV_WRITE_GOLDEN")) {
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(actual);
+        }
+        EXPECT_TRUE(BytesEqual(ReadBytes(golden), actual));
+    }
+}
+
+TEST_F(NodeCardTest, LinesPerOperationFollowNameAndAuxiliaryEquipment)
+{
+    TechSet1[2] = true;
+    Oper(QString(44, u'x'), 1, 1, 10);            // one piece, no equipment
+    Oper(QString(45, u'x'), 2, 1, 10);            // two pieces
+    Oper(u"short"_s, 3, 1, 10).OpAddMh2 = u"P"_s; // the second field alone takes three lines
+    Oper(u"short"_s, 4, 1, 10).OpAddMh1 = u"L"_s; // the first alone takes two
+    Oper(QString(140, u'y'), 5, 1, 10);           // four pieces
+    TakeNode(u"N"_s);
+    const TNodeCard card = Card();
+    const std::vector<int32_t> expected = {0, 1, 2, 3, 2, 4};
+    EXPECT_EQ(card.NumL, expected);
+    // The node itself is only read: nothing of the card is written into its lines.
+    for (int32_t i = 1; i <= NodeOps->NumberOpers; ++i)
+        EXPECT_EQ(NodeOps->o[i].NumL, 0) << i;
+
+    const int32_t third = card.FirstLine[3];
+    EXPECT_EQ(card.Lines[third + 2].mid(50).trimmed(), u"P"_s);
+    EXPECT_EQ(card.Lines[third + 1].trimmed(), QString());
+    // Every text line of an operation maps to it; the title, the heading and the rules map to nothing.
+    for (int32_t i = 1; i <= 5; ++i)
+        for (int32_t k = 0; k < card.NumL[i]; ++k)
+            EXPECT_EQ(NodeCardLineToOp(card, card.FirstLine[i] + k), i);
+    for (int32_t line = 0; line < card.FirstLine[1]; ++line)
+        EXPECT_EQ(NodeCardLineToOp(card, line), 0) << line;
+    EXPECT_EQ(NodeCardLineToOp(card, int32_t(card.Lines.size())), 0);
+    EXPECT_EQ(NodeCardLineToOp(card, -1), 0);
+}
+
+TEST_F(NodeCardTest, SeamTextJoinsFiveLengthsAndSumsTheRest)
+{
+    struct Case {
+        const char *name;
+        std::initializer_list<float> lengths;
+        QString text;
+    };
+    const Case cases[] = {
+        {"past the fifth", {10, 0, 20, 30, 40, 50, 60, 70}, u"10.0+20.0+30.0+40.0+50.0+130.0"_s},
+        {"zero after the last", {12.5f, 0}, u"12.5"_s},
+        {"only zeros", {0, 0.01f}, QString()},
+        {"exactly five", {1, 2, 3, 4, 5}, u"1.0+2.0+3.0+4.0+5.0"_s},
+        {"zeros after the fifth", {1, 2, 3, 4, 5, 0, 0}, u"1.0+2.0+3.0+4.0+5.0"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Op line;
+        InitNewOp(line);
+        SetSeams(line, c.lengths);
+        EXPECT_EQ(NodeSeamText(line), c.text);
+    }
+}
+
+TEST_F(NodeCardTest, EmptyNodeHasNoCard)
+{
+    TechSet1[2] = TechSet1[8] = TechSet1[13] = true;
+    TakeNode(u"Пустой"_s);
+    const TNodeCard card = Card();
+    EXPECT_TRUE(card.Lines.isEmpty());
+    EXPECT_EQ(NodeCardLineToOp(card, 0), 0);
+}
+} // namespace
