@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString RegistryFileName()
@@ -346,6 +347,40 @@ void Apply(RegTree &tree, const Change &c)
     }
 }
 
+// The file holds the hashes of the program users' passwords: it, its lock and its folder are the owner's
+// only, whatever the umask.
+constexpr mode_t OwnerOnlyFile = 0600;
+constexpr mode_t OwnerOnlyFolder = 0700;
+const QFileDevice::Permissions OwnerOnlyPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates each missing folder of the path readable by the owner only; folders already there keep their mode.
+void MakeOwnerFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString part = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+         part.size() > 1 && !QFileInfo::exists(part); part = QFileInfo(part).path())
+        missing.prepend(part);
+    for (const QString &part : missing)
+        ::mkdir(QFile::encodeName(part).constData(), OwnerOnlyFolder);
+}
+
+// A file found with a wider mode (made by an older program) is narrowed.
+void NarrowToOwner(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != OwnerOnlyFile)
+        ::fchmod(fd, OwnerOnlyFile);
+}
+
+void NarrowToOwner(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        NarrowToOwner(fd);
+        ::close(fd);
+    }
+}
+
 // The advisory lock of all writers of one settings file, held for one read-change-rename.
 class WriterLock
 {
@@ -353,7 +388,9 @@ public:
     explicit WriterLock(const QString &file)
     {
         fd_ = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                     O_RDWR | O_CREAT | O_CLOEXEC, OwnerOnlyFile);
+        if (fd_ >= 0)
+            NarrowToOwner(fd_);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0) {
                 if (errno != EINTR) {
@@ -428,7 +465,7 @@ struct TRegistry::Data {
 
     bool Commit(const std::vector<Change> &changes)
     {
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        MakeOwnerFolders(QFileInfo(fileName).absolutePath());
         WriterLock lock(fileName);
         RegTree fresh;
         FileStamp freshStamp;
@@ -443,7 +480,9 @@ struct TRegistry::Data {
             // Settings dialogs write back every value they show; a file that already holds them stays
             // untouched.
             if (bytes != onDisk)
-                ok = SafeSave(fileName, bytes);
+                ok = SafeSave(fileName, bytes, OwnerOnlyPermissions);
+            else if (freshStamp.exists)
+                NarrowToOwner(fileName);
             if (ok) {
                 fresh = std::move(changed);
                 freshStamp = StampOf(fileName);
