@@ -36,8 +36,11 @@ namespace
 // blank at either end (raw blanks around names and values are trimmed, so the file may be edited by hand),
 // and in names "\=", "\]", and "\[" or "\;" at the start.
 
-QString Escape(const QString &s, bool isName)
+enum class TEscapeFor { Value, Name, IniName };
+
+QString Escape(const QString &s, TEscapeFor kind)
 {
+    const bool isName = kind != TEscapeFor::Value;
     qsizetype lead = 0, trail = 0;
     while (lead < s.size() && s[lead] == u' ')
         ++lead;
@@ -65,8 +68,14 @@ QString Escape(const QString &s, bool isName)
                  !(ch.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
             out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
         else if (isName && (u == u'=' || u == u']' || (i == 0 && (u == u'[' || u == u';')))) {
-            out += u'\\';
-            out += ch;
+            // An INI reader splits at the first "=" and ends a section name at the first "]", whatever
+            // stands before them, so there these go as hexadecimal escapes.
+            if (kind == TEscapeFor::IniName)
+                out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+            else {
+                out += u'\\';
+                out += ch;
+            }
         } else
             out += ch;
     }
@@ -315,10 +324,10 @@ QByteArray Serialize(const RegTree &tree)
         if (i > 0) {
             if (!text.isEmpty())
                 text += QStringLiteral("\r\n");
-            text += u'[' + Escape(s.name, true) + QStringLiteral("]\r\n");
+            text += u'[' + Escape(s.name, TEscapeFor::Name) + QStringLiteral("]\r\n");
         }
         for (const auto &[name, value] : s.values)
-            text += Escape(name, true) + u'=' + Escape(value, false) + QStringLiteral("\r\n");
+            text += Escape(name, TEscapeFor::Name) + u'=' + Escape(value, TEscapeFor::Value) + QStringLiteral("\r\n");
     }
     return text.toUtf8();
 }
@@ -417,6 +426,16 @@ private:
 using Clock = std::chrono::steady_clock;
 
 } // namespace
+
+QString EscapeSettingName(const QString &name)
+{
+    return Escape(name, TEscapeFor::IniName);
+}
+
+QString UnescapeSettingName(const QString &text)
+{
+    return Unescape(text);
+}
 
 struct TRegistry::Data {
     QString fileName;

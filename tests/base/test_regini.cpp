@@ -170,6 +170,30 @@ TEST_F(RegIniTest, ExportAndImportKeepEveryText)
     EXPECT_FALSE(imported.SectionExists("stale"));
 }
 
+// Value names and section names an INI line would cut or misread come back as they were.
+TEST_F(RegIniTest, ExportAndImportKeepEveryName)
+{
+    const QStringList names = {"a=b", "[bracket", ";semicolon", " blanks ", "back\\slash", "x]y",
+                               "\\x3d", "tab\there", "plain"};
+    for (const QString &name : names)
+        ASSERT_TRUE(Reg().WriteString("Names", name, "v " + name));
+    const QStringList sections = {"sec=tion", "[sec]", ";sec", " sec "};
+    for (const QString &section : sections)
+        ASSERT_TRUE(Reg().WriteString(section, "k", section));
+    const QString file = Home() + "settings.krv";
+    ASSERT_TRUE(Reg().SaveToFile(file));
+
+    qputenv("KORVANTI_REGISTRY", (Home() + "other.ini").toLocal8Bit());
+    TRegIni imported;
+    ASSERT_TRUE(imported.LoadFromFile(file));
+    EXPECT_EQ(imported.Registry().ValueNames("Names"), names);
+    for (const QString &name : names)
+        EXPECT_EQ(imported.ReadString("Names", name, "missing"), "v " + name) << name.toStdString();
+    EXPECT_EQ(imported.Registry().SectionNames(), QStringList({"Names"}) + sections);
+    for (const QString &section : sections)
+        EXPECT_EQ(imported.ReadString(section, "k", "missing"), section) << section.toStdString();
+}
+
 TEST_F(RegIniTest, TheExportFileIsAPlainIniFile)
 {
     Reg().WriteString("common", "WorkDir", "C:\\KORVANTI\\");
