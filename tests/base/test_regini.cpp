@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <functional>
+
+#include <sys/stat.h>
 #include <memory>
 
 class RegIniTest : public KrvTest
@@ -203,6 +205,24 @@ TEST_F(RegIniTest, TheExportFileIsAPlainIniFile)
     ASSERT_TRUE(Reg().SaveToFile(file));
     EXPECT_TRUE(
         BytesEqual("[common]\r\nWorkDir=C:\\KORVANTI\\\r\n\r\n[FONT]\r\nname=Arial\r\n", ReadBytes(file)));
+}
+
+// The settings file is the owner's only; an export is a file the user chose to make, with the usual mode.
+TEST_F(RegIniTest, TheExportKeepsTheUsualMode)
+{
+    const mode_t saved = ::umask(022);
+    Reg().WriteString("common", "WorkDir", "C:\\KORVANTI\\");
+    const QString file = Home() + "settings.krv";
+    const bool exported = Reg().SaveToFile(file);
+    ::umask(saved);
+    ASSERT_TRUE(exported);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_EQ(modeOf(Reg().Registry().FileName()), 0600u);
 }
 
 TEST_F(RegIniTest, ImportOfAMissingFileImportsNothing)
