@@ -1,7 +1,7 @@
 // The password prompt's decision in user mode with 50 program users and the work factor of stored passwords:
 // the time from pressing OK to the verdict, for a password that matches nobody (every user and the lock
 // password are checked). Hashes in the installation's shared form against hashes that each carry a salt of
-// their own, as the first hashed form did.
+// their own, as the first hashed form did, and a single key derivation for scale.
 #include "d_regini.h"
 #include "d_users.h"
 
@@ -20,13 +20,13 @@ constexpr int32_t Users = 50;
 struct Installation {
     QTemporaryDir dir;
     std::unique_ptr<TRegIni> reg;
-    explicit Installation(bool ownSalts)
+    Installation(bool ownSalts, int32_t users)
     {
         reg = std::make_unique<TRegIni>(dir.path() + QStringLiteral("/registry.ini"));
         RegIni = reg.get();
         reg->Registry().BeginUpdate();
-        reg->WriteInteger(QStringLiteral("USERS"), QStringLiteral("UserCount"), Users);
-        for (int32_t n = 1; n <= Users; ++n) {
+        reg->WriteInteger(QStringLiteral("USERS"), QStringLiteral("UserCount"), users);
+        for (int32_t n = 1; n <= users; ++n) {
             const QString password = QStringLiteral("password of user %1").arg(n);
             reg->WriteString(QStringLiteral("USER #%1").arg(n), QStringLiteral("UserPass"),
                              ownSalts ? OwnSaltHash(password, n) : HashPassword(password));
@@ -50,7 +50,7 @@ struct Installation {
 
 void JudgeWrongEntry(benchmark::State &state, bool ownSalts)
 {
-    Installation installation(ownSalts);
+    Installation installation(ownSalts, Users);
     for (auto _ : state) {
         int32_t npass = 0;
         bool access = false;
@@ -61,6 +61,15 @@ void JudgeWrongEntry(benchmark::State &state, bool ownSalts)
     }
     state.counters["users"] = Users;
     state.counters["iterations_per_hash"] = PasswordHashIterations;
+}
+
+// The floor: one check of one stored hash, a single key derivation at the same work factor.
+void BM_OneKeyDerivation(benchmark::State &state)
+{
+    Installation installation(false, 0);
+    const QString stored = HashPassword(QStringLiteral("password of user 1"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StoredPasswordMatches(stored, QStringLiteral("nobody's password")));
 }
 
 void BM_PasswordEntrySharedForm(benchmark::State &state)
@@ -75,6 +84,7 @@ void BM_PasswordEntryOwnSaltForm(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_OneKeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PasswordEntrySharedForm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PasswordEntryOwnSaltForm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
