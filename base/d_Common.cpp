@@ -2,6 +2,7 @@
 
 #include "p_codepage.h"
 #include "p_path.h"
+#include "p_safesave.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1112,29 +1113,20 @@ bool CopyFileBlocks(const QString &src, const QString &dst)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
+    // The copy goes to a temporary file that replaces the target only when whole: a failed copy leaves the
+    // old target as it was and no half copy behind.
+    TSafeSaveStream out(to);
     char block[8192];
-    bool ok = true;
     for (;;) {
         const qint64 got = in.read(block, sizeof block);
-        if (got < 0) {
-            ok = false;
-            break;
-        }
+        if (got < 0)
+            return false;
         if (got == 0)
             break;
-        if (out.write(block, got) != got) {
-            ok = false;
-            break;
-        }
+        if (!out.Write(block, got))
+            return false;
     }
-    out.close();
-    // A half copy must not pass for the file.
-    if (!ok)
-        out.remove();
-    return ok;
+    return out.Commit();
 }
 
 bool CopyOneFile(const QString &src, const QString &dst)

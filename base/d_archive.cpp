@@ -146,9 +146,19 @@ uint16_t ReadArchiveHeader(TPackInput &in, TArchiveKind kind, QByteArray &access
     return version;
 }
 
-bool HoldsAccessCode(const QByteArray &field)
+// The code as the prompt compares it: the unpacked text of the field, or the field itself, trimmed, when it is
+// no packed stream. The packed bytes say nothing: a short code packs to bytes that are all below a blank.
+QByteArray AccessCodeOfField(const QByteArray &field)
 {
-    for (const char ch : field)
+    QByteArray code;
+    if (!field.isEmpty())
+        UnpackPasswordText(field, code);
+    return code;
+}
+
+bool HoldsAccessCode(const QByteArray &code)
+{
+    for (const char ch : code)
         if (static_cast<uint8_t>(ch) > ' ')
             return true;
     return false;
@@ -165,14 +175,28 @@ QString EntryFileName(const QString &name)
     return IsPlainName(part) ? part : QString();
 }
 
-// Decodes one stream of the input and writes it to path. Nothing is written unless the whole stream was read,
-// so a damaged archive never replaces a good file with a part of one.
+// The decoded bytes of an entry on their way into the temporary file of the safe save.
+class TPackOutput : public TLzhufSink
+{
+public:
+    explicit TPackOutput(const QString &path) : file_(ResolveCase(path)) {}
+    bool Put(const char *data, qsizetype size) override { return file_.Write(data, size); }
+    bool Failed() const { return file_.Failed(); }
+    bool Close() { return file_.Commit(); }
+
+private:
+    TSafeSaveStream file_;
+};
+
+// Decodes one stream of the input into path as it comes, so that memory stays small whatever the entry's
+// size. The file takes the target's place only once the whole stream was read: a damaged archive never
+// replaces a good file with a part of one.
 bool UnpackStreamToFile(TPackInput &in, const QString &path)
 {
-    QByteArray data;
-    if (!LzhufDecode(in, data))
+    TPackOutput out(path);
+    if (!LzhufDecode(in, out) && !out.Failed())
         return false; // the input has set the read error with the archive's name
-    if (!SafeSave(ResolveCase(path), data)) {
+    if (out.Failed() || !out.Close()) {
         SetWriteError(path);
         return false;
     }
@@ -233,9 +257,8 @@ int32_t UnpackModelArchive(QProgressBar *bar, const QString &archive, const QStr
         if (PackIOError)
             return 0;
     }
-    if (HoldsAccessCode(accessField)) {
-        QByteArray code;
-        UnpackPasswordText(accessField, code);
+    const QByteArray code = AccessCodeOfField(accessField);
+    if (HoldsAccessCode(code)) {
         PackErrorText = SysMsg(QStringLiteral("cm018"), QStringLiteral("Illegal password"));
         if (!AccessCodeCheck || !AccessCodeCheck(FromAnsi(code)))
             return -1;

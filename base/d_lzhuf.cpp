@@ -376,9 +376,9 @@ private:
 class TDecoder
 {
 public:
-    explicit TDecoder(TLzhufSource &source) : source_(source) {}
+    TDecoder(TLzhufSource &source, TLzhufSink &sink) : source_(source), sink_(sink) {}
 
-    bool Decode(QByteArray &out)
+    bool Decode()
     {
         uint32_t size = 0;
         for (int shift = 0; shift < 32; shift += 8) {
@@ -391,6 +391,7 @@ public:
             uint8_t endByte;
             return source_.NextByte(endByte);
         }
+        outLen_ = 0;
         huff_.Start();
         std::fill(text_.begin(), text_.begin() + (N - F), uint8_t(' '));
         int32_t r = N - F;
@@ -398,32 +399,54 @@ public:
         while (count < size) {
             const int32_t c = DecodeChar();
             if (failed_)
-                return false;
+                return FlushAfterFailure();
             if (c < 256) {
-                out.append(static_cast<char>(c));
+                if (!Emit(static_cast<uint8_t>(c)))
+                    return false;
                 text_[r++] = static_cast<uint8_t>(c);
                 r &= N - 1;
                 ++count;
             } else {
                 const int32_t pos = DecodePosition();
                 if (failed_)
-                    return false;
+                    return FlushAfterFailure();
                 const int32_t i = (r - pos - 1) & (N - 1);
                 const int32_t j = c - 255 + Threshold;
                 // A damaged stream may code a match past the declared end; nothing beyond it is written.
                 for (int32_t k = 0; k < j && count < size; ++k) {
                     const uint8_t b = text_[(i + k) & (N - 1)];
-                    out.append(static_cast<char>(b));
+                    if (!Emit(b))
+                        return false;
                     text_[r++] = b;
                     r &= N - 1;
                     ++count;
                 }
             }
         }
-        return true;
+        return Flush();
     }
 
 private:
+    bool Emit(uint8_t b)
+    {
+        out_[outLen_++] = static_cast<char>(b);
+        return outLen_ < OutBlock || Flush();
+    }
+
+    // What was decoded before a failed read still goes out; the caller decides what to keep of it.
+    bool FlushAfterFailure()
+    {
+        Flush();
+        return false;
+    }
+
+    bool Flush()
+    {
+        const qsizetype n = outLen_;
+        outLen_ = 0;
+        return n == 0 || sink_.Put(out_.data(), n);
+    }
+
     // Keeps at least 9 bits buffered, as the published decoder does: that is what makes it read exactly the
     // end byte after the codes, and so find the next entry of an archive.
     void Fill()
@@ -477,9 +500,15 @@ private:
         return c | (i & 0x3f);
     }
 
+    // A stream may expand some 48 times, so decoded bytes leave in blocks instead of piling up here.
+    static constexpr qsizetype OutBlock = 64 * 1024;
+
     TLzhufSource &source_;
+    TLzhufSink &sink_;
     THuffTree huff_;
     std::array<uint8_t, N> text_{};
+    std::array<char, OutBlock> out_{};
+    qsizetype outLen_ = 0;
     uint32_t bitBuf_ = 0;
     int bitCount_ = 0;
     bool failed_ = false;
@@ -504,6 +533,25 @@ void LzhufEncode(const QByteArray &data, QByteArray &out)
 
 bool LzhufDecode(TLzhufSource &source, QByteArray &out)
 {
-    auto decoder = std::make_unique<TDecoder>(source);
-    return decoder->Decode(out);
+    // What was decoded before a failure stays in out, as the callers that trim a damaged code expect.
+    class TByteArraySink : public TLzhufSink
+    {
+    public:
+        explicit TByteArraySink(QByteArray &bytes) : bytes_(bytes) {}
+        bool Put(const char *data, qsizetype size) override
+        {
+            bytes_.append(data, size);
+            return true;
+        }
+
+    private:
+        QByteArray &bytes_;
+    } sink(out);
+    return LzhufDecode(source, sink);
+}
+
+bool LzhufDecode(TLzhufSource &source, TLzhufSink &sink)
+{
+    auto decoder = std::make_unique<TDecoder>(source, sink);
+    return decoder->Decode();
 }

@@ -32,6 +32,15 @@ private:
     qsizetype pos_;
 };
 
+// Where the decoder puts the decoded bytes, a block at a time. Put answers false when the bytes could not be
+// taken (a failed write); the decoder then stops at once.
+class TLzhufSink
+{
+public:
+    virtual ~TLzhufSink() = default;
+    virtual bool Put(const char *data, qsizetype size) = 0;
+};
+
 // Appends the coded form of data to out: the 4-byte little-endian size, then the codes with the last byte
 // filled with 0 bits (no codes for empty data). The end byte that follows a stream in files is the caller's.
 void LzhufEncode(const QByteArray &data, QByteArray &out);
@@ -40,3 +49,6 @@ void LzhufEncode(const QByteArray &data, QByteArray &out);
 // source then stands right after the end byte. The declared size is never trusted: out grows only by bytes
 // actually decoded. False when a read failed before the stream ended; out then holds what was decoded so far.
 bool LzhufDecode(TLzhufSource &source, QByteArray &out);
+// The same into a sink, holding no more than a block of the output in memory. False when a read failed before
+// the stream ended or the sink refused a block.
+bool LzhufDecode(TLzhufSource &source, TLzhufSink &sink);

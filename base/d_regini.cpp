@@ -136,16 +136,19 @@ bool TRegIni::CopySection(const QString &st, const QString &sf)
 
 bool TRegIni::SaveSecTOFile(TIniFile &inif, const QString &secname) const
 {
+    // Names go escaped: an INI line would cut a name at "=", drop its end blanks, or take it for a section
+    // or a comment.
+    const QString section = EscapeSettingName(secname);
     inif.BeginUpdate();
     for (const auto &[ident, value] : reg_.SectionValues(secname))
-        inif.WriteString(secname, ident, value);
+        inif.WriteString(section, EscapeSettingName(ident), value);
     return inif.EndUpdate();
 }
 
 bool TRegIni::SaveValueToFile(TIniFile &Inif, const QString &secname, const QString &id,
                               const QString &val) const
 {
-    return Inif.WriteString(secname, id, ReadString(secname, id, val));
+    return Inif.WriteString(EscapeSettingName(secname), EscapeSettingName(id), ReadString(secname, id, val));
 }
 
 bool TRegIni::SaveToFile(const QString &filename)
@@ -170,7 +173,8 @@ bool TRegIni::LoadFromFile(const QString &filename)
     for (const QString &section : sections) {
         ini.ReadSection(section, idents);
         for (const QString &ident : idents)
-            reg_.WriteValue(section, ident, ini.ReadString(section, ident, QString()));
+            reg_.WriteValue(UnescapeSettingName(section), UnescapeSettingName(ident),
+                            ini.ReadString(section, ident, QString()));
     }
     return Written(batch.End());
 }

@@ -5,6 +5,7 @@
 #include "d_regini.h"
 #include "p_path.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString BasePath;
@@ -106,7 +107,10 @@ void ClearGlobalSettings()
 
 QString ReadSuiteDir()
 {
-    return WithSlash(FolderSetting(QStringLiteral("setup"), QStringLiteral("KRVDir"), ProgDir));
+    // A blank setting would make the language files be looked for in whatever folder the program was started
+    // from.
+    const QString dir = FolderSetting(QStringLiteral("setup"), QStringLiteral("KRVDir"), ProgDir);
+    return WithSlash(dir.isEmpty() ? ProgDir : dir);
 }
 
 bool FastReportEnabled()
@@ -187,11 +191,25 @@ QString TempModelFolder()
     return IsPlainName(folderName) ? WithSlash(WorkDir) + folderName : QString();
 }
 
+namespace
+{
+
+// The folder of a model in its base folder; none for a base folder that is blank or relative (a base this
+// computer does not have), which would put the model into whatever folder the program was started from.
+QString ModelFolderIn(const modelnamer &namer, const QString &extension)
+{
+    const QString base = LocalPath(namer.cpath);
+    const QString name = namer.name.trimmed();
+    if (!IsPlainName(name) || !QDir::isAbsolutePath(base))
+        return QString();
+    return WithSlash(base) + name + extension;
+}
+
+} // namespace
+
 QString MakeModelFolder(modelnamer &namer)
 {
-    const QString folderName = namer.name.trimmed() + QStringLiteral(".$");
-    namer.cmodpath =
-        IsPlainName(namer.name.trimmed()) ? WithSlash(LocalPath(namer.cpath)) + folderName : QString();
+    namer.cmodpath = ModelFolderIn(namer, QStringLiteral(".$"));
     return namer.cmodpath;
 }
 
@@ -200,9 +218,7 @@ QString ModelFolder(modelnamer &namer)
     if (namer.tempmodel)
         namer.cmodpath = TempModelFolder();
     else if (namer.mtype == BAKModel)
-        namer.cmodpath = IsPlainName(namer.name.trimmed()) ? WithSlash(LocalPath(namer.cpath)) +
-                                                                 namer.name.trimmed() + QStringLiteral(".BAK")
-                                                           : QString();
+        namer.cmodpath = ModelFolderIn(namer, QStringLiteral(".BAK"));
     else
         MakeModelFolder(namer);
     return WithSlash(namer.cmodpath);
@@ -362,9 +378,12 @@ QString DirectDetFileName(modelnamer &namer, int32_t s, int32_t n, QString *erro
 
 QString PartsFolder(int32_t n)
 {
-    const QString folder =
+    QString folder =
         n == 0 ? BasePath
                : NoSlash(FolderSetting(QStringLiteral("Parts"), QStringLiteral("D%1").arg(n), QString()));
+    // A relative folder would name a folder below wherever the program was started: no folder.
+    if (!QDir::isAbsolutePath(folder))
+        folder.clear();
     PartsDir = WithSlash(folder);
     return folder;
 }

@@ -78,7 +78,8 @@ void InitDlgProcessor(dlgprocessor &dp);
 // WorkDir + TempWinPrefix + InstanceSuffix + ".$", no trailing slash; empty when the suffix is not a plain
 // name.
 QString TempModelFolder();
-// cpath + "/" + the trimmed name + ".$", also stored in cmodpath (no trailing slash).
+// cpath + "/" + the trimmed name + ".$", also stored in cmodpath (no trailing slash); empty when cpath is
+// blank or relative.
 QString MakeModelFolder(modelnamer &namer);
 // The model's folder with a trailing slash (temporary, backup or base folder); stored in cmodpath.
 QString ModelFolder(modelnamer &namer);
@@ -111,6 +112,7 @@ QChar Base32Digit(int32_t i);
 
 // ---- piece libraries and the depository ---------------------------------------------------------------
 
+// Empty when this computer has no such folder (no setting, or a relative one).
 QString PartsFolder(int32_t n);
 QString ResolveDepositoryFile(const QString &path);
 QString DepositoryItemName(const QString &name);

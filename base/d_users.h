@@ -21,15 +21,18 @@ QString ReadUserName(int32_t n);
 extern const int32_t PasswordShift;
 QString UnscramblePassword(const QString &s);
 
-// The stored form of a password: a salted PBKDF2-SHA-256 hash of the password trimmed and with the letters
-// a..z folded, so that a check compares as SameTrimmed does.
+// The stored form of a password: a PBKDF2-SHA-256 key of the password (trimmed and with the letters a..z
+// folded, so that a check compares as SameTrimmed does) under the installation's salt ("SETUP"/"PassSalt",
+// made on first use), bound to the user by an HMAC with a salt of the hash's own. The slow derivation is
+// shared by every hash of the installation, so one entry of the prompt costs one derivation however many
+// users there are.
 QString HashPassword(const QString &password, int32_t iterations = PasswordHashIterations);
 bool IsHashedPassword(const QString &stored);
 // True when the typed text is the password stored, hashed or in the reversible form.
 bool StoredPasswordMatches(const QString &stored, const QString &typed);
 
-// Checks against "USER #"n/"UserPass"; a password still stored in the reversible form is rewritten hashed
-// once it has matched.
+// Checks against "USER #"n/"UserPass"; a password still stored in the reversible form, or hashed in an older
+// form or under another installation's salt, is rewritten in the current form once it has matched.
 bool CheckUserPassword(int32_t n, const QString &typed);
 // Checks against "SETUP"/ident (trimmed), rewriting a reversible form as above.
 bool CheckSetupPassword(const QString &ident, const QString &typed);

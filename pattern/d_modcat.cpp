@@ -174,7 +174,9 @@ bool SaveUnicodeTextLines(const QString &file, const QStringList &lines)
 
 int32_t ModelBaseCount()
 {
-    return MaxI(0, RegIni ? RegIni->ReadInteger(PartsSection, QStringLiteral("NParts"), 0) : 0);
+    // Every lookup walks the bases one settings read at a time; a damaged count must not make that millions.
+    return ClampI(RegIni ? RegIni->ReadInteger(PartsSection, QStringLiteral("NParts"), 0) : 0, 0,
+                  MaxModelBases);
 }
 
 QString GetModelBaseName(int32_t i)
@@ -211,35 +213,65 @@ void FillModelBaseList(QStringList &list, bool onlyWritable)
         list.sort(Qt::CaseInsensitive);
 }
 
-void SetModelBase(dlgprocessor &dp, int32_t i)
+namespace
+{
+
+// The base whose path id is id on this computer, -1 when none.
+int32_t FindModelBaseById(const QString &pathid)
+{
+    const QString id = pathid.trimmed().toUpper();
+    if (id == CommonBaseId)
+        return 0;
+    const int32_t n = ModelBaseCount();
+    for (int32_t i = 1; i <= n; ++i)
+        if (GetModelBaseName(i).toUpper() == id)
+            return i;
+    return -1;
+}
+
+// Puts the selection into base i when this computer has a folder for it.
+bool ApplyModelBase(modelnamer &cm, int32_t i)
+{
+    const QString folder = PartsFolder(i);
+    if (folder.isEmpty())
+        return false;
+    cm.bpath = int16_t(i);
+    cm.cpath = folder;
+    cm.pathid = i == 0 ? CommonBaseId : GetModelBaseName(i).trimmed().toUpper();
+    cm.stpath = true;
+    return true;
+}
+
+} // namespace
+
+bool SetModelBase(dlgprocessor &dp, int32_t i)
 {
     modelnamer &cm = dp.cm;
-    cm.bpath = int16_t(i);
+    bool found = true;
     if (i < 0) {
+        cm.bpath = int16_t(i);
         cm.stpath = false;
-    } else {
-        cm.cpath = PartsFolder(i);
-        cm.pathid = i == 0 ? CommonBaseId : GetModelBaseName(i).trimmed().toUpper();
-        cm.stpath = true;
+    } else if (!ApplyModelBase(cm, i)) {
+        // Selections travel between computers, whose bases may be numbered otherwise: the path id names the
+        // base. A base this computer does not have at all leaves the selection in no base and no folder, so
+        // that no model is read from or written to the folder the program was started from.
+        const int32_t byId = FindModelBaseById(cm.pathid);
+        found = byId >= 0 && byId != i && ApplyModelBase(cm, byId);
+        if (!found) {
+            cm.bpath = -1;
+            cm.stpath = false;
+            cm.cpath.clear();
+        }
     }
     CurModelDir = cm.cpath;
     MakeModelFolder(cm);
+    return found;
 }
 
 bool ResolveModelBase(dlgprocessor &dp)
 {
-    const QString id = dp.cm.pathid.trimmed().toUpper();
-    int32_t base = -1;
-    if (id == CommonBaseId) {
-        base = 0;
-    } else {
-        const int32_t n = ModelBaseCount();
-        for (int32_t i = 1; i <= n && base < 0; ++i)
-            if (GetModelBaseName(i).toUpper() == id)
-                base = i;
-    }
-    SetModelBase(dp, MaxI(base, 0));
-    return base >= 0;
+    const int32_t base = FindModelBaseById(dp.cm.pathid);
+    return SetModelBase(dp, MaxI(base, 0)) && base >= 0;
 }
 
 void SetModelBaseFromCombo(const TModelCombo &combo, dlgprocessor &dp)

@@ -70,8 +70,13 @@ int32_t ModelBaseCount();
 QString GetModelBaseName(int32_t i);
 int32_t FindModelBaseByName(const QString &name);
 void FillModelBaseList(QStringList &list, bool onlyWritable);
-// Puts the selection into model base i (0 the common base, i > 0 a base of the settings, -1 none).
-void SetModelBase(dlgprocessor &dp, int32_t i);
+// The number of model bases the settings may name ("Parts"/"NParts" is held to it).
+constexpr int32_t MaxModelBases = 999;
+// Puts the selection into model base i (0 the common base, i > 0 a base of the settings, -1 none). When this
+// computer has no folder for base i, the base that the selection's path id names is taken; when there is
+// none either, the selection is in no base (bpath -1, stpath false) and has no folder, and false is returned.
+bool SetModelBase(dlgprocessor &dp, int32_t i);
+// Base 0 when the path id names no base; false then, or when the base has no folder here.
 bool ResolveModelBase(dlgprocessor &dp);
 void SetModelBaseFromCombo(const TModelCombo &combo, dlgprocessor &dp);
 void SelectModelBaseInCombo(TModelCombo &combo, dlgprocessor &dp);

@@ -950,7 +950,9 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
     if (!text.Eof()) {
         const int32_t count = text.Int();
         text.Readln();
-        if (!CheckCount(text, count - 1, ModelComponentSlots - 1))
+        // The count includes component 0; it is bounded before "- 1", which would overflow at the lowest
+        // integer.
+        if (!CheckCount(text, count, ModelComponentSlots) || count < 1)
             return false;
         const int32_t ncmp = count - 1;
         model.ncmp = uint16_t(ncmp);
@@ -1314,12 +1316,13 @@ bool WriteSizeChart(modelnamer &namer, sizechart &chart)
         text.Ln();
     }
     text.Ln();
-    chart.dp.readok = true;
     const QString file = SizeChartFileName(namer);
     if (file.isEmpty() || !SafeSave(DataFileTarget(file), text.bytes)) {
         ShowWriteError(file.isEmpty() ? namer.name : file);
         return false;
     }
+    // Only a chart that reached its file counts as read.
+    chart.dp.readok = true;
     return true;
 }
 

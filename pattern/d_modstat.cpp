@@ -246,17 +246,16 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
     namer.errx = false;
 }
 
-bool CheckModelLock(modelnamer &namer, bool showMessage, int32_t kind, const QString &programId)
+namespace
 {
-    if (namer.tempmodel)
-        return false;
-    QString text;
-    ReadModStatus(namer, true, text);
+
+// Whether a status as read keeps the model from being taken for kind, and who holds it.
+bool LockedFor(const modelnamer &namer, int32_t kind, const QString &programId, QString &holder)
+{
     if (namer.errx || namer.lockingcomp.isEmpty())
         return false;
     const QString c = ThisComputer();
     bool locked = false;
-    QString holder;
     if (kind == 1 || kind == 4) {
         if (namer.lockingmodl != c)
             locked = (namer.locktype & ModelLockBit) != 0;
@@ -270,6 +269,31 @@ bool CheckModelLock(modelnamer &namer, bool showMessage, int32_t kind, const QSt
         locked = namer.lockingcomp != c;
         holder = namer.lockingcomp;
     }
+    return locked;
+}
+
+} // namespace
+
+bool UpdateModStatus(modelnamer &namer, const std::function<bool(modelnamer &status)> &change, bool keepDate,
+                     bool showError)
+{
+    FolderLock lock(FolderOf(namer));
+    QString text;
+    ReadModStatus(namer, showError, text);
+    if (!change(namer))
+        return false;
+    KeepStatusDate = keepDate;
+    return WriteModStatusOf(namer);
+}
+
+bool CheckModelLock(modelnamer &namer, bool showMessage, int32_t kind, const QString &programId)
+{
+    if (namer.tempmodel)
+        return false;
+    QString text;
+    ReadModStatus(namer, true, text);
+    QString holder;
+    const bool locked = LockedFor(namer, kind, programId, holder);
     if (locked && showMessage) {
         const QString who =
             holder +
@@ -283,55 +307,68 @@ bool SetModelLock(modelnamer &namer, int32_t kind, const QString &programId)
 {
     if (namer.mtype == PackModel || namer.mtype == BAKModel || namer.tempmodel || kind < 1 || kind > 3)
         return false;
-    FolderLock lock(FolderOf(namer));
-    if (CheckModelLock(namer, false, kind, programId))
-        return false;
-    if (namer.errx) {
-        // No status to build on: the lock starts from nothing rather than from what memory held.
-        namer.locktype = 0;
-        namer.lockingmodl.clear();
-        namer.lockingmark.clear();
-    }
-    const QString c = ThisComputer();
-    if (kind == 1 || kind == 3) {
-        namer.locktype |= ModelLockBit;
-        namer.lockingmodl = c;
-    }
-    if (kind == 2 || kind == 3) {
-        namer.locktype |= MarkerLockBit;
-        namer.lockingmark = c;
-    }
-    namer.lockprogid = programId;
-    return StoreModelLock(namer, c, namer.locktype);
+    const auto takeLock = [&](modelnamer &status) {
+        QString holder;
+        if (LockedFor(status, kind, programId, holder))
+            return false;
+        if (status.errx) {
+            // No status to build on: the lock starts from nothing rather than from what memory held.
+            status.locktype = 0;
+            status.lockingmodl.clear();
+            status.lockingmark.clear();
+        }
+        const QString c = ThisComputer();
+        if (kind == 1 || kind == 3) {
+            status.locktype |= ModelLockBit;
+            status.lockingmodl = c;
+        }
+        if (kind == 2 || kind == 3) {
+            status.locktype |= MarkerLockBit;
+            status.lockingmark = c;
+        }
+        status.lockprogid = programId;
+        status.lockingcomp = c;
+        return true;
+    };
+    return UpdateModStatus(namer, takeLock, true, true);
 }
 
 bool ReleaseModelLocksOnSave(modelnamer &namer, int32_t ndet, int32_t basesize, const QString &modelName)
 {
-    FolderLock lock(FolderOf(namer));
-    modelnamer current = namer;
-    QString text;
-    ReadModStatus(current, false, text);
-    const QString c = ThisComputer();
-    bool keepModel = false, keepMarker = false, keepComputer = false;
-    if (!current.errx) {
-        keepModel =
-            (current.locktype & ModelLockBit) && !current.lockingmodl.isEmpty() && current.lockingmodl != c;
-        keepMarker =
-            (current.locktype & MarkerLockBit) && !current.lockingmark.isEmpty() && current.lockingmark != c;
-        keepComputer = !current.lockingcomp.isEmpty() && current.lockingcomp != c;
-    }
-    namer.locktype = uint16_t((keepModel ? ModelLockBit : 0) | (keepMarker ? MarkerLockBit : 0));
-    namer.lockingmodl = keepModel ? current.lockingmodl : QString();
-    namer.lockingmark = keepMarker ? current.lockingmark : QString();
-    // A lock that stays needs a holder in lockingcomp, or readers take the model as free.
-    QString computer = keepComputer ? current.lockingcomp
-                       : keepModel  ? current.lockingmodl
-                       : keepMarker ? current.lockingmark
-                                    : QString();
-    // One program id is kept per file: it stays only with the computer that set the last lock.
-    namer.lockprogid = keepComputer ? current.lockprogid : QString();
-    const bool ok = WriteModStatus(namer, ndet, basesize, 0, namer.locktype, computer, modelName);
-    namer.lockingcomp = computer;
+    modelnamer status = namer;
+    const bool ok = UpdateModStatus(status, [&](modelnamer &current) {
+        const QString c = ThisComputer();
+        bool keepModel = false, keepMarker = false, keepComputer = false;
+        if (!current.errx) {
+            keepModel = (current.locktype & ModelLockBit) && !current.lockingmodl.isEmpty() &&
+                        current.lockingmodl != c;
+            keepMarker = (current.locktype & MarkerLockBit) && !current.lockingmark.isEmpty() &&
+                         current.lockingmark != c;
+            keepComputer = !current.lockingcomp.isEmpty() && current.lockingcomp != c;
+        }
+        // The saved model's status, with the locks of other computers that the file holds.
+        modelnamer saved = namer;
+        saved.locktype = uint16_t((keepModel ? ModelLockBit : 0) | (keepMarker ? MarkerLockBit : 0));
+        saved.lockingmodl = keepModel ? current.lockingmodl : QString();
+        saved.lockingmark = keepMarker ? current.lockingmark : QString();
+        // A lock that stays needs a holder in lockingcomp, or readers take the model as free.
+        saved.lockingcomp = keepComputer ? current.lockingcomp
+                            : keepModel  ? current.lockingmodl
+                            : keepMarker ? current.lockingmark
+                                         : QString();
+        // One program id is kept per file: it stays only with the computer that set the last lock.
+        saved.lockprogid = keepComputer ? current.lockprogid : QString();
+        saved.ndet = ndet;
+        saved.baseszx = basesize;
+        saved.modelname = modelName;
+        current = saved;
+        return true;
+    });
+    namer.locktype = status.locktype;
+    namer.lockingmodl = status.lockingmodl;
+    namer.lockingmark = status.lockingmark;
+    namer.lockingcomp = status.lockingcomp;
+    namer.lockprogid = status.lockprogid;
     return ok;
 }
 

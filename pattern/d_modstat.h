@@ -10,6 +10,7 @@
 #include "d_users.h"
 
 #include <cstdint>
+#include <functional>
 
 // The clock of the status files; tests put a fixed time here.
 extern QDateTime (*StatusClock)();
@@ -31,6 +32,13 @@ bool StoreModelLock(modelnamer &namer, const QString &computer, uint16_t locktyp
 // Fills the status fields of the namer; errx tells whether a status could be read. text receives the model
 // name, the error text, the file name without extension (file not readable) or nothing (no status file).
 void ReadModStatus(modelnamer &namer, bool showError, QString &text);
+// The one way to change a status file: reads it, lets change edit what was read (errx set when there was no
+// status or it could not be read) and writes the result, all under the lock on the model folder, so that a
+// lock another program takes meanwhile is never written over. change answers whether to write; namer then
+// holds the status as read and changed. keepDate keeps the date of the model's last change; showError shows
+// the error box of a damaged status. True when the status was written.
+bool UpdateModStatus(modelnamer &namer, const std::function<bool(modelnamer &status)> &change,
+                     bool keepDate = false, bool showError = false);
 bool CheckModelLock(modelnamer &namer, bool showMessage, int32_t kind, const QString &programId);
 bool SetModelLock(modelnamer &namer, int32_t kind, const QString &programId);
 // The status a model save writes: this computer's locks are released, those of other computers stay.

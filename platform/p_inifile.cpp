@@ -26,9 +26,10 @@ QString TrimBlanks(const QString &s)
     return s.mid(from, to - from);
 }
 
+// Names compare as the profile functions compare them: blanks at their ends removed, case ignored.
 QString Fold(const QString &s)
 {
-    return s.toCaseFolded();
+    return TrimBlanks(s).toCaseFolded();
 }
 
 enum class Kind { Other, Section, Key };
@@ -276,11 +277,13 @@ bool TIniFile::WriteString(const QString &section, const QString &ident, const Q
                          v != ParseLine(QStringLiteral("x=") + v).value))
         v = u'"' + v + u'"';
     const Data::Section *s = d->Find(section);
+    // Names are written as they are read back: without blanks at their ends.
+    const QString name = TrimBlanks(ident);
     if (!s) {
         if (!d->lines.empty() && !TrimBlanks(d->lines.back()).isEmpty())
             d->lines.emplace_back();
-        d->lines.push_back(u'[' + section + u']');
-        d->lines.push_back(ident + u'=' + v);
+        d->lines.push_back(u'[' + TrimBlanks(section) + u']');
+        d->lines.push_back(name + u'=' + v);
         return d->Changed();
     }
     const auto it = s->keys.constFind(Fold(ident));
@@ -293,7 +296,7 @@ bool TIniFile::WriteString(const QString &section, const QString &ident, const Q
     size_t at = s->end;
     while (at > s->header + 1 && TrimBlanks(d->lines[at - 1]).isEmpty())
         --at;
-    d->lines.insert(d->lines.begin() + qsizetype(at), ident + u'=' + v);
+    d->lines.insert(d->lines.begin() + qsizetype(at), name + u'=' + v);
     return d->Changed();
 }
 

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString RegistryFileName()
@@ -35,8 +36,11 @@ namespace
 // blank at either end (raw blanks around names and values are trimmed, so the file may be edited by hand),
 // and in names "\=", "\]", and "\[" or "\;" at the start.
 
-QString Escape(const QString &s, bool isName)
+enum class TEscapeFor { Value, Name, IniName };
+
+QString Escape(const QString &s, TEscapeFor kind)
 {
+    const bool isName = kind != TEscapeFor::Value;
     qsizetype lead = 0, trail = 0;
     while (lead < s.size() && s[lead] == u' ')
         ++lead;
@@ -64,8 +68,14 @@ QString Escape(const QString &s, bool isName)
                  !(ch.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
             out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
         else if (isName && (u == u'=' || u == u']' || (i == 0 && (u == u'[' || u == u';')))) {
-            out += u'\\';
-            out += ch;
+            // An INI reader splits at the first "=" and ends a section name at the first "]", whatever
+            // stands before them, so there these go as hexadecimal escapes.
+            if (kind == TEscapeFor::IniName)
+                out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+            else {
+                out += u'\\';
+                out += ch;
+            }
         } else
             out += ch;
     }
@@ -314,10 +324,10 @@ QByteArray Serialize(const RegTree &tree)
         if (i > 0) {
             if (!text.isEmpty())
                 text += QStringLiteral("\r\n");
-            text += u'[' + Escape(s.name, true) + QStringLiteral("]\r\n");
+            text += u'[' + Escape(s.name, TEscapeFor::Name) + QStringLiteral("]\r\n");
         }
         for (const auto &[name, value] : s.values)
-            text += Escape(name, true) + u'=' + Escape(value, false) + QStringLiteral("\r\n");
+            text += Escape(name, TEscapeFor::Name) + u'=' + Escape(value, TEscapeFor::Value) + QStringLiteral("\r\n");
     }
     return text.toUtf8();
 }
@@ -346,6 +356,40 @@ void Apply(RegTree &tree, const Change &c)
     }
 }
 
+// The file holds the hashes of the program users' passwords: it, its lock and its folder are the owner's
+// only, whatever the umask.
+constexpr mode_t OwnerOnlyFile = 0600;
+constexpr mode_t OwnerOnlyFolder = 0700;
+const QFileDevice::Permissions OwnerOnlyPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates each missing folder of the path readable by the owner only; folders already there keep their mode.
+void MakeOwnerFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString part = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+         part.size() > 1 && !QFileInfo::exists(part); part = QFileInfo(part).path())
+        missing.prepend(part);
+    for (const QString &part : missing)
+        ::mkdir(QFile::encodeName(part).constData(), OwnerOnlyFolder);
+}
+
+// A file found with a wider mode (made by an older program) is narrowed.
+void NarrowToOwner(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != OwnerOnlyFile)
+        ::fchmod(fd, OwnerOnlyFile);
+}
+
+void NarrowToOwner(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        NarrowToOwner(fd);
+        ::close(fd);
+    }
+}
+
 // The advisory lock of all writers of one settings file, held for one read-change-rename.
 class WriterLock
 {
@@ -353,7 +397,9 @@ public:
     explicit WriterLock(const QString &file)
     {
         fd_ = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                     O_RDWR | O_CREAT | O_CLOEXEC, OwnerOnlyFile);
+        if (fd_ >= 0)
+            NarrowToOwner(fd_);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0) {
                 if (errno != EINTR) {
@@ -380,6 +426,16 @@ private:
 using Clock = std::chrono::steady_clock;
 
 } // namespace
+
+QString EscapeSettingName(const QString &name)
+{
+    return Escape(name, TEscapeFor::IniName);
+}
+
+QString UnescapeSettingName(const QString &text)
+{
+    return Unescape(text);
+}
 
 struct TRegistry::Data {
     QString fileName;
@@ -428,7 +484,7 @@ struct TRegistry::Data {
 
     bool Commit(const std::vector<Change> &changes)
     {
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        MakeOwnerFolders(QFileInfo(fileName).absolutePath());
         WriterLock lock(fileName);
         RegTree fresh;
         FileStamp freshStamp;
@@ -443,7 +499,9 @@ struct TRegistry::Data {
             // Settings dialogs write back every value they show; a file that already holds them stays
             // untouched.
             if (bytes != onDisk)
-                ok = SafeSave(fileName, bytes);
+                ok = SafeSave(fileName, bytes, OwnerOnlyPermissions);
+            else if (freshStamp.exists)
+                NarrowToOwner(fileName);
             if (ok) {
                 fresh = std::move(changed);
                 freshStamp = StampOf(fileName);

@@ -12,6 +12,12 @@
 // $KORVANTI_REGISTRY when set, otherwise $XDG_CONFIG_HOME/KORVANTI/registry.ini (~/.config when unset).
 QString RegistryFileName();
 
+// A section or value name as an INI line can hold it, escaped as the settings file escapes names, but with
+// "=", "]" and a leading "[" or ";" as "\xHH" so that INI readers do not split at them; exports of the
+// settings write names so, and imports read them back with UnescapeSettingName.
+QString EscapeSettingName(const QString &name);
+QString UnescapeSettingName(const QString &text);
+
 // A section stands for a subkey of the settings key, a value for a named value in it; the section "" is the
 // key itself. Names compare without regard to case and keep the case they were created with; sections and
 // values keep their creation order. Every value is text, and any text survives the file.

@@ -815,11 +815,12 @@ bool SetModelTechFlag(bool on)
     if (!CurOps)
         return false;
     modelnamer namer = CurOps->CurMod->dp.cm;
-    QString text;
-    ReadModStatus(namer, false, text);
-    // Without a status that could be read there is nothing to set the bit in; a new file would lose the rest.
-    if (namer.errx)
-        return false;
-    PutBitW(namer.status, StatusHasTechnologies, on);
-    return WriteModStatusOf(namer);
+    return UpdateModStatus(namer, [on](modelnamer &status) {
+        // Without a status that could be read there is nothing to set the bit in; a new file would lose the
+        // rest.
+        if (status.errx)
+            return false;
+        PutBitW(status.status, StatusHasTechnologies, on);
+        return true;
+    });
 }

@@ -354,12 +354,12 @@ void TReadRoutDlg::Button2Click()
     if (ListBox2->count() == 0) {
         // The catalogue shows "T" while the bit is set, so the last technology takes the mark with it.
         modelnamer namer = curdp.cm;
-        QString status;
-        ReadModStatus(namer, false, status);
-        if (!namer.errx) {
-            ClearBitW(namer.status, StatusHasTechnologies);
-            WriteModStatusOf(namer);
-        }
+        UpdateModStatus(namer, [](modelnamer &status) {
+            if (status.errx)
+                return false;
+            ClearBitW(status.status, StatusHasTechnologies);
+            return true;
+        });
     }
 }
 

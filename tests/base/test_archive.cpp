@@ -3,6 +3,7 @@
 #include "d_msg.h"
 #include "d_syst.h"
 #include "d_unicod.h"
+#include "file_size_limit.h"
 #include "krv_test.h"
 #include "p_codepage.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <random>
 
 namespace
@@ -128,6 +130,24 @@ bool CountPrompts(const QString &)
 {
     ++PromptCount;
     return true;
+}
+// The prompt's Cancel.
+bool CountAndCancel(const QString &)
+{
+    ++PromptCount;
+    return false;
+}
+
+QByteArray PackedCode(const QByteArray &code)
+{
+    QByteArray packed;
+    PackPasswordText(code, packed);
+    return packed;
+}
+
+bool AllBelowBlank(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char ch) { return uint8_t(ch) <= ' '; });
 }
 
 } // namespace
@@ -271,6 +291,21 @@ TEST_F(ArchiveTest, SingleFilePackThatCannotBeWrittenFails)
     EXPECT_TRUE(PackErrorText.contains("a.tch"));
 }
 
+// Entries are decoded straight into the temporary file of the safe save; a write that fails half way must
+// still leave the old file whole and no temporary file behind.
+TEST_F(ArchiveTest, EntryThatCannotBeWrittenKeepsTheOldFile)
+{
+    WriteFile("in/m.pck", Pck(371, {{"big.dat", B("\0"), TextBytes(300000, 12)}}));
+    WriteFile("model.$/big.dat", "older copy");
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_EQ(UnpackModelArchive(nullptr, Home() + "in/m.pck", Target()), 0);
+    }
+    EXPECT_TRUE(PackErrorText.contains("big.dat"));
+    EXPECT_EQ(ReadBytes(Target() + "big.dat"), "older copy");
+    EXPECT_EQ(QDir(Target()).entryList(QDir::Files | QDir::Hidden), QStringList({"big.dat"}));
+}
+
 TEST_F(ArchiveTest, TruncatedSingleFilePackLeavesTheTargetAlone)
 {
     const QByteArray packed = Word(371) + Stream(TextBytes(50000, 8));
@@ -324,6 +359,10 @@ TEST_F(ArchiveTest, AccessCodeGatesThePczArchive)
     QByteArray secret;
     ASSERT_TRUE(PackPasswordText("Secret7", secret));
     const QList<ArchiveEntry> entries = {{"a.dat", B("\0"), "AAA"}};
+    // Short codes pack to bytes that all lie below a blank; the code is judged by its text, not by them.
+    ASSERT_TRUE(BytesEqual(QByteArray::fromHex("010000000400"), PackedCode("x")));
+    for (const char *shortCode : {"tux", "tuvw"})
+        ASSERT_TRUE(AllBelowBlank(PackedCode(shortCode))) << shortCode;
     struct Case {
         const char *what;
         QByteArray field;
@@ -336,6 +375,11 @@ TEST_F(ArchiveTest, AccessCodeGatesThePczArchive)
         {"code typed right", secret, AcceptSecret, 1, 0},
         {"code refused", secret, RefuseAll, -1, 0},
         {"no prompt installed", secret, nullptr, -1, 0},
+        {"one-letter code, Cancel", PackedCode("x"), CountAndCancel, -1, 1},
+        {"three-letter code, Cancel", PackedCode("tux"), CountAndCancel, -1, 1},
+        {"four-letter code typed", PackedCode("tuvw"), CountPrompts, 1, 1},
+        {"packed empty code", PackedCode(""), CountPrompts, 1, 0},
+        {"packed blanks", PackedCode("  \t "), CountPrompts, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,8 +389,9 @@ TEST_F(ArchiveTest, AccessCodeGatesThePczArchive)
         WriteFile("m.pcz", Pcz(371, c.field, entries));
         EXPECT_EQ(UnpackModelArchive(nullptr, Home() + "m.pcz", Target()), c.result);
         EXPECT_EQ(PromptCount, c.prompts);
-        if (c.result == -1)
+        if (c.result == -1) {
             EXPECT_EQ(PackErrorText, SysMsg("cm018"));
+        }
         // A refused archive leaves no trace.
         EXPECT_EQ(QFileInfo::exists(Target() + "a.dat"), c.result == 1);
         EXPECT_EQ(QFileInfo::exists(Target()), c.result == 1);

@@ -100,6 +100,16 @@ TEST_F(CommonFiles, ShortWriteFailsAndLeavesNoHalfCopy)
     }
     EXPECT_FALSE(copied);
     EXPECT_FALSE(QFileInfo::exists(dst));
+
+    // Onto an existing file: it stays as it was, and no temporary file is left beside it.
+    const QString old = WriteFile(QStringLiteral("old/big.dat"), "the copy that was there");
+    {
+        FileSizeLimit limit(10000);
+        copied = CopyFileBlocks(src, old);
+    }
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(ReadBytes(old), "the copy that was there");
+    EXPECT_EQ(QDir(Home() + QStringLiteral("old")).entryList(QDir::Files | QDir::Hidden), QStringList{"big.dat"});
 }
 
 TEST_F(CommonFiles, RenameReplacesTheTarget)

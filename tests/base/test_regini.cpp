@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <functional>
+
+#include <sys/stat.h>
 #include <memory>
 
 class RegIniTest : public KrvTest
@@ -170,6 +172,30 @@ TEST_F(RegIniTest, ExportAndImportKeepEveryText)
     EXPECT_FALSE(imported.SectionExists("stale"));
 }
 
+// Value names and section names an INI line would cut or misread come back as they were.
+TEST_F(RegIniTest, ExportAndImportKeepEveryName)
+{
+    const QStringList names = {"a=b", "[bracket", ";semicolon", " blanks ", "back\\slash", "x]y",
+                               "\\x3d", "tab\there", "plain"};
+    for (const QString &name : names)
+        ASSERT_TRUE(Reg().WriteString("Names", name, "v " + name));
+    const QStringList sections = {"sec=tion", "[sec]", ";sec", " sec "};
+    for (const QString &section : sections)
+        ASSERT_TRUE(Reg().WriteString(section, "k", section));
+    const QString file = Home() + "settings.krv";
+    ASSERT_TRUE(Reg().SaveToFile(file));
+
+    qputenv("KORVANTI_REGISTRY", (Home() + "other.ini").toLocal8Bit());
+    TRegIni imported;
+    ASSERT_TRUE(imported.LoadFromFile(file));
+    EXPECT_EQ(imported.Registry().ValueNames("Names"), names);
+    for (const QString &name : names)
+        EXPECT_EQ(imported.ReadString("Names", name, "missing"), "v " + name) << name.toStdString();
+    EXPECT_EQ(imported.Registry().SectionNames(), QStringList({"Names"}) + sections);
+    for (const QString &section : sections)
+        EXPECT_EQ(imported.ReadString(section, "k", "missing"), section) << section.toStdString();
+}
+
 TEST_F(RegIniTest, TheExportFileIsAPlainIniFile)
 {
     Reg().WriteString("common", "WorkDir", "C:\\KORVANTI\\");
@@ -179,6 +205,24 @@ TEST_F(RegIniTest, TheExportFileIsAPlainIniFile)
     ASSERT_TRUE(Reg().SaveToFile(file));
     EXPECT_TRUE(
         BytesEqual("[common]\r\nWorkDir=C:\\KORVANTI\\\r\n\r\n[FONT]\r\nname=Arial\r\n", ReadBytes(file)));
+}
+
+// The settings file is the owner's only; an export is a file the user chose to make, with the usual mode.
+TEST_F(RegIniTest, TheExportKeepsTheUsualMode)
+{
+    const mode_t saved = ::umask(022);
+    Reg().WriteString("common", "WorkDir", "C:\\KORVANTI\\");
+    const QString file = Home() + "settings.krv";
+    const bool exported = Reg().SaveToFile(file);
+    ::umask(saved);
+    ASSERT_TRUE(exported);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(file), 0644u);
+    EXPECT_EQ(modeOf(Reg().Registry().FileName()), 0600u);
 }
 
 TEST_F(RegIniTest, ImportOfAMissingFileImportsNothing)

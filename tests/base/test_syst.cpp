@@ -45,6 +45,8 @@ TEST_F(SystTest, FolderDefaultsLandInTheHomeFolder)
     RegIni->WriteString(QStringLiteral("common"), QStringLiteral("WorkDir"), QStringLiteral("  "));
     LoadGlobalSettings();
     EXPECT_EQ(WorkDir, Work()) << "a blank work folder setting is the default";
+    RegIni->WriteString(QStringLiteral("setup"), QStringLiteral("KRVDir"), QStringLiteral("  "));
+    EXPECT_EQ(ReadSuiteDir(), ProgDir) << "so is a blank suite folder";
 }
 
 TEST_F(SystTest, EveryModelFileNameOfAModelInABase)
@@ -107,6 +109,17 @@ TEST_F(SystTest, NamesThatWouldLeaveTheirFolderGiveNoPath)
         EXPECT_TRUE(PackedModelFileName(coat).isEmpty());
     }
     coat.name = QStringLiteral("COAT");
+    // Nor does a base folder that is blank or relative: the model would land in the current folder.
+    for (const char *folder : {"", "  ", "MODELS", "./M"}) {
+        SCOPED_TRACE(folder);
+        for (const modeltype kind : {DBModel, BAKModel}) {
+            modelnamer m = coat;
+            m.cpath = QString::fromUtf8(folder);
+            m.mtype = kind;
+            EXPECT_TRUE(ModelFolder(m).isEmpty());
+            EXPECT_TRUE(ModelFileName(m).isEmpty());
+        }
+    }
     EXPECT_TRUE(CpnListFileName(coat, QStringLiteral("../x")).isEmpty());
     EXPECT_TRUE(DepositoryItemName(QStringLiteral("../x")).isEmpty());
     InstanceSuffix = QStringLiteral("/../../etc");
@@ -156,9 +169,10 @@ TEST_F(SystTest, DirectPieceFileNamesNeverCollideAndRefuseWhatHasNoName)
     for (int32_t n = 1; n <= 200; ++n)
         for (int32_t s = 1; s <= MaxSizeCount; ++s) {
             const QString name = DirectDetFileName(coat, s, n);
-            if (!name.isEmpty())
+            if (!name.isEmpty()) {
                 EXPECT_TRUE(names.insert(name).second)
                     << "size " << s << " piece " << n << " repeats " << name.toStdString();
+            }
         }
     EXPECT_EQ(names.size(), 192u * 160u + 8u * 64u)
         << "all of 192 pieces in 160 sizes, pieces 193..200 in 64";
@@ -209,6 +223,12 @@ TEST_F(SystTest, PieceLibrariesAndTheDepository)
     RegIni->WriteString(QStringLiteral("Parts"), QStringLiteral("D2"), QStringLiteral("C:\\LIB\\"));
     EXPECT_EQ(PartsFolder(2), Home() + QStringLiteral("LIB"));
     EXPECT_EQ(PartsDir, Home() + QStringLiteral("LIB/"));
+    // A library this computer lacks, or one named by a relative folder, has no folder at all.
+    RegIni->WriteString(QStringLiteral("Parts"), QStringLiteral("D3"), QStringLiteral("LIB3"));
+    for (int32_t n : {3, 4}) {
+        EXPECT_EQ(PartsFolder(n), QString()) << n;
+        EXPECT_EQ(PartsDir, QString()) << n;
+    }
 
     QDir().mkpath(Home() + QStringLiteral("forms"));
     EXPECT_EQ(ResolveDepositoryFile(Home() + QStringLiteral("forms/a.fr3")),

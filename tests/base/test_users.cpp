@@ -6,6 +6,7 @@
 #include "f_pswrd.h"
 
 #include <QLineEdit>
+#include <QPasswordDigestor>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -245,6 +246,51 @@ TEST_F(UsersTest, HashedForm)
         EXPECT_TRUE(IsHashedPassword(damaged));
         EXPECT_FALSE(StoredPasswordMatches(damaged, QStringLiteral("alpha")));
     }
+}
+
+// Hashes with a salt of their own each cost a key derivation per entry; once such a password matched it is
+// stored again in the installation's shared form, as is one hashed under another installation's salt.
+TEST_F(UsersTest, OlderHashesAreStoredAgainInTheSharedForm)
+{
+    // The first hashed form: "$pbkdf2-sha256$" work factor, salt, key of the trimmed, a..z-folded password.
+    const auto ownSaltHash = [](const char *password, const QByteArray &salt) {
+        const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt,
+                                                                  1000, 32);
+        return QStringLiteral("$pbkdf2-sha256$1000$") + QString::fromLatin1(salt.toBase64()) + u'$' +
+               QString::fromLatin1(key.toBase64());
+    };
+    const QString olderAlpha = ownSaltHash("alpha", "0123456789abcdef");
+    const QString olderBeta = ownSaltHash("beta", "fedcba9876543210");
+    // A hash made in another installation (another settings file) with this program.
+    QString otherInstallation;
+    {
+        qputenv("KORVANTI_REGISTRY", (Home() + "other.ini").toLocal8Bit());
+        TRegIni other;
+        TRegIni *ours = RegIni;
+        RegIni = &other;
+        otherInstallation = HashPassword("gamma");
+        RegIni = ours;
+    }
+    SetUsers({olderAlpha, olderBeta, otherInstallation});
+    const QString pass = QStringLiteral("UserPass");
+
+    EXPECT_EQ(FindUserByPassword(QStringLiteral("Alpha")), 1);
+    EXPECT_EQ(FindUserByPassword(QStringLiteral("gamma")), 3);
+    EXPECT_EQ(FindUserByPassword(QStringLiteral("delta")), -1);
+    const QString salt = Stored(QStringLiteral("SETUP"), QStringLiteral("PassSalt"));
+    ASSERT_FALSE(salt.isEmpty());
+    for (const char *user : {"USER #1", "USER #3"}) {
+        SCOPED_TRACE(user);
+        const QString stored = Stored(user, pass);
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("$pbkdf2-sha256-shared$1000$") + salt + u'$'));
+    }
+    EXPECT_TRUE(StoredPasswordMatches(Stored("USER #1", pass), QStringLiteral(" ALPHA")));
+    EXPECT_TRUE(StoredPasswordMatches(Stored("USER #3", pass), QStringLiteral("gamma")));
+    // A password that did not match stays as it was.
+    EXPECT_EQ(Stored("USER #2", pass), olderBeta);
+    EXPECT_EQ(FindUserByPassword(QStringLiteral("beta")), 2);
+    // Two users with one password still have different hashes.
+    EXPECT_NE(HashPassword("same"), HashPassword("same"));
 }
 
 TEST_F(UsersTest, UserNames)

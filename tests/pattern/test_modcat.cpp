@@ -309,6 +309,15 @@ TEST_F(CatalogTest, ModelBases)
     EXPECT_EQ(FindModelBaseByName("Archive"), 2);
     EXPECT_EQ(FindModelBaseByName("archive"), -1);
     EXPECT_EQ(GetModelBaseName(-1), "");
+    // A damaged count never makes a lookup walk millions of settings.
+    for (const char *count : {"2147483647", "-2147483648", "$7FFFFFFF"}) {
+        SCOPED_TRACE(count);
+        RegIni->WriteString("Parts", "NParts", count);
+        EXPECT_LE(ModelBaseCount(), MaxModelBases);
+        EXPECT_GE(ModelBaseCount(), 0);
+        EXPECT_EQ(FindModelBaseByName("none"), -1);
+    }
+    RegIni->WriteInteger("Parts", "NParts", 2);
 
     dlgprocessor dp = Selection("COAT");
     SetModelBase(dp, 1);

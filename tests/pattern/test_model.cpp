@@ -412,6 +412,8 @@ TEST_F(ModelFileTest, DamagedFilesGiveTheReadErrorAndAnEmptyRecord)
         {"negative piece count", replaced(0, "  -1   3 155  371    4 0")},
         {"more components than the table", replaced(14, " 62")},
         {"no component at all", replaced(14, "  0")},
+        {"component count at the lowest integer", replaced(14, "-2147483648")},
+        {"component count at the highest integer", replaced(14, "2147483647")},
         {"more components in the second component table", replaced(44, "   61")},
         {"more sizes than the table", replaced(31, "  501   371 0 42")},
         {"more in-groups than the table",
@@ -639,6 +641,7 @@ TEST_F(ModelFileTest, SizeChartWriteFailureIsReported)
     InitDlgProcessor(chart->dp);
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "NOFOLDERSC.dat");
     EXPECT_FALSE(WriteSizeChart(namer, *chart));
+    EXPECT_FALSE(chart->dp.readok) << "a chart that was not written is not read either";
 }
 
 TEST_F(ModelFileTest, SelectionTextVersions)

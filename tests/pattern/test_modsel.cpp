@@ -84,6 +84,59 @@ TEST_F(CatalogTest, SelectionFileRoundTrip)
     EXPECT_FALSE(back.readok);
 }
 
+// A selection file from another computer names its base by number and by id. This computer finds the base by
+// its id when the number is not one of its bases; a base it does not have at all leaves the selection in no
+// base and without a folder, never with a model path relative to the folder the program was started in.
+TEST_F(CatalogTest, SelectionNamingABaseThisComputerLacks)
+{
+    TwoBases();
+    dlgprocessor dp = Selection("COAT");
+    ASSERT_TRUE(SetModelBase(dp, 2)); // "Archive"
+    ASSERT_TRUE(SaveModelSelectionAs("TECHDP.DAT", dp));
+    struct Case {
+        const char *what;
+        int32_t count;            // "NParts" of this computer
+        const char *name2, *dir2; // base 2 here
+        const char *name1, *dir1; // base 1 here
+        int16_t bpath;            // -1: in no base
+        const char *folder;       // below the home folder
+    } cases[] = {
+        {"same base, same number", 2, "Archive", "archive", "Shop", "shop", 2, "archive/COAT.$"},
+        {"number unknown, id known", 1, "", "", "Archive", "moved", 1, "moved/COAT.$"},
+        {"neither known", 1, "", "", "Shop", "shop", -1, nullptr},
+        {"number known without a folder", 2, "Archive", "", "Shop", "shop", -1, nullptr},
+        {"a relative folder", 2, "Archive", "archive-rel", "Shop", "shop", -1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegIni->WriteInteger("Parts", "NParts", c.count);
+        RegIni->WriteString("Parts", "P1", c.name1);
+        RegIni->WriteString("Parts", "D1", Home() + c.dir1);
+        RegIni->WriteString("Parts", "P2", c.name2);
+        const QString dir2 = QString::fromUtf8(c.dir2);
+        RegIni->WriteString("Parts", "D2", dir2.isEmpty() || dir2.endsWith("-rel") ? dir2 : Home() + dir2);
+        dlgprocessor back = Selection();
+        ASSERT_TRUE(LoadModelSelectionFrom("TECHDP.DAT", back));
+        EXPECT_EQ(back.cm.bpath, c.bpath);
+        EXPECT_EQ(back.cm.stpath, c.bpath >= 0);
+        if (c.folder) {
+            EXPECT_EQ(back.cm.cmodpath, Home() + c.folder);
+            EXPECT_EQ(ModelFileName(back.cm), Home() + c.folder + "/COAT.@@M");
+        } else {
+            EXPECT_EQ(back.cm.cmodpath, "");
+            EXPECT_EQ(ModelFileName(back.cm), "");
+            EXPECT_EQ(GetTechFileName(back.cm, 1, true), "");
+        }
+    }
+    // The caller is told.
+    dlgprocessor lost = Selection("COAT");
+    lost.cm.pathid = "NOWHERE";
+    EXPECT_FALSE(SetModelBase(lost, 5));
+    EXPECT_FALSE(ResolveModelBase(lost));
+    TwoBases();
+    EXPECT_TRUE(ResolveModelBase(dp));
+}
+
 TEST_F(CatalogTest, WorkSelectionOfTheTemporaryModel)
 {
     dlgprocessor dp = Selection("COAT");

@@ -88,6 +88,25 @@ TEST_F(IniFileTest, WritesKeepTheFileAndTheSpellingOfNames)
     EXPECT_EQ(ini.ReadString("Main", "Other", "d"), "hidden");
 }
 
+// Section and value names lose the blanks at their ends before they are compared, so a second write of a
+// name with blanks replaces the first instead of adding a line that readers never see.
+TEST_F(IniFileTest, NamesCompareWithoutTheirEndBlanks)
+{
+    const QString path = Home() + "blanks.ini";
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString(" sec ", " k ", "first"));
+    ASSERT_TRUE(ini.WriteString(" sec ", " k ", "second"));
+    EXPECT_EQ(ini.ReadString("sec", "k", "d"), "second");
+    ASSERT_TRUE(ini.WriteString("sec", "\tk", "third"));
+    EXPECT_EQ(ini.ReadString(" SEC\t", "  K", "d"), "third");
+    EXPECT_TRUE(ini.ValueExists("sec ", " k"));
+    EXPECT_TRUE(BytesEqual("[sec]\r\nk=third\r\n", ReadBytes(path)));
+    ASSERT_TRUE(ini.DeleteKey(" sec", "k "));
+    EXPECT_FALSE(ini.ValueExists("sec", "k"));
+    ASSERT_TRUE(ini.EraseSection(" sec "));
+    EXPECT_FALSE(ini.SectionExists("sec"));
+}
+
 TEST_F(IniFileTest, EncodingsAreReadAndKept)
 {
     const auto utf16le = [](const QString &s) -> QByteArray {

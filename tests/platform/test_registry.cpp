@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 class RegistryTest : public KrvTest
 {
 };
@@ -231,4 +233,49 @@ TEST_F(RegistryTest, AFailedWriteChangesNothing)
     EXPECT_FALSE(unreadable.WriteValue("s", "a", "1"));
     EXPECT_TRUE(QFileInfo(Home() + "dir.ini").isDir());
     EXPECT_EQ(ReadBytes(RegistryFile()), before);
+}
+
+// The file holds password hashes: other accounts may not read it, whatever the umask says.
+TEST_F(RegistryTest, TheFileItsLockAndItsFolderAreTheOwnersOnly)
+{
+    struct UmaskGuard {
+        mode_t saved = ::umask(022);
+        ~UmaskGuard() { ::umask(saved); }
+    } umask022;
+    auto modeOf = [](const QString &path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    const QString folder = Home() + "config/KORVANTI";
+    const QString file = folder + "/registry.ini";
+    {
+        TRegistry reg(file);
+        ASSERT_TRUE(reg.WriteValue("common", "WorkDir", "first"));
+        EXPECT_EQ(modeOf(file), 0600u);
+        EXPECT_EQ(modeOf(file + ".lock"), 0600u);
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(Home() + "config"), 0700u);
+        ASSERT_TRUE(reg.WriteValue("common", "WorkDir", "second"));
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    // Files left by an older program at 0644 are narrowed by the next write, even one that changes nothing.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file + ".lock").constData(), 0644), 0);
+    {
+        TRegistry reg(file);
+        ASSERT_TRUE(reg.WriteValue("common", "WorkDir", "third"));
+        EXPECT_EQ(modeOf(file), 0600u);
+        EXPECT_EQ(modeOf(file + ".lock"), 0600u);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        ASSERT_TRUE(reg.WriteValue("common", "WorkDir", "third"));
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    // A folder the user made keeps its mode.
+    QDir().mkpath(Home() + "shared");
+    ::chmod(QFile::encodeName(Home() + "shared").constData(), 0755);
+    TRegistry shared(Home() + "shared/registry.ini");
+    ASSERT_TRUE(shared.WriteValue("common", "WorkDir", "x"));
+    EXPECT_EQ(modeOf(Home() + "shared"), 0755u);
+    EXPECT_EQ(modeOf(Home() + "shared/registry.ini"), 0600u);
 }

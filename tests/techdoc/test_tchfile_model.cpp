@@ -7,8 +7,11 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -99,6 +102,54 @@ TEST_F(TchModelTest, TheStatusBitOfTechnologies)
         EXPECT_EQ(read.ndet, 7);
         EXPECT_EQ(text, u"Пальто"_s);
     }
+}
+
+namespace
+{
+
+// Another program takes the model lock at the moment the technology mark has read the status and is about to
+// write it: the status clock is read between the two.
+std::thread OtherProgram;
+std::atomic<bool> OtherProgramDone{false};
+modelnamer OtherProgramsModel;
+
+QDateTime ClockThatLetsAnotherProgramLock()
+{
+    if (!OtherProgram.joinable()) {
+        OtherProgram = std::thread([] {
+            modelnamer namer = OtherProgramsModel;
+            SetModelLock(namer, 1, u"KRVGRAPH"_s);
+            OtherProgramDone = true;
+        });
+        // Unless the folder lock holds it back, the other program is done long before this.
+        for (int i = 0; i < 60 && !OtherProgramDone; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+}
+
+} // namespace
+
+TEST_F(TchModelTest, ALockTakenWhileTheMarkIsWrittenSurvives)
+{
+    CurOps->CurMod.Edit().dp.cm = Namer();
+    ASSERT_TRUE(WriteModStatus(Namer(), 7, 3, 0, 0, QString(), u"Palto"_s));
+    OtherProgramsModel = Namer();
+    OtherProgramDone = false;
+    const auto savedClock = StatusClock;
+    StatusClock = ClockThatLetsAnotherProgramLock;
+    const bool written = SetModelTechFlag(true);
+    OtherProgram.join();
+    StatusClock = savedClock;
+    ASSERT_TRUE(written);
+    modelnamer read = Namer();
+    QString text;
+    ReadModStatus(read, false, text);
+    ASSERT_FALSE(read.errx);
+    EXPECT_TRUE(TestBitW(read.status, StatusHasTechnologies));
+    EXPECT_EQ(read.locktype, ModelLockBit);
+    EXPECT_EQ(read.lockprogid, u"KRVGRAPH"_s);
+    EXPECT_FALSE(read.lockingcomp.isEmpty());
 }
 
 TEST_F(TchFileTest, OperationTypesOtherThanOneAndTwoAreRepaired)
