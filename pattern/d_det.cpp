@@ -34,9 +34,9 @@ void SetAllpoint(DetRec &d)
 
 } // namespace
 
-void DefaultDetErrorBox(const QString &key, const QString &text, int32_t value)
+void DefaultDetErrorBox(const QString &prefix, const QString &key, const QString &text, int32_t value)
 {
-    ShowError(SubstInt(SysMsg(key, text), value));
+    ShowError(prefix + SubstInt(SysMsg(key, text), value));
 }
 
 DetErrorHook DetErrorBox = DefaultDetErrorBox;
@@ -393,7 +393,7 @@ bool CheckPointRoom(const DetRec &d, int32_t extra, int32_t limit)
     // A limit above the table would let a caller write past it, so the table bounds every limit.
     if (PointCount(d) + extra <= limit && PointCount(d) + extra <= DetPointSlots)
         return true;
-    DetErrorBox(PointRoomKey, PointRoomText, limit);
+    DetErrorBox(QString(), PointRoomKey, PointRoomText, limit);
     return false;
 }
 

@@ -1,7 +1,12 @@
 // Small pieces built in code for the pattern tests.
 #pragma once
 
+#include "d_Common.h"
 #include "d_det.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
@@ -40,3 +45,35 @@ inline void AddInnerLine(DetRec &d, std::initializer_list<std::pair<float, float
     d.inrpoint = uint16_t(k - d.npoint);
     d.allpoint = uint16_t(k);
 }
+
+// Records every error box the piece routines show ("prefix" + "key:value") and every fatal box.
+struct BoxLog {
+    static inline QStringList shown;
+    static inline QStringList fatal;
+    static void Record(const QString &prefix, const QString &key, const QString &, int32_t value)
+    {
+        shown << prefix + key + QLatin1Char(':') + QString::number(value);
+    }
+    static void RecordFatal(const QString &text) { fatal << text; }
+};
+
+class DetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BoxLog::shown.clear();
+        BoxLog::fatal.clear();
+        DetErrorBox = BoxLog::Record;
+        savedFatal = FatalHook;
+        FatalHook = BoxLog::RecordFatal;
+    }
+    void TearDown() override
+    {
+        DetErrorBox = DefaultDetErrorBox;
+        FatalHook = savedFatal;
+    }
+
+private:
+    void (*savedFatal)(const QString &) = nullptr;
+};
