@@ -1,11 +1,12 @@
 #include "d_seam.h"
 
+#include "d_detlines.h"
 #include "d_detmeas.h"
 
 void InitSewLine(DetRec &d)
 {
     CalcDetSquare(d);
-    // Near-closed inner lines get snapped shut here once the inner-line routines exist.
+    SnapInnerLineEnds(d);
     for (int32_t k = 1; k <= d.allpoint; ++k)
         d.p[k].v = static_cast<int16_t>(k);
     CopyContourToSeam(d);
