@@ -32,6 +32,16 @@ void PutRule(FullRuleBuf &buf, int32_t n, float dx)
     ASSERT_TRUE(PutDetRule(buf, n, *fr));
 }
 
+// The sample with rule 2 (dx 1) on contour point 3.
+std::unique_ptr<DetRec> SamplePieceWithRule()
+{
+    auto d = SamplePiece();
+    PutRule(d->r, 2, 1);
+    d->p[3].r = 2;
+    SetBitW(d->p[3].t, ptControl);
+    return d;
+}
+
 float RuleDx(const FullRuleBuf &buf, int32_t n)
 {
     auto fr = std::make_unique<fullrule>();
@@ -259,10 +269,7 @@ TEST_F(DetLinesTest, SnappingAndReclosingInnerLines)
 
 TEST_F(DetLinesTest, PuttingEditedSectionsBack)
 {
-    auto d = SamplePiece();
-    PutRule(d->r, 2, 1);
-    d->p[3].r = 2;
-    SetBitW(d->p[3].t, ptControl);
+    auto d = SamplePieceWithRule();
 
     // The contour with one point more, and its rule changed in the section's store.
     auto s = std::make_unique<detsection>();
@@ -351,10 +358,7 @@ TEST_F(DetLinesTest, AnInsertionPastTheCapacityChangesNothing)
 
 TEST_F(DetLinesTest, ANewSectionBecomesALineWithRulesUnderNewNumbers)
 {
-    auto d = SamplePiece();
-    PutRule(d->r, 2, 1);
-    d->p[3].r = 2;
-    SetBitW(d->p[3].t, ptControl);
+    auto d = SamplePieceWithRule();
 
     auto s = std::make_unique<detsection>();
     ClearDetSection(*s);
