@@ -381,6 +381,8 @@ struct activepoint {
 using DetErrorHook = void (*)(const QString &prefix, const QString &key, const QString &text, int32_t value);
 extern DetErrorHook DetErrorBox;
 void DefaultDetErrorBox(const QString &prefix, const QString &key, const QString &text, int32_t value);
+// The "piece full of points" box ("cm039" with the limit) through DetErrorBox.
+void PointRoomBox(int32_t limit, const QString &prefix = QString());
 
 // ---- resets -------------------------------------------------------------------------------------------
 
@@ -421,6 +423,8 @@ bool IsDetOnFold(const DetRec &d);
 bool IsDetOnDoubleFold(const DetRec &d);
 int32_t DetFoldFactor(const DetRec &d);
 bool IsRotAngleZero(const DetRec &d);
+// allpoint within the point tables, whatever a damaged count says.
+int32_t LastDetPoint(const DetRec &d);
 
 // ---- point construction -------------------------------------------------------------------------------
 

@@ -17,9 +17,6 @@ constexpr int32_t ListEntries = int32_t(std::tuple_size_v<decltype(DetLineList::
 // Main sections longer than this many points are cut, so that views and seam lengths work on short pieces.
 constexpr int32_t LongestMainSection = 43;
 
-const QString PointRoomKey = QStringLiteral("cm039");
-const QString PointRoomText = QStringLiteral("Too many points in the piece: at most %i are allowed.");
-
 bool LineEnd(const detpoint &p)
 {
     return TestBitW(p.t, ptLineEnd);
@@ -30,17 +27,11 @@ bool SectionEnd(const detpoint &p)
     return TestBitW(p.t, ptSectionEnd);
 }
 
-// allpoint within the table, whatever a damaged count says.
-int32_t LastPoint(const DetRec &d)
-{
-    return std::min<int32_t>(d.allpoint, DetPointSlots);
-}
-
 // First and last index of every inner line; the last inner point always ends one.
 std::vector<std::pair<int32_t, int32_t>> InnerLines(const DetRec &d)
 {
     std::vector<std::pair<int32_t, int32_t>> lines;
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     int32_t start = d.npoint + 1;
     for (int32_t i = start; i <= all; ++i)
         if (LineEnd(d.p[i]) || i == all) {
@@ -76,7 +67,7 @@ struct SectionTable {
 SectionTable ReadSections(const DetRec &d)
 {
     SectionTable t;
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     for (int32_t i = 1; i <= std::min<int32_t>(d.npoint, all); ++i)
         if (d.p[i].sel)
             t.mainStarts.push_back(i);
@@ -146,7 +137,7 @@ void ClearTail(DetRec &d, int32_t from, int32_t to)
 
 void ListLineEnds(DetRec &d, DetLineList &list)
 {
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     if (all > 0)
         SetBitW(d.p[all].t, ptLineEnd);
     list.count = 0;
@@ -207,7 +198,7 @@ void ListContourSegments(const DetRec &d, DetLineList &list)
 void ListInnerSegments(DetRec &d, DetLineList &list)
 {
     list.count = 0;
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     if (all <= d.npoint)
         return;
     const auto lines = InnerLines(d);
@@ -250,7 +241,7 @@ void MarkSectionStarts(DetRec &d)
         return;
     for (detpoint &p : d.p)
         p.sel = false;
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     const int32_t n = std::min<int32_t>(d.npoint, all);
     SetBitW(d.p[n].t, ptLineEnd);
     SetBitW(d.p[all].t, ptLineEnd);
@@ -461,12 +452,12 @@ bool InsertSection(DetRec &d, detsection &s, bool snap, bool prepare)
 {
     const int32_t total = int32_t(s.npoint) + d.npoint + d.inrpoint + s.n1 - s.n2 - 1;
     if (total > MaxDetPoints) {
-        DetErrorBox(QString(), PointRoomKey, PointRoomText, MaxDetPoints);
+        PointRoomBox(MaxDetPoints);
         return false;
     }
     if (s.ncontour == 0)
         return AppendSectionAsLine(d, s);
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     // A range that is not a stretch of inner points of this piece is a caller's mistake; the slots stay
     // whole.
     const bool contour = s.ncontour == 1;
@@ -513,7 +504,7 @@ bool AppendSectionAsLine(DetRec &d, detsection &s)
         return false;
     PrepareSectionEnds(s);
     ImportSectionRules(d, s);
-    int32_t k = LastPoint(d);
+    int32_t k = LastDetPoint(d);
     if (k > 0) {
         SetBitW(d.p[k].t, ptLineEnd);
         SetBitW(d.p[k].t, ptSectionEnd);
@@ -531,7 +522,7 @@ bool AppendSectionAsLine(DetRec &d, detsection &s)
 
 void SnapInnerLineEnds(DetRec &d)
 {
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i)
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i)
         ClearBitW(d.p[i].t, ptClosedLine);
     for (const auto &[a, b] : InnerLines(d)) {
         if (b - a + 1 < 3 || PointDistance(d.p[a], d.p[b]) >= 0.5f)
@@ -600,7 +591,7 @@ void NearestContourSegment(const pntarray &points, int32_t n, const detpoint &X,
 void InnerPointsToContourPos(DetRec &d)
 {
     const bool closed = CloseDetContour(d);
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i) {
         detpoint &p = d.p[i];
         if (!TestBitW(p.t, ptOnContour))
             continue;
@@ -618,7 +609,7 @@ void InnerPointsFromContourPos(DetRec &d)
 {
     if (d.npoint == 0)
         return;
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i) {
         detpoint &p = d.p[i];
         if (!TestBitW(p.t, ptOnContour))
             continue;
@@ -669,7 +660,7 @@ void DetFromAltContour(const DetRec &d, DetRec &dst)
     for (int32_t i = first; i <= last; ++i)
         dst.p[++k] = src->p[i];
     dst.npoint = static_cast<uint16_t>(k);
-    for (int32_t i = src->npoint + 1; i <= LastPoint(*src); ++i) {
+    for (int32_t i = src->npoint + 1; i <= LastDetPoint(*src); ++i) {
         if (i >= first && i <= last)
             continue;
         detpoint &q = dst.p[++k];
@@ -686,7 +677,7 @@ void DetFromAltContour(const DetRec &d, DetRec &dst)
 
 void RemoveInnerLine(DetRec &d, int32_t first, int32_t last)
 {
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     if (first <= d.npoint || first > last || last > all)
         return;
     const int32_t gone = last - first + 1;
@@ -708,7 +699,7 @@ bool AppendAltContour(DetRec &d, const DetRec &alt)
     const int32_t m = std::min<int32_t>(alt.npoint, DetPointSlots);
     if (!CheckPointRoomMax(*c, m))
         return false;
-    int32_t k = LastPoint(*c);
+    int32_t k = LastDetPoint(*c);
     if (k > 0)
         SetBitW(c->p[k].t, ptLineEnd);
     for (int32_t i = 1; i <= m; ++i) {

@@ -24,13 +24,6 @@ constexpr float GuideLength = 1000;
 
 const QString UnfoldPieceKey = QStringLiteral("cm033");
 const QString UnfoldPieceText = QStringLiteral("Piece %i:");
-const QString PointRoomKey = QStringLiteral("cm039");
-const QString PointRoomText = QStringLiteral("Too many points in the piece: at most %i are allowed.");
-
-int32_t LastPoint(const DetRec &d)
-{
-    return std::min<int32_t>(d.allpoint, DetPointSlots);
-}
 
 float RadToDeg(float a)
 {
@@ -57,7 +50,7 @@ std::vector<int32_t> AppendGuides(DetRec &d)
     SpecialPointsToInner(d);
     d.NamePntCount = 0;
     std::vector<int32_t> guided;
-    const int32_t last = LastPoint(d);
+    const int32_t last = LastDetPoint(d);
     for (int32_t i = d.npoint + 1; i <= last; ++i) {
         const detpoint &p = d.p[i];
         if (!TakesGuide(p))
@@ -80,7 +73,7 @@ void TakeOffGuides(DetRec &d, const std::vector<int32_t> &guided, const std::fun
                    bool toSeam)
 {
     const int32_t guides = int32_t(guided.size());
-    const int32_t firstGuide = LastPoint(d) - guides + 1;
+    const int32_t firstGuide = LastDetPoint(d) - guides + 1;
     std::vector<bool> done(size_t(DetPointSlots) + 1, false);
     for (int32_t j = 0; j < guides; ++j) {
         detpoint &p = d.p[guided[size_t(j)]];
@@ -91,7 +84,7 @@ void TakeOffGuides(DetRec &d, const std::vector<int32_t> &guided, const std::fun
     for (int32_t i = d.npoint + 1; i < firstGuide; ++i)
         if (TakesGuide(d.p[i]) && !done[size_t(i)])
             d.p[i].ax = HundredthsOfDegree(newAngle(d.p[i].ax * 0.01f));
-    for (int32_t i = firstGuide; i <= LastPoint(d); ++i)
+    for (int32_t i = firstGuide; i <= LastDetPoint(d); ++i)
         ClearDetPoint(d.p[i]);
     d.inrpoint = static_cast<uint16_t>(d.inrpoint - guides);
     d.allpoint = static_cast<uint16_t>(d.allpoint - guides);
@@ -103,7 +96,7 @@ void TakeOffGuides(DetRec &d, const std::vector<int32_t> &guided, const std::fun
 void ShiftMarkAnchorsForMirror(DetRec &d)
 {
     int32_t markSize = -1;
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i) {
         detpoint &p = d.p[i];
         if (!IsMarkPoint(p))
             continue;
@@ -134,7 +127,7 @@ void ShiftMarkAnchorsForMirror(DetRec &d)
 // its marks on its last-but-one and last points.
 void ReverseInnerPoints(DetRec &d)
 {
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     const int32_t first = d.npoint + 1;
     if (all < first)
         return;
@@ -193,7 +186,7 @@ void UnfoldOnce(DetRec &d, bool withRules)
     if (n < 3)
         return;
     // 1. Points on the fold itself belong to both halves and so to no contour segment of the whole.
-    for (int32_t i = n + 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = n + 1; i <= LastDetPoint(d); ++i) {
         if (!TestBitW(d.p[i].t, ptOnContour))
             continue;
         float f = 0;
@@ -206,7 +199,7 @@ void UnfoldOnce(DetRec &d, bool withRules)
     auto K = std::make_unique<DetRec>(d);
     const float fold = DirectionAngle(d.p[n - 1], d.p[1]);
     RemoveSpecialAnchors(d);
-    for (int32_t i = 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = 1; i <= LastDetPoint(d); ++i) {
         detpoint &p = d.p[i];
         if (p.at == atGrainSource || p.at == atInscription)
             continue;
@@ -217,7 +210,7 @@ void UnfoldOnce(DetRec &d, bool withRules)
     for (int32_t k = 1; k <= std::min<int32_t>(d.nmark, DetMarkSlots) && kept == 0; ++k)
         if (d.mark[k].tp == 5)
             kept = k;
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i) {
         detpoint &p = d.p[i];
         const bool text = NumberedMarkOfType(d, p, 1);
         if (!text && !(kept > 0 && IsMarkPoint(p) && p.at == kept))
@@ -225,7 +218,7 @@ void UnfoldOnce(DetRec &d, bool withRules)
         SetBitW(p.t, ptAux);
         if (!text)
             continue;
-        for (int32_t j = d.npoint + 1; j <= LastPoint(d); ++j)
+        for (int32_t j = d.npoint + 1; j <= LastDetPoint(d); ++j)
             if (d.p[j].at == atLinkedPoint && d.p[j].npid == p.pid)
                 SetBitW(d.p[j].t, ptAux);
     }
@@ -236,7 +229,7 @@ void UnfoldOnce(DetRec &d, bool withRules)
         MirrorDetRulesByAngle(d.r, fold);
         std::map<int32_t, int32_t> renamed;
         auto fr = std::make_unique<fullrule>();
-        for (int32_t i = 1; i <= LastPoint(d); ++i) {
+        for (int32_t i = 1; i <= LastDetPoint(d); ++i) {
             detpoint &p = d.p[i];
             if (!IsRuleControlPoint(p))
                 continue;
@@ -288,7 +281,7 @@ void UnfoldOnce(DetRec &d, bool withRules)
     CloseDetContour(*K);
     // 8.
     d = *K;
-    const int32_t all = LastPoint(d);
+    const int32_t all = LastDetPoint(d);
     std::vector<std::pair<int32_t, int32_t>> renumbered; // index, old negative number
     for (int32_t i = 1; i <= all; ++i)
         if (d.p[i].pid < 0) {
@@ -401,7 +394,7 @@ void SpecialPointsToInner(DetRec &d)
 
 void SpecialPointsFromInner(DetRec &d, bool toSeam)
 {
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i) {
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i) {
         detpoint &p = d.p[i];
         if (!IsMarkPoint(p))
             continue;
@@ -445,14 +438,14 @@ void MarkAuxForRemoval(DetRec &d)
     for (int32_t i = 1; i <= std::min<int32_t>(d.npoint, DetPointSlots); ++i)
         if (TestBitW(d.p[i].t, ptNotch) && TestBitW(d.p[i].t, ptAux))
             ClearBitW(d.p[i].t, ptNotch);
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i)
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i)
         if (TestBitW(d.p[i].t, ptAux))
             d.p[i].at = atDeleted;
 }
 
 void RemoveSpecialAnchors(DetRec &d)
 {
-    for (int32_t i = d.npoint + 1; i <= LastPoint(d); ++i)
+    for (int32_t i = d.npoint + 1; i <= LastDetPoint(d); ++i)
         if (IsMarkPoint(d.p[i]) && d.p[i].at < 0)
             d.p[i].at = atDeleted;
     CompactInnerPoints(d);
@@ -534,7 +527,7 @@ void MirrorDet(DetRec &d, bool dropAux, float a)
     const float ux = std::cos(a);
     const float uy = std::sin(a);
     MirrorPoints(d.p, d.allpoint, ux, uy);
-    for (int32_t i = 1; i <= LastPoint(d); ++i)
+    for (int32_t i = 1; i <= LastDetPoint(d); ++i)
         MirrorCornerType(d.p[i]);
     const float axis = RadToDeg(a);
     TakeOffGuides(
@@ -577,8 +570,8 @@ bool CheckUnfoldCapacity(const DetRec &d, bool message)
     if (f * (d.npoint + d.inrpoint) <= MaxDetPoints)
         return true;
     if (message)
-        DetErrorBox(SubstInt(SysMsg(UnfoldPieceKey, UnfoldPieceText), d.det) + QLatin1Char(' '), PointRoomKey,
-                    PointRoomText, MaxDetPoints / f);
+        PointRoomBox(MaxDetPoints / f,
+                     SubstInt(SysMsg(UnfoldPieceKey, UnfoldPieceText), d.det) + QLatin1Char(' '));
     return false;
 }
 

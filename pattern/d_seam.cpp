@@ -13,9 +13,6 @@
 namespace
 {
 
-const QString PointRoomKey = QStringLiteral("cm039");
-const QString PointRoomText = QStringLiteral("Too many points in the piece: at most %i are allowed.");
-
 struct Vec {
     float x = 0;
     float y = 0;
@@ -79,11 +76,6 @@ detpoint CopyAt(const detpoint &B, Vec v, bool notch = false)
     if (notch)
         SetBitW(q.t, ptNotch);
     return q;
-}
-
-int32_t LastPoint(const DetRec &d)
-{
-    return std::min<int32_t>(d.allpoint, DetPointSlots);
 }
 
 // The points that the corner construction appends for seam point k; onePoint asks for the single-point
@@ -387,7 +379,7 @@ void BuildAllowanceContour(DetRec &d)
     // The cut contour stays within what the notch steps and the piece files allow.
     const bool onePoint = total > MaxDetPoints;
     if (onePoint)
-        DetErrorBox(QString(), PointRoomKey, PointRoomText, MaxDetPoints);
+        PointRoomBox(MaxDetPoints);
     int32_t n = 0;
     for (int32_t k = 1; k <= sew - 1; ++k) {
         const int32_t m = CornerPoints(d, k, onePoint, corner);
@@ -460,7 +452,7 @@ void MoveNotchesToCut(DetRec &d)
             break;
         InsertContourPoint(d, best + 1, notch);
         if (notch.pid > 0)
-            for (int32_t j = 1; j <= LastPoint(d); ++j)
+            for (int32_t j = 1; j <= LastDetPoint(d); ++j)
                 if (j != best + 1 && d.p[j].pid == notch.pid)
                     d.p[j].pid = 0;
     }
@@ -627,14 +619,14 @@ bool NotchShapeAtPoint(const DetRec &d, int32_t i, float opening, float tip, flo
 
 bool CalcNotchEnd(const DetRec &d, int32_t i, detpoint &out, bool flip, float len)
 {
-    if (i < 1 || i > LastPoint(d) || !TestBitW(d.p[i].t, ptNotch))
+    if (i < 1 || i > LastDetPoint(d) || !TestBitW(d.p[i].t, ptNotch))
         return false;
     return OffsetContourPoint(d, i, out, flip, len);
 }
 
 bool OffsetContourPoint(const DetRec &d, int32_t i, detpoint &out, bool flip, float len)
 {
-    if (i < 1 || i > LastPoint(d))
+    if (i < 1 || i > LastDetPoint(d))
         return false;
     out = d.p[i];
     if (const int32_t k = SeamPointOfPid(d, d.p[i].npid); k > 0) {
@@ -669,13 +661,13 @@ bool NeighbourIndices(const DetRec &d, int32_t i, int32_t &prev, int32_t &next)
         next = j == d.npoint - 1 ? 1 : j + 1;
         return true;
     }
-    if (i > LastPoint(d))
+    if (i > LastDetPoint(d))
         return false;
     int32_t a = i;
     while (a > d.npoint + 1 && !TestBitW(d.p[a - 1].t, ptLineEnd))
         --a;
     int32_t b = i;
-    while (b < LastPoint(d) && !TestBitW(d.p[b].t, ptLineEnd))
+    while (b < LastDetPoint(d) && !TestBitW(d.p[b].t, ptLineEnd))
         ++b;
     if (a == b)
         return false;

@@ -3,11 +3,13 @@
 
 #include "d_Common.h"
 #include "d_det.h"
+#include "d_rules.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -44,6 +46,29 @@ inline void AddInnerLine(DetRec &d, std::initializer_list<std::pair<float, float
     d.p[k].t |= 1u << ptLineEnd;
     d.inrpoint = uint16_t(k - d.npoint);
     d.allpoint = uint16_t(k);
+}
+
+// Stores a one-part rule n named name with the increments (dx, dy) for every size step.
+inline void PutSimpleRule(FullRuleBuf &buf, int32_t n, float dx, float dy = 0,
+                          const QString &name = QString())
+{
+    auto fr = std::make_unique<fullrule>();
+    ClearFullRule(*fr);
+    fr->r.p[0].dx = dx;
+    fr->r.p[0].dy = dy;
+    fr->id0 = name;
+    ASSERT_TRUE(PutDetRule(buf, n, *fr));
+}
+
+// The first increments of rule n, to 0.001 mm (mirrored rules carry the rounding of the axis); -999 when the
+// rule is missing.
+inline std::pair<float, float> RuleStep(const FullRuleBuf &buf, int32_t n)
+{
+    auto fr = std::make_unique<fullrule>();
+    if (!GetDetRule(buf, n, *fr))
+        return {-999, -999};
+    auto round = [](float v) { return std::round(v * 1000) / 1000; };
+    return {round(fr->r.p[0].dx), round(fr->r.p[0].dy)};
 }
 
 // Records every error box the piece routines show ("prefix" + "key:value") and every fatal box.

@@ -23,29 +23,14 @@ std::unique_ptr<DetRec> SamplePiece()
     return d;
 }
 
-// A one-part rule n with dx in a rule store.
-void PutRule(FullRuleBuf &buf, int32_t n, float dx)
-{
-    auto fr = std::make_unique<fullrule>();
-    ClearFullRule(*fr);
-    fr->r.p[0].dx = dx;
-    ASSERT_TRUE(PutDetRule(buf, n, *fr));
-}
-
 // The sample with rule 2 (dx 1) on contour point 3.
 std::unique_ptr<DetRec> SamplePieceWithRule()
 {
     auto d = SamplePiece();
-    PutRule(d->r, 2, 1);
+    PutSimpleRule(d->r, 2, 1);
     d->p[3].r = 2;
     SetBitW(d->p[3].t, ptControl);
     return d;
-}
-
-float RuleDx(const FullRuleBuf &buf, int32_t n)
-{
-    auto fr = std::make_unique<fullrule>();
-    return GetDetRule(buf, n, *fr) ? fr->r.p[0].dx : -1;
 }
 
 } // namespace
@@ -289,7 +274,7 @@ TEST_F(DetLinesTest, PuttingEditedSectionsBack)
     EXPECT_EQ(d->p[4].y, 50.0f);
     EXPECT_EQ(d->p[8].x, 10.0f) << "the inner points follow the new contour";
     EXPECT_TRUE(IsContourClosed(*d));
-    EXPECT_EQ(RuleDx(d->r, 2), 5.0f) << "the section's rules replace the piece's under their numbers";
+    EXPECT_EQ(RuleStep(d->r, 2).first, 5.0f) << "the section's rules replace the piece's under their numbers";
 
     // The first inner line (8..10 now) with a point more: the later lines move up by one.
     EXPECT_EQ(CountDetLines(*d), 4);
@@ -368,13 +353,13 @@ TEST_F(DetLinesTest, ANewSectionBecomesALineWithRulesUnderNewNumbers)
     s->npoint = 3;
     s->p[2].r = -2;
     SetBitW(s->p[2].t, ptControl);
-    PutRule(s->r, 2, 9);
+    PutSimpleRule(s->r, 2, 9);
 
     ASSERT_TRUE(InsertSection(*d, *s, false, false));
     EXPECT_EQ(d->allpoint, 15);
     EXPECT_EQ(d->p[14].r, -3) << "the section's rule 2 joins as rule 3, the sign kept";
-    EXPECT_EQ(RuleDx(d->r, 3), 9.0f);
-    EXPECT_EQ(RuleDx(d->r, 2), 1.0f);
+    EXPECT_EQ(RuleStep(d->r, 3).first, 9.0f);
+    EXPECT_EQ(RuleStep(d->r, 2).first, 1.0f);
     EXPECT_TRUE(TestBitW(d->p[12].t, ptLineEnd));
     EXPECT_TRUE(TestBitW(d->p[13].t, ptSectionEnd));
     EXPECT_EQ(d->p[15].x, 80.0f) << "the new line is snapped shut";

@@ -37,25 +37,6 @@ std::unique_ptr<DetRec> MarkedPiece()
     return d;
 }
 
-void PutRule(FullRuleBuf &buf, int32_t n, float dx, float dy)
-{
-    auto fr = std::make_unique<fullrule>();
-    ClearFullRule(*fr);
-    fr->r.p[0].dx = dx;
-    fr->r.p[0].dy = dy;
-    ASSERT_TRUE(PutDetRule(buf, n, *fr));
-}
-
-std::pair<float, float> RuleXY(const FullRuleBuf &buf, int32_t n)
-{
-    auto fr = std::make_unique<fullrule>();
-    if (!GetDetRule(buf, n, *fr))
-        return {-999, -999};
-    // Mirrored increments carry the rounding of the axis' cosine.
-    auto round = [](float v) { return std::round(v * 1000) / 1000; };
-    return {round(fr->r.p[0].dx), round(fr->r.p[0].dy)};
-}
-
 } // namespace
 
 class DetTransTest : public DetTest
@@ -287,8 +268,8 @@ TEST_F(DetTransTest, UnfoldingAHalfAndAQuarter)
         SetBitW(d->p[3].t, ptControl);
         d->p[3].r = -3;
         SetClosingPoint(*d);
-        PutRule(d->r, 2, 5, 1);
-        PutRule(d->r, 3, -2, 4);
+        PutSimpleRule(d->r, 2, 5, 1);
+        PutSimpleRule(d->r, 3, -2, 4);
         d->inf.wrd0 = c.bits;
         InitSewLine(*d);
 
@@ -318,8 +299,8 @@ TEST_F(DetTransTest, UnfoldedRulesAreMirroredUnderNewNumbers)
     d->p[2].r = 2;
     SetBitW(d->p[3].t, ptControl);
     d->p[3].r = -3;
-    PutRule(d->r, 2, 5, 1);
-    PutRule(d->r, 3, -2, 4);
+    PutSimpleRule(d->r, 2, 5, 1);
+    PutSimpleRule(d->r, 3, -2, 4);
     d->inf.wrd0 = 1u << 6;
     InitSewLine(*d);
     ASSERT_TRUE(UnfoldDet(*d, true));
@@ -330,9 +311,9 @@ TEST_F(DetTransTest, UnfoldedRulesAreMirroredUnderNewNumbers)
     EXPECT_EQ(d->p[5].r, -4) << "the sign stays with the point";
     EXPECT_EQ(d->p[6].r, 5);
     EXPECT_TRUE(TestBitW(d->p[5].t, ptRuleMirror));
-    EXPECT_EQ(RuleXY(d->r, 4), std::make_pair(2.0f, 4.0f));
-    EXPECT_EQ(RuleXY(d->r, 5), std::make_pair(-5.0f, 1.0f));
-    EXPECT_EQ(RuleXY(d->r, 2), std::make_pair(5.0f, 1.0f)) << "the half keeps its own rules";
+    EXPECT_EQ(RuleStep(d->r, 4), std::make_pair(2.0f, 4.0f));
+    EXPECT_EQ(RuleStep(d->r, 5), std::make_pair(-5.0f, 1.0f));
+    EXPECT_EQ(RuleStep(d->r, 2), std::make_pair(5.0f, 1.0f)) << "the half keeps its own rules";
     EXPECT_EQ(d->p[2].r, 2);
     EXPECT_FALSE(TestBitW(d->p[2].t, ptRuleMirror));
 
@@ -349,7 +330,7 @@ TEST_F(DetTransTest, TheAlternativeContourUnfoldsWithRulesOfItsOwn)
     auto d = DetWithContour({{0, 0}, {100, 0}, {100, 200}, {0, 200}});
     SetBitW(d->p[2].t, ptControl);
     d->p[2].r = 2;
-    PutRule(d->r, 2, 5, 1);
+    PutSimpleRule(d->r, 2, 5, 1);
     auto alt = DetWithContour({{0, 10}, {90, 10}, {90, 190}, {0, 190}});
     SetBitW(alt->p[2].t, ptControl);
     alt->p[2].r = 2;
@@ -370,5 +351,5 @@ TEST_F(DetTransTest, TheAlternativeContourUnfoldsWithRulesOfItsOwn)
             mirrored.insert(std::abs(d->p[k].r));
     EXPECT_EQ(mirrored, (std::set<int32_t>{3, 4})) << "each mirrored rule has a number of its own";
     for (int32_t n : {3, 4})
-        EXPECT_EQ(RuleXY(d->r, n), std::make_pair(-5.0f, 1.0f)) << n;
+        EXPECT_EQ(RuleStep(d->r, n), std::make_pair(-5.0f, 1.0f)) << n;
 }

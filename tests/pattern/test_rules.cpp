@@ -47,16 +47,6 @@ bool AddSimple(RuleBuf &store, int32_t n, int32_t piece = 0)
     return AddRuleToStore(piece, store, n, *rr);
 }
 
-// A one-part rule n named name in r.
-void PutOnePart(FullRuleBuf &buf, int32_t n, const QString &name, float dx)
-{
-    auto fr = std::make_unique<fullrule>();
-    ClearFullRule(*fr);
-    fr->r = *Rule({{500, dx, 0}});
-    fr->id0 = name;
-    ASSERT_TRUE(PutDetRule(buf, n, *fr));
-}
-
 } // namespace
 
 class RuleStoreTest : public DetTest
@@ -258,7 +248,7 @@ TEST_F(RuleStoreTest, ReadingOneAndTwoPartRules)
     buf->ngr0 = 3;
     buf->mxsize = 9;
     buf->bsize = 5;
-    PutOnePart(*buf, 2, QStringLiteral("simple"), 4);
+    PutSimpleRule(*buf, 2, 4, 0, QStringLiteral("simple"));
 
     auto two = std::make_unique<fullrule>();
     ClearFullRule(*two);
@@ -330,9 +320,9 @@ TEST_F(RuleStoreTest, ReplacingARuleKeepsTheNamesOfTheOthers)
 {
     auto buf = std::make_unique<FullRuleBuf>();
     ClearFullRuleBuf(*buf);
-    PutOnePart(*buf, 2, QStringLiteral("a"), 2);
-    PutOnePart(*buf, 3, QStringLiteral("b"), 3);
-    PutOnePart(*buf, 4, QStringLiteral("c"), 4);
+    PutSimpleRule(*buf, 2, 2, 0, QStringLiteral("a"));
+    PutSimpleRule(*buf, 3, 3, 0, QStringLiteral("b"));
+    PutSimpleRule(*buf, 4, 4, 0, QStringLiteral("c"));
 
     auto fr = std::make_unique<fullrule>();
     ClearFullRule(*fr);
@@ -430,7 +420,7 @@ TEST_F(RuleStoreTest, RulesFollowAMirroredOrTurnedPiece)
 TEST_F(RuleStoreTest, SectionRulesReplaceOrJoinThePieceRules)
 {
     auto d = DetWithContour({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
-    PutOnePart(d->r, 2, QStringLiteral("piece"), 1);
+    PutSimpleRule(d->r, 2, 1, 0, QStringLiteral("piece"));
     d->p[1].r = 2;
     SetBitW(d->p[1].t, ptControl);
 
@@ -445,8 +435,8 @@ TEST_F(RuleStoreTest, SectionRulesReplaceOrJoinThePieceRules)
     s->p[3].r = 7; // no control point: its rule stays out
     SetBitW(s->p[1].t, ptControl);
     SetBitW(s->p[2].t, ptControl);
-    PutOnePart(s->r, 2, QStringLiteral("section two"), 20);
-    PutOnePart(s->r, 7, QStringLiteral("section seven"), 70);
+    PutSimpleRule(s->r, 2, 20, 0, QStringLiteral("section two"));
+    PutSimpleRule(s->r, 7, 70, 0, QStringLiteral("section seven"));
 
     auto copied = std::make_unique<DetRec>(*d);
     CopySectionRules(*copied, *s);
