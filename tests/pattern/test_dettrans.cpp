@@ -353,3 +353,54 @@ TEST_F(DetTransTest, TheAlternativeContourUnfoldsWithRulesOfItsOwn)
     for (int32_t n : {3, 4})
         EXPECT_EQ(RuleStep(d->r, n), std::make_pair(-5.0f, 1.0f)) << n;
 }
+
+TEST_F(DetTransTest, UnfoldingMirrorsMarksButNotTheLabel)
+{
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 200}, {0, 200}});
+    const std::pair<float, float> anchors[] = {{50, 100}, {30, 50}};
+    for (int32_t m = 1; m <= 2; ++m) {
+        detpoint &p = d->p[d->npoint + m];
+        MakeDetPoint(p, anchors[m - 1].first, anchors[m - 1].second);
+        p.t = (1u << ptMark) | (1u << ptLineEnd);
+        p.at = int8_t(m);
+        p.ct = 5;
+    }
+    d->inrpoint = 2;
+    d->allpoint = d->npoint + 2;
+    d->mark[1].tp = 1; // the piece's label: once on the whole piece
+    d->mark[2].tp = 2;
+    d->nmark = 2;
+    d->inf.wrd0 = 1u << 6;
+    InitSewLine(*d);
+    ASSERT_TRUE(UnfoldDet(*d, false));
+
+    std::vector<std::pair<float, float>> label, other;
+    for (int32_t i = d->npoint + 1; i <= d->allpoint; ++i) {
+        const detpoint &p = d->p[i];
+        ASSERT_TRUE(IsMarkPoint(p));
+        (p.at == 1 ? label : other)
+            .emplace_back(std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000);
+    }
+    EXPECT_EQ(label, (std::vector<std::pair<float, float>>{{50, 100}}));
+    // The mirrored mark is first moved across its drawing (5 mm against its angle's normal), then mirrored.
+    EXPECT_EQ(other, (std::vector<std::pair<float, float>>{{30, 50}, {-30, 45}}));
+}
+
+TEST_F(DetTransTest, MirroringKeepsTheAlternativeContour)
+{
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+    auto alt = DetWithContour({{10, 10}, {90, 10}, {90, 50}, {10, 50}});
+    ASSERT_TRUE(AppendAltContour(*d, *alt));
+    MirrorDet(*d, false, Pi / 2);
+
+    int32_t first = 0, last = 0;
+    ASSERT_TRUE(FindAltContourLine(*d, first, last));
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(6, 10));
+    EXPECT_EQ(d->p[last].at, atAltLineEnd);
+    EXPECT_EQ(d->p[first].at, 0);
+    int32_t marked = 0;
+    for (int32_t i = first; i <= last; ++i)
+        marked += TestBitW(d->p[i].t, ptAltLine) ? 1 : 0;
+    EXPECT_EQ(marked, 1);
+    EXPECT_TRUE(TestBitW(d->p[last - 1].t, ptAltLine));
+}
