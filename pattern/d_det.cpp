@@ -8,6 +8,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -34,12 +35,17 @@ void SetAllpoint(DetRec &d)
 
 } // namespace
 
-void DefaultDetErrorBox(const QString &key, const QString &text, int32_t value)
+void DefaultDetErrorBox(const QString &prefix, const QString &key, const QString &text, int32_t value)
 {
-    ShowError(SubstInt(SysMsg(key, text), value));
+    ShowError(prefix + SubstInt(SysMsg(key, text), value));
 }
 
 DetErrorHook DetErrorBox = DefaultDetErrorBox;
+
+void PointRoomBox(int32_t limit, const QString &prefix)
+{
+    DetErrorBox(prefix, PointRoomKey, PointRoomText, limit);
+}
 
 // ---- resets -------------------------------------------------------------------------------------------
 
@@ -356,6 +362,11 @@ bool IsRotAngleZero(const DetRec &d)
     return ZeroF(d.inf.rotangle);
 }
 
+int32_t LastDetPoint(const DetRec &d)
+{
+    return std::min<int32_t>(d.allpoint, DetPointSlots);
+}
+
 // ---- point construction -------------------------------------------------------------------------------
 
 void MakeDetPoint(detpoint &dest, float x, float y)
@@ -393,7 +404,7 @@ bool CheckPointRoom(const DetRec &d, int32_t extra, int32_t limit)
     // A limit above the table would let a caller write past it, so the table bounds every limit.
     if (PointCount(d) + extra <= limit && PointCount(d) + extra <= DetPointSlots)
         return true;
-    DetErrorBox(PointRoomKey, PointRoomText, limit);
+    PointRoomBox(limit);
     return false;
 }
 

@@ -230,11 +230,12 @@ struct fullrule {
     RuleRec r;
 };
 
+// Row totals and offsets are 32-bit: 200 rules of 501 rows pass 65535. No file carries them.
 struct RuleBuf {
     int16_t ncr = 0;
-    int16_t ncrdim = 0;
+    int32_t ncrdim = 0;
     int32_t detnum = 0;
-    std::array<uint16_t, RuleSlots + 1> ndim{};
+    std::array<int32_t, RuleSlots + 1> ndim{};
     std::array<uint16_t, RuleSlots + 1> num{};
     std::vector<ruleint> p; // from 0
 };
@@ -376,9 +377,12 @@ struct activepoint {
 // The piece routines show their error boxes through this hook, so that the store needs no window code.
 // The program points it at its message boxes at start-up; it gets the message key, the built-in text and
 // the number that replaces "%i". By default the text goes to the log.
-using DetErrorHook = void (*)(const QString &key, const QString &text, int32_t value);
+// The prefix (a piece number, or a first message) is shown before the text.
+using DetErrorHook = void (*)(const QString &prefix, const QString &key, const QString &text, int32_t value);
 extern DetErrorHook DetErrorBox;
-void DefaultDetErrorBox(const QString &key, const QString &text, int32_t value);
+void DefaultDetErrorBox(const QString &prefix, const QString &key, const QString &text, int32_t value);
+// The "piece full of points" box ("cm039" with the limit) through DetErrorBox.
+void PointRoomBox(int32_t limit, const QString &prefix = QString());
 
 // ---- resets -------------------------------------------------------------------------------------------
 
@@ -419,6 +423,8 @@ bool IsDetOnFold(const DetRec &d);
 bool IsDetOnDoubleFold(const DetRec &d);
 int32_t DetFoldFactor(const DetRec &d);
 bool IsRotAngleZero(const DetRec &d);
+// allpoint within the point tables, whatever a damaged count says.
+int32_t LastDetPoint(const DetRec &d);
 
 // ---- point construction -------------------------------------------------------------------------------
 

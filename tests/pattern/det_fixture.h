@@ -1,8 +1,15 @@
 // Small pieces built in code for the pattern tests.
 #pragma once
 
+#include "d_Common.h"
 #include "d_det.h"
+#include "d_rules.h"
 
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -40,3 +47,58 @@ inline void AddInnerLine(DetRec &d, std::initializer_list<std::pair<float, float
     d.inrpoint = uint16_t(k - d.npoint);
     d.allpoint = uint16_t(k);
 }
+
+// Stores a one-part rule n named name with the increments (dx, dy) for every size step.
+inline void PutSimpleRule(FullRuleBuf &buf, int32_t n, float dx, float dy = 0,
+                          const QString &name = QString())
+{
+    auto fr = std::make_unique<fullrule>();
+    ClearFullRule(*fr);
+    fr->r.p[0].dx = dx;
+    fr->r.p[0].dy = dy;
+    fr->id0 = name;
+    ASSERT_TRUE(PutDetRule(buf, n, *fr));
+}
+
+// The first increments of rule n, to 0.001 mm (mirrored rules carry the rounding of the axis); -999 when the
+// rule is missing.
+inline std::pair<float, float> RuleStep(const FullRuleBuf &buf, int32_t n)
+{
+    auto fr = std::make_unique<fullrule>();
+    if (!GetDetRule(buf, n, *fr))
+        return {-999, -999};
+    auto round = [](float v) { return std::round(v * 1000) / 1000; };
+    return {round(fr->r.p[0].dx), round(fr->r.p[0].dy)};
+}
+
+// Records every error box the piece routines show ("prefix" + "key:value") and every fatal box.
+struct BoxLog {
+    static inline QStringList shown;
+    static inline QStringList fatal;
+    static void Record(const QString &prefix, const QString &key, const QString &, int32_t value)
+    {
+        shown << prefix + key + QLatin1Char(':') + QString::number(value);
+    }
+    static void RecordFatal(const QString &text) { fatal << text; }
+};
+
+class DetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BoxLog::shown.clear();
+        BoxLog::fatal.clear();
+        DetErrorBox = BoxLog::Record;
+        savedFatal = FatalHook;
+        FatalHook = BoxLog::RecordFatal;
+    }
+    void TearDown() override
+    {
+        DetErrorBox = DefaultDetErrorBox;
+        FatalHook = savedFatal;
+    }
+
+private:
+    void (*savedFatal)(const QString &) = nullptr;
+};

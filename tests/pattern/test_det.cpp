@@ -19,26 +19,6 @@ uint16_t Bits(std::initializer_list<int32_t> bits)
     return w;
 }
 
-// Records every error box the piece routines show.
-struct BoxLog {
-    static inline QStringList shown;
-    static void Record(const QString &key, const QString &, int32_t value)
-    {
-        shown << key + QLatin1Char(':') + QString::number(value);
-    }
-};
-
-class DetTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        BoxLog::shown.clear();
-        DetErrorBox = BoxLog::Record;
-    }
-    void TearDown() override { DetErrorBox = DefaultDetErrorBox; }
-};
-
 // A piece with n contour points (not closed) and m inner points, all apart.
 std::unique_ptr<DetRec> DetOfSize(int32_t n, int32_t m)
 {
