@@ -18,6 +18,7 @@ class TTechniqueGrid;
 
 class TOperProcGrps : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TOperProcGrps(QWidget *owner = nullptr);
 
@@ -52,6 +53,7 @@ TOperProcGrps &OperProcGrps(QWidget *owner);
 
 class TTechProc : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TTechProc(QWidget *owner = nullptr);
 

@@ -12,6 +12,7 @@ class QPushButton;
 
 class TTimeStepsDlg : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TTimeStepsDlg(QWidget *owner = nullptr);
 

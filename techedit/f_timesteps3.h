@@ -16,6 +16,7 @@ class TTechniqueGrid;
 
 class TOperProcSelect : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TOperProcSelect(QWidget *owner = nullptr);
 
@@ -35,6 +36,7 @@ protected:
 
 class TTimeSteps3Dlg : public QDialog
 {
+    Q_OBJECT
 public:
     explicit TTimeSteps3Dlg(QWidget *owner = nullptr);
 

@@ -10,6 +10,7 @@
 
 class TTechniqueGrid : public QTableWidget
 {
+    Q_OBJECT
 public:
     explicit TTechniqueGrid(QWidget *parent);
 
