@@ -104,6 +104,8 @@ bool WriteTechnique(const QString &group, const DopTimeElem &technique)
     const QString name = TrimStr(technique.Name);
     if (name.isEmpty())
         return true;
+    if (TrimStr(group).isEmpty())
+        return false;
     const QString fileName = ResolveCase(GetTechniqueFileName(group));
     // A new group file gets the whole-group layout and the ANSI code page like every other group file.
     if (!QFileInfo::exists(fileName)) {
@@ -150,6 +152,9 @@ QByteArray BuildTechniqueGroup(const DopTimeElements &techniques)
 
 bool SaveTechniqueGroup(const QString &group, const DopTimeElements &techniques)
 {
+    // Without a name the file would be the hidden ".opc" that no list shows.
+    if (TrimStr(group).isEmpty())
+        return false;
     const QString fileName = ResolveCase(GetTechniqueFileName(group));
     // The group file stays in place until the new one is whole, so a failed write never loses the group.
     if (QFileInfo::exists(fileName)) {

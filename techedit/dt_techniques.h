@@ -27,14 +27,14 @@ void ReadTechnique(const TIniFile &file, const QString &section, DopTimeElem &te
 // The techniques of a group in file order, at most max of them.
 QList<DopTimeElem> ReadTechniqueGroup(const QString &group, int32_t max);
 // Updates (or adds) the section of the technique's trimmed name, leaving the other sections as they are;
-// nothing when the name is empty. A group file that does not exist yet is made as a whole group of one.
-// False when the file was not written.
+// nothing when the name is empty. False, writing nothing, for an empty group name. A group file that does not
+// exist yet is made as a whole group of one. False when the file was not written.
 bool WriteTechnique(const QString &group, const DopTimeElem &technique);
 // The bytes of a whole group: every element 1..n0 with a name, seven lines each, CR LF, in the ANSI code page
 // (UTF-8 when a name has a character the code page lacks).
 QByteArray BuildTechniqueGroup(const DopTimeElements &techniques);
 // Copies the group's file to the "~op" backup, then writes the whole group through the safe save. A failed
-// write leaves the file as it was and shows the write error; false then.
+// write leaves the file as it was and shows the write error; false then, and for an empty group name.
 bool SaveTechniqueGroup(const QString &group, const DopTimeElements &techniques);
 
 // A group name as typed: ".", "\" and "/" become blanks, then trimmed, so that the name stays in its folder.

@@ -304,7 +304,8 @@ bool TTechProc::SaveGrid()
 bool TTechProc::MayLeave()
 {
     Grid->CloseEditor();
-    if (!changed)
+    // Without a tab there is no group the edits could go to.
+    if (!changed || ActiveGroup().isEmpty())
         return true;
     switch (AskYesNoCancel(Tech("T781", u"Записать изменения в группу приемов?"), 0)) {
     case 0:

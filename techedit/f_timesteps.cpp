@@ -163,7 +163,8 @@ void TTimeStepsDlg::AddBtnClick()
     case TStepAdd::NoName:
         return;
     case TStepAdd::Full:
-        ShowWarning(SubstInt(Tech("TTIMESTEPSFULL", u"В списке уже %i приемов; новый не добавлен."), MaxTimeSteps));
+        ShowWarning(
+            SubstInt(Tech("TTIMESTEPSFULL", u"В списке уже %i приемов; новый не добавлен."), MaxTimeSteps));
         return;
     default:
         break;

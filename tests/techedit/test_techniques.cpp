@@ -76,7 +76,8 @@ TEST_F(TechniquesTest, WholeGroupSkipsUnnamedElementsAndKeepsABackup)
     const QByteArray before = ReadBytes(GroupFile(u"Шов"_s));
 
     ASSERT_TRUE(SaveTechniqueGroup(u"Шов"_s, g));
-    EXPECT_TRUE(BytesEqual(ReadBytes(DataPath(u"techedit/saved_group.opc"_s)), ReadBytes(GroupFile(u"Шов"_s))));
+    EXPECT_TRUE(
+        BytesEqual(ReadBytes(DataPath(u"techedit/saved_group.opc"_s)), ReadBytes(GroupFile(u"Шов"_s))));
     EXPECT_EQ(ReadBytes(TechDBFolder + u"Шов.~op"_s), before);
     EXPECT_EQ(Groups(), QStringList{u"Шов"_s});
 }
@@ -97,7 +98,8 @@ TEST_F(TechniquesTest, WriteTechniqueChangesItsSectionOnly)
     ASSERT_EQ(t.size(), 5);
     EXPECT_EQ(t[4].Name, u"Новый"_s);
     ASSERT_TRUE(WriteTechnique(u"Другая"_s, Tech(u"Прием"_s, 1, 2)));
-    EXPECT_EQ(ReadBytes(GroupFile(u"Другая"_s)), ToAnsi(u"[Прием]\r\nC1=1\r\nC2=0\r\nC3=0\r\nD1=2\r\nD2=0\r\nD3=0\r\n"_s));
+    EXPECT_EQ(ReadBytes(GroupFile(u"Другая"_s)),
+              ToAnsi(u"[Прием]\r\nC1=1\r\nC2=0\r\nC3=0\r\nD1=2\r\nD2=0\r\nD3=0\r\n"_s));
 }
 
 TEST_F(TechniquesTest, FailedWriteKeepsTheGroupWholeAndSaysSo)
@@ -164,10 +166,15 @@ TEST_F(TechniquesTest, TotalCountsEveryRowUpToTheLastNamedOne)
     const Case cases[] = {
         {"none", {}, 0, 0},
         {"two", {{1, Tech(u"A"_s, 2, 1.5f)}, {2, Tech(u"B"_s, 1, 2, 1, 3)}}, 8, 2},
-        {"unnamed row between", {{1, Tech(u"A"_s, 2, 1.5f)}, {2, Tech(u" "_s, 2, 2)}, {3, Tech(u"B"_s, 1, 1)}},
-         8, 3},
+        {"unnamed row between",
+         {{1, Tech(u"A"_s, 2, 1.5f)}, {2, Tech(u" "_s, 2, 2)}, {3, Tech(u"B"_s, 1, 1)}},
+         8,
+         3},
         {"unnamed row after the last", {{1, Tech(u"A"_s, 2, 1.5f)}, {2, Tech(QString(), 4, 4)}}, 3, 1},
-        {"beyond the shown rows", {{1, Tech(u"A"_s, 1, 1)}, {180, Tech(u"Z"_s, 1, 2, 0, 0, 2, 0.5f)}}, 4, 180},
+        {"beyond the shown rows",
+         {{1, Tech(u"A"_s, 1, 1)}, {180, Tech(u"Z"_s, 1, 2, 0, 0, 2, 0.5f)}},
+         4,
+         180},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

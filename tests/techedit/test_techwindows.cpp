@@ -106,7 +106,8 @@ protected:
     void SetUp() override
     {
         OpDlgTest::SetUp();
-        DopTimeElements seam = Elems({{1, Tech(u"Стачать"_s, 2, 1.5f)}, {2, Tech(u"Обметать"_s, 1, 2, 1, 3)}});
+        DopTimeElements seam =
+            Elems({{1, Tech(u"Стачать"_s, 2, 1.5f)}, {2, Tech(u"Обметать"_s, 1, 2, 1, 3)}});
         ASSERT_TRUE(SaveTechniqueGroup(u"Шов"_s, seam));
         ASSERT_TRUE(SaveTechniqueGroup(u"Пояс"_s, Elems({{1, Tech(u"Втачать пояс"_s, 1, 10)}})));
     }
@@ -449,6 +450,27 @@ TEST_F(TechWindowsTest, RowKeysActOnlyWhenNoCellIsBeingEdited)
     EXPECT_TRUE(dlg.dopt.time[0].Name.isEmpty());
     EXPECT_EQ(dlg.dopt.time[1].Name, u"B"_s);
     EXPECT_FLOAT_EQ(dlg.CommonTime, 4);
+}
+
+TEST_F(TechWindowsTest, DraggedRowTakesItsElementAlong)
+{
+    TTimeSteps3Dlg dlg;
+    dlg.dopt = Elems(
+        {{1, Tech(u"A"_s, 1, 1)}, {2, Tech(u"B"_s, 2, 2)}, {3, Tech(u"C"_s, 3, 3)}, {4, Tech(u"D"_s, 4, 4)}});
+    dlg.show();
+    const auto at = [&](int32_t row) {
+        return dlg.Grid->visualRect(dlg.Grid->model()->index(row, 1)).center();
+    };
+    QTest::mousePress(dlg.Grid->viewport(), Qt::LeftButton, {}, at(1));
+    QTest::mouseRelease(dlg.Grid->viewport(), Qt::LeftButton, {}, at(3));
+    const QString order[] = {u"B"_s, u"C"_s, u"A"_s, u"D"_s};
+    for (int32_t r = 1; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(dlg.dopt.time[std::size_t(r - 1)].Name, order[r - 1]);
+        EXPECT_EQ(GridCell(dlg.Grid, 1, r), order[r - 1]);
+        EXPECT_EQ(GridCell(dlg.Grid, 0, r), u"%1."_s.arg(r));
+    }
+    EXPECT_FLOAT_EQ(dlg.CommonTime, 1 + 4 + 9 + 16);
 }
 
 TEST_F(TechWindowsTest, SaveAllWritesTheElementsUpToTheFirstUnnamedIntoATypedGroup)
