@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 QString Tech(const char *key, const char16_t *text)
@@ -146,18 +148,22 @@ void TOperProcGrps::ChangeBtnClick()
 
 void TOperProcGrps::OKBtnClick()
 {
+    const auto listed = [this] {
+        return std::any_of(lst.begin(), lst.end(), [this](const QString &g) {
+            return g.compare(currentgroup, Qt::CaseInsensitive) == 0;
+        });
+    };
     currentgroup = TrimStr(NameEdit->text());
-    for (const QString &g : lst)
-        if (g.compare(currentgroup, Qt::CaseInsensitive) == 0) {
-            done(mrOk);
-            return;
-        }
+    if (listed()) {
+        done(mrOk);
+        return;
+    }
     // A group that does not exist yet is made under the name the caller writes into, which must stay in the
     // folder like the names of "Добавить".
     NameEdit->setText(CleanGroupName(currentgroup));
     if (currentgroup.isEmpty())
         return;
-    if (AskYesNo(SubstStr(Tech("T1252", u"Группы %s нет. Создать?"), currentgroup), true) == 1)
+    if (!listed() && AskYesNo(SubstStr(Tech("T1252", u"Группы %s нет. Создать?"), currentgroup), true) == 1)
         return;
     done(mrOk);
 }
