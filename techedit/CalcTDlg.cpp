@@ -3,6 +3,9 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "dt_time.h"
+#include "dt_windows.h"
+#include "f_timesteps.h"
+#include "f_timesteps3.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -112,12 +115,12 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
             const int32_t k = v.k;
             connect(box, &QLineEdit::textEdited, this, [this, k] { BoxEdited(k); });
         }
-        // The technique dialogs that give the check times come with the time steps.
         if (v.k >= 5 && v.k <= 7) {
             auto *steps = new QPushButton(QStringLiteral("..."), this);
             steps->setObjectName(QStringLiteral("StepsBtnA%1").arg(v.k));
             steps->setToolTip(TechMsg(QStringLiteral("T%1").arg(1436 + v.k - 5), QStringLiteral("Приемы")));
-            steps->setEnabled(false);
+            const int32_t k = v.k;
+            connect(steps, &QPushButton::clicked, this, [this, k] { StepsBtnClick(k); });
             grid->addWidget(steps, row, 4);
         }
         if (v.k == 11) {
@@ -188,6 +191,25 @@ void TCalcTDlgx::BoxEdited(int32_t k)
 {
     engine_.Typed(k, boxes_[k]->text());
     // A rejected value is put back into the box; an accepted one stays as typed.
+    ShowTexts(0);
+}
+
+void TCalcTDlgx::StepsBtnClick(int32_t k)
+{
+    // Switch 16 takes the quality check from the operation's own techniques instead of the time steps.
+    if (k == 5 && TechSet2[16]) {
+        TTimeSteps3Dlg &dialog = TimeSteps3Dialog(this);
+        dialog.dopt = curop.OpDopTimex;
+        if (dialog.exec() != mrOk)
+            return;
+        curop.OpDopTimex = dialog.dopt;
+        engine_.SetValue(5, RoundToDecimals(dialog.CommonTime, WorkInfo.APt1), TCalcTEngine::ShortestText);
+    } else {
+        TTimeStepsDlg &dialog = TimeStepsDialog(this);
+        if (dialog.exec() != mrOk)
+            return;
+        engine_.SetValue(k, dialog.SymTime, 2);
+    }
     ShowTexts(0);
 }
 

@@ -44,6 +44,8 @@ private:
     void BoxEdited(int32_t k);
     void ShowTexts(int32_t except);
     void OKBtnClick();
+    // The technique buttons beside A5, A6 and A7.
+    void StepsBtnClick(int32_t k);
 };
 
 // The one calculator of the run, created on first use.

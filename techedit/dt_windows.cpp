@@ -7,6 +7,7 @@
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
 #include "dt_edit.h"
+#include "f_techproc.h"
 
 TTechWindows TechWindows;
 
@@ -14,6 +15,7 @@ void InstallEditorWindows()
 {
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
+    TechWindows.TechProc = [] { return ExecTechProc(dtech); };
     // The write dialog's accounting export is the export window of the reports, once that exists.
     AccountingExportHook = [](Ops &doc) {
         if (TechWindows.EOstepExport)

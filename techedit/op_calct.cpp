@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int32_t Shortest = -1;
+constexpr int32_t Shortest = TCalcTEngine::ShortestText;
 
 int32_t SegmentCount(const Seams &seams)
 {

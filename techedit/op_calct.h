@@ -23,6 +23,8 @@ class TCalcTEngine
 {
 public:
     static constexpr int32_t Count = 20;
+    // The decimals of a value shown as its shortest text.
+    static constexpr int32_t ShortestText = -1;
 
     // A[1..20]; slot 0 unused.
     std::array<float, Count + 1> A{};

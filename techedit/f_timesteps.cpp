@@ -1,0 +1,191 @@
+#include "f_timesteps.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "dt_techniques.h"
+#include "dt_techset.h"
+#include "dt_windows.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace
+{
+QString Tech(const char *key, const char16_t *text)
+{
+    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
+}
+
+// Each line keeps the number of its step: the line's text is for the eye only.
+constexpr int StepRole = Qt::UserRole;
+
+QPointer<TTimeStepsDlg> timeSteps;
+} // namespace
+
+TTimeStepsDlg::TTimeStepsDlg(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("TimeStepsDlg"));
+    setWindowTitle(Tech("T1340", u"Расчет по приемам"));
+    NameEdit = new QLineEdit(this);
+    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    TimeEdit = new QLineEdit(this);
+    TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
+    TotalEdit = new QLineEdit(this);
+    TotalEdit->setObjectName(QStringLiteral("TotalEdit"));
+    TotalEdit->setReadOnly(true);
+    StepList = new QListWidget(this);
+    StepList->setObjectName(QStringLiteral("StepList"));
+    StepList->setSortingEnabled(true);
+    StepList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    AddBtn = new QPushButton(Tech("T1344", u"Добавить"), this);
+    AddBtn->setObjectName(QStringLiteral("AddBtn"));
+    DelBtn = new QPushButton(Tech("T1345", u"Удалить"), this);
+    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    auto *cancel = new QPushButton(Tech("T1346", u"Отмена"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto *boxes = new QGridLayout;
+    boxes->addWidget(NameEdit, 0, 0, 1, 4);
+    boxes->addWidget(new QLabel(Tech("T1341", u"Время"), this), 1, 0);
+    boxes->addWidget(TimeEdit, 1, 1);
+    boxes->addWidget(AddBtn, 1, 2);
+    boxes->addWidget(DelBtn, 1, 3);
+    boxes->addWidget(new QLabel(Tech("T1343", u"Общее время"), this), 2, 0);
+    boxes->addWidget(TotalEdit, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(boxes);
+    layout->addWidget(StepList, 1);
+    layout->addLayout(buttons);
+    resize(900, 560);
+
+    connect(StepList, &QListWidget::currentItemChanged, this, [this] { RefreshBoxes(); });
+    connect(StepList, &QListWidget::itemSelectionChanged, this, [this] { RefreshBoxes(); });
+    for (QLineEdit *box : {NameEdit, TimeEdit, TotalEdit})
+        connect(box, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TTimeStepsDlg::reject()
+{
+    done(mrCancel);
+}
+
+void TTimeStepsDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    setWindowTitle(Tech("T1340", u"Расчет по приемам"));
+    LoadTimeSteps();
+    FillList();
+}
+
+void TTimeStepsDlg::FillList()
+{
+    {
+        const QSignalBlocker blocker(StepList);
+        StepList->clear();
+        for (int32_t i = 1; i <= TimeStepCount; ++i) {
+            auto *item = new QListWidgetItem(TimeStepLine(i));
+            item->setData(StepRole, i);
+            StepList->addItem(item);
+        }
+        StepList->setSelectionMode(StepList->count() > 0 ? QAbstractItemView::ExtendedSelection
+                                                         : QAbstractItemView::SingleSelection);
+        StepList->setCurrentItem(nullptr);
+        StepList->clearSelection();
+    }
+    RefreshBoxes();
+}
+
+int32_t TTimeStepsDlg::FocusedStep() const
+{
+    const QListWidgetItem *item = StepList->currentItem();
+    return item ? item->data(StepRole).toInt() : 0;
+}
+
+void TTimeStepsDlg::RefreshBoxes()
+{
+    const int32_t focused = FocusedStep();
+    if (focused == 0) {
+        NameEdit->setText(QString());
+        TimeEdit->setText(QStringLiteral("0"));
+        TotalEdit->setText(QStringLiteral("0"));
+        SymTime = 0;
+    } else {
+        NameEdit->setText(TrimStr(TimeSteps[std::size_t(focused)].Name));
+        TimeEdit->setText(TrimStr(FloatToFixed(TimeSteps[std::size_t(focused)].time, 7, 1)));
+        float sum = 0;
+        for (const QListWidgetItem *item : StepList->selectedItems())
+            sum += TimeStepShownTime(item->data(StepRole).toInt());
+        SymTime = sum;
+        TotalEdit->setText(FloatToFixed(sum, 7, 1));
+    }
+    UpdateButtons();
+}
+
+void TTimeStepsDlg::UpdateButtons()
+{
+    AddBtn->setEnabled(!NameEdit->text().isEmpty());
+    DelBtn->setEnabled(FocusedStep() != 0);
+    OKBtn->setEnabled(TrimStr(TotalEdit->text()) != QStringLiteral("0"));
+}
+
+void TTimeStepsDlg::WriteSteps()
+{
+    if (!SaveTimeSteps())
+        ShowWriteError(GetTimeStepsFileName());
+}
+
+void TTimeStepsDlg::AddBtnClick()
+{
+    const float time = ParseFloat(TrimStr(TimeEdit->text()));
+    switch (AddTimeStep(NameEdit->text(), time)) {
+    case TStepAdd::NoName:
+        return;
+    case TStepAdd::Full:
+        ShowWarning(
+            SubstInt(Tech("TTIMESTEPSFULL", u"В списке уже %i приемов; новый не добавлен."), MaxTimeSteps));
+        return;
+    default:
+        break;
+    }
+    FillList();
+    WriteSteps();
+}
+
+void TTimeStepsDlg::DelBtnClick()
+{
+    const int32_t focused = FocusedStep();
+    if (focused == 0)
+        return;
+    DeleteTimeStep(focused);
+    WriteSteps();
+    FillList();
+}
+
+TTimeStepsDlg &TimeStepsDialog(QWidget *owner)
+{
+    if (!timeSteps)
+        timeSteps = new TTimeStepsDlg(owner);
+    return *timeSteps;
+}
