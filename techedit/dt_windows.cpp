@@ -5,6 +5,9 @@
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
 #include "dt_edit.h"
+#include "f_fsize.h"
+
+#include <memory>
 
 TTechWindows TechWindows;
 
@@ -12,6 +15,11 @@ void InstallEditorWindows()
 {
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
+    // The chooser works on a copy: the main window takes the chosen size into the document itself.
+    TechWindows.FSize = [](const ModelRec &model, uint16_t &csize) {
+        auto copy = std::make_unique<ModelRec>(model);
+        return SizeChooser().Get1Size(*copy, csize) ? mrOk : mrCancel;
+    };
     // The write dialog's accounting export is the export window of the reports, once that exists.
     AccountingExportHook = [](Ops &doc) {
         if (TechWindows.EOstepExport)
