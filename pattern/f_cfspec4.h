@@ -2,6 +2,8 @@
 // (pattern model store, window).
 #pragma once
 
+#include "p_dialogs.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -38,6 +40,9 @@ public:
     void NotchTypeClick();
     // OK: the shown values stored in the settings.
     void Button1Click();
+
+    // Escape and the close box answer Cancel, as the Cancel button does.
+    void reject() override { done(mrCancel); }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,8 @@
 
 #include "d_model.h"
 
+#include "p_dialogs.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -35,6 +37,9 @@ public:
     void ComboBox1Change();
     // False (the window stays open) when the code is refused or the model cannot be written.
     bool Button1Click();
+
+    // Escape and the close box answer Cancel, as the Cancel button does.
+    void reject() override { done(mrCancel); }
 
 protected:
     void showEvent(QShowEvent *event) override;

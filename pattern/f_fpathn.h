@@ -4,6 +4,8 @@
 
 #include "d_syst.h"
 
+#include "p_dialogs.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -46,6 +48,9 @@ public:
 
     // Moves the folder list to the folder (its lists refilled); false when the folder does not exist.
     bool SetDirectory(const QString &folder);
+
+    // Escape and the close box answer Cancel, as the Cancel button does.
+    void reject() override { done(mrCancel); }
 
 protected:
     void showEvent(QShowEvent *event) override;

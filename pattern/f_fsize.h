@@ -4,6 +4,8 @@
 
 #include "d_model.h"
 
+#include "p_dialogs.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -61,6 +63,9 @@ public:
     void Button5Click(); // in-group mode
     void Button6Click(); // by-group mode
     void MoveShift(int32_t step);
+
+    // Escape and the close box answer Cancel, as the Cancel button does.
+    void reject() override { done(mrCancel); }
 
 protected:
     void showEvent(QShowEvent *event) override;
