@@ -117,8 +117,8 @@ bool StartPatternEditor()
     const QString program = ResolveCase(ProgDir + QStringLiteral("KRVGRAPH.EXE"));
     const bool found = QFileInfo(program).isFile();
     if (!found || !StartProgram(program, {QStringLiteral("*")}, WorkDir)) {
-        ShowError(SubstStr(SysMsg(QStringLiteral("mdlg03"), QStringLiteral("Не удалось запустить программу %s")),
-                           program));
+        ShowError(SubstStr(
+            SysMsg(QStringLiteral("mdlg03"), QStringLiteral("Не удалось запустить программу %s")), program));
         return false;
     }
     if (QWindow *own = QGuiApplication::focusWindow())

@@ -25,8 +25,8 @@ QString StoredName(const QString &section, const QString &key, const QString &de
 
 QString SpecDefault()
 {
-    return QStringLiteral("Specification_") + (ReadLanguage() == 0 ? QStringLiteral("ru") : QStringLiteral("en")) +
-           QStringLiteral(".fr3");
+    return QStringLiteral("Specification_") +
+           (ReadLanguage() == 0 ? QStringLiteral("ru") : QStringLiteral("en")) + QStringLiteral(".fr3");
 }
 
 // The marker and trace prints share their default: the depository's own marker template when it has one.

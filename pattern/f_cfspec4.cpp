@@ -42,7 +42,7 @@ QString GroupTitle(const QString &text)
 Tcfspec4::Tcfspec4(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("cfspec4"));
-    setWindowTitle(QStringLiteral("Установки"));
+    setWindowTitle(Pattern("lm731", u"Установки"));
     Label1 = Named(new QLabel(Pattern("lm732", u"Количество деталей (N)"), this), "Label1");
     Edit1 = Named(new QSpinBox(this), "Edit1");
     Edit1->setRange(0, 100);
@@ -52,14 +52,15 @@ Tcfspec4::Tcfspec4(QWidget *parent) : QDialog(parent)
     CheckBox1 = Named(new QCheckBox(Pattern("lm735", u"Зеркальность (M)"), this), "CheckBox1");
     CheckBox2 = Named(new QCheckBox(Pattern("lm736", u"Припуск на раппорт (R)"), this), "CheckBox2");
     CheckBox3 = Named(new QCheckBox(Pattern("lm738", u"Симметрия (S)"), this), "CheckBox3");
-    GroupBox1 = Named(new QGroupBox(GroupTitle(Pattern("lm739x", u"Поворот в раскладке")), this), "GroupBox1");
+    GroupBox1 =
+        Named(new QGroupBox(GroupTitle(Pattern("lm739x", u"Поворот в раскладке")), this), "GroupBox1");
     RadioButton1 = Named(new QRadioButton(Pattern("lm734", u"Поворот с шагом"), GroupBox1), "RadioButton1");
     RadioButton2 = Named(new QRadioButton(Pattern("lm740x", u"Без поворота"), GroupBox1), "RadioButton2");
     RadioButton3 = Named(new QRadioButton(Pattern("lm741x", u"Любой угол"), GroupBox1), "RadioButton3");
     CheckBox4 =
         Named(new QCheckBox(Pattern("lm742x", u"Разрешено зеркальное отражение (Z)"), this), "CheckBox4");
-    GroupBox2 = Named(new QGroupBox(GroupTitle(Pattern("lm743x", u"Надсечка по умолчанию") + QStringLiteral(" ") +
-                                               LengthUnitCaption().trimmed()),
+    GroupBox2 = Named(new QGroupBox(GroupTitle(Pattern("lm743x", u"Надсечка по умолчанию") +
+                                               QStringLiteral(" ") + LengthUnitCaption().trimmed()),
                                     this),
                       "GroupBox2");
     RadioButton5 = Named(new QRadioButton(QStringLiteral("T"), GroupBox2), "RadioButton5");
@@ -70,8 +71,10 @@ Tcfspec4::Tcfspec4(QWidget *parent) : QDialog(parent)
     LabeledEdit2 = Named(new QLineEdit(GroupBox2), "LabeledEdit2");
     LabeledEdit3 = Named(new QLineEdit(GroupBox2), "LabeledEdit3");
     LabeledEdit1Label = Named(new QLabel(Pattern("lm293", u"Высота H"), GroupBox2), "LabeledEdit1Label");
-    LabeledEdit2Label = Named(new QLabel(Pattern("lm294", u"Ширина основания B"), GroupBox2), "LabeledEdit2Label");
-    LabeledEdit3Label = Named(new QLabel(Pattern("lm301x", u"Ширина вершины A"), GroupBox2), "LabeledEdit3Label");
+    LabeledEdit2Label =
+        Named(new QLabel(Pattern("lm294", u"Ширина основания B"), GroupBox2), "LabeledEdit2Label");
+    LabeledEdit3Label =
+        Named(new QLabel(Pattern("lm301x", u"Ширина вершины A"), GroupBox2), "LabeledEdit3Label");
     CheckBox5 = Named(new QCheckBox(Pattern("lm295", u"Внешняя"), GroupBox2), "CheckBox5");
     Button1 = Named(new QPushButton(QStringLiteral("OK"), this), "Button1");
     Button1->setDefault(true);
@@ -105,8 +108,8 @@ Tcfspec4::Tcfspec4(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Button2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(count);
-    for (QWidget *w : std::initializer_list<QWidget *>{CheckBox1, CheckBox2, CheckBox3, GroupBox1, CheckBox4,
-                                                       GroupBox2})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{CheckBox1, CheckBox2, CheckBox3, GroupBox1, CheckBox4, GroupBox2})
         layout->addWidget(w);
     layout->addLayout(buttons);
 
@@ -197,7 +200,9 @@ void Tcfspec4::Button1Click()
     // A U notch without a top width is a V notch.
     if (v.notchtype == NotchU && ZeroF(v.notchup))
         v.notchtype = NotchV;
-    v.defangletype = RadioButton3->isChecked() ? AngleAny : RadioButton2->isChecked() ? AngleNever : AngleByStep;
+    v.defangletype = RadioButton3->isChecked()   ? AngleAny
+                     : RadioButton2->isChecked() ? AngleNever
+                                                 : AngleByStep;
     NewPieceDefaults = v;
     WriteNewPieceDefaults(v);
 }

@@ -44,8 +44,8 @@ Tdummymod::Tdummymod(dlgprocessor &d, QWidget *parent)
     LabeledEdit1 = NewEdit(this, "LabeledEdit1");
     LabeledEdit2 = NewEdit(this, "LabeledEdit2");
     LabeledEdit3 = NewEdit(this, "LabeledEdit3");
-    LabeledEdit1Label = NewEditLabel(this, "LabeledEdit1", SysMsg(QStringLiteral("sm64"), QStringLiteral("Code")),
-                                     LabeledEdit1);
+    LabeledEdit1Label = NewEditLabel(this, "LabeledEdit1",
+                                     SysMsg(QStringLiteral("sm64"), QStringLiteral("Code")), LabeledEdit1);
     LabeledEdit2Label = NewEditLabel(this, "LabeledEdit2",
                                      SysMsg(QStringLiteral("cm312"), QStringLiteral("Name")), LabeledEdit2);
     LabeledEdit3Label = NewEditLabel(this, "LabeledEdit3",
@@ -61,8 +61,9 @@ Tdummymod::Tdummymod(dlgprocessor &d, QWidget *parent)
     Button2->setObjectName(QStringLiteral("Button2"));
 
     auto *form = new QVBoxLayout(this);
-    for (auto [label, edit] : {std::pair{LabeledEdit1Label, LabeledEdit1}, std::pair{LabeledEdit2Label, LabeledEdit2},
-                               std::pair{LabeledEdit3Label, LabeledEdit3}}) {
+    for (auto [label, edit] :
+         {std::pair{LabeledEdit1Label, LabeledEdit1}, std::pair{LabeledEdit2Label, LabeledEdit2},
+          std::pair{LabeledEdit3Label, LabeledEdit3}}) {
         form->addWidget(label);
         form->addWidget(edit);
     }
@@ -121,8 +122,8 @@ bool Tdummymod::Button1Click()
     // The code names the model's folder in the base: a path typed here would make a model elsewhere.
     const QString code = LabeledEdit1->text().trimmed();
     if (!IsPlainName(code)) {
-        ShowWarning(SubstStr(SysMsg(QStringLiteral("mdlg01"), QStringLiteral("Недопустимый код модели: \"%s\"")),
-                             code));
+        ShowWarning(SubstStr(
+            SysMsg(QStringLiteral("mdlg01"), QStringLiteral("Недопустимый код модели: \"%s\"")), code));
         return false;
     }
     dlgprocessor &dp = model->dp;

@@ -152,8 +152,8 @@ void Tfpathn::FormActivate()
         ListBox1->addItems(bases.items);
     }
     if (!SetDirectory(dp.cm.cpath))
-        ShowError(SubstStr(AdminMsg(QStringLiteral("am122"), QStringLiteral("Папка %s не найдена")),
-                           dp.cm.cpath));
+        ShowError(
+            SubstStr(AdminMsg(QStringLiteral("am122"), QStringLiteral("Папка %s не найдена")), dp.cm.cpath));
     ShowSection();
 }
 

@@ -35,8 +35,8 @@ void FillSizeListBox(QListWidget *list, const SizeRec &sz, const dlgprocessor &d
     const int32_t current = SizeListCurrent(sz, dp);
     // In a multi-select list making an item current must not toggle its selection.
     const QItemSelectionModel::SelectionFlags how = list->selectionMode() == QAbstractItemView::MultiSelection
-                                                         ? QItemSelectionModel::NoUpdate
-                                                         : QItemSelectionModel::ClearAndSelect;
+                                                        ? QItemSelectionModel::NoUpdate
+                                                        : QItemSelectionModel::ClearAndSelect;
     if (current >= 0)
         list->selectionModel()->setCurrentIndex(list->model()->index(current, 0), how);
     QApplication::restoreOverrideCursor();
@@ -167,11 +167,11 @@ void TFSize::FormShow()
     ListBox1->setSelectionMode(onesize ? QAbstractItemView::SingleSelection
                                        : QAbstractItemView::MultiSelection);
     FillSizeListBox(ListBox1, sz, dp);
-    Label1->setText(SubstStr(SysMsg(QStringLiteral("cm114"), QStringLiteral("Таблица размеров: %s")),
-                             sz.stname));
+    Label1->setText(
+        SubstStr(SysMsg(QStringLiteral("cm114"), QStringLiteral("Таблица размеров: %s")), sz.stname));
     Label2->setText(sz.tabname);
-    Label3->setText(SubstInt(SysMsg(QStringLiteral("cm215"), QStringLiteral("Размеров в группе: %i")),
-                             sz.ngr0));
+    Label3->setText(
+        SubstInt(SysMsg(QStringLiteral("cm215"), QStringLiteral("Размеров в группе: %i")), sz.ngr0));
     CheckBox1->setChecked(false);
     ingroup = false;
     bygroup = false;

@@ -252,9 +252,9 @@ TEST_F(SizeChooserTest, OneSizeOfAModel)
     uint16_t size = 0;
     TFSize w;
     WhenModal([&] {
-        for (QWidget *hidden : std::initializer_list<QWidget *>{w.Button3, w.Button4, w.Button5, w.Button6,
-                                                                 w.Button7, w.Button8, w.CheckBox1, w.Button9,
-                                                                 w.LabeledEdit1}) {
+        for (QWidget *hidden :
+             std::initializer_list<QWidget *>{w.Button3, w.Button4, w.Button5, w.Button6, w.Button7,
+                                              w.Button8, w.CheckBox1, w.Button9, w.LabeledEdit1}) {
             SCOPED_TRACE(hidden->objectName().toStdString());
             EXPECT_FALSE(hidden->isVisible());
         }

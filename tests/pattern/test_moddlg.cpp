@@ -73,7 +73,8 @@ TEST_F(ModelDialogTest, FileChooserStartsAtTheGivenFile)
     EXPECT_EQ(request.fileName, QStringLiteral("plan.dat"));
     EXPECT_EQ(request.filter, QStringLiteral("*.*|*.*"));
     Dialogs().ExpectFile(QString());
-    EXPECT_TRUE(ChooseFileByDialog(Home() + QStringLiteral("plan.dat"), QStringLiteral("Plans|*.dat")).isEmpty());
+    EXPECT_TRUE(
+        ChooseFileByDialog(Home() + QStringLiteral("plan.dat"), QStringLiteral("Plans|*.dat")).isEmpty());
     EXPECT_EQ(Dialogs().FileRequests()[1].filter, QStringLiteral("Plans|*.dat"));
 }
 
@@ -123,8 +124,8 @@ TEST_F(ModelDialogTest, NewModelWindowMakesTheModelInTheBase)
 TEST_F(ModelDialogTest, NewModelWindowRefusesCodesThatAreNoFolderName)
 {
     const QStringList before = FoldersBelow(Home());
-    for (const QString &code : {QString(), QStringLiteral("  "), QStringLiteral("../x"), QStringLiteral("a/b"),
-                                QStringLiteral(".."), QStringLiteral("a\\b")}) {
+    for (const QString &code : {QString(), QStringLiteral("  "), QStringLiteral("../x"),
+                                QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("a\\b")}) {
         SCOPED_TRACE(code.toStdString());
         dlgprocessor d = Selection();
         Tdummymod w(d);
@@ -161,8 +162,8 @@ TEST_F(ModelDialogTest, ArchiveWindowListsPackedModelsAndMovesThroughFolders)
     w.dp.cm.cpath = Home() + QStringLiteral("archive");
     w.dp.cm.stpath = false;
     w.FormActivate();
-    EXPECT_EQ(Items(w.FileListBox1), (QStringList{QStringLiteral("a.PCD"), QStringLiteral("b.pck"),
-                                                  QStringLiteral("C.Pcz")}));
+    EXPECT_EQ(Items(w.FileListBox1),
+              (QStringList{QStringLiteral("a.PCD"), QStringLiteral("b.pck"), QStringLiteral("C.Pcz")}));
     EXPECT_EQ(Items(w.DirectoryListBox1), (QStringList{QStringLiteral(".."), QStringLiteral("sub")}));
 
     w.DirectoryListBox1Click(1);

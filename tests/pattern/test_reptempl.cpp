@@ -55,17 +55,16 @@ TEST_F(TemplateNameTest, StoredNamesAndTheirPaths)
     RegIni->WriteString(QStringLiteral("quorin model"), QStringLiteral("PrintDetsForm"), QString());
     GetPrintDetsTemplateName(name);
     EXPECT_TRUE(name.isEmpty());
-    RegIni->WriteString(QStringLiteral("quorin mark"), QStringLiteral("PrintTraceForm"), QStringLiteral("trace"));
+    RegIni->WriteString(QStringLiteral("quorin mark"), QStringLiteral("PrintTraceForm"),
+                        QStringLiteral("trace"));
     GetPrintTraceTemplateName(name);
     EXPECT_EQ(name, QStringLiteral("trace"));
 
     const struct {
         const char *name, *path; // path relative to the home folder
     } cases[] = {
-        {"trace", "depository/trace.fr3"},
-        {"mine.fr3", "depository/mine.fr3"},
-        {"old.frf", "depository/old.frf"},
-        {"C:\\forms\\mine", "forms/mine.fr3"},
+        {"trace", "depository/trace.fr3"},         {"mine.fr3", "depository/mine.fr3"},
+        {"old.frf", "depository/old.frf"},         {"C:\\forms\\mine", "forms/mine.fr3"},
         {"C:\\forms\\mine.fr3", "forms/mine.fr3"},
     };
     for (const auto &c : cases) {
