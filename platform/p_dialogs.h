@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+// Modal results of the program's dialogs.
+constexpr int32_t mrOk = 1;
+constexpr int32_t mrCancel = 2;
+
 // What a box is for; the scripted service of the tests records it with every box.
 enum class TMsgKind { Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
 enum class TMsgIcon { None, Warning, Error };

@@ -115,6 +115,16 @@ bool SendInstanceWake(const QString &name, int32_t timeoutMs)
     return answer == WakeAnswer;
 }
 
+bool InstanceListening(const QString &name, int32_t timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(InstanceSocketPath(name));
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.abort();
+    return true;
+}
+
 TInstanceServer::TInstanceServer(QObject *parent) : QObject(parent) {}
 
 TInstanceServer::~TInstanceServer()

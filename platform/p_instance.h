@@ -34,6 +34,10 @@ void ReleaseInstanceLock(const QString &name);
 // answered. False when nobody listens or the exchange did not finish within timeoutMs.
 bool SendInstanceWake(const QString &name, int32_t timeoutMs);
 
+// True when a program has published the name and accepts connections; nothing is sent, so the program is
+// not woken.
+bool InstanceListening(const QString &name, int32_t timeoutMs);
+
 // The listening end of a published instance. It answers every wake so the sender can end; what the
 // running program does on a wake is its own business (it may connect to woken()).
 class TInstanceServer : public QObject

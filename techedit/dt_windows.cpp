@@ -7,7 +7,10 @@
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
 #include "dt_edit.h"
+#include "f_fsize.h"
 #include "f_techproc.h"
+
+#include <memory>
 
 TTechWindows TechWindows;
 
@@ -16,6 +19,11 @@ void InstallEditorWindows()
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
     TechWindows.TechProc = [] { return ExecTechProc(dtech); };
+    // The chooser works on a copy: the main window takes the chosen size into the document itself.
+    TechWindows.FSize = [](const ModelRec &model, uint16_t &csize) {
+        auto copy = std::make_unique<ModelRec>(model);
+        return SizeChooser().Get1Size(*copy, csize) ? mrOk : mrCancel;
+    };
     // The write dialog's accounting export is the export window of the reports, once that exists.
     AccountingExportHook = [](Ops &doc) {
         if (TechWindows.EOstepExport)

@@ -5,16 +5,13 @@
 #pragma once
 
 #include "dt_root.h"
+#include "p_dialogs.h" // mrOk, mrCancel
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
-
-// Modal results of the dialogs.
-constexpr int32_t mrOk = 1;
-constexpr int32_t mrCancel = 2;
 
 struct TTechWindows {
     // ---- division of labour and work places: each works on CurOps and answers with its modal result ------

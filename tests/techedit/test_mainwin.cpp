@@ -8,6 +8,9 @@
 #include "dt_undo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -330,6 +333,41 @@ TEST_F(MainWinTest, NewWithAChosenModel)
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("OTHER / 4")));
 }
 
+TEST_F(MainWinTest, SizeIsChosenFromTheModelsSizes)
+{
+    WriteAutosaveOf({1, 2});
+    InstallEditorWindows();
+    TdTech &w = Open();
+    SizeRec &sz = CurOps->CurMod.Edit().sz;
+    sz.minsize = 1;
+    sz.maxsize = 3;
+    sz.basesize = 2;
+    sz.nsizes = 3;
+    for (int32_t n = 1; n <= 3; ++n)
+        sz.sizedef[std::size_t(n)] = QStringLiteral("%1-170").arg(44 + 2 * n);
+    CurOps->CurMod.Edit().dp.csize = 2;
+    ASSERT_TRUE(Act("SizeItem")->isEnabled());
+
+    // The chooser opens on the current size; the third is taken.
+    QTimer::singleShot(0, [] {
+        auto *list = QApplication::activeModalWidget()->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentRow(), 1);
+        list->setCurrentRow(2);
+        QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    Act("SizeItem")->trigger();
+    EXPECT_EQ(CurOps->CurMod->dp.csize, 3);
+    EXPECT_EQ(CurOps->ThrSize.SName, QStringLiteral("50-170"));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("50-170")));
+    EXPECT_TRUE(TechModified);
+
+    // Cancel keeps the size.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    Act("SizeItem")->trigger();
+    EXPECT_EQ(CurOps->CurMod->dp.csize, 3);
+}
+
 // ---- import and export
 // -----------------------------------------------------------------------------------------
 
@@ -550,7 +588,7 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     for (const char *name :
          {"ToolButton15",   "ToolButton8",      "ToolButton10", "ToolButton11",    "ExportFileItem",
           "MachDBItem",     "GroupsItem",       "PriceItem",    "PlaceFilterItem", "ManualDivItem",
-          "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "SizeItem",        "TechnologistItem",
+          "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "TechnologistItem",
           "ScreenPrintItem", "KindLoadItem",    "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
@@ -559,7 +597,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     for (const char *name :
          {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
-          "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem"}) {
+          "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem",
+          "SizeItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }

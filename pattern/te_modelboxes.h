@@ -1,5 +1,5 @@
 // The catalogue's records of a model combo box and a model list box shown in, and read back from, the Qt
-// controls of the technology editor's dialogs (technology editor).
+// controls of the model choosers' windows (pattern model store, window side).
 #pragma once
 
 #include "d_modcat.h"

@@ -1,0 +1,216 @@
+// The choosers every model chooser shares: folder and file dialogs, the new-model window and the archive
+// folder window.
+#include "catalog_fixture.h"
+#include "d_moddlg.h"
+#include "f_dummymod.h"
+#include "f_fpathn.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace
+{
+QStringList Items(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+// Every folder below root, for checks that nothing was made where it should not be.
+QStringList FoldersBelow(const QString &root)
+{
+    QStringList folders;
+    QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders.append(it.next());
+    folders.sort();
+    return folders;
+}
+} // namespace
+
+using ModelDialogTest = CatalogTest;
+
+TEST_F(ModelDialogTest, FolderChoosersEndInASlashAndKeepTheStartOnCancel)
+{
+    QString folder;
+    Dialogs().ExpectFolder(Home() + QStringLiteral("archive"));
+    EXPECT_TRUE(ChooseFolderByDialog(Home(), folder));
+    EXPECT_EQ(folder, Home() + QStringLiteral("archive/"));
+    Dialogs().ExpectFolder(QString());
+    EXPECT_FALSE(ChooseFolderByDialog(QStringLiteral("C:\\KORVANTI\\"), folder));
+    EXPECT_EQ(folder, QStringLiteral("C:\\KORVANTI\\"));
+
+    // A model folder takes the selection out of its base.
+    dlgprocessor dp = Selection(QStringLiteral("COAT"));
+    Dialogs().ExpectFolder(QString());
+    EXPECT_FALSE(ChooseModelFolder(dp));
+    EXPECT_EQ(dp.cm.name, QStringLiteral("COAT"));
+    Dialogs().ExpectFolder(Home() + QStringLiteral("archive/"));
+    ASSERT_TRUE(ChooseModelFolder(dp));
+    EXPECT_EQ(dp.cm.cpath, Home() + QStringLiteral("archive"));
+    EXPECT_FALSE(dp.cm.stpath);
+    EXPECT_TRUE(dp.cm.name.isEmpty());
+    EXPECT_TRUE(dp.cm.pathid.isEmpty());
+    EXPECT_TRUE(dp.cm.cmodpath.isEmpty());
+}
+
+TEST_F(ModelDialogTest, FileChooserStartsAtTheGivenFile)
+{
+    Dialogs().ExpectFile(Home() + QStringLiteral("other.dat"));
+    EXPECT_EQ(ChooseFileByDialog(QStringLiteral("C:\\data\\plan.dat"), QString()),
+              Home() + QStringLiteral("other.dat"));
+    ASSERT_EQ(Dialogs().FileRequests().size(), 1u);
+    const TFileDialogRequest &request = Dialogs().FileRequests()[0];
+    EXPECT_EQ(request.initialDir, Home() + QStringLiteral("data"));
+    EXPECT_EQ(request.fileName, QStringLiteral("plan.dat"));
+    EXPECT_EQ(request.filter, QStringLiteral("*.*|*.*"));
+    Dialogs().ExpectFile(QString());
+    EXPECT_TRUE(
+        ChooseFileByDialog(Home() + QStringLiteral("plan.dat"), QStringLiteral("Plans|*.dat")).isEmpty());
+    EXPECT_EQ(Dialogs().FileRequests()[1].filter, QStringLiteral("Plans|*.dat"));
+}
+
+TEST_F(ModelDialogTest, NewModelWindowMakesTheModelInTheBase)
+{
+    dlgprocessor d = Selection();
+    d.cm.csname = QStringLiteral("48");
+    d.cm.modelname = QStringLiteral("Old name");
+    Tdummymod w(d);
+    w.FormActivate();
+    // A model that cannot be loaded shows the caller's names.
+    EXPECT_EQ(w.LabeledEdit1->text(), QStringLiteral("NO_NAME"));
+    EXPECT_EQ(w.LabeledEdit2->text(), QStringLiteral("Old name"));
+    EXPECT_EQ(w.LabeledEdit3->text(), QStringLiteral("48"));
+    EXPECT_EQ(w.ComboBox1->currentText(), QStringLiteral("Common"));
+
+    w.LabeledEdit1->setText(QStringLiteral("JACKET1"));
+    w.LabeledEdit2->setText(QStringLiteral("Jacket"));
+    w.LabeledEdit3->setText(QStringLiteral("50"));
+    w.Button1->click();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_EQ(d.cm.name, QStringLiteral("JACKET1"));
+    EXPECT_EQ(d.cm.modelname, QStringLiteral("Jacket"));
+    EXPECT_EQ(d.cm.csname, QStringLiteral("50"));
+    EXPECT_EQ(d.csize, 1);
+
+    auto model = NewModel();
+    modelnamer namer = Namer(QStringLiteral("JACKET1"));
+    ASSERT_TRUE(LoadModel(*model, namer, false));
+    EXPECT_EQ(model->name, QStringLiteral("Jacket"));
+    EXPECT_EQ(SizeCount(model->sz), 1);
+    EXPECT_EQ(model->sz.sizedef[1], QStringLiteral("50"));
+
+    // Opened again on the existing model: its size is found by name, no size is added.
+    Tdummymod again(d);
+    again.FormActivate();
+    EXPECT_EQ(again.LabeledEdit1->text(), QStringLiteral("JACKET1"));
+    again.LabeledEdit2->setText(QStringLiteral("Jacket, lined"));
+    again.Button1->click();
+    EXPECT_EQ(again.result(), mrOk);
+    ASSERT_TRUE(LoadModel(*model, namer, false));
+    EXPECT_EQ(model->name, QStringLiteral("Jacket, lined"));
+    EXPECT_EQ(SizeCount(model->sz), 1);
+    EXPECT_EQ(d.csize, 1);
+}
+
+TEST_F(ModelDialogTest, NewModelWindowRefusesCodesThatAreNoFolderName)
+{
+    const QStringList before = FoldersBelow(Home());
+    for (const QString &code : {QString(), QStringLiteral("  "), QStringLiteral("../x"),
+                                QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("a\\b")}) {
+        SCOPED_TRACE(code.toStdString());
+        dlgprocessor d = Selection();
+        Tdummymod w(d);
+        w.FormActivate();
+        w.LabeledEdit1->setText(code);
+        Dialogs().ExpectBox(TMsgKind::Warning);
+        w.Button1->click();
+        EXPECT_NE(w.result(), mrOk);
+        EXPECT_EQ(d.cm.name, QStringLiteral("NO_NAME"));
+    }
+    EXPECT_EQ(FoldersBelow(Home()), before);
+}
+
+TEST_F(ModelDialogTest, ArchiveWindowReportsAMissingFolder)
+{
+    Tfpathn w;
+    w.dp = Selection();
+    w.dp.cm.cpath = Home() + QStringLiteral("missing");
+    w.dp.cm.stpath = false;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, Home() + QStringLiteral("missing"));
+    w.FormActivate();
+    EXPECT_TRUE(w.Directory.isEmpty());
+    EXPECT_EQ(w.Edit1->text(), Home() + QStringLiteral("missing"));
+}
+
+TEST_F(ModelDialogTest, ArchiveWindowListsPackedModelsAndMovesThroughFolders)
+{
+    // Packed models in three spellings, and files that only look like them.
+    for (const char *name : {"a.PCD", "b.pck", "C.Pcz", "d.txt", "e.pcd.bak", ".pcd"})
+        WriteFile(QStringLiteral("archive/") + QLatin1String(name), "x");
+    QDir().mkpath(Home() + QStringLiteral("archive/sub"));
+    Tfpathn w;
+    w.dp = Selection();
+    w.dp.cm.cpath = Home() + QStringLiteral("archive");
+    w.dp.cm.stpath = false;
+    w.FormActivate();
+    EXPECT_EQ(Items(w.FileListBox1),
+              (QStringList{QStringLiteral("a.PCD"), QStringLiteral("b.pck"), QStringLiteral("C.Pcz")}));
+    EXPECT_EQ(Items(w.DirectoryListBox1), (QStringList{QStringLiteral(".."), QStringLiteral("sub")}));
+
+    w.DirectoryListBox1Click(1);
+    EXPECT_EQ(w.dp.cm.cpath, Home() + QStringLiteral("archive/sub"));
+    EXPECT_EQ(w.Edit1->text(), Home() + QStringLiteral("archive/sub"));
+    EXPECT_TRUE(Items(w.FileListBox1).isEmpty());
+    w.DirectoryListBox1Click(0);
+    EXPECT_EQ(w.dp.cm.cpath, Home() + QStringLiteral("archive"));
+
+    // OK takes the folder typed into the edit.
+    w.Edit1->setText(Home() + QStringLiteral("archive/sub/"));
+    w.Button1->click();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_EQ(w.dp.cm.cpath, Home() + QStringLiteral("archive/sub"));
+}
+
+TEST_F(ModelDialogTest, ArchiveWindowTakesABaseFromItsList)
+{
+    TwoBases();
+    QDir().mkpath(Home() + QStringLiteral("archive"));
+    Tfpathn w;
+    w.dp = Selection();
+    w.FormActivate();
+    // The list's first row is its heading; the bases follow in the combo's order.
+    ASSERT_EQ(w.ListBox1->count(), w.ComboBox1->count() + 1);
+    EXPECT_EQ(w.ListBox1->currentRow(), w.ComboBox1->currentIndex() + 1);
+    const int archive = w.ComboBox1->findText(QStringLiteral("Archive"));
+    ASSERT_GE(archive, 0);
+    w.ListBox1Click(archive + 1);
+    EXPECT_EQ(w.dp.cm.cpath, Home() + QStringLiteral("archive"));
+    EXPECT_EQ(w.Edit1->text(), Home() + QStringLiteral("archive"));
+    EXPECT_EQ(w.ComboBox1->currentIndex(), archive);
+    EXPECT_EQ(w.Directory, Home() + QStringLiteral("archive"));
+}
+
+TEST_F(ModelDialogTest, ArchiveWindowsFolderButtonClosesWithTheChosenFolder)
+{
+    QDir().mkpath(Home() + QStringLiteral("old"));
+    dlgprocessor dp = Selection(QStringLiteral("COAT"));
+    Dialogs().ExpectFolder(Home() + QStringLiteral("old/"));
+    QTimer::singleShot(0, [] {
+        auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        w->findChild<QToolButton *>(QStringLiteral("SpeedButton1"))->click();
+    });
+    ASSERT_EQ(ExecFpathn(dp), mrOk);
+    EXPECT_EQ(dp.cm.cpath, Home() + QStringLiteral("old"));
+    EXPECT_TRUE(dp.cm.name.isEmpty());
+    EXPECT_FALSE(dp.cm.stpath);
+}
