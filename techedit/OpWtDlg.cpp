@@ -381,12 +381,21 @@ void TOpWtDlg::BitBtn1Click()
         dp().csize = dp().basesize;
     }
     const int32_t k = dp().cloun;
-    const bool existed = FileFound(GetTechFileName(dp().cm, k, true));
+    // The number list shows both name forms, so a technology stored under the older name is one to replace
+    // too; SaveModelTech removes that file once the new one is written.
+    const bool existed = FileFound(GetTechFileName(dp().cm, k, true)) ||
+                         FileFound(GetTechFileName(dp().cm, k, false));
     if (existed && AskYesNo(SubstInt(TechMsg(QStringLiteral("T988")), k), true) != 0)
         return keepOld();
     dp().xf2 = CheckBox1->isChecked();
     const double now = DateTimeToDayNumber(QDateTime::currentDateTime());
     if (existed) {
+        // The replaced technology was created when it was first written, not when this document was.
+        QString comment, author, size;
+        double updated = 0, created = 0;
+        int32_t lines = 0;
+        if (ReadModelTechHeader(dp().cm, k, comment, author, updated, created, lines, size))
+            doc.DateCreate = created;
         doc.DateUpdate = now;
     } else {
         doc.DateCreate = now;

@@ -751,15 +751,3 @@ TOpDlg &OperationDialog(QWidget *owner)
         opDialog = new TOpDlg(owner);
     return *opDialog;
 }
-
-int32_t AddNewOperation(Ops &doc, int32_t clickedIndex, TOpDlg &dialog)
-{
-    Op op;
-    if (!MakeNewOperation(doc, clickedIndex, op))
-        return 0;
-    dialog.curoper = op;
-    dialog.curroute = true;
-    if (dialog.exec() == 2)
-        return 0;
-    return InsertNewOperation(doc, clickedIndex, dialog.curoper);
-}

@@ -309,35 +309,26 @@ TOpDBWrite WriteOpToGroup(Op &op)
 
 bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op)
 {
-    if (doc.NumberOpers >= MaxOpers)
+    const int32_t count = MaxI(doc.NumberOpers, 0);
+    if (count >= MaxOpers)
         return false;
     InitNewOp(op);
     CurGroup = MaxI(CurGroup, 1);
     op.OpGroup = CurGroup;
-    if (doc.NumberOpers == 0)
+    // Numbers are data the user reads: a line added before a line numbered 1 (or 0) still gets number 1.
+    if (count == 0)
         op.OpNum = 1;
-    else if (clickedIndex != 0)
-        op.OpNum = doc.o[ClampI(clickedIndex, 1, doc.NumberOpers)].OpNum - 1;
+    else if (clickedIndex >= 1 && clickedIndex <= count)
+        op.OpNum = MaxI(1, doc.o[clickedIndex].OpNum - 1);
     else
-        op.OpNum = doc.o[doc.NumberOpers].OpNum + 1;
+        op.OpNum = MaxI(1, doc.o[count].OpNum + 1);
     op.LenSeams.ns = 0;
-    for (int32_t i = 1; i <= MaxSeamSegments; ++i)
-        op.LenSeams.s[i][1] = 0;
+    for (auto &segment : op.LenSeams.s)
+        segment[1] = 0;
     op.OpType = 1;
     op.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
                               QStringLiteral("0"), IntToText(CurGroup));
     return true;
-}
-
-int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op)
-{
-    const int32_t p = clickedIndex < 1 || clickedIndex > doc.NumberOpers ? doc.NumberOpers + 1 : clickedIndex;
-    if (!InsertOpAt(doc, p, op))
-        return 0;
-    doc.FormByParts = false;
-    if (&doc == CurOps && OperUndo)
-        OperUndo->PlusUndo();
-    return p;
 }
 
 QStringList ReadAccessoriesList(const QString &fileName)

@@ -95,11 +95,9 @@ enum class TOpDBWrite { NotWritten, NoGroup, Cancelled, Added, Replaced };
 // the user agrees, and the line's code then carries it. A full group is reported and nothing is written.
 TOpDBWrite WriteOpToGroup(Op &op);
 
-// The main window's Add: the new line it offers the dialog, and its insertion after OK at the clicked line
-// (or at the end), with the document's undo snapshot when it is the open technology. False when the
-// document is full.
+// The new line that Add offers the operation dialog, numbered before the clicked line (a line of the
+// document) or after the last one, never below 1. False when the document is full.
 bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op);
-int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op);
 
 // The accessories name list of the database folder: sorted, lines cut to 50 characters; empty, and no file
 // made, when it is missing.

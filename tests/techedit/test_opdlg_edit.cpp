@@ -479,13 +479,15 @@ TEST_F(OpDlgTest, NewOperationOfTheAddCommand)
     EXPECT_EQ(op.OpCode, u"  000000003X"_s);
     ASSERT_TRUE(MakeNewOperation(*doc, 2, op));
     EXPECT_EQ(op.OpNum, 19);
+    ASSERT_TRUE(MakeNewOperation(*doc, 9, op)); // a click beyond the lines numbers after the last
+    EXPECT_EQ(op.OpNum, 31);
 
-    op.OpName = u"new"_s;
-    doc->FormByParts = true;
-    EXPECT_EQ(InsertNewOperation(*doc, 2, op), 2);
-    EXPECT_EQ(GroupNamesOf(*doc), (QStringList{u"op"_s, u"new"_s, u"op"_s, u"op"_s}));
-    EXPECT_FALSE(doc->FormByParts);
-    EXPECT_EQ(InsertNewOperation(*doc, 9, op), 5);
+    // Before a line numbered 1 or 0 the number is still 1.
+    for (int32_t first : {1, 0}) {
+        doc->o.Edit(1).OpNum = first;
+        ASSERT_TRUE(MakeNewOperation(*doc, 1, op));
+        EXPECT_EQ(op.OpNum, 1) << first;
+    }
 
     doc->NumberOpers = MaxOpers;
     EXPECT_FALSE(MakeNewOperation(*doc, 0, op));
