@@ -58,5 +58,6 @@ TDialogService &DialogService();
 // Installs a service (not owned); nullptr puts the Qt one back.
 void SetDialogService(TDialogService *service);
 
-// "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)".
+// "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)"; masks shown
+// in a description are given in Qt's form.
 QString WindowsFilterToQt(const QString &filter);
