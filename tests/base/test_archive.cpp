@@ -345,8 +345,9 @@ TEST_F(ArchiveTest, AccessCodeGatesThePczArchive)
         WriteFile("m.pcz", Pcz(371, c.field, entries));
         EXPECT_EQ(UnpackModelArchive(nullptr, Home() + "m.pcz", Target()), c.result);
         EXPECT_EQ(PromptCount, c.prompts);
-        if (c.result == -1)
+        if (c.result == -1) {
             EXPECT_EQ(PackErrorText, SysMsg("cm018"));
+        }
         // A refused archive leaves no trace.
         EXPECT_EQ(QFileInfo::exists(Target() + "a.dat"), c.result == 1);
         EXPECT_EQ(QFileInfo::exists(Target()), c.result == 1);

@@ -156,9 +156,10 @@ TEST_F(SystTest, DirectPieceFileNamesNeverCollideAndRefuseWhatHasNoName)
     for (int32_t n = 1; n <= 200; ++n)
         for (int32_t s = 1; s <= MaxSizeCount; ++s) {
             const QString name = DirectDetFileName(coat, s, n);
-            if (!name.isEmpty())
+            if (!name.isEmpty()) {
                 EXPECT_TRUE(names.insert(name).second)
                     << "size " << s << " piece " << n << " repeats " << name.toStdString();
+            }
         }
     EXPECT_EQ(names.size(), 192u * 160u + 8u * 64u)
         << "all of 192 pieces in 160 sizes, pieces 193..200 in 64";
