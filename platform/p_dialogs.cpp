@@ -52,9 +52,10 @@ public:
         if (request.beep)
             QApplication::beep();
         QMessageBox box(QApplication::activeWindow());
-        box.setIcon(request.icon == TMsgIcon::Error     ? QMessageBox::Critical
-                    : request.icon == TMsgIcon::Warning ? QMessageBox::Warning
-                                                        : QMessageBox::NoIcon);
+        box.setIcon(request.icon == TMsgIcon::Error         ? QMessageBox::Critical
+                    : request.icon == TMsgIcon::Warning     ? QMessageBox::Warning
+                    : request.icon == TMsgIcon::Information ? QMessageBox::Information
+                                                            : QMessageBox::NoIcon);
         if (!request.caption.isEmpty())
             box.setWindowTitle(request.caption);
         box.setText(request.text);

@@ -9,8 +9,8 @@
 #include <vector>
 
 // What a box is for; the scripted service of the tests records it with every box.
-enum class TMsgKind { Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
-enum class TMsgIcon { None, Warning, Error };
+enum class TMsgKind { Information, Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
+enum class TMsgIcon { None, Information, Warning, Error };
 // The button that ended a box; None when the box was closed with its close box or Escape without a Cancel.
 enum class TMsgButton { None, Ok, Cancel, Yes, No };
 

@@ -192,6 +192,12 @@ bool HasNodeDialog()
     return bool(EditDialogs.MakeNode);
 }
 
+// The load items of Information and the popup's Exit have nothing to do yet; disabled, they promise nothing.
+bool Never()
+{
+    return false;
+}
+
 bool HasFileExport()
 {
     return TechWindows.EOstepExport || TechWindows.ExportTechToTextFile;
@@ -229,6 +235,7 @@ const TNeed Needs[] = {
     {"SizeItem", Has<&TTechWindows::FSize>},
     {"TechnologistItem", Has<&TTechWindows::Techn>},
     {"MakeNodeItem", HasNodeDialog},
+    {"MachLoadItem", Never}, {"PlaceLoadItem", Never}, {"PopupExitItem", Never},
 };
 // Enabled only with at least one line, and with at least two.
 const char *const NeedOneLine[] = {

@@ -553,6 +553,11 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
+    // Commands that have nothing to do yet are off whatever the document holds.
+    for (const char *name : {"MachLoadItem", "PlaceLoadItem", "PopupExitItem"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Act(name)->isEnabled());
+    }
     // The editor's own windows and commands are on.
     for (const char *name :
          {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
