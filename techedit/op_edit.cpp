@@ -6,6 +6,7 @@
 #include "dn_opsdb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_techset.h"
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "p_codepage.h"
@@ -143,12 +144,22 @@ void SetOpTimeForDisplay(Op &op)
         op.OpUchTime = op.OpTime0;
 }
 
+int32_t OpNumLimit(uint8_t node)
+{
+    // A line of a node shows its number after a "." mark.
+    const int32_t digits = GetMemoColWidth(1) - (node != 0 ? 1 : 0);
+    int32_t limit = 9;
+    for (int32_t d = 2; d <= digits && limit < MaxOpNum; ++d)
+        limit = limit * 10 + 9;
+    return std::min(limit, MaxOpNum);
+}
+
 void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
 {
     op.OpName = ReplaceCtrlChars(t.Memo1);
-    op.OpNum = TextIntClamped(t.MaskEdit3, 0, MaxOpNum);
-    op.OpComment = TrimStr(t.Edit4);
     op.OPNode = uint8_t(TextIntClamped(t.Edit14, 0, MaxNodeNumbers));
+    op.OpNum = TextIntClamped(t.MaskEdit3, 0, OpNumLimit(op.OPNode));
+    op.OpComment = TrimStr(t.Edit4);
     int32_t group = 0;
     if (TextToInt(TrimStr(t.MaskEdit1), group))
         op.OpGroup = group;

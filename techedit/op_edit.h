@@ -68,6 +68,10 @@ QString ComposeOpDlgCode(const TOpDlgTexts &t);
 // back into the box; a text that is no number reads as 0, but the group keeps the old group. An operation
 // divided over several places keeps its places; any other has its place record reset to its one place.
 void ReadOpDlgTexts(TOpDlgTexts &t, Op &op);
+// The largest operation number the dialog takes for a line of this node (0: none): the largest the view's
+// number column shows whole at the width it is set to, less the node mark, and never above MaxOpNum (the
+// file's ten-character field holds any of them).
+int32_t OpNumLimit(uint8_t node);
 // The place time the norm time is taken from: the full time, unless the operation is divided.
 void SetOpTimeForDisplay(Op &op);
 bool OpIsDivided(const Op &op);

@@ -35,9 +35,17 @@ TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
          timeBox, u"0"_s},
         {"time not a number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"abc"_s; }, time, 0,
          timeBox, u"abc"_s},
+        // The view's number column is four characters wide: a line of a node gives one to its "." mark.
         {"operation number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit3 = u"20000"_s; },
-         [](const Op &op) { return double(op.OpNum); }, 10000,
-         [](const TOpDlgTexts &t) { return t.MaskEdit3; }, u"10000"_s},
+         [](const Op &op) { return double(op.OpNum); }, 9999,
+         [](const TOpDlgTexts &t) { return t.MaskEdit3; }, u"9999"_s},
+        {"operation number in a node", TimeUnitSeconds,
+         [](TOpDlgTexts &t) {
+             t.MaskEdit3 = u"5000"_s;
+             t.Edit14 = u"3"_s;
+         },
+         [](const Op &op) { return double(op.OpNum); }, 999, [](const TOpDlgTexts &t) { return t.MaskEdit3; },
+         u"999"_s},
         {"node", TimeUnitSeconds, [](TOpDlgTexts &t) { t.Edit14 = u"300"_s; },
          [](const Op &op) { return double(op.OPNode); }, 255, [](const TOpDlgTexts &t) { return t.Edit14; },
          u"255"_s},
