@@ -13,6 +13,7 @@
 #include "dt_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
+#include "p_instance.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,6 +41,10 @@ void WriteTestReport()
 
 int main(int argc, char *argv[])
 {
+    // Qt looks into the session's runtime folder while it starts and warns when there is none; the private
+    // folder that the instance lock falls back to serves it as well.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(InstanceRuntimeDir()));
     QApplication app(argc, argv);
     InitBaseServices(QCoreApplication::applicationFilePath());
     OpenTechMsgFile();
