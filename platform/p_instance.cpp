@@ -41,7 +41,7 @@ bool PrivateFolder(const QString &dir)
 {
     const QByteArray path = QFile::encodeName(dir);
     QDir().mkpath(dir);
-    struct stat st {};
+    struct stat st = {};
     if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         return false;
     return (st.st_mode & 077) == 0 || chmod(path.constData(), 0700) == 0;

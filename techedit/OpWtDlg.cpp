@@ -78,10 +78,11 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"));
     BitBtn2 = NewButton(this, "BitBtn2", TechMsg(QStringLiteral("TWRITECANCEL"), QStringLiteral("Отмена")));
     Button1 = NewButton(this, "Button1", TechMsg(QStringLiteral("TWRITEDELETE"), QStringLiteral("Удалить")));
-    Button2 =
-        NewButton(this, "Button2", TechMsg(QStringLiteral("TWRITEREFRESH"), QStringLiteral("Обновить список")));
+    Button2 = NewButton(this, "Button2",
+                        TechMsg(QStringLiteral("TWRITEREFRESH"), QStringLiteral("Обновить список")));
     Button2->setVisible(IsModelFastSearch());
-    CheckBox1 = new QCheckBox(TechMsg(QStringLiteral("TWRITEEXPORT"), QStringLiteral("Экспорт Остепин")), this);
+    CheckBox1 =
+        new QCheckBox(TechMsg(QStringLiteral("TWRITEEXPORT"), QStringLiteral("Экспорт Остепин")), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
     auto *grid = new QGridLayout(this);
@@ -386,8 +387,8 @@ void TOpWtDlg::BitBtn1Click()
     const int32_t k = dp().cloun;
     // The number list shows both name forms, so a technology stored under the older name is one to replace
     // too; SaveModelTech removes that file once the new one is written.
-    const bool existed = FileFound(GetTechFileName(dp().cm, k, true)) ||
-                         FileFound(GetTechFileName(dp().cm, k, false));
+    const bool existed =
+        FileFound(GetTechFileName(dp().cm, k, true)) || FileFound(GetTechFileName(dp().cm, k, false));
     if (existed && AskYesNo(SubstInt(TechMsg(QStringLiteral("T988")), k), true) != 0)
         return keepOld();
     dp().xf2 = CheckBox1->isChecked();

@@ -353,7 +353,8 @@ TEditOutcome NameTest(Ops &doc)
     if (repeated)
         ShowError(TechMsg(QStringLiteral("T37")));
     else
-        ShowInformation(TechMsg(QStringLiteral("TNAMETESTOK"), QStringLiteral("Наименования операций не повторяются.")));
+        ShowInformation(
+            TechMsg(QStringLiteral("TNAMETESTOK"), QStringLiteral("Наименования операций не повторяются.")));
     doc.FormByParts = false;
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, -1);

@@ -216,7 +216,8 @@ protected:
     // pieces, with the sample technology stored as its technology 1 and the status carrying the mark of it.
     void WriteSampleModel()
     {
-        // The status file records when it was written: the sample's day, so that the set is the same each time.
+        // The status file records when it was written: the sample's day, so that the set is the same each
+        // time.
         const auto clock = StatusClock;
         StatusClock = [] { return QDateTime(QDate(2025, 12, 14), QTime(12, 0)); };
         auto model = std::make_unique<ModelRec>();
@@ -325,7 +326,8 @@ TEST_F(DefaultDataTest, ScreenshotOfTheSampleTechnology)
 }
 
 // A first start on a home laid out from data/: Read lists the sample model with its technology and opens it;
-// Write stores it as technology 2, which Read then lists too. The dialogs run modal, as the program runs them.
+// Write stores it as technology 2, which Read then lists too. The dialogs run modal, as the program runs
+// them.
 TEST_F(DefaultDataTest, FreshHomeReadsAndWritesTheSampleModelsTechnologies)
 {
     for (const QString &file : FilesBelow(DataDir)) {
@@ -348,7 +350,8 @@ TEST_F(DefaultDataTest, FreshHomeReadsAndWritesTheSampleModelsTechnologies)
             ASSERT_NE(dlg, nullptr);
             models = items(dlg->findChild<QListWidget *>(QStringLiteral("ListBox1")));
             techs = items(dlg->findChild<QListWidget *>(QStringLiteral("ListBox2")));
-            auto *button = dlg->findChild<QPushButton *>(ok ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn2"));
+            auto *button =
+                dlg->findChild<QPushButton *>(ok ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn2"));
             // A dialog that cannot be answered is closed all the same, so that the test ends.
             if (button && button->isEnabled()) {
                 button->click();

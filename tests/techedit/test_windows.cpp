@@ -70,7 +70,6 @@ struct TCaption {
     bool value = false;
 };
 
-
 void CollectMenu(const QString &where, QMenu *menu, std::vector<TCaption> &out, bool titled = true)
 {
     if (titled)
@@ -217,9 +216,9 @@ TEST_P(WindowTextsTest, EveryDialogFitsALaptopScreen)
         EXPECT_LE(hint.height(), screen.height());
         // A title bar keeps about 120 pixels for its icon and buttons; the rest shows the title uncut.
         if (qobject_cast<QDialog *>(w)) {
-            EXPECT_GE(w->width(), QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                                          .horizontalAdvance(w->windowTitle()) + 120)
-                << w->windowTitle().toStdString();
+            const int title =
+                QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(w->windowTitle());
+            EXPECT_GE(w->width(), title + 120) << w->windowTitle().toStdString();
         }
         w->hide();
     }
