@@ -149,10 +149,18 @@ bool IsRawKey(const QString &s)
     return section.match(s).hasMatch() || bare.match(s).hasMatch();
 }
 
-// Latin texts that are the same in both languages.
+// A label may show a value in Latin letters (a path, a code, a value's name "A1"); words of English read
+// differently: three letters or more, no digits, no path.
+bool LooksLikeEnglishWords(const QString &s)
+{
+    static const QRegularExpression words(u"^[A-Za-z][A-Za-z .,:()-]{2,}$"_s);
+    return words.match(s).hasMatch();
+}
+
+// Latin texts that are the same in both languages: a button's "OK" and the program's name.
 bool SharedText(const QString &s)
 {
-    static const QStringList shared{u"OK"_s};
+    static const QStringList shared{u"OK"_s, u"KRVTechn"_s};
     return shared.contains(s.trimmed());
 }
 
@@ -195,6 +203,8 @@ TEST_P(WindowTextsTest, EveryCaptionIsInTheChosenLanguage)
                 EXPECT_FALSE(HasCyrillic(text)) << "Russian text";
             } else if (!c.value) {
                 EXPECT_TRUE(HasCyrillic(text) || !HasLatin(text) || SharedText(text)) << "English text";
+            } else {
+                EXPECT_FALSE(LooksLikeEnglishWords(text) && !SharedText(text)) << "English text";
             }
         }
         w->hide();
