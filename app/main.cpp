@@ -15,6 +15,7 @@
 #include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
+#include "p_instance.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,6 +43,10 @@ void WriteTestReport()
 
 int main(int argc, char *argv[])
 {
+    // Qt looks into the session's runtime folder while it starts and warns when there is none; the private
+    // folder that the instance lock falls back to serves it as well.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(InstanceRuntimeDir()));
     QApplication app(argc, argv);
     InitBaseServices(QCoreApplication::applicationFilePath());
     OpenTechMsgFile();

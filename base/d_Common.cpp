@@ -587,7 +587,7 @@ QString FloatToFixed(double x, int32_t w, int32_t d)
         intPart += idx < int(digits.size()) ? digits[std::size_t(idx)] : '0';
     }
     if (intPart.empty())
-        intPart = "0";
+        intPart.push_back('0');
     for (int k = 1; k <= d; ++k) {
         const int idx = exponent + k;
         fracPart += idx >= 0 && idx < int(digits.size()) ? digits[std::size_t(idx)] : '0';

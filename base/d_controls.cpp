@@ -8,9 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -332,6 +335,49 @@ void ShowTextNotFound(const QString &text)
 }
 
 // ---- controls -----------------------------------------------------------------------------------------
+
+namespace
+{
+class TScrollingBody final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    // QScrollArea's own hint is a fixed few dozen lines; this one is the body's, less what the screen lacks.
+    QSize sizeHint() const override
+    {
+        const QSize body = widget() ? widget()->sizeHint() : QSize();
+        const int frame = 2 * frameWidth();
+        QSize hint(body.width() + frame + verticalScrollBar()->sizeHint().width(), body.height() + frame);
+        // Room for the title bar, the buttons and the dialog's margins.
+        if (const QScreen *s = screen())
+            hint.setHeight(std::min(hint.height(), s->availableGeometry().height() - 160));
+        return hint;
+    }
+};
+} // namespace
+
+QScrollArea *ScrollingBody(QWidget *owner, QLayout *body)
+{
+    auto *area = new TScrollingBody(owner);
+    area->setObjectName(QStringLiteral("ScrollingBody"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto *content = new QWidget(area);
+    body->setContentsMargins(0, 0, 0, 0);
+    content->setLayout(body);
+    area->setWidget(content);
+    return area;
+}
+
+void SetWholeTitle(QWidget *window, const QString &title)
+{
+    window->setWindowTitle(title);
+    // The title bar's icon and buttons take about 120 pixels beside the text.
+    const int needed =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 120;
+    window->setMinimumWidth(std::max(window->minimumWidth(), needed));
+}
 
 void EnableControlGroup(QWidget *container, bool on)
 {

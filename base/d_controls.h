@@ -10,10 +10,12 @@
 
 class QAction;
 class QFont;
+class QLayout;
 class QListWidget;
 class QMenu;
 class QPainter;
 class QRect;
+class QScrollArea;
 class QTableView;
 class QTableWidget;
 class QTextEdit;
@@ -72,6 +74,12 @@ void ShowTextNotFound(const QString &text);
 // ---- controls -----------------------------------------------------------------------------------------
 
 void EnableControlGroup(QWidget *container, bool on);
+// The body of a form that cannot shrink (everything but its row of buttons), in a scroll area owned by owner:
+// as tall as the body where the screen has room and scrolling where it has not, so that the buttons below it
+// stay on a small screen.
+QScrollArea *ScrollingBody(QWidget *owner, QLayout *body);
+// Sets a small window's title and keeps the window wide enough for the title bar to show it whole.
+void SetWholeTitle(QWidget *window, const QString &title);
 void EnableGroupExcept(QWidget *group, bool on, const QString &name);
 
 // ---- popup menus --------------------------------------------------------------------------------------

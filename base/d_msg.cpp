@@ -313,6 +313,12 @@ void ShowShortCutText(QAction *action)
 
 // ---- message boxes ------------------------------------------------------------------------------------
 
+void ShowInformation(const QString &text)
+{
+    ShowBox(TMsgKind::Information, SysMsg(QStringLiteral("KRVINFO"), QStringLiteral("Информация")), text,
+            {TMsgButton::Ok}, TMsgButton::Ok, TMsgIcon::Information, false);
+}
+
 void ShowWarning(const QString &text)
 {
     ShowBox(TMsgKind::Warning, SysMsg(QStringLiteral("cm008"), QStringLiteral("Warning")), text,

@@ -64,6 +64,8 @@ void ShowShortCutText(QAction *action);
 
 // ---- message boxes ------------------------------------------------------------------------------------
 
+// A box that tells of a success: no warning sign, no beep.
+void ShowInformation(const QString &text);
 void ShowWarning(const QString &text);
 void ShowError(const QString &text);
 void ShowFatal(const QString &text);

@@ -1,5 +1,6 @@
 #include "f_pswrd.h"
 
+#include "d_controls.h"
 #include "d_msg.h"
 #include "d_users.h"
 
@@ -82,7 +83,7 @@ void Tpass::FormCreate()
 
 void Tpass::FormActivate()
 {
-    setWindowTitle(AdminMsg(QStringLiteral("adm07"), QStringLiteral("KORVANTI >> password")));
+    SetWholeTitle(this, AdminMsg(QStringLiteral("adm07"), QStringLiteral("KORVANTI >> password")));
     Edit1->clear();
     Edit1->setFocus();
     npass = 0;

@@ -52,9 +52,10 @@ public:
         if (request.beep)
             QApplication::beep();
         QMessageBox box(QApplication::activeWindow());
-        box.setIcon(request.icon == TMsgIcon::Error     ? QMessageBox::Critical
-                    : request.icon == TMsgIcon::Warning ? QMessageBox::Warning
-                                                        : QMessageBox::NoIcon);
+        box.setIcon(request.icon == TMsgIcon::Error         ? QMessageBox::Critical
+                    : request.icon == TMsgIcon::Warning     ? QMessageBox::Warning
+                    : request.icon == TMsgIcon::Information ? QMessageBox::Information
+                                                            : QMessageBox::NoIcon);
         if (!request.caption.isEmpty())
             box.setWindowTitle(request.caption);
         box.setText(request.text);
@@ -157,11 +158,19 @@ QString WindowsFilterToQt(const QString &filter)
         QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString &m : masks)
             m = m.trimmed();
-        const QString text = parts[i].trimmed();
-        // A description that already shows its masks keeps its text.
-        filters << (text.endsWith(QLatin1Char(')'))
-                        ? text
-                        : text + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        QString text = parts[i].trimmed();
+        // The "@" of a text meant to be looked up is not part of what the user reads.
+        if (text.startsWith(QLatin1Char('@')))
+            text.remove(0, 1);
+        // Qt reads the masks from the last brackets, split at blanks: a description that shows its masks in
+        // the Windows form ("(*.tch;*.pth)") has them put back in Qt's.
+        const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+        if (text.endsWith(QLatin1Char(')')) && open >= 0) {
+            const QString shown = text.mid(open + 1, text.size() - open - 2);
+            if (shown.contains(QLatin1Char('*')) || shown.contains(QLatin1Char('?')))
+                text = text.left(open).trimmed();
+        }
+        filters << text + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }

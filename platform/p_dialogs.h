@@ -13,8 +13,8 @@ constexpr int32_t mrOk = 1;
 constexpr int32_t mrCancel = 2;
 
 // What a box is for; the scripted service of the tests records it with every box.
-enum class TMsgKind { Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
-enum class TMsgIcon { None, Warning, Error };
+enum class TMsgKind { Information, Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
+enum class TMsgIcon { None, Information, Warning, Error };
 // The button that ended a box; None when the box was closed with its close box or Escape without a Cancel.
 enum class TMsgButton { None, Ok, Cancel, Yes, No };
 
@@ -62,5 +62,6 @@ TDialogService &DialogService();
 // Installs a service (not owned); nullptr puts the Qt one back.
 void SetDialogService(TDialogService *service);
 
-// "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)".
+// "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)"; masks shown
+// in a description are given in Qt's form.
 QString WindowsFilterToQt(const QString &filter);

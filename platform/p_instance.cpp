@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -34,13 +35,33 @@ QString InstanceFileBase(const QString &name)
     return InstanceRuntimeDir() + QStringLiteral("/krv-") + QString::fromLatin1(digest.left(32));
 }
 
+// A folder of this user alone: made when missing, refused when it is a link or another user's, its rights
+// narrowed to the owner.
+bool PrivateFolder(const QString &dir)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    QDir().mkpath(dir);
+    struct stat st = {};
+    if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || chmod(path.constData(), 0700) == 0;
+}
+
 } // namespace
 
 QString InstanceRuntimeDir()
 {
+    // Without a session runtime folder Qt would warn at every start; a private folder of our own serves as
+    // well, provided nobody else can have made it first.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/krv-runtime-") + QString::number(getuid());
+        if (PrivateFolder(dir))
+            return dir;
+        const QString home = QDir::homePath() + QStringLiteral("/.cache/KORVANTI/runtime");
+        PrivateFolder(home);
+        return home;
+    }
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/krv-runtime-") + QString::number(getuid());
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;

@@ -9,7 +9,9 @@
 class QLocalServer;
 
 // The folder of this user's lock files and sockets: the runtime folder of the session ($XDG_RUNTIME_DIR),
-// which belongs to the user alone, so two users never see each other's instances.
+// which belongs to the user alone, so two users never see each other's instances. Without one, a folder of
+// the user's own in the temporary folder ("krv-runtime-<uid>"), or below ~/.cache/KORVANTI when that one is
+// a link or another user's.
 QString InstanceRuntimeDir();
 // The lock file and the socket of an instance name. Any name is accepted: it is reduced to a digest, so a
 // suffix typed on the command line can never reach outside the runtime folder.

@@ -1,6 +1,7 @@
 #include "CalcTDlg.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "dt_time.h"
 #include "dt_windows.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -83,7 +85,6 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
     setWindowTitle(Tech("T1410", u"Расчет времени выполнения"));
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    layout->addLayout(grid);
 
     int32_t row = 0;
     const auto heading = [&](const char *key, const char16_t *text) {
@@ -150,6 +151,7 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    layout->addWidget(ScrollingBody(this, grid));
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });

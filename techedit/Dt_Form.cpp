@@ -138,7 +138,7 @@ const TCaption Captions[] = {
     {"LabourMenu", "T175", u"Разделение труда", false},
     {"ManualDivItem", "T176", u"Ручной набор операций", false},
     {"LabourConPartsItem", "T177", u"Связать участки", false},
-    {"AutoDivItem", "", u"Algorithm  I   (Work type)", false},
+    {"AutoDivItem", "TMAINAUTODIV", u"Algorithm  I   (Work type)", false},
     {"WorkPlanItem", "T178", u"Планировка рабочих мест", false},
     {"SettingsMenu", "T179", u"Настройки", false},
     {"PrintSetItem", "T180", u"Печати", false},
@@ -149,7 +149,7 @@ const TCaption Captions[] = {
     {"SizeItem", "T185", u"Размер", false},
     {"Model2Item", "T186", u"Изделие", false},
     {"TechnologistItem", "T187", u"Технолог", false},
-    {"HeaderItem", "", u"Заголовок", false},
+    {"HeaderItem", "TMAINHEADER", u"Заголовок", false},
     {"CopyItem", "T188", u"Копировать", false},
     {"CutItem", "T189", u"Вырезать", false},
     {"PasteItem", "T190", u"Вставить", false},
@@ -192,6 +192,12 @@ bool HasNodeDialog()
     return bool(EditDialogs.MakeNode);
 }
 
+// The load items of Information and the popup's Exit have nothing to do yet; disabled, they promise nothing.
+bool Never()
+{
+    return false;
+}
+
 bool HasFileExport()
 {
     return TechWindows.EOstepExport || TechWindows.ExportTechToTextFile;
@@ -229,6 +235,7 @@ const TNeed Needs[] = {
     {"SizeItem", Has<&TTechWindows::FSize>},
     {"TechnologistItem", Has<&TTechWindows::Techn>},
     {"MakeNodeItem", HasNodeDialog},
+    {"MachLoadItem", Never}, {"PlaceLoadItem", Never}, {"PopupExitItem", Never},
 };
 // Enabled only with at least one line, and with at least two.
 const char *const NeedOneLine[] = {
@@ -286,6 +293,47 @@ private:
     std::unique_ptr<Ops> copy_;
     bool modified_;
 };
+
+// Answers every box with its default without showing it; the rest goes to the service it stands in for.
+class TQuietBoxes final : public TDialogService
+{
+public:
+    TQuietBoxes() : outer_(DialogService()) { SetDialogService(this); }
+    ~TQuietBoxes() override { SetDialogService(&outer_); }
+    TMsgButton MessageBox(const TMsgBoxRequest &request) override { return request.defaultButton; }
+    bool FileDialog(const TFileDialogRequest &request, QString &fileName) override
+    {
+        return outer_.FileDialog(request, fileName);
+    }
+    bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override
+    {
+        return outer_.FolderDialog(title, startDir, folder);
+    }
+    bool ColorDialog(int32_t &color) override { return outer_.ColorDialog(color); }
+    bool FontDialog(QFont &font) override { return outer_.FontDialog(font); }
+    void RequestQuit() override { outer_.RequestQuit(); }
+
+private:
+    TDialogService &outer_;
+};
+
+// Reads an imported technology file into doc. A file whose header cannot be read is no technology: the
+// reader says nothing of it, so it is tried quietly first and reported here once, with the file's name.
+bool ReadImportedTech(const QString &file, const QString &shownName, Ops &doc)
+{
+    bool header = false;
+    {
+        const TQuietBoxes quiet;
+        header = LoadTechFile(file, doc, true, false);
+    }
+    if (!header) {
+        ShowReadError(shownName);
+        return false;
+    }
+    // A damage further on has been reported by the reader, which keeps the lines read before it.
+    LoadTechFile(file, doc, false, false);
+    return true;
+}
 
 } // namespace
 
@@ -1126,20 +1174,21 @@ void TdTech::ImportClick()
     QString name;
     if (!DialogService().FileDialog(request, name))
         return;
+    // The open document stays as it is until the file has shown itself to be a technology.
+    auto read = std::make_unique<Ops>();
     if (QFileInfo(name).suffix().compare(QStringLiteral("pth"), Qt::CaseInsensitive) == 0) {
         const QString temp = MakeTempFileName();
         const bool unpacked = UnpackSingleFile(name, temp);
-        if (unpacked)
-            LoadTechFile(temp, *CurOps, false, false);
+        const bool taken = unpacked && ReadImportedTech(temp, name, *read);
         QFile::remove(temp);
-        if (!unpacked) {
-            // Nothing was read: the open document and its changed mark stay as they are.
+        if (!unpacked)
             ShowReadError(name);
+        if (!taken)
             return;
-        }
-    } else {
-        LoadTechFile(name, *CurOps, false, false);
+    } else if (!ReadImportedTech(name, name, *read)) {
+        return;
     }
+    *CurOps = *read;
     // A model that can be read brings its record (sizes and all); a failed read would spoil the model name
     // that RefreshModelRecord keeps, so it is tried on a copy.
     auto probe = std::make_unique<ModelRec>(*CurOps->CurMod);

@@ -47,7 +47,8 @@ QPushButton *NewButton(QWidget *owner, const char *name, const QString &text)
 TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("OpWtDlg"));
-    setWindowTitle(QStringLiteral("Запись технологической последовательности"));
+    setWindowTitle(
+        TechMsg(QStringLiteral("T1000"), QStringLiteral("Запись технологической последовательности")));
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -65,20 +66,23 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label1 = NewLabel(this, "Label1");
-    Label2 = NewLabel(this, "Label2", QStringLiteral("Path"));
+    Label2 = NewLabel(this, "Label2", TechMsg(QStringLiteral("TSTOREPATH"), QStringLiteral("Path")));
     Label3 = NewLabel(this, "Label3", TechMsg(QStringLiteral("T980"), QStringLiteral("Комментарий")));
     Label4 = NewLabel(this, "Label4");
-    Label5 = NewLabel(this, "Label5", QStringLiteral("Size"));
-    Label6 = NewLabel(this, "Label6", QStringLiteral("Operations number"));
-    Label7 = NewLabel(this, "Label7", QStringLiteral("Номер последовательности"));
-    Label8 = NewLabel(this, "Label8", QStringLiteral("Технолог"));
+    Label5 = NewLabel(this, "Label5", TechMsg(QStringLiteral("T983"), QStringLiteral("Size")));
+    Label6 = NewLabel(this, "Label6", TechMsg(QStringLiteral("T984"), QStringLiteral("Operations number")));
+    Label7 = NewLabel(this, "Label7",
+                      TechMsg(QStringLiteral("TWRITENUMBER"), QStringLiteral("Номер последовательности")));
+    Label8 = NewLabel(this, "Label8", TechMsg(QStringLiteral("T986"), QStringLiteral("Технолог")));
     Label9 = NewLabel(this, "Label9", TechMsg(QStringLiteral("T981"), QStringLiteral("Model")));
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"));
-    BitBtn2 = NewButton(this, "BitBtn2", QStringLiteral("Отмена"));
-    Button1 = NewButton(this, "Button1", QStringLiteral("Удалить"));
-    Button2 = NewButton(this, "Button2", QStringLiteral("Обновить список"));
+    BitBtn2 = NewButton(this, "BitBtn2", TechMsg(QStringLiteral("TWRITECANCEL"), QStringLiteral("Отмена")));
+    Button1 = NewButton(this, "Button1", TechMsg(QStringLiteral("TWRITEDELETE"), QStringLiteral("Удалить")));
+    Button2 = NewButton(this, "Button2",
+                        TechMsg(QStringLiteral("TWRITEREFRESH"), QStringLiteral("Обновить список")));
     Button2->setVisible(IsModelFastSearch());
-    CheckBox1 = new QCheckBox(QStringLiteral("Экспорт Остепин"), this);
+    CheckBox1 =
+        new QCheckBox(TechMsg(QStringLiteral("TWRITEEXPORT"), QStringLiteral("Экспорт Остепин")), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
     auto *grid = new QGridLayout(this);
@@ -381,12 +385,21 @@ void TOpWtDlg::BitBtn1Click()
         dp().csize = dp().basesize;
     }
     const int32_t k = dp().cloun;
-    const bool existed = FileFound(GetTechFileName(dp().cm, k, true));
+    // The number list shows both name forms, so a technology stored under the older name is one to replace
+    // too; SaveModelTech removes that file once the new one is written.
+    const bool existed =
+        FileFound(GetTechFileName(dp().cm, k, true)) || FileFound(GetTechFileName(dp().cm, k, false));
     if (existed && AskYesNo(SubstInt(TechMsg(QStringLiteral("T988")), k), true) != 0)
         return keepOld();
     dp().xf2 = CheckBox1->isChecked();
     const double now = DateTimeToDayNumber(QDateTime::currentDateTime());
     if (existed) {
+        // The replaced technology was created when it was first written, not when this document was.
+        QString comment, author, size;
+        double updated = 0, created = 0;
+        int32_t lines = 0;
+        if (ReadModelTechHeader(dp().cm, k, comment, author, updated, created, lines, size))
+            doc.DateCreate = created;
         doc.DateUpdate = now;
     } else {
         doc.DateCreate = now;

@@ -2,6 +2,7 @@
 
 #include "CalcTDlg.h"
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_globl.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -84,7 +86,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
         return b;
     };
 
-    auto *layout = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout;
 
     // Name, number, comment, node, group.
     auto *nameBox = new QGroupBox(Tech("T461", u"Операция"), this);
@@ -276,7 +279,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    outer->addWidget(ScrollingBody(this, layout));
+    outer->addLayout(buttons);
 
     ComboBox7->addItems(KindLetterList);
     ComboBox8->addItems(OpTypeLetterList());
@@ -750,16 +754,4 @@ TOpDlg &OperationDialog(QWidget *owner)
     if (!opDialog)
         opDialog = new TOpDlg(owner);
     return *opDialog;
-}
-
-int32_t AddNewOperation(Ops &doc, int32_t clickedIndex, TOpDlg &dialog)
-{
-    Op op;
-    if (!MakeNewOperation(doc, clickedIndex, op))
-        return 0;
-    dialog.curoper = op;
-    dialog.curroute = true;
-    if (dialog.exec() == 2)
-        return 0;
-    return InsertNewOperation(doc, clickedIndex, dialog.curoper);
 }

@@ -95,7 +95,3 @@ private:
 
 // The one operation dialog of the run, created on first use.
 TOpDlg &OperationDialog(QWidget *owner);
-
-// The main window's Add: a new operation edited in the dialog (with curroute) and, after OK, inserted into
-// the document at the clicked line or at the end. The line where it went, or 0 (a full document, Cancel).
-int32_t AddNewOperation(Ops &doc, int32_t clickedIndex, TOpDlg &dialog);

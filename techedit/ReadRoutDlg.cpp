@@ -67,7 +67,8 @@ void DeleteTechFiles(modelnamer &namer, int32_t n)
 TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ReadRoutDlg"));
-    setWindowTitle(QStringLiteral("Чтение технологической последовательности"));
+    setWindowTitle(
+        TechMsg(QStringLiteral("T950"), QStringLiteral("Чтение технологической последовательности")));
     LoadGlobalSettings();
     InitDlgProcessor(dp0);
     InitDlgProcessor(curdp);
@@ -84,7 +85,7 @@ TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
     ComboBox2->setEditable(true);
     ComboBox2->setEditText(QStringLiteral("*"));
     Label1 = NewLabel(this, "Label1");
-    Label2 = NewLabel(this, "Label2", QStringLiteral("Path"));
+    Label2 = NewLabel(this, "Label2", TechMsg(QStringLiteral("TSTOREPATH"), QStringLiteral("Path")));
     Label3 = NewLabel(this, "Label3", QStringLiteral("Comment"));
     Label4 = NewLabel(this, "Label4", TechMsg(QStringLiteral("T951"), QStringLiteral("Фильтр")));
     Label5 = NewLabel(this, "Label5", QStringLiteral("Size"));

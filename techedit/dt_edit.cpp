@@ -8,6 +8,7 @@
 #include "dt_render.h"
 #include "dt_sortops.h"
 #include "dt_undo.h"
+#include "op_edit.h"
 
 #include <algorithm>
 #include <array>
@@ -166,22 +167,7 @@ TEditOutcome AddOperation(Ops &doc, TEditPlace &place)
     if (!EditDialogs.EditOperation)
         return {};
     Op line;
-    InitNewOp(line);
-    CurGroup = MaxI(CurGroup, 1);
-    line.OpGroup = CurGroup;
-    // Numbers are data the user reads: a line added before line 1 numbered 1 still gets a number of 1.
-    if (count == 0)
-        line.OpNum = 1;
-    else if (IsDocLine(doc, place.ClickedOpIndex))
-        line.OpNum = MaxI(1, doc.o[place.ClickedOpIndex].OpNum - 1);
-    else
-        line.OpNum = MaxI(1, doc.o[count].OpNum + 1);
-    line.LenSeams.ns = 0;
-    for (auto &segment : line.LenSeams.s)
-        segment[0] = 0;
-    line.OpType = 1;
-    line.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
-                                QStringLiteral("0"), QString::number(CurGroup));
+    MakeNewOperation(doc, place.ClickedOpIndex, line);
     if (EditDialogs.EditOperation(line, true) != EditModalOk)
         return {};
     const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;
@@ -366,7 +352,8 @@ TEditOutcome NameTest(Ops &doc)
     if (repeated)
         ShowError(TechMsg(QStringLiteral("T37")));
     else
-        ShowWarning(QStringLiteral("OK"));
+        ShowInformation(
+            TechMsg(QStringLiteral("TNAMETESTOK"), QStringLiteral("Наименования операций не повторяются.")));
     doc.FormByParts = false;
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, -1);

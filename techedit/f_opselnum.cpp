@@ -1,6 +1,7 @@
 #include "f_opselnum.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "dn_globl.h"
@@ -29,7 +30,7 @@ void StoreOpNumRange(QLineEdit *from, QLineEdit *to)
 TOpSelNumDlg::TOpSelNumDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("OpSelNumDlg"));
-    setWindowTitle(QStringLiteral("Выбор операций"));
+    SetWholeTitle(this, TechMsg(QStringLiteral("T830"), QStringLiteral("Выбор операций")));
     const auto label = [this](const char *name) {
         auto *l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -79,7 +80,7 @@ TOpSelNumDlg::TOpSelNumDlg(QWidget *parent) : QDialog(parent)
 
 void TOpSelNumDlg::FormShow()
 {
-    setWindowTitle(TechMsg(QStringLiteral("T830"), QStringLiteral("Выбор операций")));
+    SetWholeTitle(this, TechMsg(QStringLiteral("T830"), QStringLiteral("Выбор операций")));
     Label1->setText(TechMsg(QStringLiteral("T831"), QStringLiteral("Первая операция")));
     Label2->setText(TechMsg(QStringLiteral("T832"), QStringLiteral("Последняя операция")));
     OkBtn->setText(TechMsg(QStringLiteral("T833"), QStringLiteral("OK")));

@@ -1,6 +1,7 @@
 #include "f_settime.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_windows.h"
@@ -26,7 +27,7 @@ float TimeFactorFromText(const QString &text)
 TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SetTime"));
-    setWindowTitle(QStringLiteral("Изменение времени операций"));
+    SetWholeTitle(this, TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
     Label1 = new QLabel(TechMsg(QStringLiteral("T1151"), QStringLiteral("Коэффициент  (0.1-10)")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
@@ -55,7 +56,7 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
 
 void TSetTime::FormActivate()
 {
-    setWindowTitle(TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
+    SetWholeTitle(this, TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
     Edit1->setText(FloatToShortText(TimeFactor));
 }
 

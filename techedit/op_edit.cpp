@@ -6,6 +6,7 @@
 #include "dn_opsdb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_techset.h"
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "p_codepage.h"
@@ -143,12 +144,22 @@ void SetOpTimeForDisplay(Op &op)
         op.OpUchTime = op.OpTime0;
 }
 
+int32_t OpNumLimit(uint8_t node)
+{
+    // A line of a node shows its number after a "." mark.
+    const int32_t digits = GetMemoColWidth(1) - (node != 0 ? 1 : 0);
+    int32_t limit = 9;
+    for (int32_t d = 2; d <= digits && limit < MaxOpNum; ++d)
+        limit = limit * 10 + 9;
+    return std::min(limit, MaxOpNum);
+}
+
 void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
 {
     op.OpName = ReplaceCtrlChars(t.Memo1);
-    op.OpNum = TextIntClamped(t.MaskEdit3, 0, MaxOpNum);
-    op.OpComment = TrimStr(t.Edit4);
     op.OPNode = uint8_t(TextIntClamped(t.Edit14, 0, MaxNodeNumbers));
+    op.OpNum = TextIntClamped(t.MaskEdit3, 0, OpNumLimit(op.OPNode));
+    op.OpComment = TrimStr(t.Edit4);
     int32_t group = 0;
     if (TextToInt(TrimStr(t.MaskEdit1), group))
         op.OpGroup = group;
@@ -309,35 +320,26 @@ TOpDBWrite WriteOpToGroup(Op &op)
 
 bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op)
 {
-    if (doc.NumberOpers >= MaxOpers)
+    const int32_t count = MaxI(doc.NumberOpers, 0);
+    if (count >= MaxOpers)
         return false;
     InitNewOp(op);
     CurGroup = MaxI(CurGroup, 1);
     op.OpGroup = CurGroup;
-    if (doc.NumberOpers == 0)
+    // Numbers are data the user reads: a line added before a line numbered 1 (or 0) still gets number 1.
+    if (count == 0)
         op.OpNum = 1;
-    else if (clickedIndex != 0)
-        op.OpNum = doc.o[ClampI(clickedIndex, 1, doc.NumberOpers)].OpNum - 1;
+    else if (clickedIndex >= 1 && clickedIndex <= count)
+        op.OpNum = MaxI(1, doc.o[clickedIndex].OpNum - 1);
     else
-        op.OpNum = doc.o[doc.NumberOpers].OpNum + 1;
+        op.OpNum = MaxI(1, doc.o[count].OpNum + 1);
     op.LenSeams.ns = 0;
-    for (int32_t i = 1; i <= MaxSeamSegments; ++i)
-        op.LenSeams.s[i][1] = 0;
+    for (auto &segment : op.LenSeams.s)
+        segment[1] = 0;
     op.OpType = 1;
     op.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
                               QStringLiteral("0"), IntToText(CurGroup));
     return true;
-}
-
-int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op)
-{
-    const int32_t p = clickedIndex < 1 || clickedIndex > doc.NumberOpers ? doc.NumberOpers + 1 : clickedIndex;
-    if (!InsertOpAt(doc, p, op))
-        return 0;
-    doc.FormByParts = false;
-    if (&doc == CurOps && OperUndo)
-        OperUndo->PlusUndo();
-    return p;
 }
 
 QStringList ReadAccessoriesList(const QString &fileName)

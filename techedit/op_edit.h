@@ -68,6 +68,10 @@ QString ComposeOpDlgCode(const TOpDlgTexts &t);
 // back into the box; a text that is no number reads as 0, but the group keeps the old group. An operation
 // divided over several places keeps its places; any other has its place record reset to its one place.
 void ReadOpDlgTexts(TOpDlgTexts &t, Op &op);
+// The largest operation number the dialog takes for a line of this node (0: none): the largest the view's
+// number column shows whole at the width it is set to, less the node mark, and never above MaxOpNum (the
+// file's ten-character field holds any of them).
+int32_t OpNumLimit(uint8_t node);
 // The place time the norm time is taken from: the full time, unless the operation is divided.
 void SetOpTimeForDisplay(Op &op);
 bool OpIsDivided(const Op &op);
@@ -95,11 +99,9 @@ enum class TOpDBWrite { NotWritten, NoGroup, Cancelled, Added, Replaced };
 // the user agrees, and the line's code then carries it. A full group is reported and nothing is written.
 TOpDBWrite WriteOpToGroup(Op &op);
 
-// The main window's Add: the new line it offers the dialog, and its insertion after OK at the clicked line
-// (or at the end), with the document's undo snapshot when it is the open technology. False when the
-// document is full.
+// The new line that Add offers the operation dialog, numbered before the clicked line (a line of the
+// document) or after the last one, never below 1. False when the document is full.
 bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op);
-int32_t InsertNewOperation(Ops &doc, int32_t clickedIndex, const Op &op);
 
 // The accessories name list of the database folder: sorted, lines cut to 50 characters; empty, and no file
 // made, when it is missing.

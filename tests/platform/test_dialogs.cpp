@@ -4,11 +4,19 @@
 #include <gtest/gtest-spi.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+using namespace Qt::Literals::StringLiterals;
 
 TEST(DialogFilters, WindowsFiltersBecomeQtNameFilters)
 {
@@ -20,6 +28,9 @@ TEST(DialogFilters, WindowsFiltersBecomeQtNameFilters)
         {"two masks", "Text|*.txt;*.text", "Text (*.txt *.text)"},
         {"two pairs", "Settings|*.krv|All files|*.*", "Settings (*.krv);;All files (*.*)"},
         {"description showing its masks", "Settings (*.krv)|*.krv", "Settings (*.krv)"},
+        {"description showing Windows masks", "Routing (*.tch;*.pth)|*.tch;*.pth", "Routing (*.tch *.pth)"},
+        {"text key mark dropped", "@Packed routing (*.pth)|*.pth", "Packed routing (*.pth)"},
+        {"brackets without masks are text", "Models (old)|*.mdl", "Models (old) (*.mdl)"},
         {"dangling description dropped", "Settings|*.krv|Odd", "Settings (*.krv)"},
         {"empty", "", ""},
     };
@@ -80,6 +91,46 @@ TEST_F(QtDialogServiceTest, ClickedButtonIsTheResult)
     r.defaultButton = TMsgButton::Yes;
     EXPECT_EQ(RunBox(r, [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }), TMsgButton::No);
     EXPECT_EQ(shownDefault, QMessageBox::Yes);
+}
+
+// A folder with "a.tch", "B.TCH" and "c.txt": the routing filter of Import shows both technologies, whatever
+// the letter case of their names.
+TEST_F(QtDialogServiceTest, FileDialogListsEveryMaskWithoutRegardToCase)
+{
+    const QString folder = Home() + u"/import"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *name : {"a.tch", "B.TCH", "c.txt"}) {
+        QFile f(folder + u'/' + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TFileDialogRequest request;
+    request.filter = u"Routing (*.tch;*.pth)|*.tch;*.pth|All files |*.*"_s;
+    request.initialDir = folder;
+    request.mustExist = true;
+    QStringList filters, shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        auto *view = dialog->findChild<QListView *>(u"listView"_s);
+        auto *model = view ? qobject_cast<QFileSystemModel *>(view->model()) : nullptr;
+        if (model) {
+            const auto names = [&] {
+                QStringList list;
+                for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                    list << model->index(row, 0, view->rootIndex()).data().toString();
+                list.sort();
+                return list;
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return names().size() >= 2; }, 3000));
+            shown = names();
+        }
+        dialog->reject();
+    });
+    QString name;
+    EXPECT_FALSE(DialogService().FileDialog(request, name));
+    EXPECT_EQ(filters, (QStringList{u"Routing (*.tch *.pth)"_s, u"All files (*.*)"_s}));
+    EXPECT_EQ(shown, (QStringList{u"B.TCH"_s, u"a.tch"_s}));
 }
 
 // The scripted service is what keeps tests honest about boxes: it must fail on every surprise.

@@ -10,7 +10,10 @@
 #include <QLockFile>
 #include <QSysInfo>
 
+#include <functional>
 #include <future>
+
+#include <unistd.h>
 
 namespace
 {
@@ -121,3 +124,66 @@ TEST_F(InstanceTest, SocketLeftByADeadProcessDoesNotBlockListening)
 }
 
 } // namespace
+
+namespace
+{
+QStringList qtMessages;
+void RecordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    qtMessages << text;
+}
+} // namespace
+
+// With no session runtime folder the program falls back, without a word, to a folder of the user's own; a
+// folder of that name that is a link (or another user's) is never used.
+TEST_F(InstanceTest, WithoutASessionRuntimeFolderAPrivateOneIsUsedQuietly)
+{
+    const QString temp = Home() + QStringLiteral("tmp");
+    const QString expected = temp + QStringLiteral("/krv-runtime-") + QString::number(getuid());
+    const QString fallback = QDir::homePath() + QStringLiteral("/.cache/KORVANTI/runtime");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    qunsetenv("XDG_RUNTIME_DIR");
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+        QString dir;
+    };
+    const Case cases[] = {
+        {"made when missing", [] {}, expected},
+        {"an open folder is narrowed",
+         [&] {
+             QDir().mkpath(expected);
+             QFile::setPermissions(expected, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::ExeOther);
+         },
+         expected},
+        {"a link is refused",
+         [&] {
+             QDir().mkpath(Home() + QStringLiteral("elsewhere"));
+             ASSERT_TRUE(QFile::link(Home() + QStringLiteral("elsewhere"), expected));
+         },
+         fallback},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(RecordMessage);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(temp).removeRecursively();
+        QDir().mkpath(temp);
+        c.prepare();
+        qtMessages.clear();
+        EXPECT_EQ(InstanceRuntimeDir(), c.dir);
+        EXPECT_EQ(qtMessages, QStringList());
+        EXPECT_EQ(QFileInfo(c.dir).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(Acquire(QStringLiteral("KRVTECH") + QString::fromLatin1(c.name).left(4)),
+                  InstanceLockResult::Acquired);
+    }
+    qInstallMessageHandler(previous);
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+}

@@ -8,6 +8,8 @@ namespace
 const char *KindName(TMsgKind kind)
 {
     switch (kind) {
+    case TMsgKind::Information:
+        return "Information";
     case TMsgKind::Warning:
         return "Warning";
     case TMsgKind::Error:

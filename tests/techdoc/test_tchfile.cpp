@@ -409,8 +409,9 @@ TEST_F(TchFileTest, EveryFormatReadsToTheDocumentItHolds)
         // Times stored in minutes by formats 342 to 368 read as seconds.
         EXPECT_FLOAT_EQ(op.OpTime0, 40.5f);
         EXPECT_FLOAT_EQ(op.OpUchTime, 40.5f);
-        if (c.storedPlaceTimes)
+        if (c.storedPlaceTimes) {
             EXPECT_FLOAT_EQ(op.OPUCh.tim[1], 10.25f);
+        }
         EXPECT_FLOAT_EQ(op.OpPrice, 0.045f);
         EXPECT_EQ(op.OPKvali, 3);
         EXPECT_EQ(op.oppeop[0].Tabnum, u"T-0042      "_s);

@@ -213,8 +213,9 @@ TEST_F(CalcTTest, TypedValuesCascade)
         } else {
             ExpectConsistent();
         }
-        if (c.k == 16 || c.k == 17)
+        if (c.k == 16 || c.k == 17) {
             EXPECT_NEAR(e.A[8], 12 * e.A[16] * e.A[17], 1e-4);
+        }
         if (c.k <= 3 || c.k == 10 || c.k == 11) {
             const double l = CalcSeamMinutes(op.LenSeams, e.A[1], e.A[2], e.A[3]);
             EXPECT_NEAR(e.A[4], l * e.A[10] * (1 + 0.01 * e.A[11]) * 60, 1e-4);
@@ -225,9 +226,11 @@ TEST_F(CalcTTest, TypedValuesCascade)
     const auto before = e.A;
     e.Typed(12, u"99"_s);
     EXPECT_FLOAT_EQ(e.A[12], 99);
-    for (int32_t k = 1; k <= 20; ++k)
-        if (k != 12)
+    for (int32_t k = 1; k <= 20; ++k) {
+        if (k != 12) {
             EXPECT_FLOAT_EQ(e.A[k], before[k]) << k;
+        }
+    }
 }
 
 // Out-of-range or unreadable input brings the previous value back into the box; an empty box changes

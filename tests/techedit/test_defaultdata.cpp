@@ -3,16 +3,27 @@
 // into data/ instead of comparing.
 #include "mainwin_fixture.h"
 
+#include "d_modcat.h"
+#include "d_model.h"
+#include "d_modsel.h"
+#include "d_modstat.h"
 #include "dn_opsdb.h"
 #include "dt_mashdb.h"
 #include "dt_norm.h"
 #include "dt_techset.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace
 {
@@ -195,7 +206,47 @@ protected:
         ASSERT_TRUE(SaveOpsGroup(2, *SampleGroup(QStringLiteral("Влажно-тепловая обработка"), {3, 5, 11})));
         ASSERT_TRUE(SaveGroupNode(1, 1, *SampleGroup(QStringLiteral("Обработка вытачек"), {2, 3})));
 
-        ASSERT_TRUE(SaveTechFile(AutosaveFileName(), *SampleTechnology()));
+        // The autosave of a last run on the sample, with the choice of model that Read opens on.
+        *CurOps = *SampleTechnology();
+        ASSERT_TRUE(WriteAutosave());
+        WriteSampleModel();
+    }
+
+    // The model the sample technology belongs to: SKIRT01 in the common model base, three sizes and no
+    // pieces, with the sample technology stored as its technology 1 and the status carrying the mark of it.
+    void WriteSampleModel()
+    {
+        // The status file records when it was written: the sample's day, so that the set is the same each
+        // time.
+        const auto clock = StatusClock;
+        StatusClock = [] { return QDateTime(QDate(2025, 12, 14), QTime(12, 0)); };
+        auto model = std::make_unique<ModelRec>();
+        InitModelRec(*model, false);
+        InitDlgProcessor(model->dp);
+        SetModelBase(model->dp, 0);
+        model->dp.cm.name = QStringLiteral("SKIRT01");
+        model->name = QStringLiteral("Юбка прямая");
+        SizeRec &sz = model->sz;
+        sz.stname = QStringLiteral("170");
+        sz.nsizes = 3;
+        for (int32_t k = 1; k <= 3; ++k) {
+            sz.sizedef[std::size_t(k)] = QStringLiteral("%1-170").arg(42 + 2 * k);
+            sz.usesize[std::size_t(k)] = true;
+        }
+        sz.minsize = 1;
+        sz.basesize = 1;
+        sz.maxsize = 3;
+        ASSERT_TRUE(QDir().mkpath(ModelFolder(model->dp.cm)));
+        ASSERT_TRUE(SaveModelRec(*model));
+        modelnamer namer = model->dp.cm;
+        QString status;
+        ReadModStatus(namer, false, status);
+        ASSERT_FALSE(namer.errx);
+        PutBitW(namer.status, StatusHasTechnologies, true);
+        ASSERT_TRUE(WriteModStatusOf(namer));
+        modelnamer tech = model->dp.cm;
+        ASSERT_TRUE(SaveTechFile(GetTechFileName(tech, 1, true), *SampleTechnology()));
+        StatusClock = clock;
     }
 
     // Every file below the folder, by its path relative to it.
@@ -272,4 +323,69 @@ TEST_F(DefaultDataTest, ScreenshotOfTheSampleTechnology)
     const QString path = QStringLiteral(QT_TESTCASE_BUILDDIR "/mainwin.png");
     ASSERT_TRUE(w.grab().save(path));
     EXPECT_TRUE(QFileInfo(path).size() > 0);
+}
+
+// A first start on a home laid out from data/: Read lists the sample model with its technology and opens it;
+// Write stores it as technology 2, which Read then lists too. The dialogs run modal, as the program runs
+// them.
+TEST_F(DefaultDataTest, FreshHomeReadsAndWritesTheSampleModelsTechnologies)
+{
+    for (const QString &file : FilesBelow(DataDir)) {
+        QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+        ASSERT_TRUE(QFile::copy(DataDir + file, Work() + file));
+    }
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const auto items = [](const QListWidget *list) {
+        QStringList texts;
+        for (int i = 0; list && i < list->count(); ++i)
+            texts << list->item(i)->text().trimmed();
+        return texts;
+    };
+    // Runs the read dialog: what its two lists held, then OK or Cancel.
+    const auto read = [&](bool ok, QStringList &models, QStringList &techs) {
+        QTimer::singleShot(0, [&, ok] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            ASSERT_NE(dlg, nullptr);
+            models = items(dlg->findChild<QListWidget *>(QStringLiteral("ListBox1")));
+            techs = items(dlg->findChild<QListWidget *>(QStringLiteral("ListBox2")));
+            auto *button =
+                dlg->findChild<QPushButton *>(ok ? QStringLiteral("BitBtn1") : QStringLiteral("BitBtn2"));
+            // A dialog that cannot be answered is closed all the same, so that the test ends.
+            if (button && button->isEnabled()) {
+                button->click();
+            } else {
+                ADD_FAILURE() << "the dialog's button is disabled";
+                static_cast<QDialog *>(dlg)->reject();
+            }
+        });
+        w.ReadTechClick();
+    };
+
+    QStringList models, techs;
+    CurOps->NumberOpers = 0; // the sample technology comes back from the model's folder
+    read(true, models, techs);
+    EXPECT_TRUE(models.contains(QStringLiteral("SKIRT01")));
+    EXPECT_EQ(techs, QStringList{QStringLiteral("1")});
+    EXPECT_EQ(CurOps->NumberOpers, int32_t(std::size(SampleLines)));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("SKIRT01")));
+
+    QTimer::singleShot(0, [] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QComboBox *>(QStringLiteral("ComboBox3"))->setEditText(QStringLiteral("2"));
+        auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        if (ok && ok->isEnabled()) {
+            ok->click();
+        } else {
+            ADD_FAILURE() << "OK of the write dialog is disabled";
+            dlg->reject();
+        }
+    });
+    w.WriteTechClick();
+    EXPECT_TRUE(QFileInfo::exists(BasePath + QStringLiteral("/SKIRT01.$/2.tch")));
+
+    read(false, models, techs);
+    EXPECT_EQ(techs, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }

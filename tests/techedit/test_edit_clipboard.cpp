@@ -162,8 +162,9 @@ TEST_F(EditTest, PasteStopsAtTheCapacity)
             Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
         EXPECT_EQ(PasteLines(Doc(), place, clip).Refresh, c.pasted);
         EXPECT_EQ(Doc().NumberOpers, c.pasted ? c.lines + 11 : c.lines);
-        if (c.pasted)
+        if (c.pasted) {
             EXPECT_EQ(Doc().o[5].OpName, u"L1"_s);
+        }
     }
 }
 

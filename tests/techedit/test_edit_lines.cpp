@@ -323,7 +323,8 @@ TEST_F(EditTest, NameTestRenamesRepeatsAndTellsWhichBox)
     NameTest(Doc());
     EXPECT_EQ(Names(), (QStringList{u"A"_s, u"A2"_s, u"B"_s, u"A3"_s}));
 
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"OK"_s);
+    // No repeat left: a sentence in an information box.
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, TechMsg(u"TNAMETESTOK"_s));
     NameTest(Doc());
     EXPECT_EQ(Names(), (QStringList{u"A"_s, u"A2"_s, u"B"_s, u"A3"_s}));
 }

@@ -426,14 +426,39 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     EXPECT_EQ(CurOps->NumberOpers, 2);
     EXPECT_FALSE(Act("ToolButton20")->isEnabled());
 
-    // A packed file that is not one: the read error names it, and undo still has the document before.
-    // Nothing was read, so edits of the open document still bring the save question.
+    // Files that are no technology: one read error names each, and the open document, its title and its
+    // changed mark stay; undo still has the document before.
     w.RefreshTechView(TMark::Changed, 1);
-    const QString bad = WriteFile(QStringLiteral("bad.pth"), QByteArray("not packed"));
-    Dialogs().ExpectFile(bad);
-    Dialogs().ExpectBox(TMsgKind::Error);
-    w.ImportClick();
-    EXPECT_TRUE(TechModified);
+    const QString title = w.windowTitle();
+    const QString text = WriteFile(QStringLiteral("notes.txt"), QByteArray("shopping list\r\nmilk\r\n"));
+    const QString packedText = Home() + QStringLiteral("notes.pth");
+    ASSERT_TRUE(PackSingleFile(text, packedText));
+    // Six header lines that read, with 900 lines announced: the reader warns of it itself.
+    const QString tooLong =
+        WriteFile(QStringLiteral("long.tch"), QByteArray("c\r\n1\r\n46\r\n1 0 0 371\r\n0\r\n900 0\r\n"));
+    struct Case {
+        const char *name;
+        QString file;
+        TMsgKind box;
+    };
+    const Case cases[] = {
+        {"packed file that is not packed", WriteFile(QStringLiteral("bad.pth"), QByteArray("not packed")),
+         TMsgKind::Error},
+        {"text file", text, TMsgKind::Error},
+        {"empty file", WriteFile(QStringLiteral("empty.tch"), QByteArray()), TMsgKind::Error},
+        {"packed text file", packedText, TMsgKind::Error},
+        {"line count beyond the capacity", tooLong, TMsgKind::Error},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs().ExpectFile(c.file);
+        Dialogs().ExpectBox(c.box, TMsgButton::Ok, QFileInfo(c.file).fileName());
+        w.ImportClick();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(w.windowTitle(), title);
+        EXPECT_TRUE(TechModified);
+    }
     w.UndoClick();
     EXPECT_EQ(CurOps->NumberOpers, 2);
 }
@@ -590,6 +615,11 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
           "MachDBItem",     "GroupsItem",       "PriceItem",    "PlaceFilterItem", "ManualDivItem",
           "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "TechnologistItem",
           "ScreenPrintItem", "KindLoadItem",    "SetupItem"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Act(name)->isEnabled());
+    }
+    // Commands that have nothing to do yet are off whatever the document holds.
+    for (const char *name : {"MachLoadItem", "PlaceLoadItem", "PopupExitItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }

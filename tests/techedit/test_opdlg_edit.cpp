@@ -35,9 +35,17 @@ TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
          timeBox, u"0"_s},
         {"time not a number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.LabeledEdit7 = u"abc"_s; }, time, 0,
          timeBox, u"abc"_s},
+        // The view's number column is four characters wide: a line of a node gives one to its "." mark.
         {"operation number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit3 = u"20000"_s; },
-         [](const Op &op) { return double(op.OpNum); }, 10000,
-         [](const TOpDlgTexts &t) { return t.MaskEdit3; }, u"10000"_s},
+         [](const Op &op) { return double(op.OpNum); }, 9999,
+         [](const TOpDlgTexts &t) { return t.MaskEdit3; }, u"9999"_s},
+        {"operation number in a node", TimeUnitSeconds,
+         [](TOpDlgTexts &t) {
+             t.MaskEdit3 = u"5000"_s;
+             t.Edit14 = u"3"_s;
+         },
+         [](const Op &op) { return double(op.OpNum); }, 999, [](const TOpDlgTexts &t) { return t.MaskEdit3; },
+         u"999"_s},
         {"node", TimeUnitSeconds, [](TOpDlgTexts &t) { t.Edit14 = u"300"_s; },
          [](const Op &op) { return double(op.OPNode); }, 255, [](const TOpDlgTexts &t) { return t.Edit14; },
          u"255"_s},
@@ -479,13 +487,15 @@ TEST_F(OpDlgTest, NewOperationOfTheAddCommand)
     EXPECT_EQ(op.OpCode, u"  000000003X"_s);
     ASSERT_TRUE(MakeNewOperation(*doc, 2, op));
     EXPECT_EQ(op.OpNum, 19);
+    ASSERT_TRUE(MakeNewOperation(*doc, 9, op)); // a click beyond the lines numbers after the last
+    EXPECT_EQ(op.OpNum, 31);
 
-    op.OpName = u"new"_s;
-    doc->FormByParts = true;
-    EXPECT_EQ(InsertNewOperation(*doc, 2, op), 2);
-    EXPECT_EQ(GroupNamesOf(*doc), (QStringList{u"op"_s, u"new"_s, u"op"_s, u"op"_s}));
-    EXPECT_FALSE(doc->FormByParts);
-    EXPECT_EQ(InsertNewOperation(*doc, 9, op), 5);
+    // Before a line numbered 1 or 0 the number is still 1.
+    for (int32_t first : {1, 0}) {
+        doc->o.Edit(1).OpNum = first;
+        ASSERT_TRUE(MakeNewOperation(*doc, 1, op));
+        EXPECT_EQ(op.OpNum, 1) << first;
+    }
 
     doc->NumberOpers = MaxOpers;
     EXPECT_FALSE(MakeNewOperation(*doc, 0, op));

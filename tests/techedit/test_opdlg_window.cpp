@@ -5,7 +5,9 @@
 
 #include "CalcTDlg.h"
 #include "OperDlgN.h"
+#include "dt_edit.h"
 #include "dt_norm.h"
+#include "dt_windows.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -111,7 +113,8 @@ TEST_F(OpDlgWindowTest, NameSearchAndPickByName)
     EXPECT_EQ(dlg.curoper.OpMachName, u"1022 M"_s);
 }
 
-// The main window's Add command, run with the dialog modal as the main window runs it.
+// The main window's Add command, with the operation dialog modal as the program installs it: the first line
+// is numbered 1, so a line added before it is numbered 1 too.
 TEST_F(OpDlgWindowTest, NewOperationIsAddedToTheOpenTechnology)
 {
     for (int32_t n : {1, 2}) {
@@ -120,13 +123,16 @@ TEST_F(OpDlgWindowTest, NewOperationIsAddedToTheOpenTechnology)
         InsertOpAt(*CurOps, CurOps->NumberOpers + 1, line);
     }
     CurGroup = 2;
-    TOpDlg dlg;
+    InstallEditorWindows();
+    TOpDlg &dlg = OperationDialog(nullptr);
     WhenModal([&dlg] {
+        EXPECT_EQ(dlg.curoper.OpNum, 3);
         Find<QPlainTextEdit>(dlg, "Memo1")->setPlainText(u"Пришить карман"_s);
         Type(Find<QLineEdit>(dlg, "LabeledEdit7"), u"40"_s);
         Click(dlg, "OKBtn");
     });
-    ASSERT_EQ(AddNewOperation(*CurOps, 0, dlg), 3);
+    TEditPlace place;
+    ASSERT_EQ(AddOperation(*CurOps, place).Select, 3);
     const Op &added = CurOps->o[3];
     EXPECT_EQ(added.OpName, u"Пришить карман"_s);
     EXPECT_EQ(added.OpNum, 3);
@@ -137,9 +143,20 @@ TEST_F(OpDlgWindowTest, NewOperationIsAddedToTheOpenTechnology)
     EXPECT_EQ(CurOps->NumberOpers, 3);
     EXPECT_EQ(CurGroup, 2);
 
+    WhenModal([&dlg] {
+        EXPECT_EQ(dlg.curoper.OpNum, 1);
+        Find<QPlainTextEdit>(dlg, "Memo1")->setPlainText(u"Первая"_s);
+        Click(dlg, "OKBtn");
+    });
+    place.ClickedOpIndex = 1;
+    ASSERT_EQ(AddOperation(*CurOps, place).Select, 1);
+    EXPECT_EQ(CurOps->o[1].OpNum, 1);
+    EXPECT_EQ(CurOps->o[1].OpName, u"Первая"_s);
+
     WhenModal([&dlg] { Click(dlg, "CancelBtn"); });
-    EXPECT_EQ(AddNewOperation(*CurOps, 1, dlg), 0);
-    EXPECT_EQ(CurOps->NumberOpers, 3);
+    EXPECT_FALSE(AddOperation(*CurOps, place).Refresh);
+    EXPECT_EQ(CurOps->NumberOpers, 4);
+    delete &dlg;
 }
 
 TEST_F(OpDlgWindowTest, CalculatorResultIsWrittenBack)

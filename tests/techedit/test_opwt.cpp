@@ -97,29 +97,51 @@ TEST_F(OpWtTest, ANewNumberIsWrittenWithItsCreationDateAndTheMark)
     EXPECT_TRUE(HasTechMark(u"COAT"_s));
 }
 
-TEST_F(OpWtTest, AnExistingNumberIsAskedForAndKeepsItsCreationDate)
+// COAT keeps technology 1 only under the older name "#wRouten.1" and technology 2 as "2.tch", both created
+// on day 46005.5; the open document was created on another day.
+TEST_F(OpWtTest, AnExistingNumberOfEitherNameFormIsAskedForAndKeepsItsCreationDate)
 {
-    CurOps->DateCreate = 45000;
-    const QByteArray before = ReadBytes(ModelDir(u"COAT"_s) + u"2.tch"_s);
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"2"_s);
-    dlg->BitBtn1Click();
-    EXPECT_EQ(dlg->result(), 0);
-    EXPECT_EQ(ReadBytes(ModelDir(u"COAT"_s) + u"2.tch"_s), before);
-    EXPECT_EQ(CurOps->ComComment, u"my comment"_s);
+    struct Case {
+        const char *name;
+        int32_t number;
+        const char *file;
+    };
+    const Case cases[] = {{"older name form", 1, "#wRouten.1"}, {"current name form", 2, "2.tch"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QString::number(c.number);
+        const QString stored = ModelDir(u"COAT"_s) + QLatin1String(c.file);
+        CurOps->DateCreate = 45000;
+        CurOps->ComComment = u"my comment"_s;
+        Number(number);
+        const QByteArray before = ReadBytes(stored);
+        ASSERT_FALSE(before.isEmpty());
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, number);
+        dlg->BitBtn1Click();
+        EXPECT_EQ(dlg->result(), 0);
+        EXPECT_EQ(ReadBytes(stored), before);
+        EXPECT_EQ(CurOps->ComComment, u"my comment"_s);
+        EXPECT_EQ(CurOps->DateCreate, 45000);
 
-    comment->setText(u"again"_s);
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"2"_s);
-    dlg->BitBtn1Click();
-    EXPECT_EQ(dlg->result(), 1);
-    EXPECT_EQ(CurOps->DateCreate, 45000);
-    EXPECT_GT(CurOps->DateUpdate, 46000);
-    QString c, a, s;
-    double u = 0, cr = 0;
-    int32_t n = 0;
-    modelnamer namer = Ref(u"COAT"_s).cm;
-    ASSERT_TRUE(ReadModelTechHeader(namer, 2, c, a, u, cr, n, s));
-    EXPECT_EQ(c, u"again"_s);
-    EXPECT_EQ(n, 4);
+        comment->setText(u"again"_s);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, number);
+        dlg->BitBtn1Click();
+        EXPECT_EQ(dlg->result(), 1);
+        EXPECT_EQ(CurOps->DateCreate, 46005.5);
+        EXPECT_GT(CurOps->DateUpdate, 46000);
+        // One file of the number is left, in the current form.
+        EXPECT_TRUE(QFile::exists(ModelDir(u"COAT"_s) + number + u".tch"_s));
+        EXPECT_FALSE(QFile::exists(ModelDir(u"COAT"_s) + u"#wRouten."_s + number));
+        QString cm, a, s;
+        double u = 0, cr = 0;
+        int32_t n = 0;
+        modelnamer namer = Ref(u"COAT"_s).cm;
+        ASSERT_TRUE(ReadModelTechHeader(namer, c.number, cm, a, u, cr, n, s));
+        EXPECT_EQ(cm, u"again"_s);
+        EXPECT_EQ(cr, 46005.5);
+        EXPECT_EQ(n, 4);
+        dlg->setResult(0);
+    }
 }
 
 TEST_F(OpWtTest, AnotherModelIsAskedForAndTakesItsBaseSize)

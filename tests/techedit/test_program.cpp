@@ -3,8 +3,11 @@
 #include "krv_test.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include <unistd.h>
 
 TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
 {
@@ -39,4 +42,24 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
     EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("Притачать пояс")));
     // The first start wrote the default price table beside the databases.
     EXPECT_TRUE(QFile::exists(Work() + QStringLiteral("TechDB/dPrcTab.dat")));
+}
+
+// Without a session runtime folder the program starts as quietly as with one: no word of the folder on its
+// error output. The private folder it then uses lies in the test's temporary folder.
+TEST_F(KrvTest, ProgramStartsQuietlyWithoutARuntimeFolder)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QDir().mkpath(Home() + QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), Home() + QStringLiteral("tmp"));
+    env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("0"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KRV_PROGRAM_FILE), {});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_FALSE(errors.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << errors.toStdString();
+    EXPECT_TRUE(QFileInfo(Home() + QStringLiteral("tmp/krv-runtime-") + QString::number(getuid())).isDir());
 }
