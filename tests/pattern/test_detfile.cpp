@@ -1,0 +1,402 @@
+#include "d_datatext.h"
+#include "d_detfile.h"
+#include "d_detfiles.h"
+#include "d_rules.h"
+#include "d_seam.h"
+#include "det_fixture.h"
+#include "file_size_limit.h"
+#include "model_fixture.h"
+#include "p_codepage.h"
+
+#include <QFile>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+QByteArray TextOf(DetRec &d)
+{
+    TDataTextWriter text;
+    WriteDetToText(text, d);
+    return text.bytes;
+}
+
+bool ReadDet(const QByteArray &bytes, DetRec &d, int32_t &version)
+{
+    TDataTextReader text(bytes);
+    return ReadDetFromText(text, d, version);
+}
+
+QByteArray Fixture(const QString &name)
+{
+    QFile file(QStringLiteral(KRV_TEST_DATA_DIR "/pattern/detfile/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+// A piece with something in every block: a contour of four corners, an inner line of two points, a mark
+// point, one mark with an X-value text, a two-part rule and a plain one, a description, both corrections
+// and an xvalue.
+std::unique_ptr<DetRec> RichDet()
+{
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 50.5f}, {0, 50.5f}});
+    for (int32_t i = 1; i <= d->npoint; ++i)
+        SetBitW(d->p[i].t, ptControl);
+    d->p[2].r = 2;
+    d->p[2].ax = 125;
+    d->p[3].r = 3;
+    d->p[3].pid = 7;
+    d->p[3].ct = 5;
+    d->p[4].ids = QStringLiteral("Shoul");
+    d->p[4].clt = uint8_t(1u << ptDashed);
+    AddInnerLine(*d, {{10, 10}, {20, 20}});
+    d->p[d->npoint + 1].ids = QStringLiteral("a1");
+    d->p[d->npoint + 1].ax = 33;
+    detpoint mark;
+    MakeDetPoint(mark, 50, 25);
+    SetBitW(mark.t, ptMark);
+    SetBitW(mark.t, ptLineEnd);
+    mark.at = 1;
+    AppendInnerPoints(*d, std::span<const detpoint>(&mark, 1));
+    d->nmark = 1;
+    d->mark[1].tp = 0;
+    d->mark[1].c = 3;
+    d->mark[1].x = 50;
+    d->mark[1].y = 25;
+    d->mark[1].a = 90;
+    d->mark[1].name = QStringLiteral("Notch");
+    d->mark[1].xvn = QStringLiteral("x = 1\r\ny = 2");
+    PutSimpleRule(d->r, 2, 1.5f, -0.5f, QStringLiteral("side"));
+    auto fr = std::make_unique<fullrule>();
+    ClearFullRule(*fr);
+    fr->existpref = true;
+    fr->pri.p[0].dx = 0.25f;
+    fr->pro.p[0].dx = 2;
+    fr->pro.p[0].dy = 1;
+    fr->id0 = QStringLiteral("hem");
+    EXPECT_TRUE(PutDetRule(d->r, 3, *fr));
+    d->dscr.NCPN = 2;
+    d->dscr.CPN[1][0] = 5;
+    d->dscr.CPN[2][0] = 7;
+    d->dscr.NSew = 1;
+    d->dscr.cver = 1;
+    d->dscr.SewL[1] = detsew{3, 7, 4, 1.5f, 0, 0};
+    d->inf.detname = QStringLiteral("Back");
+    d->inf.cmpname = QStringLiteral("Body");
+    d->inf.artname = QStringLiteral("A-1");
+    d->inf.detid = 12;
+    d->inf.stat.CrtDate = 46000;
+    d->sewcorrection = QStringLiteral("sew 1\r\nsew 2");
+    d->ovocorrection = QStringLiteral("ovo 1");
+    d->oncorrection = false;
+    d->xv.xv1 = QStringLiteral("w = 2");
+    d->xv.rep0 = 3;
+    d->xv.repa = 4;
+    d->xv.ang = 0.5f;
+    d->xv.xrep = QStringLiteral("r");
+    d->rotx = 2;
+    d->olp.at = atGrainStart; // as every piece has it after reading
+    d->raxx = 15;
+    InitSewLine(*d);
+    NormalizeDetPoints(*d);
+    return d;
+}
+
+} // namespace
+
+class DetFileTest : public ModelFileTest
+{
+protected:
+    void TearDown() override
+    {
+        UnicodeModels = false;
+        ModelFileTest::TearDown();
+    }
+};
+
+// ---- the current layout ---------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, CurrentLayoutReadsToItsPieceAndWritesBackTheSameBytes)
+{
+    // det371.ptn: four corners with rules 2 and 3 (3 in two parts), point 4 named "Shoul", an inner line and a
+    // mark point, one mark with a two-line X-value text, a description with one seam, both corrections and an
+    // xvalue. det371u.ptn: the same with Unicode on and Cyrillic names.
+    struct Case {
+        const char *file;
+        bool unicode;
+        QString ids;
+        QString markName;
+        QString detname;
+    };
+    const Case cases[] = {
+        {"det371.ptn", false, QStringLiteral("Shoul"), QStringLiteral("Notch"), QStringLiteral("Back")},
+        {"det371u.ptn", true, QStringLiteral("Плечо"), QStringLiteral("Надсечка"), QStringLiteral("Спинка")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        UnicodeModels = c.unicode;
+        const QByteArray bytes = Fixture(QString::fromLatin1(c.file));
+        auto d = NewDet();
+        int32_t version = 0;
+        ASSERT_TRUE(ReadDet(bytes, *d, version));
+        EXPECT_EQ(version, 371);
+        EXPECT_EQ(d->krvtmodver, 371);
+        EXPECT_EQ(HighestReadVersion, 371);
+        EXPECT_EQ(d->npoint, 5);
+        EXPECT_EQ(d->inrpoint, 3);
+        EXPECT_EQ(d->sewpoint, 5);
+        EXPECT_FLOAT_EQ(d->p[3].y, 50.5f);
+        EXPECT_EQ(d->p[2].ax, 125); // the contour line holds ax / 10, the identifier part the whole value
+        EXPECT_EQ(d->p[3].pid, 7);
+        EXPECT_EQ(d->p[3].ct, 5);
+        EXPECT_EQ(d->p[4].ids, c.ids);
+        EXPECT_TRUE(IsDashedPoint(d->p[4]));
+        EXPECT_EQ(d->p[6].ids, QStringLiteral("a1"));
+        EXPECT_EQ(d->p[6].ax, 33);
+        EXPECT_EQ(d->p[8].at, 1);
+        EXPECT_TRUE(TestBitW(d->p[8].t, ptMark));
+        EXPECT_EQ(d->w[d->sewpoint + 1].x, 10); // inner points follow the seam points
+        EXPECT_EQ(d->nmark, 1);
+        EXPECT_EQ(d->mark[1].name, c.markName);
+        EXPECT_EQ(d->mark[1].savename, c.markName);
+        EXPECT_EQ(d->mark[1].xvn, QStringLiteral("x = 1\r\ny = 2"));
+        EXPECT_EQ(d->mark[1].a, 90);
+        EXPECT_EQ(RuleStep(d->r, 2), std::make_pair(1.5f, -0.5f));
+        EXPECT_EQ(d->r.pri.ncr, 1);
+        EXPECT_EQ(d->r.pro.ncr, 1);
+        EXPECT_EQ(d->r.id0[1], QStringLiteral("side"));
+        EXPECT_TRUE(d->rulesinbuf);
+        EXPECT_TRUE(d->descrinbuf);
+        EXPECT_EQ(d->dscr.NCPN, 2);
+        EXPECT_EQ(d->dscr.CPN[2][0], 7);
+        EXPECT_EQ(d->dscr.NSew, 1);
+        EXPECT_EQ(d->dscr.SewL[1].frompid, 3);
+        EXPECT_EQ(d->dscr.SewL[1].topid, 7);
+        EXPECT_EQ(d->dscr.SewL[1].sewtype, 4);
+        EXPECT_FLOAT_EQ(d->dscr.SewL[1].factor, 1.5f);
+        EXPECT_EQ(d->inf.detname, c.detname);
+        EXPECT_EQ(d->inf.cmpname, QStringLiteral("Body"));
+        EXPECT_EQ(d->inf.artname, QStringLiteral("A-1"));
+        EXPECT_EQ(d->sewcorrection, QStringLiteral("sew 1\r\nsew 2"));
+        EXPECT_EQ(d->ovocorrection, QStringLiteral("ovo 1"));
+        EXPECT_FALSE(d->oncorrection);
+        EXPECT_EQ(d->xv.xv1, QStringLiteral("w = 2"));
+        EXPECT_EQ(d->xv.xv2, QString());
+        EXPECT_EQ(d->xv.rep0, 3);
+        EXPECT_FLOAT_EQ(d->xv.ang, 0.5f);
+        EXPECT_EQ(d->xv.xrep, QStringLiteral("r"));
+        EXPECT_EQ(d->rotx, 2);
+        EXPECT_EQ(d->raxx, 15);
+        EXPECT_TRUE(BytesEqual(bytes, TextOf(*d)));
+    }
+}
+
+TEST_F(DetFileTest, PiecesBuiltInCodeComeBackAsTheyWereWritten)
+{
+    for (bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "unicode" : "ansi");
+        UnicodeModels = unicode;
+        auto d = RichDet();
+        d->p[2].ids = QStringLiteral("Waist1"); // more than four characters
+        d->w[2].ids = d->p[2].ids;
+        d->nmark = 2;
+        d->mark[2].tp = 1;
+        d->mark[2].name = QStringLiteral("Stamp");
+        d->mark[2].px = 1.25f;
+        const QByteArray first = TextOf(*d);
+        auto back = NewDet();
+        int32_t version = 0;
+        ASSERT_TRUE(ReadDet(first, *back, version));
+        EXPECT_EQ(back->p[2].ids, QStringLiteral("Waist1"));
+        EXPECT_EQ(back->p[5].ids, QString()); // L = 0
+        EXPECT_EQ(back->mark[2].name, QStringLiteral("Stamp"));
+        EXPECT_FLOAT_EQ(back->mark[2].px, 1.25f);
+        EXPECT_TRUE(BytesEqual(first, TextOf(*back)));
+    }
+}
+
+TEST_F(DetFileTest, PointLineIdentifierForms)
+{
+    // Only the first four characters fit the packed k1 and k2; a reader older than the text form sees those.
+    detpoint p;
+    MakeDetPoint(p, 1, 2);
+    p.ids = QStringLiteral("Waist1");
+    TDataTextWriter out;
+    WriteDetPoint(out, p, 1);
+    EXPECT_EQ(PackIdChars(p.ids), PackIdChars(QStringLiteral("Wais")));
+    EXPECT_EQ(PackIdChars(QString()), 0);
+    EXPECT_EQ(uint32_t(PackIdChars(QStringLiteral("A"))), 0x20202041u);
+
+    struct Case {
+        const char *name;
+        QByteArray line;
+        int32_t version;
+        QString ids;
+    };
+    const Case cases[] = {
+        {"text form", out.bytes, 371, QStringLiteral("Waist1")},
+        {"packed form of the same line", out.bytes, 317, QStringLiteral("Wais")},
+        {"L = 0 reads the blank only", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0  \r\n", 371, QString()},
+        {"L = -2147483648 reads nothing", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -2147483648 0041\r\n", 371,
+         QString()},
+        {"L longer than the line", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 900 Ab\r\n", 371, QStringLiteral("Ab")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataTextReader text(c.line + "5 6\r\n");
+        detpoint q;
+        ASSERT_TRUE(ReadDetPoint(text, q, c.version, 1));
+        EXPECT_EQ(q.ids, c.ids);
+        EXPECT_EQ(text.Int(), 5); // the reader stays in step
+    }
+}
+
+// ---- older layouts --------------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, OlderLayoutsReadToTheExpectedPiece)
+{
+    struct Case {
+        const char *file;
+        int32_t version;
+        std::function<void(const DetRec &)> check;
+    };
+    const Case cases[] = {
+        {"det070.ptn", 70,
+         [](const DetRec &d) {
+             // Point 1 is no control point: the contour starts at point 2, the first control section end.
+             EXPECT_EQ(d.npoint, 5);
+             EXPECT_EQ(d.p[1].x, 100);
+             EXPECT_EQ(d.p[1].y, 0);
+             EXPECT_EQ(d.p[1].ax, 20); // from c
+             EXPECT_EQ(d.p[1].c, 0);
+             EXPECT_TRUE(TestBitW(d.p[6].t, ptCut)); // the old cut bit
+             EXPECT_FALSE(TestBitW(d.p[6].t, 12));
+             EXPECT_EQ(d.sewpoint, 5); // built from the contour
+             EXPECT_EQ(d.w[d.sewpoint + 1].x, 10);
+         }},
+        {"det080.ptn", 80,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.p[1].x, 0); // point 1 is a control point: no new start
+             EXPECT_EQ(d.p[3].ids, QStringLiteral("AB"));
+             EXPECT_EQ(d.p[6].ax, 70);
+             EXPECT_EQ(d.olp.x, 5); // special points from version 77
+             EXPECT_EQ(d.olp.at, atGrainStart);
+             EXPECT_EQ(d.olp2.x, 6);
+             EXPECT_EQ(d.sewpoint, 5);
+         }},
+        {"det100.ptn", 100,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.size, 3);
+             EXPECT_EQ(d.p[1].x, 100);
+             EXPECT_EQ(d.p[1].ax, 10);
+             EXPECT_EQ(d.sewpoint, 5); // the two stored seam points give way to a seam built anew
+             EXPECT_EQ(d.w[1].x, d.p[1].x);
+         }},
+        {"det120.ptn", 120,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.npoint, 5); // closed on reading
+             EXPECT_EQ(d.p[3].pid, 3);
+             EXPECT_EQ(d.p[2].ax, 50);
+             EXPECT_EQ(d.sewpoint, 4);
+             EXPECT_EQ(d.w[2].ax, 5);
+             EXPECT_EQ(d.inf.detname, QStringLiteral("Front"));
+             EXPECT_EQ(d.inf.cmpname, QStringLiteral("Main"));
+             EXPECT_FLOAT_EQ(d.inf.xp, 12.5f);
+             EXPECT_EQ(d.inf.detid, 9);
+             EXPECT_FALSE(d.rulesinbuf);
+         }},
+        {"det150.ptn", 150,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.p[2].r, 2);
+             EXPECT_EQ(RuleStep(d.r, 2), std::make_pair(1.5f, -0.5f));
+             EXPECT_TRUE(d.rulesinbuf);
+             EXPECT_FALSE(d.descrinbuf);
+             EXPECT_EQ(d.inf.clr, 255);
+         }},
+        {"det240.ptn", 240,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.p[1].ct, 2);
+             EXPECT_EQ(d.raxx, 10);
+             EXPECT_EQ(d.rma, 20);
+             EXPECT_TRUE(d.mirrd);
+             EXPECT_FALSE(d.useovo);
+             EXPECT_EQ(d.inf.stat.UserCode, 7);
+             EXPECT_EQ(d.nmark, 1);
+             EXPECT_EQ(d.mark[1].c, 5);
+             EXPECT_TRUE(IsDashedPoint(d.p[6])); // at -2 of old
+             EXPECT_EQ(d.p[6].at, 0);
+             EXPECT_EQ(d.r.id0[1], QStringLiteral("side"));
+             EXPECT_EQ(d.dscr.NCPN, 1);
+             EXPECT_EQ(d.dscr.CPN[1][0], 5);
+             EXPECT_EQ(d.dscr.cver, 1);
+             EXPECT_EQ(d.inf.unitnum, 3);
+             EXPECT_EQ(d.inf.unitname, QStringLiteral("Unit"));
+             EXPECT_EQ(d.sewcorrection, QStringLiteral("sew line"));
+             EXPECT_TRUE(d.oncorrection);
+         }},
+        {"det300.ptn", 300,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.p[4].ids, QStringLiteral("AB"));
+             EXPECT_TRUE(IsBezierPoint(d.p[3])); // clt bit 3 of old
+             // A mark point at -1 is an invisible ordinary point.
+             EXPECT_TRUE(IsInvisiblePoint(d.p[6]));
+             EXPECT_EQ(d.p[6].at, 0);
+             EXPECT_FALSE(TestBitW(d.p[6].t, ptMark));
+             EXPECT_EQ(d.nmark, 1);
+             EXPECT_EQ(d.mark[1].name, QStringLiteral("Notch"));
+             EXPECT_EQ(d.mark[1].a, 45);
+             EXPECT_EQ(d.inf.artname, QStringLiteral("A-7"));
+             EXPECT_EQ(d.r.ngr0, 1);
+         }},
+        {"det320.ptn", 320,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.p[4].ids, QStringLiteral("Hem"));
+             EXPECT_EQ(d.p[1].ids, QString());
+             EXPECT_EQ(d.inf.detname, QStringLiteral("Front"));
+             EXPECT_EQ(d.inf.unitname, QStringLiteral("Unit"));
+             EXPECT_EQ(d.mark[1].name, QStringLiteral("Notch"));
+         }},
+        {"det340.ptn", 340,
+         [](const DetRec &d) {
+             EXPECT_EQ(d.p[2].ax, 35);
+             EXPECT_EQ(d.w[2].ax, 35);
+             EXPECT_EQ(d.p[4].ids, QStringLiteral("Ярд"));
+             EXPECT_EQ(d.rotx, 3);
+             EXPECT_EQ(d.nmark, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        auto d = NewDet();
+        int32_t version = 0;
+        ASSERT_TRUE(ReadDet(Fixture(QString::fromLatin1(c.file)), *d, version));
+        EXPECT_EQ(version, c.version);
+        c.check(*d);
+    }
+}
+
+// ---- damaged files --------------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, FileCutAtAnyLineEndIsRefused)
+{
+    for (const char *file : {"det371.ptn", "det371u.ptn", "det240.ptn", "det100.ptn"}) {
+        const QByteArray bytes = Fixture(QString::fromLatin1(file));
+        qsizetype at = bytes.indexOf('\n');
+        int32_t cuts = 0;
+        while (at >= 0 && at < bytes.size() - 1) {
+            SCOPED_TRACE(QStringLiteral("%1 cut after byte %2").arg(QLatin1String(file)).arg(at).toStdString());
+            auto d = NewDet();
+            int32_t version = 0;
+            EXPECT_FALSE(ReadDet(bytes.left(at + 1), *d, version));
+            EXPECT_EQ(d->npoint, 0);
+            EXPECT_EQ(d->inrpoint, 0);
+            EXPECT_EQ(d->nmark, 0);
+            ++cuts;
+            at = bytes.indexOf('\n', at + 1);
+        }
+        EXPECT_GT(cuts, 10);
+    }
+}
+
