@@ -1,6 +1,7 @@
 #include "d_datatext.h"
 #include "d_detfile.h"
 #include "d_detfiles.h"
+#include "d_syst.h"
 #include "d_rules.h"
 #include "d_seam.h"
 #include "det_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -102,6 +104,12 @@ std::unique_ptr<DetRec> RichDet()
     InitSewLine(*d);
     NormalizeDetPoints(*d);
     return d;
+}
+
+bool SafeSaveForTest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
 } // namespace
@@ -400,3 +408,203 @@ TEST_F(DetFileTest, FileCutAtAnyLineEndIsRefused)
     }
 }
 
+
+TEST_F(DetFileTest, CountsOutOfBoundsGiveADamagedPiece)
+{
+    // Each case changes one count of det371.ptn; the reader must refuse before it writes past a table.
+    struct Case {
+        const char *name;
+        QByteArray from;
+        QByteArray to;
+    };
+    const Case cases[] = {
+        {"N + I of 1197", "           5           3", "        1194           3"},
+        {"N of 0", "           5           3", "           0           3"},
+        {"I below 0", "           5           3", "           5          -3"},
+        {"sewpoint + I above 1546", "    0    0\r\n   5\r\n", "    0    0\r\n1544\r\n"},
+        {"sewpoint below 0", "    0    0\r\n   5\r\n", "    0    0\r\n  -1\r\n"},
+        {"NSew of 33", "   0   0\r\n    1 1\r\n", "   0   0\r\n   33 1\r\n"},
+        {"NCPN of 33", "    2  371  DetDescr", "   33  371  DetDescr"},
+        {"251 ngrpri entries", "  1   371     1", "251   371     1"},
+        {"251 rule names", "    2\r\nside", "  251\r\nside"},
+        {"mark count below 0", "   1    0  1.0", "  -1    0  1.0"},
+        {"201 rules in a set", "    2  371\r\n    1  371      2", "  201  371\r\n    1  371      2"},
+        {"text block of a million lines", "    2  371  0   X values", "999999  371  0   X values"},
+    };
+    const QByteArray bytes = Fixture(QStringLiteral("det371.ptn"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(bytes.count(c.from), 1);
+        QByteArray damaged = bytes;
+        damaged.replace(c.from, c.to);
+        auto d = NewDet();
+        int32_t version = 0;
+        EXPECT_FALSE(ReadDet(damaged, *d, version));
+        EXPECT_EQ(d->npoint, 0);
+        EXPECT_EQ(d->sewpoint, 0);
+        EXPECT_EQ(d->r.r.ncr, 0);
+    }
+}
+
+TEST_F(DetFileTest, PointsPastTheListCapacityAreReadAndDropped)
+{
+    // 1160 contour points: the last ten are dropped, the inner points land right after the kept contour and
+    // the rest of the file is read in step.
+    const QByteArray bytes = Fixture(QStringLiteral("det371.ptn"));
+    TDataTextWriter extra;
+    for (int32_t k = 0; k < 1155; ++k) {
+        detpoint p;
+        const double a = 2 * 3.14159265 * k / 1155;
+        MakeDetPoint(p, float(500 + 400 * std::cos(a)), float(500 + 400 * std::sin(a)));
+        WriteDetPoint(extra, p, 0);
+    }
+    QByteArray big = bytes;
+    big.replace("           5           3", "        1160           3");
+    big.insert(big.indexOf('\n') + 1, extra.bytes);
+    auto d = NewDet();
+    int32_t version = 0;
+    ASSERT_TRUE(ReadDet(big, *d, version));
+    EXPECT_GE(d->npoint, MaxDetFilePoints);
+    EXPECT_LE(d->npoint, MaxDetFilePoints + 1); // the closing copy
+    EXPECT_EQ(d->inrpoint, 3);
+    EXPECT_FLOAT_EQ(d->p[d->npoint + 1].x, 10);
+    EXPECT_EQ(d->p[d->npoint + 3].at, 1);
+    EXPECT_EQ(d->mark[1].name, QStringLiteral("Notch"));
+    EXPECT_EQ(d->xv.xrep, QStringLiteral("r"));
+
+    // 45 mark lines after line 3: the first 40 are kept, the rest read and dropped.
+    QByteArray marks = bytes;
+    QByteArray lines;
+    for (int32_t k = 0; k < 44; ++k)
+        lines += "           7 0         50.000         25.000          90\r\n";
+    marks.replace("   1    0  1.0", "  45    0  1.0");
+    const QByteArray markLine = "           3 0         50.000         25.000          90\r\n";
+    marks.insert(marks.indexOf(markLine) + markLine.size(), lines);
+    ASSERT_TRUE(ReadDet(marks, *d, version));
+    EXPECT_EQ(d->nmark, 1); // the marks block after it holds the one mark
+    EXPECT_EQ(d->mark[1].name, QStringLiteral("Notch"));
+}
+
+TEST_F(DetFileTest, RuleBlockOfMoreRowsThanItHoldsKeepsTheFileInStep)
+{
+    // A set of two rules, the first of 600 rows: 501 are kept and the second rule is read whole.
+    TDataTextWriter text;
+    text.Raw("    2  371\r\n  600  371      4    0\r\n");
+    for (int32_t k = 1; k <= 600; ++k) {
+        text.I(0, 6);
+        text.I(k, 6);
+        text.F(k / 100.0, 12, 5);
+        text.Raw("     0.00000      0.00      0.00      0.00\r\n");
+    }
+    text.Raw("\r\n 0   1      4    0\r\n 1 0 0 0 0\r\n 0 0 0 0 0\r\n");
+    auto second = std::make_unique<RuleRec>();
+    ClearRuleRec(*second);
+    second->num = 5;
+    second->p[0].dx = 2;
+    WriteRuleRec(text, *second, 1);
+    TDataTextReader reader(text.bytes);
+    RuleBuf store;
+    ASSERT_TRUE(ReadRuleSet(reader, store));
+    ASSERT_EQ(store.ncr, 2);
+    auto rr = std::make_unique<RuleRec>();
+    UnpackRuleFromBuf(store, 1, *rr);
+    EXPECT_EQ(rr->num, 4);
+    EXPECT_EQ(rr->ndim, MaxRuleRows);
+    EXPECT_FLOAT_EQ(rr->p[MaxRuleRows - 1].dx, 5.01f);
+    UnpackRuleFromBuf(store, 2, *rr);
+    EXPECT_EQ(rr->num, 5);
+    EXPECT_FLOAT_EQ(rr->p[0].dx, 2);
+}
+
+// ---- files ----------------------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, ReadDetFileTellsMissingFromDamaged)
+{
+    auto d = NewDet();
+    int32_t version = 0;
+    EXPECT_FALSE(ReadDetFile(*d, Home() + QStringLiteral("none.ptn"), version));
+    EXPECT_TRUE(Dialogs().Boxes().empty()); // a missing file is no error of its own
+
+    const QString damaged = WriteFile(QStringLiteral("bad.ptn"), Fixture(QStringLiteral("det371.ptn")).left(600));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("bad.ptn"));
+    EXPECT_FALSE(ReadDetFile(*d, damaged, version));
+    EXPECT_EQ(d->npoint, 0);
+
+    // A long straight side is split into sections of at most 44 points.
+    auto line = NewDet();
+    for (int32_t i = 1; i <= 100; ++i)
+        MakeDetPoint(line->p[i], float(i), 0);
+    MakeDetPoint(line->p[101], 100, 50);
+    line->npoint = 101;
+    line->allpoint = 101;
+    CloseDetContour(*line);
+    const QString good = Home() + QStringLiteral("long.ptn");
+    ASSERT_TRUE(WriteDetFile(*line, good));
+    ASSERT_TRUE(ReadDetFile(*d, good, version));
+    EXPECT_TRUE(TestBitW(d->p[45].t, ptSectionEnd));
+    EXPECT_FALSE(TestBitW(d->p[44].t, ptSectionEnd));
+    EXPECT_TRUE(TestBitW(d->p[89].t, ptSectionEnd));
+    Dialogs().CheckAllUsed();
+}
+
+TEST_F(DetFileTest, WriteDetFileReplacesWholeOrKeepsTheOldFile)
+{
+    const QString name = Home() + QStringLiteral("piece.ptn");
+    auto d = RichDet();
+    const float y3 = d->p[3].y;
+    d->sqre = 0;
+    ASSERT_TRUE(WriteDetFile(*d, name));
+    EXPECT_FLOAT_EQ(d->sqre, 5050); // the area is refreshed in the caller's piece, nothing else changes
+    EXPECT_FLOAT_EQ(d->p[3].y, y3);
+    const QByteArray old = ReadBytes(name);
+    ASSERT_FALSE(old.isEmpty());
+
+    {
+        // A full disk: the old file stays and the write error is shown once.
+        FileSizeLimit limit(1000);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("piece.ptn"));
+        d->p[3].y = 60;
+        EXPECT_FALSE(WriteDetFile(*d, name));
+    }
+    EXPECT_EQ(ReadBytes(name), old);
+
+    // A piece of two points deletes its file.
+    auto two = DetWithContour({{0, 0}, {10, 0}}, false);
+    EXPECT_TRUE(WriteDetFile(*two, name));
+    EXPECT_FALSE(QFile::exists(name));
+    Dialogs().CheckAllUsed();
+}
+
+TEST_F(DetFileTest, PieceFileNamesFollowTheModelKind)
+{
+    modelnamer namer = CopyModel(QStringLiteral("model371"), QStringLiteral("COAT"));
+    auto m = NewModel();
+    m->sz.basesize = 2;
+    struct Case {
+        const char *name;
+        uint16_t wrd;
+        QString file;
+    };
+    const QString folder = ModelFolder(namer);
+    const Case cases[] = {
+        {"one file for all sizes", uint16_t(1u << WrdPtnFiles), folder + QStringLiteral("3.ptn")},
+        {"a file per size", uint16_t(1u << WrdPerSizeFiles), DetFileName(namer, 2, 3)},
+        {"named after the model file", 0, DirectDetFileName(namer, 2, 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m->wrd = c.wrd;
+        EXPECT_EQ(GetDetFileName(*m, namer, 2, 3), c.file);
+        EXPECT_FALSE(c.file.isEmpty());
+        // DeleteDetFiles takes the piece file of the base size with the description and both rule files.
+        const QStringList files = {c.file, DetDescrFileName(namer, 3), DetRuleFileName(namer, 3),
+                                   DetPriRuleFileName(namer, 3), folder + QStringLiteral("4.ptn")};
+        for (const QString &f : files)
+            ASSERT_TRUE(SafeSaveForTest(f));
+        DeleteDetFiles(*m, namer, 3);
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_FALSE(QFile::exists(files[k])) << files[k].toStdString();
+        EXPECT_TRUE(QFile::exists(files[4]));
+    }
+    EXPECT_NE(cases[1].file, cases[2].file);
+}
