@@ -1194,10 +1194,10 @@ bool ReadSectionHeader(TDataTextReader &text, const QString &fileName, int32_t &
 namespace
 {
 
-bool ReadSectionRows(TDataTextReader &text, RuleRec &rr)
+bool ReadSectionRows(TDataTextReader &text, RuleRec &rr, int32_t &count)
 {
     ClearRuleRec(rr);
-    const int32_t count = text.Int();
+    count = text.Int();
     text.Readln();
     if (!text.Ok() || count < 0 || count > MaxRuleRows)
         return false;
@@ -1233,10 +1233,14 @@ bool ReadSectionBodyChecked(TDataTextReader &text, detsection &s, int32_t w)
         if (!Bit(p.t, ptControl) || p.r == 0)
             continue;
         ClearFullRule(*fr);
-        if (w >= 117 && (!ReadSectionRows(text, fr->pri) || !ReadSectionRows(text, fr->pro)))
+        int32_t pri = 0;
+        int32_t pro = 0;
+        int32_t rows = 0;
+        if (w >= 117 && (!ReadSectionRows(text, fr->pri, pri) || !ReadSectionRows(text, fr->pro, pro)))
             return false;
-        if (!ReadSectionRows(text, fr->r))
+        if (!ReadSectionRows(text, fr->r, rows))
             return false;
+        fr->existpref = pri > 0 || pro > 0;
         PutDetRule(s.r, std::abs(p.r), *fr);
     }
     if (w > 350 && !ReadMarkList(text, s.mark, s.nmark, w))

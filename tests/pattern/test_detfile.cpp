@@ -1,6 +1,7 @@
 #include "d_datatext.h"
 #include "d_detfile.h"
 #include "d_detfiles.h"
+#include "d_grade.h"
 #include "d_syst.h"
 #include "d_rules.h"
 #include "d_seam.h"
@@ -607,4 +608,194 @@ TEST_F(DetFileTest, PieceFileNamesFollowTheModelKind)
         EXPECT_TRUE(QFile::exists(files[4]));
     }
     EXPECT_NE(cases[1].file, cases[2].file);
+}
+
+// ---- rule files ---------------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, PrefixRuleFilesOfBothLayouts)
+{
+    // prefix371.pre: pri, pro, the line of version and number, the line of sizes, the rule name.
+    // prefix200.pre: the same up to the sizes line, then an r block and no name.
+    struct Case {
+        const char *file;
+        float rdx;
+        QString id0;
+    };
+    const Case cases[] = {{"prefix371.pre", 0, QStringLiteral("hem")}, {"prefix200.pre", 1, QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        auto fr = std::make_unique<fullrule>();
+        ASSERT_TRUE(ReadPrefixRuleFile(*fr, DataPath(QStringLiteral("pattern/detfile/") + QLatin1String(c.file))));
+        EXPECT_FLOAT_EQ(fr->pri.p[0].dx, 0.25f);
+        EXPECT_FLOAT_EQ(fr->pro.p[0].dx, 2);
+        EXPECT_FLOAT_EQ(fr->pro.p[0].dy, 1);
+        EXPECT_EQ(fr->num, 3);
+        EXPECT_EQ(fr->bsize, 2);
+        EXPECT_EQ(fr->ngr0, 2);
+        EXPECT_TRUE(fr->existpref);
+        EXPECT_EQ(fr->ngrpri, 4);
+        EXPECT_FLOAT_EQ(fr->r.p[0].dx, c.rdx);
+        EXPECT_EQ(fr->id0, c.id0);
+    }
+    auto fr = std::make_unique<fullrule>();
+    EXPECT_FALSE(ReadPrefixRuleFile(*fr, Home() + QStringLiteral("none.pre")));
+}
+
+TEST_F(DetFileTest, RuleFileAndRuleBufferFileOfAPiece)
+{
+    modelnamer namer = CopyModel(QStringLiteral("model371"), QStringLiteral("COAT"));
+    const QString folder = ModelFolder(namer);
+    auto rr = std::make_unique<RuleRec>();
+    // rules.rul: rule 2 of two rows, then rule 6 without its closing lines.
+    const QString rules = DataPath(QStringLiteral("pattern/detfile/rules.rul"));
+    ASSERT_TRUE(ReadRuleFile(*rr, rules));
+    EXPECT_EQ(rr->num, 2);
+    EXPECT_EQ(rr->ndim, 2);
+    EXPECT_EQ(rr->p[0].sizedim, 1);
+    EXPECT_FALSE(ReadRuleFile(*rr, Home() + QStringLiteral("none.rul")));
+
+    auto buf = std::make_unique<FullRuleBuf>();
+    ClearFullRuleBuf(*buf);
+    EXPECT_TRUE(LoadDetRuleFile(buf->r, namer, 5, true)); // no file is no error
+    EXPECT_EQ(buf->r.ncr, 0);
+    ASSERT_TRUE(QFile::copy(rules, DetRuleFileName(namer, 5)));
+    ASSERT_TRUE(LoadDetRuleFile(buf->r, namer, 5, true));
+    EXPECT_EQ(buf->r.ncr, 2);
+    EXPECT_EQ(RuleStep(*buf, 6), std::make_pair(0.0f, -1.0f));
+
+    // rulebuf.rbf: one pri and one pro rule, the ngrpri line with ngr0 2, one rule name.
+    ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("pattern/detfile/rulebuf.rbf")), DetPriRuleFileName(namer, 5)));
+    ASSERT_TRUE(ReadDetRuleBufFile(*buf, namer, 5));
+    EXPECT_EQ(buf->pri.ncr, 1);
+    EXPECT_EQ(buf->pro.ncr, 1);
+    EXPECT_EQ(buf->ngr0, 2);
+    EXPECT_EQ(buf->ngrpri[1], 4);
+    EXPECT_EQ(buf->id0[1], QStringLiteral("hem"));
+    EXPECT_TRUE(ReadDetRuleBufFile(*buf, namer, 6));
+
+    // A bad block asks whether to go on: Yes goes on, No ends the program.
+    QFile bad(DetRuleFileName(namer, 7));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("    3  371      2    0\r\n     0   500     x\r\n");
+    bad.close();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, QStringLiteral("7.$%%"));
+    EXPECT_FALSE(LoadDetRuleFile(buf->r, namer, 7, true));
+    EXPECT_EQ(Dialogs().QuitRequests(), 0);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, QStringLiteral("7.$%%"));
+    EXPECT_FALSE(LoadDetRuleFile(buf->r, namer, 7, true));
+    EXPECT_EQ(Dialogs().QuitRequests(), 1);
+    EXPECT_FALSE(LoadDetRuleFile(buf->r, namer, 7, false));
+    Dialogs().CheckAllUsed();
+}
+
+// ---- section files ------------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, SectionFilesOfThreeLayouts)
+{
+    // Each holds a section of two points, the first carrying rule 2 (in two parts from version 117), the
+    // piece name "Yoke"; sec371.sec adds the anchor mark, an xvalue and a mark list.
+    struct Case {
+        const char *file;
+        int32_t version;
+        bool rules;
+        bool twoParts;
+    };
+    const Case cases[] = {{"sec371.sec", 371, true, true}, {"sec200.sec", 200, true, false},
+                          {"sec100.sec", 100, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TDataTextReader text;
+        ASSERT_TRUE(text.Open(DataPath(QStringLiteral("pattern/detfile/") + QLatin1String(c.file))));
+        auto s = std::make_unique<detsection>();
+        ClearDetSection(*s);
+        int32_t version = 0;
+        bool hasRules = false;
+        int32_t first = 0;
+        ASSERT_TRUE(ReadSectionHeader(text, QLatin1String(c.file), version, hasRules, *s, first));
+        EXPECT_EQ(version, c.version);
+        EXPECT_EQ(hasRules, c.rules);
+        EXPECT_EQ(first, 7);
+        EXPECT_EQ(s->inf.detname, QStringLiteral("Yoke"));
+        ASSERT_TRUE(ReadSectionBody(text, *s, version));
+        EXPECT_EQ(s->npoint, 2);
+        EXPECT_EQ(s->p[2].x, 10);
+        auto fr = std::make_unique<fullrule>();
+        ASSERT_TRUE(GetDetRule(s->r, 2, *fr));
+        EXPECT_EQ(fr->existpref, c.twoParts);
+        if (!c.twoParts)
+            EXPECT_EQ(RuleStep(s->r, 2), std::make_pair(1.5f, 0.5f));
+        if (c.version == 371) {
+            EXPECT_EQ(s->x.xv1, QStringLiteral("k = 1"));
+            EXPECT_EQ(s->mx.name, QStringLiteral("Anchor"));
+            EXPECT_EQ(s->mx.tp, 5);
+            EXPECT_EQ(s->nmark, 1);
+            EXPECT_EQ(s->mark[1].name, QStringLiteral("Mark"));
+        }
+    }
+
+    // A body whose count passes the point slots, or that ends early, leaves no points.
+    for (const QByteArray &body : {QByteArray("1547    3\r\n"), QByteArray("    2    3\r\n0 0 1 0 0 0 0 0 0 0\r\n")}) {
+        TDataTextReader text(body);
+        auto s = std::make_unique<detsection>();
+        ClearDetSection(*s);
+        EXPECT_FALSE(ReadSectionBody(text, *s, 100));
+        EXPECT_EQ(s->npoint, 0);
+    }
+}
+
+// ---- exchange file ------------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, ExchangeFileCarriesPiecesWithTheLeadPiece)
+{
+    EXPECT_EQ(GetExportDetFileName(), Work() + QStringLiteral("exprtdet.dat"));
+    auto a = RichDet();
+    auto b = DetWithContour({{0, 0}, {30, 0}, {30, 30}});
+    ASSERT_TRUE(CreateExportDetFile(2, 2));
+    EXPECT_TRUE(AppendExportDet(*a));
+    EXPECT_TRUE(AppendExportDet(*b));
+    TDataTextReader text;
+    int32_t count = 0;
+    int32_t lead = 0;
+    int32_t version = 0;
+    ASSERT_TRUE(OpenExportDetFile(text, count, lead, version));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(lead, 2);
+    EXPECT_EQ(version, 371);
+    auto d = NewDet();
+    ASSERT_TRUE(ReadExportDet(text, *d, version));
+    EXPECT_EQ(d->mark[1].name, QStringLiteral("Notch"));
+    ASSERT_TRUE(ReadExportDet(text, *d, version));
+    EXPECT_EQ(d->p[2].x, 30);
+
+    // Version 196 has no lead number; counts outside 0..192 are a read error.
+    struct Case {
+        const char *name;
+        QByteArray header;
+        bool ok;
+        int32_t lead;
+    };
+    const QByteArray piece = Fixture(QStringLiteral("det150.ptn"));
+    const Case cases[] = {
+        {"version 196", "    1  196\r\n", true, 0},
+        {"192 pieces", "  192  371    1\r\n", true, 1},
+        {"193 pieces", "  193  371    1\r\n", false, 0},
+        {"count below 0", "   -1  371    1\r\n", false, 0},
+        {"empty file", "", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(QStringLiteral("KORVANTI/exprtdet.dat"), c.header.isEmpty() ? QByteArray() : c.header + piece);
+        TDataTextReader in;
+        EXPECT_EQ(OpenExportDetFile(in, count, lead, version), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(lead, c.lead);
+        ASSERT_TRUE(ReadExportDet(in, *d, version));
+        EXPECT_EQ(version, 150);
+    }
+    EXPECT_EQ(ReadBytes(DataPath(QStringLiteral("pattern/detfile/exprt196.dat"))), "    1  196\r\n" + piece);
+
+    // Without the file, nothing is appended.
+    QFile::remove(GetExportDetFileName());
+    EXPECT_FALSE(AppendExportDet(*a));
 }
