@@ -799,3 +799,71 @@ TEST_F(DetFileTest, ExchangeFileCarriesPiecesWithTheLeadPiece)
     QFile::remove(GetExportDetFileName());
     EXPECT_FALSE(AppendExportDet(*a));
 }
+
+// ---- pieces of a model --------------------------------------------------------------------------------
+
+TEST_F(DetFileTest, PieceOfAModelComesWithItsHeaderDescriptionAndResolvedLetters)
+{
+    // model371: pieces 1 and 2, sizes 44/46/48. Piece 1 is det150.ptn, whose description is a file of its
+    // own; points 3 and 4 carry rule 2 reversed by letters.
+    modelnamer namer = CopyModel(QStringLiteral("model371"), QStringLiteral("COAT"));
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    SetBitW(m->wrd, WrdPtnFiles);
+    QByteArray piece = Fixture(QStringLiteral("det150.ptn"));
+    piece.replace("100 50 3 0 0 0", "100 50 35 -2 0 0");
+    piece.replace("0 50 3 0 0 0", "0 50 35 -2 0 0");
+    WriteFile(QStringLiteral("models/COAT.$/1.ptn"), piece);
+    TDataTextWriter descr;
+    DetDescr dd;
+    dd.NCPN = 3;
+    dd.CPN[1][0] = 4;
+    WriteDetDescr(descr, dd);
+    WriteFile(QStringLiteral("models/COAT.$/1.D%%"), descr.bytes);
+
+    auto d = NewDet();
+    ASSERT_TRUE(ReadModelDet(*d, *m, namer, 2, 1));
+    EXPECT_EQ(d->filename, DetPtnFileName(namer, 1));
+    EXPECT_EQ(d->det, 1);
+    EXPECT_EQ(d->size, 2);
+    EXPECT_EQ(d->inf.detname, m->d[0].detname); // the model's header wins
+    EXPECT_EQ(d->sizename, GetSizeDefName(m->sz, 2));
+    EXPECT_EQ(d->modname1, m->name);
+    EXPECT_EQ(d->r.bsize, m->sz.basesize);
+    EXPECT_EQ(d->dscr.NCPN, 3);
+    EXPECT_EQ(d->dscr.CPN[1][0], 4);
+    EXPECT_EQ(d->dscr.cpnlist, CpnListFileName(namer, m->cpnlistx));
+    // Both lettered points share one new rule: rule 2 with dx reversed.
+    EXPECT_GT(d->p[3].r, 2);
+    EXPECT_EQ(d->p[3].r, d->p[4].r);
+    EXPECT_EQ(RuleStep(d->r, d->p[3].r), std::make_pair(-1.5f, -0.5f));
+    EXPECT_TRUE(TestBitW(d->p[2].t, 4));
+
+    // Missing in another size: no piece, but the header is filled all the same.
+    m->wrd = 0;
+    EXPECT_FALSE(ReadModelDet(*d, *m, namer, 3, 2));
+    EXPECT_EQ(d->det, 2);
+    EXPECT_EQ(d->inf.detname, m->d[1].detname);
+    EXPECT_TRUE(Dialogs().Boxes().empty());
+}
+
+TEST_F(DetFileTest, SaveDetOfModelWritesTheBaseSize)
+{
+    modelnamer namer = CopyModel(QStringLiteral("model371"), QStringLiteral("COAT"));
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    SetBitW(m->wrd, WrdPtnFiles);
+    auto d = RichDet();
+    d->inf.cmpnum = 60; // past the model's components
+    ASSERT_TRUE(SaveDetOfModel(*d, *m, namer, 2));
+    EXPECT_EQ(d->inf.cmpnum, m->ncmp);
+    EXPECT_EQ(d->inf.cmpname, m->cmp[m->ncmp].name);
+    auto back = NewDet();
+    int32_t version = 0;
+    ASSERT_TRUE(ReadDetFile(*back, GetDetFileName(*m, namer, m->sz.basesize, 2), version));
+    EXPECT_EQ(back->mark[1].name, QStringLiteral("Notch"));
+
+    Dialogs().ExpectBox(TMsgKind::Fatal, TMsgButton::Ok, QStringLiteral("Err det num !!!"));
+    EXPECT_FALSE(SaveDetOfModel(*d, *m, namer, 0));
+    Dialogs().CheckAllUsed();
+}
