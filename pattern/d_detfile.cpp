@@ -232,7 +232,7 @@ bool ReadDetPoint(TDataTextReader &text, detpoint &p, int32_t version, int32_t f
         const int32_t a1 = text.Int();
         k1 = text.Int();
         k2 = text.Int();
-        p.ax = int16_t(full != 0 && v >= ver::PointAx ? a1 : a1 * 10);
+        p.ax = int16_t(full != 0 && v >= ver::PointAx ? int64_t(a1) : int64_t(a1) * 10);
     }
     if (v > ver::PointC8) {
         const int32_t c8 = text.Int();
