@@ -1081,8 +1081,9 @@ QString GetDetFileName(const ModelRec &model, modelnamer &namer, int32_t size, i
 
 void DeleteDetFiles(const ModelRec &model, modelnamer &namer, int32_t n)
 {
-    for (const QString &name : {GetDetFileName(model, namer, model.sz.basesize, n), DetDescrFileName(namer, n),
-                                DetRuleFileName(namer, n), DetPriRuleFileName(namer, n)})
+    for (const QString &name :
+         {GetDetFileName(model, namer, model.sz.basesize, n), DetDescrFileName(namer, n),
+          DetRuleFileName(namer, n), DetPriRuleFileName(namer, n)})
         if (!name.isEmpty())
             QFile::remove(name);
 }

@@ -98,7 +98,8 @@ bool AskMarksListFile(bool save, QString &path)
     request.save = save;
     request.defaultExt = QStringLiteral("lst");
     request.filter = MakeListFileFilter(request.defaultExt);
-    const QString start = RegIni ? RegIni->ReadString(MarksSection, QStringLiteral("file"), QString()) : QString();
+    const QString start =
+        RegIni ? RegIni->ReadString(MarksSection, QStringLiteral("file"), QString()) : QString();
     request.fileName = start;
     request.initialDir = QFileInfo(start).path();
     request.mustExist = !save;

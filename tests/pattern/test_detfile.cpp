@@ -2,9 +2,9 @@
 #include "d_detfile.h"
 #include "d_detfiles.h"
 #include "d_grade.h"
-#include "d_syst.h"
 #include "d_rules.h"
 #include "d_seam.h"
+#include "d_syst.h"
 #include "det_fixture.h"
 #include "file_size_limit.h"
 #include "model_fixture.h"
@@ -129,9 +129,9 @@ protected:
 
 TEST_F(DetFileTest, CurrentLayoutReadsToItsPieceAndWritesBackTheSameBytes)
 {
-    // det371.ptn: four corners with rules 2 and 3 (3 in two parts), point 4 named "Shoul", an inner line and a
-    // mark point, one mark with a two-line X-value text, a description with one seam, both corrections and an
-    // xvalue. det371u.ptn: the same with Unicode on and Cyrillic names.
+    // det371.ptn: four corners with rules 2 and 3 (3 in two parts), point 4 named "Shoul", an inner line and
+    // a mark point, one mark with a two-line X-value text, a description with one seam, both corrections and
+    // an xvalue. det371u.ptn: the same with Unicode on and Cyrillic names.
     struct Case {
         const char *file;
         bool unicode;
@@ -250,7 +250,8 @@ TEST_F(DetFileTest, PointLineIdentifierForms)
         {"L = 0 reads the blank only", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0  \r\n", 371, QString()},
         {"L = -2147483648 reads nothing", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -2147483648 0041\r\n", 371,
          QString()},
-        {"L longer than the line", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 900 Ab\r\n", 371, QStringLiteral("Ab")},
+        {"L longer than the line", "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 900 Ab\r\n", 371,
+         QStringLiteral("Ab")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,7 +396,8 @@ TEST_F(DetFileTest, FileCutAtAnyLineEndIsRefused)
         qsizetype at = bytes.indexOf('\n');
         int32_t cuts = 0;
         while (at >= 0 && at < bytes.size() - 1) {
-            SCOPED_TRACE(QStringLiteral("%1 cut after byte %2").arg(QLatin1String(file)).arg(at).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 cut after byte %2").arg(QLatin1String(file)).arg(at).toStdString());
             auto d = NewDet();
             int32_t version = 0;
             EXPECT_FALSE(ReadDet(bytes.left(at + 1), *d, version));
@@ -408,7 +410,6 @@ TEST_F(DetFileTest, FileCutAtAnyLineEndIsRefused)
         EXPECT_GT(cuts, 10);
     }
 }
-
 
 TEST_F(DetFileTest, CountsOutOfBoundsGiveADamagedPiece)
 {
@@ -526,7 +527,8 @@ TEST_F(DetFileTest, ReadDetFileTellsMissingFromDamaged)
     EXPECT_FALSE(ReadDetFile(*d, Home() + QStringLiteral("none.ptn"), version));
     EXPECT_TRUE(Dialogs().Boxes().empty()); // a missing file is no error of its own
 
-    const QString damaged = WriteFile(QStringLiteral("bad.ptn"), Fixture(QStringLiteral("det371.ptn")).left(600));
+    const QString damaged =
+        WriteFile(QStringLiteral("bad.ptn"), Fixture(QStringLiteral("det371.ptn")).left(600));
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("bad.ptn"));
     EXPECT_FALSE(ReadDetFile(*d, damaged, version));
     EXPECT_EQ(d->npoint, 0);
@@ -625,7 +627,8 @@ TEST_F(DetFileTest, PrefixRuleFilesOfBothLayouts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         auto fr = std::make_unique<fullrule>();
-        ASSERT_TRUE(ReadPrefixRuleFile(*fr, DataPath(QStringLiteral("pattern/detfile/") + QLatin1String(c.file))));
+        ASSERT_TRUE(
+            ReadPrefixRuleFile(*fr, DataPath(QStringLiteral("pattern/detfile/") + QLatin1String(c.file))));
         EXPECT_FLOAT_EQ(fr->pri.p[0].dx, 0.25f);
         EXPECT_FLOAT_EQ(fr->pro.p[0].dx, 2);
         EXPECT_FLOAT_EQ(fr->pro.p[0].dy, 1);
@@ -664,7 +667,8 @@ TEST_F(DetFileTest, RuleFileAndRuleBufferFileOfAPiece)
     EXPECT_EQ(RuleStep(*buf, 6), std::make_pair(0.0f, -1.0f));
 
     // rulebuf.rbf: one pri and one pro rule, the ngrpri line with ngr0 2, one rule name.
-    ASSERT_TRUE(QFile::copy(DataPath(QStringLiteral("pattern/detfile/rulebuf.rbf")), DetPriRuleFileName(namer, 5)));
+    ASSERT_TRUE(
+        QFile::copy(DataPath(QStringLiteral("pattern/detfile/rulebuf.rbf")), DetPriRuleFileName(namer, 5)));
     ASSERT_TRUE(ReadDetRuleBufFile(*buf, namer, 5));
     EXPECT_EQ(buf->pri.ncr, 1);
     EXPECT_EQ(buf->pro.ncr, 1);
@@ -700,8 +704,8 @@ TEST_F(DetFileTest, SectionFilesOfThreeLayouts)
         bool rules;
         bool twoParts;
     };
-    const Case cases[] = {{"sec371.sec", 371, true, true}, {"sec200.sec", 200, true, false},
-                          {"sec100.sec", 100, false, false}};
+    const Case cases[] = {
+        {"sec371.sec", 371, true, true}, {"sec200.sec", 200, true, false}, {"sec100.sec", 100, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         TDataTextReader text;
@@ -734,7 +738,8 @@ TEST_F(DetFileTest, SectionFilesOfThreeLayouts)
     }
 
     // A body whose count passes the point slots, or that ends early, leaves no points.
-    for (const QByteArray &body : {QByteArray("1547    3\r\n"), QByteArray("    2    3\r\n0 0 1 0 0 0 0 0 0 0\r\n")}) {
+    for (const QByteArray &body :
+         {QByteArray("1547    3\r\n"), QByteArray("    2    3\r\n0 0 1 0 0 0 0 0 0 0\r\n")}) {
         TDataTextReader text(body);
         auto s = std::make_unique<detsection>();
         ClearDetSection(*s);
@@ -784,7 +789,8 @@ TEST_F(DetFileTest, ExchangeFileCarriesPiecesWithTheLeadPiece)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(QStringLiteral("KORVANTI/exprtdet.dat"), c.header.isEmpty() ? QByteArray() : c.header + piece);
+        WriteFile(QStringLiteral("KORVANTI/exprtdet.dat"),
+                  c.header.isEmpty() ? QByteArray() : c.header + piece);
         TDataTextReader in;
         EXPECT_EQ(OpenExportDetFile(in, count, lead, version), c.ok);
         if (!c.ok)

@@ -71,9 +71,9 @@ TEST_F(ListTest, SaveListAndAssign)
 TEST_F(ListTest, MarksListDialogsRememberTheFile)
 {
     const QString file = Home() + QStringLiteral("marks.lst");
-    EXPECT_EQ(MakeListFileFilter(QStringLiteral("lst")),
-              PatternMsg(QStringLiteral("LST03")) + QStringLiteral(" (*.lst)|*.lst|") +
-                  PatternMsg(QStringLiteral("LST04")));
+    EXPECT_EQ(MakeListFileFilter(QStringLiteral("lst")), PatternMsg(QStringLiteral("LST03")) +
+                                                             QStringLiteral(" (*.lst)|*.lst|") +
+                                                             PatternMsg(QStringLiteral("LST04")));
     EXPECT_FALSE(PatternMsg(QStringLiteral("LST03")).contains(QStringLiteral("LST03")));
 
     QStringList strings = {QStringLiteral("Notch"), QStringLiteral("Drill")};
@@ -83,7 +83,8 @@ TEST_F(ListTest, MarksListDialogsRememberTheFile)
     const TFileDialogRequest saved = Dialogs().FileRequests().back();
     EXPECT_TRUE(saved.save);
     EXPECT_EQ(saved.defaultExt, QStringLiteral("lst"));
-    EXPECT_EQ(RegIni->ReadString(QStringLiteral("quorin marks list"), QStringLiteral("file"), QString()), file);
+    EXPECT_EQ(RegIni->ReadString(QStringLiteral("quorin marks list"), QStringLiteral("file"), QString()),
+              file);
 
     // The next dialog starts from the remembered file; cancelling loads nothing.
     QStringList loaded;

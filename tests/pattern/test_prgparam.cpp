@@ -15,9 +15,11 @@ TEST(PrgParam, CutBracketParam)
         QString rest;
     };
     const Case cases[] = {
-        {"name in brackets", QStringLiteral("a <w1> b"), true, QStringLiteral("w1"), 3, QStringLiteral("a  b")},
+        {"name in brackets", QStringLiteral("a <w1> b"), true, QStringLiteral("w1"), 3,
+         QStringLiteral("a  b")},
         {"blanks inside", QStringLiteral("<  len >=5"), true, QStringLiteral("len"), 1, QStringLiteral("=5")},
-        {"only the first pair", QStringLiteral("<a><b>"), true, QStringLiteral("a"), 1, QStringLiteral("<b>")},
+        {"only the first pair", QStringLiteral("<a><b>"), true, QStringLiteral("a"), 1,
+         QStringLiteral("<b>")},
         {"> before <", QStringLiteral("x > y < z"), false, QString(), 0, QStringLiteral("x > y < z")},
         {"no >", QStringLiteral("x < y"), false, QString(), 0, QStringLiteral("x < y")},
         {"no brackets", QStringLiteral("x = 1"), false, QString(), 0, QStringLiteral("x = 1")},
