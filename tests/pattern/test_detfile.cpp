@@ -726,8 +726,9 @@ TEST_F(DetFileTest, SectionFilesOfThreeLayouts)
         auto fr = std::make_unique<fullrule>();
         ASSERT_TRUE(GetDetRule(s->r, 2, *fr));
         EXPECT_EQ(fr->existpref, c.twoParts);
-        if (!c.twoParts)
+        if (!c.twoParts) {
             EXPECT_EQ(RuleStep(s->r, 2), std::make_pair(1.5f, 0.5f));
+        }
         if (c.version == 371) {
             EXPECT_EQ(s->x.xv1, QStringLiteral("k = 1"));
             EXPECT_EQ(s->mx.name, QStringLiteral("Anchor"));
