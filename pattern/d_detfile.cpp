@@ -1007,7 +1007,7 @@ void NormalizeDetPoints(DetRec &d)
             SetBitW(d.p[i - 1].t, ptLineEnd);
             ClearBitW(p.t, ptClosedLine);
         }
-        if (p.at >= 1 && p.at <= 30)
+        if (p.at >= 1 && p.at <= DetMarkSlots)
             continue;
         if (KeptMarkCode(p.at))
             continue;

@@ -214,6 +214,13 @@ TEST_F(DetFileTest, PiecesBuiltInCodeComeBackAsTheyWereWritten)
         d->mark[2].tp = 1;
         d->mark[2].name = QStringLiteral("Stamp");
         d->mark[2].px = 1.25f;
+        // The anchor of a mark past the 30 that can be added by hand is kept as well.
+        detpoint anchor;
+        MakeDetPoint(anchor, 60, 30);
+        SetBitW(anchor.t, ptMark);
+        anchor.at = 35;
+        ASSERT_TRUE(AppendMarkPoint(*d, anchor));
+        NormalizeDetPoints(*d);
         const QByteArray first = TextOf(*d);
         auto back = NewDet();
         int32_t version = 0;
@@ -222,6 +229,7 @@ TEST_F(DetFileTest, PiecesBuiltInCodeComeBackAsTheyWereWritten)
         EXPECT_EQ(back->p[5].ids, QString()); // L = 0
         EXPECT_EQ(back->mark[2].name, QStringLiteral("Stamp"));
         EXPECT_FLOAT_EQ(back->mark[2].px, 1.25f);
+        EXPECT_EQ(back->p[back->npoint + back->inrpoint].at, 35);
         EXPECT_TRUE(BytesEqual(first, TextOf(*back)));
     }
 }
