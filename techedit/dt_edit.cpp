@@ -48,14 +48,6 @@ TEditOutcome Refreshed(TEditMark mark, int32_t select)
     return out;
 }
 
-// A command that would take the document past its capacity says so instead of failing silently.
-void SayTooManyLines()
-{
-    ShowWarning(SubstInt(TechMsg(QStringLiteral("TEDITMAXLINES"),
-                                 QStringLiteral("A technology holds at most %i lines; nothing was changed.")),
-                         MaxOpers));
-}
-
 void SayNoNodeNumber()
 {
     ShowWarning(SubstInt(TechMsg(QStringLiteral("TEDITNONODENUM"),
@@ -145,6 +137,13 @@ void SetNodeNumber(Ops &doc, uint8_t from, uint8_t to)
             doc.o.Edit(i).OPNode = to;
 }
 } // namespace
+
+void SayTooManyLines()
+{
+    ShowWarning(SubstInt(TechMsg(QStringLiteral("TEDITMAXLINES"),
+                                 QStringLiteral("A technology holds at most %i lines; nothing was changed.")),
+                         MaxOpers));
+}
 
 bool CurrentOperationRow(const Ops &doc, TEditPlace &place)
 {
