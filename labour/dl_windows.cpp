@@ -2,6 +2,9 @@
 
 #include "Dt_Form.h"
 #include "Log2Dlg.h"
+#include "OpDivOP.h"
+#include "OpHndDlg.h"
+#include "OpHndDlgN.h"
 #include "dt_windows.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
@@ -12,4 +15,7 @@ void InstallLabourWindows()
     TechWindows.Log1Dialog = [] { return int32_t(Log1Dialog(dtech).exec()); };
     TechWindows.Log1InfoDialog = [] { return int32_t(Log1InfoDialog(dtech).exec()); };
     TechWindows.SelectPartsDialog = [] { return int32_t(SelectPartsDialog(dtech).exec()); };
+    TechWindows.HandOperNew = [] { return int32_t(HandOperNew(dtech).exec()); };
+    TechWindows.HandOperDialog = [] { return int32_t(HandOperDialog(dtech).exec()); };
+    TechWindows.CreateOpDivOP = [] { CreateOpDivOP(dtech); };
 }
