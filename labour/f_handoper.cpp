@@ -404,7 +404,7 @@ void THandOperForm::FillRatios()
     RatioGrid->setRowCount(rows);
     for (int32_t i = 1; i <= rows; ++i) {
         SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
-        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? CalcPlaceTime(i) : 0, Takt));
+        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? HandPlaceTime(i) : 0, Takt));
     }
 }
 

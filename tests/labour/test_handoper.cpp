@@ -144,6 +144,20 @@ TEST_F(HandOper, ChartGeometryFollowsTheTakt)
     EXPECT_EQ(ChartLoadY(220, sc, 50), 100);
     EXPECT_EQ(ChartNeededWidth(10), 460);
 
+    // Divided, each line of a group carries the group's list: a place counts only the lines standing there.
+    Fresh();
+    Build({{1, 1, 60}}, 1);
+    Op &split = doc->o.Edit(1);
+    split.OPUCh.num = 2;
+    split.OPUCh.nom = {1, 4, 4};
+    split.OPUCh.tim = {20, 20, 20};
+    split.OpNumWrk = 1;
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    *CurOps = *doc;
+    BuildTaktChart(ut, 4, 1);
+    EXPECT_FLOAT_EQ(ut.u[1].t, 20);
+    EXPECT_FLOAT_EQ(ut.u[4].t, 40);
+
     EXPECT_EQ(LoadRatioText(30, 20), u"   1.50"_s);
     EXPECT_EQ(LoadRatioText(30, 0), u"   0.00"_s);
 }

@@ -290,3 +290,23 @@ TEST_F(HandWindows, WindowsFitTheSmallestScreen)
         dialog->hide();
     }
 }
+
+TEST_F(HandWindows, CaptionAndGridFontComeFromTheTechnologyAndSettings)
+{
+    ClearTechDoc(*CurOps);
+    CurOps->CurMod.Edit().dp.cm.name = u"MODEL1"_s;
+    CurOps->CurMod.Edit().dp.cloun = 3;
+    CurOps->ThrSize.SName = u"48"_s;
+    CurOps->ComComment = u"spring"_s;
+    THandOperNew w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), u"Model : MODEL1 / 3   Size : 48  (spring) "_s);
+
+    QFont chosen(u"Sans"_s, 13);
+    Dialogs().ExpectFont(true, chosen);
+    w.FontBtn->click();
+    EXPECT_EQ(w.StringGrid1->font().pointSize(), 13);
+    TFont stored;
+    ReadFontSettings(u"TechGridFont"_s, stored);
+    EXPECT_EQ(stored.Size, 13);
+}
