@@ -6,8 +6,10 @@
 #include "OpHndDlg.h"
 #include "OpHndDlgN.h"
 #include "dt_windows.h"
+#include "f_conparts.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
+#include "f_workers.h"
 
 void InstallLabourWindows()
 {
@@ -18,4 +20,6 @@ void InstallLabourWindows()
     TechWindows.HandOperNew = [] { return int32_t(HandOperNew(dtech).exec()); };
     TechWindows.HandOperDialog = [] { return int32_t(HandOperDialog(dtech).exec()); };
     TechWindows.CreateOpDivOP = [] { CreateOpDivOP(dtech); };
+    TechWindows.Workers = [] { return int32_t(WorkersDialog(dtech).exec()); };
+    TechWindows.ConPartsDialog = [] { return int32_t(ConPartsDialog(dtech).exec()); };
 }

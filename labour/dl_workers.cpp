@@ -45,8 +45,8 @@ bool CheckTabnums()
     const QString repeated = FindRepeatedTabnum();
     if (repeated.isEmpty())
         return true;
-    ShowWarning(TechMsg(QStringLiteral("T754"), QStringLiteral("Повторяется табельный номер")) + repeated +
-                QStringLiteral(" ") + TechMsg(QStringLiteral("T755"), QStringLiteral("; запись не выполнена")));
+    ShowWarning(TechMsg(QStringLiteral("T754"), QStringLiteral("Табельный номер повторяется: ")) + repeated +
+                QStringLiteral(" ") + TechMsg(QStringLiteral("T755"), QStringLiteral("— запись не выполнена.")));
     return false;
 }
 
