@@ -99,7 +99,8 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
 {
     setObjectName(name);
     setWindowTitle(u"Ручной набор операций в задании с синхронизацией по времени"_s);
-    CF = *ProgFont;
+    if (ProgFont)
+        CF = *ProgFont;
 
     const auto edit = [this](const char *objName, int width, bool readOnly = false) {
         auto *e = new QLineEdit(this);
