@@ -174,8 +174,8 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     ChartBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ChartBox->setMinimumHeight(150);
 
-    ResetBtn = button("ResetBtn", u"Сбросить фильтры"_s, "T1226", u"Сбросить фильтры"_s);
-    ClearBtn = button("ClearBtn", u"Очистка"_s, "T1214", u"Очистить участки"_s);
+    ResetBtn = button("ResetBtn", Msg("T1226", u"Сбросить фильтры"_s), "T1226", u"Сбросить фильтры"_s);
+    ClearBtn = button("ClearBtn", Msg("T1214", u"Очистка участков"_s), "T1214", u"Очистка участков"_s);
     UndoBtn = button("UndoBtn", u"<"_s, "T1216", u"Шаг назад"_s);
     RedoBtn = button("RedoBtn", u">"_s, "T1217", u"Шаг вперед"_s);
     FontBtn = button("FontBtn", Msg("T1221", u"Шрифт"_s));

@@ -10,7 +10,9 @@
 #include "dt_norm.h"
 #include "dt_techset.h"
 #include "dt_time.h"
+#include "f_conparts.h"
 #include "f_log1info.h"
+#include "f_workers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,6 +135,8 @@ TEST_F(HandWindows, CancelPutsTheDocumentBack)
     EXPECT_EQ(CurOps->o[1].OpNPart, 1);
     EXPECT_FALSE(CurOps->FormByParts);
     EXPECT_FALSE(TechModified);
+    // The column widths are kept when the window closes; the line column stays hidden.
+    EXPECT_EQ(RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, QString()), u"50,450,120,80,90,50,0,"_s);
 }
 
 TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
@@ -163,6 +167,7 @@ TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
     EXPECT_EQ(GridCell(w.StringGrid1, 5, 2), u"4"_s);
     EXPECT_EQ(GridCell(w.StringGrid1, 5, 3), u"4"_s);
     EXPECT_FALSE(w.SplitBtn->isEnabled()); // a refresh leaves no row chosen
+    EXPECT_TRUE(w.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/handoper.png")));
 
     w.StringGrid1->setCurrentCell(2, 1);
     ASSERT_TRUE(w.MergeBtn->isEnabled());
@@ -279,7 +284,9 @@ TEST_F(HandWindows, WindowsFitTheSmallestScreen)
     THandOperNew fresh;
     THandOperDialog older;
     TOpDivOP split;
-    for (QDialog *dialog : std::initializer_list<QDialog *>{&fresh, &older, &split}) {
+    TWorkers workers;
+    TConPartsDialog linking;
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&fresh, &older, &split, &workers, &linking}) {
         SCOPED_TRACE(dialog->objectName().toStdString());
         dialog->show();
         const QSize least = dialog->minimumSizeHint();
