@@ -9,7 +9,9 @@
 #include "dt_time.h"
 #include "p_dialogs.h"
 
-#include <QCoreApplication>
+#include "OpHndDlgN.h"
+
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -165,6 +167,28 @@ void HandOperRebuild800(benchmark::State &state)
 }
 BENCHMARK(HandOperRebuild800)->Unit(benchmark::kMillisecond);
 
+// The same rebuild through the window itself, grid cells and chart included, as a split or a filter runs it.
+void HandOperWindowRefresh800(benchmark::State &state)
+{
+    AllocTechDocs();
+    *CurOps = *MakeLargeDocument();
+    CurOps->NormaNumWorkers = 30;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        Op &op = CurOps->o.Edit(i);
+        op.OpNPart = uint16_t(1 + i % 30);
+        op.OPUCh.nom[0] = op.OpNPart;
+    }
+    {
+        THandOperNew window;
+        window.show();
+        for (auto _ : state)
+            window.RefreshOperGrid();
+        window.hide();
+    }
+    FreeTechDocs();
+}
+BENCHMARK(HandOperWindowRefresh800)->Unit(benchmark::kMillisecond);
+
 struct Instance {
     std::string name;
     std::vector<int32_t> cycles;
@@ -238,7 +262,10 @@ void PrintYardstick(const Instance &inst, int32_t cycle, bool byProcessTakt)
 int main(int argc, char **argv)
 {
     // New documents read their line defaults from the settings: give them a store of their own.
-    QCoreApplication app(argc, argv);
+    // The manual assignment window is measured without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("KORVANTI_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
     auto ini = std::make_unique<TRegIni>();
