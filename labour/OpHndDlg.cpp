@@ -126,8 +126,7 @@ void THandOperDialog::FillRow(int32_t row, int32_t line)
     SetCell(5, row, FormatTimeMain(perWorker));
     SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
     for (int32_t k = 1; k <= ExtraPlaceColumns(); ++k)
-        SetCell(PlaceCol + k, row, QString::number(op.OPUCh.nom[std::size_t(k)]),
-                k == 1 && op.OpNumWrk != 1);
+        SetCell(PlaceCol + k, row, QString::number(op.OPUCh.nom[std::size_t(k)]), k == 1 && op.OpNumWrk != 1);
 }
 
 THandTotals THandOperDialog::RowTotals(int32_t line) const

@@ -29,7 +29,8 @@ bool WorkerMarked(const Op &line, int32_t p, const QString &tabnum);
 // Checking or unchecking the line in the list of place p: its slot of p gets the worker, or is cleared. False
 // when the line does not hold p or there is nothing to write.
 bool LinkLine(Ops &doc, int32_t line, int32_t p, bool checked, const PeopData *worker);
-// Every operation line holding p (p > 0) whose slot has no tab number yet gets the worker; the count of lines.
+// Every operation line holding p (p > 0) whose slot has no tab number yet gets the worker; the count of
+// lines.
 int32_t AssignWorkerToPlace(Ops &doc, int32_t p, const PeopData &worker);
 // Place 0: every slot 0..PlacesPerOp of every line cleared. Place p: the slot of p of every operation line
 // holding it, only where the worker has that name when a name is given.

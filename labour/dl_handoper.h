@@ -26,7 +26,7 @@ TNumberFilter ParseNumberFilter(const QString &text);
 
 struct THandFilter {
     TNumberFilter numbers;
-    bool showall = true;     // the first item of the place list: every place
+    bool showall = true;      // the first item of the place list: every place
     std::vector<bool> places; // places 0..N checked, by place number
     TFSet HFiltrSet;          // kind boxes FP1..FN1, section boxes FN2..FX2
     QString SelectMash;       // empty: every machine

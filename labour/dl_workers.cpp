@@ -46,7 +46,8 @@ bool CheckTabnums()
     if (repeated.isEmpty())
         return true;
     ShowWarning(TechMsg(QStringLiteral("T754"), QStringLiteral("Табельный номер повторяется: ")) + repeated +
-                QStringLiteral(" ") + TechMsg(QStringLiteral("T755"), QStringLiteral("— запись не выполнена.")));
+                QStringLiteral(" ") +
+                TechMsg(QStringLiteral("T755"), QStringLiteral("— запись не выполнена.")));
     return false;
 }
 
@@ -88,7 +89,8 @@ bool DeleteBrigade(int32_t b)
     if (b < 1 || b > std::min(BrigadeCount, MaxBrigades))
         return false;
     if (Brigades[std::size_t(b)].NumberWorkers > 0) {
-        ShowWarning(TechMsg(QStringLiteral("T756"), QStringLiteral("В бригаде есть работники; она не удалена.")));
+        ShowWarning(
+            TechMsg(QStringLiteral("T756"), QStringLiteral("В бригаде есть работники; она не удалена.")));
         return false;
     }
     for (int32_t i = b; i < BrigadeCount; ++i)

@@ -70,7 +70,8 @@ TConPartsDialog::TConPartsDialog(QWidget *owner) : QDialog(owner)
     ClearBtn = button("ClearBtn", Msg("T924", u"Очистить"_s));
     AssignBtn = button("AssignBtn", Msg("T931", u"Задать работника на участок"_s));
     ExitBtn = button("ExitBtn", Msg("T932", u"Выход"_s));
-    const std::array<QString, 3> sections{Msg("T929", u"Таб. N"_s), Msg("T930", u"Фамилия И.О."_s), Msg("T933", u"Время"_s)};
+    const std::array<QString, 3> sections{Msg("T929", u"Таб. N"_s), Msg("T930", u"Фамилия И.О."_s),
+                                          Msg("T933", u"Время"_s)};
     const std::array<int32_t, 3> widths{74, 285, 81};
     auto *bar = new QHBoxLayout;
     bar->setSpacing(0);

@@ -25,12 +25,12 @@ public:
     int32_t nwi = 0; // the worker of that brigade selected, 1-based; 0 none
     TSortArrows arrows{-1, -1, -1};
 
-    QComboBox *PlaceBox = nullptr;    // "Номер участка"
-    QListWidget *OpList = nullptr;    // the operations of the place, checked where the worker is linked
-    QListWidget *MachList = nullptr;  // "ОБОРУДОВАНИЕ"
+    QComboBox *PlaceBox = nullptr;     // "Номер участка"
+    QListWidget *OpList = nullptr;     // the operations of the place, checked where the worker is linked
+    QListWidget *MachList = nullptr;   // "ОБОРУДОВАНИЕ"
     QListWidget *LinkedList = nullptr; // the workers linked to the place
-    QPushButton *ClearBtn = nullptr;  // "Очистить"
-    QComboBox *BrigadeBox = nullptr;  // "БРИГАДА (1-10)"
+    QPushButton *ClearBtn = nullptr;   // "Очистить"
+    QComboBox *BrigadeBox = nullptr;   // "БРИГАДА (1-10)"
     QListWidget *TabList = nullptr;
     QListWidget *NameList = nullptr;
     std::array<QPushButton *, 3> SortBtns{}; // tab number, name, time

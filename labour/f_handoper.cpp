@@ -79,7 +79,8 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawRect(x, h - ChartMargin - bar.h, bar.w, bar.h);
         canvas.setPen(Qt::black);
         canvas.drawText(QPoint(x + bar.w / 2 - 10, h - ChartMargin - 15), QString::number(bar.n));
-        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()), FloatToFixed(bar.t, 8, 0).trimmed());
+        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()),
+                        FloatToFixed(bar.t, 8, 0).trimmed());
     }
     const float takt = owner_->Takt, scale = owner_->sc;
     const auto mark = [&](float t, const QColor &colour) {

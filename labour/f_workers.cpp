@@ -186,7 +186,8 @@ void TWorkers::TakeGrid()
         return;
     std::vector<TWorkerRow> rows;
     for (int32_t r = 1; r <= MaxBrigadeWorkers; ++r)
-        rows.push_back({GridCell(StringGrid1, 0, r), GridCell(StringGrid1, 1, r), GridCell(StringGrid1, 2, r)});
+        rows.push_back(
+            {GridCell(StringGrid1, 0, r), GridCell(StringGrid1, 1, r), GridCell(StringGrid1, 2, r)});
     TakeBrigadeGrid(Brigades[std::size_t(cbrg)], rows);
 }
 

@@ -18,9 +18,9 @@ class TWorkers : public QDialog
 public:
     explicit TWorkers(QWidget *owner = nullptr);
 
-    bool ch = false;      // the grid was edited since the last save
-    int32_t cbrg = 0;     // the brigade shown, 1-based; 0 none
-    uint8_t cindx = 0;    // the column the brigade was last sorted by
+    bool ch = false;   // the grid was edited since the last save
+    int32_t cbrg = 0;  // the brigade shown, 1-based; 0 none
+    uint8_t cindx = 0; // the column the brigade was last sorted by
     TSortArrows arrows{-1, -1, -1};
 
     QComboBox *BrigadeBox = nullptr;

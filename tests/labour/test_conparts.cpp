@@ -66,7 +66,7 @@ TEST_F(Linking, AssigningLeavesTakenSlotsAndEachLineKeepsItsOwn)
     ASSERT_TRUE(LinkLine(*doc, 1, 4, false, nullptr));
     EXPECT_TRUE(Tab(1, 0).isEmpty());
     EXPECT_EQ(doc->o[1].oppeop[0].KvalIf, 3);
-    EXPECT_FALSE(LinkLine(*doc, 5, 4, true, &anna)); // not at place 4
+    EXPECT_FALSE(LinkLine(*doc, 5, 4, true, &anna));   // not at place 4
     EXPECT_FALSE(LinkLine(*doc, 1, 4, true, nullptr)); // no worker chosen
 }
 

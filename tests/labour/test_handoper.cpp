@@ -57,7 +57,7 @@ TEST_F(HandOper, PlaceKindAndMachineFiltersChooseTheRows)
         line.OpNPart = mainPlaces[std::size_t(i - 1)];
         line.OpMachName = i % 2 == 0 ? u"1022"_s : u"Overlock"_s;
     }
-    doc->o.Edit(5).OPUCh.nom = {1, 0, 2}; // place 2 only as a further place
+    doc->o.Edit(5).OPUCh.nom = {1, 0, 2};    // place 2 only as a further place
     doc->o.Edit(6).OPUCh.nom = {4, 0, 0, 2}; // beyond PlacesPerOp: not looked at
     Op node;
     InitNewOp(node);
@@ -84,12 +84,18 @@ TEST_F(HandOper, PlaceKindAndMachineFiltersChooseTheRows)
              f.places[1] = true;
          },
          {1, 2, 4, 5, 6, 7}}, // places beyond the list are never hidden
-        {"kind 3 off", [](THandFilter &f) { f.HFiltrSet.reset(std::size_t(TFiltr::FP1) + 2); }, {1, 4, 5, 6, 7}},
-        {"kinds off, kind 0 still shown", [](THandFilter &f) {
+        {"kind 3 off",
+         [](THandFilter &f) { f.HFiltrSet.reset(std::size_t(TFiltr::FP1) + 2); },
+         {1, 4, 5, 6, 7}},
+        {"kinds off, kind 0 still shown",
+         [](THandFilter &f) {
              for (std::size_t k = 0; k < 6; ++k)
                  f.HFiltrSet.reset(std::size_t(TFiltr::FP1) + k);
-         }, {4}},
-        {"section 4 off", [](THandFilter &f) { f.HFiltrSet.reset(std::size_t(TFiltr::FN2) + 3); }, {1, 2, 4, 5, 7}},
+         },
+         {4}},
+        {"section 4 off",
+         [](THandFilter &f) { f.HFiltrSet.reset(std::size_t(TFiltr::FN2) + 3); },
+         {1, 2, 4, 5, 7}},
         {"machine", [](THandFilter &f) { f.SelectMash = u"1022"_s; }, {2, 5, 7}},
         {"numbers", [](THandFilter &f) { f.numbers = ParseNumberFilter(u"2 5-6"_s); }, {2, 6, 7}},
     };

@@ -41,7 +41,8 @@ TEST_F(OpSplit, SplittingInThreeAddsTwoPartsRightBelowTheLine)
 {
     ThreeLines();
     ASSERT_TRUE(SplitOperation(*doc, 2, 2, 20, 4));
-    const std::vector<Row> expected{{10, 1, 0, 0}, {20, 1, 1, 1}, {20, 4, 2, 1}, {20, 4, 2, 1}, {15, 1, 0, 0}};
+    const std::vector<Row> expected{
+        {10, 1, 0, 0}, {20, 1, 1, 1}, {20, 4, 2, 1}, {20, 4, 2, 1}, {15, 1, 0, 0}};
     EXPECT_EQ(Rows(), expected);
     for (int32_t i = 2; i <= 4; ++i) {
         SCOPED_TRACE(i);
@@ -84,12 +85,9 @@ TEST_F(OpSplit, SplittingAPartLineJoinsItsGroup)
     ASSERT_TRUE(SplitOperation(*doc, 2, 1, 30, 2)); // group 1
     ASSERT_TRUE(SplitOperation(*doc, 1, 1, 5, 3));  // group 2, above it
     ASSERT_TRUE(SplitOperation(*doc, 4, 1, 10, 7)); // the part line of group 1
-    EXPECT_EQ(Rows(), (std::vector<Row>{{5, 1, 1, 2},
-                                        {5, 3, 2, 2},
-                                        {30, 1, 1, 1},
-                                        {20, 2, 2, 1},
-                                        {10, 7, 2, 1},
-                                        {15, 1, 0, 0}}));
+    EXPECT_EQ(Rows(),
+              (std::vector<Row>{
+                  {5, 1, 1, 2}, {5, 3, 2, 2}, {30, 1, 1, 1}, {20, 2, 2, 1}, {10, 7, 2, 1}, {15, 1, 0, 0}}));
     EXPECT_EQ(doc->o[3].OPUCh.num, 3);
     EXPECT_EQ(doc->o[5].OPUCh.nom, (std::array<uint16_t, 6>{1, 2, 7}));
 }
@@ -101,8 +99,11 @@ TEST_F(OpSplit, PartTimesAndPlacesAreHeldToTheirRanges)
         float norm;
         float taken;
     };
-    for (const Case &c : std::vector<Case>{
-             {u"20"_s, 60, 20}, {u"12,5"_s, 60, 12.5f}, {u"90"_s, 60, 60}, {u"x"_s, 60, 0}, {u"-4"_s, 60, 0}}) {
+    for (const Case &c : std::vector<Case>{{u"20"_s, 60, 20},
+                                           {u"12,5"_s, 60, 12.5f},
+                                           {u"90"_s, 60, 60},
+                                           {u"x"_s, 60, 0},
+                                           {u"-4"_s, 60, 0}}) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_FLOAT_EQ(TakePartTime(c.text, c.norm), c.taken);
     }

@@ -60,7 +60,10 @@ protected:
         }
         CurOps->o.Edit(3).OPUCh.nom[1] = 6;
     }
-    static QString Tab(int32_t line, int32_t slot) { return CurOps->o[line].oppeop[std::size_t(slot)].Tabnum; }
+    static QString Tab(int32_t line, int32_t slot)
+    {
+        return CurOps->o[line].oppeop[std::size_t(slot)].Tabnum;
+    }
     static void ChoosePlace(TConPartsDialog &w, int32_t p)
     {
         w.PlaceBox->setCurrentIndex(p);
@@ -130,7 +133,7 @@ TEST_F(WorkerWindows, LinkingAssignsClearsAndWarns)
 
     ChoosePlace(w, 4);
     ASSERT_EQ(w.OpList->count(), 3);
-    w.SelectWorker(0); // Petrova, 3
+    w.SelectWorker(0);                             // Petrova, 3
     w.OpList->item(1)->setCheckState(Qt::Checked); // the second "Cut" line itself
     EXPECT_TRUE(Tab(1, 0).isEmpty());
     EXPECT_EQ(Tab(2, 0), u"3"_s);
