@@ -8,6 +8,7 @@
 #include "dt_ops.h"
 #include "dt_time.h"
 #include "dt_undo.h"
+#include "dt_windows.h"
 #include "p_codepage.h"
 #include "p_path.h"
 
@@ -266,8 +267,10 @@ TOpDBWrite WriteOpToGroup(Op &op)
     }
     // No group chosen at all counts as a missing group: there is no file to write into.
     if (CurGroup < 1 || CurGroup > GroupCount) {
-        // The group dialog that creates the group belongs to the operations database; nothing is written.
-        AskYesNo(TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?")), false);
+        // The user creates the group in the groups dialog; this write is not made either way.
+        if (AskYesNo(TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?")), false) != 1 &&
+            TechWindows.GroupDlg)
+            TechWindows.GroupDlg(false, false);
         return TOpDBWrite::NoGroup;
     }
 
