@@ -95,7 +95,8 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
     connect(NameEdit, &QLineEdit::textEdited, this, [this] { NameEdited(); });
     connect(NameEdit, &QLineEdit::textChanged, this, [this] { NameChanged(); });
     connect(ClearBtn, &QPushButton::clicked, NameEdit, &QLineEdit::clear);
-    connect(OpList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ListClick(OpList->row(item)); });
+    connect(OpList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ListClick(OpList->row(item)); });
     connect(OpList, &QListWidget::itemDoubleClicked, this, [this] { ChangeClick(); });
     connect(SearchEdit, &QLineEdit::textChanged, this, [this] { QuickSearch(); });
     connect(CodeCheck, &QCheckBox::clicked, this, [this] { CodeClick(); });
@@ -141,7 +142,8 @@ void TOpersDBDlg::FormShow()
     int32_t count = 0;
     if (DBOps)
         LoadOpsGroup(curgrp, *DBOps, count);
-    const QString group = curgrp >= 1 && curgrp <= MaxGroups ? TrimStr(GroupNames[std::size_t(curgrp)]) : QString();
+    const QString group =
+        curgrp >= 1 && curgrp <= MaxGroups ? TrimStr(GroupNames[std::size_t(curgrp)]) : QString();
     setWindowTitle(ColonText(T("T524", u"База операций группы")) + group + ParenText(IntToText(curgrp)));
     FileLabel->setText(GetOpsDBFileName(curgrp));
     SetName(DBOps && FindOpByName(curop.OpName, *DBOps) > 0 ? TrimStr(curop.OpName) : QString());

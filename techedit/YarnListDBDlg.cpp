@@ -95,7 +95,8 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     fields->addWidget(slash, 3, 2);
     fields->addWidget(DownEdit, 3, 3);
     // The name and the thread number are kept in the file but not offered for editing.
-    for (QWidget *w : std::initializer_list<QWidget *>{namexLabel, NamexEdit, numberLabel, slash, UpEdit, DownEdit})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{namexLabel, NamexEdit, numberLabel, slash, UpEdit, DownEdit})
         w->hide();
     grid->addWidget(yarnBox, 2, 1);
 
@@ -121,7 +122,8 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     resize(720, 480);
     FitDialogToScreen(*this);
 
-    connect(TexList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ListClick(TexList->row(item)); });
+    connect(TexList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ListClick(TexList->row(item)); });
     connect(TexList, &QListWidget::itemDoubleClicked, this, [this] { done(mrOk); });
     connect(TexEdit, &QLineEdit::textChanged, this, [this] { UpdateAddText(); });
     connect(ColorCombo, &QComboBox::activated, this, [this](int i) { ColorNameChosen(i); });
@@ -164,7 +166,8 @@ void TYarnListDBDlg::ShowThreads()
     TexList->clear();
     TexList->addItems(texts);
     const QString wanted = TrimStr(CurYarn.Tex);
-    const auto found = wanted.isEmpty() ? QList<QListWidgetItem *>() : TexList->findItems(wanted, Qt::MatchExactly);
+    const auto found =
+        wanted.isEmpty() ? QList<QListWidgetItem *>() : TexList->findItems(wanted, Qt::MatchExactly);
     if (!found.isEmpty()) {
         TexList->setCurrentItem(found.first());
         ShowThread(std::max(FindYarnByTex(*th, wanted), 1) - 1);

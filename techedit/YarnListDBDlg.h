@@ -52,7 +52,8 @@ private:
 
     int32_t swatch_ = 0;
     Tdncolor *colorTable_ = nullptr;
-    QLabel *FileLabel = nullptr, *ColorSwatch = nullptr, *ColorValueLabel = nullptr, *ColorFileLabel = nullptr;
+    QLabel *FileLabel = nullptr, *ColorSwatch = nullptr, *ColorValueLabel = nullptr,
+           *ColorFileLabel = nullptr;
     QListWidget *TexList = nullptr;
     QLineEdit *TexEdit = nullptr, *WeightEdit = nullptr, *NamexEdit = nullptr, *UpEdit = nullptr,
               *DownEdit = nullptr;

@@ -220,7 +220,8 @@ bool Tdncolor::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             DrawGridRowDragEnd(ColorGrid, mouse->button(), mouse->position().toPoint().x(),
-                               mouse->position().toPoint().y(), [this](int32_t from, int32_t to) { MoveRow(from, to); });
+                               mouse->position().toPoint().y(),
+                               [this](int32_t from, int32_t to) { MoveRow(from, to); });
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -69,9 +69,8 @@ void PackThreadColors(colors &table)
     for (int32_t i = n + 1; i <= MaxThreadColors; ++i)
         table.c[std::size_t(i)] = color{};
     table.n = n;
-    std::stable_sort(table.c.begin() + 1, table.c.begin() + 1 + n, [](const color &a, const color &b) {
-        return a.name.toUpper() < b.name.toUpper();
-    });
+    std::stable_sort(table.c.begin() + 1, table.c.begin() + 1 + n,
+                     [](const color &a, const color &b) { return a.name.toUpper() < b.name.toUpper(); });
 }
 
 void MoveThreadColor(colors &table, int32_t from, int32_t to)
@@ -132,7 +131,8 @@ void DeleteYarn(Threads &threads, int32_t i)
     const int32_t count = ClampI(threads.NumYarnData, 0, MaxThreadsInList);
     if (i < 0 || i >= count)
         return;
-    std::move(threads.YarnData.begin() + i + 1, threads.YarnData.begin() + count, threads.YarnData.begin() + i);
+    std::move(threads.YarnData.begin() + i + 1, threads.YarnData.begin() + count,
+              threads.YarnData.begin() + i);
     threads.YarnData[std::size_t(count - 1)] = YarnR{};
     threads.NumYarnData = count - 1;
 }

@@ -18,8 +18,8 @@ struct color {
 };
 
 struct colors {
-    int32_t n = 0;                                 // entries in use, 0..50
-    std::array<color, MaxThreadColors + 1> c{};    // entries 1..50; slot 0 unused
+    int32_t n = 0;                              // entries in use, 0..50
+    std::array<color, MaxThreadColors + 1> c{}; // entries 1..50; slot 0 unused
 };
 
 // The setting "Technolog"/"threadcolors"; by default DepositoryDir + "threadcolors.dat".

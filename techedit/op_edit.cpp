@@ -268,8 +268,8 @@ TOpDBWrite WriteOpToGroup(Op &op)
     // No group chosen at all counts as a missing group: there is no file to write into.
     if (CurGroup < 1 || CurGroup > GroupCount) {
         // The user creates the group in the groups dialog; this write is not made either way.
-        if (AskYesNo(TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?")), false) != 1 &&
-            TechWindows.GroupDlg)
+        const QString question = TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?"));
+        if (AskYesNo(question, false) != 1 && TechWindows.GroupDlg)
             TechWindows.GroupDlg(false, false);
         return TOpDBWrite::NoGroup;
     }

@@ -559,8 +559,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     for (const char *name :
          {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
-          "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem", "GroupsItem", "NodesItem",
-          "OpersItem", "ThreadsDBItem", "ThreadListItem"}) {
+          "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem", "GroupsItem",
+          "NodesItem", "OpersItem", "ThreadsDBItem", "ThreadListItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
