@@ -95,7 +95,7 @@ TGroupDlg::TGroupDlg(QWidget *owner) : QDialog(owner)
     buttons->addWidget(OpenBtn);
     buttons->addWidget(ExitBtn);
     LayOutScrolledDialog(*this, body, buttons);
-    resize(760, 520);
+    resize(820, 560);
     FitDialogToScreen(*this);
 
     InitNewOp(c);

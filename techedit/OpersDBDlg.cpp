@@ -84,7 +84,7 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
     buttons->addStretch(1);
     buttons->addWidget(ExitBtn);
     LayOutScrolledDialog(*this, body, buttons);
-    resize(760, 560);
+    resize(820, 580);
     FitDialogToScreen(*this);
 
     InitNewOp(c);

@@ -111,6 +111,8 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     grid->addWidget(colorBox, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(DeleteBtn);
@@ -119,7 +121,7 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     LayOutScrolledDialog(*this, body, buttons);
-    resize(720, 480);
+    resize(800, 520);
     FitDialogToScreen(*this);
 
     connect(TexList, &QListWidget::itemClicked, this,

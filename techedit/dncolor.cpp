@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -54,15 +55,14 @@ Tdncolor::Tdncolor(QWidget *owner) : QDialog(owner)
     ColorGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     ColorGrid->viewport()->installEventFilter(this);
 
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
+    // The grid scrolls by itself; the tool bar stays above it.
+    auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     for (QToolButton *b : {ReadBtn, WriteBtn, ColorBtn, ExitBtn})
         bar->addWidget(b);
     bar->addStretch(1);
     layout->addLayout(bar);
-    layout->addWidget(ColorGrid);
-    LayOutScrolledDialog(*this, body, new QHBoxLayout);
+    layout->addWidget(ColorGrid, 1);
     resize(420, 560);
     FitDialogToScreen(*this);
 

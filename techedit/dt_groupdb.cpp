@@ -110,8 +110,8 @@ TGroupEdit RenameOpsGroup(int32_t g, const QString &name, Ops &doc)
         return TGroupEdit::Exists;
     GroupNames[std::size_t(g)] = wanted;
     doc.o.Edit(0).OpName = wanted;
-    if (!SaveOpsGroup(g, doc))
-        return TGroupEdit::WriteFailed;
+    const bool written = SaveOpsGroup(g, doc);
+    // The names are those of the files, whether the write went through or not.
     LoadGroupNames();
-    return TGroupEdit::Done;
+    return written ? TGroupEdit::Done : TGroupEdit::WriteFailed;
 }
