@@ -1,6 +1,7 @@
 #include "OperDlgN.h"
 
 #include "CalcTDlg.h"
+#include "OpersDBDlg.h"
 #include "d_Common.h"
 #include "d_controls.h"
 #include "d_msg.h"
@@ -11,6 +12,7 @@
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_time.h"
+#include "dt_windows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -124,7 +126,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     groupLayout->addWidget(ComboBox1);
     groupLayout->addWidget(ComboBox2, 1);
     groupLayout->addWidget(button("StepsBtn", "T467", u"Задать переходы", false));
-    groupLayout->addWidget(button("GroupDBBtn", "T468", u"БД групп операций", false));
+    auto *groupDB = button("GroupDBBtn", "T468", u"БД групп операций", true);
+    groupLayout->addWidget(groupDB);
     layout->addWidget(GroupRow);
 
     // Equipment.
@@ -267,7 +270,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     hiddenRow->setObjectName(QStringLiteral("HiddenRow"));
     auto *hiddenLayout = new QHBoxLayout(hiddenRow);
     hiddenLayout->addWidget(button("StepsBtn2", "T502", u"Задать переходы", false));
-    hiddenLayout->addWidget(button("OpsDBBtn", "T503", u"БД операций", false));
+    auto *opsDB = button("OpsDBBtn", "T503", u"БД операций", true);
+    hiddenLayout->addWidget(opsDB);
     hiddenRow->hide();
 
     auto *buttons = new QHBoxLayout;
@@ -317,6 +321,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyClick(); });
     connect(calc, &QPushButton::clicked, this, [this] { CalcTimeClick(); });
     connect(WriteDBBtn, &QPushButton::clicked, this, [this] { WriteDBClick(); });
+    connect(groupDB, &QPushButton::clicked, this, [this] { GroupDBClick(); });
+    connect(opsDB, &QPushButton::clicked, this, [this] { OpsDBClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 }
@@ -447,14 +453,7 @@ void TOpDlg::FormShow()
     setWindowTitle(ColonText(Tech("T440", u"Операция")) + IntToText(curoper.OpNum));
     newoper = GetOpCodeNum(curoper.OpCode) == 0;
 
-    filling_ = true;
-    QStringList groups;
-    for (int32_t g = 1; g <= ClampI(GroupCount, 0, MaxGroups); ++g)
-        groups.append(GroupNames[g]);
-    groups.sort(Qt::CaseInsensitive);
-    FillCombo(ComboBox1, groups);
-    ComboBox1->setEnabled(!groups.isEmpty());
-    filling_ = false;
+    FillGroupList();
     // The boxes first, so that the group's name list can select the operation's name and a new operation
     // gets the group's free number.
     FillControls();
@@ -526,6 +525,38 @@ void TOpDlg::ChooseGroup()
         Edit7->setText(IntToText(FindFreeOpNum(*DBOps)));
     filling_ = was;
     ComposeCode();
+}
+
+void TOpDlg::FillGroupList()
+{
+    const bool was = filling_;
+    filling_ = true;
+    QStringList groups;
+    for (int32_t g = 1; g <= ClampI(GroupCount, 0, MaxGroups); ++g)
+        groups.append(GroupNames[g]);
+    groups.sort(Qt::CaseInsensitive);
+    FillCombo(ComboBox1, groups);
+    ComboBox1->setEnabled(!groups.isEmpty());
+    filling_ = was;
+}
+
+void TOpDlg::GroupDBClick()
+{
+    if (!TechWindows.GroupDlg)
+        return;
+    CurGroup = FindGroupByName(ComboBox1->currentText());
+    if (TechWindows.GroupDlg(false, false) == mrCancel)
+        return;
+    LoadGroupNames();
+    FillGroupList();
+    grpname = CurGroup >= 1 && CurGroup <= MaxGroups ? GroupNames[std::size_t(CurGroup)] : QString();
+    ChooseGroup();
+}
+
+void TOpDlg::OpsDBClick()
+{
+    ExecOpersDBDlg(CurGroup, curoper);
+    ChooseGroup();
 }
 
 void TOpDlg::GroupListChanged()

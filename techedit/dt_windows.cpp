@@ -1,11 +1,13 @@
 #include "dt_windows.h"
 
 #include "Dt_Form.h"
+#include "GroupDlg.h"
 #include "MkNodeDlg.h"
 #include "OpPickDlg.h"
 #include "OpWtDlg.h"
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
+#include "YarnListDBDlg.h"
 #include "dt_edit.h"
 #include "f_fsize.h"
 #include "f_techproc.h"
@@ -41,4 +43,10 @@ void InstallEditorWindows()
     };
     EditDialogs.PickOps = [](Ops &picked) { return ExecPickDialog(dtech, picked); };
     EditDialogs.MakeNode = ExecMkNodeDlg;
+    TechWindows.GroupDlg = ExecGroupDlg;
+    // From the menu the dialog starts on the thread it showed last.
+    TechWindows.YarnListDBDlg = [] {
+        static YarnR last;
+        return ExecYarnListDBDlg(last);
+    };
 }
