@@ -561,7 +561,7 @@ void TPRN::UpdateDependencies()
 {
     auto box = [this](const char *name) { return Child<QCheckBox>(this, name); };
     QCheckBox *fastBox = box("FastReportBox");
-    const bool fast = fastBox->isChecked() && fastBox->isVisibleTo(this);
+    const bool fast = fastBox->isChecked() && !fastBox->isHidden();
     for (const char *name : {"PrinterList", "EditLeft", "EditBottom", "EditTop", "EditSpacing", "EditLineWidth",
                              "MoreBtn", "FrameLabel"})
         Child<QWidget>(this, name)->setEnabled(!fast);
