@@ -92,6 +92,46 @@ TEST_F(PrintLayerTest, TurningExchangesTheAxesAndTakesNinetyDegreesFromTexts)
     EXPECT_EQ(ops[3].Angle, 300);
 }
 
+TEST_F(PrintLayerTest, ScaledLinesPiecesAndLabelsUseTheCurrentScale)
+{
+    OpenPdf();
+    TPRN &p = *PRN;
+    const int32_t height = p.StringHeight;
+    const int32_t y = p.YOffset;
+    p.scalewriteln(QStringLiteral("big"), 2);
+    EXPECT_EQ(p.YOffset - y, p.PRNAddStringHeight + 2 * (height - p.PRNAddStringHeight))
+        << "the line is as high as its font";
+    EXPECT_EQ(p.StringHeight, height);
+    EXPECT_EQ(p.Canvas()->Font.Height, 0) << "the font is put back";
+
+    auto d = std::make_unique<DetRec>();
+    d->npoint = 3;
+    d->p[2].x = 10;
+    d->p[3].y = 20;
+    p.setRotate90(true);
+    p.PolyColor(*d, 0x0000FF);
+    ASSERT_EQ(ops.back().kind, TCanvasOp::Polygon);
+    EXPECT_EQ(ops.back().Points[1], QPoint(p.PRNX(0), p.PRNY(10)));
+    EXPECT_EQ(ops.back().Brush.Color, 0x0000FF);
+    EXPECT_NE(p.Canvas()->Brush.Color, 0x0000FF);
+
+    // The label goes back from the chord's centre by half its extent in whole millimetres.
+    DetLabelFinderHook = [](const DetRec &, float &x, float &y, float &angle) {
+        x = 50;
+        y = 40;
+        angle = 0;
+        return true;
+    };
+    p.SetScale(0.1f);
+    float x = 0, yy = 0, angle = 0;
+    p.PRNDetCenter(*d, QStringLiteral("LABEL"), x, yy, angle);
+    DetLabelFinderHook = nullptr;
+    const QSize size = p.PRNTextExtent(QStringLiteral("LABEL"), p.Canvas()->Font, 0, 0);
+    EXPECT_EQ(x, 50 - std::nearbyint(size.width() * 0.5 / (0.1f * p.PixMMX)));
+    EXPECT_EQ(yy, 40 - std::nearbyint(size.height() * 0.5 / (0.1f * p.PixMMY)));
+    p.Close();
+}
+
 TEST_F(PrintLayerTest, OnePageScalesShrinkOnlyWhatDoesNotFit)
 {
     OpenPdf();
