@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 // The setup form opened without exec: filled as on showing, its controls found by name.
 class PrintFormTest : public KrvTest
@@ -205,4 +206,23 @@ TEST_F(PrintFormTest, EscapeAsksAndCancelStoresNothing)
     C<QLineEdit>("PieceScale")->setText(QStringLiteral("0.5"));
     QTest::mouseClick(C<QPushButton>("CancelBtn"), Qt::LeftButton);
     EXPECT_EQ(Stored("prnpiecescale"), QStringLiteral("?"));
+}
+
+TEST_F(PrintFormTest, SetupIsConfirmedOnlyByOkAndStartsFromTheStoredValues)
+{
+    TPRN &p = GetPRN();
+    p.Piece.Scale = 0.7f; // an edit never stored
+    auto press = [this](const char *button) {
+        QTimer::singleShot(0, PRN, [this, button] {
+            EXPECT_EQ(C<QLineEdit>("PieceScale")->text(), QStringLiteral("0.1"));
+            QTest::mouseClick(C<QPushButton>(button), Qt::LeftButton);
+        });
+    };
+    press("OkBtn");
+    EXPECT_TRUE(p.PrinterSetup(PieceType));
+    EXPECT_EQ(p.PrintType(), PieceType);
+    press("ApplyBtn");
+    EXPECT_FALSE(p.PrinterSetup(PieceType));
+    press("CancelBtn");
+    EXPECT_FALSE(p.PrinterSetup(TextType));
 }
