@@ -170,7 +170,8 @@ void WritePrintSetup();
 void PrintDetSection(detsection &s, float height);
 
 // The report templates the setup form lists and lets the user choose: their file names and their choice
-// dialogs, filled in by the unit that keeps the template settings (an empty one names nothing).
+// dialogs, those of the pattern store's template settings unless a test replaces them (an empty one names
+// nothing).
 struct TPrintTemplateNames {
     std::function<QString()> Spec, Metrix, Dets, Mark, Trace;
     std::function<void()> ChooseSpec, ChooseMetrix, ChooseDets, ChooseMark, ChooseTrace;

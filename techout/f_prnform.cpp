@@ -4,6 +4,7 @@
 #include "d_Common.h"
 #include "d_controls.h"
 #include "d_msg.h"
+#include "d_reptempl.h"
 #include "d_syst.h"
 #include "d_unitpanels.h"
 #include "p_dialogs.h"
@@ -27,7 +28,29 @@
 
 #include <algorithm>
 
-TPrintTemplateNames PrintTemplateNames;
+namespace
+{
+QString TemplateName(void (*get)(QString &))
+{
+    QString name;
+    get(name);
+    return name;
+}
+} // namespace
+
+// The template settings live in the pattern store, below this library, so the form reaches them directly.
+TPrintTemplateNames PrintTemplateNames = {
+    [] { return TemplateName(GetSpecTemplateName); },
+    [] { return TemplateName(GetPrintMetrixTemplateName); },
+    [] { return TemplateName(GetPrintDetsTemplateName); },
+    [] { return TemplateName(GetPrintMarkTemplateName); },
+    [] { return TemplateName(GetPrintTraceTemplateName); },
+    [] { ChooseSpecTemplate(); },
+    [] { ChoosePrintMetrixTemplate(); },
+    [] { ChoosePrintDetsTemplate(); },
+    [] { ChooseMarkTemplate(true); },
+    [] { ChooseMarkTemplate(false); },
+};
 
 namespace {
 
