@@ -12,14 +12,6 @@ namespace
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-// A piece of 2hw x 2hh centred on the origin, its seam line made.
-std::unique_ptr<DetRec> Rect(float hw, float hh)
-{
-    auto d = NewDet();
-    MakeRectDet(*d, true, hw, hh);
-    return d;
-}
-
 // One template line that expands to itself, of the given length.
 MarkLines OneLine(int32_t chars)
 {
@@ -77,7 +69,7 @@ TEST_F(ChordTest, PointInPiece)
 
 TEST_F(ChordTest, ChordsThroughAPoint)
 {
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     float t1 = 0, t2 = 0;
     ASSERT_TRUE(ChordAt(*d, t1, t2, true, 0, 10, 20));
     EXPECT_NEAR(DetXAtPos(*d, t1), -100, 1e-3);
@@ -103,7 +95,7 @@ TEST_F(ChordTest, ChordsThroughAPoint)
 
 TEST_F(ChordTest, CrossingsOfALineWithTheContour)
 {
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     detpoint A, B;
     MakeDetPoint(A, 150, 0);
     MakeDetPoint(B, -150, 10);
@@ -141,12 +133,12 @@ TEST_F(ChordTest, BestChordAndLabelPlace)
     EXPECT_NEAR(ChordLength(*d, t1, t2), 300, 1e-3);
 
     float angle = -1, x = 0, y = 0;
-    auto wide = Rect(100, 40);
+    auto wide = RectDet(100, 40);
     EXPECT_NEAR(FindDetLabelPlace(*wide, false, true, angle, y, x, 0), 200, 1e-3);
     EXPECT_EQ(angle, 0);
     EXPECT_NEAR(x, 0, 1e-3);
     EXPECT_NEAR(y, 0, 1e-3);
-    auto tall = Rect(40, 100);
+    auto tall = RectDet(40, 100);
     EXPECT_NEAR(FindDetLabelPlace(*tall, false, true, angle, y, x, 0), 200, 1e-3);
     EXPECT_NEAR(angle, Pi / 2, 1e-6);
     EXPECT_NEAR(FindDetLabelPlace(*tall, false, false, angle, y, x, 0), 80, 1e-3);
@@ -174,7 +166,7 @@ TEST_F(ChordTest, AutomaticInscriptionPlace)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto d = Rect(c.hw, c.hh);
+        auto d = RectDet(c.hw, c.hh);
         textsize ts;
         InitTextSize(ts, 10, 10, 2);
         detpoint anchor, P1, P2, P3, S;
@@ -208,7 +200,7 @@ TEST_F(ChordTest, ABlockIsCentredAcrossAPieceOfLittleHeight)
     } cases[] = {{2, 11, -11}, {3, 15, -19}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines);
-        auto d = Rect(200, 15);
+        auto d = RectDet(200, 15);
         MarkLines lines;
         lines[1] = QStringLiteral("AAAA");
         lines[c.lines] = QStringLiteral("BB");
@@ -226,7 +218,7 @@ TEST_F(ChordTest, ABlockIsCentredAcrossAPieceOfLittleHeight)
 
 TEST_F(ChordTest, AnInscriptionAnchorIsTakenAsItStands)
 {
-    auto d = Rect(200, 200);
+    auto d = RectDet(200, 200);
     detpoint a;
     MakeDetPoint(a, 12, 34);
     a.t = (1u << ptMark) | (1u << ptLineEnd);
@@ -251,7 +243,7 @@ TEST_F(ChordTest, AnInscriptionAnchorIsTakenAsItStands)
 
 TEST_F(ChordTest, TextBlockCornersAndRotations)
 {
-    auto d = Rect(50, 50);
+    auto d = RectDet(50, 50);
     EXPECT_FALSE(TextBlockOutside(*d, 20, 40, 0, 10, -10));
     EXPECT_TRUE(TextBlockOutside(*d, 20, 40, 0, -35, -10)) << "hangs below the bottom";
     EXPECT_TRUE(TextBlockOutside(*d, 20, 40, Pi / 2, 20, 20)) << "runs above the top";

@@ -14,13 +14,6 @@ namespace
 
 constexpr float Pi = std::numbers::pi_v<float>;
 
-std::unique_ptr<DetRec> Rect(float hw, float hh)
-{
-    auto d = NewDet();
-    MakeRectDet(*d, true, hw, hh);
-    return d;
-}
-
 // Appends a single inner mark point.
 int32_t AddMarkPoint(DetRec &d, float x, float y, int8_t at)
 {
@@ -35,7 +28,7 @@ int32_t AddMarkPoint(DetRec &d, float x, float y, int8_t at)
 // A 200 x 100 rectangle with a notch point in the middle of its bottom edge (point 5).
 std::unique_ptr<DetRec> NotchedRect()
 {
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     detpoint n;
     MakeDetPoint(n, 0, -50);
     n.t = 1u << ptNotch;
@@ -103,7 +96,7 @@ TEST_F(MarksTest, DefaultGrainLine)
     }
 
     // Across a 200 x 100 rectangle at 0 and at 90 degrees; the chord is measured on the seam line.
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     ResetGrainLine(*d, 0);
     EXPECT_TRUE(HasGrainLine(*d));
     EXPECT_NEAR(d->olp.x, -60, 1e-3);
@@ -125,7 +118,7 @@ TEST_F(MarksTest, DefaultGrainLine)
 
 TEST_F(MarksTest, GrainLineSourcePoint)
 {
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     const int32_t i = AddMarkPoint(*d, 10, 5, atGrainSource);
     d->p[i].ax = 9000;
     d->p[i].npid = 30;
@@ -154,7 +147,7 @@ TEST_F(MarksTest, GrainLineSourcePoint)
     ClearGrainLine(*d);
     EnsureDetOriLine(*d);
     EXPECT_FALSE(HasGrainLine(*d));
-    auto bare = Rect(100, 50);
+    auto bare = RectDet(100, 50);
     EnsureDetOriLine(*bare);
     EXPECT_TRUE(HasGrainLine(*bare));
 }
@@ -162,7 +155,7 @@ TEST_F(MarksTest, GrainLineSourcePoint)
 TEST_F(MarksTest, AlignedGrainLines)
 {
     // Along the chord through a point: from (-100, -50) towards (100, 50) over the whole diagonal.
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     detpoint A, B;
     MakeDetPoint(A, -100, -50);
     MakeDetPoint(B, 100, 50);
@@ -197,7 +190,7 @@ TEST_F(MarksTest, CentreAndCentreMark)
     EXPECT_EQ(d->center.y, 100);
     EXPECT_EQ(d->center.at, atCenter);
     EXPECT_NEAR(DetMainAxisAngle(*d), Pi / 2, 1e-6);
-    EXPECT_EQ(DetMainAxisAngle(*Rect(100, 50)), 0);
+    EXPECT_EQ(DetMainAxisAngle(*RectDet(100, 50)), 0);
 
     // Without a centre-mark point the mark sits 4 x size along the default chord from its start.
     detpoint p;
@@ -243,7 +236,7 @@ TEST_F(MarksTest, GrainLineDrawing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto d = Rect(100, 50);
+        auto d = RectDet(100, 50);
         MakeDetPoint(d->olp, -30, 0);
         d->olp.at = atGrainStart;
         d->olp.npid = 60;
@@ -274,7 +267,7 @@ TEST_F(MarksTest, GrainLineDrawing)
     }
 
     // With the stored line ignored and no source point, the default line is drawn.
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     MakeDetPoint(d->olp, -30, 20);
     d->olp.at = atGrainStart;
     d->olp2.at = atGrainEnd;
@@ -343,7 +336,7 @@ TEST_F(MarksTest, NotchPolylines)
 
 TEST_F(MarksTest, FindingMarks)
 {
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     d->nmark = 4;
     d->mark[1].tp = 4;
     d->mark[2].tp = 1;
@@ -447,7 +440,7 @@ TEST_F(MarksTest, MergingMarks)
 
 TEST_F(MarksTest, InscriptionValues)
 {
-    auto d = Rect(100, 50);
+    auto d = RectDet(100, 50);
     d->model.name = QStringLiteral(" COAT ");
     d->sizename = QStringLiteral("48 ");
     d->size = 3;
@@ -475,13 +468,13 @@ TEST_F(MarksTest, InscriptionValues)
 TEST_F(MarksTest, TransferringInnerPoints)
 {
     // The source has a line of three points, the middle one outside the target, and a point with a rule.
-    auto src = Rect(100, 100);
+    auto src = RectDet(100, 100);
     AddInnerLine(*src, {{0, 0}, {80, 0}, {10, 10}});
     AddInnerLine(*src, {{20, 20}});
     src->p[src->allpoint].r = -3;
     src->p[src->allpoint].t |= 1u << ptControl;
     PutSimpleRule(src->r, 3, 1.5f, 2);
-    auto dst = Rect(50, 50);
+    auto dst = RectDet(50, 50);
     PutSimpleRule(dst->r, 2, 9, 9);
     PutSimpleRule(dst->r, 3, 8, 8);
     dst->p[1].r = 2;
@@ -501,7 +494,7 @@ TEST_F(MarksTest, TransferringInnerPoints)
     EXPECT_EQ(dst->v[1], QPoint(5000, -5000)) << "the test leaves the contour in the screen points";
 
     // The copy stops at the point capacity and says so.
-    auto full = Rect(50, 50);
+    auto full = RectDet(50, 50);
     full->inrpoint = uint16_t(MaxDetPoints - full->npoint - 1);
     full->allpoint = MaxDetPoints - 1;
     for (int32_t k = full->npoint + 1; k <= full->allpoint; ++k)
