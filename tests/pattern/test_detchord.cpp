@@ -162,6 +162,8 @@ TEST_F(ChordTest, AutomaticInscriptionPlace)
         {"text wider than 0.9 of the chord", 200, 200, 40, 90, false, 0, -180, 2.5f, 10, 10},
         {"tall piece", 50, 200, 10, 90, false, Pi / 2, -2.5f, -100, 10, 10},
         {"no direction step", 50, 200, 10, 0, false, 0, -50 + 0.05f * 100, 2.5f, 10, 10},
+        // A slanting direction scores its plain length: the diagonal 141 loses to 100 x 1.45.
+        {"square, steps of 45 degrees", 50, 50, 5, 45, false, 0, -25, 2.5f, 10, 10},
         {"too small for the text", 10, 10, 40, 90, true, 0, -9, 0, 2, 3},
     };
     for (const Case &c : cases) {
@@ -188,6 +190,19 @@ TEST_F(ChordTest, AutomaticInscriptionPlace)
         EXPECT_NEAR(P1.x, S.x + h * std::sin(c.angle), 1e-2);
         EXPECT_NEAR(P1.y, S.y - h * std::cos(c.angle), 1e-2);
     }
+}
+
+TEST_F(ChordTest, ASlantingStripIsLabelledAlongItsLength)
+{
+    auto d = DetWithContour({{0, 0}, {20, 0}, {320, 300}, {300, 300}});
+    textsize ts;
+    InitTextSize(ts, 10, 10, 2);
+    detpoint anchor, P1, P2, P3, S;
+    float angle = -1;
+    ASSERT_TRUE(PlaceDetInscription(*d, OneLine(5), anchor, P1, P2, P3, S, 45, false, ts, angle));
+    EXPECT_NEAR(angle, Pi / 4, 1e-5);
+    ASSERT_TRUE(PlaceDetInscription(*d, OneLine(5), anchor, P1, P2, P3, S, 90, false, ts, angle));
+    EXPECT_EQ(angle, 0) << "without the slanting direction the short horizontal chord wins";
 }
 
 TEST_F(ChordTest, ABlockIsCentredAcrossAPieceOfLittleHeight)
