@@ -1,5 +1,5 @@
-// Smoothing: the curve routine on its largest input (43 points) and a whole 43-point section smoothed back onto
-// piece points.
+// Smoothing: the curve routine on its largest input (43 points) and a whole 43-point section smoothed back
+// onto piece points.
 #include "d_det.h"
 #include "d_smooth.h"
 #include "p_spline.h"

@@ -128,9 +128,11 @@ int32_t PointInDet(DetRec &d, float x, float y)
 {
     const int32_t n = ContourCount(d);
     for (int32_t k = 1; k <= n; ++k)
-        d.v[k] = QPoint(int32_t(RoundHalfEven(double(d.p[k].x) * 100)), int32_t(RoundHalfEven(double(d.p[k].y) * 100)));
+        d.v[k] = QPoint(int32_t(RoundHalfEven(double(d.p[k].x) * 100)),
+                        int32_t(RoundHalfEven(double(d.p[k].y) * 100)));
     d.vpoint = uint16_t(n);
-    return PointInDetContour(d, int32_t(RoundHalfEven(double(x) * 100)), int32_t(RoundHalfEven(double(y) * 100)));
+    return PointInDetContour(d, int32_t(RoundHalfEven(double(x) * 100)),
+                             int32_t(RoundHalfEven(double(y) * 100)));
 }
 
 // ---- crossings and chords -----------------------------------------------------------------------------
@@ -226,7 +228,8 @@ bool PolylineRayCrossings(const pntarray &points, int32_t n, float &t1, float &t
     n = std::min(n, DetPointSlots);
     if (n < 2)
         return false;
-    // The line reaches past every point both ways, so that its parameter 0..1 covers the whole line of points.
+    // The line reaches past every point both ways, so that its parameter 0..1 covers the whole line of
+    // points.
     double reach = 1;
     for (int32_t k = 1; k <= n; ++k)
         reach = std::max(reach, std::hypot(double(points[k].x) - x, double(points[k].y) - y) + 1);
@@ -358,8 +361,9 @@ bool TextBlockOutside(DetRec &d, float h, float w, float a, float y, float x)
     return false;
 }
 
-bool PlaceTextBlock(const DetRec &d, float &x, float &y, detpoint &P1, detpoint &P2, detpoint &P3, detpoint &S,
-                    float step, float h, float w, bool fit, int32_t &ch, int32_t &cw, float &angle)
+bool PlaceTextBlock(const DetRec &d, float &x, float &y, detpoint &P1, detpoint &P2, detpoint &P3,
+                    detpoint &S, float step, float h, float w, bool fit, int32_t &ch, int32_t &cw,
+                    float &angle)
 {
     auto seam = std::make_unique<DetRec>(d);
     SewLineToContour(*seam);
@@ -378,7 +382,8 @@ bool PlaceTextBlock(const DetRec &d, float &x, float &y, detpoint &P1, detpoint 
             b2 = t2;
             dir = 0;
         }
-        int32_t parts = std::fabs(step) <= 0.01f || std::fabs(step) >= 360 ? 1 : int32_t(RoundHalfEven(180.0 / step));
+        int32_t parts =
+            std::fabs(step) <= 0.01f || std::fabs(step) >= 360 ? 1 : int32_t(RoundHalfEven(180.0 / step));
         for (int32_t k = 1; k <= std::abs(parts) - 1; ++k) {
             const double a = k * Pi / parts;
             if (!BestChord(c, t1, t2, 1.05f, h, float(a), h / 2))
@@ -459,8 +464,9 @@ int32_t LongestInscriptionLine(const DetRec &d, int32_t max, const MarkLines &li
     return max > 0 ? std::min(longest, max) : longest;
 }
 
-bool PlaceDetInscription(const DetRec &d, const MarkLines &lines, detpoint &anchor, detpoint &P1, detpoint &P2,
-                         detpoint &P3, detpoint &S, float step, bool fit, textsize &ts, float &angle)
+bool PlaceDetInscription(const DetRec &d, const MarkLines &lines, detpoint &anchor, detpoint &P1,
+                         detpoint &P2, detpoint &P3, detpoint &S, float step, bool fit, textsize &ts,
+                         float &angle)
 {
     float x = 0, y = 0;
     int32_t i = 0;

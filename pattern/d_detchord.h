@@ -24,7 +24,8 @@ int32_t PointInDet(DetRec &d, float x, float y);
 
 bool FindSegmentCrossing(const pntarray &points, int32_t n, int32_t k, int32_t &next, detpoint &out,
                          const detpoint &B, const detpoint &A);
-// The crossings of segment A-B with the line of n points, nearest to A first; true when there are two or more.
+// The crossings of segment A-B with the line of n points, nearest to A first; true when there are two or
+// more.
 bool ContourLineCrossings(const pntarray &points, int32_t n, const detpoint &A, int32_t &count,
                           std::vector<detpoint> &outs, const detpoint &B);
 bool ChordAt(DetRec &d, float &t1, float &t2, bool inside, float a, float y, float x);
@@ -43,13 +44,15 @@ void RotatedCorner(detpoint &p, float a, float dy, float dx, float y0, float x0)
 bool TextBlockOutside(DetRec &d, float h, float w, float a, float y, float x);
 // Sets the block of height h and width w (character sizes ch, cw) along the best chord of the piece's seam
 // line; step is the direction step in degrees. False, with nothing changed, when no place was found.
-bool PlaceTextBlock(const DetRec &d, float &x, float &y, detpoint &P1, detpoint &P2, detpoint &P3, detpoint &S,
-                    float step, float h, float w, bool fit, int32_t &ch, int32_t &cw, float &angle);
+bool PlaceTextBlock(const DetRec &d, float &x, float &y, detpoint &P1, detpoint &P2, detpoint &P3,
+                    detpoint &S, float step, float h, float w, bool fit, int32_t &ch, int32_t &cw,
+                    float &angle);
 int32_t LongestInscriptionLine(const DetRec &d, int32_t max, const MarkLines &lines);
 // The inscription's anchor: the piece's own inscription anchor, or the automatic place. False, with nothing
 // changed, when no place was found.
-bool PlaceDetInscription(const DetRec &d, const MarkLines &lines, detpoint &anchor, detpoint &P1, detpoint &P2,
-                         detpoint &P3, detpoint &S, float step, bool fit, textsize &ts, float &angle);
+bool PlaceDetInscription(const DetRec &d, const MarkLines &lines, detpoint &anchor, detpoint &P1,
+                         detpoint &P2, detpoint &P3, detpoint &S, float step, bool fit, textsize &ts,
+                         float &angle);
 float RotatedX(float a, float x, float y, float x0);
 float RotatedY(float a, float x, float y, float y0);
 void OffsetPointByAngle(float &x, float &y, float dist, float a);

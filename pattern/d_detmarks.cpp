@@ -175,7 +175,8 @@ int32_t FindLinkedInnerPoint(const DetRec &d, int32_t n)
     return 0;
 }
 
-bool FindMarkByNames(const detmarks &marks, int32_t count, const QString &name, const QString &xvn, int32_t &k)
+bool FindMarkByNames(const detmarks &marks, int32_t count, const QString &name, const QString &xvn,
+                     int32_t &k)
 {
     for (k = 1; k <= std::min(count, DetMarkSlots); ++k)
         if (marks[k].name == name && marks[k].xvn == xvn)
@@ -408,8 +409,8 @@ void MakeCenterMarkPoint(const DetRec &d, detpoint &p, float size)
 
 // ---- polylines for drawing ----------------------------------------------------------------------------
 
-void BuildNotchLine(const DetRec &d, int32_t i, int32_t slitMode, specline &s, int32_t shapeMode, float opening,
-                    float tip, float depth)
+void BuildNotchLine(const DetRec &d, int32_t i, int32_t slitMode, specline &s, int32_t shapeMode,
+                    float opening, float tip, float depth)
 {
     ClearSpecLine(s);
     detpoint X;

@@ -54,7 +54,8 @@ bool FindLabelMarkPoint(const DetRec &d, int32_t &k, int32_t &i);
 bool FindType5Mark(const DetRec &d, int32_t &k, int32_t &i);
 int32_t FindLinkedInnerPoint(const DetRec &d, int32_t n);
 // k := the first of count marks with this name and xvn; true when there is none.
-bool FindMarkByNames(const detmarks &marks, int32_t count, const QString &name, const QString &xvn, int32_t &k);
+bool FindMarkByNames(const detmarks &marks, int32_t count, const QString &name, const QString &xvn,
+                     int32_t &k);
 // The mark that p anchors in source joins marks (found again by name and xvn, or appended while there is
 // room among the 40 slots); p.at becomes its number there, 0 when the list is full.
 void MergeMark(detmarks &marks, int32_t &count, const detmarks &source, detpoint &p);
@@ -84,8 +85,8 @@ void MakeCenterMarkPoint(const DetRec &d, detpoint &p, float size);
 
 // slitMode <> 0 draws a slit with a cross bar; shapeMode 0 V to the point, 1 V between the shoulders, 2 from
 // the point to the far shoulder with the opening doubled.
-void BuildNotchLine(const DetRec &d, int32_t i, int32_t slitMode, specline &s, int32_t shapeMode, float opening,
-                    float tip, float depth);
+void BuildNotchLine(const DetRec &d, int32_t i, int32_t slitMode, specline &s, int32_t shapeMode,
+                    float opening, float tip, float depth);
 void BuildPointMarkLine(const DetRec &d, int32_t i, float size, specline &s);
 void BuildDetOriLineMark(DetRec &d, specline &s, int32_t arrows, bool asStored, bool withDeviation);
 void BuildDetCenterMark(const DetRec &d, specline &s, float r);

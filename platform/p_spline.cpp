@@ -37,8 +37,8 @@ void Smooth12(SplineCoords &x, SplineCoords &y, SplineIndices &idx, int32_t &n)
     py[0] = py[3] + 3 * (py[1] - py[2]);
     px[n + 1] = px[n - 2] + 3 * (px[n] - px[n - 1]);
     py[n + 1] = py[n - 2] + 3 * (py[n] - py[n - 1]);
-    // Knot spacing of the centripetal form: the square root of the distance, kept off zero so that equal points
-    // never divide by nothing. step[k] spans points k to k + 1.
+    // Knot spacing of the centripetal form: the square root of the distance, kept off zero so that equal
+    // points never divide by nothing. step[k] spans points k to k + 1.
     std::array<double, SplineMaxPoints + 1> step{};
     for (int32_t k = 0; k <= n; ++k) {
         const double dx = px[k + 1] - px[k], dy = py[k + 1] - py[k];
@@ -51,8 +51,8 @@ void Smooth12(SplineCoords &x, SplineCoords &y, SplineIndices &idx, int32_t &n)
         idx[out] = int16_t(index);
         ++out;
     };
-    // Each gap is the cubic Hermite piece with the tangents of the centripetal Catmull-Rom curve (the same curve
-    // as Barry and Goldman's pyramid, for less work).
+    // Each gap is the cubic Hermite piece with the tangents of the centripetal Catmull-Rom curve (the same
+    // curve as Barry and Goldman's pyramid, for less work).
     auto tangent = [&](const std::array<double, SplineMaxPoints + 2> &p, int32_t k, double gap) {
         const double a = step[k - 1], b = step[k];
         return gap * ((p[k] - p[k - 1]) / a - (p[k + 1] - p[k - 1]) / (a + b) + (p[k + 1] - p[k]) / b);

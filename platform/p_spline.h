@@ -17,6 +17,6 @@ using SplineCoords = std::array<float, SplineBufferPoints>;
 using SplineIndices = std::array<int16_t, SplineBufferPoints>;
 
 // In: n points (x, y) in buffer slots 0..n-1. Out: a centripetal Catmull-Rom curve through every input point
-// with three points added in each gap, 4n - 3 points in all; idx of a point is the 1-based number of the input
-// point it is, or 0 for an added one. The first and last points stay the first and last.
+// with three points added in each gap, 4n - 3 points in all; idx of a point is the 1-based number of the
+// input point it is, or 0 for an added one. The first and last points stay the first and last.
 void Smooth12(SplineCoords &x, SplineCoords &y, SplineIndices &idx, int32_t &n);

@@ -173,7 +173,8 @@ TEST_F(ChordTest, AutomaticInscriptionPlace)
         InitTextSize(ts, 10, 10, 2);
         detpoint anchor, P1, P2, P3, S;
         float angle = -1;
-        ASSERT_TRUE(PlaceDetInscription(*d, OneLine(c.chars), anchor, P1, P2, P3, S, c.step, c.fit, ts, angle));
+        ASSERT_TRUE(
+            PlaceDetInscription(*d, OneLine(c.chars), anchor, P1, P2, P3, S, c.step, c.fit, ts, angle));
         EXPECT_NEAR(angle, c.angle, 1e-5);
         EXPECT_EQ(ts.x, c.cw);
         EXPECT_EQ(ts.y, c.ch);
@@ -207,8 +208,8 @@ TEST_F(ChordTest, ASlantingStripIsLabelledAlongItsLength)
 
 TEST_F(ChordTest, ABlockIsCentredAcrossAPieceOfLittleHeight)
 {
-    // A piece 30 mm high. Two lines (22 mm) fit across it and are centred; three lines (34 mm) do not and start
-    // on the top edge.
+    // A piece 30 mm high. Two lines (22 mm) fit across it and are centred; three lines (34 mm) do not and
+    // start on the top edge.
     struct Case {
         int32_t lines;
         float top, bottom;

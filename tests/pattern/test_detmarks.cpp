@@ -107,8 +107,8 @@ TEST_F(MarksTest, DefaultGrainLine)
     EXPECT_NEAR(d->olp2.y, 50, 1e-3);
     EXPECT_EQ(d->olp.ax, 9000);
 
-    // A piece without a chord anywhere (a flat line) takes half the smaller side (here none) either way of the
-    // middle.
+    // A piece without a chord anywhere (a flat line) takes half the smaller side (here none) either way of
+    // the middle.
     auto flat = DetWithContour({{0, 0}, {100, 0}});
     detpoint p, q;
     MakeDefaultGrainLine(*flat, p, q, 1, 0, 0);
@@ -399,7 +399,8 @@ TEST_F(MarksTest, MergingMarks)
     int32_t k = -1;
     EXPECT_FALSE(FindMarkByNames(marks, count, QStringLiteral("M2"), QStringLiteral("x"), k));
     EXPECT_EQ(k, 2);
-    EXPECT_TRUE(FindMarkByNames(marks, count, QStringLiteral("M4"), QStringLiteral("x"), k)) << "none matches";
+    EXPECT_TRUE(FindMarkByNames(marks, count, QStringLiteral("M4"), QStringLiteral("x"), k))
+        << "none matches";
 
     detpoint p;
     p.at = 5;
