@@ -1,0 +1,71 @@
+#include "te_dlgbody.h"
+
+#include "d_regini.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <limits>
+
+void LayOutScrolledDialog(QDialog &dialog, QWidget *body, QHBoxLayout *buttons)
+{
+    auto *scroll = new QScrollArea(&dialog);
+    scroll->setObjectName(QStringLiteral("BodyScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+}
+
+namespace
+{
+QRect ScreenArea(const QDialog &dialog)
+{
+    const QScreen *screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+}
+
+const QString Section = QStringLiteral("technolog");
+} // namespace
+
+void FitDialogToScreen(QDialog &dialog)
+{
+    const QRect area = ScreenArea(dialog);
+    dialog.resize(qMin(dialog.width(), area.width()), qMin(dialog.height(), area.height()));
+}
+
+void ReadDialogPlace(QDialog &dialog, const QString &prefix)
+{
+    if (!RegIni)
+        return;
+    const QRect area = ScreenArea(dialog);
+    const int w = RegIni->ReadInteger(Section, prefix + QStringLiteral("width"), dialog.width());
+    const int h = RegIni->ReadInteger(Section, prefix + QStringLiteral("height"), dialog.height());
+    // A place saved on a larger screen must not push the buttons off this one.
+    const int width = qBound(100, w, area.width());
+    const int height = qBound(100, h, area.height());
+    dialog.resize(width, height);
+    // Without a saved place the window system places the dialog over its owner.
+    constexpr int none = std::numeric_limits<int>::min();
+    const int left = RegIni->ReadInteger(Section, prefix + QStringLiteral("left"), none);
+    const int top = RegIni->ReadInteger(Section, prefix + QStringLiteral("top"), none);
+    if (left != none && top != none)
+        dialog.move(qBound(area.left(), left, area.right() - width + 1),
+                    qBound(area.top(), top, area.bottom() - height + 1));
+}
+
+void WriteDialogPlace(const QDialog &dialog, const QString &prefix)
+{
+    if (!RegIni)
+        return;
+    RegIni->WriteInteger(Section, prefix + QStringLiteral("left"), dialog.x());
+    RegIni->WriteInteger(Section, prefix + QStringLiteral("top"), dialog.y());
+    RegIni->WriteInteger(Section, prefix + QStringLiteral("width"), dialog.width());
+    RegIni->WriteInteger(Section, prefix + QStringLiteral("height"), dialog.height());
+}

@@ -1,0 +1,19 @@
+// The frame of the editor's larger dialogs: a body that scrolls when the screen is smaller than the form and
+// a row of buttons that stays visible under it, and the window place kept in the settings (technology
+// editor).
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QWidget;
+
+// Lays out the dialog as the body (scrolling) above the button row; the dialog owns both.
+void LayOutScrolledDialog(QDialog &dialog, QWidget *body, QHBoxLayout *buttons);
+// Shrinks the dialog to the screen it is on, when it is larger.
+void FitDialogToScreen(QDialog &dialog);
+// Position and size from "technolog"/<prefix>left, top, width, height (the form's own values by default),
+// kept on the screen.
+void ReadDialogPlace(QDialog &dialog, const QString &prefix);
+void WriteDialogPlace(const QDialog &dialog, const QString &prefix);
