@@ -34,6 +34,17 @@ private:
     bool ended_ = false;
 };
 
+// A settings file from another computer or user must not change who may use the program or unlock it.
+bool ImportAllowed(const QString &section, const QString &ident)
+{
+    if (section.compare(QStringLiteral("USERS"), Qt::CaseInsensitive) == 0 ||
+        section.startsWith(QStringLiteral("USER #"), Qt::CaseInsensitive))
+        return false;
+    return section.compare(QStringLiteral("SETUP"), Qt::CaseInsensitive) != 0 ||
+           (ident.compare(QStringLiteral("LOCKPASS"), Qt::CaseInsensitive) != 0 &&
+            ident.compare(QStringLiteral("DefaultLockPass"), Qt::CaseInsensitive) != 0);
+}
+
 TFileDialogRequest SetupFileRequest(bool save)
 {
     TFileDialogRequest request;
@@ -170,7 +181,8 @@ bool TRegIni::LoadFromFile(const QString &filename)
     for (const QString &section : sections) {
         ini.ReadSection(section, idents);
         for (const QString &ident : idents)
-            reg_.WriteValue(section, ident, ini.ReadString(section, ident, QString()));
+            if (ImportAllowed(section, ident))
+                reg_.WriteValue(section, ident, ini.ReadString(section, ident, QString()));
     }
     return Written(batch.End());
 }
