@@ -5,7 +5,10 @@
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
 #include "dt_edit.h"
+#include "f_calcprice.h"
 #include "f_fsize.h"
+#include "f_opset2.h"
+#include "f_wrkinf.h"
 
 #include <memory>
 
@@ -15,6 +18,9 @@ void InstallEditorWindows()
 {
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
+    TechWindows.CalcPriceDlg = [](bool &changed) { return ExecCalcPriceDlg(dtech, changed); };
+    TechWindows.OpSet2Dialog = [] { return ExecOpSet2Dialog(dtech); };
+    TechWindows.WrkInfDlg = [] { return ExecWrkInfDlg(dtech); };
     // The chooser works on a copy: the main window takes the chosen size into the document itself.
     TechWindows.FSize = [](const ModelRec &model, uint16_t &csize) {
         auto copy = std::make_unique<ModelRec>(model);

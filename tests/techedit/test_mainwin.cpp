@@ -586,18 +586,19 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     TdTech &w = Open();
     // Windows of subsystems not built yet: their commands are off.
     for (const char *name :
-         {"ToolButton18",     "ToolButton15", "ToolButton8",     "ToolButton10", "ToolButton11",
-          "ExportFileItem",   "MachDBItem",   "GroupsItem",      "PriceItem",    "PlaceFilterItem",
-          "ManualDivItem",    "AutoDivItem",  "WorkPlanItem",    "ModelItem",    "TechnologistItem",
-          "MakeNodeItem",     "ScreenPrintItem", "KindLoadItem", "SetupItem"}) {
+         {"ToolButton18", "ToolButton15", "ToolButton8", "ToolButton10", "ExportFileItem", "MachDBItem",
+          "GroupsItem", "PlaceFilterItem", "ManualDivItem", "AutoDivItem", "WorkPlanItem", "ModelItem",
+          "TechnologistItem", "MakeNodeItem", "ScreenPrintItem", "KindLoadItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
     // The editor's own windows and commands are on.
     for (const char *name :
-         {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
-          "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
-          "NumByCodeItem", "NameTestItem", "ToolButton21", "SizeItem"}) {
+         {"ToolButton17",  "ToolButton1",     "ReadItem",   "ToolButton2",   "ToolButton4",
+          "AddItem",       "EditItem",        "ImportItem", "ExportItem",    "SortNumberItem",
+          "NumFilterItem", "ResetFilterItem", "TimeItem",   "NumByCodeItem", "NameTestItem",
+          "ToolButton21",  "SizeItem",        "PriceItem",  "ToolButton11",  "ProgSetItem",
+          "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
@@ -609,8 +610,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     TechWindows = TTechWindows();
     EditDialogs = TEditDialogs();
     w.RefreshTechView(TMark::Kept, -1);
-    for (const char *name :
-         {"ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem"}) {
+    for (const char *name : {"ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
+                             "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
