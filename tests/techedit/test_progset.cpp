@@ -6,6 +6,7 @@
 #include "d_editbox.h"
 #include "dt_progset.h"
 #include "dt_techset.h"
+#include "f_calcprice.h"
 #include "f_opset2.h"
 #include "f_wrkinf.h"
 #include "p_inifile.h"
@@ -13,9 +14,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 class SettingsDlgTest : public OpDlgTest
 {
@@ -265,4 +273,32 @@ TEST_F(SettingsDlgTest, ImportChangesTheTechnologySettingsOnly)
     EXPECT_EQ(RegIni->ReadString(u"SETUP"_s, u"LOCKPASS"_s, QString()), u"mine"_s);
     EXPECT_EQ(RegIni->ReadString(u"SETUP"_s, u"DefaultLockPass"_s, u"<none>"_s), u"<none>"_s);
     EXPECT_EQ(RegIni->ReadString(u"SETUP"_s, u"Other"_s, QString()), u"kept"_s);
+}
+
+// The price table and both settings dialogs fit a 1366 x 768 screen with their buttons inside the window.
+TEST_F(SettingsDlgTest, DialogsFitTheScreenWithTheirButtonsVisible)
+{
+    const std::pair<std::function<QDialog *()>, QStringList> dialogs[] = {
+        {[] { return new TCalcPriceDlg; }, {u"OKBtn"_s, u"CancelBtn"_s, u"LoadBtn"_s, u"SaveBtn"_s}},
+        {[] { return new TOpSet2Dialog; }, {u"OKBtn"_s, u"CancelBtn"_s}},
+        {[] { return new TWrkInfDlg; }, {u"OKBtn"_s, u"CancelBtn"_s}},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto &[make, buttons] : dialogs) {
+        std::unique_ptr<QDialog> dlg(make());
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        dlg->show();
+        const QSize least = dlg->minimumSizeHint();
+        EXPECT_LE(least.width(), 1366);
+        EXPECT_LE(least.height(), 768);
+        EXPECT_LE(dlg->width(), std::max(screen.width(), least.width()));
+        EXPECT_LE(dlg->height(), std::max(screen.height(), least.height()));
+        for (const QString &name : buttons) {
+            auto *b = dlg->findChild<QPushButton *>(name);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->isVisible()) << name.toStdString();
+            EXPECT_TRUE(dlg->rect().contains(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size())))
+                << name.toStdString();
+        }
+    }
 }
