@@ -118,3 +118,45 @@ TEST_F(MainWinSettingsTest, AStartWithoutTheDatabaseFolderOpensTheProgramSetting
     // The default price table went into the new folder.
     EXPECT_TRUE(QFileInfo::exists(missing + QStringLiteral("dPrcTab.dat")));
 }
+
+// The technologist command keeps an earlier edit's mark, so closing still asks to save; a new author marks
+// the technology changed, Cancel and the same author leave an unedited one unchanged.
+TEST_F(MainWinSettingsTest, TheTechnologistKeepsTheChangedMark)
+{
+    struct Case {
+        const char *name;
+        bool edited;
+        int32_t result;
+        const char *author;
+        bool modified;
+    } cases[] = {
+        {"edited, same author", true, mrOk, "A. Ivanova", true},
+        {"unedited, new author", false, mrOk, "B. Petrova", true},
+        {"unedited, same author", false, mrOk, "A. Ivanova", false},
+        {"unedited, cancelled", false, mrCancel, "B. Petrova", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAutosaveOf({1, 2});
+        TechWindows.Techn = [&c] {
+            if (c.result == mrOk)
+                CurOps->Author = QString::fromUtf8(c.author);
+            return c.result;
+        };
+        TdTech &w = Open();
+        CurOps->Author = QStringLiteral("A. Ivanova");
+        if (c.edited) {
+            CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
+            w.RefreshTechView(TMark::Changed, 1);
+        }
+        ASSERT_TRUE(Act("TechnologistItem")->isEnabled());
+        Act("TechnologistItem")->trigger();
+        EXPECT_EQ(TechModified, c.modified);
+        if (c.modified)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+        EXPECT_EQ(w.close(), !c.modified);
+        Dialogs().CheckAllUsed();
+        Win.reset();
+        TechWindows = TTechWindows();
+    }
+}
