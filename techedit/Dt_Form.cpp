@@ -908,12 +908,12 @@ void TdTech::UpdateDivisionCaption()
     ToolButton28->setToolTip(state);
 }
 
-void TdTech::ResetAfterLoad()
+void TdTech::ResetAfterLoad(TMark mark)
 {
     MakeOpNamesUnique(*CurOps);
     UpdateCaption();
     ResetOpFilter();
-    RefreshTechView(TMark::Unchanged, 0);
+    RefreshTechView(mark, 0);
 }
 
 void TdTech::ApplyDivisionState()
@@ -1464,8 +1464,19 @@ void TdTech::ModelClick()
 
 void TdTech::TechnologistClick()
 {
-    if (TechWindows.Techn && TechWindows.Techn() == mrOk)
-        ResetAfterLoad();
+    if (!TechWindows.Techn)
+        return;
+    const QString author = CurOps->Author;
+    if (TechWindows.Techn() != mrOk)
+        return;
+    // Choosing the author is an edit: marking the technology unchanged would drop the save question for the
+    // edits made before it.
+    if (CurOps->Author == author) {
+        ResetAfterLoad(TMark::Kept);
+        return;
+    }
+    PushTechUndo();
+    ResetAfterLoad(TMark::Changed);
 }
 
 void TdTech::PrintSettingsClick()

@@ -204,7 +204,14 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     timeGrid->addWidget(ComboBox9, 0, 1);
     timeGrid->addWidget(label("T487", u"Стоимость сек"), 0, 2);
     timeGrid->addWidget(Edit2, 0, 3);
-    timeGrid->addWidget(button("CalcPriceBtn", "T488", u"Расчет стоимости", false), 0, 4);
+    auto *calcPrice = button("CalcPriceBtn", "T488", u"Расчет стоимости", false);
+    timeGrid->addWidget(calcPrice, 0, 4);
+    // A table changed there prices the operation at once.
+    connect(calcPrice, &QPushButton::clicked, this, [this] {
+        bool changed = false;
+        if (TechWindows.CalcPriceDlg && TechWindows.CalcPriceDlg(changed) == mrOk)
+            GradeAndRate();
+    });
     timeGrid->addWidget(label("T489", u"НУТ"), 1, 0);
     timeGrid->addWidget(Edit12, 1, 1);
     timeGrid->addWidget(TimeLabel, 1, 2);
@@ -443,6 +450,7 @@ void TOpDlg::FormShow()
     LoadGroupNames();
     GroupRow->setEnabled(curroute);
     SeamBtn->setEnabled(false); // the seam-length dialog comes with the pattern views
+    findChild<QPushButton *>(QStringLiteral("CalcPriceBtn"))->setEnabled(bool(TechWindows.CalcPriceDlg));
     savedGroup_ = CurGroup;
     if (DBOps)
         *savedDB_ = *DBOps;

@@ -9,8 +9,11 @@
 #include "ReadRoutDlg.h"
 #include "YarnListDBDlg.h"
 #include "dt_edit.h"
+#include "f_calcprice.h"
 #include "f_fsize.h"
+#include "f_opset2.h"
 #include "f_techproc.h"
+#include "f_wrkinf.h"
 
 #include <memory>
 
@@ -21,6 +24,9 @@ void InstallEditorWindows()
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
     TechWindows.TechProc = [] { return ExecTechProc(dtech); };
+    TechWindows.CalcPriceDlg = [](bool &changed) { return ExecCalcPriceDlg(dtech, changed); };
+    TechWindows.OpSet2Dialog = [] { return ExecOpSet2Dialog(dtech); };
+    TechWindows.WrkInfDlg = [] { return ExecWrkInfDlg(dtech); };
     // The chooser works on a copy: the main window takes the chosen size into the document itself.
     TechWindows.FSize = [](const ModelRec &model, uint16_t &csize) {
         auto copy = std::make_unique<ModelRec>(model);

@@ -611,10 +611,10 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     TdTech &w = Open();
     // Windows of subsystems not built yet: their commands are off.
     for (const char *name :
-         {"ToolButton15",   "ToolButton8",      "ToolButton10", "ToolButton11",    "ExportFileItem",
-          "MachDBItem",     "PriceItem",    "PlaceFilterItem", "ManualDivItem",
+         {"ToolButton15",   "ToolButton8",      "ToolButton10", "ExportFileItem",
+          "MachDBItem",     "PlaceFilterItem", "ManualDivItem",
           "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "TechnologistItem",
-          "ScreenPrintItem", "KindLoadItem",    "SetupItem"}) {
+          "ScreenPrintItem", "KindLoadItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
@@ -628,7 +628,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
          {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
           "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem",
-          "SizeItem", "GroupsItem", "NodesItem", "OpersItem", "ThreadsDBItem", "ThreadListItem"}) {
+          "SizeItem", "GroupsItem", "NodesItem", "OpersItem", "ThreadsDBItem", "ThreadListItem",
+          "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
