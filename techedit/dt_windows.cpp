@@ -14,7 +14,7 @@ void InstallEditorWindows()
 {
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
-    // The write dialog's accounting export is the export window of the reports, once that exists.
+    // The write dialog's accounting export is the export window's ExportCurrent, filled in by the reports.
     AccountingExportHook = [](Ops &doc) {
         if (TechWindows.EOstepExport)
             TechWindows.EOstepExport(doc);
