@@ -172,6 +172,16 @@ TEST_F(AccountingExportTest, TheExportWindowListsOnceRunsTheListAndReportsTheFil
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(dlg.findChild<QLabel *>(u"Label1"_s)->text(), SubstInt(TechMsg(u"TEO09"_s), 0));
 
+    // A list held by another export is refused and stays.
+    QFile *held = nullptr;
+    OpenReadStream(held, ListFile());
+    ASSERT_NE(held, nullptr);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, TechMsg(u"TEO12"_s));
+    dlg.OkBtnClick();
+    ReleaseStream(held);
+    EXPECT_TRUE(Outputs().isEmpty());
+    EXPECT_EQ(list->count(), 2);
+
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok,
                         SubstStr(TechMsg(u"TEO15"_s), ExportDir() + u"0_"_s));
     dlg.OkBtnClick();
