@@ -2,6 +2,7 @@
 
 #include "Dt_Form.h"
 #include "Log2Dlg.h"
+#include "Wrkplanf.h"
 #include "dt_windows.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
@@ -12,4 +13,5 @@ void InstallLabourWindows()
     TechWindows.Log1Dialog = [] { return int32_t(Log1Dialog(dtech).exec()); };
     TechWindows.Log1InfoDialog = [] { return int32_t(Log1InfoDialog(dtech).exec()); };
     TechWindows.SelectPartsDialog = [] { return int32_t(SelectPartsDialog(dtech).exec()); };
+    TechWindows.WRKPlan = ExecWRKPlan;
 }
