@@ -101,8 +101,6 @@ TWRKPlan::TWRKPlan(QWidget *owner) : QDialog(owner)
     ToolButton3 = tool("ToolButton3");
     ToolButton6 = tool("ToolButton6");
     ToolButton5 = tool("ToolButton5");
-    // Filling the template belongs to the document writer's template side, which is not built yet.
-    ToolButton6->setEnabled(false);
     StringGrid1 = new QTableWidget(0, 4, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->verticalHeader()->hide();
@@ -150,6 +148,7 @@ TWRKPlan::TWRKPlan(QWidget *owner) : QDialog(owner)
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { BuildPlan(); });
     connect(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(DrawGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { DrawGrid1Press(r + 1, c); });
     connect(DrawGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
@@ -243,6 +242,24 @@ void TWRKPlan::ToolButton5Click()
 {
     RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("worddoc"), Edit1->text().trimmed());
     done(mrCancel);
+}
+
+void TWRKPlan::ToolButton6Click()
+{
+    worddoc = Edit1->text().trimmed();
+    const QString file = ResolveCase(LocalPath(worddoc));
+    TDocxTemplate templ;
+    // A template that is missing or no document is named, rather than passed over in silence.
+    if (!QFileInfo(file).isFile() || !templ.Open(file)) {
+        ShowReadError(worddoc);
+        return;
+    }
+    if (!FillPlanTemplate(templ, *l1, *l2, CurOps->CurMod->dp.cm.name, CurOps->CurMod->name)) {
+        ShowWarning(Msg("TWP14", u"Документ не сформирован (большое число р.м.)"));
+        return;
+    }
+    if (!ShowNewDocument(CurOps->CurMod->dp.cm.name + QStringLiteral("_plan"), templ.ToBytes()))
+        ShowError(TechMsg(QStringLiteral("TWD01"), QStringLiteral("Ошибка вызова Word")));
 }
 
 void TWRKPlan::reject()

@@ -25,6 +25,7 @@ public:
     void BuildPlan();
     void ToolButton1Click(); // "Новая схема"
     void ToolButton5Click(); // "Выход"
+    void ToolButton6Click(); // "Создать документ"
     void Button1Click();     // the template chooser
     // A press on a side's cell joins its line's work place with the one before, or separates it again.
     void DrawGrid1Press(int32_t row, int32_t column);

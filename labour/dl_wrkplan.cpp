@@ -64,3 +64,48 @@ bool PlanFitsTemplate(int32_t rowsA, int32_t rowsB, int32_t gridRows)
     // Table A's heading row holds no plan row, nor does the grid's.
     return rowsA - 1 + rowsB >= gridRows - 1;
 }
+
+bool FillPlanTemplate(TDocxTemplate &templ, const wrkline &l1, const wrkline &l2, const QString &code,
+                      const QString &name)
+{
+    const std::vector<QDomElement> tables = templ.Tables();
+    const std::vector<QDomElement> nested =
+        tables.empty() ? std::vector<QDomElement>() : TDocxTemplate::NestedTables(tables.front());
+    if (nested.size() < 3)
+        return false;
+    const QDomElement &a = nested[0];
+    const QDomElement &b = nested[2];
+    const int32_t rowsA = TDocxTemplate::RowCount(a);
+    const int32_t rowsB = TDocxTemplate::RowCount(b);
+    const int32_t gridRows = PlanGridRows(l1, l2);
+    if (!PlanFitsTemplate(rowsA, rowsB, gridRows))
+        return false;
+    templ.ReplaceAll(QStringLiteral("<code>"), code);
+    templ.ReplaceAll(QStringLiteral("<name>"), name);
+    TDocxFont font;
+    font.Name = QStringLiteral("Arial");
+    font.Size = 10;
+    font.Bold = true;
+    for (int32_t r = 1; r < gridRows; ++r) {
+        const bool inA = r <= rowsA - 1;
+        const QDomElement &table = inA ? a : b;
+        const int32_t row = inA ? r + 1 : r - (rowsA - 1);
+        for (const int32_t column : {1, 3}) {
+            const wrkline &side = column == 1 ? l1 : l2;
+            if (r > side.n)
+                continue;
+            const wrkcell &cell = side.w[size_t(r)];
+            QDomElement target = TDocxTemplate::Cell(table, row, column);
+            if (cell.typ == PlanWorkPlace) {
+                templ.RemoveCellBorder(target,
+                                       column == 1 ? QStringLiteral("left") : QStringLiteral("right"));
+                TDocxFont red = font;
+                red.Color = 255;
+                templ.InsertBeforeCellText(target, QStringLiteral("O"), red, AlignCenter);
+            } else if (cell.typ == PlanOperation) {
+                templ.InsertBeforeCellText(target, cell.name, font, AlignCenter);
+            }
+        }
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dt_root.h"
+#include "p_docxtempl.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,3 +37,10 @@ void BuildPlan(Ops &doc, const QStringList &sides, wrkline &l1, wrkline &l2);
 int32_t PlanGridRows(const wrkline &l1, const wrkline &l2);
 // The template's tables A (with a heading row) and B hold the plan's rows (gridRows less the heading row).
 bool PlanFitsTemplate(int32_t rowsA, int32_t rowsB, int32_t gridRows);
+
+// Fills the opened template: "<code>" and "<name>" replaced, then the plan's rows into nested tables 1 (A,
+// after its heading row) and 3 (B) of the first table, side 1 into column 1 and side 2 into column 3: a work
+// place as a red bold Arial "O" with the border towards the line removed, an operation as its text. False,
+// with nothing filled, when the template lacks those tables or they are too short.
+bool FillPlanTemplate(TDocxTemplate &templ, const wrkline &l1, const wrkline &l2, const QString &code,
+                      const QString &name);

@@ -1,8 +1,11 @@
 #include "p_docx.h"
 
+#include "p_safesave.h"
 #include "p_zip.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -355,4 +358,19 @@ bool ShowDocument(const QString &file)
     if (ShowDocumentHook)
         return ShowDocumentHook(file);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+bool ShowNewDocument(const QString &name, const QByteArray &docx)
+{
+    QString base = name;
+    for (QChar &ch : base)
+        if (!ch.isLetterOrNumber() && ch != u'_')
+            ch = u'_';
+    QTemporaryFile file(QDir::tempPath() + u'/' + base + QStringLiteral("_XXXXXX.docx"));
+    file.setAutoRemove(false);
+    if (docx.isEmpty() || !file.open())
+        return false;
+    const QString path = file.fileName();
+    file.close();
+    return SafeSave(path, docx) && ShowDocument(path);
 }

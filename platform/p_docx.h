@@ -104,3 +104,6 @@ TZipWriter DocxPackage(const QByteArray &documentXml);
 // Hands a written document to the desktop's program for it; tests replace it. False when it could not.
 extern std::function<bool(const QString &file)> ShowDocumentHook;
 bool ShowDocument(const QString &file);
+// The document written to a new file of the temporary folder named from name (never a file the user keeps)
+// and handed to the desktop; false when either fails.
+bool ShowNewDocument(const QString &name, const QByteArray &docx);

@@ -1,5 +1,7 @@
 #include "p_docxtempl.h"
 
+#include "p_safesave.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -196,11 +198,17 @@ void TDocxTemplate::InsertBeforeCellText(QDomElement cell, const QString &text, 
     p.insertAfter(doc_.importNode(run, true), pPr);
 }
 
-bool TDocxTemplate::Save(const QString &path) const
+QByteArray TDocxTemplate::ToBytes() const
 {
     TZipWriter zip;
     for (const TZipEntry &entry : entries_)
         zip.AddFile(entry.Name,
                     entry.Name == QStringLiteral("word/document.xml") ? DocumentXml() : entry.Bytes);
-    return zip.Save(path);
+    return zip.ToBytes();
+}
+
+bool TDocxTemplate::Save(const QString &path) const
+{
+    const QByteArray bytes = ToBytes();
+    return !bytes.isEmpty() && SafeSave(path, bytes);
 }

@@ -33,7 +33,9 @@ public:
     void InsertBeforeCellText(QDomElement cell, const QString &text, const TDocxFont &font, int32_t align);
 
     QByteArray DocumentXml() const { return doc_.toByteArray(-1); }
-    // The template's parts with the changed document, through the safe save.
+    // The template's parts with the changed document.
+    QByteArray ToBytes() const;
+    // Written through the safe save.
     bool Save(const QString &path) const;
 
 private:

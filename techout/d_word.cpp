@@ -9,10 +9,6 @@
 #include "p_codepage.h"
 #include "p_path.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
-
 std::unique_ptr<TDocxDocument> WordDocument;
 int32_t WordCurrentTable = 0;
 int32_t BlockStart = 0;
@@ -107,17 +103,7 @@ void WordPositionAfterTable()
 
 bool ShowWordDocument(const QString &name)
 {
-    // A name of our own in the temporary folder: never a file the user keeps.
-    QString base = name;
-    for (QChar &ch : base)
-        if (!ch.isLetterOrNumber() && ch != u'_')
-            ch = u'_';
-    QTemporaryFile file(QDir::tempPath() + u'/' + base + QStringLiteral("_XXXXXX.docx"));
-    file.setAutoRemove(false);
-    bool ok = WordDocument && file.open();
-    const QString path = file.fileName();
-    file.close();
-    ok = ok && WordDocument->Save(path) && ShowDocument(path);
+    const bool ok = WordDocument && ShowNewDocument(name, WordDocument->ToBytes());
     if (!ok)
         ShowError(TechMsg(QStringLiteral("TWD01"), QStringLiteral("Ошибка вызова Word")));
     return ok;

@@ -6,6 +6,8 @@
 #include "dl_windows.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -90,4 +92,51 @@ TEST_F(WorkPlanWindow, EditedShortTextsAndJoinedPlacesMarkTheDocumentChanged)
     });
     EXPECT_EQ(side1, (QStringList{QString(), u"M1"_s, u"M2"_s}));
     EXPECT_TRUE(TechModified);
+}
+
+TEST_F(WorkPlanWindow, TheDocumentIsTheFilledTemplateAndAMissingTemplateIsNamed)
+{
+    // The plan: side 1 P1, M1, P2, M2; side 2 M3, P3.
+    const QString missing = Home() + u"none.docx"_s;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, missing);
+    QString shown;
+    ShowDocumentHook = [&shown](const QString &file) {
+        shown = file;
+        return true;
+    };
+    QString templ;
+    {
+        // A template of one nested table A of 5 rows after the heading, then B.
+        QString t = u"<w:tbl><w:tr><w:tc>"_s;
+        for (int k : {6, 1, 1}) {
+            t += u"<w:tbl>"_s;
+            for (int r = 0; r < k; ++r)
+                t += u"<w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"_s;
+            t += u"</w:tbl><w:p/>"_s;
+        }
+        t += u"</w:tc></w:tr></w:tbl><w:p><w:r><w:t>&lt;code&gt;</w:t></w:r></w:p>"_s;
+        const QByteArray xml =
+            (u"<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+             "wordprocessingml/2006/main\"><w:body>"_s +
+             t + u"</w:body></w:document>"_s)
+                .toUtf8();
+        templ = Home() + u"plan.docx"_s;
+        ASSERT_TRUE(DocxPackage(xml).Save(templ));
+    }
+    RunPlan([&](TWRKPlan &dlg) {
+        auto *edit = dlg.findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(missing);
+        dlg.ToolButton6Click();
+        edit->setText(u"  "_s + templ);
+        dlg.ToolButton6Click();
+    });
+    ASSERT_FALSE(shown.isEmpty());
+    TDocxTemplate filled;
+    ASSERT_TRUE(filled.Open(shown));
+    QFile::remove(shown);
+    const QString xml = QString::fromUtf8(filled.DocumentXml());
+    EXPECT_TRUE(xml.contains(u">MODEL1</w:t>"_s)) << xml.toStdString();
+    EXPECT_EQ(xml.count(u">O</w:t>"_s), 3);
+    EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"worddoc"_s, QString()), templ) << "stored trimmed by Exit";
+    ShowDocumentHook = nullptr;
 }
