@@ -3,6 +3,7 @@
 #include "p_safesave.h"
 #include "p_zip.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryFile>
@@ -111,6 +112,30 @@ int32_t TDocxDocument::InsertText(int32_t pos, const QString &text)
         chars.push_back({ch.unicode() == 0 ? char16_t(u' ') : ch.unicode(), before.Font, before.Align});
     body_.insert(body_.begin() + std::ptrdiff_t(at), chars.begin(), chars.end());
     return int32_t(text.size());
+}
+
+bool TDocxDocument::InsertPicture(int32_t pos, const QImage &image, double width, double height)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    pictures_.push_back({png, width, height});
+    InsertText(pos, QString(QChar(0xFFFC)));
+    // The object character just inserted stands for the picture.
+    int32_t p = 0;
+    for (TDocxChar &c : body_) {
+        if (IsTable(c)) {
+            p += TableLength(tables_[size_t(-c.Font - 1)]);
+            continue;
+        }
+        if (p == std::clamp(pos, 0, Length() - 1) && c.Ch == 0xFFFC && c.Picture == 0) {
+            c.Picture = int32_t(pictures_.size());
+            break;
+        }
+        ++p;
+    }
+    return true;
 }
 
 void TDocxDocument::SetFont(int32_t start, int32_t end, const TDocxFont &font)
@@ -230,6 +255,12 @@ QString TDocxDocument::ParagraphsXml(const std::vector<TDocxChar> &text) const
             QString run;
             for (; r < end && text[r].Font == font; ++r) {
                 const char16_t ch = text[r].Ch;
+                if (text[r].Picture > 0) {
+                    run += QStringLiteral("</w:t></w:r>") + PictureXml(text[r].Picture) +
+                           QStringLiteral("<w:r>") + RunProps(fonts_[size_t(font)]) +
+                           QStringLiteral("<w:t xml:space=\"preserve\">");
+                    continue;
+                }
                 if (ch == u'\f')
                     run += QStringLiteral("</w:t><w:br w:type=\"page\"/><w:t xml:space=\"preserve\">");
                 else if (ch == u'\t')
@@ -259,6 +290,28 @@ QString TDocxDocument::ParagraphsXml(const std::vector<TDocxChar> &text) const
         }
     }
     return xml;
+}
+
+QString TDocxDocument::PictureXml(int32_t n) const
+{
+    const TDocxPicture &picture = pictures_[size_t(n - 1)];
+    const QString cx = QString::number(std::lround(picture.Width * 12700.0));
+    const QString cy = QString::number(std::lround(picture.Height * 12700.0));
+    return QStringLiteral(
+               "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent "
+               "cx=\"%1\" "
+               "cy=\"%2\"/><wp:docPr id=\"%3\" name=\"Picture %3\"/><a:graphic><a:graphicData "
+               "uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+               "picture\"><pic:pic><pic:nvPicPr><pic:cNvPr "
+               "id=\"%3\" name=\"image%3.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+               "r:embed=\"rIdImage%3\"/><a:stretch><a:fillRect/></a:stretch></"
+               "pic:blipFill><pic:spPr><a:xfrm><a:off "
+               "x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm><a:prstGeom "
+               "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></"
+               "wp:inline>"
+               "</w:drawing></w:r>")
+        .arg(cx, cy)
+        .arg(n);
 }
 
 QString TDocxDocument::TableXml(const TDocxTable &table) const
@@ -311,8 +364,11 @@ QByteArray TDocxDocument::DocumentXml() const
                              : QStringLiteral("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>");
     return (QStringLiteral(
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                "<w:body>") +
+                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>") +
             ParagraphsXml(body_) + QStringLiteral("<w:sectPr>") + size +
             QStringLiteral(
                 "<w:pgMar w:top=\"1134\" w:right=\"850\" w:bottom=\"1134\" w:left=\"1134\" "
@@ -320,7 +376,7 @@ QByteArray TDocxDocument::DocumentXml() const
         .toUtf8();
 }
 
-TZipWriter DocxPackage(const QByteArray &documentXml)
+TZipWriter DocxPackage(const QByteArray &documentXml, const std::vector<TDocxPicture> &pictures)
 {
     TZipWriter zip;
     zip.AddFile(
@@ -330,6 +386,7 @@ TZipWriter DocxPackage(const QByteArray &documentXml)
         "<Default Extension=\"rels\" "
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Default Extension=\"png\" ContentType=\"image/png\"/>"
         "<Override PartName=\"/word/document.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
         "</Types>");
@@ -340,17 +397,30 @@ TZipWriter DocxPackage(const QByteArray &documentXml)
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
                 "Target=\"word/document.xml\"/></Relationships>");
     zip.AddFile(QStringLiteral("word/document.xml"), documentXml);
+    if (!pictures.empty()) {
+        QByteArray rels =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        for (size_t i = 1; i <= pictures.size(); ++i) {
+            rels += QStringLiteral("<Relationship Id=\"rIdImage%1\" Type=\"http://schemas.openxmlformats.org/"
+                                   "officeDocument/2006/relationships/image\" Target=\"media/image%1.png\"/>")
+                        .arg(i)
+                        .toUtf8();
+            zip.AddFile(QStringLiteral("word/media/image%1.png").arg(i), pictures[i - 1].Png);
+        }
+        zip.AddFile(QStringLiteral("word/_rels/document.xml.rels"), rels + "</Relationships>");
+    }
     return zip;
 }
 
 QByteArray TDocxDocument::ToBytes() const
 {
-    return DocxPackage(DocumentXml()).ToBytes();
+    return DocxPackage(DocumentXml(), pictures_).ToBytes();
 }
 
 bool TDocxDocument::Save(const QString &path) const
 {
-    return DocxPackage(DocumentXml()).Save(path);
+    return DocxPackage(DocumentXml(), pictures_).Save(path);
 }
 
 bool ShowDocument(const QString &file)

@@ -6,6 +6,7 @@
 #include "p_zip.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +31,14 @@ struct TDocxChar {
     char16_t Ch = 0;
     int32_t Font = 0;  // index into the document's fonts
     int32_t Align = 0; // of the paragraph this character ends (a paragraph mark) or lies in
+    int32_t Picture =
+        0; // an inline picture (1-based into the document's pictures) standing for this character
+};
+
+struct TDocxPicture {
+    QByteArray Png;
+    double Width = 0; // points
+    double Height = 0;
 };
 
 struct TDocxCell {
@@ -70,6 +79,10 @@ public:
     // Aligns every paragraph that has a character in start..end (or the one at start).
     void SetAlignment(int32_t start, int32_t end, int32_t align);
 
+    // An inline picture at pos, embedded as PNG and shown width x height points; it takes one position. False
+    // for an image that cannot be encoded.
+    bool InsertPicture(int32_t pos, const QImage &image, double width, double height);
+
     // A table of empty cells at pos (a position inside a table goes after it); tables are numbered from 1 in
     // the order they were added.
     int32_t AddTable(int32_t pos, int32_t rows, int32_t columns);
@@ -91,15 +104,17 @@ private:
     int32_t TableLength(const TDocxTable &table) const;
     QString ParagraphsXml(const std::vector<TDocxChar> &text) const;
     QString TableXml(const TDocxTable &table) const;
+    QString PictureXml(int32_t n) const;
 
     // The body: characters, where a character U+0000 with Font = -n stands for table n.
     std::vector<TDocxChar> body_;
     std::vector<TDocxTable> tables_;
     std::vector<TDocxFont> fonts_;
+    std::vector<TDocxPicture> pictures_;
 };
 
 // The parts every DOCX holds around its document text.
-TZipWriter DocxPackage(const QByteArray &documentXml);
+TZipWriter DocxPackage(const QByteArray &documentXml, const std::vector<TDocxPicture> &pictures = {});
 
 // Hands a written document to the desktop's program for it; tests replace it. False when it could not.
 extern std::function<bool(const QString &file)> ShowDocumentHook;

@@ -5,6 +5,9 @@
 #include "p_docx.h"
 
 #include <QDir>
+#include <QImage>
+
+#include <algorithm>
 
 #include <zip.h>
 
@@ -128,6 +131,12 @@ TEST_F(DocxTest, TheOfficeSuiteReadsTheTextsInOrder)
     doc.WriteCell(t, 1, 1, u"ячейка 1"_s, TDocxFont(), AlignLeft);
     doc.WriteCell(t, 1, 2, u"ячейка 2"_s, TDocxFont(), AlignRight);
     doc.InsertText(doc.Length(), u"конец"_s);
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(doc.InsertPicture(doc.Length(), image, 30, 15));
+    const QString xml = DocumentXmlOf(doc.ToBytes());
+    EXPECT_TRUE(xml.contains(u"<wp:extent cx=\"381000\" cy=\"190500\"/>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"r:embed=\"rIdImage1\""_s));
     const QString file = Work() + u"doc.docx"_s;
     ASSERT_TRUE(doc.Save(file));
 
@@ -144,6 +153,28 @@ TEST_F(DocxTest, TheOfficeSuiteReadsTheTextsInOrder)
             lines << line.trimmed().remove(u'\uFEFF');
     EXPECT_EQ(lines, (QStringList{u"Первая строка"_s, u"вторая & <третья>"_s, u"ячейка 1"_s, u"ячейка 2"_s,
                                   u"конец"_s}));
+
+    // The picture is embedded as PNG and its part is named in the document's relationships.
+    ASSERT_TRUE(RunTool(u"soffice"_s,
+                        {profile, u"--headless"_s, u"--norestore"_s, u"--convert-to"_s, u"odt"_s,
+                         u"--outdir"_s, Work() + u"odt"_s, file},
+                        240000, &log))
+        << log.toStdString();
+    std::vector<TZipEntry> entries;
+    ASSERT_TRUE(ReadZipArchive(ReadBytes(file), entries));
+    bool png = false, rels = false;
+    for (const TZipEntry &e : entries) {
+        if (e.Name == u"word/media/image1.png"_s)
+            png = QImage::fromData(e.Bytes, "PNG").size() == QSize(40, 20);
+        if (e.Name == u"word/_rels/document.xml.rels"_s)
+            rels = e.Bytes.contains("Id=\"rIdImage1\"") && e.Bytes.contains("media/image1.png");
+    }
+    EXPECT_TRUE(png && rels);
+    std::vector<TZipEntry> odt;
+    ASSERT_TRUE(ReadZipArchive(ReadBytes(Work() + u"odt/doc.odt"_s), odt));
+    EXPECT_TRUE(std::any_of(odt.begin(), odt.end(), [](const TZipEntry &e) {
+        return e.Name.startsWith(u"Pictures/"_s);
+    })) << "the office suite took the picture over";
 }
 
 TEST_F(DocxTest, ADocumentThatCannotBeWrittenOrShownSaysSo)
