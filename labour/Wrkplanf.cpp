@@ -258,7 +258,8 @@ void TWRKPlan::ToolButton6Click()
         ShowWarning(Msg("TWP14", u"Документ не сформирован (большое число р.м.)"));
         return;
     }
-    if (!ShowNewDocument(CurOps->CurMod->dp.cm.name + QStringLiteral("_plan"), templ.ToBytes()))
+    if (!ShowNewDocument(CurOps->CurMod->dp.cm.name + u'_' + QString::number(CurOps->CurMod->dp.cloun),
+                         templ.ToBytes()))
         ShowError(TechMsg(QStringLiteral("TWD01"), QStringLiteral("Ошибка вызова Word")));
 }
 

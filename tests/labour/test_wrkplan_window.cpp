@@ -6,6 +6,7 @@
 #include "dl_windows.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -130,7 +131,7 @@ TEST_F(WorkPlanWindow, TheDocumentIsTheFilledTemplateAndAMissingTemplateIsNamed)
         edit->setText(u"  "_s + templ);
         dlg.ToolButton6Click();
     });
-    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(shown.startsWith(QDir::tempPath() + u"/MODEL1_1_"_s)) << shown.toStdString();
     TDocxTemplate filled;
     ASSERT_TRUE(filled.Open(shown));
     QFile::remove(shown);
