@@ -1,3 +1,27 @@
+# The compiler cache, when ccache is present. Its options travel with the build, not with the machine: the
+# source folder is the base, so that a clone in another folder (CI's fresh checkout) hits what this one
+# stored, and the working folder is left out of the hash. The sloppiness lets the precompiled header be
+# cached and reused: its defines and time macros are the same for every unit, and a header written a moment
+# ago by this very build is still a valid input.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+        CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
+endif()
+
+# The precompiled header: compiled once per build folder in krv_pch and reused by every library, test
+# program and benchmark, which all compile with the same options.
+add_library(krv_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/krv_pch.cpp)
+target_link_libraries(krv_pch PRIVATE Qt6::Core Qt6::Gui)
+target_precompile_headers(krv_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/krv_pch.h)
+
+function(krv_use_pch target)
+    target_precompile_headers(${target} REUSE_FROM krv_pch)
+endfunction()
+
 # krv_library(<name> DEPS <libs...>): one static library from every source file of the current folder.
 # New units are picked up without editing a list, so parallel work on one library does not collide.
 function(krv_library name)
@@ -6,6 +30,7 @@ function(krv_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    krv_use_pch(${name})
 endfunction()
 
 # krv_test_suite(<folder> DEPS <libs...>): one GoogleTest program from tests/<folder>/*.cpp.
@@ -17,6 +42,7 @@ function(krv_test_suite folder)
     target_link_libraries(${target} PRIVATE krv_testsupport ${ARG_DEPS})
     target_compile_definitions(${target} PRIVATE
         KRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    krv_use_pch(${target})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
