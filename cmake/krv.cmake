@@ -33,7 +33,13 @@ function(krv_library name)
     krv_use_pch(${name})
 endfunction()
 
-# krv_test_suite(<folder> DEPS <libs...>): one GoogleTest program from tests/<folder>/*.cpp.
+# krv_test_suite(<folder> DEPS <libs...>): one GoogleTest program from tests/<folder>/*.cpp, and its CTest
+# tests, found by file name so that a new test file needs no CMake edit:
+# - test_<name>.cpp is one CTest test "<folder>/test_<name>": the program's start-up is paid once, and each
+#   case of the file then runs in a process of its own forked from it (see tests/support/test_main.cpp);
+# - test_<name>_loops.cpp holds heavy cases (loops over many damaged files, long round trips): each of its
+#   TEST/TEST_F cases is a CTest test of its own, started before the others so that they never hold up the
+#   end of a run.
 function(krv_test_suite folder)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -43,6 +49,29 @@ function(krv_test_suite folder)
     target_compile_definitions(${target} PRIVATE
         KRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     krv_use_pch(${target})
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    foreach(source ${sources})
+        get_filename_component(file ${source} NAME)
+        get_filename_component(stem ${source} NAME_WE)
+        if(NOT stem MATCHES "^test_")
+            continue()
+        endif()
+        if(stem MATCHES "_loops$")
+            # The case names are read from the file, so an edit of it configures again.
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+            file(STRINGS ${source} heads REGEX "^TEST(_F)?\\(")
+            if(NOT heads)
+                message(FATAL_ERROR "${source}: no TEST or TEST_F case found")
+            endif()
+            foreach(head ${heads})
+                string(REGEX REPLACE "^TEST(_F)?\\( *([A-Za-z0-9_]+) *, *([A-Za-z0-9_]+).*" "\\2.\\3" case
+                       "${head}")
+                add_test(NAME ${folder}/${stem}/${case} COMMAND ${target} --gtest_filter=${case})
+                set_tests_properties(${folder}/${stem}/${case} PROPERTIES
+                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 1000)
+            endforeach()
+        else()
+            add_test(NAME ${folder}/${stem} COMMAND ${target} --krv_file=${file})
+            set_tests_properties(${folder}/${stem} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        endif()
+    endforeach()
 endfunction()
