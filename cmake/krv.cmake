@@ -16,6 +16,7 @@ endif()
 # program and benchmark, which all compile with the same options.
 add_library(krv_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/krv_pch.cpp)
 target_link_libraries(krv_pch PRIVATE Qt6::Core Qt6::Gui)
+set_target_properties(krv_pch PROPERTIES AUTOMOC OFF)
 target_precompile_headers(krv_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/krv_pch.h)
 
 function(krv_use_pch target)
@@ -48,7 +49,7 @@ function(krv_test_suite folder)
     target_link_libraries(${target} PRIVATE krv_testsupport ${ARG_DEPS})
     target_compile_definitions(${target} PRIVATE
         KRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    krv_use_pch(${target})
+    target_precompile_headers(${target} REUSE_FROM krv_test_pch)
     foreach(source ${sources})
         get_filename_component(file ${source} NAME)
         get_filename_component(stem ${source} NAME_WE)

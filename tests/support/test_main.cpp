@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,8 @@ std::optional<int> RunEachCaseOfFile(const std::string &file)
         std::fprintf(stderr, "no test case comes from %s\n", file.c_str());
         return 1;
     }
+    // The font database is read at the latest when the application ends; read once here, every case has it.
+    QFontDatabase::families();
     std::vector<std::string> failed;
     for (const std::string &name : cases) {
         std::fflush(stdout);
