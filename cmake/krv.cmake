@@ -50,6 +50,8 @@ function(krv_test_suite folder)
     target_compile_definitions(${target} PRIVATE
         KRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_precompile_headers(${target} REUSE_FROM krv_test_pch)
+    add_test(NAME ${folder}/every_case_in_a_test_file COMMAND ${target} --krv_check_files)
+    set_tests_properties(${folder}/every_case_in_a_test_file PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     foreach(source ${sources})
         get_filename_component(file ${source} NAME)
         get_filename_component(stem ${source} NAME_WE)

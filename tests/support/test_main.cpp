@@ -76,6 +76,25 @@ std::optional<int> RunEachCaseOfFile(const std::string &file)
     return failed.empty() ? 0 : 1;
 }
 
+// CTest runs the cases of test_*.cpp files only: a case written in another file (a fixture) would never run.
+int CheckEveryCaseIsInATestFile()
+{
+    int stray = 0;
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite &suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const ::testing::TestInfo &info = *suite.GetTestInfo(j);
+            if (FileName(info.file()).rfind("test_", 0) != 0) {
+                std::printf("%s.%s is in %s, which is no test_*.cpp file\n", info.test_suite_name(),
+                            info.name(), info.file());
+                ++stray;
+            }
+        }
+    }
+    return stray == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,6 +103,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--krv_check_files") == 0)
+            return CheckEveryCaseIsInATestFile();
         static const char flag[] = "--krv_file=";
         if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
             if (const std::optional<int> parent = RunEachCaseOfFile(argv[i] + sizeof flag - 1))
