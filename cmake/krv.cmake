@@ -47,8 +47,6 @@ function(krv_test_suite folder)
     set(target test_${folder})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE krv_testsupport ${ARG_DEPS})
-    target_compile_definitions(${target} PRIVATE
-        KRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_precompile_headers(${target} REUSE_FROM krv_test_pch)
     add_test(NAME ${folder}/every_case_in_a_test_file COMMAND ${target} --krv_check_files)
     set_tests_properties(${folder}/every_case_in_a_test_file PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

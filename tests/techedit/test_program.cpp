@@ -10,7 +10,7 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
 {
     ASSERT_TRUE(QDir(Work()).removeRecursively()); // a machine that has never run the program
     QProcess layout;
-    layout.start(QStringLiteral("bash"), {QStringLiteral(KRV_SOURCE_DIR "/scripts/layout-data.sh"),
+    layout.start(QStringLiteral("bash"), {SourcePath(QStringLiteral("scripts/layout-data.sh")),
                                           Home() + QStringLiteral("KORVANTI")});
     ASSERT_TRUE(layout.waitForFinished(30000));
     ASSERT_EQ(layout.exitCode(), 0);
@@ -27,7 +27,7 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
     env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(KRV_PROGRAM_FILE), {});
+    program.start(ProgramFile(), {});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
