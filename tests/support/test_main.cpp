@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -61,9 +62,10 @@ std::optional<int> RunEachCaseOfFile(const std::string &file)
             return std::nullopt;
         }
         int status = 0;
-        while (waitpid(child, &status, 0) < 0)
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR)
             ;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             failed.push_back(name);
             if (WIFSIGNALED(status))
                 std::printf("%s ended by signal %d\n", name.c_str(), WTERMSIG(status));
