@@ -1,6 +1,6 @@
 // The precompiled header of every library, test and benchmark of one build: the Qt Core and Gui headers and
-// the standard headers that nearly every unit includes. No widget header, so the engine libraries still fail
-// to build when one of them reaches for a window class.
+// the standard headers that nearly every unit includes. No widget header: a window class in an engine unit
+// still shows as an include of its own.
 #pragma once
 
 #include <QByteArray>
