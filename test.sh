@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds the test configuration (Debug with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# Builds the test configuration (Debug with AddressSanitizer and UndefinedBehaviorSanitizer, benchmarks
+# included) and runs every test and each benchmark once; prints the time of both phases at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_SANITIZE=ON -DKRV_BENCH=OFF >/dev/null
+start=$SECONDS
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_SANITIZE=ON -DKRV_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
+built=$SECONDS
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+status=0
+(cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
+tested=$SECONDS
+
+echo "build phase: $((built - start)) s, test phase: $((tested - built)) s"
+exit $status

@@ -16,7 +16,8 @@
 namespace
 {
 
-constexpr qsizetype EntrySize = 50 * 1024 * 1024;
+// The entry's size in megabytes is the argument; the smoke run of the test build takes the smallest.
+constexpr qsizetype Megabyte = 1024 * 1024;
 
 double PeakMegabytes()
 {
@@ -32,11 +33,11 @@ void AppendWord(QByteArray &bytes, uint16_t w)
 }
 
 // The archive is built in a child process, so that the 50 MB of input never count in this process's peak.
-bool WriteArchive(const QString &path)
+bool WriteArchive(const QString &path, qsizetype entrySize)
 {
     const pid_t child = fork();
     if (child == 0) {
-        QByteArray entry(EntrySize, '\0');
+        QByteArray entry(entrySize, '\0');
         for (qsizetype i = 0; i < entry.size(); ++i)
             entry[i] = "OPERATION 0010 SEAM "[i % 20];
         const QByteArray name = "big.dat";
@@ -59,21 +60,22 @@ bool WriteArchive(const QString &path)
 
 void BM_UnpackRepetitiveEntry(benchmark::State &state)
 {
+    const qsizetype entrySize = state.range(0) * Megabyte;
     QTemporaryDir dir;
     const QString archive = dir.path() + QStringLiteral("/m.pck");
-    if (!WriteArchive(archive)) {
+    if (!WriteArchive(archive, entrySize)) {
         state.SkipWithError("archive not written");
         return;
     }
     const double before = PeakMegabytes();
     for (auto _ : state) {
         if (UnpackModelArchive(nullptr, archive, dir.path() + QStringLiteral("/model.$")) != 1 ||
-            QFileInfo(dir.path() + QStringLiteral("/model.$/big.dat")).size() != EntrySize)
+            QFileInfo(dir.path() + QStringLiteral("/model.$/big.dat")).size() != entrySize)
             state.SkipWithError("archive did not unpack");
     }
     const double after = PeakMegabytes();
     state.counters["archive_KB"] = double(QFileInfo(archive).size()) / 1024.0;
-    state.counters["entry_MB"] = double(EntrySize) / (1024.0 * 1024.0);
+    state.counters["entry_MB"] = double(state.range(0));
     state.counters["peak_before_MB"] = before;
     state.counters["peak_after_MB"] = after;
     state.counters["peak_rise_MB"] = after - before;
@@ -81,6 +83,5 @@ void BM_UnpackRepetitiveEntry(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_UnpackRepetitiveEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnpackRepetitiveEntry)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(50)->Iterations(3);
 
-BENCHMARK_MAIN();

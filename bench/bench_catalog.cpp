@@ -86,5 +86,3 @@ void BM_Filter(benchmark::State &state)
 BENCHMARK(BM_Filter)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

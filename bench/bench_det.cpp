@@ -76,5 +76,3 @@ void BM_DetContourLength(benchmark::State &state)
 BENCHMARK(BM_DetContourLength);
 
 } // namespace
-
-BENCHMARK_MAIN();

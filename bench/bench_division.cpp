@@ -7,12 +7,10 @@
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_time.h"
+#include "bench_main.h"
 #include "p_dialogs.h"
 
 #include "OpHndDlgN.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -259,24 +257,10 @@ void PrintYardstick(const Instance &inst, int32_t cycle, bool byProcessTakt)
 }
 } // namespace
 
-int main(int argc, char **argv)
+namespace
 {
-    // New documents read their line defaults from the settings: give them a store of their own.
-    // The manual assignment window is measured without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("KORVANTI_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
-    auto ini = std::make_unique<TRegIni>();
-    RegIni = ini.get();
-    PrintedBoxes boxes;
-    SetDialogService(&boxes);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
+int PrintDivisionYardstick()
+{
     TechSet2.fill(false);
     const auto instances = ReadInstances(KRV_BENCH_DATA_DIR "/salbp1.txt");
     if (instances.empty()) {
@@ -290,6 +274,14 @@ int main(int argc, char **argv)
         for (const Instance &inst : instances)
             for (const int32_t cycle : inst.cycles)
                 PrintYardstick(inst, cycle, byProcessTakt);
-    SetDialogService(nullptr);
     return 0;
 }
+
+// The boxes of a refused division go to the error stream; the yardstick follows a full run.
+const bool Registered = [] {
+    static PrintedBoxes boxes;
+    SetDialogService(&boxes);
+    BenchAfterRun = PrintDivisionYardstick;
+    return true;
+}();
+} // namespace

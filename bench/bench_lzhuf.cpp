@@ -1,5 +1,5 @@
-// Pack and unpack throughput of the LZHUF coder on a few megabytes of text like that of the suite's data
-// files.
+// Pack and unpack throughput of the LZHUF coder on text like that of the suite's data files: 64 KB and a few
+// megabytes.
 #include "d_lzhuf.h"
 
 #include <benchmark/benchmark.h>
@@ -32,14 +32,14 @@ const QByteArray &Text()
 
 void SetThroughput(benchmark::State &state)
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * TextSize);
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     state.counters["MB"] =
-        benchmark::Counter(double(TextSize) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(state.range(0)) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_LzhufPack(benchmark::State &state)
 {
-    const QByteArray &text = Text();
+    const QByteArray text = Text().left(state.range(0));
     QByteArray packed;
     for (auto _ : state) {
         packed.clear();
@@ -53,12 +53,12 @@ void BM_LzhufPack(benchmark::State &state)
 void BM_LzhufUnpack(benchmark::State &state)
 {
     QByteArray packed;
-    LzhufEncode(Text(), packed);
+    LzhufEncode(Text().left(state.range(0)), packed);
     packed.append('\0');
     for (auto _ : state) {
         TLzhufMemorySource source(packed);
         QByteArray out;
-        if (!LzhufDecode(source, out) || out.size() != TextSize)
+        if (!LzhufDecode(source, out) || out.size() != state.range(0))
             state.SkipWithError("stream did not unpack");
         benchmark::DoNotOptimize(out.data());
     }
@@ -67,7 +67,5 @@ void BM_LzhufUnpack(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LzhufPack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzhufUnpack)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+BENCHMARK(BM_LzhufPack)->Arg(64 * 1024)->Arg(TextSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhufUnpack)->Arg(64 * 1024)->Arg(TextSize)->Unit(benchmark::kMillisecond);

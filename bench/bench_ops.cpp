@@ -63,5 +63,3 @@ void DivideAndJoin400Operations(benchmark::State &state)
 }
 BENCHMARK(DivideAndJoin400Operations)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();

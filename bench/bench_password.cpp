@@ -48,9 +48,11 @@ struct Installation {
     }
 };
 
+// The argument is the number of program users; the smoke run of the test build takes the smallest.
 void JudgeWrongEntry(benchmark::State &state, bool ownSalts)
 {
-    Installation installation(ownSalts, Users);
+    const auto users = int32_t(state.range(0));
+    Installation installation(ownSalts, users);
     for (auto _ : state) {
         int32_t npass = 0;
         bool access = false;
@@ -59,7 +61,7 @@ void JudgeWrongEntry(benchmark::State &state, bool ownSalts)
         if (verdict != PassVerdict::Rejected)
             state.SkipWithError("the entry was not rejected");
     }
-    state.counters["users"] = Users;
+    state.counters["users"] = users;
     state.counters["iterations_per_hash"] = PasswordHashIterations;
 }
 
@@ -85,7 +87,6 @@ void BM_PasswordEntryOwnSaltForm(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OneKeyDerivation)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PasswordEntrySharedForm)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PasswordEntryOwnSaltForm)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PasswordEntrySharedForm)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(Users)->Iterations(5);
+BENCHMARK(BM_PasswordEntryOwnSaltForm)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(Users)->Iterations(1);
 
-BENCHMARK_MAIN();

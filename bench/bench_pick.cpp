@@ -61,4 +61,3 @@ void List800OperationsByNodeAndNumber(benchmark::State &state)
 BENCHMARK(List800OperationsByNodeAndNumber)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();

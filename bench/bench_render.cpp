@@ -1,29 +1,15 @@
 // The technology text of 800 lines (100 nodes of 7 operations, 20 machines with threads, 30 work places),
 // built as after every change: with the settings already read, and with reading them included.
-#include "d_regini.h"
 #include "dt_render.h"
 #include "dt_root.h"
 #include "tech800.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <memory>
-
 namespace
 {
 struct Setup {
-    QTemporaryDir home;
-    std::unique_ptr<TRegIni> ini;
-    Setup()
-    {
-        qputenv("KORVANTI_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
-        ini = std::make_unique<TRegIni>();
-        RegIni = ini.get();
-        MakeTechnology800();
-    }
+    Setup() { MakeTechnology800(); }
 };
 
 void EnsureSetup()
@@ -55,12 +41,3 @@ void RefreshTechnology800(benchmark::State &state)
 }
 BENCHMARK(RefreshTechnology800)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

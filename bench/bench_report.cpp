@@ -8,22 +8,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace
 {
 struct Setup {
-    QTemporaryDir home;
-    std::unique_ptr<TRegIni> ini;
     QStringList lines;
     Setup()
     {
-        qputenv("KORVANTI_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
-        ini = std::make_unique<TRegIni>();
-        RegIni = ini.get();
         MakeTechnology800();
         TTechText text;
         RefreshTechText(text);
@@ -70,15 +63,3 @@ void ScreenPrint800ToPdf(benchmark::State &state)
 }
 BENCHMARK(ScreenPrint800ToPdf)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // The report form is a widget: an offscreen platform unless one is chosen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

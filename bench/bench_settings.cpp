@@ -74,5 +74,3 @@ void BM_WriteString(benchmark::State &state)
 BENCHMARK(BM_WriteString)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -64,4 +64,3 @@ BENCHMARK(BM_SmoothSection);
 
 } // namespace
 
-BENCHMARK_MAIN();

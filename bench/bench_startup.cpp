@@ -63,4 +63,3 @@ void BM_StartToMainWindow(benchmark::State &state)
 BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
-BENCHMARK_MAIN();

@@ -111,5 +111,3 @@ void LoadHeaderOnly(benchmark::State &state)
 BENCHMARK(LoadHeaderOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

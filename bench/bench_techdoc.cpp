@@ -212,5 +212,3 @@ void BM_UndoStackMemory(benchmark::State &state)
 BENCHMARK(BM_UndoStackMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -245,7 +245,7 @@ protected:
         PromptCount = 0;
         AccessCodeCheck = nullptr;
         // The read and write errors name the file through the language texts.
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         OpenMsgFiles();
     }
     void TearDown() override

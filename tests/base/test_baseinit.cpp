@@ -68,7 +68,7 @@ TEST_F(BaseInitTest, SettingsSteerTheStart)
 TEST_F(BaseInitTest, LanguageFilesOpenFromTheProgramFolder)
 {
     // The program's folder holds the language files, as after a build.
-    InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
+    InitBaseServices(SourcePath(QStringLiteral("lang/KRVTechn")));
     ASSERT_NE(MsgIni, nullptr);
     EXPECT_EQ(AdminMsg("am75"), "*.krv");
     // The folder settings were read as well.

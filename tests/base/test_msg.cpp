@@ -311,7 +311,7 @@ TEST_F(MsgTest, ShippedLanguageFilesHoldTheBaseTexts)
                               "sm79",  "sm100", "sm101", "sm102", "sm103", "sm104", "sm112", "b01"};
     for (const char *code : {"RU", "EN"}) {
         SCOPED_TRACE(code);
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"),
                              QLatin1String(code) == "RU" ? 0 : 1);
         RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("keyboard"),
@@ -336,7 +336,7 @@ TEST_F(MsgTest, BaseServicesStartWithTheTexts)
 {
     RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 1);
     RegIni = nullptr;
-    InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
+    InitBaseServices(SourcePath(QStringLiteral("lang/KRVTechn")));
     EXPECT_EQ(SysMsg(QStringLiteral("cm008")), QStringLiteral("Warning"));
     EXPECT_EQ(BasePathName, QStringLiteral("Common model base"));
     EXPECT_EQ(BasePath, Work() + QStringLiteral("MODELS"));

@@ -293,7 +293,7 @@ TEST_F(RegIniTest, AFailedWriteIsReportedOncePerRun)
     WriteFile("blocker", "a file where the settings folder should be");
     const QString file = Home() + "blocker/registry.ini";
     TRegIni broken(file);
-    ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+    ProgDir = SourcePath(QStringLiteral("lang/"));
     InitTexts();
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
     EXPECT_FALSE(broken.WriteString("s", "a", "1"));

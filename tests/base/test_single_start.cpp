@@ -46,7 +46,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QString::number(quitMs));
         process->setProcessEnvironment(env);
-        process->setProgram(QStringLiteral(KRV_PROGRAM_FILE));
+        process->setProgram(ProgramFile());
         process->setArguments({suffix});
         process->start();
         EXPECT_TRUE(process->waitForStarted(10000));

@@ -60,7 +60,7 @@ protected:
     {
         DivisionTest::SetUp();
         // The language files, so that a failed write names its file.
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
         OpenMsgFiles();
         TechDBFolder = Work() + u"TechDB/"_s;

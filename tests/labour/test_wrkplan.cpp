@@ -211,7 +211,7 @@ TEST_F(WorkPlanTest, TheShippedTemplatesTakeAPlanThatTheOfficeSuiteReads)
     for (const QString &name : {u"Layout"_s, u"Планировка"_s}) {
         SCOPED_TRACE(name.toStdString());
         TDocxTemplate templ;
-        ASSERT_TRUE(templ.Open(QStringLiteral(KRV_SOURCE_DIR "/templates/") + name + u".docx"_s));
+        ASSERT_TRUE(templ.Open(SourcePath(QStringLiteral("templates/") + name + u".docx"_s)));
         ASSERT_TRUE(FillPlanTemplate(templ, *l1, *l2, u"SKIRT"_s, u"Юбка"_s));
         const QString xml = QString::fromUtf8(templ.DocumentXml());
         EXPECT_FALSE(xml.contains(u"&lt;code&gt;"_s) || xml.contains(u"&lt;name&gt;"_s));

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         InitTexts();
         WorkDir = Work();
         BasePath = Base();

@@ -71,6 +71,16 @@ QString KrvTest::DataPath(const QString &relative)
     return QStringLiteral(KRV_TEST_DATA_DIR "/") + relative;
 }
 
+QString SourcePath(const QString &relative)
+{
+    return QStringLiteral(KRV_SOURCE_DIR "/") + relative;
+}
+
+QString ProgramFile()
+{
+    return QStringLiteral(KRV_PROGRAM_FILE);
+}
+
 ::testing::AssertionResult BytesEqual(const QByteArray &expected, const QByteArray &actual)
 {
     if (expected == actual)

@@ -55,5 +55,11 @@ private:
     QByteArray savedHome_, savedXdg_, savedRegistry_;
 };
 
+// A file or folder of the source tree ("lang/", "data/", "scripts/layout-data.sh"), and the built program.
+// Only krv_test.cpp holds these paths, so that the other test units compile the same in every clone and
+// the compiler cache serves them to a fresh checkout in another folder.
+QString SourcePath(const QString &relative);
+QString ProgramFile();
+
 // Compares two byte strings and prints the first difference with its line, for golden files.
 ::testing::AssertionResult BytesEqual(const QByteArray &expected, const QByteArray &actual);

@@ -1,12 +1,116 @@
 // The main of every suite: an offscreen QApplication, so windows can be built and driven by name.
+//
+// With --krv_file=<test file name> the program runs the cases of that one source file, each in a process of
+// its own forked from this one after the start-up: every case begins from the same fresh global state, as if
+// the program had been started for it alone, while the start-up (loading the program, the sanitizers' set-up,
+// the Qt application) is paid once per file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string FileName(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Runs each case of the file in a child process and waits for it. Returns the exit code for the parent;
+// in a child it returns nothing, with the filter narrowed to the child's one case.
+std::optional<int> RunEachCaseOfFile(const std::string &file)
+{
+    std::vector<std::string> cases;
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite &suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const ::testing::TestInfo &info = *suite.GetTestInfo(j);
+            if (FileName(info.file()) == file)
+                cases.push_back(std::string(info.test_suite_name()) + '.' + info.name());
+        }
+    }
+    if (cases.empty()) {
+        std::fprintf(stderr, "no test case comes from %s\n", file.c_str());
+        return 1;
+    }
+    // The font database is read at the latest when the application ends; read once here, every case has it.
+    QFontDatabase::families();
+    std::vector<std::string> failed;
+    for (const std::string &name : cases) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 1;
+        }
+        if (child == 0) {
+            GTEST_FLAG_SET(filter, name);
+            return std::nullopt;
+        }
+        int status = 0;
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR)
+            ;
+        if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failed.push_back(name);
+            if (WIFSIGNALED(status))
+                std::printf("%s ended by signal %d\n", name.c_str(), WTERMSIG(status));
+        }
+    }
+    std::printf("%s: %zu cases, each in its own process; %zu failed\n", file.c_str(), cases.size(),
+                failed.size());
+    for (const std::string &name : failed)
+        std::printf("  FAILED %s\n", name.c_str());
+    return failed.empty() ? 0 : 1;
+}
+
+// CTest runs the cases of test_*.cpp files only: a case written in another file (a fixture) would never run.
+int CheckEveryCaseIsInATestFile()
+{
+    int stray = 0;
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite &suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const ::testing::TestInfo &info = *suite.GetTestInfo(j);
+            if (FileName(info.file()).rfind("test_", 0) != 0) {
+                std::printf("%s.%s is in %s, which is no test_*.cpp file\n", info.test_suite_name(),
+                            info.name(), info.file());
+                ++stray;
+            }
+        }
+    }
+    return stray == 0 ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--krv_check_files") == 0)
+            return CheckEveryCaseIsInATestFile();
+        static const char flag[] = "--krv_file=";
+        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
+            if (const std::optional<int> parent = RunEachCaseOfFile(argv[i] + sizeof flag - 1))
+                return *parent;
+    }
     return RUN_ALL_TESTS();
 }

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         OpsTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         OpenMsgFiles();
         OpenTechMsgFile();
         WorkDir = Work();

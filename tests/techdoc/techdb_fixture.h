@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         TechTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         OpenMsgFiles();
         OpenTechMsgFile();
         UnicodeModels = false;

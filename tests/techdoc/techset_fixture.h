@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         TechTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 1);
         OpenMsgFiles();
         OpenTechMsgFile();

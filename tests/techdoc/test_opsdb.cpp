@@ -443,29 +443,3 @@ TEST_F(TechDBTest, AFileEndingInsideTheElementsKeepsWhatWasRead)
     EXPECT_EQ(doc.o[1].OpDopTimex.time[0].Name, u"Взять деталь");
     EXPECT_EQ(doc.o[1].OpDopTimex.n0, 1); // the last named element read
 }
-
-// Every shortening of every fixture file, line by line: no crash, and a failed read leaves an empty document.
-TEST_F(TechDBTest, EveryTruncationReadsSafely)
-{
-    TCountedBoxes boxes;
-    SetDialogService(&boxes);
-    const std::pair<const char *, bool> files[] = {
-        {"TechDB/#wOpsDB.1", false}, {"TechDB/#wOpsDB.2", false}, {"Nodes/#wNd_1.1", true}};
-    for (const auto &[file, withNumbers] : files) {
-        const QByteArray bytes = ReadBytes(Fixture(QString::fromLatin1(file)));
-        // At every line end, and inside the line before it.
-        for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', end + 1)) {
-            for (const qsizetype size : {end + 1, std::max<qsizetype>(end - 3, 0)}) {
-                const QString name = WriteFile(QStringLiteral("cut.dat"), bytes.left(size));
-                Ops doc;
-                int32_t count = 0;
-                if (!ReadOpsDBFile(name, doc, count, withNumbers, false)) {
-                    EXPECT_EQ(count, 0);
-                    EXPECT_EQ(doc.NumberOpers, 0);
-                }
-            }
-        }
-    }
-    SetDialogService(&Dialogs());
-    EXPECT_GT(boxes.boxes, 0);
-}

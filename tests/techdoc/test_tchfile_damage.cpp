@@ -1,27 +1,11 @@
-// Damaged and truncated technology files: every count beyond its table, every cut and random bytes give
-// the file's error and keep what was read before the damage, never a crash or a silent half-read.
+// Damaged and truncated technology files: every count beyond its table and a file ending early give the
+// file's error and keep what was read before the damage, never a crash or a silent half-read. The loops over
+// every cut and over random bytes are in test_tchfile_loops.cpp.
 #include "tchfile_fixture.h"
 
 #include "p_codepage.h"
 
-#include <QRandomGenerator>
-
-#include <set>
-
 using namespace Qt::Literals::StringLiterals;
-
-namespace
-{
-
-int32_t ElementCount(const Ops &doc)
-{
-    int32_t n = 0;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i)
-        n += doc.o[i].OpDopTimex.n0;
-    return n;
-}
-
-} // namespace
 
 TEST_F(TchFileTest, CountsBeyondTheirTablesAreDamage)
 {
@@ -97,63 +81,4 @@ TEST_F(TchFileTest, ElementBlocksEndingEarlyKeepTheDocument)
     EXPECT_EQ(doc->NumberOpers, 3);
     EXPECT_EQ(doc->o[2].OpDopTimex.n0, 1);
     EXPECT_EQ(doc->CurMod->dp.cm.name, u"KEPT"_s);
-}
-
-TEST_F(TchFileTest, EveryTruncationReadsSafely)
-{
-    const QByteArray full = FixtureBytes("current.tch");
-    auto whole = NewDoc();
-    ASSERT_TRUE(LoadTechFile(Fixture("current.tch"), *whole, false, false));
-    TCountedBoxes boxes;
-    SetDialogService(&boxes);
-    const QString file = Work() + "cut.tch";
-    auto doc = NewDoc();
-    // Every line end, a byte either side of it, and every 13th byte.
-    std::set<qsizetype> cuts;
-    for (qsizetype i = 0; i < full.size(); ++i)
-        if (full[i] == '\n' || i % 13 == 0)
-            cuts.insert({i - 1, i, i + 1});
-    for (qsizetype cut : cuts) {
-        if (cut < 0 || cut >= full.size())
-            continue;
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(full.left(cut));
-        f.close();
-        boxes.boxes = 0;
-        const bool ok = LoadTechFile(file, *doc, false, false);
-        // Success without a word is only allowed where nothing was lost.
-        if (ok && boxes.boxes == 0) {
-            SCOPED_TRACE(cut);
-            EXPECT_EQ(doc->NumberOpers, whole->NumberOpers);
-            EXPECT_EQ(doc->NumberUsedMach, whole->NumberUsedMach);
-            EXPECT_EQ(ElementCount(*doc), ElementCount(*whole));
-            EXPECT_EQ(doc->CurMod->dp.cm.name, whole->CurMod->dp.cm.name);
-        }
-        ASSERT_LE(doc->NumberOpers, MaxOpers);
-    }
-    SetDialogService(&Dialogs());
-}
-
-TEST_F(TchFileTest, RandomBytesReadSafely)
-{
-    TCountedBoxes boxes;
-    SetDialogService(&boxes);
-    QRandomGenerator random(11);
-    const QByteArray full = FixtureBytes("current.tch");
-    auto doc = NewDoc();
-    for (int32_t round = 0; round < 60; ++round) {
-        QByteArray bytes = full;
-        // A few bytes of the fixture changed, so that the reader goes deep into the file before it trips.
-        for (int32_t k = 0; k <= round % 6; ++k)
-            bytes[random.bounded(qsizetype(bytes.size()))] = char(random.bounded(256));
-        if (round % 10 == 9)
-            for (char &ch : bytes)
-                ch = char(random.bounded(256));
-        const QString file = WriteFile("random.tch", bytes);
-        LoadTechFile(file, *doc, false, false);
-        ASSERT_LE(doc->NumberOpers, MaxOpers);
-        ASSERT_LE(doc->NumberUsedMach, MaxUsedMach);
-    }
-    SetDialogService(&Dialogs());
 }

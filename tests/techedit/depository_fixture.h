@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         InitTexts();
         OpenTechMsgFile();
         LoadGlobalSettings(); // the defaults: work folder and model base below the temporary home

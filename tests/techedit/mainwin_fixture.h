@@ -30,7 +30,7 @@ protected:
     {
         KrvTest::SetUp();
         // The language files are found beside the "program", here the source tree's lang folder.
-        InitBaseServices(QStringLiteral(KRV_SOURCE_DIR "/lang/KRVTechn"));
+        InitBaseServices(SourcePath(QStringLiteral("lang/KRVTechn")));
         OpenTechMsgFile();
         ASSERT_TRUE(SetInstanceSuffix(QString()));
         StartTechRecords();

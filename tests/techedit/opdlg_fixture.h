@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         TechTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         // The program's first language, whatever the machine's.
         RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
         OpenMsgFiles();

@@ -28,7 +28,7 @@
 namespace
 {
 
-const QString DataDir = QStringLiteral(KRV_SOURCE_DIR "/data/");
+const QString DataDir = SourcePath(QStringLiteral("data/"));
 
 struct TSampleMachine {
     const char16_t *name;
@@ -320,7 +320,7 @@ TEST_F(DefaultDataTest, ScreenshotOfTheSampleTechnology)
     w.Action(QStringLiteral("HeaderItem"))->trigger(); // the column headings above the view
     w.SelectRowInView(3);
     QCoreApplication::processEvents();
-    const QString path = QStringLiteral(QT_TESTCASE_BUILDDIR "/mainwin.png");
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/mainwin.png");
     ASSERT_TRUE(w.grab().save(path));
     EXPECT_TRUE(QFileInfo(path).size() > 0);
 }

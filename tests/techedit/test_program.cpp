@@ -13,7 +13,7 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
 {
     ASSERT_TRUE(QDir(Work()).removeRecursively()); // a machine that has never run the program
     QProcess layout;
-    layout.start(QStringLiteral("bash"), {QStringLiteral(KRV_SOURCE_DIR "/scripts/layout-data.sh"),
+    layout.start(QStringLiteral("bash"), {SourcePath(QStringLiteral("scripts/layout-data.sh")),
                                           Home() + QStringLiteral("KORVANTI")});
     ASSERT_TRUE(layout.waitForFinished(30000));
     ASSERT_EQ(layout.exitCode(), 0);
@@ -30,7 +30,7 @@ TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
     env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(KRV_PROGRAM_FILE), {});
+    program.start(ProgramFile(), {});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
@@ -56,7 +56,7 @@ TEST_F(KrvTest, ProgramStartsQuietlyWithoutARuntimeFolder)
     env.insert(QStringLiteral("TMPDIR"), Home() + QStringLiteral("tmp"));
     env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("0"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(KRV_PROGRAM_FILE), {});
+    program.start(ProgramFile(), {});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0);
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError());

@@ -314,7 +314,7 @@ TEST_F(RenderRulesTest, LanguageFilesHoldEveryTextOfTheTechnologyText)
     SetSeams(Doc().o.Edit(1), {10});
     const QByteArray builtIn = DumpTechText(Build());
 
-    ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+    ProgDir = SourcePath(QStringLiteral("lang/"));
     RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
     OpenTechMsgFile();
     ASSERT_NE(TechMsgIni, nullptr);

@@ -37,7 +37,7 @@ protected:
     // Compares with tests/data/techout/<name>; KRV_WRITE_GOLDEN=1 writes it instead.
     static ::testing::AssertionResult Golden(const QString &name, const QByteArray &actual)
     {
-        const QString path = QStringLiteral(KRV_SOURCE_DIR "/tests/data/techout/") + name;
+        const QString path = SourcePath(QStringLiteral("tests/data/techout/") + name);
         if (qEnvironmentVariableIsSet("KRV_WRITE_GOLDEN")) {
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(actual) != actual.size())

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
-        ProgDir = QStringLiteral(KRV_SOURCE_DIR "/lang/");
+        ProgDir = SourcePath(QStringLiteral("lang/"));
         InitTexts();
         DepositoryDir = Work() + QStringLiteral("DEPOSITORY/");
         QDir().mkpath(DepositoryDir);

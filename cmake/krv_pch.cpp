@@ -1,0 +1,1 @@
+// The one object that owns the precompiled header; every other target reuses it.
