@@ -7,6 +7,7 @@
 #include "d_detlines.h"
 #include "d_detmeas.h"
 #include "d_model.h"
+#include "d_msg.h"
 #include "d_regini.h"
 #include "d_rules.h"
 #include "d_seam.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 int32_t LoadDetError = 0;
 bool DetFromOwnFile = false;
@@ -654,6 +656,127 @@ void ResolveRuleLetters(DetRec &d)
     for (int32_t i = 1; i <= LastDetPoint(d); ++i)
         if (TestBitW(d.p[i].t, ptControl))
             SetBitW(d.p[i].t, ptRuleMirror);
+}
+
+// ---- rule library and rules report --------------------------------------------------------------------
+
+int32_t PriRuleLabelKind = 0;
+int32_t ProRuleLabelKind = 0;
+
+bool LoadRuleFile(fullrule &rule, const QString &name, int32_t n)
+{
+    ClearFullRule(rule);
+    if (n == 0)
+        return false;
+    const QString folder = DepositoryItemName(name);
+    if (folder.isEmpty())
+        return false;
+    const QString base = folder + QLatin1Char('/') + QString::number(n);
+    if (ReadPrefixRuleFile(rule, base + QStringLiteral(".pre"))) {
+        // A library rule belongs to no piece: it is combined over every size.
+        rule.nsz = 0;
+        CombineRule(rule);
+        return true;
+    }
+    ClearFullRule(rule);
+    if (!ReadRuleFile(rule.r, base + QStringLiteral(".rul")))
+        return false;
+    rule.ngr0 = uint16_t(std::max(LastReadNgr0, 1));
+    return true;
+}
+
+namespace
+{
+
+const QString NoSizeLabel = QStringLiteral("*****");
+
+// The label of size c in the full table: its name and number, or stars past the table's sizes.
+QString FullSizeLabel(const SizeRec &sz, int32_t c)
+{
+    c = std::clamp(c, 1, MaxSizeCount);
+    if (c > sz.nsizes)
+        return NoSizeLabel;
+    return GetSizeDefName(sz, c) + QStringLiteral(" (") + QString::number(c) + QStringLiteral(") ");
+}
+
+// 1.5 -> "1.5 ", 2 -> "2.0 ", 1.25 -> "1.25", in 7 characters.
+QString RuleValueText(float v)
+{
+    const double r = std::round(double(v) * 100) / 100 + 0.0;
+    QString text = QString::number(r == 0 ? 0.0 : r, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        text += QStringLiteral(".0 ");
+    else if (text.size() - dot - 1 == 1)
+        text += QLatin1Char(' ');
+    return text.rightJustified(7, QLatin1Char(' '));
+}
+
+// kind: 0 the full table, 1 pri, 2 pro.
+void WriteRuleTable(TTextWriter &w, const SizeRec &sz, const RuleRec &rr, int32_t kind, const QString &title)
+{
+    const int32_t g = std::max<int32_t>(1, sz.ngr0);
+    const int32_t labels = kind == 1 ? PriRuleLabelKind : ProRuleLabelKind;
+    auto label = [&](int32_t c, bool last) -> QString {
+        c = std::clamp(c, 1, MaxSizeCount);
+        if (kind == 0)
+            return FullSizeLabel(sz, c);
+        switch (labels) {
+        case 0:
+            if (kind == 2)
+                return FullSizeLabel(sz, last ? (c - 1) * g + 1 : c * g);
+            return FullSizeLabel(sz, c);
+        case 1:
+            return (kind == 1 ? sz.sizeingr : sz.sizeoutgr)[size_t(std::clamp(c, 0, SizeTableSlots - 1))];
+        case 2:
+            return QString::number(c);
+        default:
+            return QString();
+        }
+    };
+    struct Line {
+        QString from;
+        QString to;
+        const ruleint *row;
+    };
+    std::vector<Line> lines;
+    const int32_t rows = std::min<int32_t>(rr.ndim, RuleRowSlots + 1);
+    for (int32_t k = 0; k < rows; ++k) {
+        const int32_t first = k == 0 ? 1 : rr.p[k - 1].sizedim;
+        lines.push_back({label(first, false), label(rr.p[k].sizedim, true), &rr.p[k]});
+        if (lines.back().to == NoSizeLabel)
+            break;
+    }
+    qsizetype width = 5;
+    for (const Line &line : lines)
+        width = std::max({width, line.from.size(), line.to.size()});
+    w.StrLn(title.left(2 * width + 5).leftJustified(2 * width + 5, QLatin1Char(' ')) +
+            SysMsg(QStringLiteral("cm218")));
+    for (const Line &line : lines) {
+        QString text = line.from.leftJustified(width, QLatin1Char(' ')) + QStringLiteral("- ") +
+                       line.to.leftJustified(width, QLatin1Char(' '));
+        for (const float v : {line.row->dx, line.row->dy, line.row->d1, line.row->d2, line.row->db})
+            text += RuleValueText(v);
+        w.StrLn(text);
+    }
+}
+
+} // namespace
+
+void WriteDetRulesReport(TTextWriter &w, const SizeRec &sz, const fullrule &rule)
+{
+    w.StrLn(SubstStr(SysMsg(QStringLiteral("cm114")), sz.stname));
+    w.StrLn(SubstInt(SysMsg(QStringLiteral("cm213")), rule.num));
+    w.StrLn(SubstInt(SysMsg(QStringLiteral("cm215")), sz.ngr0));
+    if (rule.existpref) {
+        WriteRuleTable(w, sz, rule.pri, 1, SysMsg(QStringLiteral("cm222")));
+        WriteRuleTable(w, sz, rule.pro, 2, QString());
+    }
+    WriteRuleTable(w, sz, rule.r, 0, SysMsg(QStringLiteral("cm221")));
 }
 
 bool ReadDetRuleBufFile(FullRuleBuf &buf, modelnamer &namer, int32_t n)

@@ -5,6 +5,8 @@
 #include "d_det.h"
 
 struct ModelRec;
+struct SizeRec;
+class TTextWriter;
 
 // Results of the last LoadDetOfSize: 0 done, 2 size outside the model's range, 3 no such piece, 4 the base
 // piece unreadable, 5 graded but some rule failed.
@@ -47,6 +49,18 @@ bool RuleIsComposite(const FullRuleBuf &buf, int32_t n);
 // outside every span of the rule.
 bool RuleDisplacement(const RuleRec &rr, int32_t a, int32_t b, float &dy, float &dx);
 bool MovePointByRule(const detpoint &p, const RuleRec &rr, int32_t a, int32_t b, detpoint &out);
+
+// ---- rule library and rules report -------------------------------------------------------------------
+
+// How the rules dialog labels the rows of the pri and pro tables of the report: 0 size names, 1 the in-group
+// or out-group names, 2 size numbers, anything else no label.
+extern int32_t PriRuleLabelKind;
+extern int32_t ProRuleLabelKind;
+
+// Rule n of the rule library of the size table or model called name; false for n = 0, a name that is no
+// plain name, or no readable file.
+bool LoadRuleFile(fullrule &rule, const QString &name, int32_t n);
+void WriteDetRulesReport(TTextWriter &w, const SizeRec &sz, const fullrule &rule);
 
 // ---- files --------------------------------------------------------------------------------------------
 

@@ -3,9 +3,11 @@
 #include "d_grade.h"
 #include "d_regini.h"
 #include "d_rules.h"
+#include "d_unicod.h"
 #include "det_fixture.h"
 #include "model_fixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -442,4 +444,141 @@ TEST_F(LoadDetTest, OldFormatSizeFileIsReadInsteadOfGrading)
     EXPECT_TRUE(DetFromOwnFile);
     EXPECT_EQ(LoadDetError, 0);
     EXPECT_FLOAT_EQ(d->p[2].x, 140);
+}
+
+// ---- rule library and rules report --------------------------------------------------------------------
+
+class RuleLibraryTest : public ModelFileTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelFileTest::SetUp();
+        savedDepository = DepositoryDir;
+        DepositoryDir = Home() + QStringLiteral("dep/");
+        QDir().mkpath(DepositoryDir + QStringLiteral("T.#"));
+        // T.#: 1.rul, a one-part rule of two rows; 2.pre, a two-part rule named "hem".
+        ASSERT_TRUE(CopyFolderFiles(DataPath(QStringLiteral("pattern/library/T.#")),
+                                    DepositoryDir + QStringLiteral("T.#")));
+        PriRuleLabelKind = 0;
+        ProRuleLabelKind = 0;
+    }
+    void TearDown() override
+    {
+        DepositoryDir = savedDepository;
+        PriRuleLabelKind = 0;
+        ProRuleLabelKind = 0;
+        ModelFileTest::TearDown();
+    }
+    static SizeRec Sizes()
+    {
+        SizeRec sz;
+        ClearSizeRec(sz);
+        sz.stname = QStringLiteral("Coats");
+        sz.nsizes = 4;
+        sz.ngr0 = 2;
+        const char *names[] = {"44", "46", "48", "50"};
+        for (int32_t i = 1; i <= 4; ++i) {
+            sz.sizedef[size_t(i)] = QLatin1String(names[i - 1]);
+            sz.usesize[size_t(i)] = true;
+        }
+        sz.sizeingr[1] = QStringLiteral("short");
+        sz.sizeingr[2] = QStringLiteral("tall");
+        sz.sizeoutgr[1] = QStringLiteral("S");
+        sz.sizeoutgr[2] = QStringLiteral("M");
+        return sz;
+    }
+    QString savedDepository;
+};
+
+TEST_F(RuleLibraryTest, RulesComeFromTheLibraryFolderOfTheName)
+{
+    auto fr = std::make_unique<fullrule>();
+    ASSERT_TRUE(LoadRuleFile(*fr, QStringLiteral("T"), 1));
+    EXPECT_FALSE(fr->existpref);
+    EXPECT_EQ(fr->r.ndim, 2);
+    EXPECT_FLOAT_EQ(fr->r.p[1].dx, 1);
+    EXPECT_GE(fr->ngr0, 1);
+
+    ASSERT_TRUE(LoadRuleFile(*fr, QStringLiteral("T"), 2));
+    EXPECT_TRUE(fr->existpref);
+    EXPECT_EQ(fr->id0, QStringLiteral("hem"));
+    float dx = 0;
+    float dy = 0;
+    // Groups of 2: within a group 0.25 a size, from group to group 2.
+    ASSERT_TRUE(RuleDisplacement(fr->r, 1, 3, dy, dx));
+    EXPECT_NEAR(dx, 2, 1e-4);
+
+    struct Case {
+        const char *name;
+        QString library;
+        int32_t n;
+    };
+    const Case cases[] = {
+        {"rule 0", QStringLiteral("T"), 0},
+        {"no such rule", QStringLiteral("T"), 3},
+        {"no name", QString(), 1},
+        {"not a plain name", QStringLiteral("../T"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(LoadRuleFile(*fr, c.library, c.n));
+        EXPECT_FALSE(fr->existpref);
+    }
+}
+
+TEST_F(RuleLibraryTest, ReportOfAOnePartRule)
+{
+    auto fr = std::make_unique<fullrule>();
+    ClearFullRule(*fr);
+    fr->num = 7;
+    fr->r.ndim = 3;
+    fr->r.p[0] = {2, 1.5f, -0.5f, 0, 0, 0};
+    fr->r.p[1] = {4, 2, 0, 0.25f, 0, -1.125f};
+    fr->r.p[2] = {500, 0, 0, 0, 0, 0};
+    TTextWriter w;
+    WriteDetRulesReport(w, Sizes(), *fr);
+    const QStringList want = {
+        SubstStr(SysMsg(QStringLiteral("cm114")), QStringLiteral("Coats")),
+        SubstInt(SysMsg(QStringLiteral("cm213")), 7),
+        SubstInt(SysMsg(QStringLiteral("cm215")), 2),
+        SysMsg(QStringLiteral("cm221")).leftJustified(19) + SysMsg(QStringLiteral("cm218")),
+        QStringLiteral("44 (1) - 46 (2)    1.5   -0.5    0.0    0.0    0.0 "),
+        QStringLiteral("46 (2) - 50 (4)    2.0    0.0    0.25   0.0   -1.13"),
+        QStringLiteral("50 (4) - *****     0.0    0.0    0.0    0.0    0.0 "),
+    };
+    EXPECT_EQ(w, want);
+}
+
+TEST_F(RuleLibraryTest, ReportOfATwoPartRuleUnderEachLabelKind)
+{
+    auto fr = std::make_unique<fullrule>();
+    ASSERT_TRUE(LoadRuleFile(*fr, QStringLiteral("T"), 2));
+    struct Case {
+        int32_t pri;
+        int32_t pro;
+        QString priRow;
+        QString proRow;
+    };
+    const Case cases[] = {
+        {0, 0, QStringLiteral("44 (1) - *****     0.25   0.0    0.0    0.0    0.0 "),
+         QStringLiteral("46 (2) - *****     2.0    1.0    0.0    0.0    0.0 ")},
+        {1, 1, QStringLiteral("short-         0.25"), QStringLiteral("S    -         2.0 ")},
+        {2, 2, QStringLiteral("1    - 450     0.25"), QStringLiteral("1    - 450     2.0 ")},
+        {3, 3, QStringLiteral("     -         0.25"), QStringLiteral("     -         2.0 ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pri);
+        PriRuleLabelKind = c.pri;
+        ProRuleLabelKind = c.pro;
+        TTextWriter w;
+        WriteDetRulesReport(w, Sizes(), *fr);
+        ASSERT_GE(w.size(), 8);
+        // The title is cut to the width of the two labels.
+        EXPECT_TRUE(w[3].startsWith(SysMsg(QStringLiteral("cm222")).left(15))) << w[3].toStdString();
+        EXPECT_TRUE(w[4].startsWith(c.priRow)) << w[4].toStdString();
+        EXPECT_TRUE(w[5].endsWith(SysMsg(QStringLiteral("cm218")))) << w[5].toStdString();
+        EXPECT_TRUE(w[6].startsWith(c.proRow)) << w[6].toStdString();
+        EXPECT_TRUE(w[7].startsWith(SysMsg(QStringLiteral("cm221")))) << w[7].toStdString();
+    }
 }
