@@ -1,0 +1,278 @@
+#include "d_detparts.h"
+
+#include "d_Common.h"
+#include "d_detmeas.h"
+#include "d_msg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+constexpr int32_t MaxSewType = 250;
+
+bool SameSeam(const detsew &s, int32_t from, int32_t to, int32_t type)
+{
+    return s.frompid == from && s.topid == to && s.sewtype == type;
+}
+
+detpoint PointAt(double x, double y)
+{
+    detpoint p;
+    MakeDetPoint(p, float(x), float(y));
+    return p;
+}
+
+} // namespace
+
+// ---- seams --------------------------------------------------------------------------------------------
+
+void AddDetSew(DetDescr &descr, int32_t type, int32_t a, bool swap, float factor, int32_t b)
+{
+    const int32_t from = swap ? b : a;
+    const int32_t to = swap ? a : b;
+    const int32_t count = std::min<int32_t>(descr.NSew, DetDescrSlots);
+    for (int32_t k = 1; k <= count; ++k)
+        if (SameSeam(descr.SewL[size_t(k)], from, to, type)) {
+            if (AskYesNo(SysMsg(QStringLiteral("cm287")), true) != 0)
+                return;
+            break;
+        }
+    if (count >= DetDescrSlots)
+        return;
+    detsew &s = descr.SewL[size_t(count + 1)];
+    s = detsew{from, to, type, factor, 0, 0};
+    descr.NSew = uint16_t(count + 1);
+}
+
+bool ExtractPidSection(const DetRec &d, int32_t a, int32_t b, detsection &s)
+{
+    InitDetSection(s);
+    if (d.dscr.cver == 0 || a == b || a == 0 || b == 0)
+        return false;
+    // The closing point repeats point 1 and is left out of the round.
+    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots) - 1;
+    int32_t start = 0;
+    for (int32_t i = 1; i <= n && start == 0; ++i)
+        if (d.p[i].pid == a)
+            start = i;
+    if (start == 0)
+        return false;
+    int32_t count = 0;
+    bool inEnd = false;
+    for (int32_t step = 0; step < n; ++step) {
+        const int32_t i = (start - 1 + step) % n + 1;
+        const bool isEnd = d.p[i].pid == b;
+        if (inEnd && !isEnd)
+            break;
+        inEnd = inEnd || isEnd;
+        s.p[size_t(++count)] = d.p[i];
+        if (step == n - 1 && !inEnd)
+            return false;
+    }
+    if (!inEnd)
+        return false;
+    s.npoint = uint16_t(count);
+    s.n1 = start;
+    return count > 1;
+}
+
+float CalcSectionLength(const detsection &s)
+{
+    return PointsPathLength(s.p, 1, std::min<int32_t>(s.npoint, DetPointSlots));
+}
+
+float CalcSewLength(const DetRec &d, detsew &sew)
+{
+    auto s = std::make_unique<detsection>();
+    sew.length = 0;
+    sew.dist = 0;
+    if (!ExtractPidSection(d, sew.frompid, sew.topid, *s))
+        return 0;
+    sew.length = CalcSectionLength(*s);
+    sew.dist = std::sqrt(CalcSqrDistance(s->p[s->npoint], s->p[1]));
+    return sew.length;
+}
+
+float CalcSewLengthByType(const DetRec &d, int32_t t, float &extra)
+{
+    extra = 0;
+    if (t < 1 || t > MaxSewType)
+        return 0;
+    double sum = 0;
+    double straight = 0;
+    for (int32_t k = 1; k <= std::min<int32_t>(d.dscr.NSew, DetDescrSlots); ++k) {
+        detsew sew = d.dscr.SewL[size_t(k)];
+        if (sew.sewtype != t)
+            continue;
+        const double factor = std::max(double(sew.factor), 1.0);
+        sum += factor * CalcSewLength(d, sew);
+        straight += factor * sew.dist;
+    }
+    extra = float(straight);
+    return float(sum);
+}
+
+// ---- plane geometry -----------------------------------------------------------------------------------
+
+float CalcSqrDistance(const detpoint &p, const detpoint &q)
+{
+    const float dx = p.x - q.x;
+    const float dy = p.y - q.y;
+    return dx * dx + dy * dy;
+}
+
+bool CalcCirclesCrossing(const detpoint &P1, const detpoint &P2, float a, float b, detpoint &Q1, detpoint &Q2)
+{
+    const double dx = double(P2.x) - P1.x;
+    const double dy = double(P2.y) - P1.y;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 < 1e-8)
+        return false;
+    const double d = std::sqrt(d2);
+    // Distance from P1 along the centre line to the chord of the crossings, and half the chord.
+    const double along = (double(a) * a - double(b) * b + d2) / (2 * d);
+    double h2 = double(a) * a - along * along;
+    // Touching circles come out a rounding error short of a root.
+    if (h2 < 0 && h2 > -1e-6 * std::max(1.0, double(a) * a))
+        h2 = 0;
+    if (h2 < 0)
+        return false;
+    const double h = std::sqrt(h2);
+    const double mx = P1.x + along * dx / d;
+    const double my = P1.y + along * dy / d;
+    Q1 = PointAt(mx - h * dy / d, my + h * dx / d);
+    Q2 = PointAt(mx + h * dy / d, my - h * dx / d);
+    return true;
+}
+
+bool CalcLineCircleCrossing(const detpoint &P1, const detpoint &P2, const detpoint &P3, float r, detpoint &Q1,
+                            detpoint &Q2)
+{
+    const double ux = double(P3.x) - P2.x;
+    const double uy = double(P3.y) - P2.y;
+    const double uu = ux * ux + uy * uy;
+    if (uu < 1e-8)
+        return false;
+    const double fx = double(P2.x) - P1.x;
+    const double fy = double(P2.y) - P1.y;
+    // |P2 + t (P3 - P2) - P1|^2 = r^2
+    const double bq = 2 * (fx * ux + fy * uy);
+    const double cq = fx * fx + fy * fy - double(r) * r;
+    double disc = bq * bq - 4 * uu * cq;
+    if (disc < 0 && disc > -1e-9 * bq * bq)
+        disc = 0;
+    if (disc < 0)
+        return false;
+    const double root = std::sqrt(disc);
+    const double t1 = (-bq - root) / (2 * uu);
+    const double t2 = (-bq + root) / (2 * uu);
+    Q1 = PointAt(P2.x + t1 * ux, P2.y + t1 * uy);
+    Q2 = PointAt(P2.x + t2 * ux, P2.y + t2 * uy);
+    return true;
+}
+
+bool CalcCircleBy3Points(const detpoint &A, const detpoint &B, const detpoint &C, detpoint &O)
+{
+    const double det =
+        2 * (double(A.x) * (B.y - C.y) + double(B.x) * (C.y - A.y) + double(C.x) * (A.y - B.y));
+    if (std::fabs(det) < 0.001)
+        return false;
+    const double a2 = double(A.x) * A.x + double(A.y) * A.y;
+    const double b2 = double(B.x) * B.x + double(B.y) * B.y;
+    const double c2 = double(C.x) * C.x + double(C.y) * C.y;
+    const double x = (a2 * (B.y - C.y) + b2 * (C.y - A.y) + c2 * (A.y - B.y)) / det;
+    const double y = (a2 * (C.x - B.x) + b2 * (A.x - C.x) + c2 * (B.x - A.x)) / det;
+    O = PointAt(x, y);
+    return true;
+}
+
+bool CalcArcCentre(const detpoint &A, const detpoint &B, float r, detpoint &O)
+{
+    if (std::fabs(r) < 0.01f)
+        return false;
+    const double cx = (double(B.x) - A.x) / 2;
+    const double cy = (double(B.y) - A.y) / 2;
+    const double half2 = cx * cx + cy * cy;
+    if (half2 < 1 || double(r) * r < half2)
+        return false;
+    const double half = std::sqrt(half2);
+    const double h = std::sqrt(double(r) * r - half2) * (r > 0 ? 1 : -1);
+    O = PointAt(A.x + cx - h * cy / half, A.y + cy + h * cx / half);
+    return true;
+}
+
+void OffsetDetContour(const DetRec &d, DetRec &out, float dist)
+{
+    out = d;
+    if (dist == 0)
+        return;
+    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots) - 1;
+    if (n < 2)
+        return;
+    // Outwards is right of the way round on a counter-clockwise contour and left of it otherwise.
+    const double side = SignedArea(d.p, d.npoint) >= 0 ? 1 : -1;
+    for (int32_t i = 1; i <= n; ++i) {
+        const detpoint &A = d.p[size_t(i > 1 ? i - 1 : n)];
+        const detpoint &P = d.p[size_t(i)];
+        const detpoint &B = d.p[size_t(i < n ? i + 1 : 1)];
+        const double l1 = std::sqrt(double(CalcSqrDistance(A, P)));
+        const double l2 = std::sqrt(double(CalcSqrDistance(P, B)));
+        double nx = 0;
+        double ny = 0;
+        if (l1 > 1e-6 && l2 > 1e-6) {
+            const double n1x = side * (P.y - A.y) / l1;
+            const double n1y = -side * (P.x - A.x) / l1;
+            const double n2x = side * (B.y - P.y) / l2;
+            const double n2y = -side * (B.x - P.x) / l2;
+            // Along the bisector, long enough that both edges move by dist.
+            const double c = 1 + n1x * n2x + n1y * n2y;
+            if (c > 1e-6) {
+                nx = (n1x + n2x) / c;
+                ny = (n1y + n2y) / c;
+            }
+        } else if (l2 > 1e-6 || l1 > 1e-6) {
+            const detpoint &from = l2 > 1e-6 ? P : A;
+            const detpoint &to = l2 > 1e-6 ? B : P;
+            const double l = l2 > 1e-6 ? l2 : l1;
+            nx = side * (to.y - from.y) / l;
+            ny = -side * (to.x - from.x) / l;
+        }
+        out.p[size_t(i)].x = float(P.x + dist * nx);
+        out.p[size_t(i)].y = float(P.y + dist * ny);
+    }
+    out.npoint = uint16_t(n);
+    out.inrpoint = 0;
+    out.allpoint = uint16_t(n);
+    CloseDetContour(out);
+    CalcDetBounds(out);
+}
+
+bool CalcArrowHead(int32_t x1, int32_t y1, int32_t x2, int32_t y2, QPoint &tip, QPoint &wing1, QPoint &wing2,
+                   float shorten)
+{
+    const double dx = double(x2) - x1;
+    const double dy = double(y2) - y1;
+    if (std::fabs(dx) > 32767 || std::fabs(dy) > 32767)
+        return false;
+    const double e = std::round(std::sqrt(dx * dx + dy * dy));
+    if (e == 0)
+        return false;
+    double tx = x2;
+    double ty = y2;
+    if (shorten > 0 && shorten <= e) {
+        tx = x1 + dx * shorten / e;
+        ty = y1 + dy * shorten / e;
+    }
+    tip = QPoint(int32_t(std::lround(tx)), int32_t(std::lround(ty)));
+    // Back from the tip towards the start, 10 long, turned 20 degrees either way.
+    const double ux = -dx / e * 10;
+    const double uy = -dy / e * 10;
+    const double c = std::cos(20 * M_PI / 180);
+    const double s = std::sin(20 * M_PI / 180);
+    wing1 = QPoint(int32_t(std::lround(tx + ux * c - uy * s)), int32_t(std::lround(ty + ux * s + uy * c)));
+    wing2 = QPoint(int32_t(std::lround(tx + ux * c + uy * s)), int32_t(std::lround(ty - ux * s + uy * c)));
+    return true;
+}
