@@ -1,12 +1,15 @@
 #include "d_detparts.h"
 
 #include "d_Common.h"
+#include "d_detlines.h"
 #include "d_detmeas.h"
 #include "d_msg.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -25,7 +28,243 @@ detpoint PointAt(double x, double y)
     return p;
 }
 
+constexpr int32_t MaxCpnParts = 31;
+
+// A place on the contour: edge k (vertex k to the next one) at fraction u.
+struct ContourPlace {
+    int32_t k = 0;
+    float u = 0;
+    float x = 0;
+    float y = 0;
+};
+
+// The first inner line whose both ends carry the cut flag.
+bool FindCutLine(DetRec &d, int32_t &first, int32_t &last)
+{
+    const int32_t lines = CountDetLines(d);
+    for (int32_t n = 2; n <= lines; ++n)
+        if (GetLineRange(d, n, first, last) && last > first && TestBitW(d.p[size_t(first)].t, ptSplitLine) &&
+            TestBitW(d.p[size_t(last)].t, ptSplitLine))
+            return true;
+    return false;
+}
+
+// The end E of a cut line carried on along the ray from its neighbour N onto the contour of n vertices:
+// the crossing farthest along the ray.
+bool ExtendOntoContour(const DetRec &d, int32_t n, const detpoint &N, const detpoint &E, ContourPlace &at)
+{
+    const double rx = double(E.x) - N.x;
+    const double ry = double(E.y) - N.y;
+    bool found = false;
+    double best = 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        const detpoint &A = d.p[size_t(k)];
+        const detpoint &B = d.p[size_t(k < n ? k + 1 : 1)];
+        const double ex = double(B.x) - A.x;
+        const double ey = double(B.y) - A.y;
+        const double cross = rx * ey - ry * ex;
+        if (std::fabs(cross) <= 0.001)
+            continue;
+        const double wx = double(A.x) - E.x;
+        const double wy = double(A.y) - E.y;
+        const double t = (wx * ey - wy * ex) / cross;
+        const double u = (wx * ry - wy * rx) / cross;
+        if (u < -0.001 || u > 1.0001)
+            continue;
+        if (found && t <= best)
+            continue;
+        found = true;
+        best = t;
+        at.k = k;
+        at.u = float(u);
+        at.x = float(E.x + t * rx);
+        at.y = float(E.y + t * ry);
+    }
+    if (found && at.u >= 0.999f) {
+        at.k = at.k < n ? at.k + 1 : 1;
+        at.u = 0;
+    }
+    return found;
+}
+
+// The contour of n vertices from place a forward to place b, both included.
+void WalkContour(const DetRec &d, int32_t n, const ContourPlace &a, const ContourPlace &b,
+                 const detpoint &model, std::vector<detpoint> &out)
+{
+    detpoint p = model;
+    p.x = a.x;
+    p.y = a.y;
+    out.push_back(p);
+    const bool round = a.k == b.k && b.u <= a.u;
+    int32_t k = a.k;
+    for (int32_t step = 0; step < n; ++step) {
+        if (k == b.k && !(round && step == 0))
+            break;
+        k = k < n ? k + 1 : 1;
+        // A place right on a vertex stands for it.
+        if (k == b.k && b.u < 0.001f)
+            break;
+        out.push_back(d.p[size_t(k)]);
+    }
+    p.x = b.x;
+    p.y = b.y;
+    out.push_back(p);
+}
+
+// A piece of the header and rules of d with the given contour and inner points.
+void BuildPiece(const DetRec &d, const std::vector<detpoint> &contour, const std::vector<detpoint> &inner,
+                DetRec &out)
+{
+    out = d;
+    const size_t room = size_t(DetPointSlots - 1);
+    size_t k = 0;
+    for (const detpoint &p : contour)
+        if (k < room)
+            out.p[++k] = p;
+    out.npoint = uint16_t(k);
+    for (const detpoint &p : inner)
+        if (k < room)
+            out.p[++k] = p;
+    out.inrpoint = uint16_t(k - out.npoint);
+    out.allpoint = uint16_t(k);
+    out.sewpoint = 0;
+    CloseDetContour(out);
+}
+
+void FillPartMeasures(const DetRec &part, CpnPart &cpn)
+{
+    cpn.present = part.npoint > 1;
+    cpn.area = std::fabs(SignedArea(part.p, part.npoint));
+    if (!cpn.present)
+        return;
+    float x0 = part.p[1].x, x1 = x0, y0 = part.p[1].y, y1 = y0;
+    for (int32_t i = 2; i <= part.npoint; ++i) {
+        x0 = std::min(x0, part.p[size_t(i)].x);
+        x1 = std::max(x1, part.p[size_t(i)].x);
+        y0 = std::min(y0, part.p[size_t(i)].y);
+        y1 = std::max(y1, part.p[size_t(i)].y);
+    }
+    cpn.mx = (x0 + x1) / 2;
+    cpn.my = (y0 + y1) / 2;
+}
+
+// Cuts the first cut line of work: the part on one side goes to part (empty when the line does not reach
+// the contour at both ends), work keeps the rest without the line.
+void CutAlongLine(DetRec &work, int32_t first, int32_t last, DetRec &part, CpnPart &cpn)
+{
+    const int32_t n = int32_t(work.npoint) - 1;
+    std::vector<detpoint> inner;
+    for (int32_t i = work.npoint + 1; i <= LastDetPoint(work); ++i)
+        if (i < first || i > last)
+            inner.push_back(work.p[size_t(i)]);
+    std::vector<detpoint> line(work.p.begin() + first, work.p.begin() + last + 1);
+    ContourPlace x1;
+    ContourPlace x2;
+    const bool reached = n >= 2 && ExtendOntoContour(work, n, line[1], line.front(), x1) &&
+                         ExtendOntoContour(work, n, line[line.size() - 2], line.back(), x2);
+    cpn = CpnPart{};
+    ClearDet(part);
+    if (!reached) {
+        std::vector<detpoint> contour(work.p.begin() + 1, work.p.begin() + work.npoint + 1);
+        BuildPiece(work, contour, inner, work);
+        return;
+    }
+    for (detpoint &p : line)
+        ClearBitW(p.t, ptLineEnd);
+    std::vector<detpoint> side;
+    WalkContour(work, n, x1, x2, line.front(), side);
+    for (size_t i = line.size() - 2; i >= 1; --i)
+        side.push_back(line[i]);
+    BuildPiece(work, side, {}, part);
+    FillPartMeasures(part, cpn);
+    cpn.cut1x = x1.x;
+    cpn.cut1y = x1.y;
+    cpn.cut1 = true;
+    cpn.cut2x = x2.x;
+    cpn.cut2y = x2.y;
+    cpn.cut2 = true;
+    std::vector<detpoint> rest;
+    WalkContour(work, n, x2, x1, line.back(), rest);
+    for (size_t i = 1; i + 1 < line.size(); ++i)
+        rest.push_back(line[i]);
+    BuildPiece(work, rest, inner, work);
+}
+
+// The working piece of d (or of its alternative contour) cut along its lines; parts go to descr when given.
+void CutDetParts(const DetRec &d, bool alt, DetRec &work, DetDescr *descr)
+{
+    if (alt)
+        DetFromAltContour(d, work);
+    else
+        work = d;
+    auto part = std::make_unique<DetRec>();
+    int32_t count = 0;
+    int32_t first = 0;
+    int32_t last = 0;
+    while (count < MaxCpnParts && FindCutLine(work, first, last)) {
+        CpnPart cpn;
+        CutAlongLine(work, first, last, *part, cpn);
+        ++count;
+        if (descr)
+            SetCpnPart(descr->CPN[size_t(count)], cpn);
+    }
+    CalcDetSquare(work);
+    CalcDetBounds(work);
+    if (descr) {
+        CpnPart cpn;
+        FillPartMeasures(work, cpn);
+        SetCpnPart(descr->CPN[size_t(++count)], cpn);
+        descr->NCPN = uint16_t(count);
+    }
+}
+
 } // namespace
+
+// ---- contour parts ------------------------------------------------------------------------------------
+
+CpnPart GetCpnPart(const cpnslot &slot)
+{
+    CpnPart part;
+    const uint8_t *b = slot.data();
+    part.present = b[1] != 0;
+    std::memcpy(&part.area, b + 2, 4);
+    std::memcpy(&part.mx, b + 6, 4);
+    std::memcpy(&part.my, b + 10, 4);
+    std::memcpy(&part.cut1x, b + 14, 4);
+    std::memcpy(&part.cut1y, b + 18, 4);
+    part.cut1 = b[22] != 0;
+    std::memcpy(&part.cut2x, b + 23, 4);
+    std::memcpy(&part.cut2y, b + 27, 4);
+    part.cut2 = b[31] != 0;
+    return part;
+}
+
+void SetCpnPart(cpnslot &slot, const CpnPart &part)
+{
+    uint8_t *b = slot.data();
+    b[1] = part.present ? 1 : 0;
+    std::memcpy(b + 2, &part.area, 4);
+    std::memcpy(b + 6, &part.mx, 4);
+    std::memcpy(b + 10, &part.my, 4);
+    std::memcpy(b + 14, &part.cut1x, 4);
+    std::memcpy(b + 18, &part.cut1y, 4);
+    b[22] = part.cut1 ? 1 : 0;
+    std::memcpy(b + 23, &part.cut2x, 4);
+    std::memcpy(b + 27, &part.cut2y, 4);
+    b[31] = part.cut2 ? 1 : 0;
+}
+
+void BuildDetCPN(const DetRec &d, DetDescr &descr, bool alt)
+{
+    descr = d.dscr;
+    auto work = std::make_unique<DetRec>();
+    CutDetParts(d, alt, *work, &descr);
+}
+
+void RemoveDetLoops(const DetRec &d, DetRec &out, bool alt)
+{
+    CutDetParts(d, alt, out, nullptr);
+}
 
 // ---- seams --------------------------------------------------------------------------------------------
 

@@ -5,6 +5,31 @@
 
 #include <QPoint>
 
+// ---- contour parts ------------------------------------------------------------------------------------
+
+// One contour part as its description slot holds it behind the slot's length byte.
+struct CpnPart {
+    bool present = false;
+    float area = 0;
+    float mx = 0;
+    float my = 0;
+    float cut1x = 0;
+    float cut1y = 0;
+    bool cut1 = false;
+    float cut2x = 0;
+    float cut2y = 0;
+    bool cut2 = false;
+};
+CpnPart GetCpnPart(const cpnslot &slot);
+// Leaves the slot's length byte as it is.
+void SetCpnPart(cpnslot &slot, const CpnPart &part);
+
+// Splits the piece (or its alternative contour) along its cut lines: one part cut away per line, the rest
+// last. The description is the piece's own with the parts filled in.
+void BuildDetCPN(const DetRec &d, DetDescr &descr, bool alt);
+// The piece with every part beyond a cut line cut away.
+void RemoveDetLoops(const DetRec &d, DetRec &out, bool alt);
+
 // ---- seams --------------------------------------------------------------------------------------------
 
 // Appends a seam (ends swapped with swap) unless 32 are there; the same seam again is added only when the

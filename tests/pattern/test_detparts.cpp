@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -215,4 +216,81 @@ TEST(DetGeometry, ArrowHeads)
     EXPECT_EQ(tip, QPoint(100, 0));
     EXPECT_FALSE(CalcArrowHead(5, 5, 5, 5, tip, w1, w2, 0));
     EXPECT_FALSE(CalcArrowHead(0, 0, 40000, 0, tip, w1, w2, 0));
+}
+
+// ---- contour parts ------------------------------------------------------------------------------------
+
+TEST(DetContourParts, CutLinesSplitThePieceIntoParts)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::vector<std::pair<float, float>>> cuts;
+        std::vector<float> areas;
+    };
+    const Case cases[] = {
+        {"no cut line", {}, {5000}},
+        {"one straight cut", {{{40, 10}, {40, 40}}}, {3000, 2000}},
+        // The ends go on along their end segments: the bent cut meets the contour at x = 33.33.
+        {"a cut with a bend", {{{40, 10}, {50, 25}, {40, 40}}}, {2916.667f, 2083.333f}},
+        {"two cuts", {{{40, 10}, {40, 40}}, {{20, 10}, {20, 40}}}, {3000, 1000, 1000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = DetWithContour({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+        AddInnerLine(*d, {{5, 5}, {8, 8}}); // an ordinary line stays with the rest
+        for (const auto &cut : c.cuts) {
+            const int32_t first = d->allpoint + 1;
+            int32_t k = first - 1;
+            for (const auto &[x, y] : cut)
+                MakeDetPoint(d->p[size_t(++k)], x, y);
+            SetBitW(d->p[size_t(k)].t, ptLineEnd);
+            SetBitW(d->p[size_t(first)].t, ptSplitLine);
+            SetBitW(d->p[size_t(k)].t, ptSplitLine);
+            d->inrpoint = uint16_t(k - d->npoint);
+            d->allpoint = uint16_t(k);
+        }
+        d->dscr.cpnlist = QStringLiteral("parts.lst");
+        DetDescr descr;
+        BuildDetCPN(*d, descr, false);
+        ASSERT_EQ(descr.NCPN, c.areas.size());
+        EXPECT_EQ(descr.cpnlist, QStringLiteral("parts.lst"));
+        for (size_t i = 0; i < c.areas.size(); ++i) {
+            const CpnPart part = GetCpnPart(descr.CPN[i + 1]);
+            EXPECT_TRUE(part.present) << i;
+            EXPECT_NEAR(part.area, c.areas[i], 0.01) << i;
+            const bool last = i + 1 == c.areas.size();
+            EXPECT_EQ(part.cut1, !last) << i;
+            EXPECT_EQ(part.cut2, !last) << i;
+            EXPECT_EQ(descr.CPN[i + 1][0], 0) << "the length byte is left alone";
+        }
+        if (c.cuts.size() == 1 && c.cuts[0].size() == 2) {
+            const CpnPart part = GetCpnPart(descr.CPN[1]);
+            EXPECT_NEAR(part.cut1x, 40, 1e-3);
+            EXPECT_NEAR(part.cut1y, 0, 1e-3);
+            EXPECT_NEAR(part.cut2y, 50, 1e-3);
+            EXPECT_NEAR(part.mx, 70, 1e-3);
+            EXPECT_NEAR(part.my, 25, 1e-3);
+        }
+        auto rest = NewDet();
+        RemoveDetLoops(*d, *rest, false);
+        EXPECT_NEAR(std::fabs(SignedArea(rest->p, rest->npoint)), c.areas.back(), 0.01);
+        EXPECT_EQ(rest->inrpoint, 2); // the ordinary line
+        EXPECT_TRUE(IsContourClosed(*rest));
+    }
+}
+
+TEST(DetContourParts, SlotKeepsEveryFieldBehindItsLengthByte)
+{
+    cpnslot slot{};
+    slot[0] = 7;
+    const CpnPart part{true, 12.5f, 1, 2, 3, 4, true, 5, 6, false};
+    SetCpnPart(slot, part);
+    EXPECT_EQ(slot[0], 7);
+    const CpnPart back = GetCpnPart(slot);
+    EXPECT_TRUE(back.present);
+    EXPECT_FLOAT_EQ(back.area, 12.5f);
+    EXPECT_FLOAT_EQ(back.cut1y, 4);
+    EXPECT_TRUE(back.cut1);
+    EXPECT_FLOAT_EQ(back.cut2y, 6);
+    EXPECT_FALSE(back.cut2);
 }
