@@ -266,6 +266,103 @@ void RemoveDetLoops(const DetRec &d, DetRec &out, bool alt)
     CutDetParts(d, alt, out, nullptr);
 }
 
+// ---- sections ---------------------------------------------------------------------------------------
+
+ContourSmoothHook ContourSectionSmoother = nullptr;
+
+void DetFromSection(detsection &s, DetRec &d)
+{
+    ClearBitW(s.inf.wrd0, 8);
+    ClearDet(d);
+    const int32_t count = std::min<int32_t>(s.npoint, DetPointSlots - 1);
+    int32_t contour = count;
+    for (int32_t i = 1; i <= count; ++i) {
+        d.p[size_t(i)] = s.p[size_t(i)];
+        if (contour == count && TestBitW(s.p[size_t(i)].t, ptLineEnd))
+            contour = i;
+    }
+    d.npoint = uint16_t(contour);
+    d.inrpoint = uint16_t(count - contour);
+    d.allpoint = uint16_t(count);
+    d.r = s.r;
+    d.inf = s.inf;
+    d.size = s.size;
+    d.det = s.det;
+    d.xv = s.x;
+    CloseDetContour(d);
+}
+
+void CopyContourSection(const DetRec &d, int32_t a, int32_t b, bool smooth, detsection &s)
+{
+    InitDetSection(s);
+    if (a == d.npoint)
+        a = 1;
+    if (b == 1)
+        b = d.npoint;
+    a = std::max(a, 1);
+    b = std::min(b, LastDetPoint(d));
+    CopyRangeToSection(d, a, b, s);
+    if (IsBezierSection(s)) {
+        MarkBezierSection(s);
+        auto sampled = std::make_unique<detsection>();
+        BezierSectionToPolyline(s, *sampled);
+        s = *sampled;
+    } else if (smooth && ContourSectionSmoother) {
+        ContourSectionSmoother(s);
+    }
+}
+
+bool ReplaceDetStretch(DetRec &d, int32_t a, int32_t b, const detsection &s)
+{
+    const int32_t total = LastDetPoint(d);
+    if (s.npoint == 0 || a < 1 || b < a || b > total)
+        return false;
+    const int32_t result = total - (b - a + 1) + s.npoint;
+    if (result > MaxDetPoints)
+        return false;
+    std::vector<detpoint> tail(d.p.begin() + b + 1, d.p.begin() + total + 1);
+    int32_t k = a - 1;
+    for (int32_t i = 1; i <= s.npoint; ++i)
+        d.p[size_t(++k)] = s.p[size_t(i)];
+    for (const detpoint &p : tail)
+        d.p[size_t(++k)] = p;
+    const int32_t change = int32_t(s.npoint) - (b - a + 1);
+    if (a <= d.npoint)
+        d.npoint = uint16_t(d.npoint + change);
+    else
+        d.inrpoint = uint16_t(d.inrpoint + change);
+    d.allpoint = uint16_t(result);
+    return true;
+}
+
+int32_t ExpandDetCurves(const DetRec &d, DetRec &out, bool all)
+{
+    out = d;
+    int32_t replaced = 0;
+    const int32_t lines = all ? CountDetLines(out) : 1;
+    auto s = std::make_unique<detsection>();
+    auto sampled = std::make_unique<detsection>();
+    // From the last line back, so that the lines still to do keep their places.
+    for (int32_t n = lines; n >= 1; --n) {
+        int32_t first = 0;
+        int32_t last = 0;
+        if (!GetLineRange(out, n, first, last))
+            continue;
+        for (int32_t i = last - 3; i >= first; --i) {
+            InitDetSection(*s);
+            CopyRangeToSection(out, i, i + 3, *s);
+            if (!IsBezierSection(*s))
+                continue;
+            MarkBezierSection(*s);
+            BezierSectionToPolyline(*s, *sampled);
+            if (ReplaceDetStretch(out, i, i + 3, *sampled))
+                ++replaced;
+            i -= 2;
+        }
+    }
+    return replaced;
+}
+
 // ---- seams --------------------------------------------------------------------------------------------
 
 void AddDetSew(DetDescr &descr, int32_t type, int32_t a, bool swap, float factor, int32_t b)

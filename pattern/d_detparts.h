@@ -30,6 +30,23 @@ void BuildDetCPN(const DetRec &d, DetDescr &descr, bool alt);
 // The piece with every part beyond a cut line cut away.
 void RemoveDetLoops(const DetRec &d, DetRec &out, bool alt);
 
+// ---- sections ---------------------------------------------------------------------------------------
+
+// Smooths a contour stretch copied with smoothing; none is set until the spline smoothing is linked in, and
+// then the stretch is copied as it is.
+using ContourSmoothHook = void (*)(detsection &s);
+extern ContourSmoothHook ContourSectionSmoother;
+
+// A piece of the section's points: the contour up to the first line end, inner points after it.
+void DetFromSection(detsection &s, DetRec &d);
+// Contour points a..b with their numbers in v; a four-point curve comes back sampled, anything else
+// smoothed when smooth is set.
+void CopyContourSection(const DetRec &d, int32_t a, int32_t b, bool smooth, detsection &s);
+// Points a..b give way to the section's points; nothing when the section is empty or too many points result.
+bool ReplaceDetStretch(DetRec &d, int32_t a, int32_t b, const detsection &s);
+// out := d with the curve sections of the contour (with all: of every line) sampled; how many there were.
+int32_t ExpandDetCurves(const DetRec &d, DetRec &out, bool all);
+
 // ---- seams --------------------------------------------------------------------------------------------
 
 // Appends a seam (ends swapped with swap) unless 32 are there; the same seam again is added only when the

@@ -294,3 +294,105 @@ TEST(DetContourParts, SlotKeepsEveryFieldBehindItsLengthByte)
     EXPECT_FLOAT_EQ(back.cut2y, 6);
     EXPECT_FALSE(back.cut2);
 }
+
+// ---- sections ---------------------------------------------------------------------------------------
+
+namespace
+{
+
+int SmoothCalls = 0;
+void CountingSmoother(detsection &)
+{
+    ++SmoothCalls;
+}
+
+// A contour whose first four points are a curve.
+std::unique_ptr<DetRec> CurveDet()
+{
+    auto d = DetWithContour({{0, 0}, {10, 10}, {20, 10}, {30, 0}, {15, -20}});
+    for (const int32_t i : {1, 3, 4})
+        d->p[size_t(i)].clt |= uint8_t(1u << ptBezier);
+    return d;
+}
+
+} // namespace
+
+TEST(DetSections, PieceFromASectionSplitsAtTheFirstLineEnd)
+{
+    auto s = std::make_unique<detsection>();
+    InitDetSection(*s);
+    const std::pair<float, float> pts[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {2, 2}, {3, 3}};
+    for (const auto &[x, y] : pts)
+        MakeDetPoint(s->p[++s->npoint], x, y);
+    SetBitW(s->p[4].t, ptLineEnd);
+    SetBitW(s->p[6].t, ptLineEnd);
+    SetBitW(s->inf.wrd0, 8);
+    s->size = 3;
+    s->det = 2;
+    auto d = NewDet();
+    DetFromSection(*s, *d);
+    EXPECT_FALSE(TestBitW(s->inf.wrd0, 8));
+    EXPECT_EQ(d->npoint, 5); // closed
+    EXPECT_EQ(d->inrpoint, 2);
+    EXPECT_FLOAT_EQ(d->p[6].x, 2);
+    EXPECT_EQ(d->size, 3);
+    EXPECT_EQ(d->det, 2);
+}
+
+TEST(DetSections, StretchesAreReplacedWithinTheCapacity)
+{
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    AddInnerLine(*d, {{10, 10}, {20, 20}});
+    auto s = std::make_unique<detsection>();
+    InitDetSection(*s);
+    for (const float x : {40.0f, 50.0f, 60.0f})
+        MakeDetPoint(s->p[++s->npoint], x, 5);
+    ASSERT_TRUE(ReplaceDetStretch(*d, 2, 3, *s));
+    EXPECT_EQ(d->npoint, 6);
+    EXPECT_EQ(d->inrpoint, 2);
+    EXPECT_FLOAT_EQ(d->p[4].x, 60);
+    EXPECT_FLOAT_EQ(d->p[5].x, 0); // the point after the stretch follows
+    EXPECT_FLOAT_EQ(d->p[7].x, 10);
+    ASSERT_TRUE(ReplaceDetStretch(*d, 7, 8, *s)); // an inner line
+    EXPECT_EQ(d->npoint, 6);
+    EXPECT_EQ(d->inrpoint, 3);
+
+    auto empty = std::make_unique<detsection>();
+    InitDetSection(*empty);
+    EXPECT_FALSE(ReplaceDetStretch(*d, 2, 3, *empty));
+    auto big = std::make_unique<detsection>();
+    InitDetSection(*big);
+    big->npoint = uint16_t(MaxDetPoints);
+    EXPECT_FALSE(ReplaceDetStretch(*d, 2, 3, *big));
+    EXPECT_EQ(d->allpoint, 9);
+}
+
+TEST(DetSections, ContourStretchesAreCopiedSampledOrSmoothed)
+{
+    SmoothCalls = 0;
+    ContourSectionSmoother = CountingSmoother;
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    auto s = std::make_unique<detsection>();
+    CopyContourSection(*d, d->npoint, 3, false, *s); // from the closing point means from point 1
+    EXPECT_EQ(s->npoint, 3);
+    EXPECT_EQ(s->n1, 1);
+    EXPECT_EQ(s->p[3].v, 3);
+    EXPECT_EQ(SmoothCalls, 0);
+    CopyContourSection(*d, 3, 1, true, *s); // to point 1 means to the closing point
+    EXPECT_EQ(s->npoint, 3);
+    EXPECT_EQ(s->n2, d->npoint);
+    EXPECT_EQ(SmoothCalls, 1);
+
+    auto c = CurveDet();
+    CopyContourSection(*c, 1, 4, true, *s);
+    EXPECT_GT(s->npoint, 4);
+    EXPECT_EQ(SmoothCalls, 1);
+    ContourSectionSmoother = nullptr;
+
+    auto out = NewDet();
+    EXPECT_EQ(ExpandDetCurves(*c, *out, false), 1);
+    EXPECT_GT(out->npoint, c->npoint);
+    EXPECT_FLOAT_EQ(out->p[out->npoint - 1].x, 15);
+    EXPECT_EQ(ExpandDetCurves(*d, *out, true), 0);
+    EXPECT_EQ(out->npoint, d->npoint);
+}
