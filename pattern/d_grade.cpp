@@ -204,30 +204,50 @@ private:
     std::unique_ptr<fullrule> fr_;
 };
 
+// A point in the frame of the chord from A to B before grading: it keeps its place along and across the
+// chord when the anchors move. Below 0.1 mm of chord it simply moves with A.
+class ChordFrame
+{
+public:
+    ChordFrame(const detpoint &A, const detpoint &B) : ax_(A.x), ay_(A.y), cx_(B.x - A.x), cy_(B.y - A.y)
+    {
+        const float c2 = cx_ * cx_ + cy_ * cy_;
+        k_ = c2 <= 0.01f ? 0.0f : 1.0f / c2;
+        rigid_ = std::fabs(k_ * cx_) < 0.00001f && std::fabs(k_ * cy_) < 0.00001f;
+    }
+    // P carried to the chord from A2 to B2.
+    void Carry(const detpoint &P, const detpoint &A2, const detpoint &B2, float &x, float &y) const
+    {
+        const float px = P.x - ax_;
+        const float py = P.y - ay_;
+        if (rigid_) {
+            x = P.x + A2.x - ax_;
+            y = P.y + A2.y - ay_;
+            return;
+        }
+        const float t = k_ * (px * cx_ + py * cy_);
+        const float u = k_ * (px * cy_ - py * cx_);
+        const float nx = B2.x - A2.x;
+        const float ny = B2.y - A2.y;
+        x = A2.x + t * nx + u * ny;
+        y = A2.y + t * ny - u * nx;
+    }
+
+private:
+    float ax_;
+    float ay_;
+    float cx_;
+    float cy_;
+    float k_ = 0;
+    bool rigid_ = false;
+};
+
 // The points strictly between anchors i and j follow the chord from the old anchors to the moved ones.
 void FollowChord(const pntarray &src, pntarray &dst, int32_t i, int32_t j)
 {
-    const detpoint &A = src[i];
-    const float cx = src[j].x - A.x;
-    const float cy = src[j].y - A.y;
-    const float c2 = cx * cx + cy * cy;
-    const float k = c2 <= 0.01f ? 0.0f : 1.0f / c2;
-    const float nx = dst[j].x - dst[i].x;
-    const float ny = dst[j].y - dst[i].y;
-    const bool rigid = std::fabs(k * cx) < 0.00001f && std::fabs(k * cy) < 0.00001f;
-    for (int32_t m = i + 1; m < j; ++m) {
-        const float px = src[m].x - A.x;
-        const float py = src[m].y - A.y;
-        if (rigid) {
-            dst[m].x = src[m].x + dst[i].x - A.x;
-            dst[m].y = src[m].y + dst[i].y - A.y;
-            continue;
-        }
-        const float t = k * (px * cx + py * cy);
-        const float u = k * (px * cy - py * cx);
-        dst[m].x = dst[i].x + t * nx + u * ny;
-        dst[m].y = dst[i].y + t * ny - u * nx;
-    }
+    const ChordFrame frame(src[i], src[j]);
+    for (int32_t m = i + 1; m < j; ++m)
+        frame.Carry(src[m], dst[i], dst[j], dst[m].x, dst[m].y);
 }
 
 // Every line of d moved from size a to size b into d2 (a copy of d): anchors by their rules, the points
@@ -280,30 +300,13 @@ void BuildContourRule(const DetRec &d, int32_t first, int32_t last, float x, int
     ClearRuleRec(out);
     float px = 0;
     float py = 0;
+    const ChordFrame frame(d.p[i], d.p[j]);
     for (int32_t s = 1; s <= RuleRowSlots + 1; ++s) {
         detpoint A;
         detpoint B;
         MovePointByRule(d.p[i], *ra, c, s, A);
         MovePointByRule(d.p[j], *rb, c, s, B);
-        auto carry = [&](int32_t m, float &ox, float &oy) {
-            const float cx = d.p[j].x - d.p[i].x;
-            const float cy = d.p[j].y - d.p[i].y;
-            const float c2 = cx * cx + cy * cy;
-            const float k = c2 <= 0.01f ? 0.0f : 1.0f / c2;
-            const float qx = d.p[m].x - d.p[i].x;
-            const float qy = d.p[m].y - d.p[i].y;
-            if (std::fabs(k * cx) < 0.00001f && std::fabs(k * cy) < 0.00001f) {
-                ox = d.p[m].x + A.x - d.p[i].x;
-                oy = d.p[m].y + A.y - d.p[i].y;
-                return;
-            }
-            const float t = k * (qx * cx + qy * cy);
-            const float u = k * (qx * cy - qy * cx);
-            const float nx = B.x - A.x;
-            const float ny = B.y - A.y;
-            ox = A.x + t * nx + u * ny;
-            oy = A.y + t * ny - u * nx;
-        };
+        auto carry = [&](int32_t m, float &ox, float &oy) { frame.Carry(d.p[m], A, B, ox, oy); };
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         carry(first + k0 - 1, x0, y0);
         carry(first + k1 - 1, x1, y1);

@@ -582,3 +582,47 @@ TEST_F(RuleLibraryTest, ReportOfATwoPartRuleUnderEachLabelKind)
         EXPECT_TRUE(w[7].startsWith(SysMsg(QStringLiteral("cm221")))) << w[7].toStdString();
     }
 }
+
+// ---- rule-buffer files --------------------------------------------------------------------------------
+
+TEST_F(LoadDetTest, RuleBufferFilesOfEachVersion)
+{
+    auto read = [](const QString &name) {
+        QFile f(DataPath(QStringLiteral("pattern/detfile/") + name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    // rulebuf.rbf: version 371, ngr0 2, ngrpri 4, the name "hem"; rulebuf274.rbf: the same without ngr0.
+    const QByteArray v371 = read(QStringLiteral("rulebuf.rbf"));
+    struct Case {
+        const char *name;
+        QByteArray text;
+        bool ok;
+        int32_t ngr0;
+    };
+    const Case cases[] = {
+        {"version 371", v371, true, 2},
+        {"version 274 has no group count", read(QStringLiteral("rulebuf274.rbf")), true, 1},
+        {"version 3330 reads as 333", QByteArray(v371).replace("    1  371    2\r\n", "    1 3330    3\r\n"),
+         true, 3},
+        {"more than 250 group entries",
+         QByteArray(v371).replace("    1  371    2\r\n", "  251  371    2\r\n"), false, 0},
+        {"more than 250 names", QByteArray(v371).replace("    1\r\nhem", "  251\r\nhem"), false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(DetPriRuleFileName(namer, 5));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        auto buf = std::make_unique<FullRuleBuf>();
+        ClearFullRuleBuf(*buf);
+        EXPECT_EQ(ReadDetRuleBufFile(*buf, namer, 5), c.ok);
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(buf->ngr0, c.ngr0);
+        EXPECT_EQ(buf->ngrpri[1], 4);
+        EXPECT_EQ(buf->id0[1], QStringLiteral("hem"));
+        EXPECT_FLOAT_EQ(buf->pro.p[0].dx, 2);
+    }
+}
