@@ -262,6 +262,40 @@ TEST_F(GradeTest, ContourPointRuleFollowsTheEdgeItLiesOn)
     EXPECT_EQ(MakeContourPointRule(*d, 99), 0);
 }
 
+TEST_F(GradeTest, ContourPointBetweenTwoPartAnchorsGetsATwoPartRule)
+{
+    // Both ends of the bottom edge carry one two-part rule: 0.5 a size within a group of 2, 2 a group.
+    auto d = DetWithContour({{0, 0}, {100, 0}, {0, 50}});
+    d->r.ngr0 = 2;
+    d->r.mxsize = 6;
+    d->basesize = 1;
+    d->size = 1;
+    auto fr = std::make_unique<fullrule>();
+    ClearFullRule(*fr);
+    fr->existpref = true;
+    fr->pri.p[0].dx = 0.5f;
+    fr->pro.p[0].dx = 2;
+    ASSERT_TRUE(PutDetRule(d->r, 2, *fr));
+    MakeControl(*d, 1, 2);
+    MakeControl(*d, 2, 2);
+    MakeControl(*d, 3, 0);
+    const int32_t n = MakeContourPointRule(*d, 1.5f);
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(RuleIsComposite(d->r, n));
+    auto anchor = std::make_unique<fullrule>();
+    auto made = std::make_unique<fullrule>();
+    ASSERT_TRUE(GetDetRule(d->r, 2, *anchor));
+    ASSERT_TRUE(GetDetRule(d->r, n, *made));
+    for (const int32_t size : {2, 3, 5, 6}) {
+        float dx = 0;
+        float dy = 0;
+        float want = 0;
+        ASSERT_TRUE(RuleDisplacement(anchor->r, 1, size, dy, want));
+        ASSERT_TRUE(RuleDisplacement(made->r, 1, size, dy, dx));
+        EXPECT_NEAR(dx, want, 1e-3) << size;
+    }
+}
+
 TEST_F(GradeTest, InnerPointOnTheContourStaysOnItsEdge)
 {
     auto d = DetWithContour({{0, 0}, {100, 0}, {0, 50}});
