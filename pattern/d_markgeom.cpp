@@ -1,9 +1,14 @@
 #include "d_markgeom.h"
 
+#include "d_detmarks.h"
+
 #include <algorithm>
 #include <cmath>
 
-std::function<int32_t(const DetRec &d, int16_t pid)> FindLinkedInnerPointHook;
+// The linked inner point as the marks unit finds it; tests may put their own in its place.
+std::function<int32_t(const DetRec &d, int16_t pid)> FindLinkedInnerPointHook = [](const DetRec &d, int16_t pid) {
+    return FindLinkedInnerPoint(d, pid);
+};
 
 float GetMarkAngle(const detmark &m, int32_t rot)
 {

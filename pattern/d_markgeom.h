@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <functional>
 
-// The inner point linked to a point by its pid, or 0 when there is none. Filled in by the unit that keeps the
-// piece's marks; empty, no point is linked.
+// The inner point linked to a point by its pid, or 0 when there is none: `FindLinkedInnerPoint` of the marks
+// unit unless a test puts its own in its place; empty, no point is linked.
 extern std::function<int32_t(const DetRec &d, int16_t pid)> FindLinkedInnerPointHook;
 
 // Degrees of a mark on a piece: (mark angle + piece rotation) in hundredths of a degree.

@@ -4,6 +4,7 @@
 #include "d_Common.h"
 #include "d_capacity.h"
 #include "d_det.h"
+#include "d_detchord.h"
 #include "d_detlines.h"
 #include "d_msg.h"
 #include "d_syst.h"
@@ -17,11 +18,18 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 TPRN *PRN = nullptr;
 const QString PrintSetupSection = QStringLiteral("quorin printer");
-std::function<bool(const DetRec &d, float &x, float &y, float &angle)> DetLabelFinderHook;
+// The label place of the piece store: the longer of the chords at 0 and 90 degrees over the whole piece; it
+// works on a copy, since the finder may reorder the copy's points.
+std::function<bool(const DetRec &d, float &x, float &y, float &angle)> DetLabelFinderHook =
+    [](const DetRec &d, float &x, float &y, float &angle) {
+        auto copy = std::make_unique<DetRec>(d);
+        return FindDetLabelPlace(*copy, false, true, angle, y, x, 0) > 0;
+    };
 
 namespace {
 

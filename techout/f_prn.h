@@ -179,5 +179,5 @@ struct TPrintTemplateNames {
 extern TPrintTemplateNames PrintTemplateNames;
 
 // The piece label finder: the longest chord (at angle 0 or 90) of a piece and its centre in millimetres; false
-// when none. Filled in by the pattern side's label routines.
+// when none. The piece store's `FindDetLabelPlace` unless a test puts its own in its place.
 extern std::function<bool(const DetRec &d, float &x, float &y, float &angle)> DetLabelFinderHook;
