@@ -91,4 +91,4 @@ BENCHMARK(BM_GradeAllSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+

@@ -384,7 +384,7 @@ protected:
         m->sz.maxsize = 3;
         m->sz.basesize = 2;
         SetBitW(m->wrd, WrdPtnFiles);
-        QFile src(QStringLiteral(KRV_TEST_DATA_DIR "/pattern/detfile/det150.ptn"));
+        QFile src(DataPath(QStringLiteral("pattern/detfile/det150.ptn")));
         ASSERT_TRUE(src.open(QIODevice::ReadOnly));
         // det150.ptn: a 100 x 50 rectangle, point 2 on rule 2 of (1.5, -0.5) a size.
         piece = src.readAll();
