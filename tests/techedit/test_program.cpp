@@ -56,6 +56,8 @@ TEST_F(KrvTest, ProgramStartsQuietlyWithoutARuntimeFolder)
     env.insert(QStringLiteral("TMPDIR"), Home() + QStringLiteral("tmp"));
     env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("0"));
     program.setProcessEnvironment(env);
+    // Without its database folder the program would open its settings at start and wait for an answer.
+    QDir().mkpath(Work() + QStringLiteral("TechDB"));
     program.start(ProgramFile(), {});
     ASSERT_TRUE(program.waitForFinished(120000));
     EXPECT_EQ(program.exitCode(), 0);
