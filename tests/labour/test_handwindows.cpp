@@ -167,7 +167,7 @@ TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
     EXPECT_EQ(GridCell(w.StringGrid1, 5, 2), u"4"_s);
     EXPECT_EQ(GridCell(w.StringGrid1, 5, 3), u"4"_s);
     EXPECT_FALSE(w.SplitBtn->isEnabled()); // a refresh leaves no row chosen
-    EXPECT_TRUE(w.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/handoper.png")));
+    EXPECT_TRUE(w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/handoper.png")));
 
     w.StringGrid1->setCurrentCell(2, 1);
     ASSERT_TRUE(w.MergeBtn->isEnabled());

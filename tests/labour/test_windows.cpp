@@ -294,7 +294,7 @@ TEST_F(LabourWindows, LoadChartDrawsTheBarsAndShowsThePlaceUnderTheMouse)
         const QImage image = chart->PaintBox1->grab().toImage();
         // Kind М of place 2 is the green bottom of its bar.
         EXPECT_EQ(image.pixelColor(middle, image.height() - 22), QColor(0, 255, 0));
-        EXPECT_TRUE(image.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/loadchart.png")));
+        EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/loadchart.png")));
         chart->CloseBtn->click();
     });
     Act("KindLoadItem")->trigger();

@@ -143,7 +143,7 @@ TEST(CanvasTest, HatchesAndABitmapBrushRenderToAPicture)
     EXPECT_EQ(img.pixel(243, 3), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(251, 11), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(244, 3), qRgb(255, 255, 255));
-    EXPECT_TRUE(img.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/hatches.png")));
+    EXPECT_TRUE(img.save(QCoreApplication::applicationDirPath() + QStringLiteral("/hatches.png")));
 }
 
 TEST(CanvasTest, TextIsMeasuredInPixelsAndTurnedCounterClockwise)
