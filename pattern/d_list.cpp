@@ -74,13 +74,12 @@ void TList::AssignF(const TList &l)
     filename = l.filename;
 }
 
-void TList::SaveList(const QString &lst)
+bool TList::SaveList(const QString &lst)
 {
     if (IsBlank(lst))
-        return;
+        return true;
     filename = lst;
-    if (!isEmpty())
-        WriteListFile(lst, *this);
+    return isEmpty() || WriteListFile(lst, *this);
 }
 
 QString MakeListFileFilter(const QString &extension)

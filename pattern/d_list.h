@@ -20,8 +20,9 @@ public:
     // item at all with empty).
     void LoadList(const QString &lst, bool empty);
     void AssignF(const TList &l);
-    // An empty list leaves any file as it is; the name is still recorded.
-    void SaveList(const QString &lst);
+    // An empty list leaves any file as it is; the name is still recorded. False only when the file could not
+    // be written.
+    bool SaveList(const QString &lst);
 };
 
 QString MakeListFileFilter(const QString &extension);

@@ -1,6 +1,8 @@
 #include "d_newdet.h"
 
 #include "d_Common.h"
+#include "d_capacity.h"
+#include "d_detfiles.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -70,6 +72,35 @@ bool WriteNewPieceDefaults(const TNewPieceDefaults &v)
     ok = RegIni->WriteBool(Section, QStringLiteral("notchout"), v.notchout) && ok;
     ok = RegIni->WriteInteger(Section, QStringLiteral("notchtype"), v.notchtype) && ok;
     return ok;
+}
+
+bool AddDetToModelFile(DetRec &d, ModelRec &model, bool keepIds)
+{
+    if (d.npoint < 3)
+        return false;
+    if (model.ndet >= MaxModelPieces) {
+        ShowError(SubstInt(
+            SysMsg(QStringLiteral("cm037"), QStringLiteral("В модели не может быть больше %i деталей")),
+            MaxModelPieces));
+        return false;
+    }
+    const OneDetInf old = d.inf;
+    if (!keepIds) {
+        d.inf.detid = NextFreeDetId(model);
+        d.inf.prntid = 0;
+        d.inf.cmpnum = 0;
+    }
+    // The file is written first, so that a failed write leaves the model without a piece it has no file for.
+    const int32_t n = model.ndet + 1;
+    modelnamer namer = model.dp.cm;
+    if (!SaveDetOfModel(d, model, namer, n)) {
+        d.inf = old;
+        return false;
+    }
+    model.dp.cm = namer;
+    model.d[n - 1] = d.inf;
+    model.ndet = uint16_t(n);
+    return true;
 }
 
 bool SignalTempDetReady(int32_t)

@@ -2,6 +2,7 @@
 // instance's temporary model (pattern model store).
 #pragma once
 
+#include "d_det.h"
 #include "d_model.h"
 
 #include <QString>
@@ -45,6 +46,11 @@ extern TNewPieceDefaults NewPieceDefaults;
 void ReadNewPieceDefaults(int32_t &angleType);
 // Writes the values back to section "piece"; false when the settings could not be written.
 bool WriteNewPieceDefaults(const TNewPieceDefaults &values);
+
+// Appends piece d to model and writes its file in the base size. Unless keepIds, the piece gets a new id,
+// no parent and component 0. False for a piece of fewer than 3 points, for a full model (after "cm037"), and
+// when the file could not be written; then model and the piece's header are as they were.
+bool AddDetToModelFile(DetRec &d, ModelRec &model, bool keepIds);
 
 // The pattern editor finds the piece through the empty flag file "invoketmpdet.dat" of the temporary model.
 bool SignalTempDetReady(int32_t n);

@@ -12,6 +12,7 @@
 #include "f_calcprice.h"
 #include "f_fsize.h"
 #include "f_opset2.h"
+#include "f_techn.h"
 #include "f_techproc.h"
 #include "f_wrkinf.h"
 
@@ -27,6 +28,7 @@ void InstallEditorWindows()
     TechWindows.CalcPriceDlg = [](bool &changed) { return ExecCalcPriceDlg(dtech, changed); };
     TechWindows.OpSet2Dialog = [] { return ExecOpSet2Dialog(dtech); };
     TechWindows.WrkInfDlg = [] { return ExecWrkInfDlg(dtech); };
+    TechWindows.Techn = [] { return ExecTechn(dtech); };
     // The chooser works on a copy: the main window takes the chosen size into the document itself.
     TechWindows.FSize = [](const ModelRec &model, uint16_t &csize) {
         auto copy = std::make_unique<ModelRec>(model);

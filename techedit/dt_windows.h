@@ -4,6 +4,7 @@
 // command whose hook is empty stays disabled.
 #pragma once
 
+#include "d_list.h"
 #include "dt_root.h"
 #include "p_dialogs.h" // mrOk, mrCancel
 
@@ -59,6 +60,11 @@ struct TTechWindows {
     std::function<int32_t(bool onlyopers, bool onlynode)> GroupDlg; // TGroupDlg
     std::function<int32_t()> TechProc;                              // TTechProc, the techniques
     std::function<int32_t()> YarnListDBDlg;                         // TYarnListDBDlg, the thread list
+
+    // ---- windows of the views the editor opens ----------------------------------------------------------
+    // Tlist9, the list editor, on list kind listnum: edits list (items and file name) in place; true when
+    // closed with OK (listok).
+    std::function<bool(int32_t listnum, TList &list)> List9;
 };
 
 // The one hook set of the program; the units that own the windows fill it in before the main window opens.

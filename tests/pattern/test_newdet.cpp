@@ -1,9 +1,14 @@
 // New-piece defaults and their settings window, the temporary model and the start of the pattern editor.
+#include "d_capacity.h"
+#include "d_detfile.h"
+#include "d_detfiles.h"
 #include "d_modsel.h"
 #include "d_newdet.h"
 #include "d_regini.h"
 #include "d_units.h"
+#include "det_fixture.h"
 #include "f_cfspec4.h"
+#include "file_size_limit.h"
 #include "model_fixture.h"
 #include "p_instance.h"
 
@@ -195,6 +200,87 @@ TEST_F(NewPieceTest, TempModelIsMadeFreshAndFoundThroughTheWorkSelection)
     const QFileInfo flag(folder + QStringLiteral("/invoketmpdet.dat"));
     EXPECT_TRUE(flag.exists());
     EXPECT_EQ(flag.size(), 0);
+}
+
+TEST_F(NewPieceTest, PieceIsAddedToTheModelWithItsFile)
+{
+    modelnamer namer = CopyModel(QStringLiteral("model371"), QStringLiteral("COAT"));
+    auto model = NewModel();
+    ASSERT_TRUE(LoadModel(*model, namer, true));
+    SetBitW(model->wrd, WrdPtnFiles);
+    const uint16_t count = model->ndet;
+
+    auto d = RectDet(50, 30);
+    d->inf.detname = QStringLiteral("BACK");
+    d->inf.detid = 7;
+    d->inf.prntid = 3;
+    d->inf.cmpnum = 1;
+    const uint16_t id = NextFreeDetId(*model);
+    ASSERT_TRUE(AddDetToModelFile(*d, *model, false));
+    ASSERT_EQ(model->ndet, count + 1);
+    const OneDetInf &added = model->d[count];
+    EXPECT_EQ(added.detname, QStringLiteral("BACK"));
+    EXPECT_EQ(added.detid, id);
+    EXPECT_EQ(added.prntid, 0);
+    EXPECT_EQ(added.cmpnum, 0);
+    EXPECT_EQ(added.cmpname, model->cmp[0].name);
+    auto back = NewDet();
+    int32_t version = 0;
+    ASSERT_TRUE(ReadDetFile(*back, GetDetFileName(*model, namer, model->sz.basesize, count + 1), version));
+    EXPECT_EQ(back->npoint, d->npoint);
+
+    // Kept ids: the piece's own header goes in as it is.
+    auto same = RectDet(20, 20);
+    same->inf.detid = 7;
+    same->inf.prntid = 3;
+    same->inf.cmpnum = 0;
+    ASSERT_TRUE(AddDetToModelFile(*same, *model, true));
+    EXPECT_EQ(model->ndet, count + 2);
+    EXPECT_EQ(model->d[count + 1].detid, 7);
+    EXPECT_EQ(model->d[count + 1].prntid, 3);
+    EXPECT_TRUE(Dialogs().Boxes().empty());
+}
+
+TEST_F(NewPieceTest, PieceThatCannotBeAddedLeavesTheModelAsItWas)
+{
+    modelnamer namer = CopyModel(QStringLiteral("model371"), QStringLiteral("COAT"));
+    auto model = NewModel();
+    ASSERT_TRUE(LoadModel(*model, namer, true));
+    SetBitW(model->wrd, WrdPtnFiles);
+    const uint16_t count = model->ndet;
+    const QString file = GetDetFileName(*model, namer, model->sz.basesize, count + 1);
+
+    // Two points are no piece: nothing is said and nothing written.
+    auto two = DetWithContour({{0, 0}, {10, 0}}, false);
+    EXPECT_FALSE(AddDetToModelFile(*two, *model, false));
+    EXPECT_EQ(model->ndet, count);
+    EXPECT_TRUE(Dialogs().Boxes().empty());
+
+    // A full disk: the write error is shown, the model gains no piece without a file, the piece keeps its id.
+    auto d = RectDet(50, 30);
+    d->inf.detid = 7;
+    d->inf.prntid = 3;
+    const OneDetInf slot = model->d[count];
+    {
+        FileSizeLimit limit(100);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QFileInfo(file).fileName());
+        EXPECT_FALSE(AddDetToModelFile(*d, *model, false));
+    }
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(model->ndet, count);
+    EXPECT_EQ(model->d[count].detid, slot.detid);
+    EXPECT_EQ(model->d[count].detname, slot.detname);
+    EXPECT_EQ(d->inf.detid, 7);
+    EXPECT_EQ(d->inf.prntid, 3);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // A full model: "cm037" names the limit.
+    model->ndet = MaxModelPieces;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("192"));
+    EXPECT_FALSE(AddDetToModelFile(*d, *model, false));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(model->ndet, MaxModelPieces);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST_F(NewPieceTest, PatternEditorStartsOnceWithTheStarInTheWorkFolder)

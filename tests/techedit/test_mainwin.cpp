@@ -613,7 +613,7 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     for (const char *name :
          {"ToolButton15",   "ToolButton8",      "ToolButton10", "ExportFileItem",
           "MachDBItem",     "PlaceFilterItem", "ManualDivItem",
-          "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "TechnologistItem",
+          "AutoDivItem",    "WorkPlanItem",     "ModelItem",
           "ScreenPrintItem", "KindLoadItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
@@ -629,7 +629,7 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
           "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem",
           "SizeItem", "GroupsItem", "NodesItem", "OpersItem", "ThreadsDBItem", "ThreadListItem",
-          "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem"}) {
+          "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem", "TechnologistItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }

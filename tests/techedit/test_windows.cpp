@@ -13,6 +13,7 @@
 #include "f_opselnum.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
+#include "f_techn.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,6 +57,7 @@ const TWindowMaker Windows[] = {
     {"time calculator", [](TdTech &main) -> QWidget * { return new TCalcTDlgx(&main); }},
     {"column structure", [](TdTech &main) -> QWidget * { return new TMainMemoStruct(&main); }},
     {"time factor", [](TdTech &main) -> QWidget * { return new TSetTime(&main); }},
+    {"technologist", [](TdTech &main) -> QWidget * { return new Tdtechn(&main); }},
     {"number filter", [](TdTech &main) -> QWidget * { return new TOpSelNumDlg(&main); }},
     {"version warning", [](TdTech &main) -> QWidget * { return new Tfverr(&main); }},
     {"password", [](TdTech &main) -> QWidget * { return new Tpass(&main); }},
