@@ -34,7 +34,7 @@ bool ReadDet(const QByteArray &bytes, DetRec &d, int32_t &version)
 
 QByteArray Fixture(const QString &name)
 {
-    QFile file(KrvTest::DataPath(QStringLiteral("pattern/detfile/") + name));
+    QFile file(SourcePath(QStringLiteral("tests/data/pattern/detfile/") + name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }
