@@ -221,6 +221,12 @@ QString ParenText(const QString &s)
     return s.isEmpty() ? QString() : QStringLiteral(" (") + TrimStr(s) + QStringLiteral(") ");
 }
 
+QString FormatColorRGB(int32_t v)
+{
+    const auto byte = [v](int shift) { return QString::number((uint32_t(v) >> shift) & 0xFFu); };
+    return ParenText(byte(0) + u'+' + byte(8) + u'+' + byte(16));
+}
+
 QString ThreeIntsText(int32_t a, int32_t b, int32_t c)
 {
     return QStringLiteral("%1,%2,%3").arg(a).arg(b).arg(c);

@@ -53,6 +53,8 @@ void ReplaceInPlace(QString &s, const QString &oldText, const QString &newText);
 QString SpacedText(const QString &s);
 QString ColonText(const QString &s);
 QString ParenText(const QString &s);
+// The three bytes of a Windows colour value (red in the low byte) as "r+g+b" in ParenText's form.
+QString FormatColorRGB(int32_t v);
 QString ThreeIntsText(int32_t a, int32_t b, int32_t c);
 QString IntToText(int64_t n);
 QString WordToHex4(uint16_t w);

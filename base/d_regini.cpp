@@ -34,6 +34,19 @@ private:
     bool ended_ = false;
 };
 
+// A settings file from another computer or user must not change who may use the program or unlock it.
+bool ImportAllowed(const QString &section, const QString &ident)
+{
+    if (section.compare(QStringLiteral("USERS"), Qt::CaseInsensitive) == 0 ||
+        section.startsWith(QStringLiteral("USER #"), Qt::CaseInsensitive))
+        return false;
+    // The installation's password salt goes with the users' hashes: another one would lock every user out.
+    return section.compare(QStringLiteral("SETUP"), Qt::CaseInsensitive) != 0 ||
+           (ident.compare(QStringLiteral("LOCKPASS"), Qt::CaseInsensitive) != 0 &&
+            ident.compare(QStringLiteral("DefaultLockPass"), Qt::CaseInsensitive) != 0 &&
+            ident.compare(QStringLiteral("PassSalt"), Qt::CaseInsensitive) != 0);
+}
+
 TFileDialogRequest SetupFileRequest(bool save)
 {
     TFileDialogRequest request;
@@ -172,9 +185,11 @@ bool TRegIni::LoadFromFile(const QString &filename)
     RegistryBatch batch(reg_);
     for (const QString &section : sections) {
         ini.ReadSection(section, idents);
-        for (const QString &ident : idents)
-            reg_.WriteValue(UnescapeSettingName(section), UnescapeSettingName(ident),
-                            ini.ReadString(section, ident, QString()));
+        for (const QString &ident : idents) {
+            const QString name = UnescapeSettingName(ident), group = UnescapeSettingName(section);
+            if (ImportAllowed(group, name))
+                reg_.WriteValue(group, name, ini.ReadString(section, ident, QString()));
+        }
     }
     return Written(batch.End());
 }

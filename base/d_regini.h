@@ -47,8 +47,9 @@ public:
     // Export: the file is replaced by every section of the settings key. An INI line cannot hold a line break
     // (it is exported as a blank).
     bool SaveToFile(const QString &filename);
-    // Import: every value of the file is written into the settings; others stay. A missing file imports
-    // nothing.
+    // Import: every value of the file is written into the settings; others stay. Program users, their
+    // passwords and the lock password ("USERS", "USER #"n, "SETUP"/"LOCKPASS" and "DefaultLockPass") are
+    // never imported. A missing file imports nothing.
     bool LoadFromFile(const QString &filename);
     bool GetOpenFileName();
     bool GetSaveFileName();

@@ -1,12 +1,17 @@
-// The two automatic divisions of labour on 800 operations with as many trials as lines, and, as an outside
-// yardstick, both run on three SALBP-1 instances (printed after the timings: places found against the lower
+// The two automatic divisions of labour on 800 operations with as many trials as lines, the rebuild of the
+// manual assignment's rows, totals and chart after a place edit, and, as an outside yardstick, both run on three SALBP-1 instances (printed after the timings: places found against the lower
 // bound, the largest place load, and the precedence arcs the division put backwards).
 #include "d_regini.h"
 #include "dl_divdata.h"
+#include "dl_handoper.h"
 #include "dn_globl.h"
+#include "dt_norm.h"
+#include "dt_time.h"
 #include "p_dialogs.h"
 
-#include <QCoreApplication>
+#include "OpHndDlgN.h"
+
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -121,6 +126,69 @@ void DivideByProcessTakt800(benchmark::State &state)
 }
 BENCHMARK(DivideByProcessTakt800)->Unit(benchmark::kMillisecond);
 
+// What the manual assignment redoes after every place edit, without its controls: the rows through the
+// filters, the totals row, the takt, the load ratios and the chart's bars, for 800 lines over 30 places.
+void HandOperRebuild800(benchmark::State &state)
+{
+    AllocTechDocs();
+    *CurOps = *MakeLargeDocument();
+    CurOps->NormaNumWorkers = 30;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        Op &op = CurOps->o.Edit(i);
+        op.OpNPart = uint16_t(1 + i % 30);
+        op.OPUCh.nom[0] = op.OpNPart;
+        op.OpMachName = QStringLiteral("Машина %1").arg(i % 20);
+    }
+    THandFilter filter;
+    OpenHandFilter(filter, 30, QStringLiteral("1-700"));
+    uchtime ut;
+    QStringList cells;
+    for (auto _ : state) {
+        const std::vector<int32_t> rows = HandOperRows(*CurOps, filter);
+        cells.clear();
+        THandTotals totals;
+        for (int32_t line : rows) {
+            const Op &op = CurOps->o[line];
+            cells << QString::number(op.OpNum) << op.OpName << op.OpMachName
+                  << FormatTimeMain(GetOpNormTime0(op)) << FormatTimeMain(op.OpUchTime)
+                  << QString::number(op.OpNPart) << QString::number(line);
+            totals.norm += GetOpNormTime0(op);
+            totals.second += op.OpUchTime;
+        }
+        cells << FormatTimeMain(totals.norm) << FormatTimeMain(totals.second);
+        const float takt = CalcTechTakt();
+        for (int32_t p = 1; p <= 30; ++p)
+            cells << LoadRatioText(HandPlaceTime(p), takt);
+        BuildTaktChart(ut, 30, ChartScale(300, takt));
+        benchmark::DoNotOptimize(cells.size());
+    }
+    state.counters["rows"] = double(HandOperRows(*CurOps, filter).size());
+    FreeTechDocs();
+}
+BENCHMARK(HandOperRebuild800)->Unit(benchmark::kMillisecond);
+
+// The same rebuild through the window itself, grid cells and chart included, as a split or a filter runs it.
+void HandOperWindowRefresh800(benchmark::State &state)
+{
+    AllocTechDocs();
+    *CurOps = *MakeLargeDocument();
+    CurOps->NormaNumWorkers = 30;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        Op &op = CurOps->o.Edit(i);
+        op.OpNPart = uint16_t(1 + i % 30);
+        op.OPUCh.nom[0] = op.OpNPart;
+    }
+    {
+        THandOperNew window;
+        window.show();
+        for (auto _ : state)
+            window.RefreshOperGrid();
+        window.hide();
+    }
+    FreeTechDocs();
+}
+BENCHMARK(HandOperWindowRefresh800)->Unit(benchmark::kMillisecond);
+
 struct Instance {
     std::string name;
     std::vector<int32_t> cycles;
@@ -194,7 +262,10 @@ void PrintYardstick(const Instance &inst, int32_t cycle, bool byProcessTakt)
 int main(int argc, char **argv)
 {
     // New documents read their line defaults from the settings: give them a store of their own.
-    QCoreApplication app(argc, argv);
+    // The manual assignment window is measured without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir home;
     qputenv("KORVANTI_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
     auto ini = std::make_unique<TRegIni>();

@@ -2,9 +2,14 @@
 
 #include "Dt_Form.h"
 #include "Log2Dlg.h"
+#include "OpDivOP.h"
+#include "OpHndDlg.h"
+#include "OpHndDlgN.h"
 #include "dt_windows.h"
+#include "f_conparts.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
+#include "f_workers.h"
 
 void InstallLabourWindows()
 {
@@ -12,4 +17,9 @@ void InstallLabourWindows()
     TechWindows.Log1Dialog = [] { return int32_t(Log1Dialog(dtech).exec()); };
     TechWindows.Log1InfoDialog = [] { return int32_t(Log1InfoDialog(dtech).exec()); };
     TechWindows.SelectPartsDialog = [] { return int32_t(SelectPartsDialog(dtech).exec()); };
+    TechWindows.HandOperNew = [] { return int32_t(HandOperNew(dtech).exec()); };
+    TechWindows.HandOperDialog = [] { return int32_t(HandOperDialog(dtech).exec()); };
+    TechWindows.CreateOpDivOP = [] { CreateOpDivOP(dtech); };
+    TechWindows.Workers = [] { return int32_t(WorkersDialog(dtech).exec()); };
+    TechWindows.ConPartsDialog = [] { return int32_t(ConPartsDialog(dtech).exec()); };
 }

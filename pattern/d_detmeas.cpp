@@ -93,6 +93,22 @@ void CalcDetBounds(DetRec &d)
     CalcDetBoundsN(d, d.npoint);
 }
 
+void DetExtent(const DetRec &d, float &xmin, float &xmax, float &ymin, float &ymax)
+{
+    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots);
+    xmin = xmax = ymin = ymax = 0;
+    if (n < 1)
+        return;
+    xmin = xmax = d.p[1].x;
+    ymin = ymax = d.p[1].y;
+    for (int32_t k = 2; k <= n; ++k) {
+        xmin = std::min(xmin, d.p[k].x);
+        xmax = std::max(xmax, d.p[k].x);
+        ymin = std::min(ymin, d.p[k].y);
+        ymax = std::max(ymax, d.p[k].y);
+    }
+}
+
 float DetWidth(const DetRec &d)
 {
     return d.p[d.nxa].x - d.p[d.nxi].x;

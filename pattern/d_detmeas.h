@@ -12,6 +12,8 @@ float CalcDetSquare(DetRec &d);
 void CalcBounds(const pntarray &points, int32_t n, int32_t &xi, int32_t &ya, int32_t &xa, int32_t &yi);
 void CalcDetBoundsN(DetRec &d, int32_t n);
 void CalcDetBounds(DetRec &d);
+// Least and greatest x and y of the contour points, whatever the stored extreme indices say.
+void DetExtent(const DetRec &d, float &xmin, float &xmax, float &ymin, float &ymax);
 float DetWidth(const DetRec &d);
 float DetHeight(const DetRec &d);
 float PointDistance(const detpoint &p, const detpoint &q);

@@ -464,16 +464,10 @@ void MoveDet(DetRec &d, float dx, float dy)
 
 void CenterDet(DetRec &d)
 {
-    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots);
-    if (n < 1)
+    if (d.npoint < 1)
         return;
-    float xmin = d.p[1].x, xmax = d.p[1].x, ymin = d.p[1].y, ymax = d.p[1].y;
-    for (int32_t k = 2; k <= n; ++k) {
-        xmin = std::min(xmin, d.p[k].x);
-        xmax = std::max(xmax, d.p[k].x);
-        ymin = std::min(ymin, d.p[k].y);
-        ymax = std::max(ymax, d.p[k].y);
-    }
+    float xmin, xmax, ymin, ymax;
+    DetExtent(d, xmin, xmax, ymin, ymax);
     MoveDet(d, -(xmin + xmax) / 2, -(ymin + ymax) / 2);
 }
 

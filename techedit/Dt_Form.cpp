@@ -289,6 +289,8 @@ public:
         TechModified = modified_;
     }
 
+    const Ops &Doc() const { return *copy_; }
+
 private:
     std::unique_ptr<Ops> copy_;
     bool modified_;
@@ -333,6 +335,24 @@ bool ReadImportedTech(const QString &file, const QString &shownName, Ops &doc)
     // A damage further on has been reported by the reader, which keeps the lines read before it.
     LoadTechFile(file, doc, false, false);
     return true;
+}
+
+// What linking workers to places can change: the line count, the names, the place lists and the workers.
+bool LinkingDiffers(const Ops &a, const Ops &b)
+{
+    if (LineCount(a) != LineCount(b))
+        return true;
+    for (int32_t i = 1; i <= LineCount(a); ++i) {
+        const Op &x = a.o[i], &y = b.o[i];
+        if (x.OpName != y.OpName || x.OPUCh.nom != y.OPUCh.nom)
+            return true;
+        for (std::size_t k = 0; k < x.oppeop.size(); ++k) {
+            const PeopData &p = x.oppeop[k], &q = y.oppeop[k];
+            if (p.Tabnum != q.Tabnum || p.Name != q.Name || p.KvalIf != q.KvalIf || p.time != q.time)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -888,12 +908,12 @@ void TdTech::UpdateDivisionCaption()
     ToolButton28->setToolTip(state);
 }
 
-void TdTech::ResetAfterLoad()
+void TdTech::ResetAfterLoad(TMark mark)
 {
     MakeOpNamesUnique(*CurOps);
     UpdateCaption();
     ResetOpFilter();
-    RefreshTechView(TMark::Unchanged, 0);
+    RefreshTechView(mark, 0);
 }
 
 void TdTech::ApplyDivisionState()
@@ -1444,8 +1464,19 @@ void TdTech::ModelClick()
 
 void TdTech::TechnologistClick()
 {
-    if (TechWindows.Techn && TechWindows.Techn() == mrOk)
-        ResetAfterLoad();
+    if (!TechWindows.Techn)
+        return;
+    const QString author = CurOps->Author;
+    if (TechWindows.Techn() != mrOk)
+        return;
+    // Choosing the author is an edit: marking the technology unchanged would drop the save question for the
+    // edits made before it.
+    if (CurOps->Author == author) {
+        ResetAfterLoad(TMark::Kept);
+        return;
+    }
+    PushTechUndo();
+    ResetAfterLoad(TMark::Changed);
 }
 
 void TdTech::PrintSettingsClick()
@@ -1527,12 +1558,20 @@ void TdTech::AutoDivisionClick()
 
 void TdTech::ConPartsClick(bool fromLabourMenu)
 {
-    if (!TechWindows.ConPartsDialog || TechWindows.ConPartsDialog() == mrCancel)
+    if (!TechWindows.ConPartsDialog)
         return;
-    if (fromLabourMenu)
+    // The window changes the document in place and always ends with Cancel: what it changed is found by
+    // comparing, so that it is marked, can be undone and is not lost at close.
+    const TDocCopy copy;
+    const int32_t result = TechWindows.ConPartsDialog();
+    if (fromLabourMenu && result != mrCancel)
         MakeOpNamesUnique(*CurOps);
-    PushTechUndo();
-    RefreshTechView(TMark::Changed, -1);
+    if (LinkingDiffers(copy.Doc(), *CurOps)) {
+        PushTechUndo();
+        RefreshTechView(TMark::Changed, -1);
+    } else if (!fromLabourMenu || result != mrCancel) {
+        RefreshTechView(TMark::Kept, -1);
+    }
 }
 
 void TdTech::WorkPlanClick()

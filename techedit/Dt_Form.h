@@ -76,7 +76,8 @@ public:
     bool CurrentOperationRow();
     void UpdateCaption();
     void UpdateDivisionCaption();
-    void ResetAfterLoad();
+    // mark: Unchanged after a load; the technologist command keeps the edits' mark.
+    void ResetAfterLoad(TMark mark = TMark::Unchanged);
     void ApplyDivisionState();
     void RefreshModelRecord();
     void SetupAutosaveTimer();

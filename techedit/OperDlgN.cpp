@@ -1,6 +1,7 @@
 #include "OperDlgN.h"
 
 #include "CalcTDlg.h"
+#include "OpersDBDlg.h"
 #include "d_Common.h"
 #include "d_controls.h"
 #include "d_msg.h"
@@ -11,6 +12,7 @@
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_time.h"
+#include "dt_windows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -124,7 +126,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     groupLayout->addWidget(ComboBox1);
     groupLayout->addWidget(ComboBox2, 1);
     groupLayout->addWidget(button("StepsBtn", "T467", u"Задать переходы", false));
-    groupLayout->addWidget(button("GroupDBBtn", "T468", u"БД групп операций", false));
+    auto *groupDB = button("GroupDBBtn", "T468", u"БД групп операций", true);
+    groupLayout->addWidget(groupDB);
     layout->addWidget(GroupRow);
 
     // Equipment.
@@ -201,7 +204,14 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     timeGrid->addWidget(ComboBox9, 0, 1);
     timeGrid->addWidget(label("T487", u"Стоимость сек"), 0, 2);
     timeGrid->addWidget(Edit2, 0, 3);
-    timeGrid->addWidget(button("CalcPriceBtn", "T488", u"Расчет стоимости", false), 0, 4);
+    auto *calcPrice = button("CalcPriceBtn", "T488", u"Расчет стоимости", false);
+    timeGrid->addWidget(calcPrice, 0, 4);
+    // A table changed there prices the operation at once.
+    connect(calcPrice, &QPushButton::clicked, this, [this] {
+        bool changed = false;
+        if (TechWindows.CalcPriceDlg && TechWindows.CalcPriceDlg(changed) == mrOk)
+            GradeAndRate();
+    });
     timeGrid->addWidget(label("T489", u"НУТ"), 1, 0);
     timeGrid->addWidget(Edit12, 1, 1);
     timeGrid->addWidget(TimeLabel, 1, 2);
@@ -267,7 +277,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     hiddenRow->setObjectName(QStringLiteral("HiddenRow"));
     auto *hiddenLayout = new QHBoxLayout(hiddenRow);
     hiddenLayout->addWidget(button("StepsBtn2", "T502", u"Задать переходы", false));
-    hiddenLayout->addWidget(button("OpsDBBtn", "T503", u"БД операций", false));
+    auto *opsDB = button("OpsDBBtn", "T503", u"БД операций", true);
+    hiddenLayout->addWidget(opsDB);
     hiddenRow->hide();
 
     auto *buttons = new QHBoxLayout;
@@ -317,6 +328,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyClick(); });
     connect(calc, &QPushButton::clicked, this, [this] { CalcTimeClick(); });
     connect(WriteDBBtn, &QPushButton::clicked, this, [this] { WriteDBClick(); });
+    connect(groupDB, &QPushButton::clicked, this, [this] { GroupDBClick(); });
+    connect(opsDB, &QPushButton::clicked, this, [this] { OpsDBClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 }
@@ -437,6 +450,7 @@ void TOpDlg::FormShow()
     LoadGroupNames();
     GroupRow->setEnabled(curroute);
     SeamBtn->setEnabled(false); // the seam-length dialog comes with the pattern views
+    findChild<QPushButton *>(QStringLiteral("CalcPriceBtn"))->setEnabled(bool(TechWindows.CalcPriceDlg));
     savedGroup_ = CurGroup;
     if (DBOps)
         *savedDB_ = *DBOps;
@@ -447,14 +461,7 @@ void TOpDlg::FormShow()
     setWindowTitle(ColonText(Tech("T440", u"Операция")) + IntToText(curoper.OpNum));
     newoper = GetOpCodeNum(curoper.OpCode) == 0;
 
-    filling_ = true;
-    QStringList groups;
-    for (int32_t g = 1; g <= ClampI(GroupCount, 0, MaxGroups); ++g)
-        groups.append(GroupNames[g]);
-    groups.sort(Qt::CaseInsensitive);
-    FillCombo(ComboBox1, groups);
-    ComboBox1->setEnabled(!groups.isEmpty());
-    filling_ = false;
+    FillGroupList();
     // The boxes first, so that the group's name list can select the operation's name and a new operation
     // gets the group's free number.
     FillControls();
@@ -526,6 +533,38 @@ void TOpDlg::ChooseGroup()
         Edit7->setText(IntToText(FindFreeOpNum(*DBOps)));
     filling_ = was;
     ComposeCode();
+}
+
+void TOpDlg::FillGroupList()
+{
+    const bool was = filling_;
+    filling_ = true;
+    QStringList groups;
+    for (int32_t g = 1; g <= ClampI(GroupCount, 0, MaxGroups); ++g)
+        groups.append(GroupNames[g]);
+    groups.sort(Qt::CaseInsensitive);
+    FillCombo(ComboBox1, groups);
+    ComboBox1->setEnabled(!groups.isEmpty());
+    filling_ = was;
+}
+
+void TOpDlg::GroupDBClick()
+{
+    if (!TechWindows.GroupDlg)
+        return;
+    CurGroup = FindGroupByName(ComboBox1->currentText());
+    if (TechWindows.GroupDlg(false, false) == mrCancel)
+        return;
+    LoadGroupNames();
+    FillGroupList();
+    grpname = CurGroup >= 1 && CurGroup <= MaxGroups ? GroupNames[std::size_t(CurGroup)] : QString();
+    ChooseGroup();
+}
+
+void TOpDlg::OpsDBClick()
+{
+    ExecOpersDBDlg(CurGroup, curoper);
+    ChooseGroup();
 }
 
 void TOpDlg::GroupListChanged()

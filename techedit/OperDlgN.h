@@ -45,6 +45,10 @@ public:
     void MachineChanged(const QString &text);
     void CalcTimeClick();
     void WriteDBClick();
+    // The groups dialog, then the list of groups again with the group it left chosen.
+    void GroupDBClick();
+    // The operations of the current group in the operations database dialog.
+    void OpsDBClick();
     void ApplyClick();
     void OKClick();
     void CancelClick();
@@ -90,6 +94,7 @@ private:
     void KindChosen();
     void TypeChosen();
     void GroupListChanged();
+    void FillGroupList();
     void UpdateButtons();
 };
 

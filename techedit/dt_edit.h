@@ -15,6 +15,10 @@
 
 struct TTechText;
 
+// A command that would take the document past its 800 lines says so ("TEDITMAXLINES") instead of failing
+// silently.
+void SayTooManyLines();
+
 // What the view rebuild after a command does with the changed mark.
 enum class TEditMark { Unchanged, Changed, Kept };
 

@@ -1,14 +1,19 @@
 #include "dt_windows.h"
 
 #include "Dt_Form.h"
+#include "GroupDlg.h"
 #include "MkNodeDlg.h"
 #include "OpPickDlg.h"
 #include "OpWtDlg.h"
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
+#include "YarnListDBDlg.h"
 #include "dt_edit.h"
+#include "f_calcprice.h"
 #include "f_fsize.h"
+#include "f_opset2.h"
 #include "f_techproc.h"
+#include "f_wrkinf.h"
 
 #include <memory>
 
@@ -19,6 +24,9 @@ void InstallEditorWindows()
     TechWindows.ReadRoutDlg = ExecReadRoutDlg;
     TechWindows.OpWtDlg = ExecOpWtDlg;
     TechWindows.TechProc = [] { return ExecTechProc(dtech); };
+    TechWindows.CalcPriceDlg = [](bool &changed) { return ExecCalcPriceDlg(dtech, changed); };
+    TechWindows.OpSet2Dialog = [] { return ExecOpSet2Dialog(dtech); };
+    TechWindows.WrkInfDlg = [] { return ExecWrkInfDlg(dtech); };
     // The chooser works on a copy: the main window takes the chosen size into the document itself.
     TechWindows.FSize = [](const ModelRec &model, uint16_t &csize) {
         auto copy = std::make_unique<ModelRec>(model);
@@ -41,4 +49,10 @@ void InstallEditorWindows()
     };
     EditDialogs.PickOps = [](Ops &picked) { return ExecPickDialog(dtech, picked); };
     EditDialogs.MakeNode = ExecMkNodeDlg;
+    TechWindows.GroupDlg = ExecGroupDlg;
+    // From the menu the dialog starts on the thread it showed last.
+    TechWindows.YarnListDBDlg = [] {
+        static YarnR last;
+        return ExecYarnListDBDlg(last);
+    };
 }

@@ -9,6 +9,7 @@
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "dt_undo.h"
+#include "dt_windows.h"
 #include "p_codepage.h"
 #include "p_path.h"
 
@@ -277,8 +278,10 @@ TOpDBWrite WriteOpToGroup(Op &op)
     }
     // No group chosen at all counts as a missing group: there is no file to write into.
     if (CurGroup < 1 || CurGroup > GroupCount) {
-        // The group dialog that creates the group belongs to the operations database; nothing is written.
-        AskYesNo(TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?")), false);
+        // The user creates the group in the groups dialog; this write is not made either way.
+        const QString question = TechMsg(QStringLiteral("T513"), QStringLiteral("Group doesn't exist, create?"));
+        if (AskYesNo(question, false) != 1 && TechWindows.GroupDlg)
+            TechWindows.GroupDlg(false, false);
         return TOpDBWrite::NoGroup;
     }
 

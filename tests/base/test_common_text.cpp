@@ -58,6 +58,9 @@ TEST(CommonText, ReplaceAndDecorate)
     EXPECT_EQ(ColonText(QString()), QString());
     EXPECT_EQ(ParenText(QStringLiteral("12+0+255 ")), u" (12+0+255) ");
     EXPECT_EQ(ParenText(QString()), QString());
+    // Red sits in the low byte; the high byte of a system colour is not part of the text.
+    EXPECT_EQ(FormatColorRGB(0x0080FF), u" (255+128+0) ");
+    EXPECT_EQ(FormatColorRGB(int32_t(0xFF123456u)), u" (86+52+18) ");
     EXPECT_EQ(ThreeIntsText(1, -2, 30), u"1,-2,30");
     EXPECT_EQ(IntToText(-9007199254740993LL), u"-9007199254740993");
     EXPECT_EQ(WordToHex4(0xBEEF), u"BEEF");

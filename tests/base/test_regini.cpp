@@ -196,6 +196,38 @@ TEST_F(RegIniTest, ExportAndImportKeepEveryName)
         EXPECT_EQ(imported.ReadString(section, "k", "missing"), section) << section.toStdString();
 }
 
+// An imported file never changes who may use the program or the lock password, whatever the case of its
+// names.
+TEST_F(RegIniTest, ImportLeavesUsersAndPasswordsAlone)
+{
+    Reg().WriteString("USERS", "UserCount", "1");
+    Reg().WriteString("USER #1", "UserName", "anna");
+    Reg().WriteString("USER #1", "UserPass", "own");
+    Reg().WriteString("SETUP", "LOCKPASS", "own");
+    const QString file =
+        WriteFile("import.krv", "[users]\r\nUserCount=9\r\n"
+                                "[User #1]\r\nUserName=mallory\r\nuserpass=x\r\n"
+                                "[USER #7]\r\nUserName=eve\r\n"
+                                "[Setup]\r\nlockpass=x\r\nDEFAULTLOCKPASS=y\r\npasssalt=z\r\nlanguage=1\r\n"
+                                "[USERSX]\r\nkept=1\r\n"
+                                "[Technolog]\r\nmemory=40\r\n");
+    ASSERT_TRUE(Reg().LoadFromFile(file));
+    const struct {
+        const char *section, *ident, *value;
+    } expected[] = {
+        {"USERS", "UserCount", "1"},    {"USER #1", "UserName", "anna"},
+        {"USER #1", "UserPass", "own"}, {"USER #7", "UserName", "<missing>"},
+        {"SETUP", "LOCKPASS", "own"},   {"SETUP", "DefaultLockPass", "<missing>"},
+        {"SETUP", "PassSalt", "<missing>"},
+        {"SETUP", "language", "1"},     {"USERSX", "kept", "1"},
+        {"Technolog", "memory", "40"},
+    };
+    for (const auto &e : expected) {
+        SCOPED_TRACE(std::string(e.section) + "/" + e.ident);
+        EXPECT_EQ(Stored(e.section, e.ident), QString::fromUtf8(e.value));
+    }
+}
+
 TEST_F(RegIniTest, TheExportFileIsAPlainIniFile)
 {
     Reg().WriteString("common", "WorkDir", "C:\\KORVANTI\\");

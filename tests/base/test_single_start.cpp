@@ -24,6 +24,8 @@ protected:
         KrvTest::SetUp();
         savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
+        // Without its database folder the program opens the program settings at start and waits for them.
+        QDir().mkpath(Work() + QStringLiteral("TechDB"));
     }
     void TearDown() override
     {

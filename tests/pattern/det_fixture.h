@@ -22,6 +22,14 @@ inline std::unique_ptr<DetRec> NewDet()
     return d;
 }
 
+// A rectangle of 2hw x 2hh centred on the origin, counter-clockwise from (hw, -hh), with its seam line.
+inline std::unique_ptr<DetRec> RectDet(float hw, float hh)
+{
+    auto d = NewDet();
+    MakeRectDet(*d, true, hw, hh);
+    return d;
+}
+
 // A piece whose contour runs through the given points, closed by a copy of the first unless told not to.
 inline std::unique_ptr<DetRec> DetWithContour(std::initializer_list<std::pair<float, float>> pts,
                                               bool close = true)

@@ -611,10 +611,10 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     TdTech &w = Open();
     // Windows of subsystems not built yet: their commands are off.
     for (const char *name :
-         {"ToolButton15",   "ToolButton8",      "ToolButton10", "ToolButton11",    "ExportFileItem",
-          "MachDBItem",     "GroupsItem",       "PriceItem",    "PlaceFilterItem", "ManualDivItem",
+         {"ToolButton15",   "ToolButton8",      "ToolButton10", "ExportFileItem",
+          "MachDBItem",     "PlaceFilterItem", "ManualDivItem",
           "AutoDivItem",    "WorkPlanItem",     "ModelItem",    "TechnologistItem",
-          "ScreenPrintItem", "KindLoadItem",    "SetupItem"}) {
+          "ScreenPrintItem", "KindLoadItem"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Act(name)->isEnabled());
     }
@@ -628,7 +628,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
          {"ToolButton17", "ToolButton1", "ReadItem", "ToolButton2", "ToolButton4", "AddItem", "EditItem",
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
           "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem",
-          "SizeItem"}) {
+          "SizeItem", "GroupsItem", "NodesItem", "OpersItem", "ThreadsDBItem", "ThreadListItem",
+          "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
@@ -715,6 +716,22 @@ TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
     Act("ToolButton15")->trigger();
     EXPECT_TRUE(TechModified);
     EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+}
+
+// The database menu opens the groups dialog in its three modes.
+TEST_F(MainWinTest, GroupItemsOpenTheirModes)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    QList<std::pair<bool, bool>> modes;
+    TechWindows.GroupDlg = [&](bool onlyopers, bool onlynode) {
+        modes.append({onlyopers, onlynode});
+        return mrOk;
+    };
+    w.RefreshTechView(TMark::Kept, -1);
+    for (const char *name : {"GroupsItem", "NodesItem", "OpersItem"})
+        Act(name)->trigger();
+    EXPECT_EQ(modes, (QList<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}}));
 }
 
 // ---- keys and the view

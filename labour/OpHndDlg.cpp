@@ -1,0 +1,190 @@
+#include "OpHndDlg.h"
+
+#include "d_Common.h"
+#include "d_controls.h"
+#include "d_editbox.h"
+#include "d_msg.h"
+#include "dn_globl.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_time.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+QPointer<THandOperDialog> instance;
+
+constexpr int32_t WorkersCol = 4;
+constexpr int32_t PlaceCol = 6;
+constexpr int32_t SecondPlaceCol = 7;
+
+QString Msg(const char *key, const QString &deflt)
+{
+    return TechMsg(QString::fromLatin1(key), deflt);
+}
+
+int32_t ExtraPlaceColumns()
+{
+    return ClampI(PlacesPerOp, 0, MaxExtraPlaces);
+}
+} // namespace
+
+THandOperDialog &HandOperDialog(QWidget *owner)
+{
+    if (!instance)
+        instance = new THandOperDialog(owner);
+    return *instance;
+}
+
+void ClearFurtherPlaces(Op &line)
+{
+    for (std::size_t k = 1; k < line.OPUCh.nom.size(); ++k) {
+        line.OPUCh.nom[k] = 0;
+        line.OPUCh.tim[k] = 0;
+    }
+}
+
+bool TakeWorkerCount(Op &line, const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return false;
+    int32_t workers = 0;
+    if (!TextToInt(typed, workers))
+        workers = 0;
+    workers = ClampI(workers, 0, 15);
+    line.OpNumWrk = workers;
+    if (workers == 1)
+        ClearFurtherPlaces(line);
+    const float perWorker = workers == 0 ? 0.0f : float(double(GetOpNormTime(line)) / double(workers));
+    line.OPUCh.num = PlacesPerOp;
+    for (int32_t k = 0; k <= ExtraPlaceColumns(); ++k)
+        line.OPUCh.tim[std::size_t(k)] = perWorker;
+    return true;
+}
+
+bool TakePlaceCell(const QString &text, int32_t &place)
+{
+    int32_t typed = 0;
+    if (!TextToInt(text.trimmed(), typed))
+        return false;
+    place = ClampI(typed, 0, MaxPlace);
+    return true;
+}
+
+THandOperDialog::THandOperDialog(QWidget *owner) : THandOperForm(owner, u"HandOperDialog"_s)
+{
+    connect(OKBtn, &QPushButton::clicked, this, &THandOperDialog::OKClick);
+}
+
+void THandOperDialog::showEvent(QShowEvent *event)
+{
+    // The caller has joined the divided operations; the places are columns here.
+    StartShowing();
+    THandOperForm::showEvent(event);
+}
+
+void THandOperDialog::SetupColumns()
+{
+    const int32_t extra = ExtraPlaceColumns();
+    StringGrid1->setColumnCount(7 + extra);
+    const std::array<int32_t, 7> widths{50, 450, 120, 80, 60, 90, 50};
+    for (int32_t c = 0; c < 7 + extra; ++c)
+        StringGrid1->setColumnWidth(c, c < 7 ? widths[std::size_t(c)] : 50);
+    StringGrid1->setRowCount(2);
+    SetCell(0, 0, u"№"_s);
+    SetCell(1, 0, Msg("T1190", u"Наименование операции"_s));
+    SetCell(2, 0, Msg("T1191", u"Оборудование"_s));
+    SetCell(3, 0, Msg("T1192", u"Норма времени"_s));
+    SetCell(4, 0, Msg("T1193", u"Работников"_s));
+    SetCell(5, 0, Msg("T1194", u"Время на участке"_s));
+    SetCell(PlaceCol, 0, Msg("T1195", u"Участок"_s) + u"1"_s);
+    for (int32_t k = 1; k <= extra; ++k)
+        SetCell(PlaceCol + k, 0, Msg("T1196", u"Участок"_s) + QString::number(k + 1));
+}
+
+void THandOperDialog::FillRow(int32_t row, int32_t line)
+{
+    const Op &held = CurOps->o[line];
+    const float norm = GetOpNormTime(held);
+    const float perWorker = held.OpNumWrk < 1 ? 0.0f : float(double(norm) / double(held.OpNumWrk));
+    // An operation at a second place has at least two workers, and the document says so from now on.
+    if (held.OPUCh.nom[1] != 0 && held.OpNumWrk < 2)
+        CurOps->o.Edit(line).OpNumWrk = 2;
+    const Op &op = CurOps->o[line];
+    SetCell(0, row, QString::number(op.OpNum));
+    SetCell(1, row, op.OpName);
+    SetCell(2, row, op.OpMachName);
+    SetCell(3, row, FormatTimeMain(norm));
+    SetCell(WorkersCol, row, QString::number(op.OpNumWrk), true);
+    SetCell(5, row, FormatTimeMain(perWorker));
+    SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
+    for (int32_t k = 1; k <= ExtraPlaceColumns(); ++k)
+        SetCell(PlaceCol + k, row, QString::number(op.OPUCh.nom[std::size_t(k)]), k == 1 && op.OpNumWrk != 1);
+}
+
+THandTotals THandOperDialog::RowTotals(int32_t line) const
+{
+    const Op &op = CurOps->o[line];
+    return {GetOpNormTime(op), float(op.OpNumWrk)};
+}
+
+void THandOperDialog::CellEdited(int32_t row, int32_t col)
+{
+    const int32_t line = RowLine(row);
+    if (line == 0)
+        return;
+    const QString text = GridCell(StringGrid1, col, row);
+    Op &op = CurOps->o.Edit(line);
+    bool changed = false;
+    int32_t place = 0;
+    if (col == WorkersCol) {
+        changed = TakeWorkerCount(op, text);
+    } else if (col == PlaceCol) {
+        if ((changed = TakePlaceCell(text, place))) {
+            op.OpNPart = uint16_t(place);
+            op.OPUCh.nom[0] = uint16_t(place);
+        }
+    } else if (col == SecondPlaceCol) {
+        if (op.OpNumWrk == 1) {
+            ClearFurtherPlaces(op);
+            changed = true;
+        } else if ((changed = TakePlaceCell(text, place))) {
+            op.OPUCh.nom[1] = uint16_t(place);
+        }
+    }
+    filling_ = true;
+    FillRow(row, line);
+    filling_ = false;
+    UpdateTotals();
+    if (changed)
+        PushUndo();
+}
+
+bool THandOperDialog::TakeTolerance(QLineEdit *box, float &value)
+{
+    int32_t typed = 0;
+    if (TextToInt(box->text().trimmed(), typed) && typed >= 0 && typed <= 99)
+        value = float(typed);
+    box->setText(FloatToFixed(value, 4, 0));
+    return true;
+}
+
+void THandOperDialog::OKClick()
+{
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
+        Op &op = CurOps->o.Edit(i);
+        op.OpCurUch = op.OpNPart;
+    }
+    CurOps->CalcTaktStr = Takt;
+    RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
+    RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);
+    CurOps->OPNewDivProc = false;
+    done(1);
+}

@@ -1,0 +1,211 @@
+#include "OpHndDlgN.h"
+
+#include "OpDivOP.h"
+#include "d_Common.h"
+#include "d_controls.h"
+#include "d_msg.h"
+#include "dl_opdiv.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_time.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+QPointer<THandOperNew> instance;
+
+constexpr int32_t PlaceCol = 5;
+constexpr int32_t LineCol = 6;
+const std::array<int32_t, 7> DefaultWidths{50, 450, 200, 80, 90, 50, 0};
+
+QString Msg(const char *key, const QString &deflt)
+{
+    return TechMsg(QString::fromLatin1(key), deflt);
+}
+} // namespace
+
+THandOperNew &HandOperNew(QWidget *owner)
+{
+    if (!instance)
+        instance = new THandOperNew(owner);
+    return *instance;
+}
+
+THandOperNew::THandOperNew(QWidget *owner) : THandOperForm(owner, u"HandOperNew"_s)
+{
+    SplitBtn = new QPushButton(u"/"_s, this);
+    SplitBtn->setObjectName(u"SplitBtn"_s);
+    MergeBtn = new QPushButton(u"+"_s, this);
+    MergeBtn->setObjectName(u"MergeBtn"_s);
+    for (QPushButton *b : {SplitBtn, MergeBtn}) {
+        b->setAutoDefault(false);
+        b->setMaximumWidth(36);
+        b->setEnabled(false);
+    }
+    buttons_->insertWidget(0, MergeBtn);
+    buttons_->insertWidget(0, SplitBtn);
+    GridMenu = new QMenu(this);
+    GridMenu->setObjectName(u"GridMenu"_s);
+    GridMenu->addAction(u"|   |    |     |  |"_s, this, &THandOperNew::DefaultWidthsClick);
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { GridMenu->popup(StringGrid1->viewport()->mapToGlobal(at)); });
+    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
+        if (col != PlaceCol)
+            SplitClick();
+    });
+    connect(SplitBtn, &QPushButton::clicked, this, &THandOperNew::SplitClick);
+    connect(MergeBtn, &QPushButton::clicked, this, &THandOperNew::MergeClick);
+    connect(OKBtn, &QPushButton::clicked, this, &THandOperNew::OKClick);
+}
+
+void THandOperNew::showEvent(QShowEvent *event)
+{
+    curoper = 0;
+    selectedRow_ = -1;
+    DivideOpsByPlaces(*CurOps);
+    StartShowing();
+    THandOperForm::showEvent(event);
+}
+
+void THandOperNew::hideEvent(QHideEvent *event)
+{
+    QString widths;
+    for (int32_t c = 0; c < 7; ++c)
+        widths += QString::number(StringGrid1->columnWidth(c)) + u","_s;
+    RegIni->WriteString(u"Technolog"_s, u"HNDGlgTab"_s, widths);
+    THandOperForm::hideEvent(event);
+}
+
+void THandOperNew::SetupColumns()
+{
+    StringGrid1->setColumnCount(7);
+    const QStringList stored =
+        RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, u"50,450,120,80,90,50,41,39"_s).split(u',');
+    for (int32_t c = 0; c < 7; ++c) {
+        int32_t w = DefaultWidths[std::size_t(c)];
+        if (c < 6 && c < stored.size())
+            TextToInt(stored[c].trimmed(), w);
+        StringGrid1->setColumnWidth(c, ClampI(w, 0, 2000));
+    }
+    StringGrid1->setColumnHidden(LineCol, true);
+    StringGrid1->setRowCount(2);
+    SetCell(0, 0, u"№"_s);
+    SetCell(1, 0, Msg("T1190", u"Наименование операции"_s));
+    SetCell(2, 0, Msg("T1191", u"Оборудование"_s));
+    SetCell(3, 0, Msg("T1192", u"Норма времени"_s));
+    SetCell(4, 0, Msg("T1194", u"Время на участке"_s));
+    SetCell(5, 0, Msg("T1195", u"Участок"_s));
+    SetCell(6, 0, QString());
+}
+
+void THandOperNew::DefaultWidthsClick()
+{
+    for (int32_t c = 0; c < 7; ++c)
+        StringGrid1->setColumnWidth(c, DefaultWidths[std::size_t(c)]);
+}
+
+void THandOperNew::FillRow(int32_t row, int32_t line)
+{
+    const Op &op = CurOps->o[line];
+    SetCell(0, row, QString::number(op.OpNum));
+    SetCell(1, row, op.OpName);
+    SetCell(2, row, op.OpMachName);
+    SetCell(3, row, FormatTimeMain(GetOpNormTime0(op)));
+    SetCell(4, row, FormatTimeMain(op.OpUchTime));
+    SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
+    SetCell(LineCol, row, QString::number(line));
+}
+
+THandTotals THandOperNew::RowTotals(int32_t line) const
+{
+    const Op &op = CurOps->o[line];
+    return {GetOpNormTime0(op), op.OpUchTime};
+}
+
+void THandOperNew::CellEdited(int32_t row, int32_t col)
+{
+    const int32_t line = RowLine(row);
+    if (col != PlaceCol || line == 0)
+        return;
+    int32_t place = 0;
+    if (!TextToInt(GridCell(StringGrid1, col, row).trimmed(), place))
+        place = 0;
+    place = ClampI(place, 0, MaxPlace);
+    Op &op = CurOps->o.Edit(line);
+    op.OpNPart = uint16_t(place);
+    op.OPUCh.nom[0] = uint16_t(place);
+    filling_ = true;
+    SetCell(PlaceCol, row, QString::number(place), true);
+    filling_ = false;
+    UpdateTotals();
+    PushUndo();
+}
+
+void THandOperNew::RowSelected(int32_t row)
+{
+    const bool was = filling_;
+    filling_ = true;
+    // The selected row is drawn in red, the one before it as usual again.
+    for (int32_t r : {selectedRow_, row})
+        if (r >= 1 && r < StringGrid1->rowCount() - 1)
+            for (int32_t c = 1; c <= LineCol; ++c)
+                if (QTableWidgetItem *item = StringGrid1->item(r, c))
+                    item->setForeground(r == row ? QBrush(Qt::red) : QBrush());
+    filling_ = was;
+    selectedRow_ = row;
+    curoper = RowLine(row);
+    SplitBtn->setEnabled(curoper > 0);
+    MergeBtn->setEnabled(curoper > 0 && CurOps->o[curoper].OpLevel == 2);
+}
+
+void THandOperNew::SplitClick()
+{
+    if (curoper <= 0 || curoper > LineCount(*CurOps))
+        return;
+    // The dialog the program made at start is used when there is one; otherwise one lives for this split.
+    std::unique_ptr<TOpDivOP> own;
+    TOpDivOP *dialog = OpDivOPInstance();
+    if (!dialog) {
+        own = std::make_unique<TOpDivOP>(this);
+        dialog = own.get();
+    }
+    dialog->cop = CurOps->o[curoper];
+    if (dialog->exec() != 1)
+        return;
+    if (!SplitOperation(*CurOps, curoper, dialog->rep, dialog->cop.OpCurTime, dialog->cop.OpCurUch))
+        return;
+    RefreshOperGrid();
+    PushUndo();
+}
+
+void THandOperNew::MergeClick()
+{
+    if (!MergePart(*CurOps, curoper))
+        return;
+    RefreshOperGrid();
+    PushUndo();
+}
+
+void THandOperNew::OKClick()
+{
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
+        Op &op = CurOps->o.Edit(i);
+        op.OpNumWrk = 1;
+        op.OpCurUch = op.OpNPart;
+    }
+    CurOps->CalcTaktStr = Takt;
+    RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
+    RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);
+    CurOps->OPNewDivProc = true;
+    done(1);
+}

@@ -1,0 +1,186 @@
+#include "dl_handoper.h"
+
+#include "d_Common.h"
+#include "dn_globl.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+bool TNumberFilter::Passes(int32_t number) const
+{
+    return all || (number >= 0 && number <= MaxOpers && pass[std::size_t(number)]);
+}
+
+TNumberFilter ParseNumberFilter(const QString &text)
+{
+    TNumberFilter filter;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return filter;
+    filter.all = false;
+    static const QRegularExpression separators(QStringLiteral("[ ,]+"));
+    const auto number = [](const QString &word) {
+        int32_t n = 0;
+        return TextToInt(word, n) ? n : 0;
+    };
+    for (const QString &word : trimmed.split(separators, Qt::SkipEmptyParts)) {
+        const int32_t dash = int32_t(word.indexOf(QLatin1Char('-'), 1));
+        if (dash > 0) {
+            const int32_t a = std::max(number(word.left(dash)), 0);
+            const int32_t b = std::min(number(word.mid(dash + 1)), MaxOpers);
+            for (int32_t n = a; n <= b; ++n)
+                filter.pass[std::size_t(n)] = true;
+        } else {
+            const int32_t n = number(word);
+            if (n >= 0 && n <= MaxOpers)
+                filter.pass[std::size_t(n)] = true;
+        }
+    }
+    return filter;
+}
+
+void OpenHandFilter(THandFilter &filter, int32_t places, const QString &numbers)
+{
+    filter.numbers = ParseNumberFilter(numbers);
+    filter.showall = true;
+    filter.places.assign(std::size_t(std::max(places, 0) + 1), false);
+    filter.HFiltrSet.reset();
+    for (auto f = std::size_t(TFiltr::FP1); f <= std::size_t(TFiltr::FN1); ++f)
+        filter.HFiltrSet.set(f);
+    for (auto f = std::size_t(TFiltr::FN2); f <= std::size_t(TFiltr::FX2); ++f)
+        filter.HFiltrSet.set(f);
+    filter.SelectMash.clear();
+}
+
+namespace
+{
+bool PlaceChecked(const THandFilter &filter, int32_t place)
+{
+    // A place the list does not reach cannot be unchecked, so it is not hidden.
+    return place >= int32_t(filter.places.size()) || filter.places[std::size_t(place)];
+}
+
+bool PassesPlaces(const Op &line, const THandFilter &filter)
+{
+    if (filter.showall || PlaceChecked(filter, line.OpNPart))
+        return true;
+    for (int32_t k = 1; k <= std::min<int32_t>(PlacesPerOp, MaxExtraPlaces); ++k) {
+        const int32_t place = line.OPUCh.nom[std::size_t(k)];
+        if (place != 0 && PlaceChecked(filter, place))
+            return true;
+    }
+    return false;
+}
+
+bool PassesKinds(const Op &line, const THandFilter &filter)
+{
+    const int32_t kind = line.OPTWNum;
+    if (kind < 1 || kind > 6)
+        return true;
+    if (!filter.HFiltrSet[std::size_t(TFiltr::FP1) + std::size_t(kind - 1)])
+        return false;
+    const int32_t type = line.OPOpNum;
+    return type < 1 || type > 8 || filter.HFiltrSet[std::size_t(TFiltr::FN2) + std::size_t(type - 1)];
+}
+} // namespace
+
+bool HandOpShown(const Op &line, const THandFilter &filter)
+{
+    return filter.numbers.Passes(line.OpNum) && PassesPlaces(line, filter) && PassesKinds(line, filter) &&
+           (filter.SelectMash.isEmpty() || filter.SelectMash == line.OpMachName);
+}
+
+std::vector<int32_t> HandOperRows(const Ops &doc, const THandFilter &filter)
+{
+    std::vector<int32_t> rows;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (doc.o[i].OpType == 1 && HandOpShown(doc.o[i], filter))
+            rows.push_back(i);
+    return rows;
+}
+
+QStringList HandMachineNames(const Ops &doc)
+{
+    QStringList names;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (doc.o[i].OpType == 1 && !names.contains(doc.o[i].OpMachName))
+            names.append(doc.o[i].OpMachName);
+    names.sort();
+    return names;
+}
+
+int32_t LargestListedPlace(const Ops &doc)
+{
+    int32_t largest = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (doc.o[i].OpType == 1)
+            for (uint16_t place : doc.o[i].OPUCh.nom)
+                largest = std::max<int32_t>(largest, place);
+    return largest;
+}
+
+float HandPlaceTime(int32_t place)
+{
+    if (!CurOps->divided)
+        return CalcPlaceTime(place);
+    float sum = 0;
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
+        const Op &line = CurOps->o[i];
+        if (line.OpType == 1 && line.OpNPart == place)
+            sum += float(double(GetOpNormTime(line)) / double(ClampI(line.OpNumWrk, 1, 10)));
+    }
+    return sum;
+}
+
+int32_t ChartNeededWidth(int32_t n)
+{
+    return n * ChartBarWidth + 60;
+}
+
+float ChartScale(int32_t height, float takt)
+{
+    if (ZeroF(takt))
+        return 0;
+    return float(double(height - ChartMargin) / (2.0 * double(takt)));
+}
+
+void BuildTaktChart(uchtime &ut, int32_t n, float sc)
+{
+    ut.num = std::max(n, 0);
+    ut.u.assign(std::size_t(ut.num + 1), ucht{});
+    for (int32_t i = 0; i <= ut.num; ++i) {
+        ucht &bar = ut.u[std::size_t(i)];
+        bar.n = i;
+        bar.t = HandPlaceTime(i);
+        bar.w = ChartBarWidth;
+        bar.h = int32_t(RoundHalfEven(double(bar.t) * double(sc)));
+    }
+}
+
+int32_t ChartBarX(int32_t i)
+{
+    return ChartMargin + (ChartBarWidth - 1) * i;
+}
+
+int32_t ChartLoadY(int32_t height, float sc, float t)
+{
+    return height - ChartMargin - int32_t(RoundHalfEven(double(t) * double(sc)));
+}
+
+float TaktLow(float takt, float minus)
+{
+    return float(double(takt) * (1.0 - double(minus) / 100.0));
+}
+
+float TaktHigh(float takt, float plus)
+{
+    return float(double(takt) * (1.0 + double(plus) / 100.0));
+}
+
+QString LoadRatioText(float load, float takt)
+{
+    return FloatToFixed(ZeroF(takt) ? 0.0 : double(load) / double(takt), 7, 2);
+}

@@ -1,0 +1,89 @@
+// What the manual assignment windows compute without their controls: the operation-number, place, kind and
+// machine filters, the rows they let through, the totals, the load ratios and the takt chart's geometry
+// (division of labour).
+#pragma once
+
+#include "dt_root.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+// ---- filters ------------------------------------------------------------------------------------------
+
+// The numbers 0..800 the box "Операции" lets through; an empty box lets every number through.
+struct TNumberFilter {
+    bool all = true;
+    std::bitset<MaxOpers + 1> pass;
+    bool Passes(int32_t number) const;
+};
+// Words cut at blanks and commas: "a-b" lets a..b through (nothing when b < a), any other word its number
+// (0 when it is no number). Numbers above 800 are ignored.
+TNumberFilter ParseNumberFilter(const QString &text);
+
+struct THandFilter {
+    TNumberFilter numbers;
+    bool showall = true;      // the first item of the place list: every place
+    std::vector<bool> places; // places 0..N checked, by place number
+    TFSet HFiltrSet;          // kind boxes FP1..FN1, section boxes FN2..FX2
+    QString SelectMash;       // empty: every machine
+};
+// Every place, kind and section open, every machine, the number box as given.
+void OpenHandFilter(THandFilter &filter, int32_t places, const QString &numbers);
+
+// Whether an operation line passes the place, kind and machine filters and the number filter.
+bool HandOpShown(const Op &line, const THandFilter &filter);
+// The document lines of the grid's rows: the operation lines (OpType 1) that pass, in document order.
+std::vector<int32_t> HandOperRows(const Ops &doc, const THandFilter &filter);
+// Every distinct machine name of the operation lines, sorted.
+QStringList HandMachineNames(const Ops &doc);
+// The largest place named anywhere in the operations' place lists (nom[0..5]).
+int32_t LargestListedPlace(const Ops &doc);
+
+// ---- figures --------------------------------------------------------------------------------------------
+
+// Sums of the totals row: the norm time column and the place time (or, in the older window, worker) column.
+struct THandTotals {
+    float norm = 0;
+    float second = 0;
+};
+
+// One bar of the takt chart: place n, width w (40), height h pixels, load t seconds.
+struct ucht {
+    int32_t n = 0;
+    int32_t w = 40;
+    int32_t h = 0;
+    float t = 0;
+};
+struct uchtime {
+    int32_t num = 0;
+    std::vector<ucht> u; // places 0..num
+};
+
+constexpr int32_t ChartBarWidth = 40;
+constexpr int32_t ChartMargin = 20;
+
+// The load of a place in CurOps. In the divided form every line of a group carries the group's place list, so
+// only a line's own place counts there; otherwise a line counts at each of its places.
+float HandPlaceTime(int32_t place);
+
+// Width the chart needs for places 0..n.
+int32_t ChartNeededWidth(int32_t n);
+// Pixels per second: twice the takt fills the height above the base line; 0 without a takt.
+float ChartScale(int32_t height, float takt);
+// The bars of places 0..n of CurOps at scale sc.
+void BuildTaktChart(uchtime &ut, int32_t n, float sc);
+// Left pixel of bar i.
+int32_t ChartBarX(int32_t i);
+// The y of a load of t seconds on a chart of the given height.
+int32_t ChartLoadY(int32_t height, float sc, float t);
+// The heights marked by the red lines: the takt less minus percent and plus plus percent.
+float TaktLow(float takt, float minus);
+float TaktHigh(float takt, float plus);
+
+// The load ratio of a place against the takt as the small grid shows it (7 wide, 2 decimals; 0 without a
+// takt).
+QString LoadRatioText(float load, float takt);

@@ -1,0 +1,101 @@
+#include "dl_workers.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+void TakeBrigadeGrid(Brgd &brigade, const std::vector<TWorkerRow> &rows)
+{
+    Brgd taken;
+    taken.BrgdNumber = brigade.BrgdNumber;
+    for (const TWorkerRow &row : rows) {
+        const QString tab = row[0].trimmed(), name = row[1].trimmed();
+        if (tab.isEmpty() || name.isEmpty() || taken.NumberWorkers >= MaxBrigadeWorkers)
+            continue;
+        PeopData &worker = taken.Workers[std::size_t(++taken.NumberWorkers)];
+        worker.Tabnum = tab;
+        worker.Name = name;
+        if (!TextToInt(row[2].trimmed(), worker.KvalIf))
+            worker.KvalIf = 0;
+        worker.time = 0;
+    }
+    brigade = taken;
+}
+
+QString FindRepeatedTabnum()
+{
+    QSet<QString> seen;
+    for (int32_t b = 1; b <= std::clamp(BrigadeCount, 0, MaxBrigades); ++b) {
+        const Brgd &brigade = Brigades[std::size_t(b)];
+        for (int32_t i = 1; i <= std::clamp(brigade.NumberWorkers, 0, MaxBrigadeWorkers); ++i) {
+            const QString &tab = brigade.Workers[std::size_t(i)].Tabnum;
+            if (seen.contains(tab))
+                return tab;
+            seen.insert(tab);
+        }
+    }
+    return QString();
+}
+
+bool CheckTabnums()
+{
+    const QString repeated = FindRepeatedTabnum();
+    if (repeated.isEmpty())
+        return true;
+    ShowWarning(TechMsg(QStringLiteral("T754"), QStringLiteral("Табельный номер повторяется: ")) + repeated +
+                QStringLiteral(" ") +
+                TechMsg(QStringLiteral("T755"), QStringLiteral("— запись не выполнена.")));
+    return false;
+}
+
+void SortWorkers(Brgd &brigade, int32_t s, TSortArrows &arrows)
+{
+    if (s < 0 || s > 2)
+        return;
+    const int32_t arrow = arrows[std::size_t(s)] == 0 ? 1 : 0;
+    arrows.fill(-1);
+    arrows[std::size_t(s)] = arrow;
+    const int32_t n = std::clamp(brigade.NumberWorkers, 0, MaxBrigadeWorkers);
+    const auto first = brigade.Workers.begin() + 1, last = first + n;
+    std::stable_sort(first, last, [s](const PeopData &a, const PeopData &b) {
+        if (s == 0)
+            return a.Tabnum < b.Tabnum;
+        if (s == 1)
+            return a.Name < b.Name;
+        return a.time < b.time;
+    });
+    if (arrow == 0)
+        std::reverse(first, last);
+}
+
+int32_t AddBrigade(int32_t number)
+{
+    if (BrigadeCount >= MaxBrigades)
+        return 0;
+    for (int32_t b = 1; b <= BrigadeCount; ++b)
+        if (Brigades[std::size_t(b)].BrgdNumber == number)
+            return 0;
+    Brgd &fresh = Brigades[std::size_t(++BrigadeCount)];
+    fresh = Brgd();
+    fresh.BrgdNumber = number;
+    return BrigadeCount;
+}
+
+bool DeleteBrigade(int32_t b)
+{
+    if (b < 1 || b > std::min(BrigadeCount, MaxBrigades))
+        return false;
+    if (Brigades[std::size_t(b)].NumberWorkers > 0) {
+        ShowWarning(
+            TechMsg(QStringLiteral("T756"), QStringLiteral("В бригаде есть работники; она не удалена.")));
+        return false;
+    }
+    for (int32_t i = b; i < BrigadeCount; ++i)
+        Brigades[std::size_t(i)] = Brigades[std::size_t(i + 1)];
+    Brigades[std::size_t(BrigadeCount)] = Brgd();
+    --BrigadeCount;
+    return true;
+}

@@ -1,0 +1,580 @@
+#include "f_handoper.h"
+
+#include "d_Common.h"
+#include "d_controls.h"
+#include "d_editbox.h"
+#include "d_msg.h"
+#include "dn_globl.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_time.h"
+#include "dt_undo.h"
+#include "f_log1info.h"
+#include "p_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+QString Msg(const char *key, const QString &deflt)
+{
+    return TechMsg(QString::fromLatin1(key), deflt);
+}
+
+// "key text : " when the key has a text, nothing otherwise.
+QString Labelled(const char *key, const QString &deflt)
+{
+    const QString text = Msg(key, deflt);
+    return text.isEmpty() ? QString() : text + u" : "_s;
+}
+
+const QString SectionLetters = u"ПЗMОВФУХ"_s; // the third is the Latin M
+} // namespace
+
+QString HandOperCaption(const Ops &doc)
+{
+    QString caption = Labelled("T1201", u"Модель"_s) + doc.CurMod->dp.cm.name + u" / "_s +
+                      QString::number(doc.CurMod->dp.cloun) + u"   "_s + Labelled("T1202", u"Размер"_s) +
+                      doc.ThrSize.SName + u" "_s;
+    if (!doc.ComComment.isEmpty())
+        caption += u" ("_s + doc.ComComment + u") "_s;
+    return caption;
+}
+
+TTaktChart::TTaktChart(THandOperForm *owner) : QWidget(owner), owner_(owner)
+{
+    setObjectName(u"PaintBox1"_s);
+}
+
+void TTaktChart::paintEvent(QPaintEvent *)
+{
+    QPainter canvas(this);
+    const int32_t w = width(), h = height();
+    canvas.fillRect(rect(), palette().color(QPalette::Button));
+    canvas.setPen(QPen(Qt::black, 2));
+    canvas.drawLine(ChartMargin, 0, ChartMargin, h);
+    canvas.drawLine(0, h - ChartMargin, w, h - ChartMargin);
+    const QFontMetrics metrics(canvas.font());
+    const uchtime &ut = owner_->ut;
+    for (std::size_t i = 0; i < ut.u.size(); ++i) {
+        const ucht &bar = ut.u[i];
+        const int32_t x = ChartBarX(int32_t(i));
+        canvas.setPen(QPen(Qt::blue, 1));
+        canvas.setBrush(Qt::white);
+        canvas.drawRect(x, h - ChartMargin - bar.h, bar.w, bar.h);
+        canvas.setPen(Qt::black);
+        canvas.drawText(QPoint(x + bar.w / 2 - 10, h - ChartMargin - 15), QString::number(bar.n));
+        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()),
+                        FloatToFixed(bar.t, 8, 0).trimmed());
+    }
+    const float takt = owner_->Takt, scale = owner_->sc;
+    const auto mark = [&](float t, const QColor &colour) {
+        const int32_t y = ChartLoadY(h, scale, t);
+        canvas.setPen(QPen(colour, 2));
+        canvas.drawLine(ChartMargin, y, w, y);
+        return y;
+    };
+    const int32_t y = mark(takt, Qt::green);
+    canvas.setPen(Qt::black);
+    canvas.drawText(QPoint(5, y - 2), FloatToFixed(takt, 8, 1).trimmed());
+    mark(TaktLow(takt, owner_->DTaktM), Qt::red);
+    mark(TaktHigh(takt, owner_->DTaktP), Qt::red);
+}
+
+THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owner)
+{
+    setObjectName(name);
+    setWindowTitle(u"Ручной набор операций в задании с синхронизацией по времени"_s);
+    if (ProgFont)
+        CF = *ProgFont;
+
+    const auto edit = [this](const char *objName, int width, bool readOnly = false) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(objName));
+        e->setReadOnly(readOnly);
+        e->setMaximumWidth(width);
+        return e;
+    };
+    const auto button = [this](const char *objName, const QString &text, const char *hintKey = nullptr,
+                               const QString &hint = QString()) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(objName));
+        b->setAutoDefault(false);
+        if (hintKey)
+            b->setToolTip(Msg(hintKey, hint));
+        return b;
+    };
+
+    StringGrid1 = new QTableWidget(this);
+    StringGrid1->setObjectName(u"StringGrid1"_s);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    SetGridFixed(StringGrid1, 1, 0);
+    StringGrid1->setMinimumHeight(120);
+    RatioGrid = new QTableWidget(this);
+    RatioGrid->setObjectName(u"RatioGrid"_s);
+    RatioGrid->setColumnCount(2);
+    RatioGrid->horizontalHeader()->hide();
+    RatioGrid->verticalHeader()->hide();
+    RatioGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RatioGrid->setColumnWidth(0, 40);
+    RatioGrid->setColumnWidth(1, 60);
+    RatioGrid->setFixedWidth(120);
+
+    TaktEdit = edit("TaktEdit", 80, true);
+    NumWrkEdit = edit("NumWrkEdit", 60);
+    MinusEdit = edit("MinusEdit", 50);
+    PlusEdit = edit("PlusEdit", 50);
+    OpersEdit = edit("OpersEdit", 220);
+    PlaceList = new QListWidget(this);
+    PlaceList->setObjectName(u"PlaceList"_s);
+    PlaceList->setMaximumWidth(110);
+    PlaceList->setMinimumHeight(60);
+    MashBox = new QComboBox(this);
+    MashBox->setObjectName(u"MashBox"_s);
+    MashBox->setMinimumContentsLength(14);
+    MashBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (int32_t k = 0; k < 6; ++k) {
+        auto *box = new QCheckBox(GetWorkKindLetter(k + 1), this);
+        box->setObjectName(u"KindBox%1"_s.arg(k + 1));
+        KindBoxes[std::size_t(k)] = box;
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+        // The eighth box keeps the label it was made with.
+        auto *box = new QCheckBox(k == 7 ? u"X"_s : SectionLetters.mid(k, 1), this);
+        box->setObjectName(u"SectionBox%1"_s.arg(k + 1));
+        SectionBoxes[std::size_t(k)] = box;
+    }
+    WarnLabel = new QLabel(this);
+    WarnLabel->setObjectName(u"WarnLabel"_s);
+    WarnLabel->setStyleSheet(u"color: red"_s);
+    WarnLabel->setToolTip(Msg("T1215", u"Номер участка больше числа работников"_s));
+    PaintBox1 = new TTaktChart(this);
+    ChartBox = new QScrollArea(this);
+    ChartBox->setObjectName(u"ChartBox"_s);
+    ChartBox->setWidget(PaintBox1);
+    ChartBox->setWidgetResizable(false);
+    ChartBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChartBox->setMinimumHeight(150);
+
+    ResetBtn = button("ResetBtn", Msg("T1226", u"Сбросить фильтры"_s), "T1226", u"Сбросить фильтры"_s);
+    ClearBtn = button("ClearBtn", Msg("T1214", u"Очистка участков"_s), "T1214", u"Очистка участков"_s);
+    UndoBtn = button("UndoBtn", u"<"_s, "T1216", u"Шаг назад"_s);
+    RedoBtn = button("RedoBtn", u">"_s, "T1217", u"Шаг вперед"_s);
+    FontBtn = button("FontBtn", Msg("T1221", u"Шрифт"_s));
+    InfoBtn = button("InfoBtn", Msg("T1218", u"Информация"_s));
+    OKBtn = button("OKBtn", Msg("T9408", u"OK"_s));
+    CancelBtn = button("CancelBtn", Msg("T9409", u"Отмена"_s));
+
+    auto *figures = new QHBoxLayout;
+    figures->addWidget(new QLabel(Msg("T1211", u"Такт процесса"_s), this));
+    figures->addWidget(TaktEdit);
+    figures->addWidget(new QLabel(u"-"_s, this));
+    figures->addWidget(MinusEdit);
+    figures->addWidget(new QLabel(u"+"_s, this));
+    figures->addWidget(PlusEdit);
+    figures->addWidget(new QLabel(Msg("T1212", u"Число работников"_s), this));
+    figures->addWidget(NumWrkEdit);
+    figures->addWidget(WarnLabel, 1);
+
+    auto *filters = new QGridLayout;
+    filters->addWidget(new QLabel(Msg("T1222", u" Фильтры "_s), this), 0, 0);
+    filters->addWidget(new QLabel(Msg("T1225", u"Операции (eg 1, 3 10-15)"_s), this), 0, 1);
+    filters->addWidget(OpersEdit, 0, 2);
+    filters->addWidget(MashBox, 0, 3);
+    filters->addWidget(ResetBtn, 0, 4);
+    auto *kindRow = new QHBoxLayout;
+    kindRow->addWidget(new QLabel(Msg("T1223", u"Виды работ"_s), this));
+    for (QCheckBox *box : KindBoxes)
+        kindRow->addWidget(box);
+    kindRow->addSpacing(16);
+    kindRow->addWidget(new QLabel(Msg("T1224", u"Секции"_s), this));
+    for (QCheckBox *box : SectionBoxes)
+        kindRow->addWidget(box);
+    kindRow->addStretch();
+    filters->addLayout(kindRow, 1, 0, 1, 5);
+
+    auto *places = new QVBoxLayout;
+    places->addWidget(new QLabel(Msg("T1213", u"Участки"_s), this));
+    places->addWidget(PlaceList, 1);
+    auto *upper = new QHBoxLayout;
+    upper->addWidget(StringGrid1, 1);
+    upper->addLayout(places);
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(ChartBox, 1);
+    lower->addWidget(RatioGrid);
+
+    buttons_ = new QHBoxLayout;
+    for (QPushButton *b : {ClearBtn, UndoBtn, RedoBtn, FontBtn, InfoBtn})
+        buttons_->addWidget(b);
+    buttons_->addStretch();
+    buttons_->addWidget(OKBtn);
+    buttons_->addWidget(CancelBtn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(figures);
+    layout->addLayout(filters);
+    layout->addLayout(upper, 3);
+    layout->addLayout(lower, 2);
+    layout->addLayout(buttons_);
+    resize(1100, 680);
+
+    connect(PlaceList, &QListWidget::itemChanged, this, &THandOperForm::PlaceItemChanged);
+    connect(MashBox, &QComboBox::activated, this, &THandOperForm::MachineChosen);
+    for (QCheckBox *box : KindBoxes)
+        connect(box, &QCheckBox::toggled, this, &THandOperForm::KindBoxToggled);
+    for (QCheckBox *box : SectionBoxes)
+        connect(box, &QCheckBox::toggled, this, &THandOperForm::KindBoxToggled);
+    connect(OpersEdit, &QLineEdit::textChanged, this, [this] {
+        if (!filling_)
+            RefreshOperGrid();
+    });
+    connect(NumWrkEdit, &QLineEdit::editingFinished, this, &THandOperForm::WorkersEdited);
+    connect(MinusEdit, &QLineEdit::editingFinished, this, [this] {
+        TakeTolerance(MinusEdit, DTaktM);
+        PaintBox1->update();
+    });
+    connect(PlusEdit, &QLineEdit::editingFinished, this, [this] {
+        TakeTolerance(PlusEdit, DTaktP);
+        PaintBox1->update();
+    });
+    connect(StringGrid1, &QTableWidget::cellChanged, this, [this](int row, int col) {
+        if (!filling_)
+            CellEdited(row, col);
+    });
+    connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (!filling_)
+            RowSelected(row);
+    });
+    connect(ResetBtn, &QPushButton::clicked, this, &THandOperForm::ResetFiltersClick);
+    connect(ClearBtn, &QPushButton::clicked, this, &THandOperForm::ClearPlacesClick);
+    connect(UndoBtn, &QPushButton::clicked, this, [this] { StepUndo(-1); });
+    connect(RedoBtn, &QPushButton::clicked, this, [this] { StepUndo(1); });
+    connect(FontBtn, &QPushButton::clicked, this, &THandOperForm::FontClick);
+    connect(InfoBtn, &QPushButton::clicked, this, &THandOperForm::InfoClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &THandOperForm::reject);
+}
+
+THandOperForm::~THandOperForm() = default;
+
+void THandOperForm::reject()
+{
+    done(2);
+}
+
+void THandOperForm::SetCell(int32_t col, int32_t row, const QString &text, bool editable)
+{
+    SetGridCell(StringGrid1, col, row, text);
+    if (QTableWidgetItem *item = StringGrid1->item(row, col)) {
+        const Qt::ItemFlags flags = item->flags();
+        item->setFlags(editable ? flags | Qt::ItemIsEditable : flags & ~Qt::ItemIsEditable);
+    }
+}
+
+void THandOperForm::StartShowing()
+{
+    filling_ = true;
+    setWindowTitle(HandOperCaption(*CurOps));
+    undo = std::make_unique<TOperUndo>(*CurOps);
+    undo->InitUndo();
+    ReadFontSettings(u"TechGridFont"_s, CF);
+    StringGrid1->setFont(CF.ToQFont());
+    DTaktM = ClampF(RegIni->ReadFloat(u"Technolog"_s, u"Takt-"_s, 10), 0, 99);
+    DTaktP = ClampF(RegIni->ReadFloat(u"Technolog"_s, u"Takt+"_s, 10), 0, 99);
+    CurOps->NormaNumWorkers = ClampI(CurOps->NormaNumWorkers, 1, MaxPlace);
+    NumWrkEdit->setText(QString::number(CurOps->NormaNumWorkers));
+    ShowTolerances();
+    SetupColumns();
+    filling_ = false;
+    RebuildPlaceFilters();
+    RefreshOperGrid();
+    PushUndo();
+}
+
+void THandOperForm::hideEvent(QHideEvent *event)
+{
+    if (undo)
+        undo->FinUndo();
+    if (info_)
+        info_->close();
+    QDialog::hideEvent(event);
+}
+
+void THandOperForm::ShowTolerances()
+{
+    MinusEdit->setText(FloatToFixed(DTaktM, 4, 0));
+    PlusEdit->setText(FloatToFixed(DTaktP, 4, 0));
+}
+
+bool THandOperForm::TakeTolerance(QLineEdit *box, float &value)
+{
+    value = float(EditIntClamped(box, 0, 99));
+    box->setText(FloatToFixed(value, 4, 0));
+    return true;
+}
+
+THandFilter THandOperForm::Filter() const
+{
+    THandFilter filter;
+    filter.numbers = ParseNumberFilter(OpersEdit->text());
+    filter.showall = PlaceList->count() > 0 && PlaceList->item(0)->checkState() == Qt::Checked;
+    filter.places.assign(std::size_t(std::max(PlaceList->count() - 1, 0)), false);
+    for (int32_t i = 1; i < PlaceList->count(); ++i)
+        filter.places[std::size_t(i - 1)] = PlaceList->item(i)->checkState() == Qt::Checked;
+    filter.HFiltrSet = HFiltrSet;
+    filter.SelectMash = SelectMash;
+    return filter;
+}
+
+int32_t THandOperForm::RowLine(int32_t row) const
+{
+    return row >= 1 && row <= int32_t(rows_.size()) ? rows_[std::size_t(row - 1)] : 0;
+}
+
+void THandOperForm::RefreshOperGrid()
+{
+    const bool was = filling_;
+    filling_ = true;
+    rows_ = HandOperRows(*CurOps, Filter());
+    // Rows are made anew: no row stays selected.
+    StringGrid1->setCurrentItem(nullptr);
+    StringGrid1->setRowCount(int32_t(rows_.size()) + 2);
+    for (int32_t r = 0; r < int32_t(rows_.size()); ++r)
+        FillRow(r + 1, rows_[std::size_t(r)]);
+    for (int32_t c = 0; c < StringGrid1->columnCount(); ++c)
+        SetCell(c, int32_t(rows_.size()) + 1, QString());
+    filling_ = was;
+    RowSelected(-1);
+    UpdateTotals();
+}
+
+void THandOperForm::UpdateTotals()
+{
+    const bool was = filling_;
+    filling_ = true;
+    Takt = CalcTechTakt();
+    TaktEdit->setText(FloatToFixed(Takt, 8, 1).trimmed());
+    THandTotals sums;
+    for (int32_t line : rows_) {
+        const THandTotals row = RowTotals(line);
+        sums.norm += row.norm;
+        sums.second += row.second;
+    }
+    const int32_t last = int32_t(rows_.size()) + 1;
+    SetCell(3, last, FormatTimeMain(sums.norm));
+    SetCell(4, last, FormatTimeMain(sums.second));
+    filling_ = was;
+    FillRatios();
+    ScaleChart();
+}
+
+void THandOperForm::ScaleChart()
+{
+    const int32_t n = CurOps->NormaNumWorkers;
+    QSize box = ChartBox->viewport()->size();
+    const int32_t needed = ChartNeededWidth(n);
+    if (needed > box.width())
+        box = QSize(needed, box.height() - ChartBox->horizontalScrollBar()->sizeHint().height());
+    PaintBox1->resize(box);
+    sc = ChartScale(box.height(), Takt);
+    BuildTaktChart(ut, n, sc);
+    PaintBox1->update();
+}
+
+void THandOperForm::FillRatios()
+{
+    const int32_t n = CurOps->NormaNumWorkers;
+    const int32_t rows = std::max(1, n);
+    RatioGrid->setRowCount(rows);
+    for (int32_t i = 1; i <= rows; ++i) {
+        SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
+        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? HandPlaceTime(i) : 0, Takt));
+    }
+}
+
+void THandOperForm::ShowWarning()
+{
+    const int32_t largest = LargestListedPlace(*CurOps);
+    WarnLabel->setText(largest > CurOps->NormaNumWorkers
+                           ? Msg("T1200", u"Номер участка больше числа работников"_s) + u" : "_s +
+                                 QString::number(largest)
+                           : QString());
+}
+
+void THandOperForm::CheckAllBoxes()
+{
+    HFiltrSet.reset();
+    for (auto f = std::size_t(TFiltr::FP1); f <= std::size_t(TFiltr::FN1); ++f)
+        HFiltrSet.set(f);
+    for (auto f = std::size_t(TFiltr::FN2); f <= std::size_t(TFiltr::FX2); ++f)
+        HFiltrSet.set(f);
+    for (QCheckBox *box : KindBoxes)
+        box->setChecked(true);
+    for (QCheckBox *box : SectionBoxes)
+        box->setChecked(true);
+}
+
+void THandOperForm::RebuildPlaceFilters()
+{
+    const bool was = filling_;
+    filling_ = true;
+    MashBox->clear();
+    MashBox->addItem(u"  --"_s + Msg("T1199", u"Все машины"_s) + u"--"_s);
+    MashBox->addItems(HandMachineNames(*CurOps));
+    const int32_t found = SelectMash.isEmpty() ? 0 : MashBox->findText(SelectMash, Qt::MatchExactly);
+    MashBox->setCurrentIndex(std::max(found, 0));
+    PlaceList->clear();
+    const auto addItem = [this](const QString &text, bool on) {
+        auto *item = new QListWidgetItem(text, PlaceList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    };
+    addItem(Msg("T1198", u"Все"_s), true);
+    for (int32_t p = 0; p <= CurOps->NormaNumWorkers; ++p)
+        addItem(QString::number(p), false);
+    showall = true;
+    CheckAllBoxes();
+    filling_ = was;
+    FillRatios();
+    ShowWarning();
+}
+
+void THandOperForm::PlaceItemChanged(QListWidgetItem *item)
+{
+    if (filling_)
+        return;
+    filling_ = true;
+    const int32_t index = PlaceList->row(item);
+    if (index == 0 && item->checkState() == Qt::Checked) {
+        for (int32_t i = 1; i < PlaceList->count(); ++i)
+            PlaceList->item(i)->setCheckState(Qt::Unchecked);
+    } else if (index > 0 && item->checkState() == Qt::Checked) {
+        PlaceList->item(0)->setCheckState(Qt::Unchecked);
+    }
+    showall = PlaceList->item(0)->checkState() == Qt::Checked;
+    SelectMash.clear();
+    MashBox->setCurrentIndex(0);
+    filling_ = false;
+    RefreshOperGrid();
+}
+
+void THandOperForm::MachineChosen(int index)
+{
+    const QString machine = index > 0 ? MashBox->itemText(index) : QString();
+    SelectMash = machine;
+    RebuildPlaceFilters();
+    RefreshOperGrid();
+}
+
+void THandOperForm::KindBoxToggled()
+{
+    if (filling_)
+        return;
+    for (std::size_t k = 0; k < 6; ++k)
+        HFiltrSet[std::size_t(TFiltr::FP1) + k] = KindBoxes[k]->isChecked();
+    for (std::size_t k = 0; k < 8; ++k)
+        HFiltrSet[std::size_t(TFiltr::FN2) + k] = SectionBoxes[k]->isChecked();
+    RefreshOperGrid();
+}
+
+void THandOperForm::ResetFiltersClick()
+{
+    filling_ = true;
+    OpersEdit->clear();
+    SelectMash.clear();
+    filling_ = false;
+    RebuildPlaceFilters();
+    RefreshOperGrid();
+}
+
+void THandOperForm::WorkersEdited()
+{
+    const int32_t workers = EditIntClamped(NumWrkEdit, 1, MaxPlace);
+    if (workers == CurOps->NormaNumWorkers)
+        return;
+    CurOps->NormaNumWorkers = workers;
+    RebuildPlaceFilters();
+    RefreshOperGrid();
+    PushUndo();
+}
+
+void THandOperForm::ClearPlacesClick()
+{
+    if (AskYesNo(Msg("T1203", u"Очистить участки всех операций?"_s), true) != 0)
+        return;
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
+        Op &line = CurOps->o.Edit(i);
+        line.OpNPart = 0;
+        for (int32_t k = 0; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+            line.OPUCh.nom[std::size_t(k)] = 0;
+        line.OpNumWrk = 1;
+    }
+    RebuildPlaceFilters();
+    RefreshOperGrid();
+    PushUndo();
+}
+
+void THandOperForm::PushUndo()
+{
+    if (undo)
+        undo->PlusUndo();
+    UpdateUndoButtons();
+}
+
+void THandOperForm::StepUndo(int32_t n)
+{
+    if (!undo)
+        return;
+    undo->Undo(n);
+    filling_ = true;
+    NumWrkEdit->setText(QString::number(CurOps->NormaNumWorkers));
+    filling_ = false;
+    RebuildPlaceFilters();
+    RefreshOperGrid();
+    UpdateUndoButtons();
+}
+
+void THandOperForm::UpdateUndoButtons()
+{
+    UndoBtn->setEnabled(undo && undo->Cundo > 0);
+    RedoBtn->setEnabled(undo && undo->Cundo >= 0 && undo->Cundo < undo->RightUndo);
+}
+
+void THandOperForm::FontClick()
+{
+    QFont font = CF.ToQFont();
+    if (!DialogService().FontDialog(font))
+        return;
+    CF = TFont::FromQFont(font);
+    WriteFontSettings(u"TechGridFont"_s, CF);
+    StringGrid1->setFont(font);
+    StringGrid1->viewport()->update();
+}
+
+void THandOperForm::InfoClick()
+{
+    TLog1InfoDialog &chart = Log1InfoDialog(this);
+    info_ = &chart;
+    chart.move(frameGeometry().topRight());
+    chart.show();
+    chart.raise();
+    chart.activateWindow();
+}

@@ -1,0 +1,137 @@
+// The part both manual assignment windows share: the filters, the takt and its tolerance, the totals, the
+// load ratios, the takt chart, the clearing of places and the window's own undo (division of labour).
+#pragma once
+
+#include "d_regini.h"
+#include "dl_handoper.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QHBoxLayout;
+class TLog1InfoDialog;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QScrollArea;
+class QTableWidget;
+class QTableWidgetItem;
+class TOperUndo;
+class THandOperForm;
+
+// The paint box of the takt chart: bars of the place loads with the takt and its tolerance.
+class TTaktChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TTaktChart(THandOperForm *owner);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    THandOperForm *owner_;
+};
+
+class THandOperForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit THandOperForm(QWidget *owner, const QString &name);
+    ~THandOperForm() override;
+
+    std::unique_ptr<TOperUndo> undo;
+    bool showall = true;
+    QString SelectMash;
+    uchtime ut;
+    float sc = 0;
+    float Takt = 0;
+    float DTaktM = 10;
+    float DTaktP = 10;
+    TFSet HFiltrSet;
+    TFont CF;
+
+    QTableWidget *StringGrid1 = nullptr; // the operations
+    QTableWidget *RatioGrid = nullptr;   // the load ratios
+    QLineEdit *TaktEdit = nullptr;       // "Такт процесса"
+    QLineEdit *NumWrkEdit = nullptr;     // "Число работников"
+    QLineEdit *MinusEdit = nullptr;      // "-"
+    QLineEdit *PlusEdit = nullptr;       // "+"
+    QLineEdit *OpersEdit = nullptr;      // "Операции (eg 1, 3 10-15)"
+    QListWidget *PlaceList = nullptr;    // "Участки"
+    QComboBox *MashBox = nullptr;
+    std::array<QCheckBox *, 6> KindBoxes{};
+    std::array<QCheckBox *, 8> SectionBoxes{};
+    QLabel *WarnLabel = nullptr;
+    QScrollArea *ChartBox = nullptr;
+    TTaktChart *PaintBox1 = nullptr;
+    QPushButton *ResetBtn = nullptr; // "Сбросить фильтры"
+    QPushButton *ClearBtn = nullptr; // "Очистка"
+    QPushButton *UndoBtn = nullptr;  // "Шаг назад"
+    QPushButton *RedoBtn = nullptr;  // "Шаг вперед"
+    QPushButton *FontBtn = nullptr;
+    QPushButton *InfoBtn = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+    // The only way rows are made: the grid from the document through the filters, then the figures.
+    void RefreshOperGrid();
+    // The takt, the totals row, the load ratios and the chart.
+    void UpdateTotals();
+    // Machine list, place list, load ratios and the warning from the document; every kind and section box
+    // checked.
+    void RebuildPlaceFilters();
+    // The chart fitted to its box and its bars from the document.
+    void ScaleChart();
+    // The filters as the controls hold them.
+    THandFilter Filter() const;
+    // The document line a grid row stands for, 0 for the heading and totals rows.
+    int32_t RowLine(int32_t row) const;
+    void PushUndo();
+    void StepUndo(int32_t n);
+    void ClearPlacesClick();
+    void ResetFiltersClick();
+    void FontClick();
+    void InfoClick();
+    void reject() override;
+
+protected:
+    // What a window shows in its columns, and its totals.
+    virtual void SetupColumns() = 0;
+    virtual void FillRow(int32_t row, int32_t line) = 0;
+    virtual THandTotals RowTotals(int32_t line) const = 0;
+    virtual void CellEdited(int32_t row, int32_t col) = 0;
+    virtual void RowSelected(int32_t /*row*/) {}
+    virtual bool TakeTolerance(QLineEdit *box, float &value);
+
+    // The common part of showing: caption, undo, boxes, filters, rows and chart.
+    void StartShowing();
+    void hideEvent(QHideEvent *event) override;
+    void SetCell(int32_t col, int32_t row, const QString &text, bool editable = false);
+    void ShowTolerances();
+    void UpdateUndoButtons();
+    // Rows must not answer as edits while the window fills them.
+    bool filling_ = false;
+    QHBoxLayout *buttons_ = nullptr; // the bottom row, which a window adds its own buttons to
+
+private:
+    void PlaceItemChanged(QListWidgetItem *item);
+    void MachineChosen(int index);
+    void KindBoxToggled();
+    void WorkersEdited();
+    void FillRatios();
+    void ShowWarning();
+    void CheckAllBoxes();
+    std::vector<int32_t> rows_;
+    QPointer<TLog1InfoDialog> info_;
+};
+
+// The window's caption for the open technology: T1201 : model / technology, T1202 : size (comment).
+QString HandOperCaption(const Ops &doc);

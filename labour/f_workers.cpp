@@ -1,0 +1,244 @@
+#include "f_workers.h"
+
+#include "d_Common.h"
+#include "d_controls.h"
+#include "d_msg.h"
+#include "dt_techset.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+QPointer<TWorkers> instance;
+
+QString Msg(const char *key, const QString &deflt)
+{
+    return TechMsg(QString::fromLatin1(key), deflt);
+}
+} // namespace
+
+TWorkers &WorkersDialog(QWidget *owner)
+{
+    if (!instance)
+        instance = new TWorkers(owner);
+    return *instance;
+}
+
+TWorkers::TWorkers(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(u"Workers"_s);
+    setWindowTitle(u"Работники"_s);
+    const auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BrigadeBox = new QComboBox(this);
+    BrigadeBox->setObjectName(u"BrigadeBox"_s);
+    BrigadeBox->setEditable(true);
+    BrigadeBox->setInsertPolicy(QComboBox::NoInsert);
+    StringGrid1 = new QTableWidget(MaxBrigadeWorkers + 1, 3, this);
+    StringGrid1->setObjectName(u"StringGrid1"_s);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    SetGridFixed(StringGrid1, 1, 0);
+    StringGrid1->setColumnWidth(0, 107);
+    StringGrid1->setColumnWidth(1, 372);
+    StringGrid1->setColumnWidth(2, 64);
+    StringGrid1->setMinimumHeight(150);
+    SortBtns[0] = button("SortTabBtn", QString());
+    SortBtns[1] = button("SortNameBtn", QString());
+    SortBtns[0]->setFixedWidth(110);
+    SortBtns[1]->setFixedWidth(440);
+    NewBtn = button("NewBtn", Msg("T762", u"Новая"_s));
+    DeleteBtn = button("DeleteBtn", Msg("T765", u"Удалить"_s));
+    SaveBtn = button("SaveBtn", Msg("T764", u"Запись"_s));
+    OKBtn = button("OKBtn", u"OK"_s);
+    CancelBtn = button("CancelBtn", Msg("T763", u"Отмена"_s));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(Msg("T761", u"Бригада"_s), this));
+    top->addWidget(BrigadeBox);
+    top->addWidget(NewBtn);
+    top->addWidget(DeleteBtn);
+    top->addStretch();
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(0);
+    bar->addWidget(SortBtns[0]);
+    bar->addWidget(SortBtns[1]);
+    bar->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SaveBtn);
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(bar);
+    layout->addWidget(StringGrid1, 1);
+    layout->addLayout(buttons);
+    resize(620, 560);
+
+    connect(BrigadeBox, &QComboBox::activated, this, &TWorkers::BrigadeChosen);
+    connect(StringGrid1, &QTableWidget::cellChanged, this, [this](int row) {
+        if (!filling_ && row > 0)
+            ch = true;
+    });
+    connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        // The heading row shows the stored brigade again; edits not taken are dropped.
+        if (row == 0 && cbrg > 0)
+            ShowBrigade(cbrg, col == 0 ? 0 : 1);
+    });
+    for (int32_t s = 0; s < 2; ++s)
+        connect(SortBtns[std::size_t(s)], &QPushButton::clicked, this, [this, s] { SortClick(s); });
+    connect(NewBtn, &QPushButton::clicked, this, &TWorkers::NewClick);
+    connect(DeleteBtn, &QPushButton::clicked, this, &TWorkers::DeleteClick);
+    connect(SaveBtn, &QPushButton::clicked, this, [this] {
+        if (SaveWorkersClick() && cbrg > 0)
+            ShowBrigade(cbrg, -1);
+    });
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        if (SaveWorkersClick())
+            done(1);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, &TWorkers::reject);
+}
+
+void TWorkers::reject()
+{
+    done(2);
+}
+
+void TWorkers::showEvent(QShowEvent *event)
+{
+    Activate();
+    QDialog::showEvent(event);
+}
+
+void TWorkers::Activate()
+{
+    setWindowTitle(Msg("T760", u"Работники"_s));
+    LoadWorkers();
+    FillBrigadeList();
+    cbrg = 0;
+    ShowBrigade(0, -1);
+    ch = false;
+}
+
+void TWorkers::FillBrigadeList()
+{
+    BrigadeBox->clear();
+    for (int32_t b = 1; b <= BrigadeCount; ++b)
+        BrigadeBox->addItem(QString::number(Brigades[std::size_t(b)].BrgdNumber));
+    BrigadeBox->setCurrentIndex(-1);
+    BrigadeBox->setEditText(QString());
+}
+
+void TWorkers::SetArrows()
+{
+    const std::array<QString, 2> names{Msg("T750", u"Таб. N"_s), Msg("T751", u"Фамилия И.О."_s)};
+    for (std::size_t s = 0; s < 2; ++s)
+        SortBtns[s]->setText(names[s] + (arrows[s] == 0 ? u" ▼"_s : arrows[s] == 1 ? u" ▲"_s : QString()));
+}
+
+void TWorkers::ShowBrigade(int32_t b, int32_t s)
+{
+    filling_ = true;
+    StringGrid1->clearContents();
+    SetGridCell(StringGrid1, 0, 0, Msg("T750", u"Таб. N"_s));
+    SetGridCell(StringGrid1, 1, 0, Msg("T751", u"Фамилия И.О."_s));
+    SetGridCell(StringGrid1, 2, 0, Msg("T752", u"Разряд"_s));
+    const bool shown = b >= 1 && b <= BrigadeCount;
+    if (shown && s >= 0) {
+        SortWorkers(Brigades[std::size_t(b)], s, arrows);
+        cindx = uint8_t(s);
+    }
+    if (shown) {
+        const Brgd &brigade = Brigades[std::size_t(b)];
+        for (int32_t i = 1; i <= brigade.NumberWorkers; ++i) {
+            const PeopData &w = brigade.Workers[std::size_t(i)];
+            SetGridCell(StringGrid1, 0, i, w.Tabnum);
+            SetGridCell(StringGrid1, 1, i, w.Name);
+            SetGridCell(StringGrid1, 2, i, QString::number(w.KvalIf));
+        }
+    }
+    StringGrid1->setVisible(shown);
+    for (QPushButton *bar : SortBtns)
+        bar->setVisible(shown);
+    SetArrows();
+    filling_ = false;
+}
+
+void TWorkers::TakeGrid()
+{
+    if (cbrg < 1 || cbrg > BrigadeCount)
+        return;
+    std::vector<TWorkerRow> rows;
+    for (int32_t r = 1; r <= MaxBrigadeWorkers; ++r)
+        rows.push_back(
+            {GridCell(StringGrid1, 0, r), GridCell(StringGrid1, 1, r), GridCell(StringGrid1, 2, r)});
+    TakeBrigadeGrid(Brigades[std::size_t(cbrg)], rows);
+}
+
+bool TWorkers::SaveWorkersClick()
+{
+    if (StringGrid1->isHidden())
+        return true;
+    TakeGrid();
+    if (!CheckTabnums() || !SaveWorkers())
+        return false;
+    ch = false;
+    return true;
+}
+
+void TWorkers::BrigadeChosen(int index)
+{
+    if (ch && AskYesNo(Msg("T753", u"Записать изменения?"_s), false) == 0)
+        SaveWorkersClick();
+    ch = false;
+    cbrg = index + 1;
+    ShowBrigade(cbrg, cindx);
+}
+
+void TWorkers::SortClick(int32_t s)
+{
+    TakeGrid();
+    ShowBrigade(cbrg, s);
+}
+
+void TWorkers::NewClick()
+{
+    const QString text = BrigadeBox->currentText().trimmed();
+    if (text.isEmpty())
+        return;
+    int32_t number = 0;
+    if (!TextToInt(text, number))
+        number = 0;
+    const int32_t b = AddBrigade(number);
+    if (b == 0)
+        return;
+    BrigadeBox->addItem(QString::number(number));
+    BrigadeBox->setCurrentIndex(b - 1);
+    cbrg = b;
+    ShowBrigade(cbrg, -1);
+}
+
+void TWorkers::DeleteClick()
+{
+    TakeGrid();
+    if (!DeleteBrigade(cbrg))
+        return;
+    if (SaveWorkers())
+        Activate();
+}

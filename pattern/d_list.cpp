@@ -1,0 +1,137 @@
+#include "d_list.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "d_unicod.h"
+#include "p_codepage.h"
+#include "p_dialogs.h"
+#include "p_path.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+const QString MarksSection = QStringLiteral("quorin marks list");
+const QString ListsSection = QStringLiteral("lists");
+
+bool ReadListFile(const QString &path, QStringList &items)
+{
+    QFile file(ResolveCase(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringList lines;
+    const QByteArray bytes = file.readAll();
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << FromAnsi(line);
+    }
+    // The last line end leaves an empty piece behind it, which is no item.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    items = lines;
+    return true;
+}
+
+bool WriteListFile(const QString &path, const QStringList &items)
+{
+    TTextWriter text;
+    for (const QString &item : items)
+        text.StrLn(item);
+    return text.Save(path);
+}
+
+} // namespace
+
+void TList::InitList()
+{
+    filename.clear();
+    clear();
+    append(QString::fromUtf16(UnknownListItem));
+}
+
+void TList::LoadList(const QString &lst, bool empty)
+{
+    InitList();
+    if (empty)
+        clear();
+    filename = lst;
+    if (IsBlank(lst) || QFileInfo(lst).fileName().isEmpty() || !QFileInfo::exists(ResolveCase(lst)))
+        return;
+    QStringList items;
+    if (ReadListFile(lst, items)) {
+        clear();
+        append(items);
+    }
+}
+
+void TList::AssignF(const TList &l)
+{
+    QStringList::operator=(l);
+    filename = l.filename;
+}
+
+void TList::SaveList(const QString &lst)
+{
+    if (IsBlank(lst))
+        return;
+    filename = lst;
+    if (!isEmpty())
+        WriteListFile(lst, *this);
+}
+
+QString MakeListFileFilter(const QString &extension)
+{
+    return PatternMsg(QStringLiteral("LST03")) + QStringLiteral(" (*.") + extension + QStringLiteral(")|*.") +
+           extension + QStringLiteral("|") + PatternMsg(QStringLiteral("LST04"));
+}
+
+namespace
+{
+
+bool AskMarksListFile(bool save, QString &path)
+{
+    TFileDialogRequest request;
+    request.save = save;
+    request.defaultExt = QStringLiteral("lst");
+    request.filter = MakeListFileFilter(request.defaultExt);
+    const QString start =
+        RegIni ? RegIni->ReadString(MarksSection, QStringLiteral("file"), QString()) : QString();
+    request.fileName = start;
+    request.initialDir = QFileInfo(start).path();
+    request.mustExist = !save;
+    request.confirmOverwrite = save;
+    if (!DialogService().FileDialog(request, path))
+        return false;
+    if (RegIni)
+        RegIni->WriteString(MarksSection, QStringLiteral("file"), path);
+    return true;
+}
+
+} // namespace
+
+bool LoadMarksListByDialog(QStringList &strings)
+{
+    QString path;
+    if (!AskMarksListFile(false, path))
+        return false;
+    return ReadListFile(path, strings);
+}
+
+bool SaveMarksListByDialog(const QStringList &strings)
+{
+    QString path;
+    if (!AskMarksListFile(true, path))
+        return false;
+    return WriteListFile(path, strings);
+}
+
+void LoadListRememberDir(TList &list, const QString &name)
+{
+    list.LoadList(name, false);
+    if (RegIni)
+        RegIni->WriteString(ListsSection, QStringLiteral("initialdir"), QFileInfo(name).absolutePath());
+}

@@ -1,0 +1,33 @@
+// Named lists of text lines kept in list files, and the dialogs that load and save them (pattern model
+// store).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The items a list holds when no file gave it any.
+inline constexpr char16_t UnknownListItem[] = u"Unknown type";
+
+class TList : public QStringList
+{
+public:
+    QString filename;
+
+    void InitList();
+    // A blank name, a name without a file part or a missing file leaves the single "Unknown type" item (no
+    // item at all with empty).
+    void LoadList(const QString &lst, bool empty);
+    void AssignF(const TList &l);
+    // An empty list leaves any file as it is; the name is still recorded.
+    void SaveList(const QString &lst);
+};
+
+QString MakeListFileFilter(const QString &extension);
+// The marks list: default extension "lst", the last file remembered in the settings. False when cancelled
+// (or, on saving, when the file could not be written).
+bool LoadMarksListByDialog(QStringList &strings);
+bool SaveMarksListByDialog(const QStringList &strings);
+// LoadList without emptying; the file's folder becomes the start folder of the list dialogs.
+void LoadListRememberDir(TList &list, const QString &name);

@@ -1,0 +1,328 @@
+#include "YarnListDBDlg.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "dncolor.h"
+#include "dt_mashdb.h"
+#include "dt_windows.h"
+#include "p_dialogs.h"
+#include "te_dlgbody.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace
+{
+QString T(const char *key, const char16_t *deflt)
+{
+    return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
+}
+
+QPointer<TYarnListDBDlg> yarnDialog;
+
+int32_t Count(const Threads &threads)
+{
+    return ClampI(threads.NumYarnData, 0, MaxThreadsInList);
+}
+} // namespace
+
+TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_unique<Threads>())
+{
+    setObjectName(QStringLiteral("YarnListDBDlg"));
+    setWindowTitle(T("T9561", u"Пряжи / Нити"));
+    const auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    const auto named = [](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    FileLabel = named(new QLabel, "FileLabel");
+    FileBtn = button("FileBtn", T("T9566", u"..."));
+    TexList = named(new QListWidget, "TexList");
+    TexEdit = named(new QLineEdit, "TexEdit");
+    WeightEdit = named(new QLineEdit, "WeightEdit");
+    NamexEdit = named(new QLineEdit, "NamexEdit");
+    UpEdit = named(new QLineEdit, "UpEdit");
+    DownEdit = named(new QLineEdit, "DownEdit");
+    ColorCombo = named(new QComboBox, "ColorCombo");
+    ColorCombo->setEditable(true);
+    ColorSwatch = named(new QLabel, "ColorSwatch");
+    ColorSwatch->setFixedSize(48, 20);
+    ColorSwatch->setAutoFillBackground(true);
+    ColorValueLabel = named(new QLabel, "ColorValueLabel");
+    ColorFileLabel = named(new QLabel, "ColorFileLabel");
+    ColorBtn = button("ColorBtn", T("T9563", u"Выбрать цвет"));
+    ColorTableBtn = button("ColorTableBtn", T("T9564", u"Таблица цветов"));
+    DeleteBtn = button("DeleteBtn", T("T887", u"Удалить"));
+    AddBtn = button("AddBtn", T("T888", u"Добавить"));
+    OKBtn = button("OKBtn", T("T9565", u"OK"));
+    CancelBtn = button("CancelBtn", T("T886", u"Отмена"));
+
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(FileLabel, 1);
+    fileRow->addWidget(FileBtn);
+    grid->addLayout(fileRow, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(T("T883", u"Текс")), 1, 0);
+    grid->addWidget(TexList, 2, 0, 2, 1);
+
+    auto *yarnBox = new QGroupBox(T("T881", u"Пряжа / Нить"));
+    auto *fields = new QGridLayout(yarnBox);
+    auto *namexLabel = new QLabel(T("T882", u"Наименование"));
+    fields->addWidget(namexLabel, 0, 0);
+    fields->addWidget(NamexEdit, 0, 1, 1, 3);
+    fields->addWidget(new QLabel(T("T890", u"Наименование")), 1, 0);
+    fields->addWidget(TexEdit, 1, 1, 1, 3);
+    fields->addWidget(new QLabel(T("T884", u"Вес 1 км г")), 2, 0);
+    fields->addWidget(WeightEdit, 2, 1);
+    auto *numberLabel = new QLabel(T("T885", u"Номер нити"));
+    auto *slash = new QLabel(QStringLiteral("/"));
+    fields->addWidget(numberLabel, 3, 0);
+    fields->addWidget(UpEdit, 3, 1);
+    fields->addWidget(slash, 3, 2);
+    fields->addWidget(DownEdit, 3, 3);
+    // The name and the thread number are kept in the file but not offered for editing.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{namexLabel, NamexEdit, numberLabel, slash, UpEdit, DownEdit})
+        w->hide();
+    grid->addWidget(yarnBox, 2, 1);
+
+    auto *colorBox = new QGroupBox(T("T889", u"Цвет"));
+    auto *colorGrid = new QGridLayout(colorBox);
+    colorGrid->addWidget(ColorCombo, 0, 0, 1, 3);
+    colorGrid->addWidget(ColorSwatch, 1, 0);
+    colorGrid->addWidget(ColorValueLabel, 1, 1);
+    colorGrid->addWidget(ColorBtn, 1, 2);
+    colorGrid->addWidget(ColorTableBtn, 2, 0, 1, 2);
+    colorGrid->addWidget(ColorFileLabel, 2, 2);
+    grid->addWidget(colorBox, 3, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(DeleteBtn);
+    buttons->addWidget(AddBtn);
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    LayOutScrolledDialog(*this, body, buttons);
+    resize(800, 520);
+    FitDialogToScreen(*this);
+
+    connect(TexList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ListClick(TexList->row(item)); });
+    connect(TexList, &QListWidget::itemDoubleClicked, this, [this] { done(mrOk); });
+    connect(TexEdit, &QLineEdit::textChanged, this, [this] { UpdateAddText(); });
+    connect(ColorCombo, &QComboBox::activated, this, [this](int i) { ColorNameChosen(i); });
+    connect(ColorBtn, &QPushButton::clicked, this, [this] { ColorClick(); });
+    connect(ColorTableBtn, &QPushButton::clicked, this, [this] { ColorTableClick(); });
+    connect(FileBtn, &QPushButton::clicked, this, [this] { FileClick(); });
+    connect(AddBtn, &QPushButton::clicked, this, [this] { AddClick(); });
+    connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+TYarnListDBDlg::~TYarnListDBDlg() = default;
+
+void TYarnListDBDlg::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TYarnListDBDlg::FormShow()
+{
+    setWindowTitle(T("T9561", u"Пряжи / Нити"));
+    LoadColorNames();
+    ShowThreads();
+}
+
+void TYarnListDBDlg::ShowThreads()
+{
+    const QString name = GetThreadFileName();
+    ReadThreadsFile(name, *th);
+    FileLabel->setText(name);
+    QStringList texts;
+    for (int32_t i = 0; i < Count(*th); ++i) {
+        const QString tex = TrimStr(th->YarnData[std::size_t(i)].Tex);
+        if (!tex.isEmpty())
+            texts.append(tex);
+    }
+    texts.sort(Qt::CaseInsensitive);
+    TexList->clear();
+    TexList->addItems(texts);
+    const QString wanted = TrimStr(CurYarn.Tex);
+    const auto found =
+        wanted.isEmpty() ? QList<QListWidgetItem *>() : TexList->findItems(wanted, Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        TexList->setCurrentItem(found.first());
+        ShowThread(std::max(FindYarnByTex(*th, wanted), 1) - 1);
+    } else {
+        TexList->setCurrentRow(-1);
+    }
+    UpdateAddText();
+}
+
+void TYarnListDBDlg::SetSwatch(int32_t rgb)
+{
+    swatch_ = rgb;
+    QPalette palette = ColorSwatch->palette();
+    palette.setColor(QPalette::Window, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+    ColorSwatch->setPalette(palette);
+    ColorValueLabel->setText(FormatColorRGB(rgb));
+}
+
+void TYarnListDBDlg::ShowThread(int32_t i)
+{
+    if (i < 0 || i >= std::max(Count(*th), 1))
+        return;
+    CurYarn = th->YarnData[std::size_t(i)];
+    NamexEdit->setText(CurYarn.Namex);
+    TexEdit->setText(CurYarn.Tex);
+    WeightEdit->setText(FloatToFixed(CurYarn.Weight, 0, 2));
+    UpEdit->setText(IntToText(CurYarn.Up));
+    DownEdit->setText(IntToText(CurYarn.Down));
+    ColorCombo->setCurrentText(CurYarn.colorname);
+    SetSwatch(CurYarn.color);
+}
+
+void TYarnListDBDlg::ListClick(int row)
+{
+    if (row < 0 || row >= TexList->count())
+        return;
+    ShowThread(std::max(FindYarnByTex(*th, TexList->item(row)->text()), 1) - 1);
+}
+
+void TYarnListDBDlg::UpdateAddText()
+{
+    const bool listed = !TexList->findItems(TrimStr(TexEdit->text()), Qt::MatchExactly).isEmpty();
+    AddBtn->setText(listed ? T("T872", u"Заменить") : T("T871", u"Добавить"));
+}
+
+void TYarnListDBDlg::AddClick()
+{
+    const QString tex = TrimStr(TexEdit->text());
+    if (tex.isEmpty())
+        return;
+    YarnR yarn;
+    yarn.Namex = NamexEdit->text();
+    yarn.Tex = tex;
+    yarn.Weight = ParseFloat(WeightEdit->text());
+    yarn.Up = ParseInt(UpEdit->text());
+    yarn.Down = ParseInt(DownEdit->text());
+    yarn.color = swatch_;
+    yarn.colorname = ColorCombo->currentText();
+    ClampYarn(yarn);
+    int32_t index = 0;
+    if (StoreYarn(*th, yarn, index) == TYarnStore::Full) {
+        ShowWarning(SubstInt(T("T9562", u"В списке уже %i нитей; нить не добавлена."), MaxThreadsInList));
+        return;
+    }
+    CurYarn = yarn;
+    QStringList texts;
+    for (int32_t i = 0; i < Count(*th); ++i)
+        if (!TrimStr(th->YarnData[std::size_t(i)].Tex).isEmpty())
+            texts.append(TrimStr(th->YarnData[std::size_t(i)].Tex));
+    texts.sort(Qt::CaseInsensitive);
+    TexList->clear();
+    TexList->addItems(texts);
+    const auto found = TexList->findItems(tex, Qt::MatchExactly);
+    if (!found.isEmpty())
+        TexList->setCurrentItem(found.first());
+    WriteThreadsFile(GetThreadFileName(), *th);
+    UpdateAddText();
+}
+
+void TYarnListDBDlg::DeleteClick()
+{
+    QListWidgetItem *item = TexList->currentItem();
+    if (!item)
+        return;
+    const QString tex = item->text();
+    if (AskYesNo(SubstStr(T("T870", u"Удалить нить %s?"), tex), false) != 0)
+        return;
+    const int32_t i = FindYarnByTex(*th, tex);
+    if (i == 0)
+        return;
+    DeleteYarn(*th, i - 1);
+    delete TexList->takeItem(TexList->row(item));
+    TexList->setCurrentRow(-1);
+    WriteThreadsFile(GetThreadFileName(), *th);
+    UpdateAddText();
+}
+
+void TYarnListDBDlg::FileClick()
+{
+    const QString current = GetThreadFileName();
+    TFileDialogRequest request;
+    request.initialDir = DirOfPath(current);
+    request.fileName = FileNamePart(current);
+    QString chosen;
+    if (DialogService().FileDialog(request, chosen) && RegIni)
+        RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("threadfile"), chosen);
+    ShowThreads();
+}
+
+void TYarnListDBDlg::ColorNameChosen(int index)
+{
+    if (index >= 0 && index < ClampI(curcolors.n, 0, MaxThreadColors))
+        SetSwatch(curcolors.c[std::size_t(index + 1)].rgb);
+}
+
+void TYarnListDBDlg::ColorClick()
+{
+    int32_t rgb = CurYarn.color;
+    SetSwatch(DialogService().ColorDialog(rgb) ? rgb : CurYarn.color);
+}
+
+Tdncolor &TYarnListDBDlg::ColorTable()
+{
+    if (!colorTable_)
+        colorTable_ = new Tdncolor(this);
+    return *colorTable_;
+}
+
+void TYarnListDBDlg::ColorTableClick()
+{
+    ColorTable().exec();
+    LoadColorNames();
+}
+
+void TYarnListDBDlg::LoadColorNames()
+{
+    const QString text = ColorCombo->currentText();
+    const QString name = GetThreadColorsFileName();
+    ReadThreadColors(name, curcolors);
+    ColorCombo->clear();
+    for (int32_t i = 1; i <= ClampI(curcolors.n, 0, MaxThreadColors); ++i)
+        ColorCombo->addItem(curcolors.c[std::size_t(i)].name);
+    ColorCombo->setCurrentText(text);
+    ColorFileLabel->setText(FileNamePart(name));
+}
+
+int32_t ExecYarnListDBDlg(YarnR &yarn)
+{
+    if (!yarnDialog)
+        yarnDialog = new TYarnListDBDlg(QApplication::activeWindow());
+    yarnDialog->CurYarn = yarn;
+    const int32_t result = yarnDialog->exec();
+    if (result == mrOk)
+        yarn = yarnDialog->CurYarn;
+    return result;
+}

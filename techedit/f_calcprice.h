@@ -1,0 +1,59 @@
+// The price-rate table dialog: the table of rates and grade factors by work kind, shown as factors or as
+// rates, loaded from and saved to named tables (technology editor).
+#pragma once
+
+#include "dt_pricetab.h"
+#include "dt_root.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+class TCalcPriceDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TCalcPriceDlg(QWidget *parent = nullptr);
+
+    prctb pr;             // the working copy, rates while pr.showsalary is set
+    bool changed = false; // edited, or a table was loaded
+
+    QTableWidget *StringGrid1 = nullptr;
+    QLineEdit *FormatEdit = nullptr;
+    QRadioButton *FactorRadio = nullptr;
+    QRadioButton *RateRadio = nullptr;
+    QPushButton *SwapBtn = nullptr;
+    QPushButton *LoadBtn = nullptr;
+    QPushButton *SaveBtn = nullptr;
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+    std::array<QLabel *, MaxWorkKinds + 1> KindLabels{};
+
+    // Starts from PriceTable; called on every show.
+    void FormShow();
+    // The grid as a table of factors (the format box is stored as the grid's format).
+    prctb ReadGrid();
+    void FillGrid();
+    void OKBtnClick();
+    void LoadBtnClick();
+    void SaveBtnClick();
+    void SwapBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TPriceCells CellTexts() const;
+    bool filling_ = false;
+};
+
+// The dialog of the run, created on first use as a child of owner.
+TCalcPriceDlg &CalcPriceDialog(QWidget *owner);
+// Modal; changed tells whether the table was edited or loaded.
+int32_t ExecCalcPriceDlg(QWidget *owner, bool &changed);

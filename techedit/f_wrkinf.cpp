@@ -1,0 +1,198 @@
+#include "f_wrkinf.h"
+
+#include "d_Common.h"
+#include "d_editbox.h"
+#include "d_moddlg.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "dt_folders.h"
+#include "dt_progset.h"
+#include "dt_techset.h"
+#include "p_dialogs.h"
+#include "p_path.h"
+#include "te_dlgbody.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+QString Tech(const char *key, const char16_t *text)
+{
+    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
+}
+
+template <class T> T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+const QString Sec = QStringLiteral("Technolog");
+
+// A blank box would make every database file name relative, so it keeps the folder of the moment.
+void TakeFolder(const QLineEdit *edit, QString &folder)
+{
+    const QString text = TrimStr(edit->text());
+    if (!text.isEmpty())
+        folder = AddBackslash(LocalPath(text));
+}
+} // namespace
+
+TWrkInfDlg::TWrkInfDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WrkInfDlg"));
+    setWindowTitle(Tech("T810", u"Установки"));
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+
+    auto *folders = new QGridLayout;
+    const auto folderRow = [&](int row, const QString &caption, const char *editName, const char *buttonName,
+                               QLineEdit *&edit, QPushButton *&button) {
+        folders->addWidget(new QLabel(caption, body), row, 0);
+        edit = Named(new QLineEdit(body), editName);
+        edit->setMinimumWidth(360);
+        folders->addWidget(edit, row, 1);
+        button = Named(new QPushButton(QStringLiteral("..."), body), buttonName);
+        button->setMaximumWidth(32);
+        folders->addWidget(button, row, 2);
+        connect(button, &QPushButton::clicked, this, [this, e = edit] { ChooseFolder(e); });
+    };
+    folderRow(0, Tech("T811", u"Операции"), "OpsFolderEdit", "OpsFolderBtn", OpsFolderEdit, OpsFolderBtn);
+    folderRow(1, Tech("T812", u"Узлы"), "NodesFolderEdit", "NodesFolderBtn", NodesFolderEdit, NodesFolderBtn);
+    folderRow(2, Tech("T813", u"Рисунки"), "PicsFolderEdit", "PicsFolderBtn", PicsFolderEdit, PicsFolderBtn);
+    layout->addLayout(folders);
+
+    auto *numbers = new QGridLayout;
+    numbers->addWidget(new QLabel(Tech("T814", u"Число шагов (0-499)"), body), 0, 0);
+    UndoEdit = Named(new QLineEdit(body), "UndoEdit");
+    UndoEdit->setMaximumWidth(80);
+    numbers->addWidget(UndoEdit, 0, 1);
+    AutoSaveCheck = Named(new QCheckBox(Tech("T816", u"Автосохранение (мин)"), body), "AutoSaveCheck");
+    numbers->addWidget(AutoSaveCheck, 1, 0);
+    AutoSaveEdit = Named(new QLineEdit(body), "AutoSaveEdit");
+    AutoSaveEdit->setMaximumWidth(80);
+    numbers->addWidget(AutoSaveEdit, 1, 1);
+    numbers->setColumnStretch(2, 1);
+    layout->addLayout(numbers);
+    SaveWinCheck = Named(new QCheckBox(Tech("T817", u"Сохранять параметры окна"), body), "SaveWinCheck");
+    layout->addWidget(SaveWinCheck);
+
+    auto *setBox = new QGroupBox(Tech("T818", u" Установки "), body);
+    auto *setLayout = new QHBoxLayout(setBox);
+    LoadSetBtn = Named(new QPushButton(Tech("T819", u"Загрузить"), setBox), "LoadSetBtn");
+    SaveSetBtn = Named(new QPushButton(Tech("T820x", u"Сохранить"), setBox), "SaveSetBtn");
+    setLayout->addWidget(LoadSetBtn);
+    setLayout->addWidget(SaveSetBtn);
+    setLayout->addStretch();
+    layout->addWidget(setBox);
+    layout->addStretch();
+
+    OKBtn = Named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = Named(new QPushButton(Tech("T821", u"Отмена"), this), "CancelBtn");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    LayOutScrolledDialog(*this, body, buttons);
+    resize(sizeHint());
+    FitDialogToScreen(*this);
+
+    connect(LoadSetBtn, &QPushButton::clicked, this, [this] { LoadSetBtnClick(); });
+    connect(SaveSetBtn, &QPushButton::clicked, this, [this] { SaveSetBtnClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        if (OKBtnClick())
+            done(mrOk);
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TWrkInfDlg::FormShow()
+{
+    LoadWorkInfo();
+    if (RegIni)
+        memory = RegIni->ReadInteger(Sec, QStringLiteral("memory"), memory);
+    OpsFolderEdit->setText(TechDBFolder);
+    NodesFolderEdit->setText(TechNodeFolder);
+    PicsFolderEdit->setText(TechPicFolder);
+    UndoEdit->setText(QString::number(memory));
+    AutoSaveCheck->setChecked(AutoSaveOn);
+    AutoSaveEdit->setText(FloatToShortText(AutoSaveMinutes));
+    SaveWinCheck->setChecked(RegIni && RegIni->ReadBool(Sec, QStringLiteral("savemwinparam"), false));
+}
+
+void TWrkInfDlg::StoreControls()
+{
+    TakeFolder(OpsFolderEdit, TechDBFolder);
+    TakeFolder(NodesFolderEdit, TechNodeFolder);
+    TakeFolder(PicsFolderEdit, TechPicFolder);
+    AutoSaveOn = AutoSaveCheck->isChecked();
+    AutoSaveMinutes = EditFloatClamped(AutoSaveEdit, 0.5f, 30.0f);
+    memory = EditIntClamped(UndoEdit, 0, 499);
+    SaveWorkInfo();
+    if (RegIni)
+        RegIni->WriteBool(Sec, QStringLiteral("savemwinparam"), SaveWinCheck->isChecked());
+}
+
+bool TWrkInfDlg::OKBtnClick()
+{
+    StoreControls();
+    if (!CheckSettingsFolders())
+        return false;
+    SaveWorkInfo();
+    if (RegIni)
+        RegIni->WriteInteger(Sec, QStringLiteral("memory"), memory);
+    return true;
+}
+
+void TWrkInfDlg::LoadSetBtnClick()
+{
+    if (!RegIni || !RegIni->GetOpenFileName())
+        return;
+    RegIni->LoadFromFile(RegIni->filename);
+    FormShow();
+    LoadTechSettings();
+}
+
+void TWrkInfDlg::SaveSetBtnClick()
+{
+    if (!RegIni || !RegIni->GetSaveFileName())
+        return;
+    StoreControls();
+    if (!ExportTechSettings(RegIni->filename))
+        ShowWriteError(RegIni->filename);
+}
+
+void TWrkInfDlg::ChooseFolder(QLineEdit *edit)
+{
+    QString folder;
+    if (ChooseFolderByDialog(LocalPath(TrimStr(edit->text())), folder))
+        edit->setText(folder);
+}
+
+void TWrkInfDlg::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+TWrkInfDlg &WrkInfDialog(QWidget *owner)
+{
+    static QPointer<TWrkInfDlg> dialog;
+    if (!dialog)
+        dialog = new TWrkInfDlg(owner);
+    return *dialog;
+}
+
+int32_t ExecWrkInfDlg(QWidget *owner)
+{
+    return WrkInfDialog(owner).exec();
+}

@@ -1,0 +1,319 @@
+// The manual assignment windows and the split dialog, driven by their controls' names, most of them opened
+// through the main window's command.
+#include "../techedit/mainwin_fixture.h"
+
+#include "OpDivOP.h"
+#include "OpHndDlg.h"
+#include "OpHndDlgN.h"
+#include "d_controls.h"
+#include "dl_windows.h"
+#include "dt_norm.h"
+#include "dt_techset.h"
+#include "dt_time.h"
+#include "f_conparts.h"
+#include "f_log1info.h"
+#include "f_workers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+class HandWindows : public MainWinTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWinTest::SetUp();
+        InstallLabourWindows();
+    }
+
+    // CurOps: operations named as given, numbered 1.. unless a number is given, each with its place and time.
+    struct Spec {
+        QString name;
+        int32_t place;
+        float seconds;
+        int32_t number = 0;
+    };
+    static void Operations(const std::vector<Spec> &lines, int32_t workers)
+    {
+        ClearTechDoc(*CurOps);
+        for (const Spec &s : lines) {
+            const int32_t n = CurOps->NumberOpers + 1;
+            ASSERT_TRUE(InsertOpAt(*CurOps, n, Line(s.name, s.number ? s.number : n, s.place, s.seconds)));
+        }
+        CurOps->NormaNumWorkers = workers;
+    }
+    static void Type(QTableWidget *grid, int32_t col, int32_t row, const QString &text)
+    {
+        grid->item(row, col)->setText(text);
+    }
+    static void WhenModal(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+    template <typename T> static T *Modal() { return qobject_cast<T *>(QApplication::activeModalWidget()); }
+
+    // Runs the manual assignment command with the given window answering through `act`.
+    template <typename T> void RunManual(std::function<void(T &)> act)
+    {
+        bool ran = false;
+        WhenModal([&] {
+            T *w = Modal<T>();
+            ASSERT_NE(w, nullptr);
+            ran = true;
+            act(*w);
+        });
+        Act("ManualDivItem")->trigger();
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(HandWindows, PlaceColumnUndoAndOkOfTheNewWindow)
+{
+    OperDivisionNew = true;
+    TdTech &main = Open();
+    Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 1, 60}, {u"Press"_s, 2, 30}}, 3);
+    CurOps->o.Edit(1).OpNumWrk = 2; // as the automatic division may leave it
+    main.RefreshTechView(TMark::Kept, -1);
+    TechModified = false;
+    RunManual<THandOperNew>([](THandOperNew &w) {
+        QTableWidget *grid = w.StringGrid1;
+        ASSERT_EQ(grid->rowCount(), 5); // headings, three operations, totals
+        EXPECT_EQ(w.TaktEdit->text(), u"40.0"_s);
+        EXPECT_FALSE(w.UndoBtn->isEnabled());
+        EXPECT_FALSE(grid->item(1, 4)->flags() & Qt::ItemIsEditable);
+        EXPECT_TRUE(grid->item(1, 5)->flags() & Qt::ItemIsEditable);
+
+        Type(grid, 5, 1, u"450"_s);
+        EXPECT_EQ(CurOps->o[1].OpNPart, 300);
+        EXPECT_EQ(CurOps->o[1].OPUCh.nom[0], 300);
+        EXPECT_EQ(GridCell(grid, 5, 1), u"300"_s);
+        Type(grid, 5, 2, u"abc"_s);
+        EXPECT_EQ(CurOps->o[2].OpNPart, 0);
+        EXPECT_EQ(GridCell(w.RatioGrid, 1, 0), u"   0.00"_s); // place 1 holds nothing now
+
+        ASSERT_TRUE(w.UndoBtn->isEnabled());
+        EXPECT_FALSE(w.RedoBtn->isEnabled());
+        w.UndoBtn->click();
+        EXPECT_EQ(CurOps->o[2].OpNPart, 1);
+        EXPECT_EQ(GridCell(grid, 5, 2), u"1"_s);
+        ASSERT_TRUE(w.RedoBtn->isEnabled());
+        w.RedoBtn->click();
+        EXPECT_EQ(CurOps->o[2].OpNPart, 0);
+        EXPECT_FALSE(w.RedoBtn->isEnabled());
+        w.OKBtn->click();
+    });
+    EXPECT_TRUE(CurOps->FormByParts);
+    EXPECT_TRUE(CurOps->OPNewDivProc);
+    EXPECT_FLOAT_EQ(CurOps->CalcTaktStr, 40);
+    EXPECT_TRUE(TechModified);
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CurOps->o[i].OpNumWrk, 1);
+        EXPECT_EQ(CurOps->o[i].OpCurUch, CurOps->o[i].OpNPart);
+    }
+    EXPECT_FLOAT_EQ(RegIni->ReadFloat(u"Technolog"_s, u"Takt-"_s, 0), 10);
+}
+
+TEST_F(HandWindows, CancelPutsTheDocumentBack)
+{
+    OperDivisionNew = true;
+    TdTech &main = Open();
+    Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 1, 60}}, 2);
+    main.RefreshTechView(TMark::Kept, -1);
+    TechModified = false;
+    RunManual<THandOperNew>([](THandOperNew &w) {
+        Type(w.StringGrid1, 5, 1, u"2"_s);
+        w.CancelBtn->click();
+    });
+    EXPECT_EQ(CurOps->o[1].OpNPart, 1);
+    EXPECT_FALSE(CurOps->FormByParts);
+    EXPECT_FALSE(TechModified);
+    // The column widths are kept when the window closes; the line column stays hidden.
+    EXPECT_EQ(RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, QString()), u"50,450,120,80,90,50,0,"_s);
+}
+
+TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
+{
+    Operations({{u"Cut"_s, 1, 60}, {u"Sew"_s, 2, 30}}, 4);
+    THandOperNew w;
+    w.show();
+    EXPECT_FALSE(w.SplitBtn->isEnabled());
+    w.StringGrid1->setCurrentCell(1, 1);
+    ASSERT_EQ(w.curoper, 1);
+    EXPECT_TRUE(w.SplitBtn->isEnabled());
+    EXPECT_FALSE(w.MergeBtn->isEnabled());
+    bool asked = false;
+    WhenModal([&asked] {
+        auto *split = Modal<TOpDivOP>();
+        ASSERT_NE(split, nullptr);
+        asked = true;
+        EXPECT_TRUE(split->PartBtns[1]->isChecked()); // "2" is offered first
+        EXPECT_EQ(split->PartTimeEdit->text(), u"30"_s);
+        split->PartBtns[2]->click();
+        EXPECT_EQ(split->PartTimeEdit->text(), u"20"_s);
+        split->PlaceEdit->setText(u"4"_s);
+        split->OKBtn->click();
+    });
+    w.SplitBtn->click();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(CurOps->NumberOpers, 4);
+    EXPECT_EQ(GridCell(w.StringGrid1, 5, 2), u"4"_s);
+    EXPECT_EQ(GridCell(w.StringGrid1, 5, 3), u"4"_s);
+    EXPECT_FALSE(w.SplitBtn->isEnabled()); // a refresh leaves no row chosen
+    EXPECT_TRUE(w.grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/handoper.png")));
+
+    w.StringGrid1->setCurrentCell(2, 1);
+    ASSERT_TRUE(w.MergeBtn->isEnabled());
+    w.MergeBtn->click();
+    EXPECT_EQ(CurOps->NumberOpers, 3);
+    EXPECT_FLOAT_EQ(CurOps->o[1].OpUchTime, 40);
+    w.UndoBtn->click();
+    EXPECT_EQ(CurOps->NumberOpers, 4);
+}
+
+TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
+{
+    Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 7, 60}, {u"Press"_s, 2, 30}}, 5);
+    THandOperNew w;
+    w.show();
+    EXPECT_EQ(w.WarnLabel->text(), u"A place number exceeds the number of workers : 7"_s);
+    w.NumWrkEdit->setText(u"500"_s);
+    emit w.NumWrkEdit->editingFinished();
+    EXPECT_EQ(CurOps->NormaNumWorkers, 300);
+    EXPECT_EQ(w.NumWrkEdit->text(), u"300"_s);
+    EXPECT_TRUE(w.WarnLabel->text().isEmpty());
+    EXPECT_EQ(w.PaintBox1->width(), ChartNeededWidth(300)); // the chart scrolls sideways
+    EXPECT_EQ(w.PlaceList->count(), 302);
+
+    w.OpersEdit->setText(u"2-3"_s);
+    EXPECT_EQ(w.StringGrid1->rowCount(), 4);
+    w.PlaceList->item(3)->setCheckState(Qt::Checked); // place 2
+    EXPECT_EQ(w.PlaceList->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w.StringGrid1->rowCount(), 3);
+    EXPECT_EQ(GridCell(w.StringGrid1, 1, 1), u"Press"_s);
+    w.ResetBtn->click();
+    EXPECT_TRUE(w.OpersEdit->text().isEmpty());
+    EXPECT_EQ(w.StringGrid1->rowCount(), 5);
+
+    w.InfoBtn->click();
+    TLog1InfoDialog &chart = Log1InfoDialog(nullptr);
+    EXPECT_TRUE(chart.isVisible());
+    EXPECT_FALSE(chart.isModal());
+    w.hide();
+    EXPECT_FALSE(chart.isVisible());
+}
+
+TEST_F(HandWindows, ClearingThePlacesAsksFirst)
+{
+    Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}}, 2);
+    CurOps->o.Edit(2).OpNumWrk = 3;
+    THandOperNew w;
+    w.show();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+    w.ClearBtn->click();
+    EXPECT_EQ(CurOps->o[2].OpNPart, 2);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    w.ClearBtn->click();
+    EXPECT_EQ(CurOps->o[1].OpNPart, 0);
+    EXPECT_EQ(CurOps->o[2].OPUCh.nom[0], 0);
+    EXPECT_EQ(CurOps->o[2].OpNumWrk, 1);
+    EXPECT_TRUE(w.UndoBtn->isEnabled());
+}
+
+TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
+{
+    OperDivisionNew = false;
+    PlacesPerOp = 3;
+    TdTech &main = Open();
+    Operations({{u"Join"_s, 1, 40}, {u"Same"_s, 2, 20, 5}, {u"Same"_s, 3, 20, 5}}, 3);
+    Op &joined = CurOps->o.Edit(1);
+    joined.OpNumWrk = 1;
+    joined.OPUCh.num = 1;
+    joined.OPUCh.nom = {1, 4};
+    joined.OPUCh.tim = {20, 20};
+    main.RefreshTechView(TMark::Kept, -1);
+    RunManual<THandOperDialog>([](THandOperDialog &w) {
+        QTableWidget *grid = w.StringGrid1;
+        ASSERT_EQ(grid->columnCount(), 10);
+        EXPECT_EQ(GridCell(grid, 6, 0), u"Place 1"_s);
+        EXPECT_EQ(GridCell(grid, 8, 0), u"Place 3"_s);
+        // A second place means two workers, in the document too; the time per worker is the one before.
+        EXPECT_EQ(GridCell(grid, 4, 1), u"2"_s);
+        EXPECT_EQ(CurOps->o[1].OpNumWrk, 2);
+        EXPECT_EQ(GridCell(grid, 7, 1), u"4"_s);
+        EXPECT_TRUE(grid->item(1, 7)->flags() & Qt::ItemIsEditable);
+        EXPECT_FALSE(grid->item(1, 8)->flags() & Qt::ItemIsEditable);
+
+        Type(grid, 4, 1, u"20"_s);
+        EXPECT_EQ(CurOps->o[1].OpNumWrk, 15);
+        EXPECT_EQ(GridCell(grid, 4, 1), u"15"_s);
+        Type(grid, 4, 1, u"1"_s);
+        EXPECT_EQ(CurOps->o[1].OPUCh.nom[1], 0);
+        EXPECT_EQ(GridCell(grid, 7, 1), u"0"_s);
+        EXPECT_FALSE(grid->item(1, 7)->flags() & Qt::ItemIsEditable);
+        EXPECT_FLOAT_EQ(CurOps->o[1].OPUCh.tim[0], 40);
+
+        // Two lines of one name and number: each row edits its own line.
+        Type(grid, 6, 3, u"9"_s);
+        EXPECT_EQ(CurOps->o[3].OpNPart, 9);
+        EXPECT_EQ(CurOps->o[2].OpNPart, 2);
+        Type(grid, 6, 2, u"x"_s); // no number: the place stays
+        EXPECT_EQ(CurOps->o[2].OpNPart, 2);
+        EXPECT_EQ(GridCell(grid, 6, 2), u"2"_s);
+        // The totals row sums the worker column as a time.
+        EXPECT_EQ(GridCell(grid, 4, 4), FormatTimeMain(3));
+        w.MinusEdit->setText(u"150"_s);
+        emit w.MinusEdit->editingFinished();
+        EXPECT_EQ(w.MinusEdit->text(), u"  10"_s);
+        w.OKBtn->click();
+    });
+    EXPECT_FALSE(CurOps->OPNewDivProc);
+    EXPECT_TRUE(CurOps->FormByParts);
+}
+
+TEST_F(HandWindows, WindowsFitTheSmallestScreen)
+{
+    Operations({{u"Cut"_s, 1, 30}}, 40);
+    THandOperNew fresh;
+    THandOperDialog older;
+    TOpDivOP split;
+    TWorkers workers;
+    TConPartsDialog linking;
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&fresh, &older, &split, &workers, &linking}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        const QSize least = dialog->minimumSizeHint();
+        EXPECT_LE(least.width(), 1366);
+        EXPECT_LE(least.height(), 700); // room for the title bar and a panel
+        EXPECT_LE(dialog->width(), 1366);
+        EXPECT_LE(dialog->height(), 720);
+        dialog->hide();
+    }
+}
+
+TEST_F(HandWindows, CaptionAndGridFontComeFromTheTechnologyAndSettings)
+{
+    ClearTechDoc(*CurOps);
+    CurOps->CurMod.Edit().dp.cm.name = u"MODEL1"_s;
+    CurOps->CurMod.Edit().dp.cloun = 3;
+    CurOps->ThrSize.SName = u"48"_s;
+    CurOps->ComComment = u"spring"_s;
+    THandOperNew w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), u"Model : MODEL1 / 3   Size : 48  (spring) "_s);
+
+    QFont chosen(u"Sans"_s, 13);
+    Dialogs().ExpectFont(true, chosen);
+    w.FontBtn->click();
+    EXPECT_EQ(w.StringGrid1->font().pointSize(), 13);
+    TFont stored;
+    ReadFontSettings(u"TechGridFont"_s, stored);
+    EXPECT_EQ(stored.Size, 13);
+}

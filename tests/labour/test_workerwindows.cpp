@@ -1,0 +1,198 @@
+// The workers window and the linking of workers to places, driven by their controls' names, the linking
+// through both main-window commands.
+#include "../techedit/mainwin_fixture.h"
+
+#include "d_Common.h"
+#include "d_controls.h"
+#include "dl_windows.h"
+#include "dt_techset.h"
+#include "f_conparts.h"
+#include "f_workers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+class WorkerWindows : public MainWinTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWinTest::SetUp();
+        InstallLabourWindows();
+        UnicodeModels = false;
+        PlacesPerOp = 1;
+        // Brigade 1: 3 Petrova (grade 5), 12 Ivanova (4); brigade 3: 7 Sidorova (3); ANSI texts.
+        ASSERT_TRUE(QFile::copy(DataPath(u"labour/dWorkers.dat"_s), GetWorkersFileName()));
+    }
+    static QByteArray Fixture()
+    {
+        QFile file(DataPath(u"labour/dWorkers.dat"_s));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    static QByteArray Written()
+    {
+        QFile file(GetWorkersFileName());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    // CurOps: "Cut" and "Cut" at place 4, "Press" at place 4 with a second place 6, "Sew" at place 2.
+    static void Operations()
+    {
+        ClearTechDoc(*CurOps);
+        const std::vector<std::pair<QString, int32_t>> lines{
+            {u"Cut"_s, 4}, {u"Cut"_s, 4}, {u"Press"_s, 4}, {u"Sew"_s, 2}};
+        for (const auto &[name, place] : lines) {
+            Op op = Line(name, CurOps->NumberOpers + 1, place);
+            for (PeopData &p : op.oppeop)
+                ClearPeopData(p);
+            ASSERT_TRUE(InsertOpAt(*CurOps, CurOps->NumberOpers + 1, op));
+        }
+        CurOps->o.Edit(3).OPUCh.nom[1] = 6;
+    }
+    static QString Tab(int32_t line, int32_t slot)
+    {
+        return CurOps->o[line].oppeop[std::size_t(slot)].Tabnum;
+    }
+    static void ChoosePlace(TConPartsDialog &w, int32_t p)
+    {
+        w.PlaceBox->setCurrentIndex(p);
+        w.FillPlace(p);
+    }
+    static void WhenModal(std::function<void()> action) { QTimer::singleShot(0, std::move(action)); }
+    template <typename T> static T *Modal() { return qobject_cast<T *>(QApplication::activeModalWidget()); }
+};
+
+TEST_F(WorkerWindows, TheWorkersFileRoundTripsThroughTheWindow)
+{
+    TWorkers w;
+    w.show();
+    ASSERT_EQ(w.BrigadeBox->count(), 2);
+    EXPECT_EQ(w.BrigadeBox->itemText(1), u"3"_s);
+    EXPECT_TRUE(w.StringGrid1->isHidden());
+    w.BrigadeChosen(0);
+    ASSERT_TRUE(w.StringGrid1->isVisible());
+    EXPECT_EQ(GridCell(w.StringGrid1, 0, 1), u"3"_s); // by tab number, descending at the first showing
+    EXPECT_EQ(GridCell(w.StringGrid1, 1, 2), u"Ivanova"_s);
+    w.OKBtn->click();
+    EXPECT_EQ(w.result(), 1);
+    EXPECT_TRUE(BytesEqual(Fixture(), Written()));
+}
+
+TEST_F(WorkerWindows, ARepeatedTabNumberKeepsTheWindowOpen)
+{
+    TWorkers w;
+    w.show();
+    w.BrigadeChosen(1);
+    w.StringGrid1->setItem(2, 0, new QTableWidgetItem(u"12"_s));
+    w.StringGrid1->setItem(2, 1, new QTableWidgetItem(u"Orlova"_s));
+    EXPECT_TRUE(w.ch);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"12"_s);
+    w.OKBtn->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(BytesEqual(Fixture(), Written()));
+
+    // A brigade with workers stays; a new one is added and shown empty.
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok);
+    w.DeleteBtn->click();
+    EXPECT_EQ(BrigadeCount, 2);
+    w.BrigadeBox->setEditText(u"9"_s);
+    w.NewBtn->click();
+    EXPECT_EQ(BrigadeCount, 3);
+    EXPECT_EQ(w.cbrg, 3);
+    EXPECT_TRUE(GridCell(w.StringGrid1, 0, 1).isEmpty());
+    w.CancelBtn->click();
+    EXPECT_TRUE(BytesEqual(Fixture(), Written()));
+}
+
+TEST_F(WorkerWindows, LinkingAssignsClearsAndWarns)
+{
+    Operations();
+    TConPartsDialog w;
+    w.show();
+    ASSERT_EQ(w.PlaceBox->count(), 7); // places 0..6
+    EXPECT_EQ(w.OpList->count(), 4);
+    EXPECT_EQ(w.NameList->item(0)->text(), u"Petrova"_s); // the first brigade, by name descending
+
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok); // T913: no worker chosen
+    w.AssignBtn->click();
+    w.SelectWorker(1);
+    EXPECT_EQ(w.TabEdit->text(), u"12"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok); // T914: place 0
+    w.AssignBtn->click();
+
+    ChoosePlace(w, 4);
+    ASSERT_EQ(w.OpList->count(), 3);
+    w.SelectWorker(0);                             // Petrova, 3
+    w.OpList->item(1)->setCheckState(Qt::Checked); // the second "Cut" line itself
+    EXPECT_TRUE(Tab(1, 0).isEmpty());
+    EXPECT_EQ(Tab(2, 0), u"3"_s);
+    w.SelectWorker(1); // Ivanova, 12
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"Ivanova"_s);
+    w.AssignBtn->click();
+    EXPECT_EQ(Tab(1, 0), u"12"_s);
+    EXPECT_EQ(Tab(2, 0), u"3"_s); // taken already
+    EXPECT_EQ(w.OpList->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(w.OpList->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w.LinkedList->count(), 3); // all workers, Ivanova, Petrova
+
+    ChoosePlace(w, 0);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+    w.ClearBtn->click();
+    EXPECT_EQ(Tab(1, 0), u"12"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    w.ClearBtn->click();
+    for (int32_t i = 1; i <= 4; ++i)
+        EXPECT_TRUE(Tab(i, 0).isEmpty()) << i;
+    w.ExitBtn->click();
+    EXPECT_EQ(w.result(), 2);
+}
+
+TEST_F(WorkerWindows, BothCommandsMarkAndUndoWhatTheLinkingChanged)
+{
+    for (const char *command : {"LabourConPartsItem", "FileConPartsItem"}) {
+        SCOPED_TRACE(command);
+        TdTech &main = Open();
+        Operations();
+        main.RefreshTechView(TMark::Kept, -1);
+        main.PushTechUndo();
+        TechModified = false;
+        WhenModal([this] {
+            auto *w = Modal<TConPartsDialog>();
+            ASSERT_NE(w, nullptr);
+            ChoosePlace(*w, 6);
+            w->SelectWorker(1); // Ivanova, 12
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            w->AssignBtn->click();
+            w->ExitBtn->click();
+        });
+        Act(command)->trigger();
+        EXPECT_EQ(Tab(3, 1), u"12"_s);
+        EXPECT_TRUE(TechModified);
+        main.UndoClick();
+        EXPECT_TRUE(Tab(3, 1).isEmpty());
+
+        // Leaving without a change keeps the changed mark as it was.
+        for (const bool modified : {false, true}) {
+            TechModified = modified;
+            WhenModal([] {
+                auto *w = Modal<TConPartsDialog>();
+                ASSERT_NE(w, nullptr);
+                w->ExitBtn->click();
+            });
+            Act(command)->trigger();
+            EXPECT_EQ(TechModified, modified);
+        }
+        Win.reset();
+    }
+}

@@ -1,0 +1,107 @@
+#include "d_list.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "model_fixture.h"
+
+#include <QFile>
+
+class ListTest : public ModelFileTest
+{
+};
+
+TEST_F(ListTest, LoadListCases)
+{
+    const QString file = WriteFile(QStringLiteral("lists/tech.lst"), "Ivanova\r\nPetrov\r\n\r\nSidorov");
+    struct Case {
+        const char *name;
+        QString lst;
+        bool empty;
+        QStringList items;
+    };
+    const QStringList unknown = {QStringLiteral("Unknown type")};
+    const Case cases[] = {
+        {"blank name", QStringLiteral("  "), false, unknown},
+        {"blank name, emptied", QString(), true, {}},
+        {"folder only", Home() + QStringLiteral("lists/"), false, unknown},
+        {"missing file", Home() + QStringLiteral("lists/none.lst"), false, unknown},
+        {"missing file, emptied", Home() + QStringLiteral("lists/none.lst"), true, {}},
+        // An empty line inside the file is an item; the last line needs no line end.
+        {"file", file, false, {"Ivanova", "Petrov", "", "Sidorov"}},
+        {"file, emptied first", file, true, {"Ivanova", "Petrov", "", "Sidorov"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TList list;
+        list << QStringLiteral("old");
+        list.filename = QStringLiteral("old.lst");
+        list.LoadList(c.lst, c.empty);
+        EXPECT_EQ(QStringList(list), c.items);
+        EXPECT_EQ(list.filename, c.lst);
+    }
+}
+
+TEST_F(ListTest, SaveListAndAssign)
+{
+    const QString name = Home() + QStringLiteral("a.lst");
+    TList list;
+    list.InitList();
+    list.clear();
+    // An empty list neither creates nor empties the file, but takes its name.
+    list.SaveList(name);
+    EXPECT_EQ(list.filename, name);
+    EXPECT_FALSE(QFile::exists(name));
+    WriteFile(QStringLiteral("a.lst"), "kept\r\n");
+    list.SaveList(name);
+    EXPECT_EQ(ReadBytes(name), "kept\r\n");
+
+    list << QStringLiteral("Орлова") << QStringLiteral("Smith");
+    list.SaveList(QStringLiteral(" "));
+    EXPECT_EQ(list.filename, name); // a blank name changes nothing
+    list.SaveList(name);
+    TList back;
+    back.LoadList(name, true);
+    EXPECT_EQ(QStringList(back), QStringList(list));
+
+    TList copy;
+    copy.AssignF(back);
+    EXPECT_EQ(copy.filename, name);
+    EXPECT_EQ(QStringList(copy), QStringList(list));
+}
+
+TEST_F(ListTest, MarksListDialogsRememberTheFile)
+{
+    const QString file = Home() + QStringLiteral("marks.lst");
+    EXPECT_EQ(MakeListFileFilter(QStringLiteral("lst")), PatternMsg(QStringLiteral("LST03")) +
+                                                             QStringLiteral(" (*.lst)|*.lst|") +
+                                                             PatternMsg(QStringLiteral("LST04")));
+    EXPECT_FALSE(PatternMsg(QStringLiteral("LST03")).contains(QStringLiteral("LST03")));
+
+    QStringList strings = {QStringLiteral("Notch"), QStringLiteral("Drill")};
+    Dialogs().ExpectFile(file);
+    ASSERT_TRUE(SaveMarksListByDialog(strings));
+    ASSERT_FALSE(Dialogs().FileRequests().empty());
+    const TFileDialogRequest saved = Dialogs().FileRequests().back();
+    EXPECT_TRUE(saved.save);
+    EXPECT_EQ(saved.defaultExt, QStringLiteral("lst"));
+    EXPECT_EQ(RegIni->ReadString(QStringLiteral("quorin marks list"), QStringLiteral("file"), QString()),
+              file);
+
+    // The next dialog starts from the remembered file; cancelling loads nothing.
+    QStringList loaded;
+    Dialogs().ExpectFile(QString());
+    EXPECT_FALSE(LoadMarksListByDialog(loaded));
+    EXPECT_EQ(Dialogs().FileRequests().back().fileName, file);
+    EXPECT_TRUE(loaded.isEmpty());
+    Dialogs().ExpectFile(file);
+    ASSERT_TRUE(LoadMarksListByDialog(loaded));
+    EXPECT_FALSE(Dialogs().FileRequests().back().save);
+    EXPECT_EQ(loaded, strings);
+
+    TList list;
+    LoadListRememberDir(list, file);
+    EXPECT_EQ(QStringList(list), strings);
+    EXPECT_EQ(RegIni->ReadString(QStringLiteral("lists"), QStringLiteral("initialdir"), QString()) +
+                  QStringLiteral("/"),
+              Home());
+    Dialogs().CheckAllUsed();
+}
