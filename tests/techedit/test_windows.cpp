@@ -5,26 +5,33 @@
 
 #include "CalcTDlg.h"
 #include "F_verr.h"
+#include "GroupDlg.h"
 #include "MkNodeDlg.h"
 #include "NameNodeDlg.h"
 #include "OpAddNodeDlg.h"
 #include "OpNodDlg.h"
 #include "OpPickDlg.h"
 #include "OpWtDlg.h"
+#include "OpersDBDlg.h"
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
+#include "YarnListDBDlg.h"
 #include "c_label.h"
+#include "dncolor.h"
+#include "f_calcprice.h"
 #include "f_cfspec4.h"
 #include "f_dummymod.h"
 #include "f_fpathn.h"
 #include "f_fsize.h"
 #include "f_mainmemostruct.h"
 #include "f_opselnum.h"
+#include "f_opset2.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
 #include "f_techproc.h"
 #include "f_timesteps.h"
 #include "f_timesteps3.h"
+#include "f_wrkinf.h"
 
 using window_walk::TWindowMaker;
 
@@ -66,6 +73,13 @@ const std::vector<TWindowMaker> Windows = {
     {"new model", [](TdTech &main) -> QWidget * { return new Tdummymod(WalkSelection, &main); }},
     {"archive folder", [](TdTech &main) -> QWidget * { return new Tfpathn(&main); }},
     {"new-piece settings", [](TdTech &main) -> QWidget * { return new Tcfspec4(&main); }},
+    {"operation groups", [](TdTech &main) -> QWidget * { return new TGroupDlg(&main); }},
+    {"operations database", [](TdTech &main) -> QWidget * { return new TOpersDBDlg(&main); }},
+    {"thread list", [](TdTech &main) -> QWidget * { return new TYarnListDBDlg(&main); }},
+    {"thread colours", [](TdTech &main) -> QWidget * { return new Tdncolor(&main); }},
+    {"price table", [](TdTech &main) -> QWidget * { return new TCalcPriceDlg(&main); }},
+    {"calculation settings", [](TdTech &main) -> QWidget * { return new TOpSet2Dialog(&main); }},
+    {"program settings", [](TdTech &main) -> QWidget * { return new TWrkInfDlg(&main); }},
 };
 
 } // namespace
