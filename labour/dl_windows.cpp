@@ -5,6 +5,7 @@
 #include "OpDivOP.h"
 #include "OpHndDlg.h"
 #include "OpHndDlgN.h"
+#include "Wrkplanf.h"
 #include "dt_windows.h"
 #include "f_conparts.h"
 #include "f_log1info.h"
@@ -22,4 +23,5 @@ void InstallLabourWindows()
     TechWindows.CreateOpDivOP = [] { CreateOpDivOP(dtech); };
     TechWindows.Workers = [] { return int32_t(WorkersDialog(dtech).exec()); };
     TechWindows.ConPartsDialog = [] { return int32_t(ConPartsDialog(dtech).exec()); };
+    TechWindows.WRKPlan = ExecWRKPlan;
 }

@@ -72,3 +72,48 @@ bool TZipWriter::Save(const QString &path) const
     const QByteArray bytes = ToBytes();
     return !bytes.isEmpty() && SafeSave(path, bytes);
 }
+
+bool ReadZipArchive(const QByteArray &archive, std::vector<TZipEntry> &entries, qint64 maxEntries,
+                    qint64 maxBytes)
+{
+    entries.clear();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        if (source)
+            zip_source_free(source);
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    bool ok = count >= 0 && count <= maxEntries;
+    qint64 total = 0;
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        ok = zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+             (stat.valid & ZIP_STAT_NAME);
+        if (!ok)
+            break;
+        total += qint64(stat.size);
+        ok = qint64(stat.size) >= 0 && total <= maxBytes;
+        if (!ok)
+            break;
+        TZipEntry entry;
+        entry.Name = QString::fromUtf8(stat.name);
+        entry.Bytes.resize(qsizetype(stat.size));
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        ok = file && zip_fread(file, entry.Bytes.data(), stat.size) == zip_int64_t(stat.size);
+        if (file)
+            zip_fclose(file);
+        if (ok)
+            entries.push_back(std::move(entry));
+    }
+    zip_discard(zip);
+    if (!ok)
+        entries.clear();
+    return ok;
+}

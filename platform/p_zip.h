@@ -24,3 +24,12 @@ private:
     };
     std::vector<TEntry> entries_;
 };
+
+// The entries of an archive held in memory, in archive order. False for bytes that are no archive, an entry
+// that cannot be read, more than maxEntries entries or more than maxBytes unpacked in all (a bomb stays out).
+struct TZipEntry {
+    QString Name;
+    QByteArray Bytes;
+};
+bool ReadZipArchive(const QByteArray &archive, std::vector<TZipEntry> &entries, qint64 maxEntries = 10000,
+                    qint64 maxBytes = qint64(256) * 1024 * 1024);

@@ -200,7 +200,7 @@ bool Never()
 
 bool HasFileExport()
 {
-    return TechWindows.EOstepExport || TechWindows.ExportTechToTextFile;
+    return TechWindows.EOstep || TechWindows.ExportTechToTextFile;
 }
 
 // clang-format off
@@ -1262,10 +1262,13 @@ void TdTech::ExportClick()
 
 void TdTech::ExportToFileClick()
 {
-    if (TechWindows.EOstepExport)
-        TechWindows.EOstepExport(*CurOps);
-    else if (TechWindows.ExportTechToTextFile)
+    // The export settings' check box chooses: the accounting export window, or the plain text file.
+    if (RegIni->ReadBool(QStringLiteral("technolog"), QStringLiteral("expostepinactive"), true)) {
+        if (TechWindows.EOstep)
+            TechWindows.EOstep();
+    } else if (TechWindows.ExportTechToTextFile) {
         TechWindows.ExportTechToTextFile();
+    }
 }
 
 void TdTech::ExportWordClick()

@@ -18,8 +18,8 @@ class QListWidget;
 class QPushButton;
 struct TModelListBox;
 
-// The accounting export of a written technology; set by the window that owns the export form, which is not
-// part of this program yet. Nothing is exported while it is empty.
+// The accounting export of a written technology; set at start to the export window's ExportCurrent. Nothing is
+// exported while it is empty.
 extern std::function<void(Ops &doc)> AccountingExportHook;
 
 class TOpWtDlg : public QDialog

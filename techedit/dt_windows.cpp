@@ -32,7 +32,7 @@ void InstallEditorWindows()
         auto copy = std::make_unique<ModelRec>(model);
         return SizeChooser().Get1Size(*copy, csize) ? mrOk : mrCancel;
     };
-    // The write dialog's accounting export is the export window of the reports, once that exists.
+    // The write dialog's accounting export is the export window's ExportCurrent, filled in by the reports.
     AccountingExportHook = [](Ops &doc) {
         if (TechWindows.EOstepExport)
             TechWindows.EOstepExport(doc);

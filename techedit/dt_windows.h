@@ -33,6 +33,7 @@ struct TTechWindows {
     // font size of the print settings.
     std::function<void(const QStringList &lines, const QString &title)> PrintStringlist;
     std::function<void()> ExportMSWord;               // TExportMSWord for the whole technology
+    std::function<int32_t()> EOstep;                  // TEOstep, the accounting export of a list
     std::function<void(const Ops &doc)> EOstepExport; // TEOstep.ExportCurrent
     std::function<void()> ExportTechToTextFile;       // the plain-text export
 

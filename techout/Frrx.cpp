@@ -1,6 +1,8 @@
 #include "Frrx.h"
 
+#include "EOstep.h"
 #include "dt_windows.h"
+#include "ex_techtext.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -82,4 +84,7 @@ void ScreenPrintLines(const QStringList &lines, const QString &title)
 void InstallReportWindows()
 {
     TechWindows.PrintStringlist = ScreenPrintLines;
+    TechWindows.EOstep = ExecEOstep;
+    TechWindows.EOstepExport = [](const Ops &doc) { EOstep().ExportCurrent(doc); };
+    TechWindows.ExportTechToTextFile = ExportTechToTextFile;
 }

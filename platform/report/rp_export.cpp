@@ -1,5 +1,6 @@
 #include "rp_export.h"
 
+#include "p_docx.h"
 #include "p_rtf.h"
 #include "p_safesave.h"
 #include "p_zip.h"
@@ -137,25 +138,7 @@ QByteArray DocxDocument(const TPreparedReport &report)
 
 bool ExportDocx(const TPreparedReport &report, const QString &path)
 {
-    TZipWriter zip;
-    zip.AddFile(
-        QStringLiteral("[Content_Types].xml"),
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-        "</Types>");
-    zip.AddFile(QStringLiteral("_rels/.rels"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                "<Relationship Id=\"rId1\" "
-                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                "Target=\"word/document.xml\"/></Relationships>");
-    zip.AddFile(QStringLiteral("word/document.xml"), DocxDocument(report));
-    return zip.Save(path);
+    return DocxPackage(DocxDocument(report)).Save(path);
 }
 
 bool ExportOdt(const TPreparedReport &report, const QString &path)

@@ -1,0 +1,152 @@
+#include "d_word.h"
+
+#include "d_Common.h"
+#include "d_msg.h"
+#include "dt_datafile.h"
+#include "dt_ops.h"
+#include "dt_render.h"
+#include "dt_techset.h"
+#include "p_codepage.h"
+#include "p_path.h"
+
+std::unique_ptr<TDocxDocument> WordDocument;
+int32_t WordCurrentTable = 0;
+int32_t BlockStart = 0;
+int32_t InsertPos = 0;
+float ColumnScale = 1;
+int32_t TableColumns = 0;
+int32_t TableRows = 0;
+std::array<int32_t, MaxSectionListEntries + 1> SectionList{};
+int32_t SectionCount = 0;
+
+TDocxFont WordFontOf(const TFont &font)
+{
+    TDocxFont f;
+    if (!font.Name.isEmpty())
+        f.Name = font.Name;
+    f.Size = font.Size;
+    f.Bold = (font.Style & fsBold) != 0;
+    f.Italic = (font.Style & fsItalic) != 0;
+    f.Underline = (font.Style & fsUnderline) != 0;
+    f.Color = font.Color;
+    return f;
+}
+
+void StartWordDocument()
+{
+    WordDocument = std::make_unique<TDocxDocument>();
+    WordDocument->Landscape = WordPageOrient == 1;
+    WordCurrentTable = 0;
+    ColumnScale = float(WordPaperWidth) / 153.0f;
+    BlockStart = 0;
+    InsertPos = 0;
+}
+
+void AppendWordBlock(const QString &text, const TFont &font)
+{
+    if (!WordDocument)
+        return;
+    BlockStart = InsertPos;
+    InsertPos += WordDocument->InsertText(InsertPos, text);
+    SetWordFont(BlockStart, InsertPos, font);
+}
+
+void SetWordFont(int32_t start, int32_t end, const TFont &font)
+{
+    if (WordDocument)
+        WordDocument->SetFont(start, end, WordFontOf(font));
+}
+
+void AddWordTable(int32_t rows, int32_t columns)
+{
+    if (!WordDocument)
+        return;
+    WordCurrentTable = WordDocument->AddTable(InsertPos, rows, columns);
+    WordDocument->Table(WordCurrentTable).Borders = true;
+    TableRows = rows;
+    TableColumns = columns;
+}
+
+void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t alignment)
+{
+    if (WordDocument && WordCurrentTable > 0)
+        WordDocument->WriteCell(WordCurrentTable, row, column, text, WordFontOf(WordHeadTableFont),
+                                alignment);
+}
+
+void WriteWordHeaderCell(int32_t row, int32_t column, const QString &text)
+{
+    WriteWordCell(row, column, text, AlignCenter);
+}
+
+void SetWordColumnWidth(int32_t n, int32_t &column)
+{
+    if (WordDocument && WordCurrentTable > 0 && n >= 1 && n < int32_t(WorkInfo.WordFields.size())) {
+        TDocxTable &table = WordDocument->Table(WordCurrentTable);
+        if (column >= 1 && column <= table.Columns)
+            table.ColumnWidths[size_t(column - 1)] =
+                double(RoundHalfEven(double(WorkInfo.WordFields[size_t(n)]) * double(ColumnScale)));
+    }
+    ++column;
+}
+
+void WordPositionAfterTable()
+{
+    if (!WordDocument || WordCurrentTable <= 0)
+        return;
+    const TDocxTable &table = WordDocument->Table(WordCurrentTable);
+    int32_t start = 0, end = 0;
+    WordDocument->CellRange(WordCurrentTable, 1, 1, BlockStart, end);
+    WordDocument->CellRange(WordCurrentTable, table.Rows, table.Columns, start, end);
+    InsertPos = end + 1;
+}
+
+bool ShowWordDocument(const QString &name)
+{
+    const bool ok = WordDocument && ShowNewDocument(name, WordDocument->ToBytes());
+    if (!ok)
+        ShowError(TechMsg(QStringLiteral("TWD01"), QStringLiteral("Ошибка вызова Word")));
+    return ok;
+}
+
+void BuildSectionList()
+{
+    SectionList.fill(0);
+    SectionCount = 0;
+    if (!CurOps)
+        return;
+    const int32_t n = LineCount(*CurOps);
+    for (int32_t i = 1; i <= n; ++i) {
+        const Op &line = CurOps->o[i];
+        if (line.OpType == 1 && FindSectionInList(line.OpNPart) == 0 && SectionCount < MaxSectionListEntries)
+            SectionList[size_t(++SectionCount)] = line.OpNPart;
+    }
+}
+
+int32_t FindSectionInList(int32_t number)
+{
+    for (int32_t i = 1; i <= SectionCount; ++i)
+        if (SectionList[size_t(i)] == number)
+            return i;
+    return 0;
+}
+
+float SumSeamLengthsFrom(const Op &line, int32_t first)
+{
+    return SumOpSeamLengths(line, first);
+}
+
+QString ReadTextFileWhole(const QString &fileName, int32_t &count)
+{
+    count = 0;
+    QByteArray bytes;
+    bool missing = false;
+    if (!TDataReader::ReadExistingFile(fileName, bytes, missing))
+        return QString();
+    TDataReader reader(bytes);
+    QStringList lines;
+    while (!reader.Eof())
+        lines << FromAnsi(reader.Line());
+    count = int32_t(lines.size());
+    return lines.join(u'\n');
+}

@@ -1,0 +1,58 @@
+// The word-processor document of an export and the routines the Word exports and the work-place plan build it
+// with: blocks in one font, table cells, column widths, the position after a table, and the section list and
+// seam sums of the open technology (technology reports, printing and exports).
+#pragma once
+
+#include "d_regini.h"
+#include "dt_root.h"
+#include "p_docx.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The document being written and its current table; empty until a document is started.
+extern std::unique_ptr<TDocxDocument> WordDocument;
+extern int32_t WordCurrentTable;
+// Character positions of the document: the next text goes to InsertPos, the last block began at BlockStart.
+extern int32_t BlockStart;
+extern int32_t InsertPos;
+extern float ColumnScale; // points per width unit of a table column
+extern int32_t TableColumns;
+extern int32_t TableRows;
+
+// Every section number 0..300 fits.
+constexpr int32_t MaxSectionListEntries = 301;
+extern std::array<int32_t, MaxSectionListEntries + 1> SectionList; // [1..301]
+extern int32_t SectionCount;
+
+TDocxFont WordFontOf(const TFont &font);
+
+// A new document in the orientation WordPageOrient with the positions at 0 and ColumnScale from
+// WordPaperWidth.
+void StartWordDocument();
+// The text at InsertPos in the font; BlockStart is where it began and InsertPos moves past it.
+void AppendWordBlock(const QString &text, const TFont &font);
+void SetWordFont(int32_t start, int32_t end, const TFont &font);
+// A table of rows x columns at InsertPos, with borders; it becomes the current table.
+void AddWordTable(int32_t rows, int32_t columns);
+// The text in the cell of the current table in the table font, aligned 0 left, 1 centre, 2 right.
+void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t alignment);
+void WriteWordHeaderCell(int32_t row, int32_t column, const QString &text);
+// Column `column` of the current table gets width setting n of WordFields times ColumnScale; column advances.
+void SetWordColumnWidth(int32_t n, int32_t &column);
+// BlockStart at the table's first cell, InsertPos below the table.
+void WordPositionAfterTable();
+
+// The document written to a new file in the temporary folder, named from the model and the technology, and
+// handed to the desktop; "Ошибка вызова Word" when either fails.
+bool ShowWordDocument(const QString &name);
+
+void BuildSectionList();
+// The 1-based place of the number in SectionList; 0 when it is not there.
+int32_t FindSectionInList(int32_t number);
+float SumSeamLengthsFrom(const Op &line, int32_t first);
+// The lines of the file joined by line breaks, and their count; empty and 0 for a missing file.
+QString ReadTextFileWhole(const QString &fileName, int32_t &count);

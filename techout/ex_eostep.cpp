@@ -1,0 +1,344 @@
+#include "ex_eostep.h"
+
+#include "d_Common.h"
+#include "d_modcat.h"
+#include "d_model.h"
+#include "d_modsel.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_tchfile.h"
+#include "p_codepage.h"
+#include "p_path.h"
+#include "p_safesave.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+
+#include <memory>
+
+int32_t ExportCounter = 0;
+
+namespace
+{
+
+const QString Sec = QStringLiteral("technolog");
+
+QString Msg(const char *key, const char16_t *deflt)
+{
+    return TechMsg(QLatin1String(key), QString::fromUtf16(deflt));
+}
+
+QString Field(const QString &text)
+{
+    return ExportField(text);
+}
+
+QString WithSlash(const QString &dir)
+{
+    return dir.isEmpty() || dir.endsWith(u'/') ? dir : dir + u'/';
+}
+
+// The working record of a run: a model and the technology being read, both on the heap.
+struct TExportRun {
+    std::unique_ptr<ModelRec> model = std::make_unique<ModelRec>();
+    std::unique_ptr<Ops> doc = std::make_unique<Ops>();
+    dlgprocessor dp;
+};
+
+// Writes the output file and, after it, the raised counter; when the counter cannot be written the output
+// goes again, so that a failed export never leaves a file behind.
+bool WriteOutput(const TExportSettings &settings, const TExportText &text, const QDateTime &now,
+                 QString &outFile)
+{
+    const int32_t counter = ReadExportCounter(settings);
+    outFile = ExportOutputFileName(settings, counter, now);
+    if (!SaveExportTextFile(outFile, text.Lines()))
+        return false;
+    if (!SaveExportTextFile(ExportCounterFileName(settings), {QString::number(counter + 1)})) {
+        QFile::remove(outFile);
+        return false;
+    }
+    ExportCounter = counter + 1;
+    return true;
+}
+
+} // namespace
+
+QString ExportField(const QString &text)
+{
+    // Not trimmed: the texts go out as they are held.
+    QString s = text;
+    for (QChar &ch : s)
+        if (ch == u'\t' || ch == u'\r' || ch == u'\n')
+            ch = u' ';
+    return s;
+}
+
+TExportSettings LoadExportSettings()
+{
+    TExportSettings s;
+    s.dir = WithSlash(LocalPath(
+        RegIni->ReadString(Sec, QStringLiteral("expostepindir"), QStringLiteral("C:\\KORVANTI\\ExData"))));
+    s.run = LocalPath(RegIni->ReadString(Sec, QStringLiteral("expostepinrun"),
+                                         QStringLiteral("C:\\Program Files\\test\\test.bat")));
+    // Empty parameters start nothing: a program is run only once someone has set it up.
+    s.runParam = RegIni->ReadString(Sec, QStringLiteral("expostepinrunparam"), QString());
+    s.active = RegIni->ReadBool(Sec, QStringLiteral("expostepinactive"), true);
+    return s;
+}
+
+void SaveExportSettings(const QString &dir, const QString &run, const QString &runParam, bool active)
+{
+    RegIni->WriteString(Sec, QStringLiteral("expostepindir"), dir);
+    RegIni->WriteString(Sec, QStringLiteral("expostepinrun"), run);
+    RegIni->WriteString(Sec, QStringLiteral("expostepinrunparam"), runParam);
+    RegIni->WriteBool(Sec, QStringLiteral("expostepinactive"), active);
+}
+
+int32_t ReadExportCounter(const TExportSettings &settings)
+{
+    const QString file = ResolveCase(ExportCounterFileName(settings));
+    if (!QFileInfo(file).isFile()) {
+        ExportCounter = 0;
+        return ExportCounter;
+    }
+    QStringList lines;
+    if (ReadExportListFile(file, lines) && !lines.isEmpty()) {
+        bool ok = false;
+        const int32_t n = TrimStr(lines.first()).toInt(&ok);
+        if (ok && n >= 0)
+            ExportCounter = n;
+    }
+    return ExportCounter;
+}
+
+QString ExportListFileName(const TExportSettings &settings)
+{
+    return settings.dir + QStringLiteral("EXPOSPT.DAT");
+}
+
+QString ExportCounterFileName(const TExportSettings &settings)
+{
+    return settings.dir + QStringLiteral("count.dat");
+}
+
+QString ExportOutputFileName(const TExportSettings &settings, int32_t counter, const QDateTime &now)
+{
+    const QLocale locale = QLocale::system();
+    QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                    now.time().toString(QStringLiteral("HH:mm:ss"));
+    for (QChar &ch : stamp)
+        if (ch == u'/' || ch == u'\\' || ch == u':' || ch == u'-')
+            ch = u'_';
+    return settings.dir + QString::number(counter) + u'_' + stamp + QStringLiteral(".txt");
+}
+
+bool ParseExportListLine(const QString &line, TExportListLine &out)
+{
+    const QStringList fields = line.split(u'\t');
+    out.text = line;
+    out.model = fields.value(0);
+    out.number = fields.value(1);
+    out.pathid = fields.value(2);
+    // The name and the base id become parts of paths: a list from elsewhere must not lead out of the bases.
+    return IsPlainName(TrimStr(out.model)) &&
+           (TrimStr(out.pathid).isEmpty() || IsPlainName(TrimStr(out.pathid)));
+}
+
+QString ExportListEntryText(const QString &line)
+{
+    const QStringList fields = line.split(u'\t');
+    return fields.value(0) + QStringLiteral(" /") + fields.value(1);
+}
+
+QString MakeExportListLine(const QString &model, const QString &number, const QString &pathid)
+{
+    return Field(model) + u'\t' + number + u'\t' + pathid;
+}
+
+bool ReadExportListFile(const QString &file, QStringList &lines)
+{
+    QFile f(ResolveCase(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QString text = FromAnsi(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return true;
+}
+
+bool SaveExportTextFile(const QString &file, const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    if (SafeSave(file, ToAnsi(text)))
+        return true;
+    ShowWriteError(file);
+    return false;
+}
+
+void TExportText::SizeLine(const QString &model, const ModelRec &rec)
+{
+    QString line = Field(model);
+    const int32_t n = MinI(rec.sz.nsizes, SizeTableSlots - 1);
+    for (int32_t i = 1; i <= n; ++i)
+        if (rec.sz.usesize[i])
+            line += u'\t' + Field(TrimStr(rec.sz.sizedef[i]));
+    lines_ << line;
+}
+
+void TExportText::OperationLines(const QString &model, const QString &number, const Ops &doc)
+{
+    const QString name = Field(TrimStr(model));
+    const QString comment = Field(doc.ComComment);
+    const int32_t n = LineCount(doc);
+    for (int32_t i = 1; i <= n; ++i) {
+        const Op &line = doc.o[i];
+        lines_ << QStringList{name,
+                              Field(number),
+                              Field(line.OpName),
+                              Field(line.OpMachName),
+                              FloatToShortText(GetOpNormTime(line)),
+                              FloatToShortText(GetOpPrice(line)),
+                              comment}
+                      .join(u'\t');
+    }
+}
+
+bool ExportList(const TExportSettings &settings, const QDateTime &now, QString &outFile,
+                const std::function<void(int32_t row)> &selectRow)
+{
+    const QString listFile = ExportListFileName(settings);
+    QFile *held = nullptr;
+    OpenReadStream(held, listFile);
+    if (!held) {
+        ShowWarning(Msg("TEO12", u"Ошибка доступа:") + u' ' + listFile);
+        return false;
+    }
+    QString text = FromAnsi(held->readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList list = text.split(u'\n');
+    if (!list.isEmpty() && list.last().isEmpty())
+        list.removeLast();
+
+    TExportRun run;
+    InitDlgProcessor(run.dp);
+    TExportText out;
+    bool ok = true;
+    std::vector<TExportListLine> lines;
+    for (const QString &raw : list) {
+        TExportListLine line;
+        if (!ParseExportListLine(raw, line)) {
+            ShowError(SubstStr(Msg("TEO14", u"Ошибка чтения последовательности %s"), raw));
+            ok = false;
+            break;
+        }
+        lines.push_back(line);
+    }
+    const auto setModel = [&run](const TExportListLine &line) {
+        run.dp.cm.name = line.model;
+        run.dp.cm.pathid = line.pathid;
+        ResolveModelBase(run.dp);
+    };
+
+    out.Heading(QStringLiteral("<<Артикулы и размеры>>"));
+    QStringList written;
+    for (size_t i = 0; ok && i < lines.size(); ++i) {
+        setModel(lines[i]);
+        const QString key = run.dp.cm.pathid + u'\t' + run.dp.cm.name;
+        if (written.contains(key))
+            continue;
+        InitModelRec(*run.model, false);
+        if (!LoadModel(*run.model, run.dp.cm, true)) {
+            ok = false;
+            break;
+        }
+        written << key;
+        out.SizeLine(lines[i].model, *run.model);
+    }
+    if (ok)
+        out.Heading(QStringLiteral("<<Операции>>"));
+    for (size_t i = 0; ok && i < lines.size(); ++i) {
+        setModel(lines[i]);
+        bool isNumber = false;
+        const int32_t k = TrimStr(lines[i].number).toInt(&isNumber);
+        if (!isNumber) {
+            ShowError(SubstStr(Msg("TEO13", u"Ошибка в номере последовательности %s"), lines[i].text));
+            ok = false;
+            break;
+        }
+        ClearTechDoc(*run.doc);
+        if (k < 0 || !LoadModelTech(run.dp.cm, k, *run.doc)) {
+            ShowError(SubstStr(Msg("TEO14", u"Ошибка чтения последовательности %s"), lines[i].text));
+            ok = false;
+            break;
+        }
+        if (selectRow)
+            selectRow(int32_t(i));
+        out.OperationLines(lines[i].model, lines[i].number, *run.doc);
+    }
+    if (ok)
+        ok = WriteOutput(settings, out, now, outFile);
+    ReleaseStream(held);
+    if (ok)
+        QFile::remove(ResolveCase(listFile));
+    return ok;
+}
+
+bool ExportDocument(const Ops &doc, const TExportSettings &settings, const QDateTime &now, QString &outFile)
+{
+    TExportText out;
+    out.Heading(QStringLiteral("<<Артикулы и размеры>>"));
+    out.SizeLine(doc.CurMod->dp.cm.name, *doc.CurMod);
+    out.Heading(QStringLiteral("<<Операции>>"));
+    out.OperationLines(doc.CurMod->dp.cm.name, QString::number(doc.CurMod->dp.cloun), doc);
+    return WriteOutput(settings, out, now, outFile);
+}
+
+bool StartExportProgram(const TExportSettings &settings)
+{
+    const QString program = TrimStr(settings.run);
+    const QString params = TrimStr(settings.runParam);
+    if (program.isEmpty() || params.isEmpty())
+        return false;
+    if (!QFileInfo(ResolveCase(program)).isFile()) {
+        ShowWarning(SubstStr(Msg("TEO16", u"Программа не найдена: %s"), program));
+        return false;
+    }
+    // The program path is taken whole and no shell sees the parameters; the program gets none of our streams.
+    QProcess process;
+    process.setProgram(ResolveCase(program));
+    process.setArguments(QProcess::splitCommand(params));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        ShowWarning(SubstStr(Msg("TEO27", u"Не удалось запустить программу: %s"), program));
+        return false;
+    }
+    return true;
+}
+
+QStringList BuildExportList(const QStringList &models, const QString &pathid,
+                            const std::function<QStringList(const QString &model)> &techNumbers)
+{
+    QStringList lines;
+    for (const QString &model : models)
+        for (const QString &number : techNumbers(model)) {
+            bool isNumber = false;
+            number.toInt(&isNumber);
+            if (!isNumber)
+                continue;
+            const QString line = MakeExportListLine(model, number, pathid);
+            if (!lines.contains(line))
+                lines << line;
+        }
+    return lines;
+}

@@ -1,0 +1,242 @@
+// The accounting export: the numbered output of a list, its failures, the export of one document, the list
+// built from a base and the start of the configured program.
+#include "export_fixture.h"
+
+#include "EOstep.h"
+#include "dt_windows.h"
+#include "file_size_limit.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QThread>
+
+namespace
+{
+const QDateTime Noon(QDate(2026, 12, 14), QTime(12, 30, 5));
+}
+
+TEST_F(AccountingExportTest, AListExportWritesEachModelOnceAndEveryTechnologyInListOrder)
+{
+    WriteList({u"COAT\t1\t"_s + PathId(), u"DRESS\t3\t"_s + PathId(), u"COAT\t2\t"_s + PathId()});
+    std::vector<int32_t> rows;
+    QString out;
+    ASSERT_TRUE(ExportList(LoadExportSettings(), Noon, out, [&](int32_t row) { rows.push_back(row); }));
+
+    // The first export of an empty folder is number 0; the counter then holds 1 and the list is gone.
+    EXPECT_EQ(Outputs(), QStringList{QFileInfo(out).fileName()});
+    EXPECT_TRUE(QFileInfo(out).fileName().startsWith(u"0_"_s));
+    EXPECT_EQ(ReadBytes(CounterFile()), "1\r\n");
+    EXPECT_EQ(ExportCounter, 1);
+    EXPECT_FALSE(QFile::exists(ListFile()));
+    EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(Golden(u"list_export.txt"_s, ReadBytes(out)));
+}
+
+TEST_F(AccountingExportTest, AFailedListExportLeavesNoFileAndKeepsCounterAndList)
+{
+    struct Case {
+        const char *what;
+        QString line;
+        QString message; // part of the error box
+    };
+    const Case cases[] = {
+        {"number not a number", u"COAT\t2x\t"_s, SubstStr(TechMsg(u"TEO13"_s), u"COAT\t2x"_s)},
+        {"empty number", u"COAT\t\t"_s, SubstStr(TechMsg(u"TEO13"_s), u"COAT\t\t"_s)},
+        {"missing technology", u"COAT\t9\t"_s, SubstStr(TechMsg(u"TEO14"_s), u"COAT\t9"_s)},
+        {"name leading out of the base", u"../COAT\t1\t"_s, SubstStr(TechMsg(u"TEO14"_s), u"../COAT"_s)},
+        {"path id leading out", u"COAT\t1\t../x"_s, SubstStr(TechMsg(u"TEO14"_s), u"COAT\t1\t../x"_s)},
+    };
+    ASSERT_TRUE(SaveExportTextFile(CounterFile(), {u"4"_s}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList list{u"DRESS\t3\t"_s + PathId(),
+                               c.line + (c.line.endsWith(u'\t') ? PathId() : QString())};
+        WriteList(list);
+        const QByteArray listBytes = ReadBytes(ListFile());
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, c.message);
+        QString out;
+        EXPECT_FALSE(ExportList(LoadExportSettings(), Noon, out));
+        EXPECT_TRUE(Outputs().isEmpty());
+        EXPECT_EQ(ReadBytes(CounterFile()), "4\r\n");
+        EXPECT_EQ(ReadBytes(ListFile()), listBytes);
+    }
+}
+
+TEST_F(AccountingExportTest, AFailedWriteIsReportedAndKeepsCounterAndList)
+{
+    WriteList({u"COAT\t1\t"_s + PathId()});
+    ASSERT_TRUE(SaveExportTextFile(CounterFile(), {u"4"_s}));
+    const QByteArray listBytes = ReadBytes(ListFile());
+    {
+        FileSizeLimit full(8);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"4_"_s);
+        QString out;
+        EXPECT_FALSE(ExportList(LoadExportSettings(), Noon, out));
+    }
+    EXPECT_TRUE(Outputs().isEmpty());
+    EXPECT_EQ(ReadBytes(CounterFile()), "4\r\n");
+    EXPECT_EQ(ReadBytes(ListFile()), listBytes);
+
+    // The export of one document into a folder that does not exist.
+    RegIni->WriteString(u"technolog"_s, u"expostepindir"_s, Work() + u"missing"_s);
+    DocumentOn(u"COAT"_s, 2);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, Work() + u"missing/0_"_s);
+    QString out;
+    EXPECT_FALSE(ExportDocument(*CurOps, LoadExportSettings(), Noon, out));
+    EXPECT_FALSE(QDir(Work() + u"missing"_s).exists());
+}
+
+TEST_F(AccountingExportTest, TheOpenDocumentIsExportedAloneWithItsNumberAndOneLineFields)
+{
+    WriteList({u"COAT\t1\t"_s + PathId()});
+    const QByteArray listBytes = ReadBytes(ListFile());
+    ASSERT_TRUE(SaveExportTextFile(CounterFile(), {u"7"_s}));
+    DocumentOn(u"COAT"_s, 2);
+    CurOps->ComComment = u"tab\there\r\nnext line"_s;
+    CurOps->o.Edit(1).OpMachName = u"a\nb"_s;
+    LoadModel(CurOps->CurMod.Edit(), CurOps->CurMod.Edit().dp.cm, false);
+    CurOps->CurMod.Edit().dp.cloun = 2;
+
+    QString out;
+    ASSERT_TRUE(ExportDocument(*CurOps, LoadExportSettings(), Noon, out));
+    EXPECT_TRUE(QFileInfo(out).fileName().startsWith(u"7_"_s));
+    EXPECT_EQ(ReadBytes(CounterFile()), "8\r\n");
+    EXPECT_EQ(ReadBytes(ListFile()), listBytes) << "the list is not the document's business";
+    EXPECT_TRUE(Golden(u"document_export.txt"_s, ReadBytes(out)));
+}
+
+TEST_F(AccountingExportTest, OutputNamesCarryTheTimeWithoutSeparators)
+{
+    const QString name = QFileInfo(ExportOutputFileName(LoadExportSettings(), 12, Noon)).fileName();
+    EXPECT_TRUE(name.startsWith(u"12_"_s)) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(u"12_30_05.txt"_s)) << name.toStdString();
+    for (const QChar ch : {u'/', u'\\', u':', u'-'})
+        EXPECT_FALSE(name.contains(ch)) << name.toStdString();
+    EXPECT_EQ(ExportOutputFileName(LoadExportSettings(), 0, Noon).left(ExportDir().size()), ExportDir());
+}
+
+TEST_F(AccountingExportTest, TheListOfABaseHoldsEveryIntegerTechnologyOfTheCheckedModelsOnce)
+{
+    const QStringList lines =
+        BuildExportList({u"COAT"_s, u"DRE\tSS"_s, u"COAT"_s}, u"B1"_s, [](const QString &m) {
+            return m == u"COAT"_s ? QStringList{u"1"_s, u"2"_s, u"x"_s} : QStringList{u"3"_s};
+        });
+    EXPECT_EQ(lines, (QStringList{u"COAT\t1\tB1"_s, u"COAT\t2\tB1"_s, u"DRE SS\t3\tB1"_s}));
+}
+
+TEST_F(AccountingExportTest, TheSelectionWindowWritesTheListAndRefusesToOverwriteIt)
+{
+    Teostep2 &dlg = eostep2();
+    dlg.show();
+    auto *models = dlg.findChild<QListWidget *>(u"CheckListBox1"_s);
+    auto *numbers = dlg.findChild<QListWidget *>(u"ListBox1"_s);
+    ASSERT_TRUE(models && numbers);
+    ASSERT_EQ(models->count(), 2);
+    dlg.CheckListBox1Click(0);
+    EXPECT_EQ(numbers->count(), 2) << "COAT has technologies 1 and 2";
+
+    dlg.Button1Click(); // none checked
+    dlg.OkBtnClick();
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_EQ(ReadBytes(ListFile()), QByteArray());
+    QFile::remove(ListFile());
+
+    dlg.Button1Click(); // all checked again
+    dlg.setResult(0);
+    dlg.OkBtnClick();
+    EXPECT_EQ(dlg.result(), mrOk);
+    const QByteArray pid = PathId().toLatin1();
+    EXPECT_EQ(ReadBytes(ListFile()),
+              "COAT\t1\t" + pid + "\r\nCOAT\t2\t" + pid + "\r\nDRESS\t3\t" + pid + "\r\n");
+
+    // An existing list is never overwritten: it must be cleared first.
+    const QByteArray before = ReadBytes(ListFile());
+    dlg.setResult(0);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, SubstStr(TechMsg(u"TEO26"_s), ListFile()));
+    dlg.OkBtnClick();
+    EXPECT_EQ(dlg.result(), 0);
+    EXPECT_EQ(ReadBytes(ListFile()), before);
+}
+
+TEST_F(AccountingExportTest, TheExportWindowListsOnceRunsTheListAndReportsTheFile)
+{
+    WriteList({u"COAT\t1\t"_s + PathId(), u"DRESS\t3\t"_s + PathId()});
+    TEOstep &dlg = EOstep();
+    dlg.show();
+    auto *list = dlg.findChild<QListWidget *>(u"ListBox1"_s);
+    auto *ok = dlg.findChild<QPushButton *>(u"OkBtn"_s);
+    dlg.Refresh();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), u"COAT /1"_s);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(dlg.findChild<QLabel *>(u"Label1"_s)->text(), SubstInt(TechMsg(u"TEO09"_s), 0));
+
+    // A list held by another export is refused and stays.
+    QFile *held = nullptr;
+    OpenReadStream(held, ListFile());
+    ASSERT_NE(held, nullptr);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, TechMsg(u"TEO12"_s));
+    dlg.OkBtnClick();
+    ReleaseStream(held);
+    EXPECT_TRUE(Outputs().isEmpty());
+    EXPECT_EQ(list->count(), 2);
+
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok,
+                        SubstStr(TechMsg(u"TEO15"_s), ExportDir() + u"0_"_s));
+    dlg.OkBtnClick();
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_EQ(Outputs().size(), 1);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(dlg.findChild<QLabel *>(u"Label1"_s)->text(), SubstInt(TechMsg(u"TEO09"_s), 1));
+
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, TechMsg(u"TEO11"_s));
+    dlg.OkBtnClick();
+}
+
+class ProgramStartTest : public AccountingExportTest
+{
+protected:
+    // A script that writes each of its arguments on a line of args.txt beside it.
+    QString Script()
+    {
+        const QString script = WriteFile(
+            u"prog dir/run.sh"_s, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
+                                  "\"$0\")/args.tmp\"\nmv \"$(dirname \"$0\")/args.tmp\" \"$(dirname "
+                                  "\"$0\")/args.txt\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    }
+    QByteArray WaitForArgs()
+    {
+        const QString file = Home() + u"prog dir/args.txt"_s;
+        for (int i = 0; i < 500 && !QFile::exists(file); ++i)
+            QThread::msleep(10);
+        return ReadBytes(file);
+    }
+};
+
+TEST_F(ProgramStartTest, ParametersAreSplitAsACommandLineAndNoShellSeesThem)
+{
+    TExportSettings s = LoadExportSettings();
+    s.run = Script();
+    s.runParam = u"a;b \"x y\""_s;
+    ASSERT_TRUE(StartExportProgram(s));
+    EXPECT_EQ(WaitForArgs(), "a;b\nx y\n");
+}
+
+TEST_F(ProgramStartTest, NothingStartsWithoutParametersOrProgram)
+{
+    TExportSettings s = LoadExportSettings();
+    EXPECT_TRUE(s.runParam.isEmpty()) << "nothing runs until it is set up";
+    s.run = Script();
+    EXPECT_FALSE(StartExportProgram(s));
+    s.runParam = u"  "_s;
+    EXPECT_FALSE(StartExportProgram(s));
+    s.run = Home() + u"nowhere/prog"_s;
+    s.runParam = u"a"_s;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, SubstStr(TechMsg(u"TEO16"_s), s.run));
+    EXPECT_FALSE(StartExportProgram(s));
+    EXPECT_FALSE(QFile::exists(Home() + u"prog dir/args.txt"_s));
+}
