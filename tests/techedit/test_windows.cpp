@@ -17,6 +17,7 @@
 #include "ReadRoutDlg.h"
 #include "YarnListDBDlg.h"
 #include "c_label.h"
+#include "dn_opsdb.h"
 #include "dncolor.h"
 #include "f_calcprice.h"
 #include "f_cfspec4.h"
@@ -86,6 +87,19 @@ const std::vector<TWindowMaker> Windows = {
 
 class WindowTextsTest : public WindowWalkTest
 {
+protected:
+    void SetUp() override
+    {
+        WindowWalkTest::SetUp();
+        // The node windows open on a database that holds an operation group, and the archive-folder window on
+        // an existing models folder; in an empty work folder each would only report the lack. The group's name
+        // is a code, data that reads the same in both languages.
+        std::unique_ptr<Ops> group = Doc({1});
+        group->o.Edit(0).OpName = QStringLiteral("G1");
+        ASSERT_TRUE(SaveOpsGroup(1, *group));
+        LoadGroupNames();
+        ASSERT_TRUE(QDir().mkpath(Work() + QStringLiteral("MODELS")));
+    }
 };
 
 TEST_P(WindowTextsTest, EveryCaptionIsInTheChosenLanguage)

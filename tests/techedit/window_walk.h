@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -57,6 +58,14 @@ inline void CollectMenu(const QString &where, QMenu *menu, std::vector<TCaption>
     }
 }
 
+// One or two capitals on a box are a code shown as data (a work-kind or section letter, a notch shape "TT"),
+// read in either alphabet; they are still checked for the other language's script in English.
+inline bool IsLetterCode(const QString &s)
+{
+    static const QRegularExpression code(u"^\\p{Lu}{1,2}$"_s);
+    return code.match(QString(s).remove(u'&').trimmed()).hasMatch();
+}
+
 inline std::vector<TCaption> Captions(QWidget &w)
 {
     std::vector<TCaption> out;
@@ -69,7 +78,11 @@ inline std::vector<TCaption> Captions(QWidget &w)
         if (b->objectName().isEmpty() || b->objectName().startsWith(u"qt_"_s) ||
             qobject_cast<QToolBar *>(b->parentWidget()))
             continue;
-        out.push_back({b->objectName(), b->text()});
+        // A tab bar's scroll arrows are Qt's own, named by Qt and without text.
+        if (qobject_cast<QTabBar *>(b->parentWidget()) &&
+            (b->objectName() == u"ScrollLeftButton"_s || b->objectName() == u"ScrollRightButton"_s))
+            continue;
+        out.push_back({b->objectName(), b->text(), IsLetterCode(b->text())});
     }
     for (QLabel *l : w.findChildren<QLabel *>())
         if (!l->objectName().startsWith(u"qt_"_s))
@@ -121,18 +134,20 @@ inline bool IsRawKey(const QString &s)
     return section.match(s).hasMatch() || bare.match(s).hasMatch();
 }
 
-// A label may show a value in Latin letters (a path, a code, a value's name "A1"); words of English read
-// differently: three letters or more, no digits, no path.
+// A label may show a value in Latin letters (a path, a file name, a code, a value's name "A1"); words of
+// English read differently: three letters or more, no digits, no path, no file name.
 inline bool LooksLikeEnglishWords(const QString &s)
 {
     static const QRegularExpression words(u"^[A-Za-z][A-Za-z .,:()-]{2,}$"_s);
-    return words.match(s).hasMatch();
+    static const QRegularExpression fileName(u"^[A-Za-z_-]+\\.[A-Za-z]{1,4}$"_s);
+    return words.match(s).hasMatch() && !fileName.match(s).hasMatch();
 }
 
-// Latin texts that are the same in both languages: a button's "OK" and the program's name.
+// Latin texts that are the same in both languages: a button's "OK", the program's name and the colour
+// model "RGB" that a colour table heads its values with.
 inline bool SharedText(const QString &s)
 {
-    static const QStringList shared{u"OK"_s, u"KRVTechn"_s};
+    static const QStringList shared{u"OK"_s, u"KRVTechn"_s, u"RGB"_s};
     return shared.contains(s.trimmed());
 }
 
