@@ -76,7 +76,7 @@ TOpDivOP::TOpDivOP(QWidget *owner) : QDialog(owner)
         connect(b, &QPushButton::clicked, this, [this, k] { PartsClick(k); });
     }
     parts->addStretch();
-    OKBtn = new QPushButton(u"Ok"_s, this);
+    OKBtn = new QPushButton(Msg("T9408", u"OK"_s), this);
     OKBtn->setObjectName(u"OKBtn"_s);
     CancelBtn = new QPushButton(Msg("T9409", u"Отмена"_s), this);
     CancelBtn->setObjectName(u"CancelBtn"_s);

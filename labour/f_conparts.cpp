@@ -1,5 +1,6 @@
 #include "f_conparts.h"
 
+#include "d_controls.h"
 #include "d_msg.h"
 #include "dl_conparts.h"
 #include "dt_techset.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -36,7 +38,7 @@ TConPartsDialog &ConPartsDialog(QWidget *owner)
 TConPartsDialog::TConPartsDialog(QWidget *owner) : QDialog(owner)
 {
     setObjectName(u"ConPartsDialog"_s);
-    setWindowTitle(u"Связать участки "_s);
+    setWindowTitle(Msg("T920", u"Связать участки "_s));
     const auto list = [this](const char *name) {
         auto *l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -111,10 +113,16 @@ TConPartsDialog::TConPartsDialog(QWidget *owner) : QDialog(owner)
     right->addLayout(workers, 1);
     right->addLayout(boxes);
     right->addWidget(AssignBtn);
-    right->addWidget(ExitBtn);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    // The lists scroll on a laptop screen; the exit button stays in sight under them.
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ExitBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ScrollingBody(this, columns), 1);
+    layout->addLayout(buttons);
     resize(900, 600);
 
     connect(PlaceBox, &QComboBox::activated, this, [this](int index) { FillPlace(index); });

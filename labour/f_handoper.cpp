@@ -43,7 +43,6 @@ QString Labelled(const char *key, const QString &deflt)
     return text.isEmpty() ? QString() : text + u" : "_s;
 }
 
-const QString SectionLetters = u"ПЗMОВФУХ"_s; // the third is the Latin M
 } // namespace
 
 QString HandOperCaption(const Ops &doc)
@@ -158,8 +157,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
         KindBoxes[std::size_t(k)] = box;
     }
     for (int32_t k = 0; k < 8; ++k) {
-        // The eighth box keeps the label it was made with.
-        auto *box = new QCheckBox(k == 7 ? u"X"_s : SectionLetters.mid(k, 1), this);
+        auto *box = new QCheckBox(GetOpTypeLetter(k + 1), this);
         box->setObjectName(u"SectionBox%1"_s.arg(k + 1));
         SectionBoxes[std::size_t(k)] = box;
     }

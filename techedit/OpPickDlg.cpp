@@ -138,7 +138,9 @@ TOpPickDlg::TOpPickDlg(QWidget *owner) : QDialog(owner), Oprs(std::make_unique<O
         FilterBoxes[std::size_t(f)] = box;
         const bool kind = f < int(TFiltr::FNo2);
         const int number = kind ? f - int(TFiltr::FNo1) : f - int(TFiltr::FNo2);
-        box->setText(kind ? GetWorkKindName(number) : GetOpTypeName(number));
+        // The last operation type has no name of its own: its box shows the type's letter.
+        const QString name = kind ? GetWorkKindName(number) : GetOpTypeName(number);
+        box->setText(name.trimmed().isEmpty() ? GetOpTypeLetter(number) : name);
         filterGrid->addWidget(box, number, kind ? 0 : 1);
         connect(box, &QCheckBox::clicked, this, [this] { FilterClicked(); });
     }

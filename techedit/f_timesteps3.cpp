@@ -1,6 +1,7 @@
 #include "f_timesteps3.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "dt_techniques.h"
 #include "dt_techset.h"
@@ -86,7 +87,7 @@ void TOperProcSelect::showEvent(QShowEvent *event)
 
 void TOperProcSelect::FormActivate()
 {
-    setWindowTitle(ColonText(Tech("T1230", u"База приемов")) + GetTechniqueFileName(QStringLiteral("*")));
+    SetWholeTitle(this, ColonText(Tech("T1230", u"База приемов")) + GetTechniqueFileName(QStringLiteral("*")));
     Tree->clear();
     auto *root = new QTreeWidgetItem(Tree, {Tech("T1231", u"Группы приемов")});
     QStringList groups;

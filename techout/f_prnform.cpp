@@ -211,7 +211,7 @@ void TPRN::BuildForm()
         auto *more = new QPushButton(T("sm13", "Дополнительно"), tabGeneral_);
         more->setObjectName(QStringLiteral("MoreBtn"));
         g->addWidget(more, 7, 1);
-        auto *fast = new QCheckBox(QStringLiteral("Fast Report"), tabGeneral_);
+        auto *fast = new QCheckBox(T("smx120", "Печать через генератор отчётов"), tabGeneral_);
         fast->setObjectName(QStringLiteral("FastReportBox"));
         g->addWidget(fast, 8, 0, 1, 2);
         connect(printers, &QComboBox::activated, this, [this](int i) {

@@ -55,6 +55,8 @@ TEST_F(KrvTest, ProgramStartsQuietlyWithoutARuntimeFolder)
     QDir().mkpath(Home() + QStringLiteral("tmp"));
     env.insert(QStringLiteral("TMPDIR"), Home() + QStringLiteral("tmp"));
     env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("0"));
+    // Without a database folder the first start asks for the settings in a modal dialog, which no one closes.
+    ASSERT_TRUE(QDir().mkpath(Work() + QStringLiteral("TechDB")));
     program.setProcessEnvironment(env);
     // Without its database folder the program would open its settings at start and wait for an answer.
     QDir().mkpath(Work() + QStringLiteral("TechDB"));

@@ -182,8 +182,9 @@ TEST_F(RenderRulesTest, ADamagedLineCountDrawsOnlyTheLineSlots)
         const TTechText text = Build();
         EXPECT_EQ(text.Rows.size(), c.rows);
         EXPECT_EQ(text.Lines.isEmpty(), c.count < 0);
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_EQ(ViewLineToRow(text, RowToViewLine(text, MaxOpers)), MaxOpers);
+        }
     }
 }
 

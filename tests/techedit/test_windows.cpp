@@ -1,49 +1,49 @@
-// Every window built so far, in Russian and in English: no caption is empty, left as a message key or
-// written in the other language's script, and every dialog fits a laptop screen. A new window is one more
-// line in Windows below.
-#include "mainwin_fixture.h"
+// Every window of the editor and of the pattern store built so far, in Russian and in English: no caption is
+// empty, left as a message key or written in the other language's script, and every dialog fits a laptop screen.
+// A new window is one more line in Windows below; the windows of higher libraries have walks of their own.
+#include "window_walk.h"
 
 #include "CalcTDlg.h"
 #include "F_verr.h"
+#include "GroupDlg.h"
+#include "MkNodeDlg.h"
+#include "NameNodeDlg.h"
+#include "OpAddNodeDlg.h"
+#include "OpNodDlg.h"
+#include "OpPickDlg.h"
 #include "OpWtDlg.h"
+#include "OpersDBDlg.h"
 #include "OperDlgN.h"
 #include "ReadRoutDlg.h"
+#include "YarnListDBDlg.h"
 #include "c_label.h"
+#include "dn_opsdb.h"
+#include "dncolor.h"
+#include "f_calcprice.h"
+#include "f_cfspec4.h"
+#include "f_dummymod.h"
+#include "f_fpathn.h"
+#include "f_fsize.h"
 #include "f_mainmemostruct.h"
 #include "f_opselnum.h"
+#include "f_opset2.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
 #include "f_techn.h"
+#include "f_techproc.h"
+#include "f_timesteps.h"
+#include "f_timesteps3.h"
+#include "f_wrkinf.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QDialog>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QRegularExpression>
-#include <QTableWidget>
-#include <QToolBar>
-
-#include <functional>
-
-using namespace Qt::Literals::StringLiterals;
+using window_walk::TWindowMaker;
 
 namespace
 {
 
-// Makes one window, owned by the main window (or the main window itself); shown by the walk.
-struct TWindowMaker {
-    const char *name;
-    std::function<QWidget *(TdTech &main)> make;
-};
+// The new-model window works on the caller's selection record, which outlives the walk.
+dlgprocessor WalkSelection;
 
-const TWindowMaker Windows[] = {
+const std::vector<TWindowMaker> Windows = {
     {"main window", [](TdTech &main) -> QWidget * { return &main; }},
     {"read dialog", [](TdTech &main) -> QWidget * { return new TReadRoutDlg(&main); }},
     {"write dialog", [](TdTech &main) -> QWidget * { return new TOpWtDlg(&main); }},
@@ -62,181 +62,56 @@ const TWindowMaker Windows[] = {
     {"version warning", [](TdTech &main) -> QWidget * { return new Tfverr(&main); }},
     {"password", [](TdTech &main) -> QWidget * { return new Tpass(&main); }},
     {"splash", [](TdTech &main) -> QWidget * { return new Tkrvlabel(&main); }},
+    {"pick dialog", [](TdTech &main) -> QWidget * { return new TOpPickDlg(&main); }},
+    {"node editor", [](TdTech &main) -> QWidget * { return new TOpNodDlg(&main); }},
+    {"node list", [](TdTech &main) -> QWidget * { return new TNameNodeDlg(&main); }},
+    {"node tree", [](TdTech &main) -> QWidget * { return new TOpAddNodeDlg(&main); }},
+    {"make node", [](TdTech &main) -> QWidget * { return new TMkNodeDlg(&main); }},
+    {"technique groups", [](TdTech &main) -> QWidget * { return new TOperProcGrps(&main); }},
+    {"techniques", [](TdTech &main) -> QWidget * { return new TTechProc(&main); }},
+    {"time steps", [](TdTech &main) -> QWidget * { return new TTimeStepsDlg(&main); }},
+    {"technique picker", [](TdTech &main) -> QWidget * { return new TOperProcSelect(&main); }},
+    {"additional time", [](TdTech &main) -> QWidget * { return new TTimeSteps3Dlg(&main); }},
+    {"size chooser", [](TdTech &main) -> QWidget * { return new TFSize(&main); }},
+    {"new model", [](TdTech &main) -> QWidget * { return new Tdummymod(WalkSelection, &main); }},
+    {"archive folder", [](TdTech &main) -> QWidget * { return new Tfpathn(&main); }},
+    {"new-piece settings", [](TdTech &main) -> QWidget * { return new Tcfspec4(&main); }},
+    {"operation groups", [](TdTech &main) -> QWidget * { return new TGroupDlg(&main); }},
+    {"operations database", [](TdTech &main) -> QWidget * { return new TOpersDBDlg(&main); }},
+    {"thread list", [](TdTech &main) -> QWidget * { return new TYarnListDBDlg(&main); }},
+    {"thread colours", [](TdTech &main) -> QWidget * { return new Tdncolor(&main); }},
+    {"price table", [](TdTech &main) -> QWidget * { return new TCalcPriceDlg(&main); }},
+    {"calculation settings", [](TdTech &main) -> QWidget * { return new TOpSet2Dialog(&main); }},
+    {"program settings", [](TdTech &main) -> QWidget * { return new TWrkInfDlg(&main); }},
 };
-
-// One caption found on a window: where it is, and whether it shows a value (a label may be empty or show
-// data such as a path or a code; only a text of the other language is wrong there).
-struct TCaption {
-    QString where;
-    QString text;
-    bool value = false;
-};
-
-void CollectMenu(const QString &where, QMenu *menu, std::vector<TCaption> &out, bool titled = true)
-{
-    if (titled)
-        out.push_back({where + u" menu"_s, menu->title()});
-    for (QAction *a : menu->actions()) {
-        if (a->isSeparator())
-            continue;
-        const QString at = where + u" / "_s + a->objectName();
-        if (a->menu())
-            CollectMenu(at, a->menu(), out);
-        else
-            out.push_back({at, a->text()});
-    }
-}
-
-std::vector<TCaption> Captions(QWidget &w)
-{
-    std::vector<TCaption> out;
-    // A splash has no title bar to show a title in.
-    if (!w.windowFlags().testFlag(Qt::FramelessWindowHint))
-        out.push_back({u"title"_s, w.windowTitle()});
-    for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
-        // Buttons of Qt's own widgets (scroll bars, tool bar extensions) carry no caption of ours, and a tool
-        // bar's buttons are walked as its commands below.
-        if (b->objectName().isEmpty() || b->objectName().startsWith(u"qt_"_s) ||
-            qobject_cast<QToolBar *>(b->parentWidget()))
-            continue;
-        out.push_back({b->objectName(), b->text()});
-    }
-    for (QLabel *l : w.findChildren<QLabel *>())
-        if (!l->objectName().startsWith(u"qt_"_s))
-            out.push_back({l->objectName(), l->text(), true});
-    for (QGroupBox *g : w.findChildren<QGroupBox *>())
-        out.push_back({g->objectName(), g->title(), true});
-    for (QTableWidget *t : w.findChildren<QTableWidget *>())
-        for (int c = 0; c < t->columnCount(); ++c)
-            if (QTableWidgetItem *item = t->horizontalHeaderItem(c))
-                out.push_back({t->objectName() + u" column"_s, item->text(), true});
-    if (auto *main = qobject_cast<QMainWindow *>(&w)) {
-        for (QAction *a : main->menuBar()->actions())
-            if (a->menu())
-                CollectMenu(a->objectName(), a->menu(), out);
-        // A tool button shows a picture or a sign; its hint is its caption.
-        for (QToolBar *bar : main->findChildren<QToolBar *>())
-            for (QAction *a : bar->actions())
-                if (!a->isSeparator() && !a->menu())
-                    out.push_back({bar->objectName() + u" / "_s + a->objectName(), a->toolTip()});
-    }
-    // Popup menus have no title of their own.
-    for (QMenu *popup : w.findChildren<QMenu *>())
-        if (popup->objectName().startsWith(u"Popup"_s))
-            CollectMenu(popup->objectName(), popup, out, false);
-    return out;
-}
-
-bool HasCyrillic(const QString &s)
-{
-    for (QChar c : s)
-        if (c.script() == QChar::Script_Cyrillic)
-            return true;
-    return false;
-}
-
-bool HasLatin(const QString &s)
-{
-    for (QChar c : s)
-        if (c.script() == QChar::Script_Latin)
-            return true;
-    return false;
-}
-
-// A key the language file did not have: "T123 (TECH) " as the reader leaves it, or the bare key.
-bool IsRawKey(const QString &s)
-{
-    static const QRegularExpression section(u"\\((SYSTEM|ADMIN|PLOTTER|MARKER|PATTERN|GRAPHEDT|TECH)\\)"_s);
-    static const QRegularExpression bare(u"^(T|cm)\\d{2,5}$"_s);
-    return section.match(s).hasMatch() || bare.match(s).hasMatch();
-}
-
-// A label may show a value in Latin letters (a path, a code, a value's name "A1"); words of English read
-// differently: three letters or more, no digits, no path.
-bool LooksLikeEnglishWords(const QString &s)
-{
-    static const QRegularExpression words(u"^[A-Za-z][A-Za-z .,:()-]{2,}$"_s);
-    return words.match(s).hasMatch();
-}
-
-// Latin texts that are the same in both languages: a button's "OK" and the program's name.
-bool SharedText(const QString &s)
-{
-    static const QStringList shared{u"OK"_s, u"KRVTechn"_s};
-    return shared.contains(s.trimmed());
-}
 
 } // namespace
 
-class WindowTextsTest : public MainWinTest, public testing::WithParamInterface<int32_t>
+class WindowTextsTest : public WindowWalkTest
 {
 protected:
     void SetUp() override
     {
-        MainWinTest::SetUp();
-        // The language is a setting; the texts and the letters of the records are read again for it.
-        RegIni->WriteInteger(u"common"_s, u"language"_s, GetParam());
-        InitTexts();
-        OpenTechMsgFile();
-        EndTechRecords();
-        StartTechRecords();
+        WindowWalkTest::SetUp();
+        // The node windows open on a database that holds an operation group, and the archive-folder window on
+        // an existing models folder; in an empty work folder each would only report the lack. The group's name
+        // is a code, data that reads the same in both languages.
+        std::unique_ptr<Ops> group = Doc({1});
+        group->o.Edit(0).OpName = QStringLiteral("G1");
+        ASSERT_TRUE(SaveOpsGroup(1, *group));
+        LoadGroupNames();
+        ASSERT_TRUE(QDir().mkpath(Work() + QStringLiteral("MODELS")));
     }
-    bool Russian() const { return GetParam() == 0; }
 };
 
 TEST_P(WindowTextsTest, EveryCaptionIsInTheChosenLanguage)
 {
-    TdTech &main = Open();
-    for (const TWindowMaker &maker : Windows) {
-        SCOPED_TRACE(maker.name);
-        QWidget *w = maker.make(main);
-        if (w != &main)
-            w->setWindowFlag(Qt::Window);
-        w->show();
-        for (const TCaption &c : Captions(*w)) {
-            SCOPED_TRACE(c.where.toStdString() + ": \"" + c.text.toStdString() + "\"");
-            const QString text = QString(c.text).remove(u'&').trimmed();
-            if (text.isEmpty()) {
-                EXPECT_TRUE(c.value) << "empty caption";
-                continue;
-            }
-            EXPECT_FALSE(IsRawKey(text)) << "message key instead of its text";
-            if (!Russian()) {
-                EXPECT_FALSE(HasCyrillic(text)) << "Russian text";
-            } else if (!c.value) {
-                EXPECT_TRUE(HasCyrillic(text) || !HasLatin(text) || SharedText(text)) << "English text";
-            } else {
-                EXPECT_FALSE(LooksLikeEnglishWords(text) && !SharedText(text)) << "English text";
-            }
-        }
-        w->hide();
-    }
+    window_walk::WalkCaptions(Open(), Windows, Russian());
 }
 
-// The laptop screen of 1366 x 768 less the desktop's panel and the window's title bar.
 TEST_P(WindowTextsTest, EveryDialogFitsALaptopScreen)
 {
-    const QSize screen(1366, 768 - 40 - 30);
-    TdTech &main = Open();
-    for (const TWindowMaker &maker : Windows) {
-        SCOPED_TRACE(maker.name);
-        QWidget *w = maker.make(main);
-        w->setWindowFlag(Qt::Window);
-        w->show();
-        const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
-        EXPECT_LE(hint.width(), screen.width());
-        EXPECT_LE(hint.height(), screen.height());
-        // A title bar keeps about 120 pixels for its icon and buttons; the rest shows the title uncut.
-        if (qobject_cast<QDialog *>(w)) {
-            const int title =
-                QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(w->windowTitle());
-            EXPECT_GE(w->width(), title + 120) << w->windowTitle().toStdString();
-        }
-        w->hide();
-    }
+    window_walk::WalkSizes(Open(), Windows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsTest, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int32_t> &info) {
-                             return info.param == 0 ? std::string("Russian") : std::string("English");
-                         });
+KRV_WINDOW_WALK_LANGUAGES(WindowTextsTest);
