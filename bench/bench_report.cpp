@@ -54,7 +54,8 @@ BENCHMARK(PrepareScreenPrint800)->Unit(benchmark::kMillisecond);
 void ScreenPrint800ToPdf(benchmark::State &state)
 {
     Setup &setup = TheSetup();
-    const QString file = setup.home.filePath(QStringLiteral("view.pdf"));
+    // The shared main's home is this run's own temporary folder.
+    const QString file = qEnvironmentVariable("HOME") + QStringLiteral("/view.pdf");
     for (auto _ : state) {
         const TPreparedReport prepared = PrepareScreenPrint(setup.lines);
         if (!ExportPreparedReport(prepared, TExportFormat::Pdf, file))
