@@ -512,6 +512,16 @@ bool CalcLineCircleCrossing(const detpoint &P1, const detpoint &P2, const detpoi
     return true;
 }
 
+float CalcCircleLineAngle(const detpoint &C, const detpoint &P, const detpoint &E1, const detpoint &E2)
+{
+    detpoint q1, q2;
+    if (!CalcLineCircleCrossing(C, E1, E2, std::sqrt(CalcSqrDistance(C, P)), q1, q2))
+        return 0;
+    const float a1 = AngleAtPoint(P.x, P.y, C.x, C.y, q1.x, q1.y);
+    const float a2 = AngleAtPoint(P.x, P.y, C.x, C.y, q2.x, q2.y);
+    return std::fabs(a1) <= std::fabs(a2) ? a1 : a2;
+}
+
 bool CalcCircleBy3Points(const detpoint &A, const detpoint &B, const detpoint &C, detpoint &O)
 {
     const double det =

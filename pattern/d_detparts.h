@@ -64,6 +64,9 @@ bool CalcCirclesCrossing(const detpoint &P1, const detpoint &P2, float a, float 
 // Crossings of the line through P2 and P3 with the circle about P1 of radius r.
 bool CalcLineCircleCrossing(const detpoint &P1, const detpoint &P2, const detpoint &P3, float r, detpoint &Q1,
                             detpoint &Q2);
+// The turn about C (radians, signed as AngleAtPoint) that brings P onto the line through E1 and E2 at the nearer
+// of the line's crossings with the circle about C through P; 0 when the line misses that circle.
+float CalcCircleLineAngle(const detpoint &C, const detpoint &P, const detpoint &E1, const detpoint &E2);
 bool CalcCircleBy3Points(const detpoint &A, const detpoint &B, const detpoint &C, detpoint &O);
 // The centre of an arc of radius |r| from A to B, left of the chord for r > 0 and right of it for r < 0.
 bool CalcArcCentre(const detpoint &A, const detpoint &B, float r, detpoint &O);

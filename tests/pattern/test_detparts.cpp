@@ -145,6 +145,26 @@ TEST(DetGeometry, CirclesAndLinesCross)
     EXPECT_FALSE(CalcLineCircleCrossing(Pt(0, 0), Pt(-10, 6), Pt(10, 6), 5, q1, q2));
 }
 
+// The turn about the centre that brings a point onto a line: the nearer crossing wins, and a line that misses
+// the circle gives no turn.
+TEST(DetGeometry, TurnOntoALine)
+{
+    const struct {
+        const char *name;
+        detpoint e1, e2;
+        float angle;
+    } cases[] = {
+        {"nearer of two crossings", Pt(-20, 6), Pt(20, 6), -std::atan2(6.0f, 8.0f)},
+        {"below the centre", Pt(-20, -6), Pt(20, -6), std::atan2(6.0f, 8.0f)},
+        {"through the point itself", Pt(10, -5), Pt(10, 5), 0},
+        {"missing the circle", Pt(-20, 20), Pt(20, 20), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(CalcCircleLineAngle(Pt(0, 0), Pt(10, 0), c.e1, c.e2), c.angle, 1e-4);
+    }
+}
+
 TEST(DetGeometry, CentresOfCirclesAndArcs)
 {
     detpoint o;
