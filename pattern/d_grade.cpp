@@ -302,6 +302,9 @@ void BuildContourRule(const DetRec &d, int32_t first, int32_t last, float x, int
     float px = 0;
     float py = 0;
     const ChordFrame frame(d.p[i], d.p[j]);
+    // The sweep runs past the last size an anchor's rule spans (and over anchors with no rule): those moves
+    // are no failed rule of the piece, so the flag is left as the rule look-ups above set it.
+    const int32_t flag = RuleMissingFlag;
     for (int32_t s = 1; s <= RuleRowSlots + 1; ++s) {
         detpoint A;
         detpoint B;
@@ -322,6 +325,7 @@ void BuildContourRule(const DetRec &d, int32_t first, int32_t last, float x, int
         px = sx;
         py = sy;
     }
+    RuleMissingFlag = flag;
     out.ndim = RuleRowSlots;
     CompressRuleRec(out);
 }
