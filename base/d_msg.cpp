@@ -223,6 +223,11 @@ QString TechMsg(const QString &key, const QString &deflt)
     return ReadMsgText(TechMsgIni, QStringLiteral("TECH"), key, deflt);
 }
 
+QString Tech(const char *key, const char16_t *text)
+{
+    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
+}
+
 // QString::replace goes on after each inserted text, so a value holding the placeholder is inserted as it is.
 QString SubstStr(const QString &templ, const QString &value)
 {

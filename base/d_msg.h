@@ -43,6 +43,8 @@ QString MarkerMsg(const QString &key, const QString &deflt = QString());
 QString PatternMsg(const QString &key, const QString &deflt = QString());
 QString GraphEdtMsg(const QString &key, const QString &deflt = QString());
 QString TechMsg(const QString &key, const QString &deflt = QString());
+// TechMsg for a window's captions written as literals: the key and the program's own Russian default.
+QString Tech(const char *key, const char16_t *text);
 
 QString SubstStr(const QString &templ, const QString &value);
 QString SubstInt(const QString &templ, int64_t n);

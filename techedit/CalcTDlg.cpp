@@ -50,11 +50,6 @@ const ValueLabel valueLabels[] = {
     {19, "T1441", u"Полное время "},
 };
 
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 // The formulas printed beside the values they give.
 QString FormulaOf(int32_t k)
 {

@@ -33,11 +33,6 @@ namespace
 {
 QPointer<TOpDlg> opDialog;
 
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 void SetTextIfOther(QLineEdit *edit, const QString &text)
 {
     if (edit->text() != text)

@@ -25,11 +25,6 @@
 
 namespace
 {
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 const QString Sec = QStringLiteral("TECHNOLOG");
 const QString DirKey = QStringLiteral("PriceTablesDir");
 

@@ -23,11 +23,6 @@
 
 namespace
 {
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 template <class T> T *Named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));

@@ -20,11 +20,6 @@
 
 namespace
 {
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 // Each line keeps the number of its step: the line's text is for the eye only.
 constexpr int StepRole = Qt::UserRole;
 

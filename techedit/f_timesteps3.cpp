@@ -26,11 +26,6 @@
 
 namespace
 {
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 QPushButton *Button(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);

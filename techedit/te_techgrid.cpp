@@ -13,11 +13,6 @@ namespace
 {
 constexpr int32_t GridColumns = 8;
 
-QString Tech(const char *key, const char16_t *text)
-{
-    return TechMsg(QLatin1String(key), QString::fromUtf16(text));
-}
-
 // Headings and row numbers are shown, never selected or edited.
 void SetFixedCell(QTableWidget *grid, int32_t col, int32_t row, const QString &text)
 {

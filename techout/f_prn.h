@@ -173,8 +173,8 @@ void PrintDetSection(detsection &s, float height);
 // dialogs, those of the pattern store's template settings unless a test replaces them (an empty one names
 // nothing).
 struct TPrintTemplateNames {
-    std::function<QString()> Spec, Metrix, Dets, Mark, Trace;
-    std::function<void()> ChooseSpec, ChooseMetrix, ChooseDets, ChooseMark, ChooseTrace;
+    std::function<QString()> Specification, Metrix, Dets, Mark, Trace;
+    std::function<void()> ChooseSpecification, ChooseMetrix, ChooseDets, ChooseMark, ChooseTrace;
 };
 extern TPrintTemplateNames PrintTemplateNames;
 

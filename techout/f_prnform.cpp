@@ -381,7 +381,7 @@ void TPRN::BuildForm()
                 BuildTemplateLists();
             });
         };
-        addChoice(pmenu, T("smx93", "Спецификация"), &PrintTemplateNames.ChooseSpec);
+        addChoice(pmenu, T("smx93", "Спецификация"), &PrintTemplateNames.ChooseSpecification);
         addChoice(pmenu, T("smx98", "Метрики"), &PrintTemplateNames.ChooseMetrix);
         addChoice(pmenu, T("smx94", "Печать деталей"), &PrintTemplateNames.ChooseDets);
         auto *mmenu = new QMenu(this);
@@ -481,7 +481,7 @@ void TPRN::BuildTemplateLists()
     const TPrintTemplateNames &n = PrintTemplateNames;
     fill(Child<QListWidget>(this, "PieceList"),
          {TemplateLine(T("smx70", "Модели"), QStringLiteral(" (mod_1.fr3)"), true),
-          TemplateLine(T("smx71", "Спецификация"), name(n.Spec), false),
+          TemplateLine(T("smx71", "Спецификация"), name(n.Specification), false),
           TemplateLine(T("smx72", "Лекала"), QStringLiteral(" (mod_3.fr3)"), true),
           TemplateLine(T("smx73", "Метрики"), name(n.Metrix), false),
           TemplateLine(T("smx74", "Печать деталей"), name(n.Dets), false)},

@@ -37,16 +37,16 @@ protected:
     }
 
     // CurOps: operations named as given, numbered 1.. unless a number is given, each with its place and time.
-    struct Spec {
+    struct OpLine {
         QString name;
         int32_t place;
         float seconds;
         int32_t number = 0;
     };
-    static void Operations(const std::vector<Spec> &lines, int32_t workers)
+    static void Operations(const std::vector<OpLine> &lines, int32_t workers)
     {
         ClearTechDoc(*CurOps);
-        for (const Spec &s : lines) {
+        for (const OpLine &s : lines) {
             const int32_t n = CurOps->NumberOpers + 1;
             ASSERT_TRUE(InsertOpAt(*CurOps, n, Line(s.name, s.number ? s.number : n, s.place, s.seconds)));
         }

@@ -7,7 +7,7 @@
 #include "d_regini.h"
 #include "d_units.h"
 #include "det_fixture.h"
-#include "f_cfspec4.h"
+#include "f_piecedefaults.h"
 #include "file_size_limit.h"
 #include "model_fixture.h"
 #include "p_instance.h"

@@ -20,7 +20,7 @@
 #include "dn_opsdb.h"
 #include "dncolor.h"
 #include "f_calcprice.h"
-#include "f_cfspec4.h"
+#include "f_piecedefaults.h"
 #include "f_dummymod.h"
 #include "f_fpathn.h"
 #include "f_fsize.h"

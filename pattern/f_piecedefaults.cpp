@@ -1,4 +1,4 @@
-#include "f_cfspec4.h"
+#include "f_piecedefaults.h"
 
 #include "d_Common.h"
 #include "d_editbox.h"
