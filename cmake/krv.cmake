@@ -25,12 +25,21 @@ endfunction()
 
 # krv_library(<name> DEPS <libs...>): one static library from every source file of the current folder.
 # New units are picked up without editing a list, so parallel work on one library does not collide.
+# A folder with no unit yet makes no library, and a library links only those below it that exist, so that a
+# subsystem can be started in parallel with the one beneath it.
 function(krv_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    set(deps)
+    foreach(dep ${ARG_DEPS})
+        list(APPEND deps $<TARGET_NAME_IF_EXISTS:${dep}>)
+    endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${deps})
     krv_use_pch(${name})
 endfunction()
 
