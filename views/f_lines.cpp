@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +53,7 @@ TFLines::TFLines(QWidget *parent) : QDialog(parent)
         b->setText(Pattern(key, text));
         b->setToolTip(b->text());
         b->setAutoRaise(true);
+        b->setMinimumWidth(b->sizeHint().width()); // a narrow window never cuts a command's text
         return b;
     };
     InsertBtn = tool("InsertBtn", "lm359", u"Добавить строку");
@@ -127,7 +129,9 @@ TFLines::TFLines(QWidget *parent) : QDialog(parent)
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(editors);
     const QMargins m = layout->contentsMargins();
-    setMinimumWidth(width + StringGrid1->frameWidth() * 2 + m.left() + m.right());
+    const int32_t scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    setMinimumWidth(std::max(width + scrollBar + StringGrid1->frameWidth() * 2 + m.left() + m.right(),
+                             layout->sizeHint().width()));
     resize(minimumWidth(), 520);
 
     connect(InsertBtn, &QToolButton::clicked, this, [this] { InsertClick(); });

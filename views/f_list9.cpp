@@ -133,6 +133,7 @@ Tlist9::Tlist9(QWidget *parent) : QDialog(parent)
         b->setText(PatternMsg(QLatin1String(key), QString::fromUtf16(text)));
         b->setToolTip(b->text());
         b->setAutoRaise(true);
+        b->setMinimumWidth(b->sizeHint().width()); // a narrow window never cuts a command's text
         return b;
     };
     NewBtn = tool("NewBtn", "lm356", u"Новый список");
