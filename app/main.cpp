@@ -16,6 +16,7 @@
 #include "f_pswrd.h"
 #include "f_settime.h"
 #include "p_instance.h"
+#include "v_install.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     InstallEditorWindows();
     InstallReportWindows();
     InstallLabourWindows();
+    InstallViewWindows();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)
