@@ -7,10 +7,6 @@
 #include "mk_descr.h"
 #include "mk_layout.h"
 
-#include <QColor>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -538,17 +534,4 @@ void MirrorMarker(fullmark &fm)
 bool TraceMirrorOrientation()
 {
     return RegIni->ReadBool(QStringLiteral("quorin mark"), QStringLiteral("trcmirori"), true);
-}
-
-void HighlightMarkedLines(QTextDocument &document)
-{
-    QTextCharFormat red;
-    red.setForeground(QColor(Qt::red));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!block.text().contains(QChar(0x25A0)))
-            continue;
-        QTextCursor cursor(block);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(red);
-    }
 }

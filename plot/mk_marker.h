@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <vector>
 
-class QTextDocument;
 
 // Capacities; tables indexed from 1 have one slot more.
 constexpr int32_t MarkerPieceSlots = 960;
@@ -348,5 +347,3 @@ QString ComplectCountText(const fullmark &fm, int32_t c);
 void MirrorMarker(fullmark &fm);
 bool TraceMirrorOrientation();
 
-// Colours red every line of the document that holds the marker sign "■"; other lines keep their colour.
-void HighlightMarkedLines(QTextDocument &document);

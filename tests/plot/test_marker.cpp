@@ -8,8 +8,6 @@
 #include "mk_layout.h"
 #include "mk_marker.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <cmath>
 #include <memory>
@@ -473,24 +471,4 @@ TEST_F(MarkerTest, SectionsAlongTheMarker)
     fm->markr[2].xp = 400;
     EXPECT_FLOAT_EQ(SectionLength(*fm, 3), 450 - 265) << "the rest runs to the marker's end";
     EXPECT_FLOAT_EQ(fm->frame.a.d, 450);
-}
-
-TEST(MarkedLinesTest, LinesWithTheMarkerSignTurnRed)
-{
-    QTextDocument doc;
-    doc.setPlainText(u"first line\nsecond \u25A0 line\nthird"_s);
-    HighlightMarkedLines(doc);
-    const QColor colours[] = {QColor(), QColor(Qt::red), QColor()};
-    int32_t k = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next(), ++k) {
-        SCOPED_TRACE(k);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (colours[k].isValid())
-                EXPECT_EQ(format.foreground().color(), colours[k]);
-            else
-                EXPECT_FALSE(format.hasProperty(QTextFormat::ForegroundBrush));
-        }
-    }
-    EXPECT_EQ(doc.toPlainText(), u"first line\nsecond \u25A0 line\nthird"_s);
 }
