@@ -127,8 +127,7 @@ TMachDlg::TMachDlg(QWidget *owner) : QDialog(owner), th(std::make_unique<Threads
     stitches->addWidget(NStegEdit, 1, 1);
     grid->addLayout(stitches, 2, 1);
 
-    LenGroup = new QGroupBox(
-        SpacedText(Tech("T853", u"Длина") + ParenText(Tech("T843", u"см"))));
+    LenGroup = new QGroupBox(SpacedText(Tech("T853", u"Длина") + ParenText(Tech("T843", u"см"))));
     LenGroup->setObjectName(QStringLiteral("LenGroup"));
     auto *lgrid = new QGridLayout(LenGroup);
     lgrid->addWidget(new QLabel(Tech("T861", u"швов")), 0, 0);

@@ -1,6 +1,6 @@
 // The machines of the open technology and their threads: thread take-up coefficients, the thread on each of
-// the three positions, stitches and lengths of every used machine, edited in place in CurOps, with a machine's
-// record stored into the machine database or taken back from it (technology editor).
+// the three positions, stitches and lengths of every used machine, edited in place in CurOps, with a
+// machine's record stored into the machine database or taken back from it (technology editor).
 #pragma once
 
 #include "dn_dbn.h"

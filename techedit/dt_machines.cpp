@@ -36,8 +36,8 @@ bool SameMachineRecord(const MashData &a, const MashData &b)
         a.KoefL != b.KoefL || a.KoefAddTm != b.KoefAddTm || a.MachSpdInfo != b.MachSpdInfo ||
         a.TypeWork != b.TypeWork || a.TypeWorkNum != b.TypeWorkNum)
         return false;
-    if (a.oxx.LenSeam != b.oxx.LenSeam || a.oxx.LenChains != b.oxx.LenChains || a.oxx.NPartx != b.oxx.NPartx ||
-        a.oxx.SeamPart != b.oxx.SeamPart)
+    if (a.oxx.LenSeam != b.oxx.LenSeam || a.oxx.LenChains != b.oxx.LenChains ||
+        a.oxx.NPartx != b.oxx.NPartx || a.oxx.SeamPart != b.oxx.SeamPart)
         return false;
     for (int32_t j = 1; j <= 3; ++j)
         if (!SameYarn(a.TypeThread[j], b.TypeThread[j]))
@@ -48,7 +48,8 @@ bool SameMachineRecord(const MashData &a, const MashData &b)
 
 QString MachTableFullText()
 {
-    return Tech("T451", u"База данных оборудования заполнена") + QStringLiteral(" > ") + IntToText(MaxMachines);
+    return Tech("T451", u"База данных оборудования заполнена") + QStringLiteral(" > ") +
+           IntToText(MaxMachines);
 }
 
 bool StoreMachReported(const MashData &machine, const QString &name)

@@ -112,10 +112,7 @@ protected:
         dlg.curoper = NewOp(u"Стачать"_s, 5, u"Juki 1022"_s);
         dlg.show();
     }
-    static void RightClick(QComboBox *box)
-    {
-        emit box->lineEdit()->customContextMenuRequested(QPoint(1, 1));
-    }
+    static void RightClick(QComboBox *box) { emit box->lineEdit()->customContextMenuRequested(QPoint(1, 1)); }
 };
 
 TEST_F(OpDlgEquipmentTest, MachineChosenInTheDatabaseFillsTheOperation)
