@@ -1,5 +1,5 @@
-// Implicitly shared storage for the big technology records, so that a whole-document copy (undo, dialogs)
-// costs reference counts instead of megabytes (technology document and storage).
+// Implicitly shared storage for big records (the technology document, the open model's piece buffers), so that
+// a whole copy for undo or a dialog costs reference counts instead of megabytes (application base).
 #pragma once
 
 #include <QSharedData>
