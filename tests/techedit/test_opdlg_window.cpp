@@ -398,9 +398,10 @@ TEST_F(OpDlgWindowTest, ButtonsOfMissingDialogsAreDisabled)
     dlg.curroute = true;
     dlg.show();
     for (const char *name :
-         {"MachDBBtn", "AddMachBtn", "AddMachDBBtn", "SeamBtn", "CalcPriceBtn", "StepsBtn"})
+         {"MachDBBtn", "AddMachBtn", "AddMachDBBtn", "SeamBtn", "CalcPriceBtn"})
         EXPECT_FALSE(Find<QPushButton>(dlg, name)->isEnabled()) << name;
     EXPECT_TRUE(Find<QPushButton>(dlg, "CalcTimeBtn")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(dlg, "StepsBtn")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>(dlg, "GroupDBBtn")->isEnabled());
 }
 
