@@ -208,3 +208,59 @@ TEST_F(DescrTest, GroupsAreDeletedAndUngrouped)
     EXPECT_TRUE(IsFreeDescription(*fm, g));
     EXPECT_FALSE(IsFreeDescription(*fm, d));
 }
+
+TEST_F(DescrTest, MirroringAMarkerMirrorsEveryOutlineEndToEnd)
+{
+    // An asymmetric piece placed plain and turned; after mirroring, each outline is the old one reflected
+    // about the middle of the marker's length.
+    auto det = PolygonPiece({{0, 0}, {120, 0}, {120, 30}, {40, 80}, {0, 80}}, 3);
+    const int32_t d = AddPattern(*fm, *det, 1);
+    PlacePiece(*fm, d, 100, 50);
+    PlacePiece(*fm, -d, 300, 150);
+    const float length = CalcMarkerLength(*fm, fm->frame.nn);
+    auto before = std::make_unique<DetRec>();
+    auto after = std::make_unique<DetRec>();
+    std::vector<std::vector<QPointF>> outlines;
+    for (int32_t i = 1; i <= 2; ++i) {
+        GetMarkerPiece(*fm, *before, i);
+        std::vector<QPointF> pts;
+        for (int32_t k = 1; k < before->npoint; ++k)
+            pts.emplace_back(length - before->p[k].x, before->p[k].y);
+        outlines.push_back(pts);
+    }
+    MirrorMarker(*fm);
+    for (int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        GetMarkerPiece(*fm, *after, i);
+        ASSERT_EQ(after->npoint - 1, int32_t(outlines[i - 1].size()));
+        for (const QPointF &q : outlines[i - 1]) {
+            bool found = false;
+            for (int32_t k = 1; k < after->npoint && !found; ++k)
+                found = std::fabs(after->p[k].x - q.x()) < 1e-3 && std::fabs(after->p[k].y - q.y()) < 1e-3;
+            EXPECT_TRUE(found) << q.x() << " " << q.y();
+        }
+    }
+}
+
+TEST_F(DescrTest, SplitPartsCountAsTheirShareOfASet)
+{
+    // One whole copy and both halves of a second copy make two sets of a one-per-set pattern.
+    auto det = PolygonPiece(Rect(100, 100), 4);
+    const int32_t d = AddPattern(*fm, *det, 1);
+    fm->pattn[1].N0 = 1;
+    const int32_t half = ++fm->frame.nt;
+    fm->descr[half] = fm->descr[d];
+    fm->descr[half].nsplit = 1;
+    fm->descr[half].prnttype = static_cast<uint16_t>(d);
+    PlacePiece(*fm, d, 60, 60);
+    PlacePiece(*fm, half, 200, 60);
+    PlacePiece(*fm, half, 320, 60);
+    CalcMarkerLength(*fm, fm->frame.nn);
+    MissingCounts missing{};
+    float area = 0;
+    EXPECT_EQ(ComplectSetCount(*fm, 1, missing, area), 2);
+    EXPECT_EQ(missing[1], 0);
+    EXPECT_EQ(ComplectCountText(*fm, 1), u"2"_s);
+    fm->frame.nn = 2;
+    EXPECT_EQ(ComplectCountText(*fm, 1), u"2*"_s) << "half a copy missing";
+}
