@@ -283,6 +283,9 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
             continue;
         const int32_t at = pt.at;
         if (at >= 1 && at <= DetMarkSlots) {
+            // A mark number past the piece's marks names a slot that holds nothing of this piece.
+            if (at > d.nmark)
+                continue;
             const detmark &m = d.mark[at];
             switch (m.tp) {
             case 0:
