@@ -7,9 +7,9 @@
 #include "d_unicod.h"
 #include "d_units.h"
 #include "p_codepage.h"
+#include "dt_datafile.h"
 #include "p_path.h"
-
-#include <QFile>
+#include "p_safesave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,94 +396,57 @@ constexpr int32_t SizeText = 216;      // above
 constexpr int32_t Lists = 288;         // and above
 } // namespace fmt
 
-class TLineReader
-{
-public:
-    explicit TLineReader(const QByteArray &bytes)
-    {
-        lines_ = bytes.split('\n');
-        // The line end of the last line makes no line of its own.
-        if (!lines_.isEmpty() && lines_.last().isEmpty())
-            lines_.removeLast();
-        for (QByteArray &line : lines_)
-            if (line.endsWith('\r'))
-                line.chop(1);
-    }
-    bool Eof() const { return next_ >= lines_.size(); }
-    QByteArray Next() { return Eof() ? QByteArray() : lines_[next_++]; }
-
-private:
-    QList<QByteArray> lines_;
-    qsizetype next_ = 0;
-};
-
-QStringList NumberFields(const QByteArray &line)
-{
-    return FromAnsi(line).split(u' ', Qt::SkipEmptyParts);
-}
-
-bool FieldInt(const QStringList &fields, qsizetype i, int32_t &v)
-{
-    return i < fields.size() && TextToInt(fields[i], v);
-}
-
-bool FieldFloat(const QStringList &fields, qsizetype i, float &v)
-{
-    return i < fields.size() && TextToSingle(fields[i], v);
-}
-
 } // namespace
 
 bool ReadParam(const QString &s, int32_t &n, ovoparameters &p)
 {
     n = 0;
-    QFile file(ResolveCase(s));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!TDataReader::ReadWholeFile(ResolveCase(s), bytes))
         return false;
-    TLineReader in(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        return false;
-
-    const QStringList head = NumberFields(in.Next());
-    int32_t count = 0, format = 0, flag = 0;
-    if (!FieldInt(head, 0, count) || !FieldInt(head, 1, format) || count < 0 || count > MaxPrgParams())
+    TDataReader in(bytes);
+    in.NumLine();
+    const int32_t count = in.Int();
+    int32_t format = in.Int();
+    if (in.Failed() || count < 0 || count > MaxPrgParams())
         return false;
     if (format == 3330)
         format = 333;
-    if (format >= fmt::UnicodeFlag && !FieldInt(head, 2, flag))
-        return false;
-    const bool unicode = format >= fmt::UnicodeFlag && flag != 0;
+    const bool unicode = format >= fmt::UnicodeFlag && in.Int() != 0;
 
     // Filled in a copy, so that a file damaged half way leaves the caller's table as it was.
     auto table = std::make_unique<ovoparameters>(p);
     for (int32_t i = 1; i <= count && !in.Eof(); ++i) {
         param &q = table->p[i];
         q = param();
-        q.idx = DecodeDataStr(in.Next(), unicode);
-        q.name = DecodeDataStr(in.Next(), unicode);
-        const QStringList values = NumberFields(in.Next());
-        if (!FieldFloat(values, 0, q.val))
-            return false;
-        if (format > fmt::Range && (!FieldFloat(values, 1, q.pmin) || !FieldFloat(values, 2, q.pmax)))
-            return false;
+        q.idx = in.Str(unicode);
+        q.name = in.Str(unicode);
+        in.NumLine();
+        q.val = in.Real();
+        if (format > fmt::Range) {
+            q.pmin = in.Real();
+            q.pmax = in.Real();
+        }
         q.val0 = q.val;
     }
     if (format > fmt::Comment && !in.Eof()) {
-        in.Next();
-        in.Next();
+        in.LineOrEmpty();
+        in.LineOrEmpty();
         if (!in.Eof())
-            table->commentx = DecodeDataStr(in.Next(), unicode);
+            table->commentx = in.Str(unicode);
         if (format > fmt::Aliases)
             for (int32_t i = 1; i <= count && !in.Eof(); ++i)
-                table->p[i].alias = DecodeDataStr(in.Next(), unicode);
+                table->p[i].alias = in.Str(unicode);
         if (format > fmt::SizeText && !in.Eof())
-            table->size = FromAnsi(in.Next());
+            table->size = FromAnsi(in.Line());
         if (format >= fmt::Lists)
             for (int32_t i = 1; i <= count && !in.Eof(); ++i) {
-                table->p[i].st1 = FromAnsi(in.Next());
-                table->p[i].st2 = FromAnsi(in.Next());
+                table->p[i].st1 = FromAnsi(in.Line());
+                table->p[i].st2 = FromAnsi(in.LineOrEmpty());
             }
     }
+    if (in.Failed())
+        return false;
     p = *table;
     n = count;
     return true;
@@ -492,26 +455,22 @@ bool ReadParam(const QString &s, int32_t &n, ovoparameters &p)
 bool WriteParam(const QString &s, const ovoparameters &p)
 {
     const int32_t n = std::clamp(p.n, 0, MaxPrgParams());
-    const bool unicode = UnicodeModels;
-    const auto coded = [unicode](const QString &text) { return FromAnsi(EncodeDataStr(text, unicode)); };
-    TTextWriter out(s);
-    out.StrLn(QString::number(n) + TTextWriter::I(ParamFileFormat, 6) + TTextWriter::I(unicode ? 1 : 0, 2));
+    TDataWriter out(UnicodeModels);
+    out.I(n).I(ParamFileFormat, 6).I(out.Unicode() ? 1 : 0, 2).Ln();
     for (int32_t i = 1; i <= n; ++i) {
         const param &q = p.p[i];
-        out.StrLn(coded(q.idx));
-        out.StrLn(coded(q.name));
-        out.StrLn(TTextWriter::F(q.val, 7, 2) + TTextWriter::F(q.pmin, 9, 2) + TTextWriter::F(q.pmax, 9, 2));
+        out.S(q.idx);
+        out.S(q.name);
+        out.R(q.val, 7, 2).R(q.pmin, 9, 2).R(q.pmax, 9, 2).Ln();
     }
-    out.StrLn(QString());
-    out.StrLn(QString());
-    out.StrLn(coded(p.commentx));
+    out.EmptyLines(2);
+    out.S(p.commentx);
     for (int32_t i = 1; i <= n; ++i)
-        out.StrLn(coded(p.p[i].alias));
-    out.StrLn(p.size);
+        out.S(p.p[i].alias);
+    out.Text(p.size).Ln();
     for (int32_t i = 1; i <= n; ++i) {
-        out.StrLn(p.p[i].st1);
-        out.StrLn(p.p[i].st2);
+        out.Text(p.p[i].st1).Ln();
+        out.Text(p.p[i].st2).Ln();
     }
-    out.Close();
-    return out.ioresult() == 0;
+    return SafeSave(ResolveCase(s), out.Bytes());
 }
