@@ -12,6 +12,7 @@
 #include "dt_root.h"
 #include "dt_start.h"
 #include "dt_windows.h"
+#include "ex_init.h"
 #include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     InstallEditorWindows();
     InstallReportWindows();
     InstallLabourWindows();
+    InstallExchangeServices();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

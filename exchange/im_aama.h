@@ -1,0 +1,24 @@
+// The AAMA DXF pattern import: pieces of another pattern system's DXF file with its grade-rule file become
+// graded pieces of the open model (pattern import).
+#pragma once
+
+#include "im_common.h"
+
+#include <QString>
+#include <QStringList>
+
+// Marks of the writing system found by the scan; gerberAstm says the file holds its pieces as entities.
+// The information list is handed to ImportInfoHook when conv.impinfo is on; the rule lines after the end of
+// an Assyst file become the rule lines of the pair.
+void ScanDXFWriter(TImportState &st, const QStringList &lines, bool &gerberAstm);
+
+// One DXF file and its rule file read into pair, nothing into the model. modelPieces is the model's piece
+// count before the pair. False when the pair is damaged ("cm011" once); pair is then to be dropped whole.
+bool ReadAAMAPair(TImportState &st, const ModelRec &model, int32_t modelPieces, TImportedPair &pair);
+
+// The extensions of a run: "DXF" and "RUL", "aam" and "txt" for an Optitex pair, or the configured ones.
+void ImportExtensions(bool useConfigured, bool optitexPair, const impconvparam &conv, QString &dxfExt,
+                      QString &ruleExt);
+// The names of the pair for a name of the list, each found without regard to case.
+void PairNames(const QString &name, const QString &dxfExt, const QString &ruleExt, QString &dxfName,
+               QString &ruleName);
