@@ -41,12 +41,6 @@ float Distance(const detpoint &a, const detpoint &b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-void DeletePoint(pnts &points, int32_t &count, int32_t i)
-{
-    std::move(points.begin() + i + 1, points.begin() + count + 1, points.begin() + i);
-    --count;
-}
-
 TImportBuffer &BufferOf(TImportState &st, int32_t kind)
 {
     switch (kind) {
@@ -229,19 +223,27 @@ void FilterPoints(pnts &points, int32_t &count, bool enabled, bool keepLineEnds,
     if (!enabled || minDistance <= 0 || count <= 0)
         return;
     count = std::min(count, MaxImportPoints);
+    // The passes delete through a list of indexes: moving whole points (with their texts) on every
+    // deletion made a dense contour cost quadratic time.
+    std::vector<int32_t> at(size_t(count) + 1);
+    for (int32_t i = 0; i <= count; ++i)
+        at[size_t(i)] = i;
+    auto pt = [&](int32_t i) -> detpoint & { return points[at[size_t(i)]]; };
+    auto erase = [&](int32_t i) { at.erase(at.begin() + i); };
+    auto n = [&]() { return int32_t(at.size()) - 1; };
     int32_t from = 2;
     for (;;) {
         // Pass 1: points nearer than the least distance to their predecessor.
-        for (int32_t i = from; i <= count;) {
-            detpoint &a = points[i - 1];
-            detpoint &b = points[i];
+        for (int32_t i = from; i <= n();) {
+            detpoint &a = pt(i - 1);
+            detpoint &b = pt(i);
             if (Bit(a, ptSectionEnd) && Bit(b, ptSectionEnd)) {
                 ++i;
             } else if (keepLineEnds && (Bit(a, ptLineEnd) || Bit(b, ptLineEnd))) {
                 SetBitW(b.t, ptSectionEnd);
                 ++i;
             } else if (Distance(a, b) < minDistance) {
-                DeletePoint(points, count, Bit(b, ptSectionEnd) ? i - 1 : i);
+                erase(Bit(b, ptSectionEnd) ? i - 1 : i);
                 i = std::max(2, i - 1);
             } else {
                 ++i;
@@ -249,36 +251,41 @@ void FilterPoints(pnts &points, int32_t &count, bool enabled, bool keepLineEnds,
         }
         // Pass 2: points that hardly leave the chord of their neighbours.
         bool restart = false;
-        for (int32_t i = 2; i <= count - 1;) {
-            const detpoint &p = points[i];
+        for (int32_t i = 2; i <= n() - 1;) {
+            const detpoint &p = pt(i);
             if (Bit(p, ptSectionEnd)) {
                 ++i;
                 continue;
             }
-            const detpoint &a = points[i - 1];
-            const detpoint &b = points[i + 1];
+            const detpoint &a = pt(i - 1);
+            const detpoint &b = pt(i + 1);
             const double cx = double(b.x) - a.x;
             const double cy = double(b.y) - a.y;
             const double sq = cx * cx + cy * cy;
             // The squared chord is measured against the distance itself, as pattern files have always been
             // thinned.
             if (sq <= minDistance) {
-                DeletePoint(points, count, i);
+                erase(i);
                 from = std::max(2, i - 1);
                 restart = true;
                 break;
             }
             const double dev = std::fabs(cx * (double(p.y) - a.y) - cy * (double(p.x) - a.x)) / std::sqrt(sq);
             if (dev < maxDeviation) {
-                DeletePoint(points, count, i);
+                erase(i);
                 i = std::max(2, i - 1);
             } else {
                 ++i;
             }
         }
         if (!restart)
-            return;
+            break;
     }
+    const int32_t kept = n();
+    for (int32_t i = 1; i <= kept; ++i)
+        if (at[size_t(i)] != i)
+            points[i] = std::move(points[at[size_t(i)]]);
+    count = kept;
 }
 
 // ---- element assembly ---------------------------------------------------------------------------------
