@@ -5,6 +5,7 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "d_seam.h"
+#include "d_syst.h"
 #include "p_path.h"
 
 #include <cmath>
@@ -756,4 +757,53 @@ bool ReadAAMAPair(TImportState &st, const ModelRec &model, int32_t modelPieces, 
         }
     }
     return true;
+}
+
+namespace
+{
+
+// What the pair brought is put into the model only now that it was read whole.
+void ApplyPair(TImportedPair &pair, TImportTarget &target)
+{
+    ModelRec &model = target.Model();
+    const ModelRec &h = *pair.header;
+    model.sz = h.sz;
+    model.dp.csize = h.dp.csize;
+    model.name = h.name;
+    model.name1 = h.name1;
+    model.ncmp = h.ncmp;
+    model.cmp = h.cmp;
+    for (auto &piece : pair.pieces)
+        target.AddPiece(*piece);
+}
+
+} // namespace
+
+void RunAAMAImport(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
+                   const impconvparam &conv, bool readSizes, bool gradeAfter, TImportTarget &target)
+{
+    auto st = std::make_unique<TImportState>();
+    st->conv = conv;
+    st->readSizes = readSizes;
+    st->gradeAfter = gradeAfter;
+    st->shownOnce = false;
+    ImportUnitFactor = 1.0f;
+    const int32_t before = target.PieceCount();
+    QString dxfExt;
+    QString ruleExt;
+    ImportExtensions(useConfigured, optitexPair, conv, dxfExt, ruleExt);
+    const QStringList names = files != nullptr ? *files : QStringList{name};
+    QString lastApplied;
+    for (const QString &n : names) {
+        PairNames(n, dxfExt, ruleExt, st->dxfName, st->ruleName);
+        TImportedPair pair;
+        if (!ReadAAMAPair(*st, target.Model(), target.PieceCount(), pair))
+            continue;
+        ApplyPair(pair, target);
+        lastApplied = n;
+    }
+    if (before == 0 && !lastApplied.isEmpty()) {
+        target.LayOut();
+        target.Model().dp.cm.name = FileNameNoExt(lastApplied).left(MaxModelNameLength);
+    }
 }

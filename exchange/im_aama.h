@@ -22,3 +22,21 @@ void ImportExtensions(bool useConfigured, bool optitexPair, const impconvparam &
 // The names of the pair for a name of the list, each found without regard to case.
 void PairNames(const QString &name, const QString &dxfExt, const QString &ruleExt, QString &dxfName,
                QString &ruleName);
+
+// The model an import run adds to: the open model fills it in.
+class TImportTarget
+{
+public:
+    virtual ~TImportTarget() = default;
+    virtual ModelRec &Model() = 0;
+    virtual int32_t PieceCount() = 0;
+    // Appends the piece at (0, 0); an empty piece stands for one that could not be imported.
+    virtual void AddPiece(DetRec &d) = 0;
+    // Lays every piece out in a row from (0, 0).
+    virtual void LayOut() = 0;
+};
+
+// Imports every file of files (or, when it is null, the file name): each pair is read whole and only then
+// applied to the model; a damaged pair changes nothing. The unit factor starts at 1.0 with each run.
+void RunAAMAImport(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
+                   const impconvparam &conv, bool readSizes, bool gradeAfter, TImportTarget &target);

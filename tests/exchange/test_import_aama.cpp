@@ -405,3 +405,118 @@ TEST_F(AamaImport, PointAttributesAndLinesByLayer)
     EXPECT_EQ(d.p[4].r, 12);
     EXPECT_EQ(st->unknownPointLayer, 99);
 }
+
+// ---- import runs --------------------------------------------------------------------------------------
+
+namespace
+{
+
+class TRecordingTarget final : public TImportTarget
+{
+public:
+    TRecordingTarget() { InitModelRec(*model, false); }
+    ModelRec &Model() override { return *model; }
+    int32_t PieceCount() override { return int32_t(pieces.size()) + earlier; }
+    void AddPiece(DetRec &d) override { pieces.push_back(std::make_unique<DetRec>(d)); }
+    void LayOut() override { ++layouts; }
+
+    std::unique_ptr<ModelRec> model = std::make_unique<ModelRec>();
+    std::vector<std::unique_ptr<DetRec>> pieces;
+    int32_t earlier = 0;
+    int32_t layouts = 0;
+};
+
+} // namespace
+
+class AamaImportRun : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        owned = std::make_unique<TRecordingTarget>();
+    }
+    void Run(const QStringList &names, bool useConfigured = false, bool optitex = false)
+    {
+        RunAAMAImport(&names, QString(), useConfigured, optitex, st->conv, true, true, target());
+    }
+    // The model record reads the settings when it is made, so the target is made once they are open.
+    TRecordingTarget &target() { return *owned; }
+    std::unique_ptr<TRecordingTarget> owned;
+};
+
+TEST_F(AamaImportRun, PairsAreAppliedWholeAndADamagedOneChangesNothing)
+{
+    const QByteArray dxf = Fixture(QStringLiteral("pair.dxf"));
+    const QByteArray rul = Fixture(QStringLiteral("pair.rul"));
+    // Names are found without regard to case, with the extensions "DXF" and "RUL".
+    WriteFile(QStringLiteral("a/Front.dxf"), dxf);
+    WriteFile(QStringLiteral("a/FRONT.rul"), rul);
+    WriteFile(QStringLiteral("a/bad.DXF"), dxf.left(dxf.indexOf("ENDBLK")));
+    WriteFile(QStringLiteral("a/bad.RUL"), QByteArray(rul).replace("S M L", "XS S M L").replace("3", "4"));
+    const QString dir = Home() + QStringLiteral("a/");
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("bad.DXF"));
+    Run({dir + QStringLiteral("front"), dir + QStringLiteral("bad")});
+    ASSERT_EQ(target().pieces.size(), 2u);
+    EXPECT_EQ(target().pieces[0]->inf.detname, u"FRONT");
+    EXPECT_EQ(target().model->sz.nsizes, 3);
+    EXPECT_EQ(target().model->sz.basesize, 2);
+    EXPECT_EQ(target().model->name1, u"HAND WRITTEN");
+    EXPECT_EQ(target().layouts, 1);
+    EXPECT_EQ(target().model->dp.cm.name, u"front");
+
+    // A run of damaged pairs only leaves a model without pieces as it was.
+    TRecordingTarget other;
+    const QString codeName = other.model->dp.cm.name;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("bad.DXF"));
+    const QStringList bad{dir + QStringLiteral("bad")};
+    RunAAMAImport(&bad, QString(), false, false, st->conv, true, true, other);
+    EXPECT_TRUE(other.pieces.empty());
+    EXPECT_EQ(other.model->sz.nsizes, 0);
+    EXPECT_EQ(other.layouts, 0);
+    EXPECT_EQ(other.model->dp.cm.name, codeName);
+    Dialogs().CheckAllUsed();
+}
+
+TEST_F(AamaImportRun, TheUnitFactorCarriesToTheNextFileOfTheRunOnly)
+{
+    QByteArray dxf = Fixture(QStringLiteral("pair.dxf"));
+    WriteFile(QStringLiteral("inch.dxf"), QByteArray(dxf).replace("UNITS: METRIC", "UNITS: ENGLISH"));
+    WriteFile(QStringLiteral("plain.dxf"), QByteArray(dxf).replace("UNITS: METRIC", "NO UNIT TEXT"));
+    st->conv.impcheckrul = false;
+    Run({Home() + QStringLiteral("inch"), Home() + QStringLiteral("plain")});
+    ASSERT_EQ(target().pieces.size(), 4u);
+    auto width = [](const DetRec &d) {
+        float w = 0;
+        for (int32_t i = 1; i <= d.npoint; ++i)
+            w = std::max(w, d.p[i].x);
+        return w;
+    };
+    EXPECT_NEAR(width(*target().pieces[2]), 200 * 25.4, 0.01);
+    // A new run starts in millimetres.
+    Run({Home() + QStringLiteral("plain")});
+    ASSERT_EQ(target().pieces.size(), 6u);
+    EXPECT_NEAR(width(*target().pieces[4]), 200, 0.01);
+    // The code name is only set for a model that had no pieces.
+    EXPECT_EQ(target().layouts, 1);
+    EXPECT_EQ(target().model->dp.cm.name, u"plain");
+}
+
+TEST_F(AamaImportRun, OptitexAndConfiguredExtensionsAndTheCodeNameLength)
+{
+    const QString longName = QStringLiteral("n").repeated(60);
+    WriteFile(longName + QStringLiteral(".aam"), Fixture(QStringLiteral("pair.dxf")));
+    WriteFile(longName + QStringLiteral(".txt"), Fixture(QStringLiteral("pair.rul")));
+    Run({Home() + longName}, false, true);
+    ASSERT_EQ(target().pieces.size(), 2u);
+    // The Optitex mark is not in the file: nothing is reversed, and the rules came with the "txt" file.
+    EXPECT_EQ(target().model->sz.nsizes, 3);
+    EXPECT_EQ(target().model->dp.cm.name, QStringLiteral("n").repeated(MaxModelNameLength));
+
+    st->conv.impdxfext = QStringLiteral("pat");
+    st->conv.imprulext = QStringLiteral("grd");
+    WriteFile(QStringLiteral("x.pat"), Fixture(QStringLiteral("pair.dxf")));
+    WriteFile(QStringLiteral("x.grd"), Fixture(QStringLiteral("pair.rul")));
+    Run({Home() + QStringLiteral("x.pat")}, true);
+    EXPECT_EQ(target().pieces.size(), 4u);
+}
