@@ -747,12 +747,9 @@ bool ReadAAMAPair(TImportState &st, const ModelRec &model, int32_t modelPieces, 
         for (auto &piece : pair.pieces) {
             if (piece->npoint == 0)
                 continue;
-            piece->r.mxsize = sz.nsizes;
-            piece->r.bsize = sz.basesize;
-            piece->r.ngr0 = sz.ngr0;
             piece->basesize = sz.basesize;
             piece->size = sz.basesize;
-            ApplyImportedRulesToDet(st, *piece);
+            ApplyImportedRulesToDet(st, sz, *piece);
             InitSewLine(*piece);
         }
     }

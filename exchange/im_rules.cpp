@@ -305,8 +305,12 @@ bool FindSameRule(const TImportState &st, const FullRuleBuf &buf, const RuleRec 
     return false;
 }
 
-void ApplyImportedRulesToDet(const TImportState &st, DetRec &d)
+void ApplyImportedRulesToDet(const TImportState &st, const SizeRec &sz, DetRec &d)
 {
+    // A stored rule keeps the rows of the sizes of its store.
+    d.r.mxsize = sz.nsizes;
+    d.r.bsize = sz.basesize;
+    d.r.ngr0 = sz.ngr0;
     QHash<int32_t, int32_t> first;
     for (int32_t k = st.rules.count; k >= 1; --k)
         first.insert(st.rules.rule[size_t(k)].num, k);

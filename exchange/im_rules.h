@@ -19,7 +19,8 @@ void ReadGradeRuleList(TImportState &st, ModelRec &model, const QStringList *lin
 
 void SetBaseSizeByName(TImportState &st, ModelRec &model, const QString &name);
 
-// The read rules attached to the control points of a piece in the model's base size.
-void ApplyImportedRulesToDet(const TImportState &st, DetRec &d);
+// The read rules attached to the control points of a piece in the base size of the size table sz, whose
+// sizes the piece's rule store takes on.
+void ApplyImportedRulesToDet(const TImportState &st, const SizeRec &sz, DetRec &d);
 // An equal rule among the piece's rules (only with conv.dxfrulefiltr); its number in num.
 bool FindSameRule(const TImportState &st, const FullRuleBuf &buf, const RuleRec &rule, int32_t &num);

@@ -194,7 +194,6 @@ protected:
     {
         auto d = std::make_unique<DetRec>();
         ClearDet(*d);
-        d->r.mxsize = 3;
         int32_t k = 0;
         for (int16_t r : numbers) {
             ++k;
@@ -222,7 +221,7 @@ TEST_F(ImportedRules, EqualRulesAreSharedOnlyWithTheRuleFilter)
                         "RULE: DELTA 4\n0,0 1,1 3,3\n"
                         "RULE: DELTA 2\n0,0 9,9 9,9\n"));
     auto d = Piece({2, 3, 4, 5, 0, 2});
-    ApplyImportedRulesToDet(*st, *d);
+    ApplyImportedRulesToDet(*st, model->sz, *d);
     EXPECT_EQ(Numbers(*d), (QStringList{"2", "4"}));
     const std::vector<int16_t> expected{2, 2, 4, 5, 0, 2};
     for (int32_t k = 1; k <= 6; ++k)
@@ -233,12 +232,12 @@ TEST_F(ImportedRules, EqualRulesAreSharedOnlyWithTheRuleFilter)
     ExpectRows(*rule, {{3, 1, 1}});
 
     // A second import onto the piece reuses its rules.
-    ApplyImportedRulesToDet(*st, *d);
+    ApplyImportedRulesToDet(*st, model->sz, *d);
     EXPECT_EQ(Numbers(*d), (QStringList{"2", "4"}));
 
     st->conv.dxfrulefiltr = false;
     auto e = Piece({2, 3});
-    ApplyImportedRulesToDet(*st, *e);
+    ApplyImportedRulesToDet(*st, model->sz, *e);
     EXPECT_EQ(Numbers(*e), (QStringList{"2", "3"}));
     EXPECT_EQ(e->p[2].r, 3);
 }
