@@ -106,9 +106,12 @@ void BM_ImportAAMAPair(benchmark::State &state)
             state.SkipWithError("the pair was not read");
             return;
         }
-        pieces = pair.pieces.size();
+        pieces = 0;
+        for (const auto &d : pair.pieces)
+            pieces += d->npoint > 0 ? 1 : 0;
         benchmark::DoNotOptimize(pair.pieces.back()->npoint);
     }
+    // Pieces built whole (a placeholder would not count).
     state.counters["pieces"] = double(pieces);
     state.counters["file_MB"] = double(dxf.size()) / 1e6;
 }
