@@ -3,6 +3,4 @@
 #include "im_aama.h"
 #include "v_impparam.h"
 
-void InstallExchangeServices()
-{
-}
+void InstallExchangeServices() {}

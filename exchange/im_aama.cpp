@@ -14,11 +14,9 @@
 namespace
 {
 
-const QString &KeyText(const char *key, const char *text)
+QString KeyText(const char *key, const char *text)
 {
-    static thread_local QString s;
-    s = PatternMsg(QString::fromLatin1(key), QString::fromLatin1(text));
-    return s;
+    return PatternMsg(QString::fromLatin1(key), QString::fromLatin1(text));
 }
 
 // One DXF file of a pair read into the pair's pieces.
@@ -197,8 +195,8 @@ bool TAAMAReader::ReadLineElement(int32_t &layer)
                 std::swap(a, b);
             }
             a.ax = int16_t(RoundHalfEven(double(angle) * 180.0 / std::numbers::pi * 100.0));
-            a.npid = int16_t(std::min<int64_t>(RoundHalfEven(std::hypot(double(b.x) - a.x, double(b.y) - a.y)),
-                                               32767));
+            a.npid = int16_t(
+                std::min<int64_t>(RoundHalfEven(std::hypot(double(b.x) - a.x, double(b.y) - a.y)), 32767));
             a.at = atGrainSource;
             SetBitW(a.t, ptSectionEnd);
             SetBitW(a.t, ptControl);

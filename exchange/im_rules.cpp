@@ -195,7 +195,9 @@ void TRuleReader::StoreRule(int32_t number, const std::vector<std::pair<float, f
     auto rr = std::make_unique<RuleRec>();
     ClearRuleRec(*rr);
     rr->num = uint16_t(std::abs(number));
-    auto raw = [&](int32_t k) { return k <= int32_t(pairs.size()) ? pairs[size_t(k - 1)] : std::pair{0.f, 0.f}; };
+    auto raw = [&](int32_t k) {
+        return k <= int32_t(pairs.size()) ? pairs[size_t(k - 1)] : std::pair{0.f, 0.f};
+    };
     // The step from size i to size i + 1 goes into the row the grading engine applies to it (sizedim
     // i + 1); a zero row past the last size closes the rule, so that merging puts trailing zero steps
     // into one last run, which is dropped.
@@ -275,8 +277,8 @@ void SetBaseSizeByName(TImportState &st, ModelRec &model, const QString &name)
             return;
         }
     }
-    ShowImportOnce(st, SubstStr(PatternMsg(QStringLiteral("cnv035"), QStringLiteral("Basic size not found: %s")),
-                                name));
+    ShowImportOnce(
+        st, SubstStr(PatternMsg(QStringLiteral("cnv035"), QStringLiteral("Basic size not found: %s")), name));
 }
 
 bool FindSameRule(const TImportState &st, const FullRuleBuf &buf, const RuleRec &rule, int32_t &num)
@@ -296,7 +298,8 @@ bool FindSameRule(const TImportState &st, const FullRuleBuf &buf, const RuleRec 
             continue;
         bool same = true;
         for (int32_t j = 0; j < candidate->ndim && same; ++j)
-            same = !UnequalF(other->p[j].dx, candidate->p[j].dx) && !UnequalF(other->p[j].dy, candidate->p[j].dy);
+            same = !UnequalF(other->p[j].dx, candidate->p[j].dx) &&
+                   !UnequalF(other->p[j].dy, candidate->p[j].dy);
         if (same) {
             num = other->num;
             return true;

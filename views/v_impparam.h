@@ -37,6 +37,6 @@ void InitImpConvParam(impconvparam &conv);
 // The pattern import lives in a library above this one; its start-up routine fills the hook, and the
 // viewer's import command calls it. files may be null (then name alone is imported).
 using ImportAAMAFilesHook = void (*)(const QStringList *files, const QString &name, bool useConfigured,
-                                     bool optitexPair, const impconvparam &conv, bool readSizes, bool gradeAfter,
-                                     TMemMod &model);
+                                     bool optitexPair, const impconvparam &conv, bool readSizes,
+                                     bool gradeAfter, TMemMod &model);
 extern ImportAAMAFilesHook ImportAAMAFilesCall;

@@ -41,8 +41,8 @@ QByteArray Text(int layer, const QByteArray &value)
 
 QByteArray Block(const QByteArray &name, const QByteArray &body)
 {
-    return G(0, "BLOCK") + G(8, "1") + G(2, name) + G(70, "0") + G(10, "0.0") + G(20, "0.0") + G(3, name) + body +
-           G(0, "ENDBLK") + G(8, "1");
+    return G(0, "BLOCK") + G(8, "1") + G(2, name) + G(70, "0") + G(10, "0.0") + G(20, "0.0") + G(3, name) +
+           body + G(0, "ENDBLK") + G(8, "1");
 }
 
 QByteArray BlocksFile(const QByteArray &blocks)
@@ -79,7 +79,10 @@ protected:
             WriteFile(QStringLiteral("pair.rul"), rul);
         return ReadAAMAPair(*st, *model, modelPieces, pair);
     }
-    bool ReadFixturePair() { return ReadPair(Fixture(QStringLiteral("pair.dxf")), Fixture(QStringLiteral("pair.rul"))); }
+    bool ReadFixturePair()
+    {
+        return ReadPair(Fixture(QStringLiteral("pair.dxf")), Fixture(QStringLiteral("pair.rul")));
+    }
 
     static void ExpectPoints(const DetRec &d, int32_t first, std::initializer_list<P> points)
     {
@@ -181,8 +184,9 @@ TEST_F(AamaImport, SettingsChangeFilterLabelsComponentsInnerLinesAndSeams)
     st->conv.convsew = false;
     ASSERT_TRUE(ReadFixturePair());
     const DetRec &front = *pair.pieces[0];
-    EXPECT_EQ(Contour(front), (std::vector<std::pair<float, float>>{
-                                  {0, 0}, {50, 0.05f}, {100, 0}, {200, 0}, {200, 300}, {1, 300}, {0, 300}, {0, 0}}));
+    EXPECT_EQ(Contour(front),
+              (std::vector<std::pair<float, float>>{
+                  {0, 0}, {50, 0.05f}, {100, 0}, {200, 0}, {200, 300}, {1, 300}, {0, 300}, {0, 0}}));
     // The six inner points and the label's anchor; no seam.
     EXPECT_EQ(front.inrpoint, 7);
     ASSERT_EQ(front.nmark, 1);
@@ -219,10 +223,11 @@ TEST_F(AamaImport, VariantsOfTheFixtureGiveTheSamePieces)
     const Case cases[] = {
         {"LF only", QByteArray(dxf).replace("\r\n", "\n"), QByteArray(rul).replace("\r\n", "\n"), 1, true},
         // Doubled line ends are our own readers' concern: no DXF reader elsewhere takes them.
-        {"doubled ends", QByteArray(dxf).replace("\r\n", "\r\r\n"), QByteArray(rul).replace("\r\n", "\r\r\n"), 1,
-         false},
+        {"doubled ends", QByteArray(dxf).replace("\r\n", "\r\r\n"), QByteArray(rul).replace("\r\n", "\r\r\n"),
+         1, false},
         {"inches", inches, inchRules, 25.4f, true},
-        {"rules after the end", dxf + "ASSYST GMBH\r\n" + rul.mid(rul.indexOf('\n') + 1), QByteArray(), 1, true},
+        {"rules after the end", dxf + "ASSYST GMBH\r\n" + rul.mid(rul.indexOf('\n') + 1), QByteArray(), 1,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +270,8 @@ TEST_F(AamaImport, VariantsOfTheFixtureGiveTheSamePieces)
 
 TEST_F(AamaImport, ASecondBoundaryIsAnInnerLineUnlessTheRulesAreOfTheProposal)
 {
-    const QByteArray dxf = BlocksFile(Block("ONE", Triangle(100) + Polyline(1, {{10, 10}, {20, 10}, {10, 20}, {10, 10}})));
+    const QByteArray dxf =
+        BlocksFile(Block("ONE", Triangle(100) + Polyline(1, {{10, 10}, {20, 10}, {10, 20}, {10, 10}})));
     const QByteArray rul = "x\r\nNUMBER OF SIZES: 1\r\nSIZE LIST: M\r\nEND\r\n";
     ASSERT_TRUE(ReadPair(dxf, rul));
     ASSERT_EQ(pair.pieces.size(), 1u);
@@ -370,11 +376,12 @@ TEST_F(AamaImport, ReadableFilesKeepWhatTheyCan)
     // More than 2800 vertices in one polyline: the first 2800 are kept.
     QByteArray huge;
     for (int k = 0; k < 2801; ++k)
-        huge += G(0, "VERTEX") + G(8, "1") + G(10, QByteArray::number(3 * k)) + G(20, QByteArray::number(k % 2 * 5));
+        huge += G(0, "VERTEX") + G(8, "1") + G(10, QByteArray::number(3 * k)) +
+                G(20, QByteArray::number(k % 2 * 5));
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("MaxPoints"));
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(QStringLiteral("cm039")).section(u'%', 0, 0));
-    ASSERT_TRUE(ReadPair(BlocksFile(Block("HUGE", G(0, "POLYLINE") + G(8, "1") + huge + G(0, "SEQEND") + G(8, "1"))),
-                         rul));
+    ASSERT_TRUE(ReadPair(
+        BlocksFile(Block("HUGE", G(0, "POLYLINE") + G(8, "1") + huge + G(0, "SEQEND") + G(8, "1"))), rul));
     EXPECT_EQ(pair.pieces.size(), 1u);
     Dialogs().CheckAllUsed();
 }
@@ -382,13 +389,14 @@ TEST_F(AamaImport, ReadableFilesKeepWhatTheyCan)
 TEST_F(AamaImport, PointAttributesAndLinesByLayer)
 {
     const QByteArray body =
-        Polyline(1, {{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}) + Polyline(9, {{10, 10}, {20, 20}}) +
+        Polyline(1, {{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}) +
+        Polyline(9, {{10, 10}, {20, 20}}) +
         // A turn point for a straight contour point, given while the current element is the inner line.
         G(0, "POINT") + G(8, "2") + G(10, "50.0") + G(20, "0.0") + G(0, "POINT") + G(8, "99") + G(10, "0.0") +
-        G(20, "100.0") + G(0, "LINE") + G(8, "9") + G(10, "1.0") + G(20, "1.0") + G(11, "2.0") + G(21, "2.0") +
-        G(0, "LINE") + G(8, "2") + G(10, "1.0") + G(20, "1.0") + G(11, "2.0") + G(21, "2.0") + Text(1, "#x") +
-        G(0, "TEXT") + G(8, "1") + G(10, "100.0") + G(20, "100.0") + G(1, "#-12") + G(0, "TEXT") + G(8, "1") +
-        G(10, "100.0") + G(20, "0.0") + G(1, "#40000");
+        G(20, "100.0") + G(0, "LINE") + G(8, "9") + G(10, "1.0") + G(20, "1.0") + G(11, "2.0") +
+        G(21, "2.0") + G(0, "LINE") + G(8, "2") + G(10, "1.0") + G(20, "1.0") + G(11, "2.0") + G(21, "2.0") +
+        Text(1, "#x") + G(0, "TEXT") + G(8, "1") + G(10, "100.0") + G(20, "100.0") + G(1, "#-12") +
+        G(0, "TEXT") + G(8, "1") + G(10, "100.0") + G(20, "0.0") + G(1, "#40000");
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("!!!!Line Atr: 2"));
     ASSERT_TRUE(ReadPair(BlocksFile(Block("A", body)), "x\r\nEND\r\n"));
     ASSERT_EQ(pair.pieces.size(), 1u);

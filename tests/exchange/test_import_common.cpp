@@ -108,13 +108,30 @@ TEST(ImportPoints, FilterThinsAsTheTableSays)
     const Case cases[] = {
         {"off", {{0, 0}, {1, 0}, {2, 0}}, false, false, 2.2f, {{0, 0}, {1, 0}, {2, 0}}},
         {"no distance", {{0, 0}, {1, 0}, {2, 0}}, true, false, 0, {{0, 0}, {1, 0}, {2, 0}}},
-        {"near point dropped", {{0, 0, corner}, {1, 0}, {10, 0, corner}}, true, false, 2.2f, {{0, 0}, {10, 0}}},
+        {"near point dropped",
+         {{0, 0, corner}, {1, 0}, {10, 0, corner}},
+         true,
+         false,
+         2.2f,
+         {{0, 0}, {10, 0}}},
         // The corner wins over its near neighbour, whichever comes first.
-        {"near corner kept", {{0, 0}, {5, 0}, {6, 0, corner}, {6, 9, corner}}, true, false, 2.2f,
+        {"near corner kept",
+         {{0, 0}, {5, 0}, {6, 0, corner}, {6, 9, corner}},
+         true,
+         false,
+         2.2f,
          {{0, 0}, {6, 0}, {6, 9}}},
-        {"two corners kept", {{0, 0, corner}, {1, 0, corner}, {1, 9, corner}}, true, false, 2.2f,
+        {"two corners kept",
+         {{0, 0, corner}, {1, 0, corner}, {1, 9, corner}},
+         true,
+         false,
+         2.2f,
          {{0, 0}, {1, 0}, {1, 9}}},
-        {"line ends kept", {{0, 0}, {1, 0, end}, {2, 0}, {2, 9}}, true, true, 2.2f,
+        {"line ends kept",
+         {{0, 0}, {1, 0, end}, {2, 0}, {2, 9}},
+         true,
+         true,
+         2.2f,
          {{0, 0}, {1, 0}, {2, 0}, {2, 9}}},
         {"line ends not kept", {{0, 0}, {1, 0, end}, {2, 0}, {2, 9}}, true, false, 2.2f, {{0, 0}, {2, 9}}},
         {"straight point dropped", {{0, 0}, {5, 0.05f}, {10, 0}}, true, false, 2.2f, {{0, 0}, {10, 0}}},
@@ -122,7 +139,11 @@ TEST(ImportPoints, FilterThinsAsTheTableSays)
         // A spike whose chord is 1 mm: its square is below the distance of 2.2 mm.
         {"short chord", {{0, 0, corner}, {0, 3}, {1, 0, corner}}, true, false, 2.2f, {{0, 0}, {1, 0}}},
         // A chord of 1.6 mm is shorter than the distance but its square is not: the spike stays.
-        {"squared chord", {{0, 0, corner}, {0, 3}, {1.6f, 0, corner}}, true, false, 2.2f,
+        {"squared chord",
+         {{0, 0, corner}, {0, 3}, {1.6f, 0, corner}},
+         true,
+         false,
+         2.2f,
          {{0, 0}, {0, 3}, {1.6f, 0}}},
     };
     for (const Case &c : cases) {
@@ -246,8 +267,12 @@ TEST_F(ImportTest, PieceTextsFillTheHeader)
         bool box;
     };
     const Case cases[] = {
-        {"QUANTITY: 1,1", 2, true, false},  {"Quantity: 2", 2, true, false}, {"QUANTITY: 3", 3, false, false},
-        {"QUANTITY: 2,-1", 1, false, false}, {"QUANTITY: -3", 3, false, true}, {"QUANTITY: 300", 255, true, true},
+        {"QUANTITY: 1,1", 2, true, false},
+        {"Quantity: 2", 2, true, false},
+        {"QUANTITY: 3", 3, false, false},
+        {"QUANTITY: 2,-1", 1, false, false},
+        {"QUANTITY: -3", 3, false, true},
+        {"QUANTITY: 300", 255, true, true},
         // A count that is no number leaves the cleared header's count.
         {"QUANTITY: x", 1, false, false},
     };

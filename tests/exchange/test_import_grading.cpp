@@ -12,8 +12,8 @@ namespace
 // The displacements of tests/data/exchange/pair.rul in the sizes S, M (base) and L; the two steps of each
 // rule differ, so that a step applied to the wrong size shows.
 const std::map<int16_t, std::array<std::pair<float, float>, 3>> FileRules = {
-    {2, {{{-5, 0}, {0, 0}, {7, 0}}}},   {3, {{{-5, -10}, {0, 0}, {7, 12}}}}, {4, {{{0, -10}, {0, 0}, {0, 12}}}},
-    {5, {{{-4, 0}, {0, 0}, {6, 0}}}},   {6, {{{0, -4}, {0, 0}, {0, 6}}}},
+    {2, {{{-5, 0}, {0, 0}, {7, 0}}}}, {3, {{{-5, -10}, {0, 0}, {7, 12}}}}, {4, {{{0, -10}, {0, 0}, {0, 12}}}},
+    {5, {{{-4, 0}, {0, 0}, {6, 0}}}}, {6, {{{0, -4}, {0, 0}, {0, 6}}}},
 };
 
 } // namespace

@@ -74,7 +74,8 @@ TEST_F(GradeRuleFile, TheSampleSizeMayComeBeforeTheListAndIsLookedUpExactly)
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("m"));
     Read(QStringLiteral("x\nNUMBER OF SIZES: 3\nSIZE LIST: S M L\nSAMPLE SIZE: m\n"));
     EXPECT_EQ(model->sz.basesize, 1);
-    EXPECT_EQ(Dialogs().Boxes().back().text, SubstStr(PatternMsg(QStringLiteral("cnv035")), QStringLiteral("m")));
+    EXPECT_EQ(Dialogs().Boxes().back().text,
+              SubstStr(PatternMsg(QStringLiteral("cnv035")), QStringLiteral("m")));
 
     // A blank in the name is told once in the run; the next message of the run stays silent.
     st->shownOnce = false;
@@ -174,8 +175,8 @@ TEST_F(GradeRuleFile, TheListFormResetsTheSizesEvenWithoutAFile)
     model->sz.nsizes = 4;
     ReadGradeRuleList(*st, *model, nullptr, QStringLiteral("pair.rul"));
     EXPECT_EQ(model->sz.nsizes, 0);
-    const QStringList lines{"ASTM/D13PROPOSAL", "AUTHOR: ME", "NUMBER OF SIZES: 2", "SIZE LIST: S M",
-                            "SAMPLE SIZE: M", "RULE: DELTA 3", "0,0 4,-4", "END"};
+    const QStringList lines{"ASTM/D13PROPOSAL", "AUTHOR: ME",    "NUMBER OF SIZES: 2", "SIZE LIST: S M",
+                            "SAMPLE SIZE: M",   "RULE: DELTA 3", "0,0 4,-4",           "END"};
     ReadGradeRuleList(*st, *model, &lines, QStringLiteral("/x/pair.rul"));
     EXPECT_FALSE(st->rules.astmProposal);
     EXPECT_EQ(model->sz.basesize, 2);
