@@ -528,3 +528,27 @@ TEST_F(AamaImportRun, OptitexAndConfiguredExtensionsAndTheCodeNameLength)
     Run({Home() + QStringLiteral("x.pat")}, true);
     EXPECT_EQ(target().pieces.size(), 4u);
 }
+
+TEST_F(AamaImport, TheInformationListShowsTheFileTextsAndTheRuleFileHead)
+{
+    QStringList shown;
+    ImportInfoHook = [&](const QStringList &list) { shown = list; };
+    ASSERT_TRUE(ReadFixturePair());
+    EXPECT_TRUE(shown.isEmpty());
+    st->conv.impinfo = true;
+    ASSERT_TRUE(ReadFixturePair());
+    ImportInfoHook = nullptr;
+    // The texts of the ENTITIES section, then the rule file up to its first rule.
+    const QStringList expected{QStringLiteral("dxf FILE").rightJustified(30),
+                               QStringLiteral("ANSI/AAMA VERSION: 1.0.0"),
+                               QStringLiteral("UNITS: METRIC"),
+                               QStringLiteral("rul FILE").rightJustified(30),
+                               QStringLiteral("ANSI/AAMA VERSION: 1.0.0"),
+                               QStringLiteral("AUTHOR: HAND WRITTEN"),
+                               QStringLiteral("GRADE RULE TABLE: TABLE1"),
+                               QStringLiteral("NUMBER OF SIZES: 3"),
+                               QStringLiteral("SIZE LIST: S M L"),
+                               QStringLiteral("SAMPLE SIZE: M"),
+                               QStringLiteral("UNITS: METRIC")};
+    EXPECT_EQ(shown, expected);
+}
