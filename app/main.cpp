@@ -16,7 +16,9 @@
 #include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
+#include "pl_init.h"
 #include "p_instance.h"
+#include "v_install.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,6 +53,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     InitBaseServices(QCoreApplication::applicationFilePath());
     OpenTechMsgFile();
+    InitPlotServices();
 
     // The suffix names the autosave file and the instance: anything but a plain name is refused.
     if (!SetInstanceSuffix(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString())) {
@@ -76,6 +79,7 @@ int main(int argc, char *argv[])
     InstallEditorWindows();
     InstallReportWindows();
     InstallLabourWindows();
+    InstallViewWindows();
     InstallExchangeServices();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
