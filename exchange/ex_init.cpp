@@ -3,4 +3,7 @@
 #include "im_aama.h"
 #include "v_impparam.h"
 
-void InstallExchangeServices() {}
+void InstallExchangeServices()
+{
+    ImportAAMAFilesCall = ImportAAMAFiles;
+}

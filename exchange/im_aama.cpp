@@ -3,6 +3,7 @@
 #include "im_rules.h"
 
 #include "d_Common.h"
+#include "d_memmod.h"
 #include "d_msg.h"
 #include "d_seam.h"
 #include "d_syst.h"
@@ -801,4 +802,32 @@ void RunAAMAImport(const QStringList *files, const QString &name, bool useConfig
         target.LayOut();
         target.Model().dp.cm.name = FileNameNoExt(lastApplied).left(MaxModelNameLength);
     }
+}
+
+namespace
+{
+
+class TMemModTarget final : public TImportTarget
+{
+public:
+    TMemModTarget(TMemMod &mod, ModXY &buffer) : mod_(mod), buffer_(buffer) {}
+    ModelRec &Model() override { return buffer_.md; }
+    int32_t PieceCount() override { return buffer_.md.ndet; }
+    void AddPiece(DetRec &d) override { mod_.ADAddDet(d, 0, 0); }
+    void LayOut() override { mod_.ADMakeLO(0, 0, false); }
+
+private:
+    TMemMod &mod_;
+    ModXY &buffer_;
+};
+
+} // namespace
+
+void ImportAAMAFiles(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
+                     const impconvparam &conv, bool readSizes, bool gradeAfter, TMemMod &model)
+{
+    if (model.cm == nullptr)
+        return;
+    TMemModTarget target(model, *model.cm);
+    RunAAMAImport(files, name, useConfigured, optitexPair, conv, readSizes, gradeAfter, target);
 }

@@ -4,6 +4,8 @@
 
 #include "im_common.h"
 
+class TMemMod;
+
 #include <QString>
 #include <QStringList>
 
@@ -40,3 +42,8 @@ public:
 // applied to the model; a damaged pair changes nothing. The unit factor starts at 1.0 with each run.
 void RunAAMAImport(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
                    const impconvparam &conv, bool readSizes, bool gradeAfter, TImportTarget &target);
+
+// The import of the model viewer into the open model (the memo of the original is not needed: line ends are
+// told in memory). Failures are reported in message boxes.
+void ImportAAMAFiles(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
+                     const impconvparam &conv, bool readSizes, bool gradeAfter, TMemMod &model);
