@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <array>
+#include <map>
+
 namespace
 {
 
@@ -121,4 +124,42 @@ TEST_F(ModelImport, DamagedOrOverfullPairsLeaveTheModelAsItWas)
     Import({Pair(QStringLiteral("pair"), dxf, rul)});
     EXPECT_EQ(buf->md.ndet, 5);
     EXPECT_EQ(buf->md.dp.cm.name, before[2]);
+}
+
+// The grade points of the imported pieces, fetched from the open model in every size, lie where the rule file
+// puts them. Rules 2..6 of the fixture step differently from S to M and from M to L; rule 1 moves nothing, so
+// point 1 of each piece (rule 1) is the point the others are measured from.
+TEST_F(ModelImport, ImportedPiecesGradeInTheOpenModelAsTheRuleFileSays)
+{
+    const std::map<int16_t, std::array<std::pair<float, float>, 3>> file = {
+        {1, {{{0, 0}, {0, 0}, {0, 0}}}},     {2, {{{-5, 0}, {0, 0}, {7, 0}}}},
+        {3, {{{-5, -10}, {0, 0}, {7, 12}}}}, {4, {{{0, -10}, {0, 0}, {0, 12}}}},
+        {5, {{{-4, 0}, {0, 0}, {6, 0}}}},    {6, {{{0, -4}, {0, 0}, {0, 6}}}},
+    };
+    EmptyModel();
+    Import({Pair(QStringLiteral("pair"), Fixture(QStringLiteral("pair.dxf")),
+                 Fixture(QStringLiteral("pair.rul")))});
+    ASSERT_EQ(buf->md.ndet, 2);
+    int32_t checked = 0;
+    for (int32_t n = 1; n <= 2; ++n) {
+        auto base = Fetch(n, false, 2);
+        ASSERT_EQ(base->p[1].r, 1);
+        for (int32_t s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("piece " + std::to_string(n) + " size " + std::to_string(s));
+            auto graded = Fetch(n, false, s);
+            ASSERT_EQ(graded->allpoint, base->allpoint);
+            for (int32_t i = 2; i <= base->allpoint; ++i) {
+                const auto it = file.find(base->p[i].r);
+                if (!TestBitW(base->p[i].t, ptControl) || it == file.end())
+                    continue;
+                const float dx = it->second[size_t(s - 1)].first - it->second[1].first;
+                const float dy = it->second[size_t(s - 1)].second - it->second[1].second;
+                EXPECT_NEAR(graded->p[i].x - graded->p[1].x, base->p[i].x - base->p[1].x + dx, 0.01) << i;
+                EXPECT_NEAR(graded->p[i].y - graded->p[1].y, base->p[i].y - base->p[1].y + dy, 0.01) << i;
+                ++checked;
+            }
+        }
+    }
+    // FRONT: rules 2, 3, 4, the closing point and the inner line end; BACK: rules 5, 6 and the closing point.
+    EXPECT_EQ(checked, 3 * (5 + 3));
 }
