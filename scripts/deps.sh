@@ -9,6 +9,7 @@ packages=(
     zlib1g-dev libjpeg-dev
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
     libpolyclipping-dev
+    python3-ezdxf
 )
 
 missing=()
