@@ -129,7 +129,7 @@ struct TImportState {
 // The show-once messages of an import run: only the first is shown.
 void ShowImportOnce(TImportState &st, const QString &text);
 
-// The information list of the scanned files goes to the program's shared text window through this hook.
+// The information list of the scanned files; the program's start-up sends it to the shared text window.
 extern std::function<void(const QStringList &)> ImportInfoHook;
 
 // ---- point routines -----------------------------------------------------------------------------------
