@@ -53,7 +53,7 @@ std::unique_ptr<fullmark> GridMarker(const Layout &l)
 }
 
 // The cell of the piece as its outline, from the description's size around the cell's centre.
-void LoadCell(const fullmark &fm, DetRec &det, int32_t i)
+void LoadCell(fullmark &fm, DetRec &det, int32_t i)
 {
     const float w = fm.descr[1].dl;
     const float h = fm.descr[1].hl;
@@ -112,7 +112,7 @@ BENCHMARK(BM_FindSharedCutLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BuildCutTrace(benchmark::State &state)
 {
-    const auto fm = GridMarker(LayoutOf(state));
+    auto fm = GridMarker(LayoutOf(state));
     QStringList lines;
     QString failure;
     for (auto _ : state) {

@@ -290,8 +290,7 @@ struct SharedCutOutline {
     int32_t dir = 1;
 };
 
-void LoadOutline(const fullmark &fm, int32_t i, DetRec &det, const MarkerPieceLoader &load,
-                 SharedCutOutline &o)
+void LoadOutline(fullmark &fm, int32_t i, DetRec &det, const MarkerPieceLoader &load, SharedCutOutline &o)
 {
     if (o.loaded)
         return;
@@ -573,8 +572,7 @@ bool IsSharedCutSpan(const DetRec &piece, int32_t a, int32_t b)
            TestBitW(piece.p[size_t(b)].t, ptSharedCutLast);
 }
 
-void LoadPieceWithSharedCuts(const fullmark &fm, DetRec &piece, int32_t position,
-                             const MarkerPieceLoader &load)
+void LoadPieceWithSharedCuts(fullmark &fm, DetRec &piece, int32_t position, const MarkerPieceLoader &load)
 {
     load(fm, piece, position);
     ClearSharedCutFlags(piece);

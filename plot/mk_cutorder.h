@@ -13,7 +13,7 @@ constexpr int32_t ptSharedCutFirst = 5;
 constexpr int32_t ptSharedCutLast = 6;
 
 // Fills the piece record with the outline of the placed piece at a position of the marker, at its place.
-using MarkerPieceLoader = std::function<void(const fullmark &fm, DetRec &det, int32_t position)>;
+using MarkerPieceLoader = std::function<void(fullmark &fm, DetRec &det, int32_t position)>;
 
 // Renumbers the placed pieces: group members behind the others, then, from the origin point (1: (0, h),
 // 2: (d/2, h/2), else (0, 0)), strips of the given width along the marker, each in a short path that starts
@@ -30,8 +30,7 @@ void OptimizeCutOrder(marker &markr, int32_t n, int32_t start);
 int32_t FindSharedCutLines(fullmark &fm, const MarkerPieceLoader &load);
 // The placed piece with ptSharedCutFirst on the first and ptSharedCutLast on the last point of each of its
 // sections that the hidden list holds for this position.
-void LoadPieceWithSharedCuts(const fullmark &fm, DetRec &piece, int32_t position,
-                             const MarkerPieceLoader &load);
+void LoadPieceWithSharedCuts(fullmark &fm, DetRec &piece, int32_t position, const MarkerPieceLoader &load);
 bool IsSharedCutSpan(const DetRec &piece, int32_t a, int32_t b);
 void ClearSharedCutFlags(DetRec &piece);
 bool IsHiddenCutSection(const fullmark &fm, int32_t position, int32_t section);

@@ -469,7 +469,7 @@ bool BuildCutTraceOf(const CutTraceInput &in, QStringList &lines, QString &failu
     return BuildCutTraceLinks(in, t, failure) && WalkCutTrace(in, t, start, lines, failure);
 }
 
-void LoadCutTraceInput(const fullmark &fm, CutTraceInput &in, const MarkerPieceLoader &load)
+void LoadCutTraceInput(fullmark &fm, CutTraceInput &in, const MarkerPieceLoader &load)
 {
     const int32_t nt = std::min<int32_t>(fm.frame.nt, MarkerDescrSlots);
     std::vector<float> HalfW(size_t(nt) + 1, 0);
@@ -502,7 +502,7 @@ void LoadCutTraceInput(const fullmark &fm, CutTraceInput &in, const MarkerPieceL
     }
 }
 
-bool BuildCutTrace(const fullmark &fm, QStringList &lines, QString &failure, const MarkerPieceLoader &load)
+bool BuildCutTrace(fullmark &fm, QStringList &lines, QString &failure, const MarkerPieceLoader &load)
 {
     failure.clear();
     if (fm.frame.nn <= 1) {

@@ -241,7 +241,7 @@ protected:
 
     MarkerPieceLoader Loader()
     {
-        return [this](const fullmark &, DetRec &det, int32_t i) {
+        return [this](fullmark &, DetRec &det, int32_t i) {
             ClearDet(det);
             const Outline &o = outlines.at(i);
             det.npoint = uint16_t(o.size() + 1);

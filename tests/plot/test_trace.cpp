@@ -223,7 +223,7 @@ TEST_F(TraceTest, MarkerPiecesAndTheLinkGap)
         fm->markr[size_t(i)].xp = i == 1 ? 50 : 153;
         fm->markr[size_t(i)].yp = 25;
     }
-    const MarkerPieceLoader load = [&](const fullmark &, DetRec &det, int32_t i) {
+    const MarkerPieceLoader load = [&](fullmark &, DetRec &det, int32_t i) {
         ClearDet(det);
         const Outline &o = outlines[size_t(i) - 1];
         det.npoint = uint16_t(o.size() + 1);
