@@ -76,6 +76,11 @@ TEST_F(TraceTest, TracesWorkedOutByHand)
         {"apart, joined through the tree",
          {Rect(0, 0, 100, 50), Rect(150, 0, 250, 50)},
          {u"1  1  2  1"_s, u"2  1  1  -1"_s, u"1  2  1  1"_s}},
+        // 2 repeats its point 1, where the head arrives: the zero-length segment counts as square to the way
+        // out, and the incoming segment decides as before.
+        {"a repeated point where the head arrives",
+         {Rect(0, 0, 100, 50), {{100, 0}, {100, 0}, {200, 0}, {200, 50}, {100, 50}}},
+         {u"1  1  2  1"_s, u"2  1  1  -1"_s, u"1  2  1  1"_s}},
         // 2 is entered 0.6 along its segment 4, which runs down against the way out.
         {"arrival inside a segment",
          {Rect(0, 0, 100, 50), Rect(100, -20, 200, 30)},
