@@ -3,6 +3,7 @@
 // and cutting).
 #pragma once
 
+#include "mk_geom.h"
 #include "mk_marker.h"
 
 #include <functional>
@@ -12,7 +13,8 @@
 constexpr int32_t ptSharedCutFirst = 5;
 constexpr int32_t ptSharedCutLast = 6;
 
-// Fills the piece record with the outline of the placed piece at a position of the marker, at its place.
+// Fills the piece record with the outline of the placed piece at a position of the marker, at its place:
+// GetMarkerPiece, or plain outlines where a test or a benchmark wants them.
 using MarkerPieceLoader = std::function<void(fullmark &fm, DetRec &det, int32_t position)>;
 
 // Renumbers the placed pieces: group members behind the others, then, from the origin point (1: (0, h),
@@ -27,10 +29,11 @@ void OptimizeCutOrder(marker &markr, int32_t n, int32_t start);
 // Lists in the marker's hidden sections one of every pair of straight one-segment contour sections that two
 // neighbouring pieces have in common; returns how many pairs were found, counting those the full list could
 // not take. The caller empties the list first.
-int32_t FindSharedCutLines(fullmark &fm, const MarkerPieceLoader &load);
+int32_t FindSharedCutLines(fullmark &fm, const MarkerPieceLoader &load = GetMarkerPiece);
 // The placed piece with ptSharedCutFirst on the first and ptSharedCutLast on the last point of each of its
 // sections that the hidden list holds for this position.
-void LoadPieceWithSharedCuts(fullmark &fm, DetRec &piece, int32_t position, const MarkerPieceLoader &load);
+void LoadPieceWithSharedCuts(fullmark &fm, DetRec &piece, int32_t position,
+                             const MarkerPieceLoader &load = GetMarkerPiece);
 bool IsSharedCutSpan(const DetRec &piece, int32_t a, int32_t b);
 void ClearSharedCutFlags(DetRec &piece);
 bool IsHiddenCutSection(const fullmark &fm, int32_t position, int32_t section);

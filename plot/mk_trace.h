@@ -56,9 +56,10 @@ struct CutTraceLinks {
 // Builds the trace of the marker's placed pieces into lines ("position  entry  exit  direction" each).
 // False with failure empty when the marker has fewer than two pieces (the warning was shown, lines are
 // untouched); false with the reason in failure when no trace can be built, for the caller to show once.
-bool BuildCutTrace(fullmark &fm, QStringList &lines, QString &failure, const MarkerPieceLoader &load);
+bool BuildCutTrace(fullmark &fm, QStringList &lines, QString &failure,
+                   const MarkerPieceLoader &load = GetMarkerPiece);
 // What BuildCutTrace needs of the marker: every placed piece's contour and box, and the link gap.
-void LoadCutTraceInput(fullmark &fm, CutTraceInput &in, const MarkerPieceLoader &load);
+void LoadCutTraceInput(fullmark &fm, CutTraceInput &in, const MarkerPieceLoader &load = GetMarkerPiece);
 // The trace of prepared pieces, from the piece whose box corner lies nearest to the origin.
 bool BuildCutTraceOf(const CutTraceInput &in, QStringList &lines, QString &failure);
 // Links, groups and the spanning tree: false with the reason in failure.

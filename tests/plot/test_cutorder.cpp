@@ -1,4 +1,5 @@
 #include "krv_test.h"
+#include "marker_fixture.h"
 
 #include "d_Common.h"
 #include "d_det.h"
@@ -365,6 +366,32 @@ TEST_F(SharedCutTest, AddingGivesAnIdAndRefusesRepeats)
     EXPECT_FALSE(IsHiddenCutSection(*fm, 1, 3));
     EXPECT_FALSE(AddHiddenCutSection(*fm, 2, 3));
     EXPECT_EQ(fm->t.NHIDSecn, 1);
+}
+
+// The marker's own geometry: two 100 x 40 patterns placed edge to edge at x 100.
+TEST_F(CutOrderTest, SharedEdgeOfPlacedPieces)
+{
+    auto fm = EmptyMarker(1500);
+    const int32_t d = AddPattern(*fm, *PolygonPiece(::Rect(100, 40), 1));
+    PlacePiece(*fm, d, 50, 20);
+    PlacePiece(*fm, d, 150, 20);
+    EXPECT_EQ(FindSharedCutLines(*fm), 1);
+    ASSERT_EQ(fm->t.NHIDSecn, 1);
+    EXPECT_EQ(fm->t.HIDSec[1].piece, fm->markr[2].id);
+
+    auto det = std::make_unique<DetRec>();
+    for (int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        LoadPieceWithSharedCuts(*fm, *det, i);
+        int32_t spans = 0;
+        for (int32_t a = 1; a < det->npoint; ++a)
+            if (IsSharedCutSpan(*det, a, a + 1)) {
+                ++spans;
+                EXPECT_FLOAT_EQ(det->p[size_t(a)].x, 100);
+                EXPECT_FLOAT_EQ(det->p[size_t(a) + 1].x, 100);
+            }
+        EXPECT_EQ(spans, i == 2 ? 1 : 0);
+    }
 }
 
 } // namespace

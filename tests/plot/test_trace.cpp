@@ -1,4 +1,5 @@
 #include "krv_test.h"
+#include "marker_fixture.h"
 
 #include "d_Common.h"
 #include "d_det.h"
@@ -257,6 +258,25 @@ TEST_F(TraceTest, MarkerPiecesAndTheLinkGap)
         EXPECT_TRUE(BuildCutTrace(*fm, lines, failure, load));
         EXPECT_EQ(lines.size(), 3);
     }
+}
+
+// The marker's own geometry: three 100 x 40 pieces in a row, the last two touching, the first 20 apart.
+TEST_F(TraceTest, TraceOfPlacedPieces)
+{
+    auto fm = EmptyMarker(1500);
+    const int32_t d = AddPattern(*fm, *PolygonPiece(::Rect(100, 40), 1));
+    PlacePiece(*fm, d, 50, 20);
+    PlacePiece(*fm, d, 170, 20);
+    PlacePiece(*fm, d, 270, 20);
+    QStringList lines;
+    QString failure;
+    ASSERT_TRUE(BuildCutTrace(*fm, lines, failure)) << failure.toStdString();
+    ASSERT_EQ(lines.size(), 5);
+    QStringList pieces;
+    for (const QString &l : lines)
+        pieces << l.split(u"  "_s)[0];
+    EXPECT_EQ(pieces, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(lines.last().split(u"  "_s)[2], lines.first().split(u"  "_s)[1]);
 }
 
 } // namespace
