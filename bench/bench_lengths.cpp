@@ -13,7 +13,7 @@ namespace
 void BM_ActualSizeChart(benchmark::State &state)
 {
     TBenchOpenModel m;
-    if (!m.Open()) {
+    if (!m.Open(int32_t(state.range(0)))) {
         state.SkipWithError("the model did not open");
         return;
     }
@@ -27,7 +27,9 @@ void BM_ActualSizeChart(benchmark::State &state)
         chart->dp.usesize[size_t(z)] = true;
     chart->si.il.n = MaxMeasures;
     for (int32_t i = 1; i <= MaxMeasures; ++i)
-        chart->si.il.s[size_t(i)].form = QStringLiteral("~11_141.%1~ + |1_71.%2| / 2").arg(i).arg(i + 20);
+        chart->si.il.s[size_t(i)].form = QStringLiteral("~11_141.%1~ + |1_71.%2| / 2")
+                                             .arg(1 + (i - 1) % state.range(0))
+                                             .arg(1 + (i + 19) % state.range(0));
     for (auto _ : state) {
         t->ActualSizeChart(*chart);
         benchmark::DoNotOptimize(chart->si.dt[1][1]);
@@ -35,6 +37,6 @@ void BM_ActualSizeChart(benchmark::State &state)
     state.counters["references"] = 2.0 * MaxMeasures * BenchModelSizes;
     state.counters["chart_1_1"] = chart->si.dt[1][1];
 }
-BENCHMARK(BM_ActualSizeChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActualSizeChart)->Arg(16)->Arg(192)->Unit(benchmark::kMillisecond);
 
 } // namespace

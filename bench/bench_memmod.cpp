@@ -22,18 +22,18 @@ void BM_OpenModel(benchmark::State &state)
 {
     TBenchOpenModel m;
     for (auto _ : state) {
-        if (!m.Open())
+        if (!m.Open(int32_t(state.range(0))))
             state.SkipWithError("the model did not open");
         benchmark::DoNotOptimize(m.buf->md.ndet);
     }
     state.counters["pieces"] = m.buf->md.ndet;
 }
-BENCHMARK(BM_OpenModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenModel)->Arg(16)->Arg(192)->Unit(benchmark::kMillisecond);
 
 void BM_SaveUndoAfterOneChange(benchmark::State &state)
 {
     TBenchOpenModel m;
-    if (!m.Open()) {
+    if (!m.Open(int32_t(state.range(0)))) {
         state.SkipWithError("the model did not open");
         return;
     }
@@ -58,6 +58,6 @@ void BM_SaveUndoAfterOneChange(benchmark::State &state)
     state.counters["piece_buffer_bytes"] = double(sizeof(detbuf) + buf->d[1].w.size() * sizeof(detpoint));
     t->EndUndo();
 }
-BENCHMARK(BM_SaveUndoAfterOneChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUndoAfterOneChange)->Arg(16)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 } // namespace

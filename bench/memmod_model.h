@@ -1,5 +1,5 @@
-// The open-model benchmarks' model: 192 pieces of 300 points in 12 sizes, written once per program run into a
-// model base of the temporary home.
+// The open-model benchmarks' models: pieces of 300 points in 12 sizes (192 for the figures, fewer for the
+// smoke run), each model written once per program run into a model base of the temporary home.
 #pragma once
 
 #include "d_Common.h"
@@ -15,9 +15,9 @@
 #include <QDir>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
-constexpr int32_t BenchModelPieces = 192;
 constexpr int32_t BenchModelSizes = 12;
 
 // 280 contour points round an ellipse with point ids 1..280, every tenth a control point under one of four
@@ -60,48 +60,49 @@ inline std::unique_ptr<DetRec> BenchModelPiece(int32_t n)
     return d;
 }
 
-// The selection of the model "BENCH", written at the first call.
-inline dlgprocessor BenchModelSelection()
+// The selection of the model "BENCH<pieces>", written at the first call for that count.
+inline dlgprocessor BenchModelSelection(int32_t pieces)
 {
-    static dlgprocessor dp = [] {
-        const QString home = QDir::homePath() + QStringLiteral("/");
-        WorkDir = home + QStringLiteral("work/");
-        BasePath = home + QStringLiteral("models");
-        QDir().mkpath(WorkDir);
-        dlgprocessor sel;
-        InitDlgProcessor(sel);
-        sel.cm.cpath = BasePath;
-        sel.cm.name = QStringLiteral("BENCH");
-        QDir().mkpath(MakeModelFolder(sel.cm));
-        auto model = std::make_unique<ModelRec>();
-        InitModelRec(*model, false);
-        model->dp = sel;
-        model->name = QStringLiteral("BENCH");
-        model->sz.nsizes = BenchModelSizes;
-        model->sz.minsize = 1;
-        model->sz.maxsize = BenchModelSizes;
-        model->sz.basesize = BenchModelSizes / 2;
-        SetBitW(model->wrd, WrdPtnFiles);
-        SetBitW(model->wrd, WrdPositionsSaved);
-        for (int32_t n = 0; n < BenchModelPieces; ++n) {
-            auto d = BenchModelPiece(n);
-            AddDetToModelFile(*d, *model, false);
-            model->d[size_t(n)].xp = float(400 * (n % 16));
-            model->d[size_t(n)].yp = float(400 * (n / 16));
-        }
-        SaveModelRec(*model);
-        return sel;
-    }();
-    return dp;
+    static std::map<int32_t, dlgprocessor> made;
+    if (const auto it = made.find(pieces); it != made.end())
+        return it->second;
+    const QString home = QDir::homePath() + QStringLiteral("/");
+    WorkDir = home + QStringLiteral("work/");
+    BasePath = home + QStringLiteral("models");
+    QDir().mkpath(WorkDir);
+    dlgprocessor sel;
+    InitDlgProcessor(sel);
+    sel.cm.cpath = BasePath;
+    sel.cm.name = QStringLiteral("BENCH%1").arg(pieces);
+    QDir().mkpath(MakeModelFolder(sel.cm));
+    auto model = std::make_unique<ModelRec>();
+    InitModelRec(*model, false);
+    model->dp = sel;
+    model->name = sel.cm.name;
+    model->sz.nsizes = BenchModelSizes;
+    model->sz.minsize = 1;
+    model->sz.maxsize = BenchModelSizes;
+    model->sz.basesize = BenchModelSizes / 2;
+    SetBitW(model->wrd, WrdPtnFiles);
+    SetBitW(model->wrd, WrdPositionsSaved);
+    for (int32_t n = 0; n < pieces; ++n) {
+        auto d = BenchModelPiece(n);
+        AddDetToModelFile(*d, *model, false);
+        model->d[size_t(n)].xp = float(400 * (n % 16));
+        model->d[size_t(n)].yp = float(400 * (n / 16));
+    }
+    SaveModelRec(*model);
+    made[pieces] = sel;
+    return sel;
 }
 
-// The open model of a benchmark: the model "BENCH" opened into a buffer of its own.
+// The open model of a benchmark: the model of that many pieces opened into a buffer of its own.
 struct TBenchOpenModel {
     std::unique_ptr<ModXY> buf = std::make_unique<ModXY>();
     std::unique_ptr<TMemMod> t = std::make_unique<TMemMod>(buf.get());
-    bool Open()
+    bool Open(int32_t pieces)
     {
-        dlgprocessor dp = BenchModelSelection();
+        dlgprocessor dp = BenchModelSelection(pieces);
         return OpenModelInMemMod(dp, *t, *buf);
     }
 };
