@@ -15,7 +15,9 @@
 #include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
+#include "pl_init.h"
 #include "p_instance.h"
+#include "v_install.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,6 +52,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     InitBaseServices(QCoreApplication::applicationFilePath());
     OpenTechMsgFile();
+    InitPlotServices();
 
     // The suffix names the autosave file and the instance: anything but a plain name is refused.
     if (!SetInstanceSuffix(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString())) {
@@ -75,6 +78,7 @@ int main(int argc, char *argv[])
     InstallEditorWindows();
     InstallReportWindows();
     InstallLabourWindows();
+    InstallViewWindows();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

@@ -59,6 +59,20 @@ QString RunProps(const TDocxFont &font)
     return props;
 }
 
+// A cell's side (slot 0 top, 1 left, 2 bottom, 3 right) in a line style; none is written as "nil" so that
+// it overrides the table's borders.
+QString BorderXml(size_t side, int32_t lineStyle)
+{
+    static const char *const sides[] = {"top", "left", "bottom", "right"};
+    static const char *const styles[] = {"nil",    "single",  "dotted",     "dashSmallGap",
+                                         "dashed", "dotDash", "dotDotDash", "double"};
+    if (lineStyle == LineStyleNone)
+        return QStringLiteral("<w:%1 w:val=\"nil\"/>").arg(QLatin1String(sides[side]));
+    const char *style = lineStyle > 0 && lineStyle < 8 ? styles[lineStyle] : "single";
+    return QStringLiteral("<w:%1 w:val=\"%2\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>")
+        .arg(QLatin1String(sides[side]), QLatin1String(style));
+}
+
 const char *AlignName(int32_t align)
 {
     return align == AlignCenter ? "center" : align == AlignRight ? "right" : "left";
@@ -80,37 +94,81 @@ int32_t TDocxDocument::FontIndex(const TDocxFont &font)
     return int32_t(fonts_.size()) - 1;
 }
 
+int32_t TDocxDocument::TextLength(const std::vector<TDocxChar> &text) const
+{
+    int32_t n = 0;
+    for (const TDocxChar &c : text)
+        n += IsTable(c) ? TableLength(TableOf(c)) : 1;
+    return n;
+}
+
 int32_t TDocxDocument::TableLength(const TDocxTable &table) const
 {
     int32_t n = table.Rows; // the row end marks
     for (const TDocxCell &cell : table.Cells)
-        n += int32_t(cell.Text.size()) + 1;
+        n += TextLength(cell.Text) + 1;
     return n;
 }
 
 int32_t TDocxDocument::Length() const
 {
-    int32_t n = 0;
-    for (const TDocxChar &c : body_)
-        n += IsTable(c) ? TableLength(tables_[size_t(-c.Font - 1)]) : 1;
-    return n;
+    return TextLength(body_);
+}
+
+TDocxDocument::TSpot TDocxDocument::Locate(std::vector<TDocxChar> &text, int32_t p, int32_t pos)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsTable(text[i])) {
+            if (p >= pos)
+                return {&text, i};
+            ++p;
+            continue;
+        }
+        TDocxTable &table = TableOf(text[i]);
+        const int32_t length = TableLength(table);
+        if (pos >= p + length) {
+            p += length;
+            continue;
+        }
+        for (int32_t r = 1; r <= table.Rows; ++r) {
+            for (int32_t k = 1; k <= table.Columns; ++k) {
+                std::vector<TDocxChar> &cell = table.Cell(r, k).Text;
+                const int32_t cellLength = TextLength(cell);
+                if (pos <= p + cellLength) // up to and with the cell's end mark
+                    return Locate(cell, p, pos);
+                p += cellLength + 1;
+            }
+            if (pos == p)
+                break;
+            ++p;
+        }
+        return {&text, i + 1};
+    }
+    return {&text, text.size()};
+}
+
+void TDocxDocument::InsertAt(int32_t pos, std::vector<TDocxChar> chars)
+{
+    const TSpot spot = Locate(body_, 0, std::max(pos, 0));
+    std::vector<TDocxChar> &text = *spot.text;
+    const TDocxChar before =
+        spot.index > 0 && !IsTable(text[spot.index - 1]) ? text[spot.index - 1] : TDocxChar();
+    for (TDocxChar &c : chars) {
+        if (IsTable(c))
+            continue;
+        c.Font = before.Font;
+        c.Align = before.Align;
+    }
+    text.insert(text.begin() + std::ptrdiff_t(spot.index), chars.begin(), chars.end());
 }
 
 int32_t TDocxDocument::InsertText(int32_t pos, const QString &text)
 {
-    // The body index before which pos lies; a position inside a table goes after it.
-    size_t at = 0;
-    int32_t p = 0;
-    while (at < body_.size() && p < pos) {
-        p += IsTable(body_[at]) ? TableLength(tables_[size_t(-body_[at].Font - 1)]) : 1;
-        ++at;
-    }
-    const TDocxChar before = at > 0 && !IsTable(body_[at - 1]) ? body_[at - 1] : TDocxChar();
     std::vector<TDocxChar> chars;
     chars.reserve(size_t(text.size()));
     for (const QChar ch : text)
-        chars.push_back({ch.unicode() == 0 ? char16_t(u' ') : ch.unicode(), before.Font, before.Align});
-    body_.insert(body_.begin() + std::ptrdiff_t(at), chars.begin(), chars.end());
+        chars.push_back({ch.unicode() == 0 ? char16_t(u' ') : ch.unicode()});
+    InsertAt(pos, std::move(chars));
     return int32_t(text.size());
 }
 
@@ -121,58 +179,73 @@ bool TDocxDocument::InsertPicture(int32_t pos, const QImage &image, double width
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return false;
     pictures_.push_back({png, width, height});
-    InsertText(pos, QString(QChar(0xFFFC)));
-    // The object character just inserted stands for the picture.
-    int32_t p = 0;
-    for (TDocxChar &c : body_) {
+    TDocxChar object{0xFFFC};
+    object.Picture = int32_t(pictures_.size());
+    InsertAt(pos, {object});
+    return true;
+}
+
+int32_t TDocxDocument::FontText(std::vector<TDocxChar> &text, int32_t p, int32_t start, int32_t end,
+                                int32_t font)
+{
+    for (TDocxChar &c : text) {
         if (IsTable(c)) {
-            p += TableLength(tables_[size_t(-c.Font - 1)]);
+            TDocxTable &table = TableOf(c);
+            for (int32_t r = 1; r <= table.Rows; ++r) {
+                for (int32_t k = 1; k <= table.Columns; ++k)
+                    p = FontText(table.Cell(r, k).Text, p, start, end, font) + 1;
+                ++p;
+            }
             continue;
         }
-        if (p == std::clamp(pos, 0, Length() - 1) && c.Ch == 0xFFFC && c.Picture == 0) {
-            c.Picture = int32_t(pictures_.size());
-            break;
-        }
+        if (p >= start && p < end)
+            c.Font = font;
         ++p;
     }
-    return true;
+    return p;
 }
 
 void TDocxDocument::SetFont(int32_t start, int32_t end, const TDocxFont &font)
 {
-    const int32_t f = FontIndex(font);
-    int32_t p = 0;
-    for (TDocxChar &c : body_) {
-        if (IsTable(c)) {
-            p += TableLength(tables_[size_t(-c.Font - 1)]);
-            continue;
-        }
-        if (p >= start && p < end)
-            c.Font = f;
-        ++p;
-    }
+    FontText(body_, 0, start, end, FontIndex(font));
 }
 
-void TDocxDocument::SetAlignment(int32_t start, int32_t end, int32_t align)
+int32_t TDocxDocument::AlignText(std::vector<TDocxChar> &text, int32_t p, int32_t start, int32_t end,
+                                 int32_t align)
 {
-    int32_t p = 0;
+    const auto touched = [start, end](int32_t q) { return q >= start && (q < end || q == start); };
     bool inRange = false;
-    for (size_t i = 0; i < body_.size(); ++i) {
-        TDocxChar &c = body_[i];
+    for (size_t i = 0; i < text.size(); ++i) {
+        TDocxChar &c = text[i];
         if (IsTable(c)) {
-            p += TableLength(tables_[size_t(-c.Font - 1)]);
+            TDocxTable &table = TableOf(c);
+            for (int32_t r = 1; r <= table.Rows; ++r) {
+                for (int32_t k = 1; k <= table.Columns; ++k)
+                    p = AlignText(table.Cell(r, k).Text, p, start, end, align) + 1;
+                ++p;
+            }
             inRange = false;
             continue;
         }
         // A paragraph that the range touches is aligned up to its end mark.
-        if (p >= start && (p < end || p == start))
+        if (touched(p))
             inRange = true;
         if (inRange)
             c.Align = align;
-        if (IsParagraphMark(body_, i))
+        if (IsParagraphMark(text, i))
             inRange = false;
         ++p;
     }
+    // The last paragraph ends at the text's end (a cell's end mark): a range there aligns it too.
+    if (touched(p))
+        for (size_t i = text.size(); i-- > 0 && !IsTable(text[i]) && !IsParagraphMark(text, i);)
+            text[i].Align = align;
+    return p;
+}
+
+void TDocxDocument::SetAlignment(int32_t start, int32_t end, int32_t align)
+{
+    AlignText(body_, 0, start, end, align);
 }
 
 int32_t TDocxDocument::AddTable(int32_t pos, int32_t rows, int32_t columns)
@@ -184,41 +257,63 @@ int32_t TDocxDocument::AddTable(int32_t pos, int32_t rows, int32_t columns)
     table.Cells.resize(size_t(table.Rows * table.Columns));
     tables_.push_back(std::move(table));
     const int32_t n = int32_t(tables_.size());
-    size_t at = 0;
-    int32_t p = 0;
-    while (at < body_.size() && p < pos) {
-        p += IsTable(body_[at]) ? TableLength(tables_[size_t(-body_[at].Font - 1)]) : 1;
-        ++at;
-    }
-    body_.insert(body_.begin() + std::ptrdiff_t(at), TDocxChar{0, -n, 0});
+    TDocxChar mark;
+    mark.Font = -n;
+    InsertAt(pos, {mark});
     return n;
+}
+
+std::vector<int32_t> TDocxDocument::NestedTables(int32_t table) const
+{
+    std::vector<int32_t> nested;
+    for (const TDocxCell &cell : tables_[size_t(table - 1)].Cells)
+        for (const TDocxChar &c : cell.Text)
+            if (IsTable(c))
+                nested.push_back(-c.Font);
+    return nested;
+}
+
+bool TDocxDocument::FindTableStart(const std::vector<TDocxChar> &text, int32_t &p, int32_t table) const
+{
+    for (const TDocxChar &c : text) {
+        if (!IsTable(c)) {
+            ++p;
+            continue;
+        }
+        if (-c.Font == table)
+            return true;
+        const TDocxTable &t = TableOf(c);
+        for (int32_t r = 1; r <= t.Rows; ++r) {
+            for (int32_t k = 1; k <= t.Columns; ++k) {
+                if (FindTableStart(t.Cell(r, k).Text, p, table))
+                    return true;
+                ++p;
+            }
+            ++p;
+        }
+    }
+    return false;
 }
 
 void TDocxDocument::CellRange(int32_t table, int32_t row, int32_t column, int32_t &start, int32_t &end) const
 {
     int32_t p = 0;
-    for (const TDocxChar &c : body_) {
-        if (!IsTable(c)) {
-            ++p;
-            continue;
-        }
-        const TDocxTable &t = tables_[size_t(-c.Font - 1)];
-        if (-c.Font != table) {
-            p += TableLength(t);
-            continue;
-        }
-        for (int32_t r = 1; r <= t.Rows; ++r) {
-            for (int32_t k = 1; k <= t.Columns; ++k) {
-                const int32_t len = int32_t(t.Cell(r, k).Text.size());
-                if (r == row && k == column) {
-                    start = p;
-                    end = p + len + 1;
-                    return;
-                }
-                p += len + 1;
+    if (!FindTableStart(body_, p, table)) {
+        start = end = p;
+        return;
+    }
+    const TDocxTable &t = tables_[size_t(table - 1)];
+    for (int32_t r = 1; r <= t.Rows; ++r) {
+        for (int32_t k = 1; k <= t.Columns; ++k) {
+            const int32_t length = TextLength(t.Cell(r, k).Text);
+            if (r == row && k == column) {
+                start = p;
+                end = p + length + 1;
+                return;
             }
-            ++p;
+            p += length + 1;
         }
+        ++p;
     }
     start = end = p;
 }
@@ -234,14 +329,65 @@ void TDocxDocument::WriteCell(int32_t table, int32_t row, int32_t column, const 
     for (const QChar ch : text)
         cell.Text.push_back({ch.unicode() == 0 ? char16_t(u' ') : ch.unicode(), f, align});
     for (TDocxChar &c : cell.Text)
-        c.Align = align;
+        if (!IsTable(c))
+            c.Align = align;
+}
+
+void TDocxDocument::SetCellBorder(int32_t table, int32_t row, int32_t column, int32_t item, int32_t lineStyle)
+{
+    TDocxTable &t = Table(table);
+    if (row < 1 || row > t.Rows || column < 1 || column > t.Columns || item < BorderRight || item > BorderTop)
+        return;
+    // A deleted cell is part of the cell it was merged into.
+    const auto shown = [&t](int32_t r, int32_t k) {
+        while (k > 1 && t.Cell(r, k).Deleted)
+            --k;
+        return k;
+    };
+    const auto set = [&t, &shown, lineStyle](int32_t r, int32_t k, int32_t side) {
+        if (r >= 1 && r <= t.Rows && k >= 1 && k <= t.Columns)
+            t.Cell(r, shown(r, k)).Borders[size_t(-side - 1)] = lineStyle;
+    };
+    column = shown(row, column);
+    set(row, column, item);
+    switch (item) {
+    case BorderTop:
+        set(row - 1, column, BorderBottom);
+        break;
+    case BorderBottom:
+        set(row + 1, column, BorderTop);
+        break;
+    case BorderLeft:
+        set(row, column - 1, BorderRight);
+        break;
+    default: {
+        int32_t next = column + 1;
+        while (next <= t.Columns && t.Cell(row, next).Deleted)
+            ++next;
+        set(row, next, BorderLeft);
+    }
+    }
 }
 
 QString TDocxDocument::ParagraphsXml(const std::vector<TDocxChar> &text) const
 {
     QString xml;
     size_t i = 0;
+    bool afterTable = false;
     while (true) {
+        // A table at the start of a text or after a paragraph stands alone; one right after another table
+        // gets an empty paragraph between them, or the word processor would join the two.
+        if (i < text.size() && IsTable(text[i]) && !afterTable) {
+            xml += TableXml(TableOf(text[i]));
+            afterTable = true;
+            // A document or cell never ends in a table: the word processor wants a paragraph after it.
+            if (++i >= text.size()) {
+                xml += QStringLiteral("<w:p/>");
+                break;
+            }
+            continue;
+        }
+        afterTable = false;
         size_t end = i;
         while (end < text.size() && !IsTable(text[end]) && !IsParagraphMark(text, end))
             ++end;
@@ -276,13 +422,7 @@ QString TDocxDocument::ParagraphsXml(const std::vector<TDocxChar> &text) const
         if (end >= text.size())
             break;
         if (IsTable(text[end])) {
-            xml += TableXml(tables_[size_t(-text[end].Font - 1)]);
-            i = end + 1;
-            // A document or cell never ends in a table: the word processor wants a paragraph after it.
-            if (i >= text.size()) {
-                xml += QStringLiteral("<w:p/>");
-                break;
-            }
+            i = end;
         } else {
             i = end + 1;
             if (i >= text.size())
@@ -346,6 +486,14 @@ QString TDocxDocument::TableXml(const TDocxTable &table) const
                 xml += QStringLiteral("<w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(Twips(width));
             if (span > 1)
                 xml += QStringLiteral("<w:gridSpan w:val=\"%1\"/>").arg(span);
+            if (std::any_of(cell.Borders.begin(), cell.Borders.end(),
+                            [](int32_t style) { return style != LineStyleOfTable; })) {
+                xml += QStringLiteral("<w:tcBorders>");
+                for (size_t side = 0; side < cell.Borders.size(); ++side)
+                    if (cell.Borders[side] != LineStyleOfTable)
+                        xml += BorderXml(side, cell.Borders[side]);
+                xml += QStringLiteral("</w:tcBorders>");
+            }
             xml += QStringLiteral("<w:vAlign w:val=\"%1\"/></w:tcPr>")
                        .arg(cell.VAlign == VAlignCenter   ? QStringLiteral("center")
                             : cell.VAlign == VAlignBottom ? QStringLiteral("bottom")

@@ -504,21 +504,34 @@ int32_t ReadCurGroupSetting()
 
 // ---- edits ---------------------------------------------------------------------------------------------
 
-bool StoreMachInDB(const MashData &machine, const QString &name)
+namespace
+{
+bool StoreInList(const MashData &machine, const QString &name, Mchns &list, int32_t &count)
 {
     if (IsBlank(name))
         return false;
-    // A machine already stored is replaced even when the table is full; only a new one needs room.
-    const int32_t i = FindMachInDB(name);
+    // An entry already stored is replaced even when the table is full; only a new one needs room.
+    const int32_t i = FindMachInList(name, list, count);
     if (i > 0) {
-        MachDB.Edit(i) = machine;
+        list.Edit(i) = machine;
         return true;
     }
-    if (MachDBCount >= MaxMachines)
+    if (count >= MaxMachines)
         return false;
-    MachDBCount = MaxI(MachDBCount, 0) + 1;
-    MachDB.Edit(MachDBCount) = machine;
+    count = MaxI(count, 0) + 1;
+    list.Edit(count) = machine;
     return true;
+}
+} // namespace
+
+bool StoreMachInDB(const MashData &machine, const QString &name)
+{
+    return StoreInList(machine, name, MachDB, MachDBCount);
+}
+
+bool StoreAddMachInDB(const MashData &device, const QString &name)
+{
+    return StoreInList(device, name, AddMachDB, AddMachDBCount);
 }
 
 namespace

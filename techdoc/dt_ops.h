@@ -122,6 +122,7 @@ template <class Box> void SelectComboText(const QString &text, Box &box)
 // Replaces the entry of that trimmed name, or appends while fewer than 400 are stored; false for an empty
 // name or a full table.
 bool StoreMachInDB(const MashData &machine, const QString &name);
+bool StoreAddMachInDB(const MashData &device, const QString &name);
 void DeleteMachFromDB(int32_t n);
 void DeleteAddMachFromDB(int32_t n);
 

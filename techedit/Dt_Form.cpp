@@ -8,6 +8,7 @@
 #include "d_syst.h"
 #include "dn_globl.h"
 #include "dt_folders.h"
+#include "dt_machines.h"
 #include "dt_mashdb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
@@ -1507,7 +1508,14 @@ void TdTech::ProgramSettingsClick()
 
 void TdTech::ThreadsClick()
 {
-    if (!TechWindows.MachDlg || TechWindows.MachDlg() == mrCancel)
+    if (!TechWindows.MachDlg)
+        return;
+    // The dialog edits the used machines in place and its Cancel undoes nothing: what it left changed must
+    // still be marked and undoable, or the save question would not come.
+    const Mchns before = CurOps->UsedMachines;
+    const int32_t countBefore = CurOps->NumberUsedMach;
+    if (TechWindows.MachDlg() == mrCancel &&
+        !UsedMachinesDiffer(before, countBefore, CurOps->UsedMachines, CurOps->NumberUsedMach))
         return;
     PushTechUndo();
     RefreshTechView(TMark::Changed, CurOpIndex);

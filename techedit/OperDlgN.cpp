@@ -1,6 +1,8 @@
 #include "OperDlgN.h"
 
+#include "AMachDBDlg.h"
 #include "CalcTDlg.h"
+#include "MachDBDlg.h"
 #include "OpersDBDlg.h"
 #include "d_Common.h"
 #include "d_controls.h"
@@ -9,6 +11,8 @@
 #include "dn_globl.h"
 #include "dn_opsdb.h"
 #include "dt_folders.h"
+#include "dt_machines.h"
+#include "dt_mashdb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_time.h"
@@ -28,6 +32,8 @@
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace
 {
@@ -136,14 +142,15 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     EditSpd->hide();
     machGrid->addWidget(label("T470", u"Основное"), 0, 0);
     machGrid->addWidget(ComboBox3, 0, 1);
-    auto *machDB = button("MachDBBtn", "T471", u"БД", false);
+    auto *machDB = button("MachDBBtn", "T471", u"БД", true);
     machDB->setToolTip(Tech("T508", u"База данных оборудования"));
     machGrid->addWidget(machDB, 0, 2);
-    machGrid->addWidget(button("AddMachBtn", "T472", u"Добавить", false), 0, 3);
+    auto *addMach = button("AddMachBtn", "T472", u"Добавить", true);
+    machGrid->addWidget(addMach, 0, 3);
     machGrid->addWidget(label("T473", u"Дополнительное"), 1, 0);
     machGrid->addWidget(ComboBox4, 1, 1);
     machGrid->addWidget(ComboBox5, 2, 1);
-    auto *addMachDB = button("AddMachDBBtn", "T474", u"БД", false);
+    auto *addMachDB = button("AddMachDBBtn", "T474", u"БД", true);
     addMachDB->setToolTip(Tech("T509", u"База данных вспомогательного оборудования"));
     machGrid->addWidget(addMachDB, 1, 2);
     layout->addWidget(machBox);
@@ -300,6 +307,19 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     connect(ComboBox1, &QComboBox::activated, this, [this] { GroupListChanged(); });
     connect(clear, &QPushButton::clicked, this, [this] { Memo1->clear(); });
     connect(ComboBox3, &QComboBox::currentTextChanged, this, [this](const QString &t) { MachineChanged(t); });
+    connect(machDB, &QPushButton::clicked, this, [this] { MachDBClick(); });
+    connect(addMach, &QPushButton::clicked, this, [this] { AddMachClick(); });
+    connect(addMachDB, &QPushButton::clicked, this, [this] { AddMachDBClick(); });
+    // A right click on an equipment box opens its database; on an editable box it lands on the line edit.
+    const auto onRightClick = [this](QComboBox *box, std::function<void()> action) {
+        for (QWidget *w : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())}) {
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(w, &QWidget::customContextMenuRequested, this, [action] { action(); });
+        }
+    };
+    onRightClick(ComboBox3, [this] { MachDBRightClick(); });
+    onRightClick(ComboBox4, [this] { AddMachDBClick(); });
+    onRightClick(ComboBox5, [this] { AddMachDBClick(); });
     connect(ComboBox7, &QComboBox::activated, this, [this] { KindChosen(); });
     connect(ComboBox8, &QComboBox::activated, this, [this] { TypeChosen(); });
     connect(ComboBox9, &QComboBox::activated, this, [this] { GradeAndRate(); });
@@ -695,6 +715,113 @@ void TOpDlg::MachineChanged(const QString &text)
     ComboBox7->setCurrentIndex(KindItemOfMachine(machine));
     Label36->setText(GetWorkKindName(ComboBox7->currentIndex()));
     ComposeCode();
+}
+
+void TOpDlg::ShowMachineName(const QString &name)
+{
+    const bool was = filling_;
+    filling_ = true;
+    SelectComboText(name, *ComboBox3);
+    filling_ = was;
+}
+
+void TOpDlg::TakeChosenMachine()
+{
+    curoper.OpMachName = CurMach.NameMachine;
+    curoper.OpMachSpd = CurMach.MachSpdInfo;
+    ShowMachineName(CurMach.NameMachine);
+    EditSpd->setText(CurMach.MachSpdInfo);
+    QString code = curoper.OpCode;
+    if (code.isEmpty())
+        code = QStringLiteral(" ");
+    code.replace(0, 1, GetWorkKindLetter(CurMach.TypeWorkNum));
+    curoper.OpCode = code;
+    ComboBox7->setCurrentIndex(KindItemOfMachine(CurMach));
+    Label36->setText(GetWorkKindName(ComboBox7->currentIndex()));
+    ComposeCode();
+    int32_t m = 0;
+    if (FindUsedMachByName(CurMach.NameMachine, m))
+        CurOps->UsedMachines.Edit(std::size_t(m)) = CurMach;
+}
+
+void TOpDlg::MachDBClick()
+{
+    LoadMachDB();
+    TMachDBDialog &dialog = MachDBDialog(this);
+    dialog.curmashn = FindMachInDB(ComboBox3->currentText());
+    if (dialog.exec() == mrCancel)
+        return;
+    FillMachineLists();
+    TakeChosenMachine();
+}
+
+void TOpDlg::MachDBRightClick()
+{
+    LoadMachDB();
+    TMachDBDialog &dialog = MachDBDialog(this);
+    dialog.curmashn = 0;
+    if (dialog.exec() == mrCancel)
+        return;
+    FillMachineLists();
+    curoper.OpMachName = CurMach.NameMachine;
+    ShowMachineName(CurMach.NameMachine);
+}
+
+void TOpDlg::AddMachClick()
+{
+    const QString name = TrimStr(ComboBox3->currentText());
+    if (name.isEmpty())
+        return;
+    MashData machine;
+    int32_t used = 0;
+    if (FindUsedMachByName(name, used))
+        machine = CurOps->UsedMachines[std::size_t(used)];
+    else
+        ClearMashData(machine);
+    LoadMachDB();
+    int32_t n = FindMachInDB(name);
+    if (n == 0) {
+        if (MachDBCount >= MaxMachines) {
+            ShowWarning(MachTableFullText());
+            return;
+        }
+        n = MaxI(MachDBCount, 0) + 1;
+        MachDBCount = n;
+    }
+    machine.NameMachine = name;
+    MachDB.Edit(std::size_t(n)) = machine;
+    TMachDBDialog &dialog = MachDBDialog(this);
+    dialog.curmashn = n;
+    if (dialog.exec() != mrOk)
+        return;
+    FillMachineLists();
+    ShowMachineName(curoper.OpMachName);
+    SaveMachDB();
+}
+
+void TOpDlg::AddMachDBClick()
+{
+    if (AMachDBDialog(this).exec() == mrCancel)
+        return;
+    const QString machine = ComboBox3->currentText();
+    const QString first = ComboBox4->currentText(), second = ComboBox5->currentText();
+    FillMachineLists();
+    const bool was = filling_;
+    filling_ = true;
+    SelectComboText(machine, *ComboBox3);
+    SelectComboText(first, *ComboBox4);
+    SelectComboText(second, *ComboBox5);
+    // A second device goes beside the first; otherwise the first is set or replaced.
+    if (!TrimStr(first).isEmpty() && TrimStr(second).isEmpty()) {
+        curoper.OpAddMh2 = CurAddMach.NameMachine;
+        curoper.OpAddMh2Com = CurAddMach.TypeSteg;
+        SelectComboText(CurAddMach.NameMachine, *ComboBox5);
+    } else {
+        curoper.OpAddMh1 = CurAddMach.NameMachine;
+        curoper.OpAddMh1Com = CurAddMach.TypeSteg;
+        SelectComboText(CurAddMach.NameMachine, *ComboBox4);
+    }
+    filling_ = was;
 }
 
 void TOpDlg::ReadBack()

@@ -44,6 +44,12 @@ public:
     void NameEnter();
     void MachineChanged(const QString &text);
     void CalcTimeClick();
+    // The machine database on the machine of the box, opened without a machine (the box's right click), and
+    // the box's machine added to it; the auxiliary-equipment database for the two device boxes.
+    void MachDBClick();
+    void MachDBRightClick();
+    void AddMachClick();
+    void AddMachDBClick();
     void WriteDBClick();
     // The groups dialog, then the list of groups again with the group it left chosen.
     void GroupDBClick();
@@ -88,6 +94,9 @@ private:
     void PutTexts(const TOpDlgTexts &t);
     void FillControls();
     void FillMachineLists();
+    void ShowMachineName(const QString &name);
+    // The machine the database dialog left in CurMach into the operation, its boxes and the used machine.
+    void TakeChosenMachine();
     void ShowTimeAndPrice();
     void ReadTimeAndShow();
     void GradeAndRate();

@@ -1,7 +1,10 @@
 #include "dt_windows.h"
 
+#include "AMachDBDlg.h"
 #include "Dt_Form.h"
 #include "GroupDlg.h"
+#include "MachDBDlg.h"
+#include "MachDlg.h"
 #include "MkNodeDlg.h"
 #include "OpPickDlg.h"
 #include "OpWtDlg.h"
@@ -57,4 +60,8 @@ void InstallEditorWindows()
         static YarnR last;
         return ExecYarnListDBDlg(last);
     };
+    // The equipment dialogs, each created once and kept.
+    TechWindows.MachDBDialog = [] { return int32_t(MachDBDialog(dtech).exec()); };
+    TechWindows.AMachDBDialog = [] { return int32_t(AMachDBDialog(dtech).exec()); };
+    TechWindows.MachDlg = [] { return int32_t(MachDialog(dtech).exec()); };
 }

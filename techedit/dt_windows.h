@@ -72,6 +72,6 @@ extern TTechWindows TechWindows;
 
 // Fills in the windows of the technology editor that exist in this library (reading and writing stored
 // technologies, the operation dialog for the line commands, the picking and node dialogs, the techniques
-// window, the price table and both settings dialogs). The program calls it before the main window opens; the
-// hooks of the other subsystems are filled in by their own libraries.
+// window, the price table and both settings dialogs, the equipment dialogs). The program calls it before the
+// main window opens; the hooks of the other subsystems are filled in by their own libraries.
 void InstallEditorWindows();

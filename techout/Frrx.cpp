@@ -3,6 +3,8 @@
 #include "EOstep.h"
 #include "dt_windows.h"
 #include "ex_techtext.h"
+#include "f_opset1.h"
+#include "Dt_Form.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -87,4 +89,5 @@ void InstallReportWindows()
     TechWindows.EOstep = ExecEOstep;
     TechWindows.EOstepExport = [](const Ops &doc) { EOstep().ExportCurrent(doc); };
     TechWindows.ExportTechToTextFile = ExportTechToTextFile;
+    TechWindows.OpSet1Dlg = [] { return ExecOpSet1Dlg(dtech); };
 }

@@ -67,6 +67,19 @@ void AddWordTable(int32_t rows, int32_t columns)
     TableColumns = columns;
 }
 
+bool SelectWordNestedTable(int32_t n)
+{
+    if (!WordDocument || WordCurrentTable <= 0)
+        return false;
+    const std::vector<int32_t> nested = WordDocument->NestedTables(WordCurrentTable);
+    if (n < 1 || n > int32_t(nested.size()))
+        return false;
+    WordCurrentTable = nested[size_t(n - 1)];
+    TableRows = WordDocument->Table(WordCurrentTable).Rows;
+    TableColumns = WordDocument->Table(WordCurrentTable).Columns;
+    return true;
+}
+
 void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t alignment)
 {
     if (WordDocument && WordCurrentTable > 0)
@@ -77,6 +90,12 @@ void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t ali
 void WriteWordHeaderCell(int32_t row, int32_t column, const QString &text)
 {
     WriteWordCell(row, column, text, AlignCenter);
+}
+
+void SetWordCellBorder(int32_t row, int32_t column, int32_t item, int32_t lineStyle)
+{
+    if (WordDocument && WordCurrentTable > 0)
+        WordDocument->SetCellBorder(WordCurrentTable, row, column, item, lineStyle);
 }
 
 void SetWordColumnWidth(int32_t n, int32_t &column)
@@ -99,6 +118,18 @@ void WordPositionAfterTable()
     WordDocument->CellRange(WordCurrentTable, 1, 1, BlockStart, end);
     WordDocument->CellRange(WordCurrentTable, table.Rows, table.Columns, start, end);
     InsertPos = end + 1;
+}
+
+void WordPositionInCell(int32_t row, int32_t column)
+{
+    if (!WordDocument || WordCurrentTable <= 0)
+        return;
+    const TDocxTable &table = WordDocument->Table(WordCurrentTable);
+    if (row < 1 || row > table.Rows || column < 1 || column > table.Columns)
+        return;
+    int32_t end = 0;
+    WordDocument->CellRange(WordCurrentTable, row, column, BlockStart, end);
+    InsertPos = end - 1;
 }
 
 bool ShowWordDocument(const QString &name)

@@ -36,15 +36,25 @@ void StartWordDocument();
 // The text at InsertPos in the font; BlockStart is where it began and InsertPos moves past it.
 void AppendWordBlock(const QString &text, const TFont &font);
 void SetWordFont(int32_t start, int32_t end, const TFont &font);
-// A table of rows x columns at InsertPos, with borders; it becomes the current table.
+// A table of rows x columns at InsertPos, with borders; it becomes the current table. With InsertPos in a
+// cell the table is nested in that cell.
 void AddWordTable(int32_t rows, int32_t columns);
+// Table n (from 1) of those nested in the current table's cells becomes the current table, with its counts in
+// TableRows and TableColumns; false, all kept, when there is no such table.
+bool SelectWordNestedTable(int32_t n);
 // The text in the cell of the current table in the table font, aligned 0 left, 1 centre, 2 right.
 void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t alignment);
 void WriteWordHeaderCell(int32_t row, int32_t column, const QString &text);
+// A side of a cell of the current table, by border item (-1 top, -2 left, -3 bottom, -4 right), in a line
+// style (0 none, 1 single; the others as TDocxDocument::SetCellBorder takes them).
+void SetWordCellBorder(int32_t row, int32_t column, int32_t item, int32_t lineStyle);
 // Column `column` of the current table gets width setting n of WordFields times ColumnScale; column advances.
 void SetWordColumnWidth(int32_t n, int32_t &column);
-// BlockStart at the table's first cell, InsertPos below the table.
+// BlockStart at the table's first cell, InsertPos below the table: in the cell holding it, for a nested one.
 void WordPositionAfterTable();
+// BlockStart at the start of the cell of the current table, InsertPos after its text: the next block or table
+// goes into the cell.
+void WordPositionInCell(int32_t row, int32_t column);
 
 // The document written to a new file in the temporary folder, named from the model and the technology, and
 // handed to the desktop; "Ошибка вызова Word" when either fails.

@@ -41,6 +41,26 @@ protected:
         });
         Act("WorkPlanItem")->trigger();
     }
+    // A template whose first table holds nested tables A (rowsA rows, a heading first), a spacer and B.
+    QString WriteTemplate(const QString &name, int rowsA, int rowsB)
+    {
+        QString t = u"<w:tbl><w:tr><w:tc>"_s;
+        for (int k : {rowsA, 1, rowsB}) {
+            t += u"<w:tbl>"_s;
+            for (int r = 0; r < k; ++r)
+                t += u"<w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"_s;
+            t += u"</w:tbl><w:p/>"_s;
+        }
+        t += u"</w:tc></w:tr></w:tbl><w:p><w:r><w:t>&lt;code&gt;</w:t></w:r></w:p>"_s;
+        const QByteArray xml =
+            (u"<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+             "wordprocessingml/2006/main\"><w:body>"_s +
+             t + u"</w:body></w:document>"_s)
+                .toUtf8();
+        const QString path = Home() + name;
+        EXPECT_TRUE(DocxPackage(xml).Save(path));
+        return path;
+    }
     static QStringList Column(const TWRKPlan &dlg, int column)
     {
         auto *grid = dlg.findChild<QTableWidget *>(u"DrawGrid1"_s);
@@ -105,25 +125,7 @@ TEST_F(WorkPlanWindow, TheDocumentIsTheFilledTemplateAndAMissingTemplateIsNamed)
         shown = file;
         return true;
     };
-    QString templ;
-    {
-        // A template of one nested table A of 5 rows after the heading, then B.
-        QString t = u"<w:tbl><w:tr><w:tc>"_s;
-        for (int k : {6, 1, 1}) {
-            t += u"<w:tbl>"_s;
-            for (int r = 0; r < k; ++r)
-                t += u"<w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"_s;
-            t += u"</w:tbl><w:p/>"_s;
-        }
-        t += u"</w:tc></w:tr></w:tbl><w:p><w:r><w:t>&lt;code&gt;</w:t></w:r></w:p>"_s;
-        const QByteArray xml =
-            (u"<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/"
-             "wordprocessingml/2006/main\"><w:body>"_s +
-             t + u"</w:body></w:document>"_s)
-                .toUtf8();
-        templ = Home() + u"plan.docx"_s;
-        ASSERT_TRUE(DocxPackage(xml).Save(templ));
-    }
+    const QString templ = WriteTemplate(u"plan.docx"_s, 6, 1);
     RunPlan([&](TWRKPlan &dlg) {
         auto *edit = dlg.findChild<QLineEdit *>(u"Edit1"_s);
         edit->setText(missing);
@@ -140,4 +142,32 @@ TEST_F(WorkPlanWindow, TheDocumentIsTheFilledTemplateAndAMissingTemplateIsNamed)
     EXPECT_EQ(xml.count(u">O</w:t>"_s), 3);
     EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"worddoc"_s, QString()), templ) << "stored trimmed by Exit";
     ShowDocumentHook = nullptr;
+}
+
+TEST_F(WorkPlanWindow, ATemplateOneRowShortIsRefusedAndOneThatFitsExactlyIsFilled)
+{
+    // The plan's four rows (side 1 P1, M1, P2, M2; side 2 M3, P3): A takes two after its heading, B the rest.
+    const QString shortOne = WriteTemplate(u"short.docx"_s, 3, 1);
+    const QString exact = WriteTemplate(u"exact.docx"_s, 3, 2);
+    QStringList shown;
+    ShowDocumentHook = [&shown](const QString &file) {
+        shown << file;
+        return true;
+    };
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, TechMsg(u"TWP14"_s));
+    RunPlan([&](TWRKPlan &dlg) {
+        auto *edit = dlg.findChild<QLineEdit *>(u"Edit1"_s);
+        edit->setText(shortOne);
+        dlg.ToolButton6Click();
+        EXPECT_TRUE(shown.isEmpty()) << "no document for a template that is too short";
+        edit->setText(exact);
+        dlg.ToolButton6Click();
+    });
+    ShowDocumentHook = nullptr;
+    ASSERT_EQ(shown.size(), 1);
+    TDocxTemplate filled;
+    ASSERT_TRUE(filled.Open(shown[0]));
+    QFile::remove(shown[0]);
+    const QDomElement b = TDocxTemplate::NestedTables(filled.Tables()[0])[2];
+    EXPECT_EQ(TDocxTemplate::Cell(b, 2, 1).text(), u"M2"_s) << "the last plan row in B's last row";
 }

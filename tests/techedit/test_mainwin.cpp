@@ -611,8 +611,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
     TdTech &w = Open();
     // Windows of subsystems not built yet: their commands are off.
     for (const char *name :
-         {"ToolButton15",   "ToolButton8",      "ToolButton10", "ExportFileItem",
-          "MachDBItem",     "PlaceFilterItem", "ManualDivItem",
+         {"ToolButton8",      "ToolButton10", "ExportFileItem",
+          "PlaceFilterItem", "ManualDivItem",
           "AutoDivItem",    "WorkPlanItem",     "ModelItem",
           "ScreenPrintItem", "KindLoadItem"}) {
         SCOPED_TRACE(name);
@@ -629,7 +629,8 @@ TEST_F(MainWinTest, CommandsWithoutTheirWindowStayDisabled)
           "ImportItem", "ExportItem", "SortNumberItem", "NumFilterItem", "ResetFilterItem", "TimeItem",
           "NumByCodeItem", "NameTestItem", "ToolButton21", "ToolButton18", "PickItem",
           "SizeItem", "GroupsItem", "NodesItem", "OpersItem", "ThreadsDBItem", "ThreadListItem",
-          "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem", "TechnologistItem"}) {
+          "PriceItem", "ToolButton11", "ProgSetItem", "SetupItem", "TechnologistItem", "ToolButton15",
+          "SetThreadsItem", "MachDBItem", "AddMachDBItem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(Act(name)->isEnabled());
     }
@@ -716,6 +717,25 @@ TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
     Act("ToolButton15")->trigger();
     EXPECT_TRUE(TechModified);
     EXPECT_TRUE(Act("ToolButton20")->isEnabled());
+
+    // The dialog works in place and its Cancel undoes nothing: a machine it changed is still a change, while
+    // the list numbers it leaves behind are not.
+    TechModified = false;
+    result = mrCancel;
+    TechWindows.MachDlg = [&] {
+        CurOps->UsedMachines.Edit(1).TypeMach = 7;
+        return result;
+    };
+    CurOps->NumberUsedMach = 1;
+    CurOps->UsedMachines.Edit(1).NameMachine = QStringLiteral("1022 M");
+    Act("ToolButton15")->trigger();
+    EXPECT_FALSE(TechModified);
+    TechWindows.MachDlg = [&] {
+        CurOps->UsedMachines.Edit(1).koef[0] = 2;
+        return result;
+    };
+    Act("ToolButton15")->trigger();
+    EXPECT_TRUE(TechModified);
 }
 
 // The database menu opens the groups dialog in its three modes.

@@ -397,11 +397,10 @@ TEST_F(OpDlgWindowTest, ButtonsOfMissingDialogsAreDisabled)
     dlg.curoper = NewOp(u"Стачать"_s, 5);
     dlg.curroute = true;
     dlg.show();
-    for (const char *name :
-         {"MachDBBtn", "AddMachBtn", "AddMachDBBtn", "SeamBtn", "CalcPriceBtn", "StepsBtn"})
+    for (const char *name : {"SeamBtn", "CalcPriceBtn", "StepsBtn"})
         EXPECT_FALSE(Find<QPushButton>(dlg, name)->isEnabled()) << name;
-    EXPECT_TRUE(Find<QPushButton>(dlg, "CalcTimeBtn")->isEnabled());
-    EXPECT_TRUE(Find<QPushButton>(dlg, "GroupDBBtn")->isEnabled());
+    for (const char *name : {"CalcTimeBtn", "GroupDBBtn", "MachDBBtn", "AddMachBtn", "AddMachDBBtn"})
+        EXPECT_TRUE(Find<QPushButton>(dlg, name)->isEnabled()) << name;
 }
 
 TEST_F(OpDlgWindowTest, ChoosingAnotherGroupListsItsOperations)

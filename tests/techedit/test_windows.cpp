@@ -5,7 +5,10 @@
 
 #include "CalcTDlg.h"
 #include "F_verr.h"
+#include "AMachDBDlg.h"
 #include "GroupDlg.h"
+#include "MachDBDlg.h"
+#include "MachDlg.h"
 #include "MkNodeDlg.h"
 #include "NameNodeDlg.h"
 #include "OpAddNodeDlg.h"
@@ -83,6 +86,9 @@ const std::vector<TWindowMaker> Windows = {
     {"price table", [](TdTech &main) -> QWidget * { return new TCalcPriceDlg(&main); }},
     {"calculation settings", [](TdTech &main) -> QWidget * { return new TOpSet2Dialog(&main); }},
     {"program settings", [](TdTech &main) -> QWidget * { return new TWrkInfDlg(&main); }},
+    {"machine database", [](TdTech &main) -> QWidget * { return new TMachDBDialog(&main); }},
+    {"auxiliary equipment", [](TdTech &main) -> QWidget * { return new TAMachDBDialog(&main); }},
+    {"machines of the technology", [](TdTech &main) -> QWidget * { return new TMachDlg(&main); }},
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // every dialog fitting a laptop screen. A new window is one more line in Windows below.
 #include "../techedit/window_walk.h"
 
+#include "f_meminf.h"
+#include "f_opset1.h"
 #include "f_prn.h"
 #include "rp_preview.h"
 
@@ -16,6 +18,8 @@ TPreparedReport EmptyReport{QString(), std::vector<TPreparedPage>(1)};
 const std::vector<TWindowMaker> Windows = {
     {"print setup", [](TdTech &main) -> QWidget * { return new TPRN(&main); }},
     {"report preview", [](TdTech &main) -> QWidget * { return new TReportPreview(EmptyReport, &main); }},
+    {"text window", [](TdTech &main) -> QWidget * { return new TMemInf(&main); }},
+    {"print settings", [](TdTech &main) -> QWidget * { return new TOpSet1Dlg(&main); }},
 };
 
 } // namespace

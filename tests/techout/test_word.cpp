@@ -1,8 +1,11 @@
 // The routines the word-processor exports build their documents with: blocks and positions, tables and
-// column widths, the section list, seam sums, text files read whole and the hand-over of the document.
+// column widths, nested tables and cell borders, the section list, seam sums, text files read whole and the
+// hand-over of the document.
 #include "d_word.h"
 #include "dt_techset.h"
 #include "p_codepage.h"
+
+#include <QDomDocument>
 
 #include "../techedit/mainwin_fixture.h"
 
@@ -115,6 +118,83 @@ TEST_F(WordTest, BlocksAndTablesFollowOneAnotherAtTheirPositions)
     EXPECT_TRUE(cellStart.contains(u"w:ascii=\""_s + WordFontOf(WordHeadTableFont).Name + u'"'))
         << cellStart.toStdString();
     EXPECT_TRUE(xml.contains(u"<w:tblBorders>"_s));
+}
+
+TEST_F(WordTest, ATablePutInACellIsNestedAndTheTextBelowItStaysInTheCell)
+{
+    StartWordDocument();
+    const TFont plain;
+    AppendWordBlock(u"Plan\r"_s, plain);
+    AddWordTable(1, 2);
+    const int32_t outer = WordCurrentTable;
+    WordPositionInCell(1, 2); // after the first cell's end mark
+    EXPECT_EQ(std::pair(BlockStart, InsertPos), std::pair(6, 6));
+    AppendWordBlock(u"Side\r"_s, plain);
+    AddWordTable(2, 3);
+    EXPECT_EQ(std::pair(TableRows, TableColumns), std::pair(2, 3));
+    WriteWordCell(1, 1, u"O"_s, AlignCenter);
+    SetWordCellBorder(1, 1, BorderLeft, 0);
+    SetWordCellBorder(2, 3, BorderRight, 0);
+    WordPositionAfterTable();
+    // "O" and its mark, two empty cells, a row mark, three empty cells, a row mark.
+    EXPECT_EQ(std::pair(BlockStart, InsertPos), std::pair(11, 20));
+    AppendWordBlock(u"after"_s, plain);
+    WordPositionInCell(3, 1); // no such cell: the positions stay
+    EXPECT_EQ(std::pair(BlockStart, InsertPos), std::pair(20, 25));
+
+    WordCurrentTable = outer;
+    EXPECT_FALSE(SelectWordNestedTable(2));
+    EXPECT_EQ(WordCurrentTable, outer);
+    WordPositionAfterTable();
+    EXPECT_EQ(InsertPos, 27); // past the outer cell's and row's end marks
+    AppendWordBlock(u"below"_s, plain);
+    ASSERT_TRUE(SelectWordNestedTable(1));
+    EXPECT_EQ(std::pair(TableRows, TableColumns), std::pair(2, 3));
+    WriteWordCell(2, 2, u"B"_s, AlignLeft);
+
+    QDomDocument dom;
+    ASSERT_TRUE(dom.setContent(WordDocument->DocumentXml()));
+    const QDomNodeList tables = dom.elementsByTagName(u"w:tbl"_s);
+    ASSERT_EQ(tables.size(), 2);
+    const QDomElement outerCell = tables.at(1).parentNode().toElement();
+    EXPECT_EQ(outerCell.tagName(), u"w:tc"_s);
+    EXPECT_TRUE(outerCell.previousSiblingElement(u"w:tc"_s).firstChildElement(u"w:tbl"_s).isNull())
+        << "in the second cell";
+    // The texts of the outer cell around the nested table, and the text below the outer table.
+    const auto texts = [](const QDomElement &parent) {
+        QStringList list;
+        for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            list << (e.tagName() == u"w:tbl"_s ? u"[table]"_s
+                     : e.tagName() == u"w:p"_s ? e.text()
+                                               : QString());
+        list.removeAll(QString());
+        return list;
+    };
+    EXPECT_EQ(texts(outerCell), (QStringList{u"Side"_s, u"[table]"_s, u"after"_s}));
+    EXPECT_EQ(texts(dom.documentElement().firstChildElement(u"w:body"_s)),
+              (QStringList{u"Plan"_s, u"[table]"_s, u"below"_s}));
+    const auto cell = [&tables](int row, int column) {
+        return tables.at(1)
+            .toElement()
+            .elementsByTagName(u"w:tr"_s)
+            .at(row - 1)
+            .toElement()
+            .elementsByTagName(u"w:tc"_s)
+            .at(column - 1)
+            .toElement();
+    };
+    EXPECT_EQ(cell(1, 1).text(), u"O"_s);
+    EXPECT_EQ(cell(2, 2).text(), u"B"_s);
+    const auto border = [&cell](int row, int column, const QString &side) {
+        return cell(row, column)
+            .firstChildElement(u"w:tcPr"_s)
+            .firstChildElement(u"w:tcBorders"_s)
+            .firstChildElement(side)
+            .attribute(u"w:val"_s);
+    };
+    EXPECT_EQ(border(1, 1, u"w:left"_s), u"nil"_s);
+    EXPECT_EQ(border(2, 3, u"w:right"_s), u"nil"_s);
+    EXPECT_EQ(border(1, 1, u"w:right"_s), QString()) << "the table's own lines elsewhere";
 }
 
 TEST_F(WordTest, TextFilesAreReadWholeWithTheirLineCount)

@@ -1,0 +1,8 @@
+#include "pl_init.h"
+
+#include "pl_plotters.h"
+
+void InitPlotServices()
+{
+    LoadPlotterTypeNames();
+}

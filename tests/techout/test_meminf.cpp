@@ -1,0 +1,313 @@
+// The shared text window: its buttons by mode, the save question, notes, edited files, protocols, find, the
+// three exports and printing.
+#include "f_meminf.h"
+
+#include "d_syst.h"
+#include "f_prn.h"
+#include "file_size_limit.h"
+#include "outside_tools.h"
+#include "p_codepage.h"
+#include "p_finddlg.h"
+#include "p_printer.h"
+#include "p_safesave.h"
+
+#include "../techedit/mainwin_fixture.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+// UTF-16 with its byte-order mark, as the notes and protocols are written.
+QByteArray Utf16(const QString &text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+class MemInfTest : public MainWinTest
+{
+protected:
+    void TearDown() override
+    {
+        if (MemInf)
+            MemInf->RMemo1->document()->setModified(false);
+        FreeMemInf();
+        FreePRN();
+        Printer().SetSystemOutput();
+        MainWinTest::TearDown();
+    }
+
+    TMemInf &W() { return GetMemInf(); }
+    QString Text() { return W().RMemo1->toPlainText(); }
+    void Type(const QString &s) { W().RMemo1->insertPlainText(s); }
+
+    // A model in the test's model base; its notes file name.
+    modelnamer Model()
+    {
+        modelnamer m;
+        m.cpath = Work() + u"BASE"_s;
+        m.name = u"COAT7"_s;
+        return m;
+    }
+};
+
+TEST_F(MemInfTest, EachModeShowsItsButtons)
+{
+    struct Case {
+        const char *mode;
+        std::function<void(TMemInf &)> open;
+        bool clearLoad, specExport, saveCopyPasteUndo;
+    };
+    const QString file = WriteFile(u"title.txt"_s, "line\r\n");
+    const std::vector<Case> cases = {
+        {"notes", [](TMemInf &w) { w.ShowText(nullptr); }, true, true, true},
+        {"editable memo", [](TMemInf &w) { w.ShowList({u"a"_s}); }, false, false, true},
+        {"fixed memo", [](TMemInf &w) { w.ShowFixedList({u"a"_s}); }, false, false, false},
+        {"file", [&file](TMemInf &w) { w.ShowFile(file); }, false, false, true},
+        {"file editor",
+         [&file](TMemInf &w) {
+             QTimer::singleShot(0, &w, [&w] { w.done(mrOk); });
+             w.EditFile(file);
+         },
+         true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        FreeMemInf();
+        TMemInf &w = W();
+        c.open(w);
+        EXPECT_EQ(w.ClearBtn->isVisible(), c.clearLoad);
+        EXPECT_EQ(w.LoadBtn->isVisible(), c.clearLoad);
+        EXPECT_EQ(w.SpecBtn->isVisible(), c.specExport);
+        EXPECT_EQ(w.ExportBtn->isVisible(), c.specExport);
+        for (QAction *a : {w.SaveBtn, w.CopyBtn, w.PasteBtn, w.UndoBtn})
+            EXPECT_EQ(a->isVisible(), c.saveCopyPasteUndo) << a->objectName().toStdString();
+        // No views are linked in here, so there is no specification to insert.
+        EXPECT_FALSE(w.SpecBtn->isEnabled());
+    }
+}
+
+TEST_F(MemInfTest, ShowingOverAModifiedTextAsksFirst)
+{
+    W().ShowList({u"old"_s});
+    Type(u"edited "_s);
+    ASSERT_TRUE(W().Modified());
+
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+    W().lst = QStringList{u"new"_s};
+    W().ShowMemo(u"Report"_s, true);
+    EXPECT_EQ(Text(), u"edited old"_s) << "Cancel keeps the old text";
+    EXPECT_TRUE(W().Modified());
+    EXPECT_TRUE(W().lst.isEmpty());
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::Yes);
+
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    W().lst = QStringList{u"new"_s, u"lines"_s};
+    W().ShowMemo(u"Report"_s, true);
+    EXPECT_EQ(Text(), u"new\nlines"_s);
+    EXPECT_EQ(W().windowTitle(), u"Report"_s);
+    EXPECT_FALSE(W().Modified());
+}
+
+TEST_F(MemInfTest, AFixedListNeverAsks)
+{
+    W().ShowFixedList({u"one"_s, u"two"_s});
+    EXPECT_TRUE(W().RMemo1->isReadOnly());
+    W().RMemo1->document()->setModified(true);
+    EXPECT_TRUE(W().ConfirmSave());
+    EXPECT_TRUE(W().close());
+    EXPECT_FALSE(W().isVisible());
+}
+
+TEST_F(MemInfTest, NotesComeFromTheOldUnicodeFileAndAreSavedAsUtf16)
+{
+    modelnamer m = Model();
+    const QString notes = ModelNotesFileName(m);
+    ASSERT_FALSE(notes.isEmpty());
+    QDir().mkpath(DirOfPath(notes));
+    // Only the ".txu" file of the model exists, written in UTF-16 as the older programs did.
+    const QByteArray old = Utf16(u"Подкладка ■ шёлк\r\nВторая строка\r\n"_s);
+    ASSERT_TRUE(SafeSave(ChangeExt(notes, u"txu"_s), old));
+
+    W().ShowText(&m);
+    EXPECT_TRUE(W().isVisible());
+    EXPECT_EQ(W().func, 0);
+    EXPECT_EQ(Text(), u"Подкладка ■ шёлк\nВторая строка"_s);
+    EXPECT_TRUE(W().windowTitle().startsWith(u"COAT7"_s));
+
+    Type(u"Новое: "_s);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    EXPECT_TRUE(W().ConfirmSave());
+    EXPECT_EQ(ReadBytes(notes), Utf16(u"Новое: Подкладка ■ шёлк\r\nВторая строка"_s));
+    EXPECT_FALSE(W().Modified());
+}
+
+TEST_F(MemInfTest, NotesWithoutAModelAreExported)
+{
+    W().ShowText(nullptr);
+    Type(u"заметка"_s);
+    const QString out = Home() + u"out/notes.txt"_s;
+    QDir().mkpath(Home() + u"out"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectFile(out, 2);
+    EXPECT_TRUE(W().ConfirmSave());
+    EXPECT_EQ(ReadBytes(out), ToAnsi(u"заметка"_s));
+    EXPECT_EQ(RegIni->ReadInteger(u"SHOWFILE"_s, u"EXPORTTYPE"_s, 0), 2);
+    EXPECT_EQ(RegIni->ReadString(u"SHOWFILE"_s, u"EXPORTDIR"_s, QString()), DirOfPath(out));
+}
+
+TEST_F(MemInfTest, AnEditedFileIsSavedInTheAnsiCodePage)
+{
+    const QString file = WriteFile(u"w_Rt_b.TXT"_s, ToAnsi(u"ЗАГОЛОВОК\r\nМодель\r\n"_s));
+    QTimer::singleShot(0, [this] {
+        EXPECT_TRUE(W().isModal());
+        EXPECT_EQ(Text(), u"ЗАГОЛОВОК\nМодель"_s);
+        Type(u"Новый "_s);
+        EXPECT_TRUE(W().SaveEditedFile());
+        W().done(mrOk);
+    });
+    W().EditFile(file);
+    EXPECT_EQ(W().func, 2);
+    EXPECT_EQ(ReadBytes(file), ToAnsi(u"Новый ЗАГОЛОВОК\r\nМодель"_s));
+}
+
+TEST_F(MemInfTest, AFailedSaveKeepsTheFileAndTheQuestion)
+{
+    const QByteArray before = ToAnsi(u"старый текст\r\n"_s);
+    const QString file = WriteFile(u"w_Rt_e.TXT"_s, before);
+    QTimer::singleShot(0, [this, &file] {
+        Type(QString(4000, u'ж'));
+        {
+            FileSizeLimit limit(100);
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+            EXPECT_FALSE(W().SaveEditedFile());
+        }
+        EXPECT_TRUE(W().Modified());
+        // Closing asks again; Cancel keeps the window open.
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+        W().reject();
+        EXPECT_TRUE(W().isVisible());
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+        W().reject();
+    });
+    EXPECT_EQ(W().EditFile(file), mrCancel);
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST_F(MemInfTest, AProtocolColoursOnlyTheMarkedLines)
+{
+    const QString file =
+        WriteFile(u"protocol.txt"_s, Utf16(u"Деталь 1 ok\r\n■ Деталь 2: нет контура\r\nИтог\r\n"_s));
+    W().ShowProtocol(file);
+    std::vector<bool> red;
+    for (QTextBlock b = W().RMemo1->document()->begin(); b.isValid(); b = b.next()) {
+        bool allRed = !b.text().isEmpty();
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            allRed = allRed && it.fragment().charFormat().foreground().color() == QColor(Qt::red);
+        red.push_back(allRed);
+    }
+    EXPECT_EQ(red, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(W().RMemo1->textCursor().position(), 0);
+    EXPECT_FALSE(W().Modified());
+}
+
+TEST_F(MemInfTest, FindGoesOnFromTheSelectionAndSaysWhenNothingIsLeft)
+{
+    W().ShowList({u"петля"_s, u"шов"_s, u"петля"_s});
+    W().FindClick();
+    ASSERT_TRUE(W().fdx);
+    ASSERT_NE(W().FindDialog1, nullptr);
+    W().FindDialog1->SetFindText(u"петля"_s);
+    ASSERT_TRUE(W().FindNext());
+    EXPECT_EQ(W().RMemo1->textCursor().selectionStart(), 0);
+    W().FindClick(); // while the dialog is open the find action finds the next one
+    EXPECT_EQ(W().RMemo1->textCursor().selectionStart(), 10);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"петля"_s);
+    EXPECT_FALSE(W().FindNext());
+    EXPECT_EQ(W().RMemo1->textCursor().position(), 0);
+    W().FindDialog1->reject();
+    EXPECT_FALSE(W().fdx);
+}
+
+TEST_F(MemInfTest, PlainExportsAreUtf16OrAnsiBytes)
+{
+    const QString text = u"Шов ✂ 1\nШов 2"_s;
+    EXPECT_EQ(UnicodeTextBytes(text), Utf16(u"Шов ✂ 1\r\nШов 2"_s));
+    EXPECT_TRUE(UnicodeTextBytes(text).startsWith("\xFF\xFE"));
+    // The scissors are not in the code page: they are lost, the rest is 1251.
+    EXPECT_EQ(AnsiTextBytes(text), QByteArray("\xD8\xEE\xE2 ? 1\r\n\xD8\xEE\xE2 2"));
+
+    struct Case {
+        int32_t filter;
+        QByteArray start;
+    };
+    for (const Case &c : {Case{1, "\xFF\xFE"}, Case{2, "\xD8"}, Case{3, "{\\rtf1"}}) {
+        SCOPED_TRACE(c.filter);
+        FreeMemInf();
+        W().ShowList({u"Шов ✂ 1"_s});
+        const QString out = Home() + u"export%1.dat"_s.arg(c.filter);
+        Dialogs().ExpectFile(out, c.filter);
+        EXPECT_TRUE(W().ExportText());
+        EXPECT_TRUE(ReadBytes(out).startsWith(c.start));
+    }
+}
+
+TEST_F(MemInfTest, TheRichTextExportKeepsRedLinesRedAndReadsBackInTheOfficeSuite)
+{
+    const QString file =
+        WriteFile(u"protocol.txt"_s, Utf16(u"Первая строка\r\n■ Ошибка в детали 3\r\nПоследняя\r\n"_s));
+    W().ShowProtocol(file);
+    const QString rtf = Home() + u"protocol.rtf"_s;
+    Dialogs().ExpectFile(rtf, 3);
+    ASSERT_TRUE(W().ExportText());
+    const QByteArray bytes = ReadBytes(rtf);
+
+    // The colour table's entries counted from 1; the marked paragraph alone uses red.
+    const qsizetype table = bytes.indexOf("{\\colortbl;");
+    ASSERT_GE(table, 0);
+    const QList<QByteArray> colours =
+        bytes.mid(table + 11, bytes.indexOf('}', table) - table - 11).split(';');
+    const int red = int(colours.indexOf("\\red255\\green0\\blue0")) + 1;
+    ASSERT_GE(red, 1);
+    const QByteArray cf = "\\cf" + QByteArray::number(red) + ' ';
+    QList<QByteArray> paragraphs = bytes.mid(bytes.indexOf("\\pard")).split('\n');
+    paragraphs.removeIf([](const QByteArray &p) { return !p.startsWith("\\pard"); });
+    ASSERT_EQ(paragraphs.size(), 3);
+    EXPECT_FALSE(paragraphs[0].contains(cf));
+    EXPECT_TRUE(paragraphs[1].contains(cf));
+    EXPECT_FALSE(paragraphs[2].contains(cf));
+
+    const QString profile = u"-env:UserInstallation=file://"_s + Home() + u"lo-profile"_s;
+    const QString out = Home() + u"converted/"_s;
+    QString log;
+    ASSERT_TRUE(RunTool(u"soffice"_s,
+                        {profile, "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8",
+                         "--outdir", out, rtf},
+                        240000, &log))
+        << log.toStdString();
+    QString text = QString::fromUtf8(ReadBytes(out + u"protocol.txt"_s));
+    text.remove(QChar(0xFEFF)).remove(u'\r');
+    EXPECT_EQ(text.trimmed(), u"Первая строка\n■ Ошибка в детали 3\nПоследняя"_s);
+}
+
+TEST_F(MemInfTest, PrintingGoesThroughThePrintLayer)
+{
+    const QString pdf = Home() + u"memo.pdf"_s;
+    Printer().SetPdfOutput(pdf, 300);
+    W().ShowList({u"Line of the report 1"_s, u"Line of the report 2"_s});
+    W().setWindowTitle(u"REPORT7"_s);
+    ASSERT_TRUE(W().PrintBtn->isEnabled());
+    QTimer::singleShot(0,
+                       [] { QTest::mouseClick(PRN->findChild<QPushButton *>(u"OkBtn"_s), Qt::LeftButton); });
+    W().PrintBtn->trigger();
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(u"Line of the report 1"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Line of the report 2"_s));
+}

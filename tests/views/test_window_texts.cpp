@@ -1,0 +1,36 @@
+// Every window of the pattern views in Russian and in English: captions in the chosen language, and every
+// dialog fitting a laptop screen. A new window is one more line in Windows below.
+#include "../techedit/window_walk.h"
+
+#include "f_lines.h"
+#include "f_list9.h"
+#include "f_tech0.h"
+
+using window_walk::TWindowMaker;
+
+namespace
+{
+
+const std::vector<TWindowMaker> Windows = {
+    {"list editor", [](TdTech &main) -> QWidget * { return new Tlist9(&main); }},
+    {"segment type list", [](TdTech &main) -> QWidget * { return new Tftech0(&main); }},
+    {"piece segment table", [](TdTech &main) -> QWidget * { return new TFLines(&main); }},
+};
+
+} // namespace
+
+class ViewWindowTexts : public WindowWalkTest
+{
+};
+
+TEST_P(ViewWindowTexts, EveryCaptionIsInTheChosenLanguage)
+{
+    window_walk::WalkCaptions(Open(), Windows, Russian());
+}
+
+TEST_P(ViewWindowTexts, EveryDialogFitsALaptopScreen)
+{
+    window_walk::WalkSizes(Open(), Windows);
+}
+
+KRV_WINDOW_WALK_LANGUAGES(ViewWindowTexts);
