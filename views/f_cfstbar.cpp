@@ -1,6 +1,7 @@
 #include "f_cfstbar.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "v_paintbox.h"
 
@@ -18,7 +19,6 @@
 Tcfstbar::Tcfstbar(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("cfstbar"));
-    setWindowTitle(SysMsg(QStringLiteral("s80")));
     StringGrid1 = new QTableWidget(0, 2, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
@@ -56,6 +56,7 @@ Tcfstbar::Tcfstbar(QWidget *parent) : QDialog(parent)
     layout->addLayout(height);
     layout->addLayout(buttons);
     resize(260, 300);
+    SetWholeTitle(this, SysMsg(QStringLiteral("s80")));
 }
 
 void Tcfstbar::LoadFromBar()

@@ -246,6 +246,11 @@ void InitLineColors(TMyColor &scheme)
     scheme.AddLineColors(true, 4);
 }
 
+int32_t ComponentColor(int32_t c, const TMyColor &scheme)
+{
+    return scheme.FindColor(c > 0 ? 8 + (c - 1) % 15 + 1 : 8);
+}
+
 int32_t ReadHPGLPenColor(int32_t n)
 {
     const int32_t def = n == 0 ? RGB(255, 255, 255) : n == 2 ? RGB(0, 0, 255) : RGB(0, 0, 0);

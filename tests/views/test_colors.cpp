@@ -232,6 +232,18 @@ TEST_F(ColorsTest, InnerLinesTakeTheirColourFromKindCutAndVisibility)
     EXPECT_EQ(TMyColor().FindColor(1), clNone) << "an empty scheme holds nothing";
 }
 
+TEST_F(ColorsTest, ComponentsTakeThePaletteInTurn)
+{
+    TMyColor scheme;
+    InitDetColors(scheme);
+    // Component 1 takes item 9 (maroon), 15 takes item 23 (sky blue), 16 wraps round to item 9 again.
+    const std::pair<int32_t, int32_t> cases[] = {{0, RGB(255, 255, 255)}, {-3, RGB(255, 255, 255)},
+                                                 {1, RGB(128, 0, 0)},     {15, RGB(166, 202, 240)},
+                                                 {16, RGB(128, 0, 0)},    {30, RGB(166, 202, 240)}};
+    for (const auto &[c, color] : cases)
+        EXPECT_EQ(ComponentColor(c, scheme), color) << c;
+}
+
 TEST_F(ColorsTest, PlotterPensHaveScreenColours)
 {
     EXPECT_EQ(ReadHPGLPenColor(0), RGB(255, 255, 255));
