@@ -16,7 +16,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int32_t Red = 255;
 
@@ -252,9 +253,8 @@ void TDetWindow::DrawBitMap(const DetRec &d, int32_t i, float x, float y, TCanva
     // A picture needing more pixels than the limit at this zoom shows as its frame.
     bool frameOnly = (m.c <= 0 && !forcebitmap) || pw <= 0 || ph <= 0 || pw * ph > MaxMarkPicturePixels;
     QImage picture;
-    if (!frameOnly &&
-        !LoadTurnedPicture(file, d.mirrd, picture, clr->FindColor(1), static_cast<int32_t>(pw),
-                           static_cast<int32_t>(ph), a))
+    if (!frameOnly && !LoadTurnedPicture(file, d.mirrd, picture, clr->FindColor(1), static_cast<int32_t>(pw),
+                                         static_cast<int32_t>(ph), a))
         return;
     float left = 0, top = 0, bw = 0, bh = 0;
     CalcTurnedRectBounds(d.mirrd, x, y, w, h, a, left, top, bw, bh);
@@ -289,7 +289,9 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
             const detmark &m = d.mark[at];
             switch (m.tp) {
             case 0:
-            case 6: DrawMarkText(m, pt); break;
+            case 6:
+                DrawMarkText(m, pt);
+                break;
             case 1:
                 if (!showprnt)
                     break;
@@ -312,7 +314,8 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             continue;
         }
@@ -344,8 +347,11 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
                 c.Pen.Color = pen;
             }
             break;
-        case atInscription: DrawPointInscription(d, i); break;
-        default: break;
+        case atInscription:
+            DrawPointInscription(d, i);
+            break;
+        default:
+            break;
         }
     }
 }

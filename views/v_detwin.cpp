@@ -16,7 +16,8 @@ std::function<int32_t(const DetRec &d, const QString &definition, const detpoint
     KareLinesHook;
 std::function<void(const QString &par, int32_t &a, int32_t &b)> SecParamPairHook;
 
-namespace {
+namespace
+{
 
 constexpr int32_t Grey = 128 | (128 << 8) | (128 << 16);
 constexpr int32_t Fuchsia = 255 | (255 << 16);
@@ -383,7 +384,8 @@ void TDetWindow::DrawDetSecColor(detsection &s, int32_t color)
     TCanvas &c = Canvas();
     const PenKeeper keep(c);
     c.Pen.Color = color;
-    const std::vector<QPoint> v(s.v.begin() + 1, s.v.begin() + 1 + std::min<int32_t>(s.vpoint, DetPointSlots));
+    const std::vector<QPoint> v(s.v.begin() + 1,
+                                s.v.begin() + 1 + std::min<int32_t>(s.vpoint, DetPointSlots));
     c.Polyline(v);
 }
 
@@ -528,7 +530,8 @@ void TDetWindow::DrawTransformerParam(const pntarray &a, int32_t n, const QStrin
     c.MoveTo(GRX(P.x), GRY(P.y));
     c.LineTo(GRX(Q.x), GRY(Q.y));
     c.Font.Color = c.Pen.Color;
-    c.TextOut(GRX((P.x + Q.x) / 2), GRY((P.y + Q.y) / 2), FormatLength(ReadLengthFormat(), PointDistance(P, Q)));
+    c.TextOut(GRX((P.x + Q.x) / 2), GRY((P.y + Q.y) / 2),
+              FormatLength(ReadLengthFormat(), PointDistance(P, Q)));
     c.Font.Color = fontColor;
 }
 

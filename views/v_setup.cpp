@@ -19,7 +19,8 @@ const QString ModelViewSection = QStringLiteral("quorin model");
 const QString ConvertSection = QStringLiteral("CONVERTDIR");
 const QString DesignSection = QStringLiteral("quorin design");
 
-namespace {
+namespace
+{
 
 // One stored field of a record: its kind, key, place in the record and default. Fields the initialising
 // routine leaves alone say so; their default is the reader's only.
@@ -33,17 +34,17 @@ template <class R> struct Field {
     bool init = true;
 };
 
-#define FIELD(R, kind, member, key, num, text, init)                                                          \
-    Field<R>                                                                                                  \
-    {                                                                                                         \
-        FK::kind, key, [](R &r) -> void * { return &r.member; }, num, text, init                              \
+#define FIELD(R, kind, member, key, num, text, init)                                                         \
+    Field<R>                                                                                                 \
+    {                                                                                                        \
+        FK::kind, key, [](R &r) -> void * { return &r.member; }, num, text, init                             \
     }
-#define B(R, m, key, def) FIELD(R, Bool, m, key, (def) ? 1 : 0, nullptr, true)
-#define I(R, m, key, def) FIELD(R, Int, m, key, def, nullptr, true)
-#define Y(R, m, key, def) FIELD(R, Byte, m, key, def, nullptr, true)
-#define W(R, m, key, def) FIELD(R, Word, m, key, def, nullptr, true)
-#define S(R, m, key, def) FIELD(R, Single, m, key, def, nullptr, true)
-#define T(R, m, key, def) FIELD(R, Text, m, key, 0, def, true)
+#define FB(R, m, key, def) FIELD(R, Bool, m, key, (def) ? 1 : 0, nullptr, true)
+#define FI(R, m, key, def) FIELD(R, Int, m, key, def, nullptr, true)
+#define FY(R, m, key, def) FIELD(R, Byte, m, key, def, nullptr, true)
+#define FW(R, m, key, def) FIELD(R, Word, m, key, def, nullptr, true)
+#define FS(R, m, key, def) FIELD(R, Single, m, key, def, nullptr, true)
+#define FT(R, m, key, def) FIELD(R, Text, m, key, 0, def, true)
 
 template <class R> void InitFields(R &r, std::span<const Field<R>> fields)
 {
@@ -52,12 +53,24 @@ template <class R> void InitFields(R &r, std::span<const Field<R>> fields)
             continue;
         void *p = f.at(r);
         switch (f.kind) {
-        case FK::Bool: *static_cast<bool *>(p) = f.num != 0; break;
-        case FK::Int: *static_cast<int32_t *>(p) = static_cast<int32_t>(f.num); break;
-        case FK::Byte: *static_cast<uint8_t *>(p) = static_cast<uint8_t>(f.num); break;
-        case FK::Word: *static_cast<uint16_t *>(p) = static_cast<uint16_t>(f.num); break;
-        case FK::Single: *static_cast<float *>(p) = static_cast<float>(f.num); break;
-        case FK::Text: *static_cast<QString *>(p) = QString::fromLatin1(f.text); break;
+        case FK::Bool:
+            *static_cast<bool *>(p) = f.num != 0;
+            break;
+        case FK::Int:
+            *static_cast<int32_t *>(p) = static_cast<int32_t>(f.num);
+            break;
+        case FK::Byte:
+            *static_cast<uint8_t *>(p) = static_cast<uint8_t>(f.num);
+            break;
+        case FK::Word:
+            *static_cast<uint16_t *>(p) = static_cast<uint16_t>(f.num);
+            break;
+        case FK::Single:
+            *static_cast<float *>(p) = static_cast<float>(f.num);
+            break;
+        case FK::Text:
+            *static_cast<QString *>(p) = QString::fromLatin1(f.text);
+            break;
         }
     }
 }
@@ -69,12 +82,16 @@ template <class R> void ReadFields(R &r, const QString &sec, std::span<const Fie
         void *p = f.at(r);
         const QString key = QString::fromLatin1(f.key);
         switch (f.kind) {
-        case FK::Bool: *static_cast<bool *>(p) = RegIni->ReadBool(sec, key, f.num != 0); break;
-        case FK::Int: *static_cast<int32_t *>(p) = RegIni->ReadInteger(sec, key, static_cast<int32_t>(f.num)); break;
+        case FK::Bool:
+            *static_cast<bool *>(p) = RegIni->ReadBool(sec, key, f.num != 0);
+            break;
+        case FK::Int:
+            *static_cast<int32_t *>(p) = RegIni->ReadInteger(sec, key, static_cast<int32_t>(f.num));
+            break;
         // Bytes and words hold what fits; a stored number past them is held at their ends.
         case FK::Byte:
-            *static_cast<uint8_t *>(p) =
-                static_cast<uint8_t>(ClampI(RegIni->ReadInteger(sec, key, static_cast<int32_t>(f.num)), 0, 255));
+            *static_cast<uint8_t *>(p) = static_cast<uint8_t>(
+                ClampI(RegIni->ReadInteger(sec, key, static_cast<int32_t>(f.num)), 0, 255));
             break;
         case FK::Word:
             *static_cast<uint16_t *>(p) = static_cast<uint16_t>(
@@ -97,60 +114,72 @@ template <class R> void WriteFields(const R &r, const QString &sec, std::span<co
         void *p = f.at(m);
         const QString key = QString::fromLatin1(f.key);
         switch (f.kind) {
-        case FK::Bool: RegIni->WriteBool(sec, key, *static_cast<bool *>(p)); break;
-        case FK::Int: RegIni->WriteInteger(sec, key, *static_cast<int32_t *>(p)); break;
-        case FK::Byte: RegIni->WriteInteger(sec, key, *static_cast<uint8_t *>(p)); break;
-        case FK::Word: RegIni->WriteInteger(sec, key, *static_cast<uint16_t *>(p)); break;
-        case FK::Single: RegIni->WriteFloat(sec, key, *static_cast<float *>(p)); break;
-        case FK::Text: RegIni->WriteString(sec, key, *static_cast<QString *>(p)); break;
+        case FK::Bool:
+            RegIni->WriteBool(sec, key, *static_cast<bool *>(p));
+            break;
+        case FK::Int:
+            RegIni->WriteInteger(sec, key, *static_cast<int32_t *>(p));
+            break;
+        case FK::Byte:
+            RegIni->WriteInteger(sec, key, *static_cast<uint8_t *>(p));
+            break;
+        case FK::Word:
+            RegIni->WriteInteger(sec, key, *static_cast<uint16_t *>(p));
+            break;
+        case FK::Single:
+            RegIni->WriteFloat(sec, key, *static_cast<float *>(p));
+            break;
+        case FK::Text:
+            RegIni->WriteString(sec, key, *static_cast<QString *>(p));
+            break;
         }
     }
 }
 
 using IP = impconvparam;
 const Field<IP> impFields[] = {
-    B(IP, convcleararea, "CONVERTCLEAR", true),
-    B(IP, convinr, "CONVERTINR", true),
-    B(IP, convsew, "CONVERTSew", true),
-    B(IP, dxfcomp, "CONVERTCOMP", false),
-    B(IP, convdelsource, "DELETE SOURCE", false),
-    B(IP, convfiltr, "CONVERFiltr", true),
+    FB(IP, convcleararea, "CONVERTCLEAR", true),
+    FB(IP, convinr, "CONVERTINR", true),
+    FB(IP, convsew, "CONVERTSew", true),
+    FB(IP, dxfcomp, "CONVERTCOMP", false),
+    FB(IP, convdelsource, "DELETE SOURCE", false),
+    FB(IP, convfiltr, "CONVERFiltr", true),
     FIELD(IP, Bool, convertgrade, "CONVERTGRADE", 0, nullptr, false),
-    B(IP, dxfrulefiltr, "DXFRULEFILTR", true),
-    B(IP, impinfo, "impinfo", false),
-    B(IP, implabels, "implabels", false),
-    S(IP, convmpf, "CONVERMPFiltr", 2.2),
-    S(IP, convipf, "CONVERIPFiltr", 0.5),
-    S(IP, convspf, "CONVERSPFiltr", 0.5),
+    FB(IP, dxfrulefiltr, "DXFRULEFILTR", true),
+    FB(IP, impinfo, "impinfo", false),
+    FB(IP, implabels, "implabels", false),
+    FS(IP, convmpf, "CONVERMPFiltr", 2.2),
+    FS(IP, convipf, "CONVERIPFiltr", 0.5),
+    FS(IP, convspf, "CONVERSPFiltr", 0.5),
     FIELD(IP, Single, convdlf, "CONVERDLFiltr", 0.1, nullptr, false),
-    S(IP, convmult, "CONVERTXYMult", 1.0),
-    Y(IP, impsewcw, "impseamcw", 2),
-    T(IP, impdxfext, "CONVERTdxfext", "dxf"),
-    T(IP, imprulext, "CONVERTrulext", "rul"),
-    B(IP, impcheckrul, "CONVERTcheckrul", true),
+    FS(IP, convmult, "CONVERTXYMult", 1.0),
+    FY(IP, impsewcw, "impseamcw", 2),
+    FT(IP, impdxfext, "CONVERTdxfext", "dxf"),
+    FT(IP, imprulext, "CONVERTrulext", "rul"),
+    FB(IP, impcheckrul, "CONVERTcheckrul", true),
 };
 
 // The export keys; piecename (its default hangs on expinves) and expseparate are handled beside the table.
 using EP = expconvparam;
 const Field<EP> expFields[] = {
-    B(EP, expruslat, "expruslat", false),
-    I(EP, expdetnamelen, "expdetnamelen", 0),
-    B(EP, expinv, "expinves", false),
-    B(EP, expsymm, "expsymm", true),
-    B(EP, expuname, "expuname", false),
-    B(EP, expsmooth, "expsmooth", false),
-    B(EP, expgrade, "expgrade", true),
-    B(EP, expsortrul, "expsortrul", true),
-    B(EP, expinr, "expinr", true),
-    B(EP, labels, "explabels", false),
-    B(EP, astm, "astm", false),
-    B(EP, expinr_line, "expinrasline", false),
-    B(EP, expsew, "expsew", false),
-    B(EP, expsewcw, "expsewcw", false),
-    B(EP, exp0x1, "exp021", true),
-    B(EP, expdelfictsizes, "expdelfictsizes", false),
-    T(EP, expdxfext, "CONVERTdxfexp", "dxf"),
-    T(EP, exprulext, "CONVERTrulexp", "rul"),
+    FB(EP, expruslat, "expruslat", false),
+    FI(EP, expdetnamelen, "expdetnamelen", 0),
+    FB(EP, expinv, "expinves", false),
+    FB(EP, expsymm, "expsymm", true),
+    FB(EP, expuname, "expuname", false),
+    FB(EP, expsmooth, "expsmooth", false),
+    FB(EP, expgrade, "expgrade", true),
+    FB(EP, expsortrul, "expsortrul", true),
+    FB(EP, expinr, "expinr", true),
+    FB(EP, labels, "explabels", false),
+    FB(EP, astm, "astm", false),
+    FB(EP, expinr_line, "expinrasline", false),
+    FB(EP, expsew, "expsew", false),
+    FB(EP, expsewcw, "expsewcw", false),
+    FB(EP, exp0x1, "exp021", true),
+    FB(EP, expdelfictsizes, "expdelfictsizes", false),
+    FT(EP, expdxfext, "CONVERTdxfexp", "dxf"),
+    FT(EP, exprulext, "CONVERTrulexp", "rul"),
     FIELD(EP, Bool, exptestrul, "CONVERTtestrul", 1, nullptr, false),
     FIELD(EP, Single, expmaxrulang, "CONVERTmaxrulang", 92, nullptr, false),
 };
@@ -158,65 +187,86 @@ const Field<EP> expFields[] = {
 // The view keys; arrowst, gridsty and knitusing are handled beside the table.
 using MS = modsetup;
 const Field<MS> viewFields[] = {
-    S(MS, smarrowst, "smarrowst", 1),
-    S(MS, AngleSt, "anglest", 45),
-    S(MS, smanglest, "smanglest", 1),
-    I(MS, AddFrame, "addframe", 20),
-    B(MS, MeasurePnt, "measurepnt", false),
-    B(MS, DrawNotch, "notch", true),
-    B(MS, DrawConstr, "constr", true),
-    B(MS, DrawInner, "inner", true),
-    B(MS, DrawMirrored, "mirror", false),
-    B(MS, DrawSpline, "spline", false),
-    B(MS, DrawLen, "linelen", false),
-    B(MS, Drawmark, "drawmark", true),
-    B(MS, DrawPrint, "drawprint", true),
-    B(MS, DrawSew, "sews", true),
-    B(MS, mrbcommands, "mrbcommands", true),
-    B(MS, aamaobslt, "ansi aama", false),
-    B(MS, Showori, "oriline", false),
-    B(MS, showtolr, "orilinepm", true),
-    B(MS, showlr, "showlr", true),
-    B(MS, Savedetpos, "detpos", false),
-    B(MS, createbak, "createbak", true),
-    B(MS, SetSysRules, "setsysrules", false),
-    B(MS, SaveWindowPos, "savewindowpos", false),
-    B(MS, checkcrosses, "checkcrosses", false),
-    B(MS, cleartempmod, "cleartempmod", false),
-    B(MS, LongConst, "longconst", false),
-    I(MS, ScrWidth, "scrwidth", 0),
-    I(MS, ScrHeight, "scrheight", 0),
-    B(MS, ShowGrid, "showgrid", false),
-    I(MS, GridstX, "gridst", 50),
-    B(MS, slider, "slider", false),
-    B(MS, fillselectmode, "fillselectmode", true),
-    B(MS, try0rotation, "try0rotation", true),
-    B(MS, newc, "newc", false),
-    B(MS, draw1pnt, "draw1pnt", false),
-    B(MS, drawcutarrow, "drawcutarrow", true),
-    B(MS, domarkpiece, "domarkpiece", false),
-    T(MS, markpiece, "markpiece", ""),
-    B(MS, allowanceusing, "allowanceusing", true),
-    B(MS, complineclr, "complineclr", true),
+    FS(MS, smarrowst, "smarrowst", 1),
+    FS(MS, AngleSt, "anglest", 45),
+    FS(MS, smanglest, "smanglest", 1),
+    FI(MS, AddFrame, "addframe", 20),
+    FB(MS, MeasurePnt, "measurepnt", false),
+    FB(MS, DrawNotch, "notch", true),
+    FB(MS, DrawConstr, "constr", true),
+    FB(MS, DrawInner, "inner", true),
+    FB(MS, DrawMirrored, "mirror", false),
+    FB(MS, DrawSpline, "spline", false),
+    FB(MS, DrawLen, "linelen", false),
+    FB(MS, Drawmark, "drawmark", true),
+    FB(MS, DrawPrint, "drawprint", true),
+    FB(MS, DrawSew, "sews", true),
+    FB(MS, mrbcommands, "mrbcommands", true),
+    FB(MS, aamaobslt, "ansi aama", false),
+    FB(MS, Showori, "oriline", false),
+    FB(MS, showtolr, "orilinepm", true),
+    FB(MS, showlr, "showlr", true),
+    FB(MS, Savedetpos, "detpos", false),
+    FB(MS, createbak, "createbak", true),
+    FB(MS, SetSysRules, "setsysrules", false),
+    FB(MS, SaveWindowPos, "savewindowpos", false),
+    FB(MS, checkcrosses, "checkcrosses", false),
+    FB(MS, cleartempmod, "cleartempmod", false),
+    FB(MS, LongConst, "longconst", false),
+    FI(MS, ScrWidth, "scrwidth", 0),
+    FI(MS, ScrHeight, "scrheight", 0),
+    FB(MS, ShowGrid, "showgrid", false),
+    FI(MS, GridstX, "gridst", 50),
+    FB(MS, slider, "slider", false),
+    FB(MS, fillselectmode, "fillselectmode", true),
+    FB(MS, try0rotation, "try0rotation", true),
+    FB(MS, newc, "newc", false),
+    FB(MS, draw1pnt, "draw1pnt", false),
+    FB(MS, drawcutarrow, "drawcutarrow", true),
+    FB(MS, domarkpiece, "domarkpiece", false),
+    FT(MS, markpiece, "markpiece", ""),
+    FB(MS, allowanceusing, "allowanceusing", true),
+    FB(MS, complineclr, "complineclr", true),
 };
 
 using DS = dsnsetup;
 const Field<DS> dsnFields[] = {
-    S(DS, ArrowSt, "arrowst", 50),       S(DS, AngleSt, "anglest", 30),
-    S(DS, FiltrX, "filtr", 1),           B(DS, UseFlt, "usefiltr", true),
-    S(DS, FltDl, "filtrDL", 1),          S(DS, FltUp, "filtrUP", 0.1),
-    W(DS, GridStX, "gridst", 50),        I(DS, ListX, "listx", 1500),
-    I(DS, ListY, "listy", 1500),         I(DS, AddFrame, "addframe", 10),
-    B(DS, slider, "slider", false),      B(DS, Tools, "tools", true),
-    B(DS, SaveWindowPos, "windowpos", false), B(DS, CPnt, "cpnt", false),
-    B(DS, NPnt, "npnt", false),          B(DS, Pnt1, "1pnt", false),
-    B(DS, ShowLen, "showlen", true),     B(DS, Marks, "marks", false),
-    B(DS, ShowGrid, "showgrid", true),   B(DS, MeasurePnt, "measurepnt", false),
-    B(DS, LongConstr, "longconstr", false), B(DS, DXFClrSeg, "DXFCLR", true),
-    B(DS, DXFAddCS, "DXFAddS", false),   B(DS, dxfanticlock, "DXFanticlockwise", true),
-    B(DS, dxftext, "DXFText", true),     S(DS, SMaxAngle, "smaxangle", 150),
-    B(DS, showtbs6, "DXFShowTBS6", false),
+    FS(DS, ArrowSt, "arrowst", 50),
+    FS(DS, AngleSt, "anglest", 30),
+    FS(DS, FiltrX, "filtr", 1),
+    FB(DS, UseFlt, "usefiltr", true),
+    FS(DS, FltDl, "filtrDL", 1),
+    FS(DS, FltUp, "filtrUP", 0.1),
+    FW(DS, GridStX, "gridst", 50),
+    FI(DS, ListX, "listx", 1500),
+    FI(DS, ListY, "listy", 1500),
+    FI(DS, AddFrame, "addframe", 10),
+    FB(DS, slider, "slider", false),
+    FB(DS, Tools, "tools", true),
+    FB(DS, SaveWindowPos, "windowpos", false),
+    FB(DS, CPnt, "cpnt", false),
+    FB(DS, NPnt, "npnt", false),
+    FB(DS, Pnt1, "1pnt", false),
+    FB(DS, ShowLen, "showlen", true),
+    FB(DS, Marks, "marks", false),
+    FB(DS, ShowGrid, "showgrid", true),
+    FB(DS, MeasurePnt, "measurepnt", false),
+    FB(DS, LongConstr, "longconstr", false),
+    FB(DS, DXFClrSeg, "DXFCLR", true),
+    FB(DS, DXFAddCS, "DXFAddS", false),
+    FB(DS, dxfanticlock, "DXFanticlockwise", true),
+    FB(DS, dxftext, "DXFText", true),
+    FS(DS, SMaxAngle, "smaxangle", 150),
+    FB(DS, showtbs6, "DXFShowTBS6", false),
 };
+
+#undef FIELD
+#undef FB
+#undef FI
+#undef FY
+#undef FW
+#undef FS
+#undef FT
 
 } // namespace
 
@@ -267,7 +317,8 @@ void ParseConvFilters(const QString &text, impconvparam &r)
 void ReadPntSetup(pntsetup &p)
 {
     auto byte = [](const char *key, int32_t def) {
-        return static_cast<uint8_t>(ClampI(RegIni->ReadInteger(ModelViewSection, QString::fromLatin1(key), def), 0, 255));
+        return static_cast<uint8_t>(
+            ClampI(RegIni->ReadInteger(ModelViewSection, QString::fromLatin1(key), def), 0, 255));
     };
     p.pntpix = byte("pntpix", p.pntpix);
     p.intpntpix = byte("intpntpix", p.pntpix);
@@ -285,7 +336,8 @@ void ReadDsnSetup(dsnsetup &d)
 {
     ReadAcadSetup();
     ReadFields<DS>(d, DesignSection, dsnFields);
-    d.GridStY = static_cast<uint16_t>(ClampI(RegIni->ReadInteger(DesignSection, QStringLiteral("gridsty"), d.GridStX), 0, 65535));
+    d.GridStY = static_cast<uint16_t>(
+        ClampI(RegIni->ReadInteger(DesignSection, QStringLiteral("gridsty"), d.GridStX), 0, 65535));
     ReadPntSetup(d.p);
 }
 
@@ -394,7 +446,8 @@ void ReadAcadSetup()
     a.acadmark = RegIni->ReadBool(s, QStringLiteral("acadmark"), a.acadmark);
     a.AcadDrillFile = RegIni->ReadString(s, QStringLiteral("AcadDrillFile"), QString());
     a.AcadDrill = RegIni->ReadFloat(s, QStringLiteral("AcadDrill"), 3.0f);
-    a.AcadDrilltype = static_cast<uint8_t>(ClampI(RegIni->ReadInteger(s, QStringLiteral("AcadDrilltype"), 0), 0, 255));
+    a.AcadDrilltype =
+        static_cast<uint8_t>(ClampI(RegIni->ReadInteger(s, QStringLiteral("AcadDrilltype"), 0), 0, 255));
     a.AcadDrilllayer = RegIni->ReadInteger(s, QStringLiteral("AcadDrilllayer"), 0);
 }
 

@@ -26,8 +26,10 @@ struct impconvparam {
 };
 
 struct expconvparam {
-    bool expsmooth = false, expruslat = false, expinv = false, expinr = false, expsew = false, expsewcw = false;
-    bool exp0x1 = false, expgrade = false, expseparat = false, expinr_line = false, labels = false, astm = false;
+    bool expsmooth = false, expruslat = false, expinv = false, expinr = false, expsew = false,
+         expsewcw = false;
+    bool exp0x1 = false, expgrade = false, expseparat = false, expinr_line = false, labels = false,
+         astm = false;
     bool expsortrul = false, expsymm = false, expdelfictsizes = false, expuname = false;
     QString piecename;
     int32_t expdetnamelen = 0;
@@ -41,7 +43,8 @@ struct modsetup {
     int32_t AddFrame = 0;
     bool ShowGrid = false, MeasurePnt = false, Savedetpos = false, createbak = false, SetSysRules = false;
     bool SaveWindowPos = false, checkcrosses = false, cleartempmod = false, slider = false;
-    bool fillselectmode = false, draw1pnt = false, drawcutarrow = false, drawcutpt = false, drawinvispt = false;
+    bool fillselectmode = false, draw1pnt = false, drawcutarrow = false, drawcutpt = false,
+         drawinvispt = false;
     std::array<bool, 8> drawln{};
     bool try0rotation = false;
     int32_t GridstX = 0, GridStY = 0;
@@ -96,9 +99,9 @@ extern lenformat SetupLenFormat;
 extern int32_t DsnUndoDepth;
 extern bool DxfOnlySetup;
 
-extern const QString ModelViewSection;   // "quorin model"
-extern const QString ConvertSection;     // "CONVERTDIR"
-extern const QString DesignSection;      // "quorin design"
+extern const QString ModelViewSection; // "quorin model"
+extern const QString ConvertSection;   // "CONVERTDIR"
+extern const QString DesignSection;    // "quorin design"
 
 void InitImpConvParam(impconvparam &r);
 void InitExpConvParam(expconvparam &r);

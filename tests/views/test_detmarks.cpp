@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 constexpr int32_t RGB(int32_t r, int32_t g, int32_t b)
 {
@@ -43,7 +44,8 @@ protected:
     std::unique_ptr<DetRec> d;
 };
 
-const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), silver = qRgb(192, 192, 192), white = qRgb(255, 255, 255);
+const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), silver = qRgb(192, 192, 192),
+           white = qRgb(255, 255, 255);
 
 } // namespace
 

@@ -9,7 +9,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 // Every value of the settings store, section by section.
 std::map<QString, QString> StoreContents()
@@ -67,13 +68,20 @@ TEST_F(SetupTest, AnEmptyStoreGivesEveryDefault)
         const char *name;
         double value, expected;
     };
-    const Case cases[] = {{"ArrowSt", double(m.ArrowSt), 50},       {"AngleSt", double(m.AngleSt), 45},
-                          {"AddFrame", double(m.AddFrame), 20},     {"GridstX", double(m.GridstX), 50},
-                          {"GridStY", double(m.GridStY), 50},       {"pntpix", double(m.p.pntpix), 1},
-                          {"intpntpix", double(m.p.intpntpix), 1},  {"convmpf", double(m.c.convmpf), 2.2f},
-                          {"convmult", double(m.c.convmult), 1},    {"impsewcw", double(m.c.impsewcw), 2},
-                          {"fillselectmode", double(m.fillselectmode), 1}, {"DrawComp", double(m.DrawComp), 1},
-                          {"drawln[7]", double(m.drawln[7]), 1},    {"createbak", double(m.createbak), 1}};
+    const Case cases[] = {{"ArrowSt", double(m.ArrowSt), 50},
+                          {"AngleSt", double(m.AngleSt), 45},
+                          {"AddFrame", double(m.AddFrame), 20},
+                          {"GridstX", double(m.GridstX), 50},
+                          {"GridStY", double(m.GridStY), 50},
+                          {"pntpix", double(m.p.pntpix), 1},
+                          {"intpntpix", double(m.p.intpntpix), 1},
+                          {"convmpf", double(m.c.convmpf), 2.2f},
+                          {"convmult", double(m.c.convmult), 1},
+                          {"impsewcw", double(m.c.impsewcw), 2},
+                          {"fillselectmode", double(m.fillselectmode), 1},
+                          {"DrawComp", double(m.DrawComp), 1},
+                          {"drawln[7]", double(m.drawln[7]), 1},
+                          {"createbak", double(m.createbak), 1}};
     for (const Case &k : cases)
         EXPECT_FLOAT_EQ(k.value, k.expected) << k.name;
     EXPECT_EQ(m.e.piecename, u"&d"_s);
@@ -162,7 +170,8 @@ TEST_F(SetupTest, FallbacksAndSectionsFollowTheCaller)
     RegIni->DeleteKey(u"quorin model"_s, u"knitusing"_s);
     WriteModSetup(m);
     EXPECT_TRUE(RegIni->ReadBool(u"quorin model"_s, u"knitusing"_s, false));
-    EXPECT_FALSE(RegIni->ReadBool(u"CONVERTDIR"_s, u"knitusing"_s, true)) << "written to the view section only";
+    EXPECT_FALSE(RegIni->ReadBool(u"CONVERTDIR"_s, u"knitusing"_s, true))
+        << "written to the view section only";
 
     RegIni->WriteInteger(u"TEHN"_s, u"addframe"_s, 7);
     ReadModSetupSec(m, u"TEHN"_s, u"CONVERTDIR"_s);
