@@ -184,9 +184,10 @@ const Field<EP> expFields[] = {
     FIELD(EP, Single, expmaxrulang, "CONVERTmaxrulang", 92, nullptr, false),
 };
 
-// The view keys; arrowst, gridsty and knitusing are handled beside the table.
+// The view keys; gridsty and knitusing are handled beside the table.
 using MS = modsetup;
 const Field<MS> viewFields[] = {
+    FS(MS, ArrowSt, "arrowst", 50),
     FS(MS, smarrowst, "smarrowst", 1),
     FS(MS, AngleSt, "anglest", 45),
     FS(MS, smanglest, "smanglest", 1),
@@ -358,7 +359,6 @@ void InitModPointFlags(modsetup &m)
 void InitModSetup(modsetup &m)
 {
     InitFields<MS>(m, viewFields);
-    m.ArrowSt = 50;
     m.GridStY = 50;
     m.knitusing = false;
     m.DrawComp = true;
@@ -373,11 +373,6 @@ void ReadModSetupSec(modsetup &m, const QString &viewSec, const QString &exportS
 {
     InitModSetup(m);
     ModSetupSection = viewSec;
-    // arrowst takes "." only; a comma or any other text makes the step 0.
-    float step = 0;
-    if (!TextToSingle(RegIni->ReadString(viewSec, QStringLiteral("arrowst"), FloatToShortText(50)), step))
-        step = 0;
-    m.ArrowSt = step;
     ReadFields<MS>(m, viewSec, viewFields);
     m.GridStY = RegIni->ReadInteger(viewSec, QStringLiteral("gridsty"), m.GridstX);
     m.knitusing = RegIni->ReadBool(viewSec, QStringLiteral("knitusing"),
@@ -400,7 +395,6 @@ void ReadModSetup(modsetup &m)
 void WriteModSetupSec(const modsetup &m, const QString &viewSec, const QString &exportSec)
 {
     ModSetupSection = viewSec;
-    RegIni->WriteFloat(viewSec, QStringLiteral("arrowst"), m.ArrowSt);
     WriteFields<MS>(m, viewSec, viewFields);
     RegIni->WriteInteger(viewSec, QStringLiteral("gridsty"), m.GridStY);
     RegIni->WriteBool(viewSec, QStringLiteral("knitusing"), m.knitusing);

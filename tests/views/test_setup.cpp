@@ -98,7 +98,7 @@ TEST_F(SetupTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_TRUE(d.dxfanticlock);
 }
 
-TEST_F(SetupTest, StepsReadAsWrittenExceptTheArrowStepsComma)
+TEST_F(SetupTest, StepsReadBackAsWritten)
 {
     struct Case {
         const char *name;
@@ -112,7 +112,8 @@ TEST_F(SetupTest, StepsReadAsWrittenExceptTheArrowStepsComma)
         {"an angle step from older files with a comma", "anglest", u"2,5"_s, &modsetup::AngleSt, 2.5f},
         {"a whole angle as before", "anglest", u"30"_s, &modsetup::AngleSt, 30},
         {"an angle that is no number gives 0", "anglest", u"x"_s, &modsetup::AngleSt, 0},
-        {"the arrow step takes only a point", "arrowst", u"2,5"_s, &modsetup::ArrowSt, 0},
+        {"an arrow step from older files with a comma", "arrowst", u"2,5"_s, &modsetup::ArrowSt, 2.5f},
+        {"an arrow step that is no number gives 0", "arrowst", u"far"_s, &modsetup::ArrowSt, 0},
         {"the arrow step with a point and a blank", "arrowst", u"2.5 "_s, &modsetup::ArrowSt, 2.5f},
         {"the small arrow step takes a comma", "smarrowst", u"2,5"_s, &modsetup::smarrowst, 2.5f},
     };
