@@ -5,6 +5,7 @@
 #include "d_msg.h"
 #include "v_paintbox.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,7 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <QCoreApplication>
 
 Tcfstbar::Tcfstbar(QWidget *parent) : QDialog(parent)
 {
@@ -109,8 +110,14 @@ bool Tcfstbar::eventFilter(QObject *watched, QEvent *event)
 
 Tcfstbar &cfstbar()
 {
-    static std::unique_ptr<Tcfstbar> instance;
-    if (!instance)
-        instance = std::make_unique<Tcfstbar>();
+    static Tcfstbar *instance = nullptr;
+    if (!instance) {
+        // Every drawing window's popup opens it, so it belongs to none of them; it goes with the application.
+        instance = new Tcfstbar();
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
     return *instance;
 }
