@@ -3,6 +3,7 @@
 #include "EOstep.h"
 #include "dt_windows.h"
 #include "ex_techtext.h"
+#include "f_frtech.h"
 #include "f_opset1.h"
 #include "Dt_Form.h"
 
@@ -17,24 +18,19 @@ static void InitTechoutResources()
     Q_INIT_RESOURCE(techout);
 }
 
-namespace
-{
-
-QByteArray BuiltInStringListTemplate()
+QByteArray BuiltInReportTemplate(const QString &fileName)
 {
     InitTechoutResources();
-    QFile file(QStringLiteral(":/techout/frrx.fr3"));
+    QFile file(QStringLiteral(":/techout/") + fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-} // namespace
 
 Tfrrx::Tfrrx(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frrx"));
     setAttribute(Qt::WA_DontShowOnScreen);
     resize(0, 0);
-    frxReport1.LoadFromXml(BuiltInStringListTemplate());
+    frxReport1.LoadFromXml(BuiltInReportTemplate(QStringLiteral("frrx.fr3")));
     StringDS.Name = QStringLiteral("StringDS");
     frxReport1.AddDataSet(&StringDS);
     frxReport1.OnGetValue = [this](const QString &name, QString &value) {
@@ -90,4 +86,14 @@ void InstallReportWindows()
     TechWindows.EOstepExport = [](const Ops &doc) { EOstep().ExportCurrent(doc); };
     TechWindows.ExportTechToTextFile = ExportTechToTextFile;
     TechWindows.OpSet1Dlg = [] { return ExecOpSet1Dlg(dtech); };
+    TechWindows.FrPrint = [](const Op &curop, const QString &templateFile) {
+        Tfrxtechx &window = frxtechx();
+        window.curop = curop;
+        window.FrPrint(templateFile);
+    };
+    TechWindows.FrPriem = [](const Op &curop) {
+        Tfrxtechx &window = frxtechx();
+        window.curop = curop;
+        window.FrPriem();
+    };
 }

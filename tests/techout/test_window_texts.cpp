@@ -4,6 +4,7 @@
 
 #include "f_meminf.h"
 #include "f_opset1.h"
+#include "f_opstep.h"
 #include "f_prn.h"
 #include "rp_preview.h"
 
@@ -20,6 +21,7 @@ const std::vector<TWindowMaker> Windows = {
     {"report preview", [](TdTech &main) -> QWidget * { return new TReportPreview(EmptyReport, &main); }},
     {"text window", [](TdTech &main) -> QWidget * { return new TMemInf(&main); }},
     {"print settings", [](TdTech &main) -> QWidget * { return new TOpSet1Dlg(&main); }},
+    {"instruction card", [](TdTech &main) -> QWidget * { return new TOpStepDialogx(&main); }},
 };
 
 } // namespace
