@@ -149,6 +149,16 @@ void TDetWindow::DrawSectionLines(const detsection &s)
 
 void TDetWindow::DrawFillArea(DetRec &d)
 {
+    // Fills and stripe segments are lines of two points or more that begin at a mark point: a piece without
+    // one has nothing to fill, and most pieces have none.
+    bool candidate = false;
+    const int32_t last = LastDetPoint(d);
+    for (int32_t i = d.npoint + 1; i < last && !candidate; ++i) {
+        const bool starts = i == d.npoint + 1 || TestBitW(d.p[i - 1].t, ptLineEnd);
+        candidate = starts && TestBitW(d.p[i].t, ptMark) && !TestBitW(d.p[i].t, ptLineEnd);
+    }
+    if (!candidate)
+        return;
     TCanvas &c = Canvas();
     auto line = std::make_unique<detsection>();
     const int32_t lines = CountDetLines(d);

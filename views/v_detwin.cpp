@@ -393,31 +393,27 @@ void TDetWindow::DrawSection(const detsection &s, bool smooth, bool showlen)
 {
     TCanvas &c = Canvas();
     const TCanvasPen pen = c.Pen;
-    // Drawing works on a copy: a caller's section, and through it a piece, never changes.
-    auto copy = std::make_unique<detsection>(s);
-    const bool bezier = IsBezierSection(*copy);
+    const bool bezier = IsBezierSection(s);
     if (smooth && !bezier) {
         auto smoothed = std::make_unique<detsection>();
-        SmoothSection(*copy, *smoothed);
+        SmoothSection(s, *smoothed);
         c.Pen.Style = TPenStyle::psDot;
         c.Polyline(ScreenPoints(smoothed->p, 1, smoothed->npoint));
     }
     c.Pen.Style = TPenStyle::psSolid;
-    if (bezier) {
-        BezierPointsToControls(*copy, *copy);
-        ClearBitW(copy->inf.wrd0, 0);
-        copy->inf.idx = 1;
-    }
-    ScreenSecPnts(*copy);
     if (showlen)
         DrawSectionLength(s);
     c.Pen = pen;
-    const std::vector<QPoint> v(copy->v.begin() + 1,
-                                copy->v.begin() + 1 + std::min<int32_t>(copy->vpoint, DetPointSlots));
-    if (bezier)
-        c.PolyBezier(v);
-    else
-        c.Polyline(v);
+    if (!bezier) {
+        c.Polyline(ScreenPoints(s.p, 1, s.npoint));
+        return;
+    }
+    // The curve's middle points become its control points on a copy: a caller's section never changes.
+    auto copy = std::make_unique<detsection>(s);
+    BezierPointsToControls(*copy, *copy);
+    ClearBitW(copy->inf.wrd0, 0);
+    copy->inf.idx = 1;
+    c.PolyBezier(ScreenPoints(copy->p, 1, copy->npoint));
 }
 
 void TDetWindow::DrawSectionLength(const detsection &s)

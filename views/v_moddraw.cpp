@@ -158,7 +158,7 @@ void TModWindow::DrawSegments(DetRec &d, int32_t n, int32_t from, int32_t to, bo
 {
     TCanvas &c = Canvas();
     const bool lengths = WritesLengths(n);
-    auto sec = std::make_unique<detsection>();
+    std::unique_ptr<detsection> sec;
     int32_t start = from;
     for (int32_t k = from; k <= to; ++k) {
         const bool lineEnd = TestBitW(d.p[k].t, ptLineEnd) || k == to;
@@ -192,6 +192,8 @@ void TModWindow::DrawSegments(DetRec &d, int32_t n, int32_t from, int32_t to, bo
                 c.MoveTo(d.v[start].x(), d.v[start].y());
                 c.LineTo(d.v[k].x(), d.v[k].y());
                 if (lengths) {
+                    if (!sec)
+                        sec = std::make_unique<detsection>();
                     ClearDetSection(*sec);
                     sec->p[1] = d.p[start];
                     sec->p[2] = d.p[k];
@@ -199,11 +201,20 @@ void TModWindow::DrawSegments(DetRec &d, int32_t n, int32_t from, int32_t to, bo
                     DrawSectionLength(*sec);
                 }
             } else {
-                ClearDetSection(*sec);
-                CopyRangeToSection(d, start, k, *sec);
                 // Smoothing a long section costs more than it shows.
                 const bool smooth = stp.DrawSpline && !pos->ADTestDetAtr(n, atrPlaceholder) && count < 50;
-                DrawSection(*sec, smooth, lengths);
+                const bool bezier = count == 4 && IsBezierPoint(d.p[start]) &&
+                                    IsBezierPoint(d.p[start + 2]) && IsBezierPoint(d.p[start + 3]);
+                if (!smooth && !lengths && !bezier) {
+                    // A plain polyline needs no section record: the piece's screen points are ready.
+                    c.Polyline(std::vector<QPoint>(d.v.begin() + start, d.v.begin() + k + 1));
+                } else {
+                    if (!sec)
+                        sec = std::make_unique<detsection>();
+                    ClearDetSection(*sec);
+                    CopyRangeToSection(d, start, k, *sec);
+                    DrawSection(*sec, smooth, lengths);
+                }
             }
         }
         start = lineEnd ? k + 1 : k;

@@ -221,7 +221,10 @@ void TModWindow::DrawDet(int32_t i)
 {
     if (i < 1 || i > PieceCount() || !pos->ADTestDetAtr(i, atrOnScreen))
         return;
-    auto d = std::make_unique<DetRec>();
+    // One work record for every piece of a paint: a piece record is large to make and free each time.
+    if (!work_)
+        work_ = std::make_unique<DetRec>();
+    DetRec *const d = work_.get();
     const SizeRec &sz = Model().md.sz;
     if (showtype != DetGRD) {
         drawingSize_ = Model().md.dp.csize;

@@ -138,4 +138,5 @@ private:
     bool WritesLengths(int32_t n) const;
     int32_t ComponentBrush(const DetRec &d) const;
     int32_t drawingSize_ = 0;
+    std::unique_ptr<DetRec> work_;
 };
