@@ -3,6 +3,9 @@
 
 #include "d_Common.h"
 #include "d_detlines.h"
+#include "d_detmarks.h"
+#include "d_marks.h"
+#include "d_regini.h"
 #include "d_units.h"
 
 #include <memory>
@@ -12,6 +15,7 @@ namespace
 
 constexpr int32_t Red = 255;
 constexpr int32_t Black = 0;
+constexpr int32_t Fuchsia = 255 | (255 << 16);
 
 } // namespace
 
@@ -237,6 +241,68 @@ void TModWindow::DrawPoints(DetRec &d, int32_t from, int32_t to)
     }
 }
 
+void TModWindow::DrawPointNumber(const DetRec &d, int32_t i, int32_t color)
+{
+    const detpoint &pt = d.p[i];
+    // A grain line's source point has a number of its own meaning: none is shown for it.
+    if (pt.pid == 0 || (TestBitW(pt.t, ptMark) && pt.at == atGrainSource))
+        return;
+    TCanvas &c = Canvas();
+    const int32_t saved = c.Font.Color;
+    c.Font.Color = color;
+    c.TextOut(d.v[i].x(), d.v[i].y(), QString::number(pt.pid));
+    c.Font.Color = saved;
+}
+
+void TModWindow::DrawPntId(const DetRec &d, int32_t i)
+{
+    DrawPointNumber(d, i, Red);
+}
+
+void TModWindow::DrawPntLongIds(const DetRec &d, int32_t n1, int32_t n2)
+{
+    TCanvas &c = Canvas();
+    const int32_t saved = c.Font.Color;
+    c.Font.Color = Red;
+    for (int32_t k = std::max(n1, 1); k <= std::min(n2, DetPointSlots); ++k)
+        if (!d.p[k].ids.isEmpty())
+            c.TextOut(d.v[k].x(), d.v[k].y(), d.p[k].ids);
+    c.Font.Color = saved;
+}
+
+void TModWindow::DrawPointLabels(const DetRec &d, int32_t from, int32_t to)
+{
+    if (showtype == ShowDetid) {
+        DrawPntLongIds(d, from, to);
+    } else if (showtype == ShowPntId) {
+        for (int32_t k = from; k <= to; ++k)
+            if (TestBitW(d.p[k].t, ptSectionEnd))
+                DrawPointNumber(d, k, Fuchsia);
+    }
+}
+
+void TModWindow::DrawSCRAnnotation(DetRec &d)
+{
+    if (currentmode != mode::Outer || !stp.domarkpiece || TrimStr(stp.markpiece).isEmpty())
+        return;
+    VarValue v;
+    InitVarValue(v);
+    DetToVarValue(d, v);
+    const QString text = ExpandMarkTemplate(stp.markpiece, v);
+    TCanvas &c = Canvas();
+    const TCanvasFont saved = c.Font;
+    if (ProgFont) {
+        c.Font.Name = ProgFont->Name;
+        c.Font.Size = ProgFont->Size;
+        c.Font.Height = 0;
+        c.Font.Width = 0;
+    }
+    c.Font.Escapement = 0;
+    const QSize size = c.TextExtent(text);
+    c.TextOut((d.xgmi + d.xgma) / 2 - size.width() / 2, (d.ygmi + d.ygma) / 2 - size.height() / 2, text);
+    c.Font = saved;
+}
+
 void TModWindow::DrawInnerDet(DetRec &d, int32_t n)
 {
     TCanvas &c = Canvas();
@@ -265,11 +331,13 @@ void TModWindow::DrawInnerDet(DetRec &d, int32_t n)
     DrawSymmLine(d);
     if (!placeholder) {
         DrawPoints(d, 1, d.npoint);
+        DrawPointLabels(d, 1, d.npoint);
     }
     const int32_t last = LastDetPoint(d);
     if ((stp.DrawInner || !filled) && last > d.npoint) {
         InnerPntsOnScr = true;
         DrawSegments(d, n, d.npoint + 1, last, true);
+        DrawPointLabels(d, d.npoint + 1, last);
     }
     if (stp.draw1pnt && d.npoint > 0)
         DrawPntClr(d.v[1].x(), d.v[1].y(), std::max<int32_t>(2, stp.p.pntpix), Red);
@@ -342,6 +410,10 @@ void TModWindow::DrawMemDet(DetRec &d, int32_t n)
         break;
     case ShowDetInner:
         DrawInnerDet(d, n);
+        break;
+    case ShowDetMirror:
+        DrawInnerDet(d, n);
+        DrawSCRAnnotation(d);
         break;
     default:
         if (!placeholder)

@@ -119,6 +119,9 @@ public:
     void DrawOrderDet(DetRec &d, int32_t n);
     void DrawSymmLine(const DetRec &d);
     void SelectPen(const DetRec &d, int32_t n, int32_t n1);
+    void DrawPntId(const DetRec &d, int32_t i);
+    void DrawPntLongIds(const DetRec &d, int32_t n1, int32_t n2);
+    void DrawSCRAnnotation(DetRec &d);
     // The screen box of piece n grown by the room its drawing and labels need in the show type.
     QRect ImageRect(const DetRec &d, int32_t n);
     static bool FilledShowType(showdettype s, bool drawComp);
@@ -135,6 +138,8 @@ private:
     void SetPanel(int32_t k, const QString &text);
     void DrawSegments(DetRec &d, int32_t n, int32_t from, int32_t to, bool inner);
     void DrawPoints(DetRec &d, int32_t from, int32_t to);
+    void DrawPointLabels(const DetRec &d, int32_t from, int32_t to);
+    void DrawPointNumber(const DetRec &d, int32_t i, int32_t color);
     bool WritesLengths(int32_t n) const;
     int32_t ComponentBrush(const DetRec &d) const;
     int32_t drawingSize_ = 0;

@@ -347,3 +347,74 @@ TEST_F(ModWinTest, EveryShowTypeIsWrittenAsAPicture)
         EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + u"/modwin_%1.png"_s.arg(int(s))));
     }
 }
+
+TEST_F(ModWinTest, PointNumbersIdsAndTheAnnotationAreWrittenInTheirShowTypes)
+{
+    EmptyModel();
+    auto d = RectDet(20, 20); // every corner ends a section
+    for (int32_t k = 1; k <= 4; ++k) {
+        d->p[k].pid = int16_t(10 + k);
+        d->p[k].ids = u"id%1"_s.arg(k);
+    }
+    AddInnerLine(*d, {{0, 0}});
+    const int32_t g = d->allpoint;
+    SetBitW(d->p[g].t, ptMark);
+    SetBitW(d->p[g].t, ptSectionEnd);
+    d->p[g].at = atGrainSource;
+    d->p[g].pid = 99; // a grain line's source point shows no number
+    ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+    w->SetShowType(ShowPntId);
+    w->Panorama();
+    auto texts = [this] {
+        std::vector<const TCanvasOp *> v;
+        for (const TCanvasOp &o : ops)
+            if (o.kind == TCanvasOp::TextOut)
+                v.push_back(&o);
+        return v;
+    };
+    Record();
+    w->DrawDet(1);
+    auto written = texts();
+    std::set<QString> numbers;
+    for (const TCanvasOp *o : written) {
+        numbers.insert(o->Text);
+        EXPECT_EQ(o->Font.Color, 255 | 255 << 16) << "fuchsia";
+    }
+    // The store numbers the points itself: every section end with a number shows it, the grain source not.
+    const auto placed = Fetch(1);
+    std::set<QString> expected;
+    for (int32_t k = 1; k <= LastDetPoint(*placed); ++k)
+        if (TestBitW(placed->p[k].t, ptSectionEnd) && placed->p[k].pid != 0 &&
+            placed->p[k].at != atGrainSource)
+            expected.insert(QString::number(placed->p[k].pid));
+    EXPECT_EQ(numbers, expected);
+    EXPECT_GE(numbers.size(), 4u);
+
+    // Long ids, red, at their points.
+    d = RectDet(20, 20);
+    for (int32_t k = 1; k <= 4; ++k)
+        d->p[k].ids = u"id%1"_s.arg(k);
+    w->ScreenDetPnts(*d);
+    Record();
+    w->DrawPntLongIds(*d, 1, d->npoint);
+    written = texts();
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[0]->Text, u"id1"_s);
+    EXPECT_EQ(written[0]->Font.Color, 255);
+    EXPECT_EQ(written[0]->Points[0], d->v[1]);
+
+    w->stp.domarkpiece = true;
+    w->stp.markpiece = u"TAG"_s;
+    w->SetShowType(ShowDetMirror);
+    Record();
+    w->DrawDet(1);
+    written = texts();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->Text, u"TAG"_s);
+    EXPECT_NEAR(written[0]->Points[0].x() + w->Canvas().TextExtent(u"TAG"_s).width() / 2, w->GRX(0), 2)
+        << "centred on the piece";
+    w->currentmode = mode::Moving;
+    Record();
+    w->DrawDet(1);
+    EXPECT_TRUE(texts().empty()) << "only outside the tools";
+}
