@@ -1,9 +1,11 @@
 #include "f_cfstbar.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "v_paintbox.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,12 +15,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <QCoreApplication>
 
 Tcfstbar::Tcfstbar(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("cfstbar"));
-    setWindowTitle(SysMsg(QStringLiteral("s80")));
     StringGrid1 = new QTableWidget(0, 2, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
@@ -56,6 +57,7 @@ Tcfstbar::Tcfstbar(QWidget *parent) : QDialog(parent)
     layout->addLayout(height);
     layout->addLayout(buttons);
     resize(260, 300);
+    SetWholeTitle(this, SysMsg(QStringLiteral("s80")));
 }
 
 void Tcfstbar::LoadFromBar()
@@ -108,8 +110,14 @@ bool Tcfstbar::eventFilter(QObject *watched, QEvent *event)
 
 Tcfstbar &cfstbar()
 {
-    static std::unique_ptr<Tcfstbar> instance;
-    if (!instance)
-        instance = std::make_unique<Tcfstbar>();
+    static Tcfstbar *instance = nullptr;
+    if (!instance) {
+        // Every drawing window's popup opens it, so it belongs to none of them; it goes with the application.
+        instance = new Tcfstbar();
+        qAddPostRoutine([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
     return *instance;
 }

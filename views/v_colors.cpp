@@ -13,7 +13,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr int32_t RGB(int32_t r, int32_t g, int32_t b)
 {
@@ -24,15 +25,17 @@ const QString ColorSec = QStringLiteral("COLORSEC");
 
 // The sixteen colours of the piece palette (items 8 to 23).
 constexpr std::array<int32_t, 16> piecePalette = {
-    RGB(255, 255, 255), RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-    RGB(0, 128, 128),   RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
+    RGB(255, 255, 255), RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
+    RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(166, 202, 240)};
 
 // The marker view's palette (items 8 to 23).
 constexpr std::array<int32_t, 16> markerPalette = {
-    RGB(255, 255, 255), RGB(128, 0, 0), RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-    RGB(0, 128, 128),   RGB(128, 128, 128), RGB(192, 192, 192), RGB(0, 255, 0), RGB(255, 255, 0), RGB(0, 0, 255),
-    RGB(255, 0, 255),   RGB(0, 255, 255), RGB(128, 0, 0), RGB(0, 128, 0)};
+    RGB(255, 255, 255), RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
+    RGB(192, 192, 192), RGB(0, 255, 0),   RGB(255, 255, 0), RGB(0, 0, 255),
+    RGB(255, 0, 255),   RGB(0, 255, 255), RGB(128, 0, 0),   RGB(0, 128, 0)};
 
 QString ColorKey(int32_t num)
 {
@@ -246,10 +249,16 @@ void InitLineColors(TMyColor &scheme)
     scheme.AddLineColors(true, 4);
 }
 
+int32_t ComponentColor(int32_t c, const TMyColor &scheme)
+{
+    return scheme.FindColor(c > 0 ? 8 + (c - 1) % 15 + 1 : 8);
+}
+
 int32_t ReadHPGLPenColor(int32_t n)
 {
     const int32_t def = n == 0 ? RGB(255, 255, 255) : n == 2 ? RGB(0, 0, 255) : RGB(0, 0, 0);
-    return RegIni ? RegIni->ReadInteger(QStringLiteral("tsthpgl"), QStringLiteral("pen %1").arg(n), def) : def;
+    return RegIni ? RegIni->ReadInteger(QStringLiteral("tsthpgl"), QStringLiteral("pen %1").arg(n), def)
+                  : def;
 }
 
 void DrawArrowHead(TCanvas &canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2, float s)

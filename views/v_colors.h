@@ -68,6 +68,9 @@ void InitDetColors(TMyColor &scheme);
 void InitMarkColors(TMyColor &scheme);
 void InitLineColors(TMyColor &scheme);
 
+// The default colour of component c of a model: palette item 8 + ((c - 1) mod 15 + 1), item 8 for c <= 0.
+int32_t ComponentColor(int32_t c, const TMyColor &scheme);
+
 // The screen colour of plotter pen n for imported HP-GL and DXF drawings.
 int32_t ReadHPGLPenColor(int32_t n);
 // The outline of an arrow head on the line from (x1, y1) to (x2, y2), its tip s pixels from the start (the

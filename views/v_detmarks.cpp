@@ -16,7 +16,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int32_t Red = 255;
 
@@ -148,6 +149,16 @@ void TDetWindow::DrawSectionLines(const detsection &s)
 
 void TDetWindow::DrawFillArea(DetRec &d)
 {
+    // Fills and stripe segments are lines of two points or more that begin at a mark point: a piece without
+    // one has nothing to fill, and most pieces have none.
+    bool candidate = false;
+    const int32_t last = LastDetPoint(d);
+    for (int32_t i = d.npoint + 1; i < last && !candidate; ++i) {
+        const bool starts = i == d.npoint + 1 || TestBitW(d.p[i - 1].t, ptLineEnd);
+        candidate = starts && TestBitW(d.p[i].t, ptMark) && !TestBitW(d.p[i].t, ptLineEnd);
+    }
+    if (!candidate)
+        return;
     TCanvas &c = Canvas();
     auto line = std::make_unique<detsection>();
     const int32_t lines = CountDetLines(d);
@@ -252,9 +263,8 @@ void TDetWindow::DrawBitMap(const DetRec &d, int32_t i, float x, float y, TCanva
     // A picture needing more pixels than the limit at this zoom shows as its frame.
     bool frameOnly = (m.c <= 0 && !forcebitmap) || pw <= 0 || ph <= 0 || pw * ph > MaxMarkPicturePixels;
     QImage picture;
-    if (!frameOnly &&
-        !LoadTurnedPicture(file, d.mirrd, picture, clr->FindColor(1), static_cast<int32_t>(pw),
-                           static_cast<int32_t>(ph), a))
+    if (!frameOnly && !LoadTurnedPicture(file, d.mirrd, picture, clr->FindColor(1), static_cast<int32_t>(pw),
+                                         static_cast<int32_t>(ph), a))
         return;
     float left = 0, top = 0, bw = 0, bh = 0;
     CalcTurnedRectBounds(d.mirrd, x, y, w, h, a, left, top, bw, bh);
@@ -289,7 +299,9 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
             const detmark &m = d.mark[at];
             switch (m.tp) {
             case 0:
-            case 6: DrawMarkText(m, pt); break;
+            case 6:
+                DrawMarkText(m, pt);
+                break;
             case 1:
                 if (!showprnt)
                     break;
@@ -312,7 +324,8 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
                 }
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             continue;
         }
@@ -344,8 +357,11 @@ void TDetWindow::DrawNamePnts(DetRec &d, bool marker, bool showprnt, bool)
                 c.Pen.Color = pen;
             }
             break;
-        case atInscription: DrawPointInscription(d, i); break;
-        default: break;
+        case atInscription:
+            DrawPointInscription(d, i);
+            break;
+        default:
+            break;
         }
     }
 }

@@ -16,11 +16,11 @@ struct TPickView {
     std::function<bool(const DetRec &d, int32_t i)> Filter;
 };
 
-// Fills a for point i of d: piece, point, seam point, section, the point itself; edge marks the two ends of an
-// open inner line.
+// Fills a for point i of d: piece, point, seam point, section, the point itself; edge marks the two ends of
+// an open inner line.
 void SetDetActivePnt(DetRec &d, int32_t i, activepoint &a);
-// The nearest candidate to (x, y) (Euclidean), taken only when a is not set or it is nearer than a.dist; t >= 0
-// takes only points whose type has bit t. No distance limit: callers compare dist with their tolerance.
+// The nearest candidate to (x, y) (Euclidean), taken only when a is not set or it is nearer than a.dist; t >=
+// 0 takes only points whose type has bit t. No distance limit: callers compare dist with their tolerance.
 bool PickPoint(DetRec &d, float x, float y, bool useinner, bool onlyinner, int32_t t, activepoint &a,
                const TPickView &view);
 // The nearest point, then the nearest segment by the sum of the absolute differences to its projection.

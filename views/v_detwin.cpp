@@ -16,7 +16,8 @@ std::function<int32_t(const DetRec &d, const QString &definition, const detpoint
     KareLinesHook;
 std::function<void(const QString &par, int32_t &a, int32_t &b)> SecParamPairHook;
 
-namespace {
+namespace
+{
 
 constexpr int32_t Grey = 128 | (128 << 8) | (128 << 16);
 constexpr int32_t Fuchsia = 255 | (255 << 16);
@@ -383,7 +384,8 @@ void TDetWindow::DrawDetSecColor(detsection &s, int32_t color)
     TCanvas &c = Canvas();
     const PenKeeper keep(c);
     c.Pen.Color = color;
-    const std::vector<QPoint> v(s.v.begin() + 1, s.v.begin() + 1 + std::min<int32_t>(s.vpoint, DetPointSlots));
+    const std::vector<QPoint> v(s.v.begin() + 1,
+                                s.v.begin() + 1 + std::min<int32_t>(s.vpoint, DetPointSlots));
     c.Polyline(v);
 }
 
@@ -391,31 +393,27 @@ void TDetWindow::DrawSection(const detsection &s, bool smooth, bool showlen)
 {
     TCanvas &c = Canvas();
     const TCanvasPen pen = c.Pen;
-    // Drawing works on a copy: a caller's section, and through it a piece, never changes.
-    auto copy = std::make_unique<detsection>(s);
-    const bool bezier = IsBezierSection(*copy);
+    const bool bezier = IsBezierSection(s);
     if (smooth && !bezier) {
         auto smoothed = std::make_unique<detsection>();
-        SmoothSection(*copy, *smoothed);
+        SmoothSection(s, *smoothed);
         c.Pen.Style = TPenStyle::psDot;
         c.Polyline(ScreenPoints(smoothed->p, 1, smoothed->npoint));
     }
     c.Pen.Style = TPenStyle::psSolid;
-    if (bezier) {
-        BezierPointsToControls(*copy, *copy);
-        ClearBitW(copy->inf.wrd0, 0);
-        copy->inf.idx = 1;
-    }
-    ScreenSecPnts(*copy);
     if (showlen)
         DrawSectionLength(s);
     c.Pen = pen;
-    const std::vector<QPoint> v(copy->v.begin() + 1,
-                                copy->v.begin() + 1 + std::min<int32_t>(copy->vpoint, DetPointSlots));
-    if (bezier)
-        c.PolyBezier(v);
-    else
-        c.Polyline(v);
+    if (!bezier) {
+        c.Polyline(ScreenPoints(s.p, 1, s.npoint));
+        return;
+    }
+    // The curve's middle points become its control points on a copy: a caller's section never changes.
+    auto copy = std::make_unique<detsection>(s);
+    BezierPointsToControls(*copy, *copy);
+    ClearBitW(copy->inf.wrd0, 0);
+    copy->inf.idx = 1;
+    c.PolyBezier(ScreenPoints(copy->p, 1, copy->npoint));
 }
 
 void TDetWindow::DrawSectionLength(const detsection &s)
@@ -528,7 +526,8 @@ void TDetWindow::DrawTransformerParam(const pntarray &a, int32_t n, const QStrin
     c.MoveTo(GRX(P.x), GRY(P.y));
     c.LineTo(GRX(Q.x), GRY(Q.y));
     c.Font.Color = c.Pen.Color;
-    c.TextOut(GRX((P.x + Q.x) / 2), GRY((P.y + Q.y) / 2), FormatLength(ReadLengthFormat(), PointDistance(P, Q)));
+    c.TextOut(GRX((P.x + Q.x) / 2), GRY((P.y + Q.y) / 2),
+              FormatLength(ReadLengthFormat(), PointDistance(P, Q)));
     c.Font.Color = fontColor;
 }
 

@@ -11,7 +11,8 @@
 // The stripe segments of a fabric check on a piece: the check's definition text, anchored at a point and
 // clipped to the contour, as pairs of points; the number of points. Filled by the pattern store's fabric
 // checks; empty, a check shows only its anchor.
-extern std::function<int32_t(const DetRec &d, const QString &definition, const detpoint &anchor, pntarray &pts)>
+extern std::function<int32_t(const DetRec &d, const QString &definition, const detpoint &anchor,
+                             pntarray &pts)>
     KareLinesHook;
 // The two point ids named in a section parameter text, 0 and 0 when it names none. Filled by the pattern
 // store's section files; empty, no dimension is drawn.
@@ -59,7 +60,10 @@ public:
     // Point decorations.
     void FillPntColor(int32_t x, int32_t y, int32_t c, int32_t r);
     void DrawPointTick(bool longTick, const detpoint &p1, const detpoint &p2);
-    void DrawCPoint(const detpoint &p1, const detpoint &p2, bool longTick) { DrawPointTick(longTick, p1, p2); }
+    void DrawCPoint(const detpoint &p1, const detpoint &p2, bool longTick)
+    {
+        DrawPointTick(longTick, p1, p2);
+    }
     void DrawConstr(const DetRec &d, int32_t i, float l, bool longTick);
     void DrawNotch(const DetRec &d, int32_t i, float l);
     void DrawNPoint(const detpoint &p1, const detpoint &p2, bool c);
@@ -67,7 +71,8 @@ public:
 
     // Picking.
     void SetDetActivePnt(DetRec &d, int32_t i, activepoint &a) { ::SetDetActivePnt(d, i, a); }
-    bool SetSelectActivePnt(DetRec &d, float x, float y, bool useinner, bool onlyinner, int32_t t, activepoint &a);
+    bool SetSelectActivePnt(DetRec &d, float x, float y, bool useinner, bool onlyinner, int32_t t,
+                            activepoint &a);
     bool SetActivePnt(DetRec &d, float x, float y, bool inner, activepoint &a)
     {
         return SetSelectActivePnt(d, x, y, inner, false, -1, a);

@@ -29,10 +29,17 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
 static bool ButtonOf(Qt::MouseButton b, TMouseButton &out)
 {
     switch (b) {
-    case Qt::LeftButton: out = TMouseButton::mbLeft; return true;
-    case Qt::RightButton: out = TMouseButton::mbRight; return true;
-    case Qt::MiddleButton: out = TMouseButton::mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+        out = TMouseButton::mbLeft;
+        return true;
+    case Qt::RightButton:
+        out = TMouseButton::mbRight;
+        return true;
+    case Qt::MiddleButton:
+        out = TMouseButton::mbMiddle;
+        return true;
+    default:
+        return false;
     }
 }
 

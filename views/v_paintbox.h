@@ -16,9 +16,9 @@
 class QMenu;
 
 // A paint box may be far larger than the screen (65533 pixels a side), so only its visible part is kept, in a
-// backing image of the viewport's size. Everything is drawn into that image through Canvas() in the paint box's
-// own coordinates; a paint event renders what was invalidated (OnPaint, with the canvas clipped to it) and
-// shows the image. Pixels saved and put back (bands, the arrow) go through GrabPixels and PutPixels.
+// backing image of the viewport's size. Everything is drawn into that image through Canvas() in the paint
+// box's own coordinates; a paint event renders what was invalidated (OnPaint, with the canvas clipped to it)
+// and shows the image. Pixels saved and put back (bands, the arrow) go through GrabPixels and PutPixels.
 class TPaintBox : public QWidget
 {
     Q_OBJECT

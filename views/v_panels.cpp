@@ -11,7 +11,8 @@
 
 #include <QMenu>
 
-namespace {
+namespace
+{
 
 const QString WindowSection = QStringLiteral("quorin window");
 
@@ -32,11 +33,12 @@ void TScrollWindow::LoadPanelsx(TPanelBar *sb, const QString &sec)
     if (!sb || !RegIni)
         return;
     for (size_t i = 0; i < sb->Panels.size(); ++i)
-        sb->Panels[i].Width =
-            RegIni->ReadInteger(PanelSection(sec), PanelKey(static_cast<int32_t>(i) + 1), sb->Panels[i].Width);
+        sb->Panels[i].Width = RegIni->ReadInteger(PanelSection(sec), PanelKey(static_cast<int32_t>(i) + 1),
+                                                  sb->Panels[i].Width);
     // A stored height outside what the dialog allows would hide the bar or swallow the window.
-    sb->SetBarHeight(ClampI(RegIni->ReadInteger(WindowSection, QStringLiteral("statusheight"), sb->BarHeight()),
-                            MinStatusBarHeight, MaxStatusBarHeight));
+    sb->SetBarHeight(
+        ClampI(RegIni->ReadInteger(WindowSection, QStringLiteral("statusheight"), sb->BarHeight()),
+               MinStatusBarHeight, MaxStatusBarHeight));
     sb->SetColor(RegIni->ReadInteger(WindowSection, QStringLiteral("statusbarclr"), sb->Color()));
     TFont font = sb->BarFont();
     ReadFontSettings(WindowSection, font);
@@ -115,7 +117,10 @@ void TScrollWindow::PPMHandler(QAction *Sender)
         SetPanelsFont(tb);
         SavePanels(tb, tbsec);
         break;
-    case 2: RestorePanels(tb, tbsec); break;
-    default: break;
+    case 2:
+        RestorePanels(tb, tbsec);
+        break;
+    default:
+        break;
     }
 }

@@ -56,7 +56,8 @@ TScreenSize ScreenSize()
     return s;
 }
 
-namespace {
+namespace
+{
 
 struct ToolCursor {
     const char *name;
@@ -68,13 +69,32 @@ struct ToolCursor {
 constexpr QPoint crossHot(8, 8), arrowHot(0, 0);
 const std::array<ToolCursor, ToolCursorCount + 1> toolCursors = {{
     {"", {}},
-    {"ZOOM", {12, 12}},     {"CONNECT", crossHot},   {"SELECT", arrowHot},    {"MEASURE", crossHot},
-    {"MEASUREL", crossHot}, {"ADDCUR", crossHot},    {"DELCUR", crossHot},    {"KnifeCUR", crossHot},
-    {"CONCAT1", crossHot},  {"MARYSEC", crossHot},   {"COPYCUR", arrowHot},   {"MIRRORCUR", arrowHot},
-    {"PENCIL", {0, 31}},    {"DISCONNECT", crossHot}, {"ADDSEC", crossHot},   {"HALFCURSOR", crossHot},
-    {"SQUECURSOR", crossHot}, {"EDITPEN", arrowHot}, {"EDITTEXT", arrowHot},  {"ROTATECUR", crossHot},
-    {"Foto", crossHot},     {"FINDPOINT", crossHot}, {"ExChange", arrowHot},  {"Group", arrowHot},
-    {"FindArea", arrowHot}, {"DELRECT", arrowHot},
+    {"ZOOM", {12, 12}},
+    {"CONNECT", crossHot},
+    {"SELECT", arrowHot},
+    {"MEASURE", crossHot},
+    {"MEASUREL", crossHot},
+    {"ADDCUR", crossHot},
+    {"DELCUR", crossHot},
+    {"KnifeCUR", crossHot},
+    {"CONCAT1", crossHot},
+    {"MARYSEC", crossHot},
+    {"COPYCUR", arrowHot},
+    {"MIRRORCUR", arrowHot},
+    {"PENCIL", {0, 31}},
+    {"DISCONNECT", crossHot},
+    {"ADDSEC", crossHot},
+    {"HALFCURSOR", crossHot},
+    {"SQUECURSOR", crossHot},
+    {"EDITPEN", arrowHot},
+    {"EDITTEXT", arrowHot},
+    {"ROTATECUR", crossHot},
+    {"Foto", crossHot},
+    {"FINDPOINT", crossHot},
+    {"ExChange", arrowHot},
+    {"Group", arrowHot},
+    {"FindArea", arrowHot},
+    {"DELRECT", arrowHot},
 }};
 
 } // namespace
@@ -96,10 +116,14 @@ const char *ToolCursorName(int16_t n)
 QCursor CursorOf(int16_t c)
 {
     switch (c) {
-    case crCross: return QCursor(Qt::CrossCursor);
-    case crHourGlass: return QCursor(Qt::WaitCursor);
-    case crHandPoint: return QCursor(Qt::OpenHandCursor);
-    default: break;
+    case crCross:
+        return QCursor(Qt::CrossCursor);
+    case crHourGlass:
+        return QCursor(Qt::WaitCursor);
+    case crHandPoint:
+        return QCursor(Qt::OpenHandCursor);
+    default:
+        break;
     }
     if (c >= 1 && c <= ToolCursorCount) {
         InitViewResources();

@@ -13,7 +13,8 @@ class QCursor;
 
 // Held keys and mouse buttons of an input event, as the drawing windows' handlers take them.
 using TShiftState = uint32_t;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
+                      ssDouble = 64;
 // A key of the numeric pad.
 constexpr TShiftState ssKeypad = 128;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };

@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The application's message hook: a middle-button double click anywhere in the window of the paint box shows
 // the whole drawing.
@@ -80,7 +81,7 @@ void TScrollWindow::Panorama()
 void TScrollWindow::MaxSizeWindow()
 {
     zoomstarted = false;
-    if (!s) 
+    if (!s)
         return;
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,7 +96,8 @@ void TScrollWindow::FitViewRange(float xi, float yi, float xa, float ya, float f
     const float w = xa - xi + 2 * f, h = ya - yi + 2 * f;
     if (w <= 0.01f || h <= 0.01f)
         return;
-    const float scale = std::min(static_cast<float>(p->width() - 2) / w, static_cast<float>(p->height() - 2) / h);
+    const float scale =
+        std::min(static_cast<float>(p->width() - 2) / w, static_cast<float>(p->height() - 2) / h);
     SetViewRange(xi, yi, xa, ya, f);
     SetZoomScale(scale);
 }
@@ -411,7 +413,9 @@ void TScrollWindow::MouseDown(TMouseButton Button, TShiftState, int32_t X, int32
             StartDeskTop(X, Y, Handled);
         }
         break;
-    case TMouseButton::mbMiddle: StartDeskTop(X, Y, Handled); break;
+    case TMouseButton::mbMiddle:
+        StartDeskTop(X, Y, Handled);
+        break;
     }
 }
 

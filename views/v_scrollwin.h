@@ -1,6 +1,6 @@
 // The base of every drawing window: the transform from model millimetres to paint-box pixels, the view range
-// and its zoom steps, the rubber-band zoom, panning, the tool buttons that mirror the current tool, drawing in
-// model coordinates, the rulers and the status bar (pattern views).
+// and its zoom steps, the rubber-band zoom, panning, the tool buttons that mirror the current tool, drawing
+// in model coordinates, the rulers and the status bar (pattern views).
 #pragma once
 
 #include "d_det.h"
@@ -32,8 +32,8 @@ constexpr uint32_t WM_MBUTTONDBLCLK = 0x209;
 // The largest side of a paint box, in pixels.
 constexpr int32_t MaxPaintBoxSide = 65533;
 
-// One tick of a ruler: its column (horizontal ruler) or row (vertical ruler) in the ruler's coordinates, where
-// it starts across the bar and where it ends; metre ticks carry their number of metres and its place.
+// One tick of a ruler: its column (horizontal ruler) or row (vertical ruler) in the ruler's coordinates,
+// where it starts across the bar and where it ends; metre ticks carry their number of metres and its place.
 struct TRulerTick {
     int32_t pos = 0;
     int32_t start = 0;
@@ -137,10 +137,11 @@ public:
     void DrawPnt(int32_t x, int32_t y, int32_t c);
     void DrawPntClr(int32_t x, int32_t y, int32_t c, int32_t color);
     QSize ScaleTextExtent(float d, float h, const QString &text, const TCanvasFont &t);
-    bool AngleTextOutFont(float x, float y, float a, const QString &text, float d, float h, const TCanvasFont &t);
+    bool AngleTextOutFont(float x, float y, float a, const QString &text, float d, float h,
+                          const TCanvasFont &t);
 
-    // The status bar's stored layout (panel widths per kind of window in "quorin window " + sec; height, colour
-    // and font shared in "quorin window") and the popup offering its commands.
+    // The status bar's stored layout (panel widths per kind of window in "quorin window " + sec; height,
+    // colour and font shared in "quorin window") and the popup offering its commands.
     void LoadPanelsx(TPanelBar *sb, const QString &sec);
     void SavePanels(TPanelBar *sb, const QString &sec);
     void RestorePanels(TPanelBar *sb, const QString &sec);

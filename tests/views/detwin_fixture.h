@@ -40,9 +40,8 @@ protected:
     }
     int32_t Count(TCanvasOp::Kind kind) const
     {
-        return static_cast<int32_t>(std::count_if(ops.begin(), ops.end(), [&](const TCanvasOp &o) {
-            return o.kind == kind;
-        }));
+        return static_cast<int32_t>(
+            std::count_if(ops.begin(), ops.end(), [&](const TCanvasOp &o) { return o.kind == kind; }));
     }
     // One inner point, a line of its own, carrying mark code at.
     static int32_t AddMarkPoint(DetRec &d, float x, float y, int8_t at)

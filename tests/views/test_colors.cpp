@@ -11,7 +11,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 constexpr int32_t RGB(int32_t r, int32_t g, int32_t b)
 {
@@ -55,7 +56,9 @@ TEST_F(ColorsTest, TheStandardSchemesHoldTheirItemsAndGroups)
         std::vector<int32_t> absent;
     };
     const Case cases[] = {
-        {"piece view", InitDetColors, false,
+        {"piece view",
+         InitDetColors,
+         false,
          {{1, RGB(192, 192, 192), 0},
           {40, 0, 0},
           {8, RGB(255, 255, 255), 1},
@@ -67,13 +70,23 @@ TEST_F(ColorsTest, TheStandardSchemesHoldTheirItemsAndGroups)
           {34, RGB(0, 0, 255), 0},
           {58, RGB(255, 255, 0), 0}},
          {32, 33, 2, 3}},
-        {"marker view", InitMarkColors, false,
-         {{2, RGB(128, 128, 0), 0}, {3, RGB(0, 0, 128), 0}, {17, RGB(0, 255, 0), 2}, {23, RGB(0, 128, 0), 2},
+        {"marker view",
+         InitMarkColors,
+         false,
+         {{2, RGB(128, 128, 0), 0},
+          {3, RGB(0, 0, 128), 0},
+          {17, RGB(0, 255, 0), 2},
+          {23, RGB(0, 128, 0), 2},
           {41, RGB(255, 0, 0), 3}},
          {32, 33, 36, 68}},
-        {"marker view with the cutter trace", InitMarkColors, true,
-         {{32, RGB(0, 0, 255), 0}, {33, RGB(0, 255, 255), 0}}, {}},
-        {"line colours", InitLineColors, false,
+        {"marker view with the cutter trace",
+         InitMarkColors,
+         true,
+         {{32, RGB(0, 0, 255), 0}, {33, RGB(0, 255, 255), 0}},
+         {}},
+        {"line colours",
+         InitLineColors,
+         false,
          {{1, RGB(192, 192, 192), 0}, {40, 0, 4}, {42, RGB(128, 128, 0), 4}, {34, RGB(0, 0, 255), 0}},
          {8, 58}},
     };
@@ -102,7 +115,8 @@ TEST_F(ColorsTest, RebuildingThePieceSchemeStartsAfreshWhileTheMarkerSchemeAdds)
     InitLineColors(scheme);
     InitDetColors(scheme);
     const int32_t n = scheme.c.nc;
-    EXPECT_EQ(scheme.c.c[scheme.ColorIndx(40)].lev2, 0) << "line colour 0 of the piece view is not in a group";
+    EXPECT_EQ(scheme.c.c[scheme.ColorIndx(40)].lev2, 0)
+        << "line colour 0 of the piece view is not in a group";
     InitDetColors(scheme);
     EXPECT_EQ(scheme.c.nc, n);
     InitMarkColors(scheme);
@@ -128,7 +142,8 @@ TEST_F(ColorsTest, ProfilesAndSettingsOverrideDefaultsInTheirOrder)
     EXPECT_EQ(scheme.LineColor(3), 333) << "the scheme's profile over everything";
     EXPECT_EQ(scheme.LineColor(4), RGB(128, 0, 128)) << "untouched items keep their default";
     EXPECT_EQ(scheme.ColorIndx(999), -1);
-    EXPECT_EQ(scheme.c.c[scheme.ColorIndx(43)].def, RGB(128, 0, 0)) << "a profile changes the current colour only";
+    EXPECT_EQ(scheme.c.c[scheme.ColorIndx(43)].def, RGB(128, 0, 0))
+        << "a profile changes the current colour only";
 }
 
 TEST_F(ColorsTest, ADamagedOrMissingProfileLeavesTheColoursAsTheyWere)
@@ -177,7 +192,8 @@ TEST_F(ColorsTest, SavingWritesTheProfileNameOrEveryColour)
     scheme.c.profile = u"  /tmp/x.clr "_s;
     scheme.SaveColors(u"COLORSEC"_s);
     EXPECT_EQ(RegIni->ReadString(u"COLORSEC"_s, u"DETCLR"_s, QString()), u"/tmp/x.clr"_s);
-    EXPECT_FALSE(RegIni->ValueExists(u"COLORSEC"_s, u"C0"_s)) << "with a profile the colours stay in the file";
+    EXPECT_FALSE(RegIni->ValueExists(u"COLORSEC"_s, u"C0"_s))
+        << "with a profile the colours stay in the file";
 }
 
 TEST_F(ColorsTest, AProfileFileRoundTripsEveryItem)
@@ -230,6 +246,18 @@ TEST_F(ColorsTest, InnerLinesTakeTheirColourFromKindCutAndVisibility)
     inf.clr = clNone;
     EXPECT_EQ(scheme.ContourColor(inf), 0);
     EXPECT_EQ(TMyColor().FindColor(1), clNone) << "an empty scheme holds nothing";
+}
+
+TEST_F(ColorsTest, ComponentsTakeThePaletteInTurn)
+{
+    TMyColor scheme;
+    InitDetColors(scheme);
+    // Component 1 takes item 9 (maroon), 15 takes item 23 (sky blue), 16 wraps round to item 9 again.
+    const std::pair<int32_t, int32_t> cases[] = {{0, RGB(255, 255, 255)}, {-3, RGB(255, 255, 255)},
+                                                 {1, RGB(128, 0, 0)},     {15, RGB(166, 202, 240)},
+                                                 {16, RGB(128, 0, 0)},    {30, RGB(166, 202, 240)}};
+    for (const auto &[c, color] : cases)
+        EXPECT_EQ(ComponentColor(c, scheme), color) << c;
 }
 
 TEST_F(ColorsTest, PlotterPensHaveScreenColours)

@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 constexpr int32_t RGB(int32_t r, int32_t g, int32_t b)
 {
@@ -43,7 +44,8 @@ protected:
     std::unique_ptr<DetRec> d;
 };
 
-const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), silver = qRgb(192, 192, 192), white = qRgb(255, 255, 255);
+const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), silver = qRgb(192, 192, 192),
+           white = qRgb(255, 255, 255);
 
 } // namespace
 
@@ -319,4 +321,57 @@ TEST_F(DetMarksTest, APieceWithEverythingOnItIsWrittenAsAPicture)
     const QImage image = form->box->Backing();
     EXPECT_EQ(Pixel(-32, 30), red);
     EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + u"/piece.png"_s));
+}
+
+TEST_F(DetMarksTest, ASectionBufferDrawsEachOfItsLinesByItsKind)
+{
+    // Three lines: a polyline of three points, a lone mark point, and a line of two points.
+    auto s = std::make_unique<detsection>();
+    const float pts[6][2] = {{0, 0}, {10, 0}, {10, 10}, {20, 20}, {30, 0}, {40, 0}};
+    for (int32_t k = 1; k <= 6; ++k)
+        MakeDetPoint(s->p[k], pts[k - 1][0], pts[k - 1][1]);
+    s->npoint = 6;
+    for (int32_t k : {3, 4, 6})
+        SetBitW(s->p[k].t, ptLineEnd);
+    SetBitW(s->p[4].t, ptMark);
+    s->p[4].at = 2;
+    s->mark[2].tp = 0;
+    s->mark[2].name = u"LABEL"_s;
+    s->inf.clr = RGB(0, 128, 0);
+    Record();
+    w->DrawSectionLines(*s);
+    ASSERT_EQ(Count(TCanvasOp::Polyline), 2);
+    ASSERT_EQ(Count(TCanvasOp::TextOut), 1);
+    EXPECT_EQ(ops[0].Points.size(), 3u);
+    EXPECT_EQ(ops[0].Pen.Color, RGB(0, 128, 0)) << "the colour of the section's header";
+    EXPECT_EQ(ops[1].Text, u"LABEL"_s);
+    EXPECT_EQ(ops[2].Points, (std::vector<QPoint>{{w->GRX(30), w->GRY(0)}, {w->GRX(40), w->GRY(0)}}));
+    EXPECT_EQ(Canvas().Pen.Color, clBlack);
+}
+
+TEST_F(DetMarksTest, ATransformerDimensionJoinsItsTwoNamedPoints)
+{
+    auto points = std::make_unique<pntarray>();
+    const float pts[3][2] = {{0, 0}, {30, 40}, {60, 0}};
+    for (int32_t k = 1; k <= 3; ++k) {
+        MakeDetPoint((*points)[k], pts[k - 1][0], pts[k - 1][1]);
+        (*points)[k].pid = static_cast<int16_t>(10 * k);
+    }
+    Record();
+    w->DrawTransformerParam(*points, 3, u"any"_s);
+    EXPECT_TRUE(ops.empty()) << "without the section files' reader no pair is known";
+    SecParamPairHook = [](const QString &par, int32_t &a, int32_t &b) {
+        a = par == u"pair"_s ? 30 : 0;
+        b = 10;
+    };
+    w->DrawTransformerParam(*points, 3, u"none"_s);
+    EXPECT_TRUE(ops.empty()) << "a zero id draws nothing";
+    w->DrawTransformerParam(*points, 3, u"pair"_s);
+    ASSERT_EQ(Count(TCanvasOp::Line), 1);
+    EXPECT_EQ(ops[0].Pen.Color, RGB(255, 0, 0));
+    EXPECT_EQ(ops[0].Points[0], QPoint(w->GRX(0), w->GRY(0))) << "the lower index first";
+    ASSERT_EQ(Count(TCanvasOp::TextOut), 1);
+    EXPECT_TRUE(ops[1].Text.startsWith(u"60"_s)) << ops[1].Text.toStdString();
+    EXPECT_EQ(ops[1].Font.Color, RGB(255, 0, 0));
+    EXPECT_EQ(Canvas().Font.Color, clBlack);
 }

@@ -1,4 +1,5 @@
-// The piece window: grid and snapping, notches, picking, the grain line, the contour walk and the rubber line.
+// The piece window: grid and snapping, notches, picking, the grain line, the contour walk and the rubber
+// line.
 #include "detwin_fixture.h"
 
 #include "d_detlines.h"
@@ -93,7 +94,8 @@ TEST_F(DetWinTest, NotchesScaleWithTheZoomAndDrawTheirSymbol)
     EXPECT_EQ(Count(TCanvasOp::Line), 3) << "no notch, nothing drawn";
 }
 
-namespace {
+namespace
+{
 
 // Hides every inner point from picking, as a model window's view settings may.
 class HidingWindow : public TDetWindow
@@ -190,8 +192,8 @@ TEST_F(DetWinTest, TheEndsOfAnOpenInnerLineAreEdges)
     AddInnerLine(*d, {{0, 0}, {10, 0}, {20, 0}});
     AddInnerLine(*d, {{0, 20}, {10, 20}, {10, 30}, {0, 20}});
     const int32_t open = d->npoint + 1, closed = open + 3;
-    const std::pair<int32_t, bool> cases[] = {{open, true},       {open + 1, false}, {open + 2, true},
-                                              {closed, false},    {closed + 1, false}, {1, false}};
+    const std::pair<int32_t, bool> cases[] = {{open, true},    {open + 1, false},   {open + 2, true},
+                                              {closed, false}, {closed + 1, false}, {1, false}};
     for (const auto &[i, edge] : cases) {
         activepoint a;
         ClearActivePoint(a);

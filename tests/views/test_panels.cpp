@@ -15,7 +15,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 class PanelsTest : public ViewTest
 {
@@ -75,7 +76,8 @@ TEST_F(PanelsTest, TheLayoutRoundTripsThroughTheSettings)
     TPanelBar fresh;
     fresh.Panels = {{QString(), 1}, {QString(), 1}, {QString(), 1}, {QString(), 77}};
     w->LoadPanelsx(&fresh, u"det"_s);
-    EXPECT_EQ(Widths(fresh), (std::vector<int32_t>{80, 123, 200, 77})) << "a panel never stored keeps its width";
+    EXPECT_EQ(Widths(fresh), (std::vector<int32_t>{80, 123, 200, 77}))
+        << "a panel never stored keeps its width";
     EXPECT_EQ(fresh.BarHeight(), 31);
     EXPECT_EQ(fresh.Color(), 0x336699);
     EXPECT_EQ(fresh.BarFont().Size, 14);
@@ -121,7 +123,8 @@ TEST_F(PanelsTest, TheDialogTakesWholeNumbersAndHoldsTheHeight)
     grid->item(1, 1)->setText(u"wide"_s);
     grid->item(2, 1)->setText(u" 150 "_s);
     dialog.OKClick();
-    EXPECT_EQ(Widths(*form->status), (std::vector<int32_t>{60, 90, 150})) << "text that is no number is ignored";
+    EXPECT_EQ(Widths(*form->status), (std::vector<int32_t>{60, 90, 150}))
+        << "text that is no number is ignored";
 
     // The F2 hint shows after the arrow keys only.
     auto *hint = dialog.findChild<QLabel *>(u"Label1"_s);
@@ -151,7 +154,8 @@ TEST_F(PanelsTest, ThePopupOffersSizesFontAndRestoreThenDoesNothing)
     EXPECT_EQ(form->status->BarFont().Size, 13);
     EXPECT_EQ(form->status->Panels[2].Text, u"name"_s);
     EXPECT_EQ(RegIni->ReadInteger(u"quorin window"_s, u"size"_s, 0), 13);
-    EXPECT_EQ(RegIni->ReadInteger(u"quorin window det"_s, u"statuspnl 3"_s, 0), 200) << "and the layout saved";
+    EXPECT_EQ(RegIni->ReadInteger(u"quorin window det"_s, u"statuspnl 3"_s, 0), 200)
+        << "and the layout saved";
 }
 
 TEST_F(PanelsTest, RestoringAsksFirstAndDoesNotSaveAfterwards)

@@ -2,6 +2,7 @@
 // dialog fitting a laptop screen. A new window is one more line in Windows below.
 #include "../techedit/window_walk.h"
 
+#include "f_cfstbar.h"
 #include "f_lines.h"
 #include "f_list9.h"
 #include "f_tech0.h"
@@ -15,6 +16,7 @@ const std::vector<TWindowMaker> Windows = {
     {"list editor", [](TdTech &main) -> QWidget * { return new Tlist9(&main); }},
     {"segment type list", [](TdTech &main) -> QWidget * { return new Tftech0(&main); }},
     {"piece segment table", [](TdTech &main) -> QWidget * { return new TFLines(&main); }},
+    {"panel sizes", [](TdTech &main) -> QWidget * { return new Tcfstbar(&main); }},
 };
 
 } // namespace

@@ -1,0 +1,420 @@
+// The model window: show types and their attribute bits, the graded view's size stepping, the layout mark,
+// the extent, partial redraws and erasing with groups and clones, the status panels, the saved layout, and
+// what a piece is drawn with in each show type (recorded, and written as pictures).
+#include "view_fixture.h"
+
+#include "../pattern/memmod_fixture.h"
+
+#include "v_modwin.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+constexpr int32_t RGB(int32_t r, int32_t g, int32_t b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+class ModWinTest : public MemModTest
+{
+protected:
+    void SetUp() override
+    {
+        MemModTest::SetUp();
+        form = std::make_unique<ViewForm>();
+        w = std::make_unique<TModWindow>(form->area, form->box, form->status);
+        w->Assign(t.get());
+        w->AttachXY(buf.get());
+        form->box->OnPaint = [this] { w->DoPaint(); };
+        w->MaxSizeWindow();
+    }
+    void TearDown() override
+    {
+        w->Canvas().Recording = nullptr;
+        w.reset();
+        form.reset();
+        SetScreenCursor(crDefault);
+        MemModTest::TearDown();
+    }
+
+    // Three 40 x 40 squares side by side at x = 0, 200 and 400.
+    void ThreeSquares()
+    {
+        EmptyModel();
+        for (float x : {0.0f, 200.0f, 400.0f})
+            AddRect(20, 20, x, 0);
+        w->SetShowType(ShowDetPnt);
+        w->Panorama();
+    }
+    std::vector<TCanvasOp> &Record()
+    {
+        ops.clear();
+        w->Canvas().Recording = &ops;
+        return ops;
+    }
+    // The pieces whose drawing the recording holds, told apart by where they lie.
+    std::set<int32_t> DrawnPieces() const
+    {
+        std::set<int32_t> pieces;
+        for (const TCanvasOp &o : ops)
+            for (const QPoint &q : o.Points) {
+                const float x = w->RealX(q.x());
+                for (int32_t n = 1; n <= 3; ++n)
+                    if (std::fabs(x - 200.0f * (n - 1)) <= 25)
+                        pieces.insert(n);
+            }
+        return pieces;
+    }
+    int32_t Count(TCanvasOp::Kind kind, TPenStyle style) const
+    {
+        return static_cast<int32_t>(std::count_if(ops.begin(), ops.end(), [&](const TCanvasOp &o) {
+            return o.kind == kind && o.Pen.Style == style;
+        }));
+    }
+
+    std::unique_ptr<ViewForm> form;
+    std::unique_ptr<TModWindow> w;
+    std::vector<TCanvasOp> ops;
+};
+
+} // namespace
+
+TEST_F(ModWinTest, ShowTypesDecideWhichPiecesAreOnTheDesk)
+{
+    ThreeSquares();
+    t->ADBSetDetAtr(2, atrPlaceholder);
+    t->ADBSetDetAtr(3, atrHidden);
+    struct Case {
+        showdettype s;
+        bool placeholderShown;
+    };
+    const Case cases[] = {{ShowDetMirror, true},  {ShowSelectDet, true}, {ShowOrder, true},
+                          {ShowSelectComp, true}, {ShowDetInner, true},  {ShowDetPnt, false},
+                          {DetGRD, false},        {ShowSew, false}};
+    for (const Case &k : cases) {
+        w->SetShowType(k.s);
+        EXPECT_TRUE(t->ADTestDetAtr(1, atrOnScreen)) << int(k.s);
+        EXPECT_EQ(t->ADTestDetAtr(2, atrOnScreen), k.placeholderShown) << int(k.s);
+        EXPECT_FALSE(t->ADTestDetAtr(3, atrOnScreen)) << "hidden by the selection filter, " << int(k.s);
+        EXPECT_EQ(buf->st, k.s);
+        EXPECT_EQ(w->showtype, k.s);
+    }
+}
+
+TEST_F(ModWinTest, TheGradedViewStepsThroughTheSizesInUse)
+{
+    SizeRec sz;
+    sz.minsize = 1;
+    sz.maxsize = 5;
+    sz.nsizes = 5;
+    sz.grdp.usesize[2] = sz.grdp.usesize[4] = true;
+    struct Case {
+        int32_t s, k, expected;
+    };
+    const Case cases[] = {{2, 1, 4}, {4, 1, 2}, {2, -1, 4}, {4, -1, 2}, {9, 1, 2}, {0, -1, 4}, {3, 1, 4}};
+    for (const Case &c : cases)
+        EXPECT_EQ(w->WhatNextSize(c.s, c.k, sz), c.expected) << c.s << " by " << c.k;
+    sz.grdp.usesize[2] = false;
+    for (int32_t k : {1, -1, 2, -3})
+        EXPECT_EQ(w->WhatNextSize(1, k, sz), 4) << "one size in use, whatever the step " << k;
+}
+
+TEST_F(ModWinTest, TheLayoutMarkIsClearedByReading)
+{
+    w->SetModified(true);
+    EXPECT_TRUE(w->Modified());
+    EXPECT_FALSE(w->Modified());
+}
+
+TEST_F(ModWinTest, TheExtentCoversTheShownPiecesOrIsEmpty)
+{
+    EmptyModel();
+    w->Panorama();
+    EXPECT_EQ(w->pxi, 0);
+    EXPECT_EQ(w->pya, 0);
+    Record();
+    w->DoReDraw(0, 0, form->box->width(), form->box->height());
+    EXPECT_TRUE(ops.empty()) << "nothing to draw";
+
+    ThreeSquares();
+    EXPECT_NEAR(w->pxi, -20, 0.01);
+    EXPECT_NEAR(w->pxa, 420, 0.01);
+    EXPECT_NEAR(w->pyi, -20, 0.01);
+    EXPECT_NEAR(w->pya, 20, 0.01);
+    EXPECT_EQ(ScreenCursor(), crDefault) << "the hourglass is put back";
+    t->ADBSetDetAtr(3, atrHidden);
+    w->SetShowType(ShowDetPnt);
+    w->CalcDetMinMax();
+    EXPECT_NEAR(w->pxa, 220, 0.01) << "a hidden piece does not count";
+}
+
+TEST_F(ModWinTest, APartialRedrawDrawsThePiecesMeetingItsRectangle)
+{
+    ThreeSquares();
+    Record();
+    w->DoReDraw(w->GRX(190), w->GRY(10), w->GRX(210), w->GRY(-10));
+    EXPECT_EQ(DrawnPieces(), (std::set<int32_t>{2}));
+    t->ADBSetDetAtr(3, atrErased);
+    Record();
+    w->DoReDraw(w->GRX(190), w->GRY(10), w->GRX(410), w->GRY(-10));
+    EXPECT_EQ(DrawnPieces(), (std::set<int32_t>{2})) << "an erased piece waits for its own redraw";
+}
+
+TEST_F(ModWinTest, ErasingTakesTheGroupAndOnlyThenTheClones)
+{
+    ThreeSquares();
+    buf->md.d[0].detid = 7;
+    buf->md.d[1].prntid = 7; // piece 2 is a clone of piece 1
+    form->box->Render();
+    w->HideGroup(1);
+    EXPECT_TRUE(t->ADTestDetAtr(1, atrErased));
+    EXPECT_FALSE(t->ADTestDetAtr(2, atrErased)) << "the clone stays";
+    EXPECT_FALSE(t->ADTestDetAtr(3, atrErased));
+    for (int32_t n = 1; n <= 3; ++n)
+        t->ADBClrDetAtr(n, atrErased);
+    w->HideGroupNClone(1);
+    EXPECT_TRUE(t->ADTestDetAtr(1, atrErased));
+    EXPECT_TRUE(t->ADTestDetAtr(2, atrErased));
+    EXPECT_FALSE(t->ADTestDetAtr(3, atrErased));
+    // The erased place shows the background.
+    EXPECT_EQ(form->box->Backing().pixel(w->GRX(0), w->GRY(0)), qRgb(192, 192, 192));
+    w->HideGroupNClone(0);
+}
+
+TEST_F(ModWinTest, TheStatusPanelsTellAboutThePieceUnderThePointer)
+{
+    ThreeSquares();
+    buf->md.name = u"SKIRT"_s;
+    buf->md.d[1].detname = u"Front"_s;
+    buf->md.d[1].cmpname = u"Main"_s;
+    EXPECT_EQ(w->InfoLine(2), u"2 : Front"_s);
+    EXPECT_TRUE(w->InfoLine(0).startsWith(u"SKIRT   "_s));
+    w->ShowActiveDetInfo(2);
+    const auto &panels = form->status->Panels;
+    ASSERT_GE(panels.size(), 3u);
+    EXPECT_EQ(panels[0].Text, u"2 : Front"_s);
+    EXPECT_EQ(panels[1].Text, u"5"_s + ParenText(u"0"_s)) << "contour and inner points in ShowDetPnt";
+    EXPECT_EQ(panels[2].Text, u"n :0"_s);
+    EXPECT_EQ(w->lastactive, 2);
+    w->ShowActiveDetInfo(0);
+    EXPECT_TRUE(panels[1].Text.isEmpty());
+    EXPECT_EQ(w->lastactive, 0);
+}
+
+TEST_F(ModWinTest, TheSavedLayoutShowsOnlyInItsShowTypes)
+{
+    ThreeSquares();
+    w->BakDets = std::make_unique<ModXY>(*buf);
+    w->BakDetsPos = t->p;
+    t->ADBSetDetAtr(1, atrHasBak);
+    const std::pair<showdettype, bool> cases[] = {
+        {ShowDetPnt, true},     {ShowDetLine, true},    {ShowDetid, true}, {ShowSew, true},
+        {ShowDetMeasure, true}, {ShowDetMirror, false}, {DetGRD, false},   {ShowSelectDet, false}};
+    for (const auto &[s, drawn] : cases) {
+        w->SetShowType(s);
+        Record();
+        EXPECT_EQ(w->DrawNewBakDet(1), drawn) << int(s);
+        EXPECT_EQ(Count(TCanvasOp::Polyline, TPenStyle::psDot) > 0, drawn) << int(s);
+    }
+    w->SetShowType(ShowDetPnt);
+    EXPECT_FALSE(w->DrawNewBakDet(2)) << "no saved layout for piece 2";
+}
+
+TEST_F(ModWinTest, HiddenPointsFollowTheViewSwitches)
+{
+    detpoint cut, invisible, stripe, kind3;
+    SetBitW(cut.t, ptCut);
+    SetInvisiblePoint(invisible, true);
+    SetBitW(stripe.t, ptMark);
+    stripe.at = atLineMark;
+    kind3.clt = 3;
+    EXPECT_FALSE(w->PntHidden(cut));
+    EXPECT_FALSE(w->PntHidden(invisible));
+    EXPECT_TRUE(w->PntHidden(stripe));
+    EXPECT_FALSE(w->PntHidden(kind3));
+    w->stp.drawcutpt = false;
+    w->stp.drawinvispt = false;
+    w->stp.drawln[3] = false;
+    EXPECT_TRUE(w->PntHidden(cut));
+    EXPECT_TRUE(w->PntHidden(invisible));
+    EXPECT_TRUE(w->PntHidden(kind3));
+}
+
+TEST_F(ModWinTest, PensTellPlaceholdersInnerLinesFoldsAndSizes)
+{
+    ThreeSquares();
+    auto d = Fetch(1);
+    TCanvas &c = w->Canvas();
+    w->SelectPen(*d, 1, 1);
+    EXPECT_EQ(c.Pen.Style, TPenStyle::psSolid);
+    EXPECT_EQ(c.Pen.Color, 0) << "the contour colour";
+    t->ADBSetDetAtr(1, atrPlaceholder);
+    w->SelectPen(*d, 1, 1);
+    EXPECT_EQ(c.Pen.Style, TPenStyle::psDash);
+    t->ADBClrDetAtr(1, atrPlaceholder);
+    // A clone is dashed in the mirror view.
+    d->inf.prntid = 3;
+    w->SetShowType(ShowDetMirror);
+    w->SelectPen(*d, 1, 2);
+    EXPECT_EQ(c.Pen.Style, TPenStyle::psDash);
+
+    // The component's own colour fills a piece, or else the palette's colour of the component.
+    EXPECT_EQ(ComponentColor(0, *w->clr), RGB(255, 255, 255));
+    w->stp.DrawComp = true;
+    w->SetShowType(ShowSelectComp);
+    w->SetShowType(ShowDetInner);
+    Record();
+    w->DrawDet(1);
+    auto fill =
+        std::find_if(ops.begin(), ops.end(), [](const TCanvasOp &o) { return o.kind == TCanvasOp::Polygon; });
+    ASSERT_NE(fill, ops.end());
+    EXPECT_EQ(fill->Brush.Color, RGB(255, 255, 255));
+    buf->md.cmp[0].clr = RGB(1, 2, 3);
+    Record();
+    w->DrawDet(1);
+    fill =
+        std::find_if(ops.begin(), ops.end(), [](const TCanvasOp &o) { return o.kind == TCanvasOp::Polygon; });
+    ASSERT_NE(fill, ops.end());
+    EXPECT_EQ(fill->Brush.Color, RGB(1, 2, 3));
+}
+
+TEST_F(ModWinTest, LongSectionsAreNotSmoothedAndTheSelectionFillNeedsNoOutline)
+{
+    EmptyModel();
+    // A contour of 60 points in one section, and one of 12.
+    for (int32_t count : {60, 12}) {
+        auto d = NewDet();
+        for (int32_t k = 1; k <= count; ++k) {
+            const double a = 2 * M_PI * (k - 1) / count;
+            MakeDetPoint(d->p[k], float(50 * std::cos(a)), float(50 * std::sin(a)));
+        }
+        d->npoint = uint16_t(count);
+        d->allpoint = uint16_t(count);
+        CloseDetContour(*d);
+        SetBitW(d->p[1].t, ptSectionEnd);
+        SetBitW(d->p[d->npoint].t, ptSectionEnd);
+        ASSERT_TRUE(t->ADAddDet(*d, 150.0f * (count == 60 ? 0 : 1), 0));
+    }
+    w->stp.DrawSpline = true;
+    w->SetShowType(ShowDetLine);
+    w->Panorama();
+    Record();
+    w->DrawDet(1);
+    EXPECT_EQ(Count(TCanvasOp::Polyline, TPenStyle::psDot), 0) << "61 points: no smoothed copy";
+    Record();
+    w->DrawDet(2);
+    EXPECT_EQ(Count(TCanvasOp::Polyline, TPenStyle::psDot), 1) << "13 points: the smoothed copy dotted";
+
+    w->currentmode = mode::SelectDet;
+    t->ADBSetDetAtr(1, atrSelected);
+    w->SetShowType(ShowSelectDet);
+    Record();
+    w->DrawDet(1);
+    EXPECT_EQ(
+        std::count_if(ops.begin(), ops.end(),
+                      [](const TCanvasOp &o) { return o.kind == TCanvasOp::Polyline && o.Pen.Color == 255; }),
+        0)
+        << "no selection outline over the selection fill";
+    EXPECT_EQ(ops[0].Brush.Color, RGB(0, 128, 0)) << "a selected piece in item 4";
+    w->SetShowType(ShowSelectComp);
+    Record();
+    w->DrawDet(1);
+    EXPECT_EQ(ops.back().kind, TCanvasOp::Polyline);
+    EXPECT_EQ(ops.back().Pen.Color, 255) << "the selection outline in red";
+}
+
+TEST_F(ModWinTest, EveryShowTypeIsWrittenAsAPicture)
+{
+    OpenTiny();
+    w->stp.DrawComp = true;
+    w->SetShowType(ShowDetPnt);
+    w->Panorama();
+    for (showdettype s : {ShowDetMirror, ShowSelectDet, ShowOrder, ShowSelectComp, DetGRD, PntRule,
+                          ShowDetPnt, ShowDetLine, ShowDetInner, ShowDetMark, ShowPntId}) {
+        buf->md.sz.grdp.usesize.fill(true);
+        buf->md.sz.grdp.csize = buf->md.sz.basesize;
+        w->SetShowType(s);
+        form->box->Invalidate();
+        form->box->Render();
+        const QImage image = form->box->Backing();
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < image.height(); y += 2)
+            for (int32_t x = 0; x < image.width(); x += 2)
+                drawn += image.pixel(x, y) != qRgb(192, 192, 192) ? 1 : 0;
+        EXPECT_GT(drawn, 20) << "show type " << int(s) << " draws the pieces";
+        EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + u"/modwin_%1.png"_s.arg(int(s))));
+    }
+}
+
+TEST_F(ModWinTest, PointNumbersIdsAndTheAnnotationAreWrittenInTheirShowTypes)
+{
+    EmptyModel();
+    auto d = RectDet(20, 20); // every corner ends a section
+    for (int32_t k = 1; k <= 4; ++k) {
+        d->p[k].pid = int16_t(10 + k);
+        d->p[k].ids = u"id%1"_s.arg(k);
+    }
+    AddInnerLine(*d, {{0, 0}});
+    const int32_t g = d->allpoint;
+    SetBitW(d->p[g].t, ptMark);
+    SetBitW(d->p[g].t, ptSectionEnd);
+    d->p[g].at = atGrainSource;
+    d->p[g].pid = 99; // a grain line's source point shows no number
+    ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+    w->SetShowType(ShowPntId);
+    w->Panorama();
+    auto texts = [this] {
+        std::vector<const TCanvasOp *> v;
+        for (const TCanvasOp &o : ops)
+            if (o.kind == TCanvasOp::TextOut)
+                v.push_back(&o);
+        return v;
+    };
+    Record();
+    w->DrawDet(1);
+    auto written = texts();
+    std::set<QString> numbers;
+    for (const TCanvasOp *o : written) {
+        numbers.insert(o->Text);
+        EXPECT_EQ(o->Font.Color, 255 | 255 << 16) << "fuchsia";
+    }
+    // The store numbers the points itself: every section end with a number shows it, the grain source not.
+    const auto placed = Fetch(1);
+    std::set<QString> expected;
+    for (int32_t k = 1; k <= LastDetPoint(*placed); ++k)
+        if (TestBitW(placed->p[k].t, ptSectionEnd) && placed->p[k].pid != 0 &&
+            placed->p[k].at != atGrainSource)
+            expected.insert(QString::number(placed->p[k].pid));
+    EXPECT_EQ(numbers, expected);
+    EXPECT_GE(numbers.size(), 4u);
+
+    // Long ids, red, at their points.
+    d = RectDet(20, 20);
+    for (int32_t k = 1; k <= 4; ++k)
+        d->p[k].ids = u"id%1"_s.arg(k);
+    w->ScreenDetPnts(*d);
+    Record();
+    w->DrawPntLongIds(*d, 1, d->npoint);
+    written = texts();
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[0]->Text, u"id1"_s);
+    EXPECT_EQ(written[0]->Font.Color, 255);
+    EXPECT_EQ(written[0]->Points[0], d->v[1]);
+
+    w->stp.domarkpiece = true;
+    w->stp.markpiece = u"TAG"_s;
+    w->SetShowType(ShowDetMirror);
+    Record();
+    w->DrawDet(1);
+    written = texts();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0]->Text, u"TAG"_s);
+    EXPECT_NEAR(written[0]->Points[0].x() + w->Canvas().TextExtent(u"TAG"_s).width() / 2, w->GRX(0), 2)
+        << "centred on the piece";
+    w->currentmode = mode::Moving;
+    Record();
+    w->DrawDet(1);
+    EXPECT_TRUE(texts().empty()) << "only outside the tools";
+}

@@ -1,0 +1,147 @@
+// The model window: every piece of an open model at its place on the desk, in one of the show types, with
+// groups, clones, the graded view's sizes, a saved second layout and the status panels about the piece under
+// the pointer (pattern views).
+#pragma once
+
+#include "d_memmod.h"
+#include "v_detwin.h"
+#include "v_setup.h"
+
+#include <memory>
+
+// The tool modes of the model window.
+enum class mode {
+    Outer,
+    Moving,
+    FindVRot,
+    FindHRot,
+    Rot2DetMan,
+    Rotating,
+    CheckRotating,
+    Measure,
+    Grouping,
+    DestroyGroup,
+    DestroyGRP1Det,
+    MeasureLine,
+    SelectDet,
+    Selecting
+};
+
+// Attribute bits of a piece position that only the window uses.
+constexpr int32_t atrKeptHidden = 5;
+constexpr int32_t atrHasBak = 8;
+constexpr int32_t atrErased = 9;
+
+class TModWindow : public TDetWindow
+{
+public:
+    TModWindow(QScrollArea *sb, TPaintBox *pb, TPanelBar *st);
+    ~TModWindow() override;
+
+    bool repcmd = false;
+    bool groupstarted = false;
+    int32_t sx0 = 0, sy0 = 0;
+    showdettype saveshowtype = ShowDetMirror;
+    QString sbstr;
+    bool modify = false;
+    bool showbd = false;
+    bool holdrot = false;
+    int32_t showruletype = 1;
+    bool drawcontour1 = false;
+    mode currentmode = mode::Outer;
+    showdettype showtype = ShowDetMirror;
+    activepoint aline, alpnt;
+    uint16_t corder = 0;
+    std::array<uint16_t, ModelPositionSlots + 1> order{};
+    std::unique_ptr<TMemMod> ownpos;
+    TMemMod *pos = nullptr;
+    bool stpmeasure = false;
+    QString currentpar;
+    modsetup stp;
+    float apnt = 0, xpr = 0, ypr = 0;
+    bool InnerPntsOnScr = false;
+    bool MeasureMargin = false;
+    activepoint activeline;
+    detpoint ap;
+    screenmodel BakDetsPos{};
+    std::unique_ptr<ModXY> BakDets;
+    QWidget *form = nullptr;
+
+    // Read returns whether the layout changed and clears the mark.
+    bool Modified()
+    {
+        const bool m = modify;
+        modify = false;
+        return m;
+    }
+    void SetModified(bool m) { modify = m; }
+    bool BakDetVisible() const { return showbd; }
+    void SetBakDetVisible(bool v) { showbd = v; }
+
+    bool PntHidden(const detpoint &pt) const override;
+    // Draws the shown pieces that meet a screen rectangle; the seam-marking window draws its own way.
+    virtual void DoReDraw(int32_t xi, int32_t yi, int32_t xa, int32_t ya);
+
+    void Assign(TMemMod *m) { pos = m; }
+    void AttachXY(ModXY *c);
+    void InitShow(QWidget *f, showdettype s);
+    void LoadColor() { InitDetColors(*clr); }
+    void SetScale1() { TScrollWindow::SetScale1(stp.ScrWidth, stp.ScrHeight); }
+
+    void SetShowType(showdettype s);
+    void Panorama();
+    void CalcDetMinMax();
+    void DoPaint();
+    void DrawDet(int32_t i);
+    void DrawGroup(int32_t i);
+    void DrawGroupColor(int32_t i) { DrawGroup(i); }
+    void DrawGroupNClone(int32_t i);
+    void RedrawDet(int32_t i);
+    void HideDet(int32_t i);
+    void HideGroup(int32_t i);
+    void HideGroupNClone(int32_t i);
+    bool DetVisible(const DetRec &d);
+    bool GetDetINXY(DetRec &d, int32_t s, int32_t i);
+    void DrawCurrentSize(int32_t s);
+    void FindSizeBounds(int32_t &mi, int32_t &ma) const;
+    int32_t WhatNextSize(int32_t s, int32_t k, const SizeRec &sz) const;
+    void ChangeGRDSize(int32_t k);
+    QString InfoLine(int32_t a);
+    // The status panels about the piece under the pointer, when it differs from the last one.
+    void ShowActiveDetInfo(int32_t n);
+
+    void GetBakDet(DetRec &d, int32_t i);
+    bool DrawNewBakDet(int32_t i);
+
+    // Piece drawing by show type.
+    void DrawMemDet(DetRec &d, int32_t n);
+    void DrawInnerDet(DetRec &d, int32_t n);
+    void DrawOrderDet(DetRec &d, int32_t n);
+    void DrawSymmLine(const DetRec &d);
+    void SelectPen(const DetRec &d, int32_t n, int32_t n1);
+    void DrawPntId(const DetRec &d, int32_t i);
+    void DrawPntLongIds(const DetRec &d, int32_t n1, int32_t n2);
+    void DrawSCRAnnotation(DetRec &d);
+    // The screen box of piece n grown by the room its drawing and labels need in the show type.
+    QRect ImageRect(const DetRec &d, int32_t n);
+    static bool FilledShowType(showdettype s, bool drawComp);
+
+    // The pieces a partial redraw would take; tests read it.
+    std::vector<int32_t> RedrawnPieces;
+
+private:
+    ModXY &Model() const { return *pos->cm; }
+    int32_t PieceCount() const;
+    std::vector<int32_t> GroupOf(int32_t i) const;
+    std::vector<int32_t> ClonesOf(int32_t i) const;
+    void Erase(const std::vector<int32_t> &pieces);
+    void SetPanel(int32_t k, const QString &text);
+    void DrawSegments(DetRec &d, int32_t n, int32_t from, int32_t to, bool inner);
+    void DrawPoints(DetRec &d, int32_t from, int32_t to);
+    void DrawPointLabels(const DetRec &d, int32_t from, int32_t to);
+    void DrawPointNumber(const DetRec &d, int32_t i, int32_t color);
+    bool WritesLengths(int32_t n) const;
+    int32_t ComponentBrush(const DetRec &d) const;
+    int32_t drawingSize_ = 0;
+    std::unique_ptr<DetRec> work_;
+};
