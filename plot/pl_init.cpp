@@ -2,7 +2,14 @@
 
 #include "pl_plotters.h"
 
+// Plot parameters and cutter trace settings.
+#include "pl_iso.h"
+#include "pl_params.h"
+
 void InitPlotServices()
 {
     LoadPlotterTypeNames();
+    // Plot parameters and cutter trace settings.
+    InitPlotParams();
+    ReadTraceSettings();
 }
