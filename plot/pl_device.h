@@ -34,7 +34,6 @@ public:
     virtual void RestartLineCounter() {}
 
     // Outputs that are not command files.
-    virtual bool PrinterPageSize(int32_t, float &, float &) { return false; }
     virtual bool BeginPrinterJob(int32_t, const QString &) { return true; }
     virtual void EndPrinterJob() {}
     virtual void SetPrinterColour(int32_t) {}

@@ -5,7 +5,7 @@
 #include "d_det.h"
 #include "d_msg.h"
 #include "p_codepage.h"
-#include "pl_device.h"
+#include "p_printer.h"
 #include "pl_dialect.h"
 #include "pl_plotters.h"
 
@@ -129,16 +129,16 @@ void SetCalibration(bool on)
 
 bool ReadPrinterPageSize(int32_t index)
 {
-    float vertical = 0, horizontal = 0;
-    if (!PlotDevice().PrinterPageSize(index, vertical, horizontal))
+    TPrinter &printer = Printer();
+    if (printer.Printing())
         return false;
-    if (PlotPrm.PlotWR90) {
-        PlotPrm.PlotListX = vertical;
-        PlotPrm.PlotListY = horizontal;
-    } else {
-        PlotPrm.PlotListX = horizontal;
-        PlotPrm.PlotListY = vertical;
-    }
+    printer.PrinterIndex = std::clamp(index, -1, int32_t(printer.Printers().size()) - 1);
+    const QSizeF page = printer.PrintablePageMM();
+    if (page.isEmpty())
+        return false;
+    const float vertical = float(page.height()), horizontal = float(page.width());
+    PlotPrm.PlotListX = PlotPrm.PlotWR90 ? vertical : horizontal;
+    PlotPrm.PlotListY = PlotPrm.PlotWR90 ? horizontal : vertical;
     return true;
 }
 
@@ -570,7 +570,8 @@ void InitPlotParams()
     ResetPlotClip();
     PlotPrm.PlotDetSymLine = PlotterMsg(QStringLiteral("plt07"));
     PlotPrm.Plot2DFontDir = WorkDir;
-    PlotFont = *ProgFont;
+    if (ProgFont)
+        PlotFont = *ProgFont;
     ReadFontSettings(QStringLiteral("FONT"), PlotFont);
     ReadFontSettings(QStringLiteral("quorin plot font"), PlotFont);
 }

@@ -2,7 +2,11 @@
 
 #include "d_baseinit.h"
 #include "d_det.h"
+#include "d_msg.h"
+#include "p_printer.h"
 #include "pl_dialect.h"
+#include "pl_init.h"
+#include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 
@@ -445,4 +449,40 @@ TEST_F(PlotParamsTest, PlotWriteLineBreaksLinesExceptForTheStreamModels)
     }
     PlotWriteLine(u"PU;"_s);
     EXPECT_EQ(ReadBytes(path), "IN;SP1;") << "a closed output takes nothing";
+}
+
+TEST_F(PlotParamsTest, WindowsPrinterPageComesFromThePrinter)
+{
+    // A recorded printer page of 2100 x 2970 dots at 254 dpi: 210 x 297 mm.
+    Printer().SetRecordedOutput(254, QSize(2100, 2970));
+    Set(1, u"PlotList"_s, u"1000,500,0"_s);
+    Read(1, 1);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListX, 297);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListY, 210);
+    Set(1, u"PlotWR90"_s, u"0"_s);
+    Read(1, 1);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListX, 210);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListY, 297);
+    // The modified variant takes the page unturned unless told otherwise.
+    Set(2, u"PlotModified"_s, u"1"_s);
+    Read(2, 1);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListX, 210);
+    EXPECT_TRUE(PlotSheetMode);
+}
+
+TEST_F(PlotParamsTest, StartUpSetsTheTextAndFolderStartValues)
+{
+    ProgDir = SourcePath(u"lang/"_s);
+    RegIni->WriteInteger(u"common"_s, u"language"_s, 1);
+    OpenMsgFiles();
+    RegIni->WriteInteger(u"quorin mark"_s, u"tracetype"_s, 5);
+    InitPlotServices();
+    EXPECT_EQ(PlotPrm.PlotDetSymLine, u"Fold line"_s);
+    EXPECT_EQ(PlotPrm.Plot2DFontDir, Work());
+    EXPECT_EQ(TraceSet.tracetype, 4);
+    EXPECT_FALSE(PlotClip.windowset);
+    // A plotter whose section lacks the symmetry-line text takes the start value.
+    Read(1, 3);
+    EXPECT_EQ(PlotPrm.PlotDetSymLine, u"Fold line"_s);
+    CloseMsgFiles();
 }
