@@ -17,8 +17,11 @@ public:
     // Drawing primitives.
     virtual void SelectPlotPen(int32_t) {}
     virtual void SetPlotLineType(int32_t) {}
+    // A buffered pen-up move and a clipped line in plot coordinates, and a move in device coordinates without
+    // the origin shift.
     virtual void PenUpMove(float, float) {}
     virtual void PlotLineTo(float, float) {}
+    virtual void DeviceMove(float, float) {}
     virtual void PageEnd(int32_t) {}
     virtual void FlushPoints() {}
     virtual void ClearPoints() {}
@@ -43,6 +46,10 @@ public:
     virtual void BlockKnife(bool) {}
     virtual void BeginReportPage(float, float, int32_t) {}
     virtual void ShowReportPage() {}
+    // The move and draw of the outputs that are not command files (canvas, .STD file, block protocol, DXF),
+    // in device coordinates.
+    virtual void OutputMoveTo(float, float) {}
+    virtual void OutputLineTo(float, float) {}
     virtual void SetDXFPens() {}
     virtual void BeginDXF() {}
     virtual void FinishDXF() {}

@@ -439,9 +439,9 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
     const int32_t model = Model();
     dev.FlushPoints();
     switch (model) {
-    case 7: dev.PenUpMove(200, 200); break;
+    case 7: dev.DeviceMove(200, 200); break;
     case 13: dev.BlockMove(0, 0); break;
-    case 15: case 42: dev.PenUpMove(0, 0); break;
+    case 15: case 42: dev.DeviceMove(0, 0); break;
     case 16: case 23: case 46:
         if (p.PlotAutoCut)
             dev.PageEnd(0);
@@ -453,8 +453,8 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
         if (p.PlotAutoCut)
             PlotWriteLine(QStringLiteral("EC;"));
         break;
-    case 37: dev.PenUpMove(PlotSheetX(), 0); break;
-    case 41: dev.PenUpMove(PlotPicLength, std::min(PlotSheetY(), PlotPicWidth)); break;
+    case 37: dev.DeviceMove(PlotSheetX(), 0); break;
+    case 41: dev.DeviceMove(PlotPicLength, std::min(PlotSheetY(), PlotPicWidth)); break;
     case 43: case 44:
         PlotWriteLine(HPGLPenUpState());
         dev.PageEnd(0);
@@ -467,7 +467,7 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
     else if (model == 10)
         dev.CloseStdFile();
     else if (model == 20) {
-        dev.PenUpMove(0, 0);
+        dev.DeviceMove(0, 0);
         PlotWriteLine(QStringLiteral(" 99999.0"));
         PlotWriteLine(QStringLiteral("     0.0"));
         PlotWriteLine(QStringLiteral("     0."));

@@ -5,6 +5,7 @@
 // Plot parameters and cutter trace settings.
 #include "pl_iso.h"
 #include "pl_params.h"
+#include "pl_prims.h"
 
 void InitPlotServices()
 {
@@ -12,4 +13,5 @@ void InitPlotServices()
     // Plot parameters and cutter trace settings.
     InitPlotParams();
     ReadTraceSettings();
+    SetPlotDevice(&PrimitivesDevice());
 }

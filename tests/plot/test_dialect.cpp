@@ -24,6 +24,7 @@ public:
     void SelectPlotPen(int32_t n) override { calls << u"pen %1"_s.arg(n); }
     void SetPlotLineType(int32_t t) override { calls << u"lt %1"_s.arg(t); }
     void PenUpMove(float a, float b) override { calls << u"move %1 %2"_s.arg(a).arg(b); }
+    void DeviceMove(float a, float b) override { calls << u"move %1 %2"_s.arg(a).arg(b); }
     void PlotLineTo(float a, float b) override { calls << u"line %1 %2"_s.arg(a).arg(b); }
     void PageEnd(int32_t n) override { calls << u"page end %1"_s.arg(n); }
     void FlushPoints() override { calls << u"flush"_s; }
