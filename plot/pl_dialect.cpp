@@ -31,6 +31,7 @@ bool PlotFileCancelled = false;
 uint8_t PlotPicKind = PltNone;
 int32_t PlotSheetA = 1, PlotSheetB = 1;
 int32_t PlotPieceCounter = 0;
+bool PlotJobFailed = false;
 
 namespace
 {
@@ -371,6 +372,7 @@ void StartPlotJob(const fullmark &marker, const TPlotGradesTitle &grades)
     PlotPieceCounter = 0;
     dev.ResetJobState();
     PlotFileCancelled = false;
+    PlotJobFailed = false;
     PlotOutputFile.clear();
     HPGLReleasePen();
 
@@ -476,9 +478,10 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
     PlotWriteLine(PlotEndString());
     const QString temp = JobTempFileName(CurrentPlotter, PlotJobCounter);
     // A short output must not be passed on as the job's file: the plot program would cut half a marker.
-    if (ClosePlotOutput())
-        ChoosePlotFileName(job, tell);
-    else {
+    if (ClosePlotOutput()) {
+        if (!PlotJobFailed)
+            ChoosePlotFileName(job, tell);
+    } else {
         PlotOutputFile.clear();
         ShowWriteError(temp);
     }

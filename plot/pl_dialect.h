@@ -29,6 +29,8 @@ extern bool PlotFileCancelled;
 extern uint8_t PlotPicKind;
 extern int32_t PlotSheetA, PlotSheetB;
 extern int32_t PlotPieceCounter;
+// Set when an output limit ended the job: it gets no final file.
+extern bool PlotJobFailed;
 
 // What a grades job's title needs of the grades record.
 struct TPlotGradesTitle {

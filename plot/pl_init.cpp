@@ -2,7 +2,8 @@
 
 #include "pl_plotters.h"
 
-// Plot parameters and cutter trace settings.
+// Plot parameters, cutter trace settings and the plot output devices.
+#include "pl_binout.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_prims.h"
@@ -14,4 +15,5 @@ void InitPlotServices()
     InitPlotParams();
     ReadTraceSettings();
     SetPlotDevice(&PrimitivesDevice());
+    SetPlotOutputDevice(&BinaryOutputDevice());
 }

@@ -808,13 +808,20 @@ bool ClosePlotOutput()
 
 void PlotWriteLine(const QString &text)
 {
-    TPlotOutputFile &out = OutputFile();
-    if (!out.file.isOpen() || text.isEmpty())
+    if (text.isEmpty())
         return;
     QByteArray bytes = ToAnsi(text);
     const int32_t model = CurrentModel();
     if (model != 56 && model != 60)
         bytes += "\r\n";
+    PlotWriteBytes(bytes);
+}
+
+void PlotWriteBytes(const QByteArray &bytes)
+{
+    TPlotOutputFile &out = OutputFile();
+    if (!out.file.isOpen() || bytes.isEmpty())
+        return;
     if (out.file.write(bytes) != bytes.size())
         out.failed = true;
 }

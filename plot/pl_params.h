@@ -179,6 +179,8 @@ textsize PointTextSize(const detpoint &p);
 
 // The one writer of command lines to the open plot output.
 void PlotWriteLine(const QString &text);
+// Bytes as they are, for the outputs that are no text.
+void PlotWriteBytes(const QByteArray &bytes);
 // The job's output file: opened anew by the job start, closed by its end. A failed write is remembered until
 // the close, which then answers false.
 bool OpenPlotOutput(const QString &path);

@@ -102,7 +102,11 @@ public:
         ISOMoveCode = m;
         ISODrawCode = d;
     }
-    void ResetJobState() override { ResetPlotPrimitives(); }
+    void ResetJobState() override
+    {
+        ResetPlotPrimitives();
+        Output().ResetJobState();
+    }
     void ForgetPenUpPoint() override
     {
         LastUpX = -1000;

@@ -79,11 +79,8 @@ QString FolderPrefix()
 // Names come from job names typed by users; none may leave the plot folder.
 QString SafeName(const QString &s)
 {
-    QString t = s;
-    for (QChar &ch : t)
-        if (ch == u'/' || ch == u'\\' || ch == u':')
-            ch = u'_';
-    return t;
+    static const CharSet separators = MakeCharSet({u'/', u'\\', u':'});
+    return ReplaceCharsOf(s, separators, u'_');
 }
 
 QString KindSuffix(const TPlotNameEntry &e)
