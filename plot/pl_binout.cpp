@@ -6,6 +6,7 @@
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_prims.h"
 
 #include <QFile>
 
@@ -97,6 +98,11 @@ public:
     void BlockMove(float x, float y) override { BlockProtocolMove(x, y); }
     void BlockKnife(bool on) override { SetBlockCutting(on); }
     void ResetJobState() override { ResetBlockProtocol(); }
+    void OutputText(const QString &text, float, float) override
+    {
+        if (PlotIO.PlotType == 13)
+            BlockProtocolText(text, PlotTextX, PlotTextA);
+    }
     void OutputMoveTo(float x, float y) override
     {
         if (PlotIO.PlotType == 10)

@@ -50,6 +50,8 @@ public:
     // in device coordinates.
     virtual void OutputMoveTo(float, float) {}
     virtual void OutputLineTo(float, float) {}
+    // A text at the current point in the current text style (canvas, block protocol, DXF).
+    virtual void OutputText(const QString &, float, float) {}
     virtual void SetDXFPens() {}
     virtual void BeginDXF() {}
     virtual void FinishDXF() {}

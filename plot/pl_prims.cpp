@@ -1,6 +1,7 @@
 #include "pl_prims.h"
 
 #include "d_Common.h"
+#include "p_codepage.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -13,6 +14,10 @@ float PlotCurX = 0, PlotCurY = 0;
 float PlotPenWidthCur = 0.25f;
 int32_t PlotLineTypeCur = 0;
 bool PlotLastFrameFlag = false;
+float PlotTextX = 0, PlotTextY = 0, PlotTextA = 0;
+int32_t PlotTextPenOverride = 0;
+bool PlotSinglePen = false;
+void (*PlotStrokeTextHook)(const QString &text, float x, float y) = nullptr;
 
 namespace
 {
@@ -388,6 +393,113 @@ void SetPlotLineType(int32_t t)
     FlushPlotPoints();
     PlotLineTypeCur = DeviceLineType(t);
     PlotWriteLine(HPGLLineType(CurrentPlotPen, PlotLineTypeCur));
+}
+
+namespace
+{
+
+bool OwnFontWritesStyle()
+{
+    return PlotPrm.PlotTextOwnFont && !In(Model(), {10, 13, 20, 36, 38, 39, 41, 42, 54, 56, 59, 60});
+}
+
+bool PageModel()
+{
+    return Model() == 1 || Model() == 58;
+}
+
+} // namespace
+
+void PlotSetTextSize(float height, float width)
+{
+    PlotTextY = height;
+    PlotTextX = width;
+    if (OwnFontWritesStyle()) {
+        FlushPlotPoints();
+        PlotWriteLine(HPGLCharSize(width, height));
+    }
+}
+
+void PlotSetTextAngle(float angle)
+{
+    PlotTextA = angle;
+    if (OwnFontWritesStyle()) {
+        FlushPlotPoints();
+        PlotWriteLine(HPGLDirectionOfAngle(angle));
+    }
+}
+
+void PlotSetFont(float angle, float height, float width)
+{
+    PlotSetTextSize(height, width);
+    PlotSetTextAngle(angle);
+}
+
+void SetTextPosition(float x, float y)
+{
+    if (PageModel()) {
+        PlotSetPosition(x, y);
+        return;
+    }
+    PlotSetPosition(x - PlotTextY * std::cos(PlotTextA), y - PlotTextY * std::sin(PlotTextA));
+}
+
+QString ToOemText(const QString &text)
+{
+    return FromAnsi(ToOem(text.left(255)));
+}
+
+void PlotTextRaw(const QString &text, float x, float y)
+{
+    const QString t = PlotPrm.PlotTextTranslit ? TransliterateForPlot(text) : text;
+    SetTextPosition(x, y);
+    if (!PlotPrm.PlotTextOwnFont) {
+        if (PlotStrokeTextHook)
+            PlotStrokeTextHook(t, x, y);
+        return;
+    }
+    BufferMoveTo(PlotCurX, PlotCurY);
+    FlushPlotPoints();
+    const int32_t model = Model();
+    if (PageModel())
+        Output().OutputText(t, PlotCurX, PlotCurY);
+    switch (model) {
+    case 7: case 11: case 12: case 33: HPGLWriteLabel(ToOemText(t)); break;
+    case 10: case 20: case 36: case 38: case 39: case 41: case 42: break;
+    case 13: case 59: Output().OutputText(t, PlotCurX, PlotCurY); break;
+    case 31: RelLabel(t, PlotTextY, PlotTextA); break;
+    default: HPGLWriteLabel(t); break;
+    }
+}
+
+void PlotLabel(const QString &text, int32_t pen, float x, float y)
+{
+    if (TrimStr(text).isEmpty())
+        return;
+    // The text's box, along the direction over the characters and across over the height.
+    const float length = float(text.size()) * PlotTextX;
+    const float c = std::cos(PlotTextA), s = std::sin(PlotTextA);
+    const float xs[4] = {x, x + length * c, x - PlotTextY * s, x + length * c - PlotTextY * s};
+    const float ys[4] = {y, y + length * s, y + PlotTextY * c, y + length * s + PlotTextY * c};
+    const plotsegment box{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                          *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
+    if (!ClipHits(PlotClip, box))
+        return;
+    PlotSetFont(PlotTextA, PlotTextY, PlotTextX);
+    if (PlotPenWidthSettable)
+        SetPlotPenWidth(PlotPrm.PlotTextPW);
+    const bool pens = PlotPenCount >= 2 && !PlotSinglePen;
+    if (pens) {
+        if (PlotPenCount > 7)
+            PlotTextPenOverride = pen;
+        SelectPlotPen(PlotTextPenOverride <= 0 ? PlotPrm.PlotPenText : PlotTextPenOverride + 1);
+    }
+    PlotTextRaw(text, x, y);
+    if (PlotPenWidthSettable)
+        SetPlotPenWidth(PlotPrm.PlotPenWidth);
+    if (pens)
+        SelectPlotPen(PlotPrm.PlotPenN);
+    PlotTextPenOverride = 0;
 }
 
 float LastFrameLength(bool last)

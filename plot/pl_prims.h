@@ -42,6 +42,24 @@ void SetPlotPenWidth(float w);
 int32_t DeviceLineType(int32_t t);
 void SetPlotLineType(int32_t t);
 
+// The text style: character width and height (mm), angle (radians), and the text pen override (0 none).
+extern float PlotTextX, PlotTextY, PlotTextA;
+extern int32_t PlotTextPenOverride;
+// The job draws with one pen only: no pen changes for texts.
+extern bool PlotSinglePen;
+// Draws a text as strokes of the plot font (or of the vector font file) at (x, y) in the current text style,
+// through PlotSetPosition and PlotLineTo; set by the plot font unit.
+extern void (*PlotStrokeTextHook)(const QString &text, float x, float y);
+
+void PlotSetTextSize(float height, float width);
+void PlotSetTextAngle(float angle);
+void PlotSetFont(float angle, float height, float width);
+void SetTextPosition(float x, float y);
+// The first 255 characters, as the device's OEM code page has them.
+QString ToOemText(const QString &text);
+void PlotTextRaw(const QString &text, float x, float y);
+void PlotLabel(const QString &text, int32_t pen, float x, float y);
+
 float LastFrameLength(bool last);
 void PlotFrameAdvance(bool last);
 // The flag of the last frame feed, which the next job start passes on.

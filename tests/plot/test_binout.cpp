@@ -252,3 +252,42 @@ TEST_F(BinaryOutputTest, BlockProtocolJobThroughThePrimitives)
     EXPECT_EQ(blocks.back()[0], 0x0001);
     EXPECT_EQ((std::vector<uint16_t>{blocks.back()[1], blocks.back()[2]}), Packed(0.0));
 }
+
+TEST_F(BinaryOutputTest, SmallJobOfPrimitivesOnAnHpglCutter)
+{
+    // job_model53.plt, written by hand from the command tables: start, a 100 x 50 mm rectangle, a dashed line,
+    // a pen change, a label of Latin and Cyrillic letters in the built-in font, end.
+    SetPlotDevice(&PrimitivesDevice());
+    PlotIO.PlotType = 53;
+    PlotPrm = TPlotParams{};
+    SetPlotterDialect(53);
+    PlotPrm.PlotAskFile = false;
+    PlotPrm.PlotTextOwnFont = true;
+    PlotPrm.PlotFolder = Home() + u"plt"_s;
+    QDir().mkpath(PlotPrm.PlotFolder);
+    CurrentPlotter = 1;
+    PlotIO.PlotQueDir = Home() + u"queue/"_s;
+    InitClip(PlotClip, 0, 0, 1000, 1000);
+    auto fm = std::make_unique<fullmark>();
+    ClearMarker(*fm, true);
+    StartPlotJob(*fm, TPlotGradesTitle{});
+    SelectPlotPen(1);
+    PlotSetPosition(10, 10);
+    PlotLineTo(110, 10);
+    PlotLineTo(110, 60);
+    PlotLineTo(10, 60);
+    PlotLineTo(10, 10);
+    SetPlotLineType(2);
+    PlotSetPosition(10, 80);
+    PlotLineTo(60, 80);
+    SelectPlotPen(2);
+    PlotTextX = 2;
+    PlotTextY = 3;
+    PlotTextA = 0;
+    PlotLabel(u"AbЖ"_s, 0, 10, 100);
+    PlotLabel(u"   "_s, 5, 10, 120); // blank: no pen change, nothing written
+    EndPlotJob(TPlotEntryNames(TPlotNameEntry{u"JOB"_s, PltMark, 1, 0, 0}), false);
+    SetPlotDevice(nullptr);
+    ASSERT_EQ(PlotOutputFile, Home() + u"plt/JOB_1.plt"_s);
+    EXPECT_EQ(ReadBytes(PlotOutputFile), ReadBytes(DataPath(u"plot/job_model53.plt"_s)));
+}
