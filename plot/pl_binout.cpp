@@ -1,6 +1,7 @@
 #include "pl_binout.h"
 
 #include "d_Common.h"
+#include "d_det.h"
 #include "d_msg.h"
 #include "p_codepage.h"
 #include "pl_dialect.h"
@@ -98,6 +99,15 @@ public:
     void BlockMove(float x, float y) override { BlockProtocolMove(x, y); }
     void BlockKnife(bool on) override { SetBlockCutting(on); }
     void ResetJobState() override { ResetBlockProtocol(); }
+    void OutputSection(const detsection &section, int32_t) override
+    {
+        if (PlotIO.PlotType != 13)
+            return;
+        std::vector<TBlockPoint> points;
+        for (int32_t i = 1; i <= section.npoint; ++i)
+            points.push_back({section.p[i].x, section.p[i].y});
+        BlockProtocolPolyline(points);
+    }
     void OutputText(const QString &text, float, float) override
     {
         if (PlotIO.PlotType == 13)

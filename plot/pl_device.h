@@ -52,6 +52,9 @@ public:
     virtual void OutputLineTo(float, float) {}
     // A text at the current point in the current text style (canvas, block protocol, DXF).
     virtual void OutputText(const QString &, float, float) {}
+    // A closed line of a piece: a filled polygon in the style on the canvas (device coordinates), a polyline
+    // of the block protocol or the DXF file.
+    virtual void OutputSection(const struct detsection &, int32_t) {}
     virtual void SetDXFPens() {}
     virtual void BeginDXF() {}
     virtual void FinishDXF() {}

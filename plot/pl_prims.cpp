@@ -1,6 +1,8 @@
 #include "pl_prims.h"
 
 #include "d_Common.h"
+#include "d_det.h"
+#include "d_detchord.h"
 #include "p_codepage.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
@@ -500,6 +502,88 @@ void PlotLabel(const QString &text, int32_t pen, float x, float y)
     if (pens)
         SelectPlotPen(PlotPrm.PlotPenN);
     PlotTextPenOverride = 0;
+}
+
+void HatchSection(const detsection &section, int32_t style)
+{
+    const int32_t n = section.npoint;
+    if (n < 1)
+        return;
+    PlotSetPosition(section.p[1].x, section.p[1].y);
+    for (int32_t i = 2; i <= n; ++i)
+        PlotLineTo(section.p[i].x, section.p[i].y);
+    float x1 = section.p[1].x, x2 = x1, y1 = section.p[1].y, y2 = y1;
+    for (int32_t i = 2; i <= n; ++i) {
+        x1 = std::min(x1, section.p[i].x);
+        x2 = std::max(x2, section.p[i].x);
+        y1 = std::min(y1, section.p[i].y);
+        y2 = std::max(y2, section.p[i].y);
+    }
+    std::vector<int32_t> kinds;
+    if (style >= 1 && style <= 4)
+        kinds = {style};
+    else if (style == 5)
+        kinds = {1, 2};
+    else if (style == 6)
+        kinds = {3, 4};
+    const float h = y2 - y1;
+    const auto hatchLine = [&section, n](float ax, float ay, float bx, float by) {
+        detpoint a, b;
+        a.x = ax;
+        a.y = ay;
+        b.x = bx;
+        b.y = by;
+        int32_t count = 0;
+        std::vector<detpoint> crossings;
+        ContourLineCrossings(section.p, n, a, count, crossings, b);
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            PlotSetPosition(crossings[k].x, crossings[k].y);
+            PlotLineTo(crossings[k + 1].x, crossings[k + 1].y);
+        }
+    };
+    constexpr float Step = 5;
+    for (const int32_t kind : kinds) {
+        for (int32_t k = 0;; ++k) {
+            const float d = float(k) * Step;
+            if (kind == 1) {
+                if (y1 + d > y2)
+                    break;
+                hatchLine(x1, y1 + d, x2, y1 + d);
+            } else if (kind == 2) {
+                if (x1 + d > x2)
+                    break;
+                hatchLine(x1 + d, y1, x1 + d, y2);
+            } else if (kind == 3) {
+                if (x1 - h + d > x2)
+                    break;
+                hatchLine(x1 - h + d, y1, x1 + d, y2);
+            } else {
+                if (x1 - h + d > x2)
+                    break;
+                hatchLine(x1 + d, y1, x1 - h + d, y2);
+            }
+        }
+    }
+}
+
+void PlotMarkSymbol(const detsection &section, int32_t style)
+{
+    if (!PageModel()) {
+        HatchSection(section, style);
+        return;
+    }
+    FlushPlotPoints();
+    auto copy = std::make_unique<detsection>(section);
+    for (int32_t i = 1; i <= copy->npoint; ++i)
+        PlotToDevice(copy->p[i].x, copy->p[i].y);
+    Output().OutputSection(*copy, style);
+}
+
+void PlotFillSection(const detsection &section)
+{
+    FlushPlotPoints();
+    if (Model() == 13 || Model() == 59)
+        Output().OutputSection(section, 0);
 }
 
 float LastFrameLength(bool last)

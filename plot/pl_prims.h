@@ -60,6 +60,12 @@ QString ToOemText(const QString &text);
 void PlotTextRaw(const QString &text, float x, float y);
 void PlotLabel(const QString &text, int32_t pen, float x, float y);
 
+struct detsection;
+// A closed line of a piece: its outline, and the hatching of style 1..6 (5 and 6 crossed) 5 mm apart.
+void HatchSection(const detsection &section, int32_t style);
+void PlotMarkSymbol(const detsection &section, int32_t style);
+void PlotFillSection(const detsection &section);
+
 float LastFrameLength(bool last);
 void PlotFrameAdvance(bool last);
 // The flag of the last frame feed, which the next job start passes on.

@@ -1,6 +1,7 @@
 #include "krv_test.h"
 
 #include "d_baseinit.h"
+#include "d_det.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -350,4 +351,41 @@ TEST_F(WriterTest, FrameFeedOfTheFeedModels)
     UseModel(45);
     PlotPicLength = 1000.4f;
     EXPECT_EQ(Written([] { PlotFrameAdvance(false); }), QStringList{u"!B40040;"_s});
+}
+
+TEST_F(WriterTest, HatchingIsFiveMillimetresApart)
+{
+    // A diamond 20 mm wide and high around (10, 10): its hatch lines cross it between two edges.
+    auto section = std::make_unique<detsection>();
+    const float pts[][2] = {{10, 0}, {20, 10}, {10, 20}, {0, 10}, {10, 0}};
+    section->npoint = 5;
+    for (int32_t i = 1; i <= 5; ++i) {
+        section->p[i].x = pts[i - 1][0];
+        section->p[i].y = pts[i - 1][1];
+    }
+    struct Case {
+        int32_t style;
+        QStringList present;
+    } cases[] = {
+        {0, {}},
+        {7, {}},
+        {1, {u"PU;PA 200,200;"_s, u"PD;PA 600,200;"_s, u"PU;PA 200,600;"_s, u"PD;PA 600,600;"_s}},
+        {2, {u"PU;PA 200,200;"_s, u"PD;PA 200,600;"_s, u"PU;PA 600,200;"_s, u"PD;PA 600,600;"_s}},
+        {5, {u"PD;PA 600,200;"_s, u"PD;PA 200,600;"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        UseModel(3);
+        const QStringList written = Written([&] { HatchSection(*section, c.style); });
+        // The outline is one move and four draws.
+        const QStringList outline = {u"PU;PA 400,0;"_s, u"PD;PA 800,400;"_s, u"PD;PA 400,800;"_s,
+                                     u"PD;PA 0,400;"_s, u"PD;PA 400,0;"_s};
+        ASSERT_GE(written.size(), outline.size());
+        EXPECT_EQ(written.mid(0, 5), outline);
+        if (c.present.isEmpty()) {
+            EXPECT_EQ(written.size(), outline.size());
+        }
+        for (const QString &line : c.present)
+            EXPECT_TRUE(written.contains(line)) << line.toStdString();
+    }
 }
