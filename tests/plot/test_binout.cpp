@@ -9,6 +9,8 @@
 #include "pl_writer.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -253,41 +255,89 @@ TEST_F(BinaryOutputTest, BlockProtocolJobThroughThePrimitives)
     EXPECT_EQ((std::vector<uint16_t>{blocks.back()[1], blocks.back()[2]}), Packed(0.0));
 }
 
-TEST_F(BinaryOutputTest, SmallJobOfPrimitivesOnAnHpglCutter)
+TEST_F(BinaryOutputTest, SmallJobOfPrimitivesPerCommandForm)
 {
-    // job_model53.plt, written by hand from the command tables: start, a 100 x 50 mm rectangle, a dashed line,
-    // a pen change, a label of Latin and Cyrillic letters in the built-in font, end.
+    // Golden files written by hand from the command tables, one per command form, for one job: start, a
+    // 100 x 50 mm rectangle, a dashed line, a pen change, a label of Latin and Cyrillic letters in the built-in
+    // font, end. The picture is 200 x 100 mm, which model 2 centres its origin on.
+    struct Case {
+        int32_t model;
+        const char *golden;
+    } cases[] = {{53, "job_model53.plt"}, {52, "job_model52.plt"}, {2, "job_model2.plt"},
+                 {56, "job_model56.plt"}, {20, "job_model20.dat"}, {31, "job_model31.plt"},
+                 {39, "job_model39.plt"}};
     SetPlotDevice(&PrimitivesDevice());
-    PlotIO.PlotType = 53;
-    PlotPrm = TPlotParams{};
-    SetPlotterDialect(53);
-    PlotPrm.PlotAskFile = false;
-    PlotPrm.PlotTextOwnFont = true;
-    PlotPrm.PlotFolder = Home() + u"plt"_s;
-    QDir().mkpath(PlotPrm.PlotFolder);
-    CurrentPlotter = 1;
-    PlotIO.PlotQueDir = Home() + u"queue/"_s;
-    InitClip(PlotClip, 0, 0, 1000, 1000);
     auto fm = std::make_unique<fullmark>();
     ClearMarker(*fm, true);
-    StartPlotJob(*fm, TPlotGradesTitle{});
-    SelectPlotPen(1);
-    PlotSetPosition(10, 10);
-    PlotLineTo(110, 10);
-    PlotLineTo(110, 60);
-    PlotLineTo(10, 60);
-    PlotLineTo(10, 10);
-    SetPlotLineType(2);
-    PlotSetPosition(10, 80);
-    PlotLineTo(60, 80);
-    SelectPlotPen(2);
-    PlotTextX = 2;
-    PlotTextY = 3;
-    PlotTextA = 0;
-    PlotLabel(u"AbЖ"_s, 0, 10, 100);
-    PlotLabel(u"   "_s, 5, 10, 120); // blank: no pen change, nothing written
-    EndPlotJob(TPlotEntryNames(TPlotNameEntry{u"JOB"_s, PltMark, 1, 0, 0}), false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.golden);
+        PlotIO = IOPlotParam{};
+        PlotIO.PlotType = uint8_t(c.model);
+        SetPlotTypeDefaults(c.model, PlotIO);
+        PlotIO.PlotQueDir = Home() + u"queue/"_s;
+        PlotPrm = TPlotParams{};
+        SetPlotterDialect(c.model);
+        PlotPrm.PlotListX = float(PlotIO.PlotMaxX);
+        PlotPrm.PlotListY = float(PlotIO.PlotMaxY);
+        PlotPrm.PlotAskFile = false;
+        PlotPrm.PlotTextOwnFont = true;
+        PlotPrm.PlotFolder = Home() + u"plt"_s;
+        QDir().mkpath(PlotPrm.PlotFolder);
+        PlotPicLength = 200;
+        PlotPicWidth = 100;
+        PlotLineTypeCur = 0;
+        RememberPenState = false;
+        LastPenCommand.clear();
+        CurrentPlotter = 1;
+        InitClip(PlotClip, -1000, -1000, 1000, 1000);
+        StartPlotJob(*fm, TPlotGradesTitle{});
+        SelectPlotPen(1);
+        PlotSetPosition(10, 10);
+        PlotLineTo(110, 10);
+        PlotLineTo(110, 60);
+        PlotLineTo(10, 60);
+        PlotLineTo(10, 10);
+        SetPlotLineType(2);
+        PlotSetPosition(10, 80);
+        PlotLineTo(60, 80);
+        SelectPlotPen(2);
+        PlotTextX = 2;
+        PlotTextY = 3;
+        PlotTextA = 0;
+        PlotLabel(u"AbЖ"_s, 0, 10, 100);
+        PlotLabel(u"   "_s, 5, 10, 120); // blank: no pen change, nothing written
+        EndPlotJob(TPlotEntryNames(TPlotNameEntry{u"JOB"_s, PltMark, 1, 0, 0}), false);
+        const QByteArray written = ReadBytes(JobTempFileName(1, PlotJobCounter));
+        const QByteArray golden = ReadBytes(DataPath(u"plot/"_s + QString::fromLatin1(c.golden)));
+        EXPECT_EQ(written, golden) << written.toStdString();
+        if (c.model == 53 || c.model == 52) {
+            EXPECT_TRUE(PlotOutputFile.startsWith(Home() + u"plt/JOB_1"_s));
+            EXPECT_EQ(ReadBytes(PlotOutputFile), golden);
+        }
+    }
     SetPlotDevice(nullptr);
-    ASSERT_EQ(PlotOutputFile, Home() + u"plt/JOB_1.plt"_s);
-    EXPECT_EQ(ReadBytes(PlotOutputFile), ReadBytes(DataPath(u"plot/job_model53.plt"_s)));
+}
+
+TEST_F(BinaryOutputTest, Hp2xxReadsTheDialectZeroOutput)
+{
+    // hp2xx reports on its error channel; the rectangle, the dashed line and the label's start, by hand: x from
+    // the label's 7 mm (280) to the rectangle's 110 mm (4400), y from 10 mm (400) to the label's 100 mm (4000)
+    // plus its letters.
+    QProcess hp2xx;
+    hp2xx.setProcessChannelMode(QProcess::MergedChannels);
+    hp2xx.start(u"hp2xx"_s, {u"-m"_s, u"eps"_s, u"-f"_s, Home() + u"job.eps"_s,
+                             DataPath(u"plot/job_model53.plt"_s)});
+    ASSERT_TRUE(hp2xx.waitForFinished(20000)) << "hp2xx is installed by scripts/deps.sh";
+    const QString report = QString::fromLocal8Bit(hp2xx.readAll());
+    EXPECT_EQ(hp2xx.exitCode(), 0);
+    EXPECT_TRUE(report.contains(u"Unexpected event(s):  0"_s)) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"HPGL command(s) ignored: 0"_s)) << report.toStdString();
+    const QRegularExpressionMatch range =
+        QRegularExpression(u"Coordinate range: \\((\\S+), (\\S+)\\) \\.\\.\\. \\((\\S+), (\\S+)\\)"_s).match(report);
+    ASSERT_TRUE(range.hasMatch()) << report.toStdString();
+    EXPECT_EQ(range.captured(1), u"280"_s);
+    EXPECT_EQ(range.captured(2), u"400"_s);
+    EXPECT_EQ(range.captured(3), u"4400"_s);
+    EXPECT_GT(range.captured(4).toDouble(), 4000);
+    EXPECT_LT(range.captured(4).toDouble(), 4000 + 3 * 40 * 1.5);
 }
