@@ -383,6 +383,27 @@ void BlockProtocolText(const QString &s, float charWidth, float angle)
     EndBlock();
 }
 
+bool BlockProtocolChunk(const detsection &section, int32_t from, std::vector<TBlockPoint> &chunk, int32_t &next)
+{
+    chunk.clear();
+    const int32_t n = section.npoint;
+    for (int32_t i = std::max(from, 1); i < n; ++i) {
+        const detpoint &a = section.p[i], &b = section.p[i + 1];
+        plotsegment clipped;
+        if (!ClipPlotSegment(PlotClip, {a.x, a.y, b.x, b.y}, clipped))
+            continue;
+        if (chunk.empty())
+            chunk.push_back({clipped.x1, clipped.y1});
+        chunk.push_back({clipped.x2, clipped.y2});
+        if (clipped.x2 != b.x || clipped.y2 != b.y) {
+            next = i + 1;
+            return true;
+        }
+    }
+    next = n;
+    return !chunk.empty();
+}
+
 void SetBlockCutting(bool on)
 {
     Block().cutting = on;

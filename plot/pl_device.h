@@ -55,6 +55,8 @@ public:
     // A closed line of a piece: a filled polygon in the style on the canvas (device coordinates), a polyline
     // of the block protocol or the DXF file.
     virtual void OutputSection(const struct detsection &, int32_t) {}
+    // The picture of a mark turned by a whole quarter, drawn by the canvas.
+    virtual void OutputPicture(const struct detmark &, bool, float, float, float, float, float) {}
     virtual void SetDXFPens() {}
     virtual void BeginDXF() {}
     virtual void FinishDXF() {}

@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_det.h"
 #include "d_detchord.h"
+#include "d_markgeom.h"
 #include "p_codepage.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
@@ -584,6 +585,32 @@ void PlotFillSection(const detsection &section)
     FlushPlotPoints();
     if (Model() == 13 || Model() == 59)
         Output().OutputSection(section, 0);
+}
+
+void PlotPictureMark(const detmark &mark, bool mirror, float angle, float width, float height, float x, float y)
+{
+    if (mark.tp == 0 || mark.tp == 6)
+        return;
+    if (PageModel() && std::fabs(angle - 90 * std::nearbyint(angle / 90)) < 0.001f) {
+        FlushPlotPoints();
+        Output().OutputPicture(mark, mirror, angle, width, height, x, y);
+        return;
+    }
+    const std::array<QPointF, 4> c = CalcTurnedRect(mirror, x, y, width, height, angle);
+    std::array<QPointF, 4> m;
+    for (size_t i = 0; i < 4; ++i)
+        m[i] = (c[i] + c[(i + 1) % 4]) / 2;
+    const auto polygon = [](const std::array<QPointF, 4> &p) {
+        PlotSetPosition(float(p[0].x()), float(p[0].y()));
+        for (size_t i = 1; i <= 4; ++i)
+            PlotLineTo(float(p[i % 4].x()), float(p[i % 4].y()));
+    };
+    polygon(c);
+    polygon(m);
+    for (size_t i = 0; i < 2; ++i) {
+        PlotSetPosition(float(m[i].x()), float(m[i].y()));
+        PlotLineTo(float(m[i + 2].x()), float(m[i + 2].y()));
+    }
 }
 
 float LastFrameLength(bool last)

@@ -1,5 +1,6 @@
 #include "plot_fixture.h"
 
+#include "d_det.h"
 #include "mk_marker.h"
 #include "pl_binout.h"
 #include "pl_dialect.h"
@@ -340,4 +341,32 @@ TEST_F(BinaryOutputTest, Hp2xxReadsTheDialectZeroOutput)
     EXPECT_EQ(range.captured(3), u"4400"_s);
     EXPECT_GT(range.captured(4).toDouble(), 4000);
     EXPECT_LT(range.captured(4).toDouble(), 4000 + 3 * 40 * 1.5);
+}
+
+TEST_F(BinaryOutputTest, PolylinesAreCutIntoChunksAtTheClip)
+{
+    // Inside, out across the right edge, along outside, back in, and on inside.
+    auto section = std::make_unique<detsection>();
+    const float pts[][2] = {{10, 10}, {50, 10}, {150, 10}, {150, 50}, {50, 50}, {50, 90}};
+    section->npoint = 6;
+    for (int32_t i = 1; i <= 6; ++i) {
+        section->p[i].x = pts[i - 1][0];
+        section->p[i].y = pts[i - 1][1];
+    }
+    InitClip(PlotClip, 0, 0, 100, 100);
+    std::vector<TBlockPoint> chunk;
+    int32_t next = 0;
+    const auto points = [&chunk] {
+        std::vector<std::pair<float, float>> p;
+        for (const TBlockPoint &b : chunk)
+            p.emplace_back(b.x, b.y);
+        return p;
+    };
+    ASSERT_TRUE(BlockProtocolChunk(*section, 1, chunk, next));
+    EXPECT_EQ(points(), (std::vector<std::pair<float, float>>{{10, 10}, {50, 10}, {100, 10}}));
+    EXPECT_EQ(next, 3);
+    ASSERT_TRUE(BlockProtocolChunk(*section, next, chunk, next));
+    EXPECT_EQ(points(), (std::vector<std::pair<float, float>>{{100, 50}, {50, 50}, {50, 90}}));
+    EXPECT_EQ(next, 6);
+    EXPECT_FALSE(BlockProtocolChunk(*section, next, chunk, next));
 }

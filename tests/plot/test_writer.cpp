@@ -389,3 +389,21 @@ TEST_F(WriterTest, HatchingIsFiveMillimetresApart)
             EXPECT_TRUE(written.contains(line)) << line.toStdString();
     }
 }
+
+TEST_F(WriterTest, PictureMarkSymbol)
+{
+    // A 20 x 10 mm picture at (10, 20), not turned: the rectangle lies below its first side.
+    detmark picture;
+    picture.tp = 1;
+    UseModel(3);
+    EXPECT_EQ(Written([&picture] { PlotPictureMark(picture, false, 0, 20, 10, 10, 20); }),
+              (QStringList{u"PU;PA 400,800;"_s, u"PD;PA 1200,800;"_s, u"PD;PA 1200,400;"_s, u"PD;PA 400,400;"_s,
+                           u"PD;PA 400,800;"_s, u"PU;PA 800,800;"_s, u"PD;PA 1200,600;"_s, u"PD;PA 800,400;"_s,
+                           u"PD;PA 400,600;"_s, u"PD;PA 800,800;"_s, u"PD;PA 800,400;"_s, u"PU;PA 1200,600;"_s,
+                           u"PD;PA 400,600;"_s}));
+    // A text mark draws nothing.
+    detmark text;
+    text.tp = 0;
+    UseModel(3);
+    EXPECT_EQ(Written([&text] { PlotPictureMark(text, false, 0, 20, 10, 10, 20); }), QStringList());
+}
