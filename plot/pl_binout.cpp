@@ -383,7 +383,8 @@ void BlockProtocolText(const QString &s, float charWidth, float angle)
     EndBlock();
 }
 
-bool BlockProtocolChunk(const detsection &section, int32_t from, std::vector<TBlockPoint> &chunk, int32_t &next)
+bool BlockProtocolChunk(const detsection &section, int32_t from, std::vector<TBlockPoint> &chunk,
+                        int32_t &next)
 {
     chunk.clear();
     const int32_t n = section.npoint;

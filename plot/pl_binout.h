@@ -43,9 +43,10 @@ void BlockProtocolLineTo(float x, float y);
 void BlockProtocolText(const QString &s, float charWidth, float angle);
 void SetBlockCutting(bool on);
 struct detsection;
-// The next stretch of the section's polyline inside the clip region, from point index from: false when none is
-// left. next is where the following stretch starts (the point count when the line is done).
-bool BlockProtocolChunk(const detsection &section, int32_t from, std::vector<TBlockPoint> &chunk, int32_t &next);
+// The next stretch of the section's polyline inside the clip region, from point index from: false when none
+// is left. next is where the following stretch starts (the point count when the line is done).
+bool BlockProtocolChunk(const detsection &section, int32_t from, std::vector<TBlockPoint> &chunk,
+                        int32_t &next);
 void ResetBlockProtocol();
 
 // The output device of models 10 and 13 (and nothing for the others).

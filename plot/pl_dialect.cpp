@@ -20,8 +20,9 @@ bool PlotSheetOnly = false, PlotPaged = false, PlotStepSettable = false;
 uint16_t PlotStepDefault = 400;
 bool PlotFrameByFrame = false, PlotCanCut = false, PlotCanRotate = false, PlotKeepAxes = false,
      PlotPenWidthSettable = false, PlotPenPixels = false, PlotPenMotion = false, PlotKnifeMotion = false,
-     PlotAutoCutOption = false, PlotAutoSizeOption = false, PlotSmartCutOption = false, PlotPunchDrill = false,
-     PlotFileOutput = false, PlotCentredOrigin = false, PlotNoSmoothing = false, PlotCutOnePass = false;
+     PlotAutoCutOption = false, PlotAutoSizeOption = false, PlotSmartCutOption = false,
+     PlotPunchDrill = false, PlotFileOutput = false, PlotCentredOrigin = false, PlotNoSmoothing = false,
+     PlotCutOnePass = false;
 bool PlotNotchCutDefault = false, PlotMarkerCutDefault = false;
 
 int32_t PlotJobCounter = 0;
@@ -74,71 +75,131 @@ constexpr int32_t Same = -1;
 DialectRow RowOf(int32_t model)
 {
     switch (model) {
-    case 1: return {0, 15, 0, SheetOnly | PenPixels | AutoCut | FileOut};
-    case 2: return {3, 0, 0, SheetOnly | CanCut | CentredOrigin | NotchCut};
-    case 3: return {0, 8, 0, 0};
-    case 4: return {0, 8, 0, SheetOnly | PenMotion};
-    case 5: return {0, 0, 0, FileOut};
-    case 6: return {0, 16, 0, CanRotate | PenWidth};
-    case 7: return {PlotPrm.PlotModified ? 2 : 1, 0, -1, 0};
-    case 8: return {0, 0, 0, SheetOnly};
-    case 9: return {0, 8, 500, CanCut | FrameByFrame};
-    case 10: return {0, 0, 100, FileOut};
-    case 11: return {6, 0, 0, SheetOnly | CanRotate | PenMotion | CentredOrigin};
-    case 12: return {8, 0, -1, PenMotion};
-    case 13: return {0, 0, 1200, CanCut | NoSmoothing | NotchCut};
-    case 14: return {7, 0, 0, SheetOnly | CanRotate | CentredOrigin};
-    case 15: return {9, 0, 0, SheetOnly | CanCut};
-    case 16: return {0, 8, 0, CanCut | CanRotate | AutoCut};
-    case 17: return {0, 16, 0, SheetOnly | PenWidth | CentredOrigin};
-    case 18: return {0, 0, 0, SheetOnly};
-    case 19: return {0, 16, 0, CanRotate | PenWidth};
-    case 20: return {0, 0, 1200, CanCut | FileOut};
-    case 22: return {0, 0, 380, 0};
-    case 23: return {0, 8, 0, CanCut | CanRotate | StepSettable | FrameByFrame | AutoCut};
-    case 24: return {3, 0, 0, SheetOnly | CanCut};
-    case 25: return {0, 16, 0, AutoCut};
-    case 26: return {0, 0, 500, 0};
-    case 27: case 29: case 30: return {19, 0, 0, CanRotate | FileOut};
-    case 28: return {0, 0, 0, SheetOnly | CentredOrigin};
-    case 31: return {0, 0, 1200, PenMotion};
-    case 32: return {19, 0, 0, CanCut | CanRotate | StepSettable | FrameByFrame | AutoCut};
-    case 33: return {6, 8, 0, SheetOnly | CanCut | PenMotion | CentredOrigin};
-    case 34: return {0, 16, 0, PenWidth | AutoCut};
-    case 35: return {11, 0, 762, FileOutModified};
-    case 36: return {PlotPrm.PlotModified ? 12 : 16, 0, 0, FileOut};
-    case 37: return {10, 0, 0, SheetOnly | CanCut | PenMotion | KnifeMotion};
-    case 38: return {13, 0, PlotPrm.PlotModified ? 0 : 500, FileOutModified};
-    case 39: return {0, 0, 500, 0};
-    case 40: return {0, 2, 0, SheetOnly | CanCut | FileOutModified | NotchCut};
-    case 41: return {PlotPrm.PlotModified ? 12 : 16, 0, 0, 0};
-    case 42: return {14, 0, 500, 0};
-    case 43: return {17, 0, 0, CanCut | StepSettable | FrameByFrame};
-    case 44: return {18, 0, 0, StepSettable | FrameByFrame};
-    case 45: return {11, 0, 0, CanCut | FileOutModified};
-    case 46: return {0, 8, 0, CanCut | CanRotate | StepSettable | FrameByFrame | AutoCut};
-    case 47: return {19, 3, 0, SheetOnly | CanCut | CanRotate | KeepAxes | FileOut | NotchCut};
-    case 48: return {0, 8, 0, CanCut | NotchCut};
-    case 49: return {20, 0, 0, FileOut | MarkerCut};
-    case 50: return {0, 9, 0, CanCut | FileOut | NotchCut};
-    case 51: return {19, 15, 0, PenWidth};
-    case 52: return {21, 3, 0, SheetOnly | CanCut | FileOut | NotchCut};
+    case 1:
+        return {0, 15, 0, SheetOnly | PenPixels | AutoCut | FileOut};
+    case 2:
+        return {3, 0, 0, SheetOnly | CanCut | CentredOrigin | NotchCut};
+    case 3:
+        return {0, 8, 0, 0};
+    case 4:
+        return {0, 8, 0, SheetOnly | PenMotion};
+    case 5:
+        return {0, 0, 0, FileOut};
+    case 6:
+        return {0, 16, 0, CanRotate | PenWidth};
+    case 7:
+        return {PlotPrm.PlotModified ? 2 : 1, 0, -1, 0};
+    case 8:
+        return {0, 0, 0, SheetOnly};
+    case 9:
+        return {0, 8, 500, CanCut | FrameByFrame};
+    case 10:
+        return {0, 0, 100, FileOut};
+    case 11:
+        return {6, 0, 0, SheetOnly | CanRotate | PenMotion | CentredOrigin};
+    case 12:
+        return {8, 0, -1, PenMotion};
+    case 13:
+        return {0, 0, 1200, CanCut | NoSmoothing | NotchCut};
+    case 14:
+        return {7, 0, 0, SheetOnly | CanRotate | CentredOrigin};
+    case 15:
+        return {9, 0, 0, SheetOnly | CanCut};
+    case 16:
+        return {0, 8, 0, CanCut | CanRotate | AutoCut};
+    case 17:
+        return {0, 16, 0, SheetOnly | PenWidth | CentredOrigin};
+    case 18:
+        return {0, 0, 0, SheetOnly};
+    case 19:
+        return {0, 16, 0, CanRotate | PenWidth};
+    case 20:
+        return {0, 0, 1200, CanCut | FileOut};
+    case 22:
+        return {0, 0, 380, 0};
+    case 23:
+        return {0, 8, 0, CanCut | CanRotate | StepSettable | FrameByFrame | AutoCut};
+    case 24:
+        return {3, 0, 0, SheetOnly | CanCut};
+    case 25:
+        return {0, 16, 0, AutoCut};
+    case 26:
+        return {0, 0, 500, 0};
+    case 27:
+    case 29:
+    case 30:
+        return {19, 0, 0, CanRotate | FileOut};
+    case 28:
+        return {0, 0, 0, SheetOnly | CentredOrigin};
+    case 31:
+        return {0, 0, 1200, PenMotion};
+    case 32:
+        return {19, 0, 0, CanCut | CanRotate | StepSettable | FrameByFrame | AutoCut};
+    case 33:
+        return {6, 8, 0, SheetOnly | CanCut | PenMotion | CentredOrigin};
+    case 34:
+        return {0, 16, 0, PenWidth | AutoCut};
+    case 35:
+        return {11, 0, 762, FileOutModified};
+    case 36:
+        return {PlotPrm.PlotModified ? 12 : 16, 0, 0, FileOut};
+    case 37:
+        return {10, 0, 0, SheetOnly | CanCut | PenMotion | KnifeMotion};
+    case 38:
+        return {13, 0, PlotPrm.PlotModified ? 0 : 500, FileOutModified};
+    case 39:
+        return {0, 0, 500, 0};
+    case 40:
+        return {0, 2, 0, SheetOnly | CanCut | FileOutModified | NotchCut};
+    case 41:
+        return {PlotPrm.PlotModified ? 12 : 16, 0, 0, 0};
+    case 42:
+        return {14, 0, 500, 0};
+    case 43:
+        return {17, 0, 0, CanCut | StepSettable | FrameByFrame};
+    case 44:
+        return {18, 0, 0, StepSettable | FrameByFrame};
+    case 45:
+        return {11, 0, 0, CanCut | FileOutModified};
+    case 46:
+        return {0, 8, 0, CanCut | CanRotate | StepSettable | FrameByFrame | AutoCut};
+    case 47:
+        return {19, 3, 0, SheetOnly | CanCut | CanRotate | KeepAxes | FileOut | NotchCut};
+    case 48:
+        return {0, 8, 0, CanCut | NotchCut};
+    case 49:
+        return {20, 0, 0, FileOut | MarkerCut};
+    case 50:
+        return {0, 9, 0, CanCut | FileOut | NotchCut};
+    case 51:
+        return {19, 15, 0, PenWidth};
+    case 52:
+        return {21, 3, 0, SheetOnly | CanCut | FileOut | NotchCut};
     case 53:
         return {0, 15, 0,
                 SheetOnly | CanCut | AutoSize | SmartCut | PunchDrill | FileOut | NotchCut | MarkerCut};
-    case 54: return {0, 9, 0, CanCut | SmartCut | PunchDrill | FileOut | OnePass | NotchCut | MarkerCut};
-    case 55: return {22, 9, 0, FileOut};
-    case 56: return {0, 0, 0, CanCut | FileOut | OnePass | NotchCut | MarkerCut};
-    case 57: return {0, 9, 0, CanCut | SmartCut | FileOut | NotchCut};
-    case 58: return {0, 0, 0, SheetOnly | PenPixels | AutoSize | FileOut};
+    case 54:
+        return {0, 9, 0, CanCut | SmartCut | PunchDrill | FileOut | OnePass | NotchCut | MarkerCut};
+    case 55:
+        return {22, 9, 0, FileOut};
+    case 56:
+        return {0, 0, 0, CanCut | FileOut | OnePass | NotchCut | MarkerCut};
+    case 57:
+        return {0, 9, 0, CanCut | SmartCut | FileOut | NotchCut};
+    case 58:
+        return {0, 0, 0, SheetOnly | PenPixels | AutoSize | FileOut};
     case 59:
         return {0, 100, 0,
                 SheetOnly | CanCut | AutoSize | SmartCut | PunchDrill | FileOut | NoSmoothing | NotchCut |
                     MarkerCut};
-    case 60: return {23, 40, 0, CanCut | SmartCut | PunchDrill | FileOut | OnePass | NotchCut | MarkerCut};
-    case 61: return {15, 0, 0, CanRotate | FileOut};
-    case 62: return {24, 0, 0, CanRotate | FileOut};
-    default: return {0, 0, 0, 0};
+    case 60:
+        return {23, 40, 0, CanCut | SmartCut | PunchDrill | FileOut | OnePass | NotchCut | MarkerCut};
+    case 61:
+        return {15, 0, 0, CanRotate | FileOut};
+    case 62:
+        return {24, 0, 0, CanRotate | FileOut};
+    default:
+        return {0, 0, 0, 0};
     }
 }
 
@@ -147,11 +208,23 @@ void SetModelKeyDefaults(int32_t model)
 {
     TPlotParams &p = PlotPrm;
     switch (model) {
-    case 1: case 50: case 51: case 57: p.PlotPenCut = 3; break;
-    case 25: p.PlotPenN = 2; break;
-    case 40: p.PlotPenCut = 2; break;
-    case 45: p.PlotPenCut = 1; break;
-    case 47: case 52:
+    case 1:
+    case 50:
+    case 51:
+    case 57:
+        p.PlotPenCut = 3;
+        break;
+    case 25:
+        p.PlotPenN = 2;
+        break;
+    case 40:
+        p.PlotPenCut = 2;
+        break;
+    case 45:
+        p.PlotPenCut = 1;
+        break;
+    case 47:
+    case 52:
         p.PlotPenCut = 2;
         p.PlotInnerPenCut = 3;
         break;
@@ -166,14 +239,19 @@ void SetModelKeyDefaults(int32_t model)
         p.PlotPenPunch = 3;
         p.PlotPenDrill = 4;
         break;
-    case 56: p.PlotExt = QStringLiteral("gbr"); break;
-    case 59: p.PlotExt = QStringLiteral("dxf"); break;
+    case 56:
+        p.PlotExt = QStringLiteral("gbr");
+        break;
+    case 59:
+        p.PlotExt = QStringLiteral("dxf");
+        break;
     case 60:
         p.PlotPenCut = 7;
         p.PlotPenPunch = 19;
         p.PlotPenDrill = 4;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -238,16 +316,35 @@ QString PlotInitString()
     const TPlotParams &p = PlotPrm;
     const QString pw = HPGLPenWidth(p.PlotPenWidth);
     switch (Model()) {
-    case 1: case 16: case 23: case 32: case 43: case 46: return QStringLiteral("IN;LT;");
+    case 1:
+    case 16:
+    case 23:
+    case 32:
+    case 43:
+    case 46:
+        return QStringLiteral("IN;LT;");
     case 2:
-        return Esc + QStringLiteral(".@1024;0:") + Esc + QStringLiteral(".(;") + Esc + QStringLiteral(".I81;;17:") +
-               Esc + QStringLiteral(".N;19:IN;VS 20;") + HPGLSelectPen(2) + HPGLDirectionOfAngle(0);
-    case 3: case 5: case 8: case 28: case 30: case 35: case 38: case 42: case 53: return QStringLiteral("IN;");
+        return Esc + QStringLiteral(".@1024;0:") + Esc + QStringLiteral(".(;") + Esc +
+               QStringLiteral(".I81;;17:") + Esc + QStringLiteral(".N;19:IN;VS 20;") + HPGLSelectPen(2) +
+               HPGLDirectionOfAngle(0);
+    case 3:
+    case 5:
+    case 8:
+    case 28:
+    case 30:
+    case 35:
+    case 38:
+    case 42:
+    case 53:
+        return QStringLiteral("IN;");
     case 4:
         return QStringLiteral("IN;SP1;") + Motion("VS", p.PlotSpeed) + Motion("AS", p.PlotACC) +
                Motion("FS", p.PlotForce);
-    case 6: return Esc + QStringLiteral("E") + Esc + QStringLiteral("%-1B;BP;IN;PS500000;SP1;WU0;") + pw;
-    case 7: case 14: return QStringLiteral("IN;") + HPGLSelectPen(1) + HPGLDirectionOfAngle(0);
+    case 6:
+        return Esc + QStringLiteral("E") + Esc + QStringLiteral("%-1B;BP;IN;PS500000;SP1;WU0;") + pw;
+    case 7:
+    case 14:
+        return QStringLiteral("IN;") + HPGLSelectPen(1) + HPGLDirectionOfAngle(0);
     case 9:
         if (p.PlotRoll)
             return QStringLiteral("IN;PS") + QString::number(RoundHalfEven(PlotFrameLength() * 40.0)) +
@@ -255,46 +352,73 @@ QString PlotInitString()
         return QStringLiteral("IN;");
     case 11:
         return Esc + QStringLiteral(".(;") + Esc + QStringLiteral(".I81;;17:") + Esc +
-               QStringLiteral(".N;19:IN;PU;SP1;SC;LT;") + Motion("VS", p.PlotSpeed) + Motion("FS", p.PlotForce) +
-               (PlotTurned ? QStringLiteral("RO90;") : QStringLiteral("RO0;"));
+               QStringLiteral(".N;19:IN;PU;SP1;SC;LT;") + Motion("VS", p.PlotSpeed) +
+               Motion("FS", p.PlotForce) + (PlotTurned ? QStringLiteral("RO90;") : QStringLiteral("RO0;"));
     case 12:
-        return Esc + QStringLiteral(".(;") + Esc + QStringLiteral(".I81;;17:") + Esc + QStringLiteral(".N;") + Esc +
-               QStringLiteral(".@1024;1:IN;") + Motion("VS", p.PlotSpeed) + Motion("AT", p.PlotACC) +
+        return Esc + QStringLiteral(".(;") + Esc + QStringLiteral(".I81;;17:") + Esc + QStringLiteral(".N;") +
+               Esc + QStringLiteral(".@1024;1:IN;") + Motion("VS", p.PlotSpeed) + Motion("AT", p.PlotACC) +
                Motion("FS", p.PlotForce) + QStringLiteral("LT;");
-    case 15: return QStringLiteral("IN;SP1;VS 5;VU 10;AS 3");
-    case 17: return QStringLiteral("IN;PS500000;SP1;WU0;") + pw;
-    case 18: return QStringLiteral("IN;PS500000;SP1;");
-    case 19: return Esc + QStringLiteral("E") + Esc + QStringLiteral("%0B;IN;PS500000;SP1;WU0;") + pw;
-    case 22: return QStringLiteral("SP1;");
-    case 24: case 27: case 29: case 36: case 49: case 61: case 62: return QStringLiteral("IN;SP1;");
-    case 25: return QStringLiteral("IN;SP0;PU;PA 0,0;PD;");
+    case 15:
+        return QStringLiteral("IN;SP1;VS 5;VU 10;AS 3");
+    case 17:
+        return QStringLiteral("IN;PS500000;SP1;WU0;") + pw;
+    case 18:
+        return QStringLiteral("IN;PS500000;SP1;");
+    case 19:
+        return Esc + QStringLiteral("E") + Esc + QStringLiteral("%0B;IN;PS500000;SP1;WU0;") + pw;
+    case 22:
+        return QStringLiteral("SP1;");
+    case 24:
+    case 27:
+    case 29:
+    case 36:
+    case 49:
+    case 61:
+    case 62:
+        return QStringLiteral("IN;SP1;");
+    case 25:
+        return QStringLiteral("IN;SP0;PU;PA 0,0;PD;");
     case 26:
         return QStringLiteral("IN;PS") + QString::number(RoundHalfEven(PlotFrameLength() * 40.0)) +
                QLatin1Char(';');
     case 31:
-        return QStringLiteral("_ J") + QString::number(p.PlotACC) + QLatin1Char('V') + QString::number(p.PlotSpeed) +
-               QLatin1Char('R');
+        return QStringLiteral("_ J") + QString::number(p.PlotACC) + QLatin1Char('V') +
+               QString::number(p.PlotSpeed) + QLatin1Char('R');
     case 33:
         return Esc + QStringLiteral(".(;") + Esc + QStringLiteral(".I81;;17:") + Esc +
-               QStringLiteral(".N;19:IN;PU;SP1;SC;LT;") + Motion("VS", p.PlotSpeed) + Motion("FS", p.PlotForce);
+               QStringLiteral(".N;19:IN;PU;SP1;SC;LT;") + Motion("VS", p.PlotSpeed) +
+               Motion("FS", p.PlotForce);
     case 34:
         return Esc + QStringLiteral("E") + Esc + QStringLiteral("%0B;IN;PS500000;SP1;WU0;") + pw +
                (p.PlotAutoCut ? QStringLiteral("EC;") : QString());
     case 37: {
         const int32_t n = p.PlotSpeed;
         return QStringLiteral("IN;SP1;") +
-               (n > 0 ? QStringLiteral("VS") + QString::number(n) + QStringLiteral(";VU") + QString::number(n) +
-                            QLatin1Char(';')
+               (n > 0 ? QStringLiteral("VS") + QString::number(n) + QStringLiteral(";VU") +
+                            QString::number(n) + QLatin1Char(';')
                       : QString()) +
                Motion("AS", p.PlotACC) + Motion("FS", p.PlotForce);
     }
-    case 39: return QStringLiteral(";:EC1,");
-    case 40: case 47: case 48: case 50: case 52: case 54: case 55: case 57: case 60:
+    case 39:
+        return QStringLiteral(";:EC1,");
+    case 40:
+    case 47:
+    case 48:
+    case 50:
+    case 52:
+    case 54:
+    case 55:
+    case 57:
+    case 60:
         return QStringLiteral("IN;DF;PA;PU;");
-    case 41: return QStringLiteral("IN;PA;");
-    case 44: return QStringLiteral("PG;;;IN;");
-    case 45: return QStringLiteral("IN;SP0;");
-    case 51: return QStringLiteral("IN;LT;") + pw;
+    case 41:
+        return QStringLiteral("IN;PA;");
+    case 44:
+        return QStringLiteral("PG;;;IN;");
+    case 45:
+        return QStringLiteral("IN;SP0;");
+    case 51:
+        return QStringLiteral("IN;LT;") + pw;
     case 56:
         PlotPieceCounter = 0;
         return QStringLiteral("H1*M70*") +
@@ -305,49 +429,97 @@ QString PlotInitString()
     case 59:
         PlotDevice().SetDXFPens();
         return QString();
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
 QString PlotEndString()
 {
     switch (Model()) {
-    case 1: case 51: return QStringLiteral("PU;SP;PG;");
-    case 2: case 3: case 4: case 5: case 7: case 8: case 11: case 14: case 15: case 18: case 24: case 25: case 27:
-    case 28: case 29: case 30: case 33: case 36: case 49: case 53: case 61: case 62:
+    case 1:
+    case 51:
+        return QStringLiteral("PU;SP;PG;");
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 11:
+    case 14:
+    case 15:
+    case 18:
+    case 24:
+    case 25:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 33:
+    case 36:
+    case 49:
+    case 53:
+    case 61:
+    case 62:
         return HPGLPenUpState() + HPGLReleasePen();
-    case 6: case 17: case 19: return HPGLPenUpState() + HPGLReleasePen() + QStringLiteral("FR;");
-    case 22: return HPGLPenUpState() + QStringLiteral("PA 0,0; FR;");
-    case 31: return QStringLiteral("RHZ");
-    case 34: return HPGLPenUpState() + HPGLReleasePen() + QStringLiteral("FR;PG;");
-    case 35: case 41: case 45: return QStringLiteral("SP0;");
-    case 37: return QStringLiteral("PB 2,0") + HPGLPenUpState() + HPGLReleasePen();
-    case 38: case 42: return QStringLiteral("PU;PG;");
-    case 39: return QStringLiteral("U");
-    case 40: case 47: case 48: case 50: case 57: return QStringLiteral("PU 0,0;SP;");
-    case 46: return QStringLiteral("PU;");
-    case 52: return QStringLiteral("PU0 0;SP0;");
-    case 54: case 60: return QStringLiteral("SP;PG;");
-    case 55: return QStringLiteral("PU;SP0;PG;");
-    case 56: return QStringLiteral("D2*M15*M0*");
-    default: return QString();
+    case 6:
+    case 17:
+    case 19:
+        return HPGLPenUpState() + HPGLReleasePen() + QStringLiteral("FR;");
+    case 22:
+        return HPGLPenUpState() + QStringLiteral("PA 0,0; FR;");
+    case 31:
+        return QStringLiteral("RHZ");
+    case 34:
+        return HPGLPenUpState() + HPGLReleasePen() + QStringLiteral("FR;PG;");
+    case 35:
+    case 41:
+    case 45:
+        return QStringLiteral("SP0;");
+    case 37:
+        return QStringLiteral("PB 2,0") + HPGLPenUpState() + HPGLReleasePen();
+    case 38:
+    case 42:
+        return QStringLiteral("PU;PG;");
+    case 39:
+        return QStringLiteral("U");
+    case 40:
+    case 47:
+    case 48:
+    case 50:
+    case 57:
+        return QStringLiteral("PU 0,0;SP;");
+    case 46:
+        return QStringLiteral("PU;");
+    case 52:
+        return QStringLiteral("PU0 0;SP0;");
+    case 54:
+    case 60:
+        return QStringLiteral("SP;PG;");
+    case 55:
+        return QStringLiteral("PU;SP0;PG;");
+    case 56:
+        return QStringLiteral("D2*M15*M0*");
+    default:
+        return QString();
     }
 }
 
 QString JobTempFileName(int32_t n, int32_t counter)
 {
-    return AddBackslash(PlotIO.PlotQueDir) + QStringLiteral("@@@WPLOT_") + QString::number(n) + QLatin1Char('.') +
-           QString::number(counter);
+    return AddBackslash(PlotIO.PlotQueDir) + QStringLiteral("@@@WPLOT_") + QString::number(n) +
+           QLatin1Char('.') + QString::number(counter);
 }
 
 QString MarkerTitleText(const fullmark &marker, const TPlotGradesTitle &grades)
 {
     const bool std = Model() == 10;
-    const QString sheets =
-        QStringLiteral(" (") + QString::number(PlotSheetA) + QLatin1Char('/') + QString::number(PlotSheetB) +
-        QStringLiteral(") ");
+    const QString sheets = QStringLiteral(" (") + QString::number(PlotSheetA) + QLatin1Char('/') +
+                           QString::number(PlotSheetB) + QStringLiteral(") ");
     switch (PlotPicKind) {
-    case PltMark: case PltDetail:
+    case PltMark:
+    case PltDetail:
         if (std)
             return QStringLiteral("MARKER : ") + MarkerModelTitle(marker) +
                    (PlotPagesAcross() > 1 ? QLatin1Char(':') + QString::number(PlotSheetB) : QString());
@@ -357,7 +529,8 @@ QString MarkerTitleText(const fullmark &marker, const TPlotGradesTitle &grades)
             return QStringLiteral("GRADES : ") + grades.ModelName + QLatin1Char('/') +
                    QString::number(grades.SizeCount);
         return grades.ModelName + sheets;
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -395,8 +568,8 @@ void StartPlotJob(const fullmark &marker, const TPlotGradesTitle &grades)
         return;
     }
     if (model == 62)
-        PlotWriteLine(QStringLiteral("NE") + QString::number(RoundHalfEven(PlotPicLength)) + QLatin1Char(',') +
-                      QString::number(RoundHalfEven(PlotPicWidth)) + QLatin1Char(';'));
+        PlotWriteLine(QStringLiteral("NE") + QString::number(RoundHalfEven(PlotPicLength)) +
+                      QLatin1Char(',') + QString::number(RoundHalfEven(PlotPicWidth)) + QLatin1Char(';'));
     PlotWriteLine(PlotInitString());
     if (model == 12) {
         PlotWriteLine(p.SpecString1);
@@ -441,28 +614,47 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
     const int32_t model = Model();
     dev.FlushPoints();
     switch (model) {
-    case 7: dev.DeviceMove(200, 200); break;
-    case 13: dev.BlockMove(0, 0); break;
-    case 15: case 42: dev.DeviceMove(0, 0); break;
-    case 16: case 23: case 46:
+    case 7:
+        dev.DeviceMove(200, 200);
+        break;
+    case 13:
+        dev.BlockMove(0, 0);
+        break;
+    case 15:
+    case 42:
+        dev.DeviceMove(0, 0);
+        break;
+    case 16:
+    case 23:
+    case 46:
         if (p.PlotAutoCut)
             dev.PageEnd(0);
         break;
-    case 25: dev.PageEnd(p.PlotAutoCut ? int32_t(RoundHalfEven(PlotPicLength)) : 0); break;
+    case 25:
+        dev.PageEnd(p.PlotAutoCut ? int32_t(RoundHalfEven(PlotPicLength)) : 0);
+        break;
     case 32:
         PlotWriteLine(HPGLPenUpState());
         dev.PageEnd(0);
         if (p.PlotAutoCut)
             PlotWriteLine(QStringLiteral("EC;"));
         break;
-    case 37: dev.DeviceMove(PlotSheetX(), 0); break;
-    case 41: dev.DeviceMove(PlotPicLength, std::min(PlotSheetY(), PlotPicWidth)); break;
-    case 43: case 44:
+    case 37:
+        dev.DeviceMove(PlotSheetX(), 0);
+        break;
+    case 41:
+        dev.DeviceMove(PlotPicLength, std::min(PlotSheetY(), PlotPicWidth));
+        break;
+    case 43:
+    case 44:
         PlotWriteLine(HPGLPenUpState());
         dev.PageEnd(0);
         break;
-    case 58: dev.ShowReportPage(); break;
-    default: break;
+    case 58:
+        dev.ShowReportPage();
+        break;
+    default:
+        break;
     }
     if (model == 1)
         dev.EndPrinterJob();
@@ -491,14 +683,38 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
 PlotFileKind PlotFileKindOf(int32_t model)
 {
     switch (model) {
-    case 5: case 30: return PlotFileKind::ShortName;
-    case 20: return PlotFileKind::DatName;
-    case 27: return PlotFileKind::CopyName;
-    case 35: case 45: return PlotFileOutput ? PlotFileKind::PtlName : PlotFileKind::None;
-    case 38: case 40: case 48: case 50: case 54: case 55: case 56: case 57: case 60:
+    case 5:
+    case 30:
+        return PlotFileKind::ShortName;
+    case 20:
+        return PlotFileKind::DatName;
+    case 27:
+        return PlotFileKind::CopyName;
+    case 35:
+    case 45:
+        return PlotFileOutput ? PlotFileKind::PtlName : PlotFileKind::None;
+    case 38:
+    case 40:
+    case 48:
+    case 50:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 60:
         return PlotFileOutput ? PlotFileKind::PlotName : PlotFileKind::None;
-    case 29: case 36: case 47: case 49: case 52: case 53: case 59: case 61: case 62: return PlotFileKind::PlotName;
-    default: return PlotFileKind::None;
+    case 29:
+    case 36:
+    case 47:
+    case 49:
+    case 52:
+    case 53:
+    case 59:
+    case 61:
+    case 62:
+        return PlotFileKind::PlotName;
+    default:
+        return PlotFileKind::None;
     }
 }
 
@@ -518,7 +734,8 @@ void ChoosePlotFileName(const TPlotJobNames &job, bool tell)
         request.confirmOverwrite = true;
         request.initialDir = p.PlotFolder;
         request.filter = PlotterMsg(QStringLiteral("pm141")) + QStringLiteral(" (*.") + p.PlotExt +
-                         QStringLiteral(")|*.") + p.PlotExt + QLatin1Char('|') + SysMsg(QStringLiteral("cm047"));
+                         QStringLiteral(")|*.") + p.PlotExt + QLatin1Char('|') +
+                         SysMsg(QStringLiteral("cm047"));
         request.filterIndex = &filterIndex;
         request.fileName = QFileInfo(name).fileName();
         request.defaultExt = p.PlotExt;
@@ -556,20 +773,41 @@ void SetPlotDrawMode(bool pause)
     if (PageModel(model))
         dev.SetPrinterColour(PlotPrm.PlotWinDrawColor);
     switch (model) {
-    case 2: case 45: dev.SelectPlotPen(2); break;
-    case 13: dev.BlockKnife(false); break;
-    case 15: case 37: break;
-    case 20: case 32: case 43: case 44: dev.SelectPlotPen(1); break;
-    case 40: case 48:
+    case 2:
+    case 45:
+        dev.SelectPlotPen(2);
+        break;
+    case 13:
+        dev.BlockKnife(false);
+        break;
+    case 15:
+    case 37:
+        break;
+    case 20:
+    case 32:
+    case 43:
+    case 44:
+        dev.SelectPlotPen(1);
+        break;
+    case 40:
+    case 48:
         dev.SelectPlotPen(1);
         PlotWriteLine(QStringLiteral("PA;PU;"));
         break;
-    case 47: case 50: case 52: case 53: case 57:
+    case 47:
+    case 50:
+    case 52:
+    case 53:
+    case 57:
         dev.SelectPlotPen(PlotPrm.PlotPenN);
         PlotWriteLine(QStringLiteral("PA;PU;"));
         break;
-    case 56: dev.SetISOCodes(QStringLiteral("D2"), QStringLiteral("D1")); break;
-    default: dev.SelectPlotPen(PlotPrm.PlotPenN); break;
+    case 56:
+        dev.SetISOCodes(QStringLiteral("D2"), QStringLiteral("D1"));
+        break;
+    default:
+        dev.SelectPlotPen(PlotPrm.PlotPenN);
+        break;
     }
     dev.SetPlotLineType(1);
 }
@@ -589,32 +827,51 @@ void SetPlotCutMode()
         dev.SelectPlotPen(1);
         dev.RepeatLength(p.PlotCutBridge, p.PlotCutBridgeDist);
         break;
-    case 9: case 16: case 23: case 33:
+    case 9:
+    case 16:
+    case 23:
+    case 33:
         dev.SelectPlotPen(p.PlotPenCut);
         dev.SetPlotLineType(6);
         break;
-    case 13: dev.BlockKnife(true); break;
-    case 15: case 24: case 32: case 43: PrepareCutPass(); break;
-    case 20: case 40: case 48: dev.SelectPlotPen(2); break;
+    case 13:
+        dev.BlockKnife(true);
+        break;
+    case 15:
+    case 24:
+    case 32:
+    case 43:
+        PrepareCutPass();
+        break;
+    case 20:
+    case 40:
+    case 48:
+        dev.SelectPlotPen(2);
+        break;
     case 37: {
         PrepareCutPass();
         const int32_t n = p.PlotCutSpeed;
-        const QString line =
-            (n > 0 ? QStringLiteral("VS") + QString::number(n) + QStringLiteral(";VU") + QString::number(n) +
-                         QLatin1Char(';')
-                   : QString()) +
-            Motion("AS", p.PlotCutACC) + Motion("FS", p.PlotCutForce);
+        const QString line = (n > 0 ? QStringLiteral("VS") + QString::number(n) + QStringLiteral(";VU") +
+                                          QString::number(n) + QLatin1Char(';')
+                                    : QString()) +
+                             Motion("AS", p.PlotCutACC) + Motion("FS", p.PlotCutForce);
         PlotWriteLine(line);
         break;
     }
-    case 45: dev.SelectPlotPen(1); break;
+    case 45:
+        dev.SelectPlotPen(1);
+        break;
     case 46:
         dev.SelectPlotPen(p.PlotPenCut);
         dev.SetBridge(p.PlotCutBridge, p.PlotCutBridgeDist);
         dev.SetPlotLineType(7);
         break;
-    case 56: dev.SetISOCodes(QStringLiteral("M15"), QStringLiteral("M14")); break;
-    default: dev.SelectPlotPen(p.PlotPenCut); break;
+    case 56:
+        dev.SetISOCodes(QStringLiteral("M15"), QStringLiteral("M14"));
+        break;
+    default:
+        dev.SelectPlotPen(p.PlotPenCut);
+        break;
     }
 }
 

@@ -19,7 +19,14 @@ extern bool PlotFrameByFrame, PlotCanCut, PlotCanRotate, PlotKeepAxes, PlotPenWi
 extern bool PlotNotchCutDefault, PlotMarkerCutDefault;
 
 // Picture kinds of a job.
-enum PlotDrawType : uint8_t { PltNone = 0, PltMark = 1, PltDetail = 2, PltGrade = 3, PltSegment = 4, PltFile0 = 5 };
+enum PlotDrawType : uint8_t {
+    PltNone = 0,
+    PltMark = 1,
+    PltDetail = 2,
+    PltGrade = 3,
+    PltSegment = 4,
+    PltFile0 = 5
+};
 
 // Job state.
 extern int32_t PlotJobCounter;

@@ -57,7 +57,10 @@ public:
                 c.dn = ++piece_;
             } else if (first == u'M') {
                 c.dn = piece_;
-                c.com = n == 20 ? u'C' : n == 31 ? u'L' : (n == 14 || n == 15 || n == 19 || n == 41) ? u'M' : u'?';
+                c.com = n == 20                                      ? u'C'
+                        : n == 31                                    ? u'L'
+                        : (n == 14 || n == 15 || n == 19 || n == 41) ? u'M'
+                                                                     : u'?';
             } else if (first == u'D') {
                 c.com = (n == 1 || n == 2 || n == 4) ? u'P' : u'?';
             } else {
@@ -89,7 +92,8 @@ private:
                     suffixAt = i;
                     break;
                 }
-        const QString yText = yAt < 0 ? QString() : (suffixAt < 0 ? word.mid(yAt + 1) : word.mid(yAt + 1, suffixAt - yAt - 1));
+        const QString yText =
+            yAt < 0 ? QString() : (suffixAt < 0 ? word.mid(yAt + 1) : word.mid(yAt + 1, suffixAt - yAt - 1));
         isocmd c;
         c.com = u'X';
         if (!TextToInt(xText, c.x) || !TextToInt(yText, c.y))
@@ -181,7 +185,8 @@ void ReadTraceSettings(TIniFile *ini)
 
 QString ReadTraceExtension()
 {
-    return RegIni->ReadString(TraceSection, QStringLiteral("deftraceext"), DefaultTraceExtension(TraceSet.tracetype));
+    return RegIni->ReadString(TraceSection, QStringLiteral("deftraceext"),
+                              DefaultTraceExtension(TraceSet.tracetype));
 }
 
 void ISOUnits(int32_t kind, float a, float b, int32_t &A, int32_t &B)

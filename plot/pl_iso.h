@@ -1,5 +1,5 @@
-// The cutter trace settings, millimetres in ISO program units, and the reader of ISO cutter programs (markers,
-// plotting and cutting).
+// The cutter trace settings, millimetres in ISO program units, and the reader of ISO cutter programs
+// (markers, plotting and cutting).
 #pragma once
 
 #include <QChar>

@@ -95,10 +95,10 @@ TPlotParams::TPlotParams()
     PlotDetStr[1] = QStringLiteral("&m");
     PlotDetStr[2] = QStringLiteral("&b&s");
     PlotDetStr[3] = QStringLiteral("&@d");
-    const int32_t colours[15][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},
-                                    {128, 0, 128},   {0, 128, 128}, {128, 128, 128}, {192, 192, 192},
-                                    {255, 0, 0},     {0, 255, 0},   {255, 255, 0}, {0, 0, 255},   {255, 0, 255},
-                                    {0, 255, 255}};
+    const int32_t colours[15][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
+                                    {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}};
     for (int32_t i = 1; i <= 15; ++i)
         PLOTGC[i] = colours[i - 1][0] + 256 * colours[i - 1][1] + 65536 * colours[i - 1][2];
 }
@@ -159,8 +159,8 @@ void ReadPlotParams(TRegIni &s, const QString &sec, const IOPlotParam &io)
         ReadPrinterPageSize(io.PlotPort - 1);
         PlotTurned = false;
     } else {
-        const QString list = s.ReadString(sec, QStringLiteral("PlotList"),
-                                          ThreeIntsText(io.PlotMaxX, io.PlotMaxY, 0));
+        const QString list =
+            s.ReadString(sec, QStringLiteral("PlotList"), ThreeIntsText(io.PlotMaxX, io.PlotMaxY, 0));
         p.PlotListX = CommaFieldFloat(list, 1);
         p.PlotListY = CommaFieldFloat(list, 2);
         PlotTurned = PlotCanRotate && CommaFieldInt(list, 3) == 1;
@@ -236,7 +236,8 @@ void ReadPlotParams(TRegIni &s, const QString &sec, const IOPlotParam &io)
     p.PlotLODetLabels = s.ReadBool(sec, QStringLiteral("PlotLODetLabels"), p.PlotLODetLabels);
     const TPlotParams start;
     for (int32_t n = 1; n <= 6; ++n)
-        p.PlotLOStr[n] = s.ReadString(sec, QStringLiteral("PlotLOStr") + QString::number(n), start.PlotLOStr[n]);
+        p.PlotLOStr[n] =
+            s.ReadString(sec, QStringLiteral("PlotLOStr") + QString::number(n), start.PlotLOStr[n]);
     p.PlotLOAnnotRotA = s.ReadInteger(sec, QStringLiteral("PlotLOAnnotRotA"), 45);
     p.PlotLOInner = s.ReadBool(sec, QStringLiteral("PlotLOInner"), p.PlotLOInner);
     p.PlotLOOnlyInr = s.ReadBool(sec, QStringLiteral("PlotLOOnlyInr"), p.PlotLOOnlyInr);
@@ -320,7 +321,8 @@ void ReadPlotParams(TRegIni &s, const QString &sec, const IOPlotParam &io)
     p.PlotCutORI = s.ReadBool(sec, QStringLiteral("PlotCutORI"), false);
     p.PlotMoveGrades = s.ReadBool(sec, QStringLiteral("PlotMoveGrades"), true);
     p.PlotSmoothing = s.ReadBool(sec, QStringLiteral("PlotSmoothing"), p.PlotSmoothing);
-    p.PlotGradesAStep = CommaFieldFloat(s.ReadString(sec, QStringLiteral("PlotGradesAStep"), QStringLiteral("5")), 1);
+    p.PlotGradesAStep =
+        CommaFieldFloat(s.ReadString(sec, QStringLiteral("PlotGradesAStep"), QStringLiteral("5")), 1);
     p.PlotUseTEMPModColor = s.ReadBool(sec, QStringLiteral("PlotUseTEMPModColor"), p.PlotUseTEMPModColor);
     for (int32_t n = 1; n <= 15; ++n)
         p.PLOTGC[n] = s.ReadInteger(sec, QStringLiteral("PLOTGC") + QString::number(n), p.PLOTGC[n]);
@@ -395,7 +397,9 @@ void WritePlotParams(TRegIni &s, const QString &sec)
     const auto b = [&](const char *key, bool v) { s.WriteBool(sec, QString::fromLatin1(key), v); };
     const auto i = [&](const char *key, int32_t v) { s.WriteInteger(sec, QString::fromLatin1(key), v); };
     const auto f = [&](const char *key, float v) { s.WriteFloat(sec, QString::fromLatin1(key), v); };
-    const auto t = [&](const char *key, const QString &v) { s.WriteString(sec, QString::fromLatin1(key), v); };
+    const auto t = [&](const char *key, const QString &v) {
+        s.WriteString(sec, QString::fromLatin1(key), v);
+    };
     const auto fixed = [](float v) { return TrimStr(FloatToFixed(v, 7, 5)); };
     // About 180 values: one write of the settings file, not one per value.
     s.Registry().BeginUpdate();
@@ -671,7 +675,8 @@ int32_t PlotPagesAcross()
 float PlotTotalLength()
 {
     if (OnRoll())
-        return PlotPaged ? std::min(PlotPicLength, float(PlotFrameCount()) * float(PlotPrm.PlotStep)) : PlotPicLength;
+        return PlotPaged ? std::min(PlotPicLength, float(PlotFrameCount()) * float(PlotPrm.PlotStep))
+                         : PlotPicLength;
     return float(PlotPagesAlong()) * PlotSheetX();
 }
 

@@ -44,7 +44,8 @@ struct TPlotParams {
     QString PlotHoleFile;
     uint16_t PlotLOTitleW = 800, PlotLOTitleH = 1000, PlotLOTitleS = 100; // x100
     bool PlotTitle = true;
-    bool PlotLOTitleForwL = true, PlotLOTitleForwR = false, PlotLOTitleBackL = false, PlotLOTitleBackR = false;
+    bool PlotLOTitleForwL = true, PlotLOTitleForwR = false, PlotLOTitleBackL = false,
+         PlotLOTitleBackR = false;
     bool PlotComment = false;
     bool Plotloedge = false, PlotLOLays = false, Plotlotitlesec = false, PlotStitchs = false;
     int32_t PlotLOOLType = 0;
@@ -52,15 +53,16 @@ struct TPlotParams {
          PlotLODetLabels = false;
     std::array<QString, 6 + 1> PlotLOStr; // [1..6]
     int32_t PlotLOAnnotRotA = 45;
-    bool PlotLOInner = true, PlotLOOnlyInr = true, PlotLOModelOriLine = false, PlotLOMark = false, PlotKare = false,
-         PlotEdi = false;
+    bool PlotLOInner = true, PlotLOOnlyInr = true, PlotLOModelOriLine = false, PlotLOMark = false,
+         PlotKare = false, PlotEdi = false;
     bool PlotLOLR = false;
     int32_t PlotDetEdi = 0;
     int32_t PlotDetOLType = 1;
     bool PlotDetOLTolerance = true, PlotLongOL = false, PlotDetDetName = true;
     std::array<QString, 6 + 1> PlotDetStr; // [1..6]
     int32_t PlotDetAnnotRotA = 45;
-    bool PlotDetInner = true, PlotDetOnlyInr = false, PlotDetCPnt = false, PlotLOCPnt = false, PlotDetNotch = true;
+    bool PlotDetInner = true, PlotDetOnlyInr = false, PlotDetCPnt = false, PlotLOCPnt = false,
+         PlotDetNotch = true;
     QString PlotDetSymLine;
     bool PlotUSERing = false;
     int32_t PlotRing = 5;
@@ -75,14 +77,16 @@ struct TPlotParams {
     bool PlotAskFile = false;
     QString PlotExt = QStringLiteral("plt");
     bool PlotAutoCut = true, PlotMarkPage = false, PlotAutoStart = false;
-    bool PlotSews = false, PlotLOSews = false, PlotLOContour = true, PlotDetContour = true, PlotSewDashed = false;
+    bool PlotSews = false, PlotLOSews = false, PlotLOContour = true, PlotDetContour = true,
+         PlotSewDashed = false;
     bool PlotCut = false, PlotWinCut = false;
     int32_t PlotWinDrawColor = 0, PlotWinCutColor = 16711680, PlotWinCutType = 0;
     bool PlotWinMultiPage = false;
     bool PlotCutInr = true, PlotCutInrPreDraw = false, PlotCutNotch = false;
     bool PlotCutAllDet = true, PlotCutGrade = false, PlotCutMark = false;
     bool PlotGradeMultiColor = false;
-    bool PlotDetFrame = false, PlotLOFrame = true, PlotLOOptOrder = false, PlotLOFindIdle = false, PlotLORuler = false;
+    bool PlotDetFrame = false, PlotLOFrame = true, PlotLOOptOrder = false, PlotLOFindIdle = false,
+         PlotLORuler = false;
     float PlotLORulerStep = 100;
     int32_t PlotCutTestAngle = 10000, PlotCutBack = 0; // x100
     int32_t PlotCutSpeed = 0, PlotCutACC = 0, PlotCutForce = 0, PlotSpeed = 0, PlotACC = 0, PlotForce = 0;

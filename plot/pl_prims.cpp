@@ -189,13 +189,27 @@ void DeviceMoveUnshifted(float x, float y)
         // A move to where the last line ended would only lift and drop the pen.
     } else {
         switch (model) {
-        case 10: case 13: Output().OutputMoveTo(x, y); break;
-        case 20: NumLineMove(x, y); break;
-        case 31: RelMoveTo(x, y); break;
-        case 39: UDMoveTo(x, y); break;
-        case 56: ISOMoveTo(x, y); break;
-        case 59: break;
-        default: HPGLMoveTo(x, y); break;
+        case 10:
+        case 13:
+            Output().OutputMoveTo(x, y);
+            break;
+        case 20:
+            NumLineMove(x, y);
+            break;
+        case 31:
+            RelMoveTo(x, y);
+            break;
+        case 39:
+            UDMoveTo(x, y);
+            break;
+        case 56:
+            ISOMoveTo(x, y);
+            break;
+        case 59:
+            break;
+        default:
+            HPGLMoveTo(x, y);
+            break;
         }
     }
     LastDrawX = LastDrawY = -1000;
@@ -208,22 +222,35 @@ void DeviceLineTo(float x, float y)
     const float fromX = DeviceX, fromY = DeviceY;
     PlotToDevice(x, y);
     switch (Model()) {
-    case 1: case 58:
+    case 1:
+    case 58:
         Output().OutputLineTo(x, y);
         HPGLLineTo(x, y);
         break;
-    case 10: case 13: Output().OutputLineTo(x, y); break;
+    case 10:
+    case 13:
+        Output().OutputLineTo(x, y);
+        break;
     case 20:
         if (PlotLineTypeCur == 3 || PlotLineTypeCur == 4)
             NumLineDashed(fromX, fromY, x, y);
         else
             NumLineDraw(x, y);
         break;
-    case 31: RelLineTo(x, y); break;
-    case 39: UDLineTo(x, y); break;
-    case 56: ISOLineTo(x, y); break;
-    case 59: break;
-    default: HPGLLineTo(x, y); break;
+    case 31:
+        RelLineTo(x, y);
+        break;
+    case 39:
+        UDLineTo(x, y);
+        break;
+    case 56:
+        ISOLineTo(x, y);
+        break;
+    case 59:
+        break;
+    default:
+        HPGLLineTo(x, y);
+        break;
     }
     LastDrawX = x;
     LastDrawY = y;
@@ -268,9 +295,15 @@ void PlotLineTo(float x, float y)
         if (Model() != 59) {
             BufferMoveTo(clipped.x1, clipped.y1);
             switch (PlotLineTypeCur) {
-            case 3: PlotDashedLine(PlotPrm.PlotDashLen, PlotPrm.PlotDashDist, clipped.x2, clipped.y2); break;
-            case 8: PlotBridgedLine(10, 1, clipped.x2, clipped.y2); break;
-            default: PlotSolidLine(clipped.x2, clipped.y2); break;
+            case 3:
+                PlotDashedLine(PlotPrm.PlotDashLen, PlotPrm.PlotDashDist, clipped.x2, clipped.y2);
+                break;
+            case 8:
+                PlotBridgedLine(10, 1, clipped.x2, clipped.y2);
+                break;
+            default:
+                PlotSolidLine(clipped.x2, clipped.y2);
+                break;
             }
             LastUpX = clipped.x2;
             LastUpY = clipped.y2;
@@ -467,11 +500,30 @@ void PlotTextRaw(const QString &text, float x, float y)
     if (PageModel())
         Output().OutputText(t, PlotCurX, PlotCurY);
     switch (model) {
-    case 7: case 11: case 12: case 33: HPGLWriteLabel(ToOemText(t)); break;
-    case 10: case 20: case 36: case 38: case 39: case 41: case 42: break;
-    case 13: case 59: Output().OutputText(t, PlotCurX, PlotCurY); break;
-    case 31: RelLabel(t, PlotTextY, PlotTextA); break;
-    default: HPGLWriteLabel(t); break;
+    case 7:
+    case 11:
+    case 12:
+    case 33:
+        HPGLWriteLabel(ToOemText(t));
+        break;
+    case 10:
+    case 20:
+    case 36:
+    case 38:
+    case 39:
+    case 41:
+    case 42:
+        break;
+    case 13:
+    case 59:
+        Output().OutputText(t, PlotCurX, PlotCurY);
+        break;
+    case 31:
+        RelLabel(t, PlotTextY, PlotTextA);
+        break;
+    default:
+        HPGLWriteLabel(t);
+        break;
     }
 }
 
@@ -587,7 +639,8 @@ void PlotFillSection(const detsection &section)
         Output().OutputSection(section, 0);
 }
 
-void PlotPictureMark(const detmark &mark, bool mirror, float angle, float width, float height, float x, float y)
+void PlotPictureMark(const detmark &mark, bool mirror, float angle, float width, float height, float x,
+                     float y)
 {
     if (mark.tp == 0 || mark.tp == 6)
         return;

@@ -66,9 +66,10 @@ void HatchSection(const detsection &section, int32_t style);
 void PlotMarkSymbol(const detsection &section, int32_t style);
 void PlotFillSection(const detsection &section);
 struct detmark;
-// The symbol of a piece's picture mark: a w x h rectangle at (x, y) turned by angle degrees, with a diamond and
-// two cross lines through the midpoints of its sides.
-void PlotPictureMark(const detmark &mark, bool mirror, float angle, float width, float height, float x, float y);
+// The symbol of a piece's picture mark: a w x h rectangle at (x, y) turned by angle degrees, with a diamond
+// and two cross lines through the midpoints of its sides.
+void PlotPictureMark(const detmark &mark, bool mirror, float angle, float width, float height, float x,
+                     float y);
 
 float LastFrameLength(bool last);
 void PlotFrameAdvance(bool last);

@@ -86,17 +86,23 @@ QString SafeName(const QString &s)
 QString KindSuffix(const TPlotNameEntry &e)
 {
     switch (e.kind) {
-    case PltMark: return I(e.marknum);
-    case PltDetail: return QStringLiteral("det");
-    case PltGrade: return QStringLiteral("grd");
-    case PltSegment: return QStringLiteral("sec");
-    default: return QString();
+    case PltMark:
+        return I(e.marknum);
+    case PltDetail:
+        return QStringLiteral("det");
+    case PltGrade:
+        return QStringLiteral("grd");
+    case PltSegment:
+        return QStringLiteral("sec");
+    default:
+        return QString();
     }
 }
 
 QString CopyAndCounter(const TPlotNameEntry &e, int32_t n)
 {
-    return (e.copy > 0 ? QLatin1Char('-') + I(e.copy) : QString()) + (n > 1 ? QLatin1Char('~') + I(n) : QString());
+    return (e.copy > 0 ? QLatin1Char('-') + I(e.copy) : QString()) +
+           (n > 1 ? QLatin1Char('~') + I(n) : QString());
 }
 
 QString PlotFileBody(const TPlotNameEntry &e, int32_t n)
@@ -104,14 +110,23 @@ QString PlotFileBody(const TPlotNameEntry &e, int32_t n)
     const QString name = SafeName(TrimStr(e.name));
     QString body;
     switch (e.kind) {
-    case PltMark: body = name + QLatin1Char('_') + I(e.marknum); break;
+    case PltMark:
+        body = name + QLatin1Char('_') + I(e.marknum);
+        break;
     case PltDetail:
-        body = name + (e.marknum >= 1 ? QStringLiteral(" (") + I(e.marknum) + QStringLiteral(") ") : QString()) +
+        body = name +
+               (e.marknum >= 1 ? QStringLiteral(" (") + I(e.marknum) + QStringLiteral(") ") : QString()) +
                (e.nsec != 0 ? QStringLiteral("- ") + I(e.nsec) : QString()) + QStringLiteral("_det");
         break;
-    case PltGrade: body = name + QStringLiteral("_grd"); break;
-    case PltSegment: body = name + QStringLiteral("_sec"); break;
-    default: body = SafeName(QFileInfo(TrimStr(e.name).replace(u'\\', u'/')).completeBaseName()); break;
+    case PltGrade:
+        body = name + QStringLiteral("_grd");
+        break;
+    case PltSegment:
+        body = name + QStringLiteral("_sec");
+        break;
+    default:
+        body = SafeName(QFileInfo(TrimStr(e.name).replace(u'\\', u'/')).completeBaseName());
+        break;
     }
     return body + CopyAndCounter(e, n);
 }
@@ -121,11 +136,17 @@ QString PlotFileBody(const TPlotNameEntry &e, int32_t n)
 float PlotUnitsPerMM()
 {
     switch (PlotDialect) {
-    case 2: return 20;
-    case 9: return 200;
-    case 10: return 100;
-    case 14: case 15: return 39.37f;
-    default: return 40;
+    case 2:
+        return 20;
+    case 9:
+        return 200;
+    case 10:
+        return 100;
+    case 14:
+    case 15:
+        return 39.37f;
+    default:
+        return 40;
     }
 }
 
@@ -137,7 +158,14 @@ float PlotStepFraction(float x)
 QString HPGLMnemonic(const QString &t)
 {
     switch (PlotDialect) {
-    case 12: case 13: case 14: case 16: case 17: case 22: case 23: case 24:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 22:
+    case 23:
+    case 24:
         return t.trimmed();
     default:
         return t;
@@ -189,7 +217,8 @@ QString HPGLPenWidth(float w)
 QString HPGLCharSize(float w, float h)
 {
     const float c = PlotDialect == 2 ? 0.05f : 0.1f;
-    return HPGLMnemonic(QStringLiteral("SI ")) + F(w * c, 6, 3) + QLatin1Char(',') + F(h * c, 6, 3) + QLatin1Char(';');
+    return HPGLMnemonic(QStringLiteral("SI ")) + F(w * c, 6, 3) + QLatin1Char(',') + F(h * c, 6, 3) +
+           QLatin1Char(';');
 }
 
 QString HPGLDirection(double run, double rise)
@@ -199,7 +228,8 @@ QString HPGLDirection(double run, double rise)
             return rise >= 0 ? QStringLiteral("DI 0,1;") : QStringLiteral("DI 0,-1;");
         return run >= 0 ? QStringLiteral("DI 1,0;") : QStringLiteral("DI -1,0;");
     }
-    return HPGLMnemonic(QStringLiteral("DI ")) + F(run, 10, 3) + QLatin1Char(',') + F(rise, 10, 3) + QLatin1Char(';');
+    return HPGLMnemonic(QStringLiteral("DI ")) + F(run, 10, 3) + QLatin1Char(',') + F(rise, 10, 3) +
+           QLatin1Char(';');
 }
 
 QString HPGLDirectionOfAngle(double a)
@@ -229,7 +259,8 @@ void HPGLPageEnd(int32_t n)
         PlotWriteLine(QStringLiteral("!A") + I(R((float(n) + f) * PlotUnitsPerMM())) + QLatin1Char(';'));
         return;
     }
-    PlotWriteLine(n != 0 ? HPGLMnemonic(QStringLiteral("PU;PG ")) + I(n) + QLatin1Char(';') : QStringLiteral("PU;PG;"));
+    PlotWriteLine(n != 0 ? HPGLMnemonic(QStringLiteral("PU;PG ")) + I(n) + QLatin1Char(';')
+                         : QStringLiteral("PU;PG;"));
 }
 
 void NeonFeed(int32_t n)
@@ -244,20 +275,24 @@ void HPGLRepeatLength(float bridge, float period)
 {
     if (!(bridge > 0 && bridge < period))
         return;
-    PlotWriteLine(HPGLMnemonic(QStringLiteral("LR ")) + I(R(10.0 * period) - R(10.0 * bridge)) + QLatin1Char(',') +
-                  I(R(10.0 * bridge)) + QStringLiteral("; "));
+    PlotWriteLine(HPGLMnemonic(QStringLiteral("LR ")) + I(R(10.0 * period) - R(10.0 * bridge)) +
+                  QLatin1Char(',') + I(R(10.0 * bridge)) + QStringLiteral("; "));
 }
 
 QString HPGLLineType(int32_t n, int32_t t)
 {
     const QString lt = HPGLMnemonic(QStringLiteral("LT "));
     switch (t) {
-    case 1: case 3: return QStringLiteral("LT;");
-    case 4: return lt + QStringLiteral("2;");
-    case 5: return lt + QStringLiteral("3;");
+    case 1:
+    case 3:
+        return QStringLiteral("LT;");
+    case 4:
+        return lt + QStringLiteral("2;");
+    case 5:
+        return lt + QStringLiteral("3;");
     case 6:
-        return HPGLMnemonic(QStringLiteral("UL ")) + I(n) + QStringLiteral(",40,1;") + lt + QLatin1Char('-') + I(n) +
-               QStringLiteral(",40,1;");
+        return HPGLMnemonic(QStringLiteral("UL ")) + I(n) + QStringLiteral(",40,1;") + lt + QLatin1Char('-') +
+               I(n) + QStringLiteral(",40,1;");
     case 7: {
         const float b = BridgeLength, e = BridgeDistance;
         if (std::fabs(b * e) < 0.001f)
@@ -268,7 +303,8 @@ QString HPGLLineType(int32_t n, int32_t t)
                QLatin1Char(',') + TrimStr(F(g, 7, 1)) + QLatin1Char(';') + lt + QLatin1Char('-') + I(n) +
                QLatin1Char(',') + I(R(p)) + QStringLiteral(",1;");
     }
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -334,31 +370,52 @@ QString HPGLDialectMove(float x, float y)
                                    : HPGLPlotAbsolute(a, b);
     };
     switch (PlotDialect) {
-    case 1: case 2: return HPGLPlotAbsolute(y, 400 - x);
-    case 3: return knife(-y, x);
-    case 7: return PlotTurned ? knife(x, y) : knife(-y, x);
-    case 8: return HPGLPlotAbsolute(x, w - y);
-    case 12: return HPGLCoordPair(y, x);
-    case 15: case 19: return PlotTurned ? HPGLPlotAbsolute(w - y, x) : HPGLPlotAbsolute(x, y);
-    case 16: return HPGLPlotAbsolute(v - y, x);
-    case 20: return HPGLPlotAbsolute(w - y, x);
-    default: return HPGLPlotAbsolute(x, y);
+    case 1:
+    case 2:
+        return HPGLPlotAbsolute(y, 400 - x);
+    case 3:
+        return knife(-y, x);
+    case 7:
+        return PlotTurned ? knife(x, y) : knife(-y, x);
+    case 8:
+        return HPGLPlotAbsolute(x, w - y);
+    case 12:
+        return HPGLCoordPair(y, x);
+    case 15:
+    case 19:
+        return PlotTurned ? HPGLPlotAbsolute(w - y, x) : HPGLPlotAbsolute(x, y);
+    case 16:
+        return HPGLPlotAbsolute(v - y, x);
+    case 20:
+        return HPGLPlotAbsolute(w - y, x);
+    default:
+        return HPGLPlotAbsolute(x, y);
     }
 }
 
 QString HPGLPenUpTo(float x, float y)
 {
     switch (PlotDialect) {
-    case 18: case 21: case 22: case 23: return QStringLiteral("PU") + HPGLCoordPair(x, y);
-    default: return HPGLPenUpState() + HPGLDialectMove(x, y);
+    case 18:
+    case 21:
+    case 22:
+    case 23:
+        return QStringLiteral("PU") + HPGLCoordPair(x, y);
+    default:
+        return HPGLPenUpState() + HPGLDialectMove(x, y);
     }
 }
 
 QString HPGLPenDownTo(float x, float y)
 {
     switch (PlotDialect) {
-    case 18: case 21: case 22: case 23: return QStringLiteral("PD") + HPGLCoordPair(x, y);
-    default: return HPGLPenDownState() + HPGLDialectMove(x, y);
+    case 18:
+    case 21:
+    case 22:
+    case 23:
+        return QStringLiteral("PD") + HPGLCoordPair(x, y);
+    default:
+        return HPGLPenDownState() + HPGLDialectMove(x, y);
     }
 }
 
@@ -400,7 +457,8 @@ void ISOBlockXY(const QString &code, float x, float y)
 {
     int32_t X = 0, Y = 0;
     ISOUnits(PlotPrm.PlotISOType, x, y, X, Y);
-    PlotWriteLine(code + QStringLiteral("*X") + I(X) + QLatin1Char('Y') + I(Y) + ISOBlockSuffix + QLatin1Char('*'));
+    PlotWriteLine(code + QStringLiteral("*X") + I(X) + QLatin1Char('Y') + I(Y) + ISOBlockSuffix +
+                  QLatin1Char('*'));
 }
 
 void ISOMoveTo(float x, float y)
@@ -467,15 +525,15 @@ void RelLineTo(float x, float y)
 void RelLabel(const QString &s, float height, float &angle)
 {
     const float h = height;
-    const char *size = h <= 3.3f   ? "1 "
-                       : h <= 5    ? "1+"
-                       : h <= 6.7f ? "2 "
-                       : h <= 10   ? "2+"
+    const char *size = h <= 3.3f    ? "1 "
+                       : h <= 5     ? "1+"
+                       : h <= 6.7f  ? "2 "
+                       : h <= 10    ? "2+"
                        : h <= 13.5f ? "3 "
-                       : h <= 20   ? "3+"
-                       : h <= 27   ? "4 "
-                       : h <= 40   ? "4+"
-                                   : "5 ";
+                       : h <= 20    ? "3+"
+                       : h <= 27    ? "4 "
+                       : h <= 40    ? "4+"
+                                    : "5 ";
     const float twoPi = float(2 * std::numbers::pi);
     float a = angle;
     while (a < 0)
@@ -486,7 +544,10 @@ void RelLabel(const QString &s, float height, float &angle)
         a = 0;
     angle = a;
     const float pi = float(std::numbers::pi);
-    const char digit = (a <= pi / 4 || a > 7 * pi / 4) ? '1' : a <= 3 * pi / 4 ? '2' : a <= 5 * pi / 4 ? '3' : '4';
+    const char digit = (a <= pi / 4 || a > 7 * pi / 4) ? '1'
+                       : a <= 3 * pi / 4               ? '2'
+                       : a <= 5 * pi / 4               ? '3'
+                                                       : '4';
     PlotWriteLine(QStringLiteral("L") + QLatin1Char(digit) + QLatin1String(size) + s + QLatin1Char('_'));
 }
 
@@ -523,11 +584,17 @@ QString DatPlotFileName(const TPlotNameEntry &e, int32_t)
 QString TPlotEntryNames::FileName(PlotFileKind kind, int32_t jobCounter) const
 {
     switch (kind) {
-    case PlotFileKind::ShortName: return ShortPlotFileName(entry_, jobCounter);
-    case PlotFileKind::DatName: return DatPlotFileName(entry_, jobCounter);
-    case PlotFileKind::CopyName: return CopyPlotFileName(entry_, jobCounter);
-    case PlotFileKind::PtlName: return PtlPlotFileName(entry_, jobCounter);
-    case PlotFileKind::PlotName: return PlotFileName(entry_, jobCounter);
-    default: return QString();
+    case PlotFileKind::ShortName:
+        return ShortPlotFileName(entry_, jobCounter);
+    case PlotFileKind::DatName:
+        return DatPlotFileName(entry_, jobCounter);
+    case PlotFileKind::CopyName:
+        return CopyPlotFileName(entry_, jobCounter);
+    case PlotFileKind::PtlName:
+        return PtlPlotFileName(entry_, jobCounter);
+    case PlotFileKind::PlotName:
+        return PlotFileName(entry_, jobCounter);
+    default:
+        return QString();
     }
 }

@@ -1,5 +1,5 @@
-// The plotter command writer: the command texts of the HP-GL family and of the other text forms, the writer state
-// that lasts from job to job, and the names of the output files (markers, plotting and cutting).
+// The plotter command writer: the command texts of the HP-GL family and of the other text forms, the writer
+// state that lasts from job to job, and the names of the output files (markers, plotting and cutting).
 #pragma once
 
 #include "pl_dialect.h"

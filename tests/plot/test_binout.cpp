@@ -154,7 +154,8 @@ TEST_F(BinaryOutputTest, TextBlocks)
 
 TEST_F(BinaryOutputTest, StdHeaderAndTrailer)
 {
-    // Written by hand from the layout: title at 6, sizes 1250 and 800 mm in thousandths of an inch at 130, 134.
+    // Written by hand from the layout: title at 6, sizes 1250 and 800 mm in thousandths of an inch at 130,
+    // 134.
     QByteArray expected(180, '\0');
     expected[0] = 0x19;
     expected[1] = 0x6E;
@@ -259,14 +260,15 @@ TEST_F(BinaryOutputTest, BlockProtocolJobThroughThePrimitives)
 TEST_F(BinaryOutputTest, SmallJobOfPrimitivesPerCommandForm)
 {
     // Golden files written by hand from the command tables, one per command form, for one job: start, a
-    // 100 x 50 mm rectangle, a dashed line, a pen change, a label of Latin and Cyrillic letters in the built-in
-    // font, end. The picture is 200 x 100 mm, which model 2 centres its origin on.
+    // 100 x 50 mm rectangle, a dashed line, a pen change, a label of Latin and Cyrillic letters in the
+    // built-in font, end. The picture is 200 x 100 mm, which model 2 centres its origin on.
     struct Case {
         int32_t model;
         const char *golden;
-    } cases[] = {{53, "job_model53.plt"}, {52, "job_model52.plt"}, {2, "job_model2.plt"},
-                 {56, "job_model56.plt"}, {20, "job_model20.dat"}, {31, "job_model31.plt"},
-                 {39, "job_model39.plt"}};
+        bool modified = false;
+    } cases[] = {{53, "job_model53.plt"},       {52, "job_model52.plt"}, {2, "job_model2.plt"},
+                 {36, "job_model36.plt", true}, {56, "job_model56.plt"}, {20, "job_model20.dat"},
+                 {31, "job_model31.plt"},       {39, "job_model39.plt"}};
     SetPlotDevice(&PrimitivesDevice());
     auto fm = std::make_unique<fullmark>();
     ClearMarker(*fm, true);
@@ -277,6 +279,7 @@ TEST_F(BinaryOutputTest, SmallJobOfPrimitivesPerCommandForm)
         SetPlotTypeDefaults(c.model, PlotIO);
         PlotIO.PlotQueDir = Home() + u"queue/"_s;
         PlotPrm = TPlotParams{};
+        PlotPrm.PlotModified = c.modified;
         SetPlotterDialect(c.model);
         PlotPrm.PlotListX = float(PlotIO.PlotMaxX);
         PlotPrm.PlotListY = float(PlotIO.PlotMaxY);
@@ -321,20 +324,21 @@ TEST_F(BinaryOutputTest, SmallJobOfPrimitivesPerCommandForm)
 
 TEST_F(BinaryOutputTest, Hp2xxReadsTheDialectZeroOutput)
 {
-    // hp2xx reports on its error channel; the rectangle, the dashed line and the label's start, by hand: x from
-    // the label's 7 mm (280) to the rectangle's 110 mm (4400), y from 10 mm (400) to the label's 100 mm (4000)
-    // plus its letters.
+    // hp2xx reports on its error channel; the rectangle, the dashed line and the label's start, by hand: x
+    // from the label's 7 mm (280) to the rectangle's 110 mm (4400), y from 10 mm (400) to the label's 100 mm
+    // (4000) plus its letters.
     QProcess hp2xx;
     hp2xx.setProcessChannelMode(QProcess::MergedChannels);
-    hp2xx.start(u"hp2xx"_s, {u"-m"_s, u"eps"_s, u"-f"_s, Home() + u"job.eps"_s,
-                             DataPath(u"plot/job_model53.plt"_s)});
+    hp2xx.start(u"hp2xx"_s,
+                {u"-m"_s, u"eps"_s, u"-f"_s, Home() + u"job.eps"_s, DataPath(u"plot/job_model53.plt"_s)});
     ASSERT_TRUE(hp2xx.waitForFinished(20000)) << "hp2xx is installed by scripts/deps.sh";
     const QString report = QString::fromLocal8Bit(hp2xx.readAll());
     EXPECT_EQ(hp2xx.exitCode(), 0);
     EXPECT_TRUE(report.contains(u"Unexpected event(s):  0"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"HPGL command(s) ignored: 0"_s)) << report.toStdString();
     const QRegularExpressionMatch range =
-        QRegularExpression(u"Coordinate range: \\((\\S+), (\\S+)\\) \\.\\.\\. \\((\\S+), (\\S+)\\)"_s).match(report);
+        QRegularExpression(u"Coordinate range: \\((\\S+), (\\S+)\\) \\.\\.\\. \\((\\S+), (\\S+)\\)"_s)
+            .match(report);
     ASSERT_TRUE(range.hasMatch()) << report.toStdString();
     EXPECT_EQ(range.captured(1), u"280"_s);
     EXPECT_EQ(range.captured(2), u"400"_s);

@@ -44,7 +44,10 @@ public:
     }
     void EndPrinterJob() override { calls << u"printer end"_s; }
     void SetPrinterColour(int32_t c) override { calls << u"colour %1"_s.arg(c); }
-    void OpenStdFile(const QString &t, float w, float l) override { calls << u"std %1 %2 %3"_s.arg(t).arg(w).arg(l); }
+    void OpenStdFile(const QString &t, float w, float l) override
+    {
+        calls << u"std %1 %2 %3"_s.arg(t).arg(w).arg(l);
+    }
     void CloseStdFile() override { calls << u"std end"_s; }
     void BlockMove(float a, float b) override { calls << u"block move %1 %2"_s.arg(a).arg(b); }
     void BlockKnife(bool on) override { calls << (on ? u"knife on"_s : u"knife off"_s); }
@@ -116,12 +119,13 @@ QString CapabilityLetters()
 {
     QString s;
     const std::pair<bool, char> caps[] = {
-        {PlotSheetOnly, 'S'},       {PlotCanCut, 'C'},          {PlotCanRotate, 'R'},     {PlotKeepAxes, 'K'},
-        {PlotPenWidthSettable, 'W'}, {PlotPenPixels, 'X'},      {PlotPenMotion, 'P'},     {PlotKnifeMotion, 'N'},
-        {PlotAutoCutOption, 'A'},   {PlotAutoSizeOption, 'Z'},  {PlotSmartCutOption, 'M'}, {PlotPunchDrill, 'D'},
-        {PlotFileOutput, 'F'},      {PlotCentredOrigin, 'O'},   {PlotNoSmoothing, 'H'},   {PlotCutOnePass, '1'},
-        {PlotStepSettable, 'T'},    {PlotFrameByFrame, 'B'},    {PlotNotchCutDefault, 'n'},
-        {PlotMarkerCutDefault, 'm'}};
+        {PlotSheetOnly, 'S'},       {PlotCanCut, 'C'},           {PlotCanRotate, 'R'},
+        {PlotKeepAxes, 'K'},        {PlotPenWidthSettable, 'W'}, {PlotPenPixels, 'X'},
+        {PlotPenMotion, 'P'},       {PlotKnifeMotion, 'N'},      {PlotAutoCutOption, 'A'},
+        {PlotAutoSizeOption, 'Z'},  {PlotSmartCutOption, 'M'},   {PlotPunchDrill, 'D'},
+        {PlotFileOutput, 'F'},      {PlotCentredOrigin, 'O'},    {PlotNoSmoothing, 'H'},
+        {PlotCutOnePass, '1'},      {PlotStepSettable, 'T'},     {PlotFrameByFrame, 'B'},
+        {PlotNotchCutDefault, 'n'}, {PlotMarkerCutDefault, 'm'}};
     for (const auto &[on, letter] : caps)
         if (on)
             s += QLatin1Char(letter);
@@ -132,28 +136,74 @@ QString CapabilityLetters()
 
 TEST(PlotterDialect, EveryModelGetsItsCapabilities)
 {
-    // paged: 0 not paged, -1 paged with the default step, n paged with the settable step n. Capability letters
-    // in the order of CapabilityLetters; the unmodified variants.
+    // paged: 0 not paged, -1 paged with the default step, n paged with the settable step n. Capability
+    // letters in the order of CapabilityLetters; the unmodified variants.
     struct Row {
         int32_t model, dialect, pens, paged;
         const char *caps;
     } rows[] = {
-        {1, 0, 15, 0, "SXAF"},     {2, 3, 0, 0, "SCOn"},      {3, 0, 8, 0, ""},          {4, 0, 8, 0, "SP"},
-        {5, 0, 0, 0, "F"},         {6, 0, 16, 0, "RW"},       {7, 1, 0, -1, ""},         {8, 0, 0, 0, "S"},
-        {9, 0, 8, 500, "CTB"},     {10, 0, 0, 100, "FT"},     {11, 6, 0, 0, "SRPO"},     {12, 8, 0, -1, "P"},
-        {13, 0, 0, 1200, "CHTn"},  {14, 7, 0, 0, "SRO"},      {15, 9, 0, 0, "SC"},       {16, 0, 8, 0, "CRA"},
-        {17, 0, 16, 0, "SWO"},     {18, 0, 0, 0, "S"},        {19, 0, 16, 0, "RW"},      {20, 0, 0, 1200, "CFT"},
-        {21, 0, 0, 0, ""},         {22, 0, 0, 380, "T"},      {23, 0, 8, 0, "CRATB"},    {24, 3, 0, 0, "SC"},
-        {25, 0, 16, 0, "A"},       {26, 0, 0, 500, "T"},      {27, 19, 0, 0, "RF"},      {28, 0, 0, 0, "SO"},
-        {29, 19, 0, 0, "RF"},      {30, 19, 0, 0, "RF"},      {31, 0, 0, 1200, "PT"},    {32, 19, 0, 0, "CRATB"},
-        {33, 6, 8, 0, "SCPO"},     {34, 0, 16, 0, "WA"},      {35, 11, 0, 762, "T"},     {36, 16, 0, 0, "F"},
-        {37, 10, 0, 0, "SCPN"},    {38, 13, 0, 500, "T"},     {39, 0, 0, 500, "T"},      {40, 0, 2, 0, "SCn"},
-        {41, 16, 0, 0, ""},        {42, 14, 0, 500, "T"},     {43, 17, 0, 0, "CTB"},     {44, 18, 0, 0, "TB"},
-        {45, 11, 0, 0, "C"},       {46, 0, 8, 0, "CRATB"},    {47, 19, 3, 0, "SCRKFn"},  {48, 0, 8, 0, "Cn"},
-        {49, 20, 0, 0, "Fm"},      {50, 0, 9, 0, "CFn"},      {51, 19, 15, 0, "W"},      {52, 21, 3, 0, "SCFn"},
-        {53, 0, 15, 0, "SCZMDFnm"}, {54, 0, 9, 0, "CMDF1nm"}, {55, 22, 9, 0, "F"},       {56, 0, 0, 0, "CF1nm"},
-        {57, 0, 9, 0, "CMFn"},     {58, 0, 0, 0, "SXZF"},     {59, 0, 100, 0, "SCZMDFHnm"}, {60, 23, 40, 0, "CMDF1nm"},
-        {61, 15, 0, 0, "RF"},      {62, 24, 0, 0, "RF"},
+        {1, 0, 15, 0, "SXAF"},
+        {2, 3, 0, 0, "SCOn"},
+        {3, 0, 8, 0, ""},
+        {4, 0, 8, 0, "SP"},
+        {5, 0, 0, 0, "F"},
+        {6, 0, 16, 0, "RW"},
+        {7, 1, 0, -1, ""},
+        {8, 0, 0, 0, "S"},
+        {9, 0, 8, 500, "CTB"},
+        {10, 0, 0, 100, "FT"},
+        {11, 6, 0, 0, "SRPO"},
+        {12, 8, 0, -1, "P"},
+        {13, 0, 0, 1200, "CHTn"},
+        {14, 7, 0, 0, "SRO"},
+        {15, 9, 0, 0, "SC"},
+        {16, 0, 8, 0, "CRA"},
+        {17, 0, 16, 0, "SWO"},
+        {18, 0, 0, 0, "S"},
+        {19, 0, 16, 0, "RW"},
+        {20, 0, 0, 1200, "CFT"},
+        {21, 0, 0, 0, ""},
+        {22, 0, 0, 380, "T"},
+        {23, 0, 8, 0, "CRATB"},
+        {24, 3, 0, 0, "SC"},
+        {25, 0, 16, 0, "A"},
+        {26, 0, 0, 500, "T"},
+        {27, 19, 0, 0, "RF"},
+        {28, 0, 0, 0, "SO"},
+        {29, 19, 0, 0, "RF"},
+        {30, 19, 0, 0, "RF"},
+        {31, 0, 0, 1200, "PT"},
+        {32, 19, 0, 0, "CRATB"},
+        {33, 6, 8, 0, "SCPO"},
+        {34, 0, 16, 0, "WA"},
+        {35, 11, 0, 762, "T"},
+        {36, 16, 0, 0, "F"},
+        {37, 10, 0, 0, "SCPN"},
+        {38, 13, 0, 500, "T"},
+        {39, 0, 0, 500, "T"},
+        {40, 0, 2, 0, "SCn"},
+        {41, 16, 0, 0, ""},
+        {42, 14, 0, 500, "T"},
+        {43, 17, 0, 0, "CTB"},
+        {44, 18, 0, 0, "TB"},
+        {45, 11, 0, 0, "C"},
+        {46, 0, 8, 0, "CRATB"},
+        {47, 19, 3, 0, "SCRKFn"},
+        {48, 0, 8, 0, "Cn"},
+        {49, 20, 0, 0, "Fm"},
+        {50, 0, 9, 0, "CFn"},
+        {51, 19, 15, 0, "W"},
+        {52, 21, 3, 0, "SCFn"},
+        {53, 0, 15, 0, "SCZMDFnm"},
+        {54, 0, 9, 0, "CMDF1nm"},
+        {55, 22, 9, 0, "F"},
+        {56, 0, 0, 0, "CF1nm"},
+        {57, 0, 9, 0, "CMFn"},
+        {58, 0, 0, 0, "SXZF"},
+        {59, 0, 100, 0, "SCZMDFHnm"},
+        {60, 23, 40, 0, "CMDF1nm"},
+        {61, 15, 0, 0, "RF"},
+        {62, 24, 0, 0, "RF"},
     };
     ASSERT_EQ(std::size(rows), size_t(PlotModelLast));
     for (const Row &r : rows) {
@@ -171,8 +221,9 @@ TEST(PlotterDialect, EveryModelGetsItsCapabilities)
     struct Modified {
         int32_t model, dialect;
         bool paged, fileOutput;
-    } modified[] = {{7, 2, true, false},  {35, 11, true, true}, {36, 12, false, true}, {38, 13, false, true},
-                    {40, 0, false, true}, {41, 12, false, false}, {45, 11, false, true}};
+    } modified[] = {{7, 2, true, false},   {35, 11, true, true}, {36, 12, false, true},
+                    {38, 13, false, true}, {40, 0, false, true}, {41, 12, false, false},
+                    {45, 11, false, true}};
     for (const Modified &m : modified) {
         SCOPED_TRACE(m.model);
         PlotPrm = TPlotParams{};
@@ -215,7 +266,9 @@ TEST(PlotterDialect, StartAndEndTextsOfEveryModel)
         QString start, end;
     } rows[] = {
         {1, u"IN;LT;"_s, u"PU;SP;PG;"_s},
-        {2, e + u".@1024;0:"_s + e + u".(;"_s + e + u".I81;;17:"_s + e + u".N;19:IN;VS 20;SP 2;DI      0.000,     1.000;"_s,
+        {2,
+         e + u".@1024;0:"_s + e + u".(;"_s + e + u".I81;;17:"_s + e +
+             u".N;19:IN;VS 20;SP 2;DI      0.000,     1.000;"_s,
          up},
         {3, u"IN;"_s, up},
         {4, u"IN;SP1;"_s, up},
@@ -305,15 +358,16 @@ TEST(PlotterDialect, StartTextsFollowTheParameters)
     } cases[] = {
         {"only a non-zero motion part", 4, 0, 5, 0, 1, false, u"IN;SP1;AS5;"_s},
         {"all motion parts", 4, 10, 5, 3, 1, false, u"IN;SP1;VS10;AS5;FS3;"_s},
-        {"turned output", 11, 0, 0, 0, 1, true, QString(QChar(27)) + u".(;"_s + QChar(27) + u".I81;;17:"_s +
-                                                     QChar(27) + u".N;19:IN;PU;SP1;SC;LT;RO90;"_s},
+        {"turned output", 11, 0, 0, 0, 1, true,
+         QString(QChar(27)) + u".(;"_s + QChar(27) + u".I81;;17:"_s + QChar(27) +
+             u".N;19:IN;PU;SP1;SC;LT;RO90;"_s},
         {"ISO output in neither unit", 56, 0, 0, 0, 2, false, u"H1*M70*D2*M15*"_s},
         {"ISO output in inches", 56, 0, 0, 0, 0, false, u"H1*M70*G70*D2*M15*"_s},
         {"relative form always writes both", 31, 12, 3, 0, 1, false, u"_ J3V12R"_s},
         {"speed twice", 37, 20, 0, 4, 1, false, u"IN;SP1;VS20;VU20;FS4;"_s},
-        {"acceleration as AT", 12, 0, 7, 0, 1, false, QString(QChar(27)) + u".(;"_s + QChar(27) + u".I81;;17:"_s +
-                                                         QChar(27) + u".N;"_s + QChar(27) +
-                                                         u".@1024;1:IN;AT7;LT;"_s},
+        {"acceleration as AT", 12, 0, 7, 0, 1, false,
+         QString(QChar(27)) + u".(;"_s + QChar(27) + u".I81;;17:"_s + QChar(27) + u".N;"_s + QChar(27) +
+             u".@1024;1:IN;AT7;LT;"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,28 +486,50 @@ TEST_F(DialectTest, ModelSpecificStartAndEndSteps)
         QStringList start, end;
         QByteArray written;
     } cases[] = {
-        {62, {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s}, {u"flush"_s, u"clear"_s},
+        {62,
+         {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"clear"_s},
          "NE1250,800;\r\nIN;SP1;\r\nPU;SP;\r\n"},
-        {20, {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s, u"line counter"_s},
+        {20,
+         {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s, u"line counter"_s},
          {u"flush"_s, u"move 0 0"_s, u"clear"_s},
          "    0.0\r\n    0.0\r\n    0.\r\n 99999.0\r\n     0.0\r\n     0.\r\n"},
-        {41, {u"clear"_s, u"reset"_s, u"move 0 800"_s}, {u"flush"_s, u"move 1250 800"_s, u"clear"_s},
+        {41,
+         {u"clear"_s, u"reset"_s, u"move 0 800"_s},
+         {u"flush"_s, u"move 1250 800"_s, u"clear"_s},
          "IN;PA;\r\nSP0;\r\n"},
-        {5, {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s, u"move 0 900"_s, u"line 1 900"_s},
-         {u"flush"_s, u"clear"_s}, "IN;\r\nPU;SP;\r\n"},
+        {5,
+         {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s, u"move 0 900"_s, u"line 1 900"_s},
+         {u"flush"_s, u"clear"_s},
+         "IN;\r\nPU;SP;\r\n"},
         {53, {u"clear"_s, u"reset"_s}, {u"flush"_s, u"clear"_s}, "IN;\r\nPU;SP;\r\n"},
-        {10, {u"clear"_s, u"reset"_s, u"std MARKER : COAT / 3 800 1250"_s, u"forget"_s, u"move 0 0"_s},
-         {u"flush"_s, u"std end"_s, u"clear"_s}, ""},
-        {13, {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s}, {u"flush"_s, u"block move 0 0"_s, u"clear"_s}, ""},
-        {59, {u"clear"_s, u"reset"_s, u"dxf pens"_s, u"dxf begin"_s, u"forget"_s, u"move 0 0"_s},
-         {u"flush"_s, u"dxf end"_s, u"clear"_s}, ""},
-        {1, {u"clear"_s, u"reset"_s, u"printer -1 COAT / 3 (1/1) "_s, u"forget"_s, u"move 0 0"_s},
-         {u"flush"_s, u"printer end"_s, u"clear"_s}, "IN;LT;\r\nPU;SP;PG;\r\n"},
-        {25, {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s}, {u"flush"_s, u"page end 1250"_s, u"clear"_s},
+        {10,
+         {u"clear"_s, u"reset"_s, u"std MARKER : COAT / 3 800 1250"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"std end"_s, u"clear"_s},
+         ""},
+        {13,
+         {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"block move 0 0"_s, u"clear"_s},
+         ""},
+        {59,
+         {u"clear"_s, u"reset"_s, u"dxf pens"_s, u"dxf begin"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"dxf end"_s, u"clear"_s},
+         ""},
+        {1,
+         {u"clear"_s, u"reset"_s, u"printer -1 COAT / 3 (1/1) "_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"printer end"_s, u"clear"_s},
+         "IN;LT;\r\nPU;SP;PG;\r\n"},
+        {25,
+         {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"page end 1250"_s, u"clear"_s},
          "IN;SP0;PU;PA 0,0;PD;\r\nPU;SP;\r\n"},
-        {32, {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s}, {u"flush"_s, u"page end 0"_s, u"clear"_s},
+        {32,
+         {u"clear"_s, u"reset"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"page end 0"_s, u"clear"_s},
          "IN;LT;\r\nPU;\r\nEC;\r\n"},
-        {35, {u"clear"_s, u"reset"_s, u"frame advance"_s, u"forget"_s, u"move 0 0"_s}, {u"flush"_s, u"clear"_s},
+        {35,
+         {u"clear"_s, u"reset"_s, u"frame advance"_s, u"forget"_s, u"move 0 0"_s},
+         {u"flush"_s, u"clear"_s},
          "IN;\r\nSP0;\r\n"},
     };
     QDir().mkpath(Home() + u"out"_s);
@@ -550,11 +626,14 @@ TEST_F(DialectTest, FileNameKindsByModel)
         bool modified;
         PlotFileKind kind;
     } cases[] = {
-        {5, false, PlotFileKind::ShortName}, {30, false, PlotFileKind::ShortName}, {20, false, PlotFileKind::DatName},
-        {27, false, PlotFileKind::CopyName}, {35, false, PlotFileKind::None},     {35, true, PlotFileKind::PtlName},
-        {45, true, PlotFileKind::PtlName},   {38, false, PlotFileKind::None},     {38, true, PlotFileKind::PlotName},
-        {56, false, PlotFileKind::PlotName}, {36, false, PlotFileKind::PlotName}, {62, false, PlotFileKind::PlotName},
-        {4, false, PlotFileKind::None},      {1, false, PlotFileKind::None},      {21, false, PlotFileKind::None},
+        {5, false, PlotFileKind::ShortName}, {30, false, PlotFileKind::ShortName},
+        {20, false, PlotFileKind::DatName},  {27, false, PlotFileKind::CopyName},
+        {35, false, PlotFileKind::None},     {35, true, PlotFileKind::PtlName},
+        {45, true, PlotFileKind::PtlName},   {38, false, PlotFileKind::None},
+        {38, true, PlotFileKind::PlotName},  {56, false, PlotFileKind::PlotName},
+        {36, false, PlotFileKind::PlotName}, {62, false, PlotFileKind::PlotName},
+        {4, false, PlotFileKind::None},      {1, false, PlotFileKind::None},
+        {21, false, PlotFileKind::None},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.model);

@@ -45,9 +45,10 @@ TEST_F(IsoTest, TraceTypeGivesTheCodeAndItsDefaults)
         QString ext;
         bool symmed2det;
     } cases[] = {
-        {1, 1, QString(), false},  {4, 5, QString(), false},  {5, 4, u"gbr"_s, false}, {6, 6, QString(), true},
-        {7, 7, QString(), true},   {9, 10, QString(), false}, {10, 9, QString(), false}, {12, 12, QString(), true},
-        {13, 13, u"iso"_s, false}, {0, 0, QString(), false},  {14, 0, QString(), false},
+        {1, 1, QString(), false},  {4, 5, QString(), false},  {5, 4, u"gbr"_s, false},
+        {6, 6, QString(), true},   {7, 7, QString(), true},   {9, 10, QString(), false},
+        {10, 9, QString(), false}, {12, 12, QString(), true}, {13, 13, u"iso"_s, false},
+        {0, 0, QString(), false},  {14, 0, QString(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tracetype);
@@ -67,8 +68,9 @@ TEST_F(IsoTest, TraceTypeGivesTheCodeAndItsDefaults)
 TEST_F(IsoTest, AnIniFileStandsInExceptForTheStoreKeys)
 {
     // The INI sets the trace type and a labeler text; its extension, folder and origin are not read.
-    const QString path = WriteFile(u"trace.ini"_s, "[quorin mark]\ntracetype=13\nnotches=0\ncutout=12,x,3\n"
-                                                   "deftraceext=zzz\nTraceFolder=/elsewhere\nOrderOrigin=1\n");
+    const QString path =
+        WriteFile(u"trace.ini"_s, "[quorin mark]\ntracetype=13\nnotches=0\ncutout=12,x,3\n"
+                                  "deftraceext=zzz\nTraceFolder=/elsewhere\nOrderOrigin=1\n");
     RegIni->WriteString(u"quorin mark"_s, u"labelertext"_s, u"L_&n"_s);
     RegIni->WriteString(u"quorin mark"_s, u"notches"_s, u"1"_s);
     TIniFile ini(path);
@@ -89,7 +91,8 @@ TEST(IsoUnits, MillimetresToProgramUnits)
         int32_t kind;
         float a, b;
         int32_t A, B;
-    } cases[] = {{0, 1.0f, 2.0f, 4, 8}, {1, 0.25f, 0.75f, 2, 8}, {2, 1.0f, -1.0f, 39, -39}, {7, 2.5f, 3.5f, 2, 4}};
+    } cases[] = {
+        {0, 1.0f, 2.0f, 4, 8}, {1, 0.25f, 0.75f, 2, 8}, {2, 1.0f, -1.0f, 39, -39}, {7, 2.5f, 3.5f, 2, 4}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         int32_t A = 0, B = 0;
@@ -103,8 +106,9 @@ TEST_F(IsoTest, WordsAndTheirKinds)
 {
     // A preamble before the first block, line breaks inside words, the inner stars of M31 and M20, and words
     // after M0 that are never read.
-    const QString path = WriteFile(u"cut.iso"_s, "%PROGRAM X1Y*\r\nH1*M70*G71*X100Y-2\r\n00D2*X100Y200M31*SIZE*"
-                                                 "N12345*M31*SIZE 40*M20*ABC*M15*D4*D7*M99*X5Y6N3*M00*M0*X1Y1*");
+    const QString path =
+        WriteFile(u"cut.iso"_s, "%PROGRAM X1Y*\r\nH1*M70*G71*X100Y-2\r\n00D2*X100Y200M31*SIZE*"
+                                "N12345*M31*SIZE 40*M20*ABC*M15*D4*D7*M99*X5Y6N3*M00*M0*X1Y1*");
     ASSERT_TRUE(ReadISOProgram(path, *prog));
     struct Word {
         char com;

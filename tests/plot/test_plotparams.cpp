@@ -224,8 +224,18 @@ TEST_F(PlotParamsTest, PagedModeOfTheModelsWithRollOptions)
         bool paged, autoCutOption, showFrames;
     } cases[] = {
         {"roll feed pages model 9", 9, {{u"PlotCut"_s, u"1"_s}}, true, false, true},
-        {"sheet feed without frames", 9, {{u"PlotRoll"_s, u"0"_s}, {u"PlotCut"_s, u"1"_s}}, false, true, false},
-        {"frame by frame on sheet feed", 9, {{u"PlotRoll"_s, u"0"_s}, {u"PlotRollByPage"_s, u"1"_s}}, true, true, true},
+        {"sheet feed without frames",
+         9,
+         {{u"PlotRoll"_s, u"0"_s}, {u"PlotCut"_s, u"1"_s}},
+         false,
+         true,
+         false},
+        {"frame by frame on sheet feed",
+         9,
+         {{u"PlotRoll"_s, u"0"_s}, {u"PlotRollByPage"_s, u"1"_s}},
+         true,
+         true,
+         true},
         {"block protocol on a roll", 13, {}, true, false, true},
         {"block protocol on sheets", 13, {{u"PlotERotation"_s, u"1"_s}}, false, false, false},
         {"frame-by-frame option off", 16, {{u"PlotCut"_s, u"1"_s}}, false, true, false},
@@ -259,15 +269,18 @@ TEST(PlotPageArithmetic, FramesPagesAndTotals)
         int32_t frames, along, across;
         float usableLength, totalLength, sheetY;
     } cases[] = {
-        {"2.5 frames make 3", true, false, false, false, 1200, 900, 0, 0, 500, 1250, 800, 3, 1, 1, 1200, 1250, 900},
-        {"a fraction of 0.0008 is not a frame", true, false, false, false, 1200, 900, 0, 0, 500, 1000.4f, 800, 2, 1,
-         1, 1200, 1000, 900},
-        {"sheets with overlap", false, true, false, true, 1000, 900, 50, 0, 400, 2500, 800, 1, 3, 1, 950, 3000, 900},
-        {"pages across", false, true, false, true, 1000, 900, 0, 20, 400, 900, 2000, 1, 1, 3, 1000, 1000, 900},
-        {"a roll takes the picture's length", false, false, false, false, 1200, 900, 50, 0, 400, 5000, 800, 1, 1, 1,
-         1200, 5000, 900},
-        {"turned on a roll: the width is the picture's, to even", false, true, true, false, 1200, 900, 0, 0, 400, 600,
-         812.5f, 1, 1, 1, 900, 900, 812},
+        {"2.5 frames make 3", true, false, false, false, 1200, 900, 0, 0, 500, 1250, 800, 3, 1, 1, 1200, 1250,
+         900},
+        {"a fraction of 0.0008 is not a frame", true, false, false, false, 1200, 900, 0, 0, 500, 1000.4f, 800,
+         2, 1, 1, 1200, 1000, 900},
+        {"sheets with overlap", false, true, false, true, 1000, 900, 50, 0, 400, 2500, 800, 1, 3, 1, 950,
+         3000, 900},
+        {"pages across", false, true, false, true, 1000, 900, 0, 20, 400, 900, 2000, 1, 1, 3, 1000, 1000,
+         900},
+        {"a roll takes the picture's length", false, false, false, false, 1200, 900, 50, 0, 400, 5000, 800, 1,
+         1, 1, 1200, 5000, 900},
+        {"turned on a roll: the width is the picture's, to even", false, true, true, false, 1200, 900, 0, 0,
+         400, 600, 812.5f, 1, 1, 1, 900, 900, 812},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
