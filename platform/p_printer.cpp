@@ -52,6 +52,22 @@ bool TPrinter::HasPrinter() const
     return output_ != Output::System || !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+void TPrinter::SetUpPrinter(QPrinter &printer) const
+{
+    if (output_ == Output::Pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        // A PDF page has no unprintable edge; the print layer's own margins place everything.
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        return;
+    }
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    const QPrinterInfo info = PrinterIndex >= 0 && PrinterIndex < names.size()
+                                  ? QPrinterInfo::printerInfo(names[PrinterIndex])
+                                  : QPrinterInfo::defaultPrinter();
+    if (!info.isNull())
+        printer.setPrinterName(info.printerName());
+}
+
 bool TPrinter::BeginDoc()
 {
     if (Printing())
@@ -65,19 +81,10 @@ bool TPrinter::BeginDoc()
     if (!HasPrinter())
         return false;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    SetUpPrinter(*printer_);
     if (output_ == Output::Pdf) {
-        printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(pdfFile_);
         printer_->setResolution(dpi_);
-        // A PDF page has no unprintable edge; the print layer's own margins place everything.
-        printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    } else {
-        const QStringList names = QPrinterInfo::availablePrinterNames();
-        const QPrinterInfo info = PrinterIndex >= 0 && PrinterIndex < names.size()
-                                      ? QPrinterInfo::printerInfo(names[PrinterIndex])
-                                      : QPrinterInfo::defaultPrinter();
-        if (!info.isNull())
-            printer_->setPrinterName(info.printerName());
     }
     printer_->setDocName(Title);
     canvas_ = std::make_unique<TCanvas>(printer_.get());
@@ -125,6 +132,17 @@ int32_t TPrinter::PageWidth() const
 int32_t TPrinter::PageHeight() const
 {
     return printer_ ? printer_->height() : page_.height();
+}
+
+QSizeF TPrinter::PrintablePageMM() const
+{
+    if (output_ == Output::Recorded)
+        return dpi_ > 0 ? QSizeF(page_.width() * 25.4 / dpi_, page_.height() * 25.4 / dpi_) : QSizeF();
+    if (!HasPrinter())
+        return QSizeF();
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer);
+    return printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
 }
 
 bool TPrinter::ExecPrinterDialog(QWidget *parent)

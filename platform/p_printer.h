@@ -5,6 +5,7 @@
 #include "p_canvas.h"
 
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ public:
     int32_t DpiY() const;
     int32_t PageWidth() const;
     int32_t PageHeight() const;
+    // The printable page of the selected printer in mm (width, height), also when no job runs; empty when
+    // there is no printer.
+    QSizeF PrintablePageMM() const;
     // Everything drawn by the jobs of a recorded output, page breaks included.
     std::vector<TCanvasOp> Recorded;
     int32_t PageNumber = 0;
@@ -53,6 +57,7 @@ public:
     bool ExecPrinterDialog(class QWidget *parent);
 
 private:
+    void SetUpPrinter(QPrinter &printer) const;
     enum class Output { System, Pdf, Recorded };
     Output output_ = Output::System;
     QString pdfFile_;

@@ -1,10 +1,19 @@
 #include "pl_init.h"
 
 #include "mk_geom.h"
+#include "pl_binout.h"
+#include "pl_iso.h"
+#include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_prims.h"
 
 void InitPlotServices()
 {
     LoadPlotterTypeNames();
     DeleteTempGDWFiles();
+    // Plot parameters and cutter trace settings.
+    InitPlotParams();
+    ReadTraceSettings();
+    SetPlotDevice(&PrimitivesDevice());
+    SetPlotOutputDevice(&BinaryOutputDevice());
 }
