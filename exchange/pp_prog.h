@@ -139,6 +139,10 @@ public:
     // ---- elements (pp_elem.cpp) ----------------------------------------------------------------------
     bool Translate1Element(const QString &s);
     bool FindBaseID(const QString &s, detpoint &pnt);
+    // Every named point once (the first of each name), in millimetres.
+    void FormIDTab(ABOVOIDTab &p, int32_t &n) const;
+    // The program line that defines the point named by the first part of id1 (before "_"); the last wins.
+    QString FindSelectedElement(const QString &id1, int32_t &prgstr) const;
 
 private:
     bool TranslateParamSection(bool calc);
