@@ -243,14 +243,6 @@ private:
     bool rigid_ = false;
 };
 
-// The points strictly between anchors i and j follow the chord from the old anchors to the moved ones.
-void FollowChord(const pntarray &src, pntarray &dst, int32_t i, int32_t j)
-{
-    const ChordFrame frame(src[i], src[j]);
-    for (int32_t m = i + 1; m < j; ++m)
-        frame.Carry(src[m], dst[i], dst[j], dst[m].x, dst[m].y);
-}
-
 // Every line of d moved from size a to size b into d2 (a copy of d): anchors by their rules, the points
 // between them along the chords.
 void GradeDetLines(const DetRec &d, int32_t a, int32_t b, DetRec &d2)
@@ -331,6 +323,13 @@ void BuildContourRule(const DetRec &d, int32_t first, int32_t last, float x, int
 }
 
 } // namespace
+
+void FollowChord(const pntarray &src, pntarray &dst, int32_t i, int32_t j)
+{
+    const ChordFrame frame(src[i], src[j]);
+    for (int32_t m = i + 1; m < j; ++m)
+        frame.Carry(src[m], dst[i], dst[j], dst[m].x, dst[m].y);
+}
 
 // ---- one rule -----------------------------------------------------------------------------------------
 

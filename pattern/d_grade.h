@@ -23,6 +23,10 @@ void GradeDetFromBase(DetRec &d, int32_t a, int32_t b, DetRec &d2);
 // As GradeDetFromBase on the seam line made the contour; then the seam line and cutting contour are rebuilt.
 void GradeDetFromBaseCut(DetRec &d, int32_t a, int32_t b, DetRec &d2);
 
+// The points strictly between anchors i and j of dst follow the chord from src's anchors to dst's, keeping
+// their place along and across it.
+void FollowChord(const pntarray &src, pntarray &dst, int32_t i, int32_t j);
+
 // ---- rules ready for grading --------------------------------------------------------------------------
 
 // Relative increments converted, rule letters resolved, inner points on the contour given rules of their own.

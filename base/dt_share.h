@@ -1,5 +1,5 @@
-// Implicitly shared storage for the big technology records, so that a whole-document copy (undo, dialogs)
-// costs reference counts instead of megabytes (technology document and storage).
+// Implicitly shared storage for big records (the technology document, the open model's piece buffers), so that
+// a whole copy for undo or a dialog costs reference counts instead of megabytes (application base).
 #pragma once
 
 #include <QSharedData>
@@ -8,6 +8,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <utility>
 
 // Both containers read with [] and write with Edit(): the documents are reached through non-const pointers
 // everywhere, and a write copies whatever is still shared with a snapshot, so a read must never count as one.
@@ -73,6 +74,12 @@ public:
         assert(i < N);
         d[i].reset(new Slot(value));
         return d[i]->v;
+    }
+    // Slots i and j exchange their values; nothing is copied.
+    void Swap(std::size_t i, std::size_t j)
+    {
+        assert(i < N && j < N);
+        std::swap(d[i], d[j]);
     }
     bool SharesSlotWith(std::size_t i, const TSharedSlots &other, std::size_t j) const
     {
