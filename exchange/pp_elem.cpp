@@ -171,6 +171,7 @@ public:
     bool Arc(const QStringList &names, const QString &definition);
     bool Spline(const QStringList &names, const QString &definition);
     bool RotationPoint(const QString &name, const QString &definition);
+    bool Section(const QString &name, const QString &definition);
 
 private:
     struct Object {
@@ -859,6 +860,23 @@ bool TElementBuilder::RotationPoint(const QString &name, const QString &definiti
     return true;
 }
 
+bool TElementBuilder::Section(const QString &name, const QString &definition)
+{
+    e_.itx = etype::prggroup;
+    for (int32_t i = 1; i <= d_.cprog.nelem; ++i)
+        if (d_.cprog.elem[i].itx == etype::prggroup && d_.cprog.elem[i].idnt == name)
+            return false;
+    if (!definition.startsWith(u'='))
+        return false;
+    auto path = std::make_unique<detsection>();
+    if (!d_.Translate1Sec(definition.mid(1), *path, false))
+        return false;
+    for (int32_t i = 1; i <= path->npoint; ++i)
+        AppendPoint(e_.spx, path->p[i]);
+    e_.idnt = name;
+    return true;
+}
+
 } // namespace
 
 bool TPRGData::FindBaseID(const QString &s, detpoint &pnt)
@@ -948,6 +966,8 @@ bool TPRGData::Translate1Element(const QString &s)
         ok = names.size() == 1 ? build.RotationPoint(names[0], definition) : build.Arc(names, definition);
     } else if (kind == u'~') {
         ok = build.Spline(names, definition);
+    } else if (kind == u'&') {
+        ok = build.Section(inner.trimmed(), definition);
     }
     if (!ok)
         return false;

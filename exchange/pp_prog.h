@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d_det.h"
+#include "d_memmod.h"
 #include "d_prgparam.h"
 
 #include <QString>
@@ -59,6 +60,10 @@ struct prog {
     ovoparameters calcpar;
     int32_t nelem = 0;
     std::array<element, MaxProgElements + 1> elem{}; // used from 1
+    // The model that receives the built pieces, over its own buffer (both on the heap, the model refers to
+    // the buffer).
+    std::unique_ptr<ModXY> ovoxy;
+    std::unique_ptr<TMemMod> ovomod;
     int32_t ndetcmd = 0;
     std::array<detcmdrec, MaxProgDetCommands + 1> detcmd{}; // used from 1
 };
@@ -136,6 +141,12 @@ public:
     void RestoreParam0();
     QString TelmatParam(int32_t i) const;
 
+    // ---- paths, pieces and groups (pp_piece.cpp) ----------------------------------------------------------
+    // The path's points go to d.p[1..npoint].
+    bool Translate1Sec(const QString &s, detsection &d, bool lnex);
+    bool Translate1DetCMD(DetRec &d, const QString &str, bool save);
+    void CreateDet(DetRec &d);
+
     // ---- elements (pp_elem.cpp) ----------------------------------------------------------------------
     bool Translate1Element(const QString &s);
     bool FindBaseID(const QString &s, detpoint &pnt);
@@ -147,6 +158,8 @@ public:
 private:
     bool TranslateParamSection(bool calc);
     bool TranslateElementSection();
+    bool TranslatePieceSection();
+    bool TranslateGroupSection();
     bool ReferenceValue(const QString &ref, paramtype pt, float &value);
 };
 
