@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_model.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -246,4 +247,27 @@ TEST_F(PieceTest, GroupsTurnAndMirrorSections)
     // K lies 5 along the turned first segment, from (20, 0) towards X turned to (30, 30).
     EXPECT_NEAR(d->p[2].x, 21.5811f, 0.01f);
     EXPECT_NEAR(d->p[2].y, 4.7434f, 0.01f);
+}
+
+TEST_F(PieceTest, PointsOnSectionsAndOrientation)
+{
+    Run(Program({u"&S& = A_B_C", u".K. @ &S& = 5", u".L. @ &S& = -10", u">PIECE", u".ADD = B_C_D_A",
+                 u".ORIENTATION = 90", u">END"}));
+    ASSERT_FALSE(data->HasErrors);
+    detpoint k, l;
+    ASSERT_TRUE(data->FindBaseID(QStringLiteral("K"), k));
+    ASSERT_TRUE(data->FindBaseID(QStringLiteral("L"), l));
+    // 5 from the start along A to X; 10 back from the end C towards B.
+    EXPECT_NEAR(k.x, 5 * 3 / std::sqrt(10.0f), 0.001f);
+    EXPECT_NEAR(k.y, -5 / std::sqrt(10.0f), 0.001f);
+    EXPECT_NEAR(l.x, 100, 0.001f);
+    EXPECT_NEAR(l.y, 40, 0.001f);
+    const detsect &s = data->cprog.elem[8].spx;
+    ASSERT_EQ(s.npoint, 7);
+    EXPECT_EQ(s.pv[1].ids, QStringLiteral("K"));
+    EXPECT_EQ(s.pv[5].ids, QStringLiteral("L"));
+    // The orientation line stands upright.
+    const auto d = Piece(1);
+    EXPECT_NEAR(d->olp.x, d->olp2.x, 0.01f);
+    EXPECT_GT(std::fabs(d->olp.y - d->olp2.y), 1);
 }
