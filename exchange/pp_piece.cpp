@@ -31,15 +31,6 @@ qsizetype FirstJoin(const QString &text)
     return -1;
 }
 
-qsizetype IndexOfName(const detsect &sect, const QString &name)
-{
-    const qsizetype n = std::min<qsizetype>(sect.npoint, qsizetype(sect.pv.size()));
-    for (qsizetype k = 0; k < n; ++k)
-        if (sect.pv[k].ids == name)
-            return k;
-    return -1;
-}
-
 // The points after X up to B along the first element of the kind that holds both names.
 bool RunAlong(const prog &pr, etype kind, const QString &x, const QString &b, std::vector<detpoint> &run)
 {
@@ -47,8 +38,8 @@ bool RunAlong(const prog &pr, etype kind, const QString &x, const QString &b, st
         const element &e = pr.elem[i];
         if (e.itx != kind)
             continue;
-        const qsizetype from = IndexOfName(e.spx, x);
-        const qsizetype to = IndexOfName(e.spx, b);
+        const qsizetype from = IndexOfPointName(e.spx, x);
+        const qsizetype to = IndexOfPointName(e.spx, b);
         if (from < 0 || to < 0)
             continue;
         run.clear();
@@ -117,7 +108,7 @@ bool TPRGData::Translate1Sec(const QString &s, detsection &d, bool lnex)
         } else if (mode == u'+') {
             for (int32_t i = 1; i <= std::clamp(cprog.nelem, 0, MaxProgElements); ++i) {
                 const element &e = cprog.elem[i];
-                const qsizetype k = e.itx == etype::prggroup ? IndexOfName(e.spx, b.ids) : -1;
+                const qsizetype k = e.itx == etype::prggroup ? IndexOfPointName(e.spx, b.ids) : -1;
                 if (k >= 0) {
                     path.back() = e.spx.pv[k];
                     break;
@@ -250,15 +241,10 @@ bool TPRGData::TranslatePieceSection()
     if (md.ndet < ModelPieceSlots)
         md.d[md.ndet].cstr = cstr;
     bool commands = false;
-    for (++cstr;; ++cstr) {
-        if (cstr >= cprog.prg.size()) {
-            ReportProgError(3);
+    QString line;
+    for (;;) {
+        if (!NextSectionLine(line, 3))
             return false;
-        }
-        QString line;
-        TrimPrgText(cprog.prg[cstr], line);
-        if (line.isEmpty() || line.startsWith(u'!'))
-            continue;
         if (line.startsWith(u'>'))
             break;
         commands = true;
@@ -305,13 +291,10 @@ bool TPRGData::TranslateGroupSection()
                                  group->spx.pv.begin() + std::min<qsizetype>(group->spx.npoint,
                                                                              qsizetype(group->spx.pv.size())));
     detpoint pivot;
-    for (++cstr;; ++cstr) {
-        if (cstr >= cprog.prg.size()) {
-            ReportProgError(3);
+    QString line;
+    for (;;) {
+        if (!NextSectionLine(line, 3))
             return false;
-        }
-        QString line;
-        TrimPrgText(cprog.prg[cstr], line);
         if (line.startsWith(u'>'))
             break;
         if (!line.startsWith(u'.'))

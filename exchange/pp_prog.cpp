@@ -160,17 +160,32 @@ bool TPRGData::AddOperator(optype opt, int32_t opn, const QString &comment)
     return true;
 }
 
+qsizetype IndexOfPointName(const detsect &sect, const QString &name)
+{
+    const qsizetype n = std::min<qsizetype>(sect.npoint, qsizetype(sect.pv.size()));
+    for (qsizetype k = 0; k < n; ++k)
+        if (sect.pv[k].ids == name)
+            return k;
+    return -1;
+}
+
+bool TPRGData::NextSectionLine(QString &line, int32_t endError)
+{
+    for (++cstr; cstr < cprog.prg.size(); ++cstr) {
+        line = TrimmedLine(cprog.prg[cstr]);
+        if (!IsSkippedLine(line))
+            return true;
+    }
+    ReportProgError(endError);
+    return false;
+}
+
 bool TPRGData::TranslateParamSection(bool calc)
 {
-    ++cstr;
-    for (;; ++cstr) {
-        if (cstr >= cprog.prg.size()) {
-            ReportProgError(6);
+    QString line;
+    for (;;) {
+        if (!NextSectionLine(line, 6))
             return false;
-        }
-        const QString line = TrimmedLine(cprog.prg[cstr]);
-        if (IsSkippedLine(line))
-            continue;
         if (IsKeywordLine(line))
             return true;
         if (!Translate1Param(line, calc, false, false)) {
@@ -185,15 +200,10 @@ bool TPRGData::TranslateParamSection(bool calc)
 
 bool TPRGData::TranslateElementSection()
 {
-    ++cstr;
-    for (;; ++cstr) {
-        if (cstr >= cprog.prg.size()) {
-            ReportProgError(3);
+    QString line;
+    for (;;) {
+        if (!NextSectionLine(line, 3))
             return false;
-        }
-        const QString line = TrimmedLine(cprog.prg[cstr]);
-        if (IsSkippedLine(line))
-            continue;
         if (IsKeywordLine(line)) {
             if (UpperStr(line.mid(1, 5).trimmed()) != QStringLiteral("COLOR"))
                 return true;

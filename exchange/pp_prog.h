@@ -156,6 +156,9 @@ public:
     QString FindSelectedElement(const QString &id1, int32_t &prgstr) const;
 
 private:
+    // Moves to the next line of a section that is neither empty nor a comment; at the end of the text the
+    // error is raised and the answer is false.
+    bool NextSectionLine(QString &line, int32_t endError);
     bool TranslateParamSection(bool calc);
     bool TranslateElementSection();
     bool TranslatePieceSection();
@@ -165,3 +168,5 @@ private:
 
 // The keyword of a ">" line: its first word after the ">", in upper case.
 QString ProgKeyword(const QString &line);
+// The first point of the list with that name (from 0), or -1.
+qsizetype IndexOfPointName(const detsect &sect, const QString &name);
