@@ -31,16 +31,6 @@ bool IsNumberList(const QString &list)
     return true;
 }
 
-// The first occurrence of a name in a point list, or -1.
-qsizetype IndexOfPointName(const detsect &sect, const QString &name)
-{
-    const qsizetype n = std::min<qsizetype>(sect.npoint, qsizetype(sect.pv.size()));
-    for (qsizetype k = 0; k < n; ++k)
-        if (sect.pv[k].ids == name)
-            return k;
-    return -1;
-}
-
 float RadToDegrees(double a)
 {
     return float(a * 180.0 / std::numbers::pi);

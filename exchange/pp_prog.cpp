@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_modcat.h"
+#include "d_model.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_units.h"
@@ -73,6 +74,8 @@ TPRGData::TPRGData()
     : progStore_(std::make_unique<prog>()), operStore_(std::make_unique<progoper>()), cprog(*progStore_),
       coper(*operStore_)
 {
+    cprog.ovoxy = std::make_unique<ModXY>();
+    cprog.ovomod = std::make_unique<TMemMod>(cprog.ovoxy.get());
     if (RegIni)
         lib = RegIni->ReadString(LibSection, LibKey, QString());
     InitProg(true);
@@ -83,6 +86,7 @@ TPRGData::~TPRGData()
 {
     if (RegIni)
         RegIni->WriteString(LibSection, LibKey, lib);
+    cprog.ovomod->Done();
 }
 
 void TPRGData::InitProg(bool text)
@@ -95,6 +99,7 @@ void TPRGData::InitProg(bool text)
     cprog.calcpar.n = 0;
     cprog.nelem = 0;
     cprog.ndetcmd = 0;
+    InitModelRec(cprog.ovoxy->md, false);
     cprog.ovoname.clear();
     cprog.parm.commentx.clear();
     cprog.parm.size.clear();
@@ -155,17 +160,32 @@ bool TPRGData::AddOperator(optype opt, int32_t opn, const QString &comment)
     return true;
 }
 
+qsizetype IndexOfPointName(const detsect &sect, const QString &name)
+{
+    const qsizetype n = std::min<qsizetype>(sect.npoint, qsizetype(sect.pv.size()));
+    for (qsizetype k = 0; k < n; ++k)
+        if (sect.pv[k].ids == name)
+            return k;
+    return -1;
+}
+
+bool TPRGData::NextSectionLine(QString &line, int32_t endError)
+{
+    for (++cstr; cstr < cprog.prg.size(); ++cstr) {
+        line = TrimmedLine(cprog.prg[cstr]);
+        if (!IsSkippedLine(line))
+            return true;
+    }
+    ReportProgError(endError);
+    return false;
+}
+
 bool TPRGData::TranslateParamSection(bool calc)
 {
-    ++cstr;
-    for (;; ++cstr) {
-        if (cstr >= cprog.prg.size()) {
-            ReportProgError(6);
+    QString line;
+    for (;;) {
+        if (!NextSectionLine(line, 6))
             return false;
-        }
-        const QString line = TrimmedLine(cprog.prg[cstr]);
-        if (IsSkippedLine(line))
-            continue;
         if (IsKeywordLine(line))
             return true;
         if (!Translate1Param(line, calc, false, false)) {
@@ -180,15 +200,10 @@ bool TPRGData::TranslateParamSection(bool calc)
 
 bool TPRGData::TranslateElementSection()
 {
-    ++cstr;
-    for (;; ++cstr) {
-        if (cstr >= cprog.prg.size()) {
-            ReportProgError(3);
+    QString line;
+    for (;;) {
+        if (!NextSectionLine(line, 3))
             return false;
-        }
-        const QString line = TrimmedLine(cprog.prg[cstr]);
-        if (IsSkippedLine(line))
-            continue;
         if (IsKeywordLine(line)) {
             if (UpperStr(line.mid(1, 5).trimmed()) != QStringLiteral("COLOR"))
                 return true;
@@ -246,6 +261,12 @@ void TPRGData::TranslateProg()
             return;
         } else if (key == QStringLiteral("PARAM") || key == QStringLiteral("CALCPARAM")) {
             if (!TranslateParamSection(key == QStringLiteral("CALCPARAM")))
+                return;
+        } else if (key == QStringLiteral("PIECE")) {
+            if (!TranslatePieceSection())
+                return;
+        } else if (key == QStringLiteral("GROUP")) {
+            if (!TranslateGroupSection())
                 return;
         } else if (key == QStringLiteral("MAIN") || key == QStringLiteral("HIDE") ||
                    key == QStringLiteral("SHOW")) {

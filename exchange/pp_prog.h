@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d_det.h"
+#include "d_memmod.h"
 #include "d_prgparam.h"
 
 #include <QString>
@@ -59,6 +60,10 @@ struct prog {
     ovoparameters calcpar;
     int32_t nelem = 0;
     std::array<element, MaxProgElements + 1> elem{}; // used from 1
+    // The model that receives the built pieces, over its own buffer (both on the heap, the model refers to
+    // the buffer).
+    std::unique_ptr<ModXY> ovoxy;
+    std::unique_ptr<TMemMod> ovomod;
     int32_t ndetcmd = 0;
     std::array<detcmdrec, MaxProgDetCommands + 1> detcmd{}; // used from 1
 };
@@ -136,15 +141,32 @@ public:
     void RestoreParam0();
     QString TelmatParam(int32_t i) const;
 
+    // ---- paths, pieces and groups (pp_piece.cpp) ----------------------------------------------------------
+    // The path's points go to d.p[1..npoint].
+    bool Translate1Sec(const QString &s, detsection &d, bool lnex);
+    bool Translate1DetCMD(DetRec &d, const QString &str, bool save);
+    void CreateDet(DetRec &d);
+
     // ---- elements (pp_elem.cpp) ----------------------------------------------------------------------
     bool Translate1Element(const QString &s);
     bool FindBaseID(const QString &s, detpoint &pnt);
+    // Every named point once (the first of each name), in millimetres.
+    void FormIDTab(ABOVOIDTab &p, int32_t &n) const;
+    // The program line that defines the point named by the first part of id1 (before "_"); the last wins.
+    QString FindSelectedElement(const QString &id1, int32_t &prgstr) const;
 
 private:
+    // Moves to the next line of a section that is neither empty nor a comment; at the end of the text the
+    // error is raised and the answer is false.
+    bool NextSectionLine(QString &line, int32_t endError);
     bool TranslateParamSection(bool calc);
     bool TranslateElementSection();
+    bool TranslatePieceSection();
+    bool TranslateGroupSection();
     bool ReferenceValue(const QString &ref, paramtype pt, float &value);
 };
 
 // The keyword of a ">" line: its first word after the ">", in upper case.
 QString ProgKeyword(const QString &line);
+// The first point of the list with that name (from 0), or -1.
+qsizetype IndexOfPointName(const detsect &sect, const QString &name);
