@@ -98,6 +98,7 @@ void BM_ImportAAMAPair(benchmark::State &state)
     size_t pieces = 0;
     for (auto _ : state) {
         auto st = std::make_unique<TImportState>();
+        ReadImpConvParam(st->conv, ConvertSection);
         st->dxfName = f.fileName();
         st->ruleName = g.fileName();
         ImportUnitFactor = 1.0f;

@@ -96,7 +96,7 @@ struct TImportRuleTable {
 extern float ImportUnitFactor;
 
 struct TImportState {
-    impconvparam conv;
+    impconvparam conv; // the caller's settings, as the viewer reads them
     TImportBuffer contour;
     TImportBuffer inner;
     TImportBuffer seam;

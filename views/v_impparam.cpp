@@ -1,8 +1,3 @@
 #include "v_impparam.h"
 
 ImportAAMAFilesHook ImportAAMAFilesCall = nullptr;
-
-void InitImpConvParam(impconvparam &conv)
-{
-    conv = impconvparam{};
-}

@@ -64,6 +64,8 @@ protected:
         InitTexts();
         ImportUnitFactor = 1.0f;
         st = std::make_unique<TImportState>();
+        // The settings as the viewer reads them from a store that holds none.
+        ReadImpConvParam(st->conv, ConvertSection);
         model = std::make_unique<ModelRec>();
         InitModelRec(*model, false);
     }

@@ -57,6 +57,12 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         return f.readAll();
     }
+    void SetUp() override
+    {
+        MemModTest::SetUp();
+        // The settings as the viewer reads them from a store that holds none.
+        ReadImpConvParam(conv, ConvertSection);
+    }
     impconvparam conv;
 };
 
