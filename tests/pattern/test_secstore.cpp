@@ -206,3 +206,20 @@ TEST_F(SecStoreTest, RuleBuffersKeepTheirCapacities)
 
     EXPECT_EQ(NextSecID(), 1);
 }
+
+TEST_F(SecStoreTest, TurningASectionTurnsTheRulesOfItsControlPoints)
+{
+    auto sec = std::make_unique<detsection>();
+    sec->npoint = 2;
+    MakeDetPoint(sec->p[1], 10, 0);
+    SetBitW(sec->p[1].t, ptControl);
+    sec->p[1].r = 2;
+    MakeDetPoint(sec->p[2], 10, 5);
+    PutSimpleRule(sec->r, 2, 1, 0);
+    RotateSectionWithRules(*sec, 5, 0, 1, 0);
+    EXPECT_NEAR(sec->p[1].x, 5, 0.001);
+    EXPECT_NEAR(sec->p[1].y, 5, 0.001);
+    EXPECT_NEAR(sec->p[2].x, 0, 0.001);
+    EXPECT_NEAR(sec->p[2].y, 5, 0.001);
+    EXPECT_EQ(RuleStep(sec->r, 2), std::make_pair(0.0f, 1.0f));
+}
