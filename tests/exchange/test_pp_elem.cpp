@@ -344,10 +344,21 @@ TEST_F(ProgTest, PointTableAndSelectedLine)
     EXPECT_EQ((*table)[3].ids, QStringLiteral("Name"));
     EXPECT_FLOAT_EQ((*table)[3].x, 50);
 
+    Run(QStringList{QStringLiteral(">METRIC = INCH"), QStringLiteral(">MAIN"), QStringLiteral(".A. = 1, 2"),
+                    QStringLiteral(">END")});
+    data->FormIDTab(*table, n);
+    ASSERT_EQ(n, 1);
+    EXPECT_FLOAT_EQ((*table)[1].x, 25.4f);
+    EXPECT_FLOAT_EQ((*table)[1].y, 50.8f);
+    EXPECT_TRUE((*table)[2].ids.isEmpty()); // the table was cleared first
+
+    Run(QStringList{QStringLiteral(">MAIN"), QStringLiteral(".A. = 1, 2"), QStringLiteral("|A_B| = 3, 0"),
+                    QStringLiteral("|A_B_A|"), QStringLiteral(".Name1. = 5, 5"),
+                    QStringLiteral(".Name2. = 6, 6 ! same stored name"), QStringLiteral(">END")});
     int32_t line = -1;
     EXPECT_EQ(data->FindSelectedElement(QStringLiteral("Name_12"), line),
               QStringLiteral(".Name2. = 6, 6 ! same stored name"));
-    EXPECT_EQ(line, 6);
+    EXPECT_EQ(line, 5);
     EXPECT_EQ(data->FindSelectedElement(QStringLiteral("B"), line), QString()); // the end of a line
     EXPECT_EQ(line, 0);
 }
