@@ -81,7 +81,8 @@ TEST_F(ProgTest, ElementLineCommentAndSuffix)
     EXPECT_FALSE(data->FindBaseID(QStringLiteral("Longer"), found));
 }
 
-namespace {
+namespace
+{
 
 // The element lines between ">MAIN" and ">END".
 QStringList MainSection(std::initializer_list<const char16_t *> lines)
@@ -102,8 +103,8 @@ struct XY {
 // Element lines after a few points: each case adds one line and names the point it must make.
 TEST_F(ProgTest, ConstructedPoints)
 {
-    const std::initializer_list<const char16_t *> base = {
-        u".A. = 0, 0", u".B. = 10, 0", u".C. = 5, 5", u".E. = -20, 0", u".G. = 10, 10"};
+    const std::initializer_list<const char16_t *> base = {u".A. = 0, 0", u".B. = 10, 0", u".C. = 5, 5",
+                                                          u".E. = -20, 0", u".G. = 10, 10"};
     struct Case {
         const char *name;
         const char16_t *line;
@@ -329,8 +330,9 @@ TEST_F(ProgTest, SplinesPassThroughTheirPoints)
 TEST_F(ProgTest, PointTableAndSelectedLine)
 {
     Run(QStringList{QStringLiteral(">METRIC = CM"), QStringLiteral(">MAIN"), QStringLiteral(".A. = 1, 2"),
-                    QStringLiteral("|A_B| = 3, 0"), QStringLiteral("|A_B_A|"), QStringLiteral(".Name1. = 5, 5"),
-                    QStringLiteral(".Name2. = 6, 6 ! same stored name"), QStringLiteral(">END")});
+                    QStringLiteral("|A_B| = 3, 0"), QStringLiteral("|A_B_A|"),
+                    QStringLiteral(".Name1. = 5, 5"), QStringLiteral(".Name2. = 6, 6 ! same stored name"),
+                    QStringLiteral(">END")});
     ASSERT_FALSE(data->HasErrors);
     auto table = std::make_unique<ABOVOIDTab>();
     int32_t n = 0;
