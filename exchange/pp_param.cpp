@@ -3,6 +3,7 @@
 #include "pp_prog.h"
 
 #include "d_Common.h"
+#include "d_formula.h"
 #include "d_msg.h"
 #include "d_unicod.h"
 #include "d_units.h"
@@ -51,12 +52,12 @@ QStringList ReferenceNames(const QString &ref)
     return names;
 }
 
-// The arithmetic of an expression whose references are already numbers. The formula evaluator of the pattern
-// store is not linked into this library yet, so for now only a single number reads.
+// The arithmetic of an expression whose references are already numbers: brackets first, then the rest.
 bool EvaluateFormula(const QString &text, float &p)
 {
+    QString formula = text.trimmed();
     float x = 0;
-    if (!TextToSingle(text.trimmed(), x))
+    if (!EvalFormulaBrackets(formula) || !EvalFormulaText(formula) || !TextToSingle(formula, x))
         return false;
     p = x;
     return true;

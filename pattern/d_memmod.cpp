@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,47 @@ int16_t HundredthsOfDegree(double radians)
 bool IsTemplateMark(const detmark &m)
 {
     return m.tp == 0 || m.tp == 6;
+}
+
+// Before a piece's rules are turned with it: unused rules dropped and rule letters resolved on the seam
+// line, which is what is stored, and the contour's points given the same resolved rules, so that a turned
+// piece stored again grades as it was shown.
+void ResolveRulesForTurn(DetRec &d)
+{
+    auto seam = std::make_unique<DetRec>(d);
+    const bool hasSeam = seam->sewpoint > 0;
+    SewLineToContour(*seam);
+    QHash<QString, std::vector<int32_t>> lettered;
+    for (int32_t k = 1; k <= LastDetPoint(*seam); ++k) {
+        const detpoint &q = seam->p[size_t(k)];
+        if (TestBitW(q.t, ptControl) && q.r < 0)
+            lettered[PointRuleText(q)].push_back(k);
+    }
+    DropUnusedRules(*seam);
+    ResolveRuleLetters(*seam);
+    d.r = seam->r;
+    const int32_t seamCount = hasSeam ? std::min<int32_t>(LastDetPoint(*seam), DetPointSlots) : 0;
+    for (int32_t k = 1; k <= seamCount; ++k) {
+        detpoint &q = d.w[size_t(k)];
+        if (TestBitW(q.t, ptControl) && q.r < 0)
+            MarkPointRuled(q.t);
+        q.r = seam->p[size_t(k)].r;
+        if (TestBitW(q.t, ptControl) && q.r != 0)
+            SetBitW(q.t, ptRuleMirror);
+    }
+    for (int32_t i = 1; i <= LastDetPoint(d); ++i) {
+        detpoint &q = d.p[size_t(i)];
+        if (!TestBitW(q.t, ptControl) || q.r >= 0)
+            continue;
+        const auto it = lettered.constFind(PointRuleText(q));
+        if (it == lettered.cend())
+            continue;
+        q.r = seam->p[size_t(it->front())].r;
+        MarkPointRuled(q.t);
+    }
+    for (int32_t i = 1; i <= LastDetPoint(d); ++i)
+        if (TestBitW(d.p[size_t(i)].t, ptControl) && d.p[size_t(i)].r != 0)
+            SetBitW(d.p[size_t(i)].t, ptRuleMirror);
 }
 
 } // namespace
@@ -322,11 +364,7 @@ void TMemMod::ADDoOper(DetRec &d, int32_t n)
         RotateDetByAngle(d, pos.ADAng);
         if (mirrored)
             MirrorDet(d, false, pos.ADMAng);
-        DropUnusedRules(d);
-        ResolveRuleLetters(d);
-        for (int32_t i = 1; i <= LastDetPoint(d); ++i)
-            if (TestBitW(d.p[size_t(i)].t, ptControl) && d.p[size_t(i)].r != 0)
-                SetBitW(d.p[size_t(i)].t, ptRuleMirror);
+        ResolveRulesForTurn(d);
         RotateDetRules(d.r, pos.ADAng);
         if (mirrored)
             MirrorDetRulesByAngle(d.r, pos.ADMAng);

@@ -16,6 +16,8 @@
 
 class QAction;
 class QObject;
+class TDataTextReader;
+class TDataTextWriter;
 
 // Piece positions of an open model, used from 1.
 constexpr int32_t ModelPositionSlots = 200;
@@ -240,8 +242,28 @@ public:
     bool IsGroupDet(int32_t i, int32_t &gr) const;
     void ADGroupMinMax(int32_t n, float &xi, float &yi, float &xa, float &ya, bool invert);
 
-    // The model's lengths in the current size (the length formulas).
-    void ActualLen(int32_t cs);
+    // Length formulas: references ~P1_P2.D~ (along the contour of piece D) and |P1.D1_P2.D2| (straight
+    // distance), "@id" for a piece by its id, "&" codes of the model, the rest evaluator syntax.
+    float CalcLenFlt(const QString &s, int32_t z, bool &err);
+    QString SysCalcLen(const QString &s, int32_t z);
+    QString DOcCalcLen(const QString &s, int32_t z);
+    float CalcSecLen(int32_t n, int32_t sz, const QString &n1, const QString &n2);
+    float CalcLineLen(int32_t dn1, int32_t dn2, int32_t sz, const QString &ps1, const QString &ps2);
+    void CheckDetIds(QString &s) const;
+    void GetID(QString &s, qsizetype i0, qsizetype ie, QString &p1id, QString &d1id, QString &p2id,
+               QString &d2id) const;
+    bool DoSubStitute(QString &s, int32_t z);
+    // The model's measure table for the size.
+    void ActualLen(int32_t size);
+    void ActualSizeChart(sizechart &sl);
+    float CalcGradeDLLen(const QString &s0, const dlgprocessor &dp);
+
+    // The whole model as one text: selection, model header, each piece placed with its position.
+    void SaveModelInFile(TDataTextWriter &text);
+    // Written whole through the safe save; a failure shows "cm012", keeps the old file and gives false.
+    bool SaveModelOnDisk(const QString &path, const QString &fn);
+    bool LoadModelFromFile(TDataTextReader &text, bool tmp);
+    bool LoadModelFromDisk(ModXY &c, const QString &path, const QString &fn, bool tmp);
 
 private:
     // The number of pieces of the open model, within the position table.

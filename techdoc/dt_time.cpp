@@ -84,3 +84,8 @@ QString SecondsToHMSText(float t)
     const int64_t seconds = total % 60;
     return TwoDigits(h) + u':' + TwoDigits(minutes) + u':' + TwoDigits(seconds);
 }
+
+QString SecondsToMinSec(int64_t seconds)
+{
+    return TwoDigits(seconds / 60) + u':' + TwoDigits(seconds % 60);
+}

@@ -29,3 +29,5 @@ QString FormatTimeAlt(float t);
 
 // "hh:mm:ss" of a time in seconds rounded to whole seconds.
 QString SecondsToHMSText(float t);
+// "mm:ss" of whole seconds, each part at least two digits (3600 gives "60:00").
+QString SecondsToMinSec(int64_t seconds);

@@ -17,6 +17,7 @@
 #include "dt_ops.h"
 #include "dt_time.h"
 #include "dt_windows.h"
+#include "f_opstep.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -126,7 +127,9 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     ComboBox2->setMinimumContentsLength(30);
     groupLayout->addWidget(ComboBox1);
     groupLayout->addWidget(ComboBox2, 1);
-    groupLayout->addWidget(button("StepsBtn", "T467", u"Задать переходы", false));
+    auto *steps = button("StepsBtn", "T467", u"Задать переходы", true);
+    groupLayout->addWidget(steps);
+    connect(steps, &QPushButton::clicked, this, &TOpDlg::StepsClick);
     auto *groupDB = button("GroupDBBtn", "T468", u"БД групп операций", true);
     groupLayout->addWidget(groupDB);
     layout->addWidget(GroupRow);
@@ -278,7 +281,9 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     auto *hiddenRow = new QWidget(this);
     hiddenRow->setObjectName(QStringLiteral("HiddenRow"));
     auto *hiddenLayout = new QHBoxLayout(hiddenRow);
-    hiddenLayout->addWidget(button("StepsBtn2", "T502", u"Задать переходы", false));
+    auto *steps2 = button("StepsBtn2", "T502", u"Задать переходы", true);
+    hiddenLayout->addWidget(steps2);
+    connect(steps2, &QPushButton::clicked, this, &TOpDlg::StepsClick);
     auto *opsDB = button("OpsDBBtn", "T503", u"БД операций", true);
     hiddenLayout->addWidget(opsDB);
     hiddenRow->hide();
@@ -458,6 +463,13 @@ void TOpDlg::FillControls()
     PutTexts(t);
     filling_ = was;
     ShowTimeAndPrice();
+}
+
+void TOpDlg::StepsClick()
+{
+    // The card edits a copy; what it gives back is an edit of this operation.
+    if (ExecOpStepDialogx(this, curoper) != mrCancel)
+        changed = true;
 }
 
 void TOpDlg::FormShow()

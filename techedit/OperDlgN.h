@@ -56,6 +56,8 @@ public:
     // The operations of the current group in the operations database dialog.
     void OpsDBClick();
     void ApplyClick();
+    // The instruction card of the operation ("StepsBtn", "StepsBtn2").
+    void StepsClick();
     void OKClick();
     void CancelClick();
 

@@ -3,9 +3,12 @@
 #include "EOstep.h"
 #include "dt_windows.h"
 #include "ex_techtext.h"
+#include "OpWrdDlg.h"
+#include "f_frtech.h"
 #include "f_opset1.h"
 #include "Dt_Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 
@@ -17,24 +20,19 @@ static void InitTechoutResources()
     Q_INIT_RESOURCE(techout);
 }
 
-namespace
-{
-
-QByteArray BuiltInStringListTemplate()
+QByteArray BuiltInReportTemplate(const QString &fileName)
 {
     InitTechoutResources();
-    QFile file(QStringLiteral(":/techout/frrx.fr3"));
+    QFile file(QStringLiteral(":/techout/") + fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-} // namespace
 
 Tfrrx::Tfrrx(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frrx"));
     setAttribute(Qt::WA_DontShowOnScreen);
     resize(0, 0);
-    frxReport1.LoadFromXml(BuiltInStringListTemplate());
+    frxReport1.LoadFromXml(BuiltInReportTemplate(QStringLiteral("frrx.fr3")));
     StringDS.Name = QStringLiteral("StringDS");
     frxReport1.AddDataSet(&StringDS);
     frxReport1.OnGetValue = [this](const QString &name, QString &value) {
@@ -90,4 +88,17 @@ void InstallReportWindows()
     TechWindows.EOstepExport = [](const Ops &doc) { EOstep().ExportCurrent(doc); };
     TechWindows.ExportTechToTextFile = ExportTechToTextFile;
     TechWindows.OpSet1Dlg = [] { return ExecOpSet1Dlg(dtech); };
+    TechWindows.FrPrint = [](const Op &curop, const QString &templateFile) {
+        Tfrxtechx &window = frxtechx();
+        window.curop = curop;
+        window.FrPrint(templateFile);
+    };
+    TechWindows.FrPriem = [](const Op &curop) {
+        Tfrxtechx &window = frxtechx();
+        window.curop = curop;
+        window.FrPriem();
+    };
+    TechWindows.ExportMSWord = [] { ExecExportMSWord(dtech, false); };
+    TechWindows.CardToWord = [](const Op &curop) { ExportCardToWord(curop); };
+    TechWindows.CardWordSettings = [] { return ExecExportMSWord(QApplication::activeModalWidget(), true); };
 }

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// A built-in report template of this library ("frrx.fr3", ...); empty when there is none of that name.
+QByteArray BuiltInReportTemplate(const QString &fileName);
+
 // The font size of the screen print; 8 at every start, set by the print settings (at least 5).
 extern int32_t ScreenPrintFontSize;
 

@@ -14,9 +14,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
+class QMenu;
 class QObject;
 class QScrollArea;
 class QToolButton;
@@ -135,6 +138,15 @@ public:
     void DrawPntClr(int32_t x, int32_t y, int32_t c, int32_t color);
     QSize ScaleTextExtent(float d, float h, const QString &text, const TCanvasFont &t);
     bool AngleTextOutFont(float x, float y, float a, const QString &text, float d, float h, const TCanvasFont &t);
+
+    // The status bar's stored layout (panel widths per kind of window in "quorin window " + sec; height, colour
+    // and font shared in "quorin window") and the popup offering its commands.
+    void LoadPanelsx(TPanelBar *sb, const QString &sec);
+    void SavePanels(TPanelBar *sb, const QString &sec);
+    void RestorePanels(TPanelBar *sb, const QString &sec);
+    void SetPanelsFont(TPanelBar *sb);
+    void FormStbPopup(QMenu *pm, const std::function<void(QAction *)> &h);
+    void PPMHandler(QAction *Sender);
 
     // Rulers.
     void SetSlider(TSliderStyle st, TRulerBar *sh);

@@ -364,3 +364,35 @@ TEST_F(ProgTest, PointTableAndSelectedLine)
     EXPECT_EQ(data->FindSelectedElement(QStringLiteral("B"), line), QString()); // the end of a line
     EXPECT_EQ(line, 0);
 }
+
+// Forms that write arithmetic into their expressions: the bisector and the bar-group bases.
+TEST_F(ProgTest, ArithmeticForms)
+{
+    const std::initializer_list<const char16_t *> base = {u".A. = 0, 0", u".B. = 0, 30", u".C. = -30, 0"};
+    struct Case {
+        const char *name;
+        const char16_t *line;
+        XY point;
+    };
+    const Case cases[] = {
+        {"bisector of a right angle", u".D. ^ |B_A_C| = 5", {-3.5355f, 3.5355f}},
+        {"bisector, other side", u".D. ^ |B_A_C| = 5, $", {3.5355f, -3.5355f}},
+        {"middle of a bar group", u".D. @ |A_B| * 0.5", {0, 15}},
+        {"10 before the end of a bar group", u".D. @ |A_B| - 10", {0, 20}},
+        {"angle from the bar group's direction", u".D. @ |A_B| * 0.5 = 5, 90", {-5, 15}},
+        {"distance and angle from the arithmetic", u"|D| = <w> * 4, 45 * 2", {0, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList text{QStringLiteral(">PARAM"), QStringLiteral("<w> = 2.5"), QStringLiteral(">MAIN")};
+        for (const char16_t *line : base)
+            text << QString::fromUtf16(line);
+        text << QString::fromUtf16(c.line) << QStringLiteral(">END");
+        Run(text);
+        ASSERT_FALSE(data->HasErrors);
+        detpoint d;
+        ASSERT_TRUE(data->FindBaseID(QStringLiteral("D"), d));
+        EXPECT_NEAR(d.x, c.point.x, 0.001f);
+        EXPECT_NEAR(d.y, c.point.y, 0.001f);
+    }
+}

@@ -210,3 +210,29 @@ TEST_F(ArrangeTest, CloneFollowsItsParentsMovedCorner)
     // The matching corner moved with the parent; the clone's own point stays half way along its edge.
     ExpectPoints(Contour(*Fetch(2)), {{250, -30}, {350, -30}, {360, 0}, {370, 30}, {250, 30}});
 }
+
+TEST_F(ArrangeTest, BakingATurnKeepsThePieceWhereItLayAndGradesAsBefore)
+{
+    OpenTiny();
+    const Pts upright = Contour(*Fetch(2, true, 3));
+    t->p[2].ADAng = 0.5f;
+    const Pts turned = Contour(*Fetch(2, true, 3));
+    t->ADHoldRotatedGroup(2);
+    EXPECT_EQ(t->p[2].ADAng, 0);
+    // The triangle's letter rule (rule 1 with x reversed) was turned with the piece, not reversed after it.
+    ExpectPoints(Contour(*Fetch(2, true, 3)), turned);
+    EXPECT_TRUE(t->ADRotated(2));
+
+    // Upright again, turned about its new stored origin: the grain line along x, the turn stored, the
+    // position unturned, the shape as at first.
+    EXPECT_TRUE(t->DoDet0Rotation(2));
+    EXPECT_FALSE(t->ADRotated(2));
+    EXPECT_EQ(t->p[2].ADAng, 0);
+    auto fromCorner = [](Pts pts) {
+        const auto [x0, y0] = *std::min_element(pts.begin(), pts.end());
+        for (auto &[x, y] : pts)
+            x -= x0, y -= y0;
+        return pts;
+    };
+    ExpectPoints(fromCorner(Contour(*Fetch(2, true, 3))), fromCorner(upright));
+}

@@ -397,9 +397,9 @@ TEST_F(OpDlgWindowTest, ButtonsOfMissingDialogsAreDisabled)
     dlg.curoper = NewOp(u"Стачать"_s, 5);
     dlg.curroute = true;
     dlg.show();
-    for (const char *name : {"SeamBtn", "CalcPriceBtn", "StepsBtn"})
+    for (const char *name : {"SeamBtn", "CalcPriceBtn"})
         EXPECT_FALSE(Find<QPushButton>(dlg, name)->isEnabled()) << name;
-    for (const char *name : {"CalcTimeBtn", "GroupDBBtn", "MachDBBtn", "AddMachBtn", "AddMachDBBtn"})
+    for (const char *name : {"CalcTimeBtn", "GroupDBBtn", "MachDBBtn", "AddMachBtn", "AddMachDBBtn", "StepsBtn"})
         EXPECT_TRUE(Find<QPushButton>(dlg, name)->isEnabled()) << name;
 }
 

@@ -1,0 +1,12 @@
+#include "ex_init.h"
+
+#include "f_meminf.h"
+#include "im_aama.h"
+#include "im_common.h"
+#include "v_impparam.h"
+
+void InstallExchangeServices()
+{
+    ImportAAMAFilesCall = ImportAAMAFiles;
+    ImportInfoHook = [](const QStringList &lines) { GetMemInf().ShowList(lines); };
+}

@@ -1,0 +1,65 @@
+// The instruction card dialog of one operation: its step lines and its sketch, printed as a card through the
+// reports (technology editor).
+#pragma once
+
+#include "dt_root.h"
+
+#include <QDialog>
+#include <QImage>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+
+class TOpStepDialogx : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TOpStepDialogx(QWidget *owner = nullptr);
+
+    Op curop; // set by the caller before showing, read back after OK
+
+    QTableWidget *StringGrid1 = nullptr; // row 0 the heading, rows 1..32 the steps
+    QLineEdit *LineLengthEdit = nullptr;
+    QLineEdit *PicNameEdit = nullptr;
+    QCheckBox *StretchBox = nullptr; // "300x320"
+    QLabel *Image1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QPushButton *DeleteRowBtn = nullptr, *InsertRowBtn = nullptr, *ClearStepsBtn = nullptr,
+                *LoadPicBtn = nullptr, *DeletePicBtn = nullptr, *ReportBtn = nullptr, *WordBtn = nullptr,
+                *SpeedButton1 = nullptr, *OKBtn = nullptr, *CancelBtn = nullptr;
+    QImage Picture; // the picture shown; null when hidden
+
+    // Showing: the line length, caption, grid and picture from curop.
+    void FormShow();
+    // The grid, picture name and stretch box into curop.
+    void ReadBack();
+    void OKClick();
+    void DeleteRowClick();
+    void InsertRowClick();
+    void ClearStepsClick();
+    void LoadPicClick();
+    void DeletePicClick();
+    void PastePicture();
+    void CopyPicture();
+    void ReportClick();
+    void WordClick();
+    void LineLengthDone();
+    bool WriteTempPicture();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ShowPicture(const QImage &picture);
+    void HidePicture();
+    void UpdateRowButtons();
+    void Renumber();
+};
+
+// The dialog of the run, created on first use; modal on a copy of op, which OK gives back.
+TOpStepDialogx &OpStepDialogx(QWidget *owner);
+int32_t ExecOpStepDialogx(QWidget *owner, Op &op);

@@ -1,0 +1,573 @@
+#include "f_frtech.h"
+
+#include "Frrx.h"
+#include "d_Common.h"
+#include "d_baseinit.h"
+#include "d_model.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "dn_globl.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_render.h"
+#include "dt_techset.h"
+#include "dt_time.h"
+#include "fr_r0.h"
+
+#include <QImage>
+
+#include <memory>
+
+float ThreadReservePercent = 0;
+
+namespace
+{
+
+bool Is(const QString &name, const char *variable)
+{
+    return name.compare(QLatin1String(variable), Qt::CaseInsensitive) == 0;
+}
+
+// Variables the report asks for by their exact name.
+bool IsExactly(const QString &name, const char *variable)
+{
+    return name == QLatin1String(variable);
+}
+
+QString Fixed(float x, int32_t w, int32_t d)
+{
+    return TrimStr(FloatToFixed(x, w, d));
+}
+
+// The line-dependent variables that a node header answers too.
+bool NodeVariable(const QString &name)
+{
+    return IsExactly(name, "OPNum") || IsExactly(name, "OPName");
+}
+
+} // namespace
+
+// ---- the data ---------------------------------------------------------------------------------------------
+
+void FindUsedSections(const Ops &doc, TUsedSections &used)
+{
+    used = TUsedSections();
+    const int32_t lines = LineCount(doc);
+    for (int32_t s = 1; s <= MaxPlace; ++s) {
+        for (int32_t i = 1; i <= lines; ++i) {
+            const Op &line = doc.o[i];
+            int32_t index = 0;
+            if (line.OpType == 1 && (line.OpNPart == s || OpUsesExtraPlace(line.OPUCh, s, index))) {
+                used.Section[std::size_t(++used.Count)] = s;
+                break;
+            }
+        }
+    }
+}
+
+void CalcReportTotals(const Ops &doc, float &price, float &time)
+{
+    price = 0;
+    time = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 1)
+            continue;
+        price += GetOpPrice(line);
+        time += GetOpNormTime(line);
+    }
+}
+
+TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
+{
+    TSectionTotals t;
+    t.Section = section;
+    float price = 0, time = 0, graded = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
+            doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
+        const Op &line = doc.o[i];
+        int32_t index = 0;
+        if (line.OpType != 1 || !OpUsesPlace(line.OPUCh, section, index))
+            continue;
+        const float lineTime = line.OpNumWrk > 0 ? GetOpNormTime(line) : 0.0f;
+        price += GetOpPrice(line);
+        time += lineTime;
+        graded += lineTime * float(line.OPKvali);
+    }
+    t.Price = price;
+    t.Time = time;
+    if (time > 0.1f) {
+        t.Output = float(double(ShiftHours) * 3600.0 / double(time));
+        t.MeanGrade = graded / time;
+    }
+    const float takt = CalcTechTakt();
+    t.Load = NonZeroF(takt) ? CalcPlaceTime(section) / takt : 0.0f;
+    return t;
+}
+
+QString MachThreadKind(const MashData &mach, int32_t k, int32_t &slot)
+{
+    static const char *const keys[3] = {"T966", "T967", "T968"};
+    static const char16_t *const names[3] = {u"игла", u"петлитель", u"раскладчик"};
+    slot = -1;
+    int32_t found = 0;
+    for (int32_t s = 0; s < 3; ++s) {
+        if (!NonZeroF(mach.koef[std::size_t(s)]))
+            continue;
+        if (++found == k) {
+            slot = s;
+            return Tech(keys[s], names[s]);
+        }
+    }
+    return {};
+}
+
+QStringList CardStepLines(const Op &op)
+{
+    QStringList lines;
+    const int32_t steps = ClampI(op.NumStep, 0, MaxOpSteps);
+    for (int32_t i = 1; i <= steps; ++i)
+        lines << QStringLiteral("%1 . ").arg(i, 2) + op.OpSteps[std::size_t(i - 1)];
+    return lines;
+}
+
+// ---- the report window ------------------------------------------------------------------------------------
+
+Tfrxtechx::Tfrxtechx()
+{
+    frxopers.Name = QStringLiteral("frxopers");
+    frxuch.Name = QStringLiteral("frxuch");
+    frxtex.Name = QStringLiteral("frxtex");
+    frxTex1.Name = QStringLiteral("frxTex1");
+    for (TUserDataSet *ds : {&frxopers, &frxuch, &frxtex, &frxTex1})
+        frxReport1.AddDataSet(ds);
+
+    frxopers.OnFirst = [this](TUserDataSet &) {
+        if (DetailData4)
+            DetailData4->Visible = false;
+    };
+    frxopers.OnMove = [this](TUserDataSet &ds) { return FilterOperRow(ds.RecNo); };
+    const auto sectionMove = [this](TUserDataSet &ds) {
+        Section =
+            CalcSectionTotals(*CurOps, UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace))]);
+        // A template's separator between the section summaries stands after every one but the last.
+        if (TReportComponent *footer = frxReport1.FindComponent(QStringLiteral("Footer2")))
+            footer->Visible = ds.RecNo < ds.RecordCount - 1;
+        return true;
+    };
+    frxuch.OnMove = sectionMove;
+    frxTex1.OnFirst = [this](TUserDataSet &ds) {
+        const MashData *mach = RowMachine();
+        ds.RecordCount = mach ? std::max(0, CountMachThreads(*mach) - 1) : 0;
+    };
+    frxReport1.OnGetValue = [this](const QString &name, QString &value) { return TechValue(name, value); };
+    frxReport3.OnGetValue = [this](const QString &name, QString &value) { return CardValue(name, value); };
+    frxReport3.OnBeginReport = [this] { BeginCard(); };
+}
+
+void Tfrxtechx::PrepareTechReport(TReport &report, const QString &templateName)
+{
+    Ops &doc = *CurOps;
+    {
+        ModelRec &model = doc.CurMod.Edit();
+        LoadModelRec(model, false);
+    }
+    report.LoadFromXml(BuiltInReportTemplate(&report == &frxReport3 ? QStringLiteral("krvtech_f3.fr3")
+                                                                    : QStringLiteral("krvtech_f1.fr3")));
+    LoadReportTemplate(report, templateName);
+    const dlgprocessor &dp = doc.CurMod->dp;
+    report.FileName = dp.cm.name + QStringLiteral(" _") + QString::number(dp.cloun);
+}
+
+bool Tfrxtechx::PrepareTech(const QString &templateName)
+{
+    PrepareTechReport(frxReport1, templateName);
+    if (const TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1")); page && !page->Visible)
+        return false;
+    Ops &doc = *CurOps;
+    CalcReportTotals(doc, ReportTotalPrice, ReportTotalTime);
+    FindUsedSections(doc, UsedSections);
+    CollectUsedMachines();
+    BuildThreadTypes();
+
+    frxuch.RecordCount = UsedSections.Count;
+    frxopers.RecordCount = LineCount(doc);
+    // A thread summary row stands beside each machine row; there may be more thread types than machines.
+    frxtex.RecordCount = TechSet1[3] ? std::max(ClampI(doc.NumberUsedMach, 0, MaxUsedMach),
+                                                ClampI(ThreadTypeCount, 0, MaxThreadTypes))
+                                     : 0;
+    frxTex1.RecordCount = 0;
+
+    LayoutColumns(frxReport1);
+    const bool perSection = doc.FormByParts;
+    if (auto *master = dynamic_cast<TReportBand *>(frxReport1.FindComponent(QStringLiteral("MasterData1")))) {
+        master->DataSetName = perSection ? frxuch.Name : QString();
+        master->RowCount = 1;
+    }
+    if (auto *detail = dynamic_cast<TReportBand *>(frxReport1.FindComponent(QStringLiteral("DetailData1"))))
+        if (TReportObject *back = frxReport1.FindObject(QStringLiteral("Memo26")))
+            back->Width = [&] {
+                double right = 0;
+                for (const auto &o : detail->Objects)
+                    if (o.get() != back && o->Visible)
+                        right = std::max(right, o->Left + o->Width);
+                return right;
+            }();
+    for (const char *name : {"Memo68", "Memo31"})
+        if (TReportObject *memo = frxReport1.FindObject(QLatin1String(name)))
+            memo->Visible = PlacePriceShown;
+    if (auto *detail2 =
+            dynamic_cast<TReportBand *>(frxReport1.FindComponent(QStringLiteral("DetailData2")))) {
+        detail2->DataSetName = perSection ? QString() : frxuch.Name;
+        detail2->RowCount = perSection ? 0 : 1;
+    }
+    DetailData4 = dynamic_cast<TReportBand *>(frxReport1.FindComponent(QStringLiteral("DetailData4")));
+    return true;
+}
+
+void Tfrxtechx::FrPrint(const QString &templateName)
+{
+    if (!PrepareTech(templateName))
+        return;
+    frxReport1.PrepareReport();
+    if (!frxReport1.Prepared.Pages.empty())
+        frxReport1.ShowPreparedReport();
+}
+
+void Tfrxtechx::FrPriem()
+{
+    PrepareTechReport(frxReport3, CardTemplateName);
+    frxReport3.PrepareReport();
+    if (!frxReport3.Prepared.Pages.empty())
+        frxReport3.ShowPreparedReport();
+}
+
+bool Tfrxtechx::FilterOperRow(int32_t rec)
+{
+    const Ops &doc = *CurOps;
+    const int32_t n = rec + 1;
+    if (n < 1 || n > LineCount(doc))
+        return false;
+    const Op &line = doc.o[n];
+    if (doc.FormByParts) {
+        if (!frxReport1.FindComponent(QStringLiteral("MasterData1")))
+            return true;
+        if (line.OpType != 1 || !OpPassesFilter(n))
+            return false;
+        int32_t index = 0;
+        if (line.OpNPart != Section.Section && !OpUsesExtraPlace(line.OPUCh, Section.Section, index))
+            return false;
+        if (DetailData4)
+            DetailData4->Visible = true;
+        return true;
+    }
+    if (!OpPassesFilter(n))
+        return false;
+    if (line.OpType == 1 && !TechSet1[16])
+        return false;
+    if (line.OpType == 2 && !TechSet1[15])
+        return false;
+    return true;
+}
+
+void Tfrxtechx::LayoutColumns(TReport &report)
+{
+    struct Column {
+        int32_t Number;
+        const char *Header;
+        const char *Data;
+    };
+    static const Column columns[] = {
+        {1, "Memo5", "Memo11"},   {2, "Memo6", "Memo12"},   {3, "Memo7", "Memo13"},
+        {4, "Memo8", "Memo19"},   {5, "Memo9", "Memo20"},   {6, "Memo10", "Memo21"},
+        {7, "Memo85", "Memo86"},  {10, "Memo66", "Memo67"}, {11, "Memo14", "Memo22"},
+        {12, "Memo76", "Memo77"}, {13, "Memo15", "Memo23"}, {14, "Memo16", "Memo24"},
+        {15, "Memo17", "Memo25"}, {16, "Memo18", "Memo27"}, {17, "Memo82", "Memo83"},
+    };
+    // Widths are kept in characters; the first column's memo says how wide a character prints. Without a
+    // usable first width the default one stands in.
+    int32_t first = GetMemoColWidth(1);
+    if (first <= 0)
+        first = MemoColWidthDef[1];
+    const TReportObject *memo5 = report.FindObject(QStringLiteral("Memo5"));
+    const double k = (memo5 ? memo5->Width : 26.4567) / double(first);
+
+    for (const Column &c : columns) {
+        TReportObject *header = report.FindObject(QLatin1String(c.Header));
+        if (!header)
+            continue;
+        TReportObject *data = report.FindObject(QLatin1String(c.Data));
+        double width = 0;
+        bool visible = false;
+        if (MemoColOrder[std::size_t(c.Number)] != 0) {
+            width = GetMemoColWidth(c.Number) * k;
+            visible = GetMemoColPos(c.Number) != 0;
+        }
+        for (TReportObject *o : {header, data}) {
+            if (!o)
+                continue;
+            o->Width = width;
+            o->Visible = visible;
+            o->Left = 0;
+        }
+    }
+    double left = 0;
+    for (int32_t p = 1; p <= MemoColumns; ++p) {
+        const int32_t col = FindMemoColByPos(p);
+        const auto it = std::find_if(std::begin(columns), std::end(columns),
+                                     [col](const Column &c) { return c.Number == col; });
+        if (it == std::end(columns))
+            continue;
+        TReportObject *header = report.FindObject(QLatin1String(it->Header));
+        if (!header || !header->Visible)
+            continue;
+        TReportObject *data = report.FindObject(QLatin1String(it->Data));
+        header->Left = left;
+        if (data) {
+            data->Left = left;
+            left += data->Width;
+        } else {
+            left += header->Width;
+        }
+    }
+}
+
+const MashData *Tfrxtechx::RowMachine() const
+{
+    const Ops &doc = *CurOps;
+    const int32_t m = frxtex.RecNo + 1;
+    if (m < 1 || m > ClampI(doc.NumberUsedMach, 0, MaxUsedMach))
+        return nullptr;
+    return &doc.UsedMachines[std::size_t(m)];
+}
+
+bool Tfrxtechx::LineValue(const QString &name, QString &value)
+{
+    static const char *const lineVariables[] = {"OPNum", "OPName",  "OPMash",  "SewW",      "SewL",
+                                                "SewT",  "Sew5cm",  "OPTime",  "OPRaz",     "OPKol",
+                                                "OPUch", "OPPrice", "OPNorma", "OPComment", "OPCode"};
+    if (std::none_of(std::begin(lineVariables), std::end(lineVariables),
+                     [&](const char *v) { return IsExactly(name, v); }))
+        return false;
+    const Ops &doc = *CurOps;
+    const int32_t n = frxopers.RecNo + 1;
+    value.clear();
+    if (n < 1 || n > LineCount(doc))
+        return true;
+    const Op &line = doc.o[n];
+    const bool operation = line.OpType == 1 && TechSet1[16];
+    const bool node = line.OpType == 2 && TechSet1[15];
+    if (!operation && !node)
+        return true;
+    if (TReportObject *back = frxReport1.FindObject(QStringLiteral("Memo26")))
+        back->Color = node ? NodeRowColor : QColor();
+    if (node && !NodeVariable(name))
+        return true;
+    if (IsExactly(name, "OPNum"))
+        value = QString::number(line.OpNum);
+    else if (IsExactly(name, "OPName"))
+        value = line.OpName;
+    else if (IsExactly(name, "OPMash")) {
+        value = line.OpMachName;
+        for (const QString *extra : {&line.OpAddMh1, &line.OpAddMh2})
+            if (!TrimStr(*extra).isEmpty())
+                value += QChar(13) + *extra;
+    } else if (IsExactly(name, "SewW"))
+        value = line.OpDepthSeam;
+    else if (IsExactly(name, "SewL"))
+        value = Fixed(SumOpSeamLengths(line, 1), 9, 1);
+    else if (IsExactly(name, "SewT") || IsExactly(name, "Sew5cm")) {
+        const int32_t m = FindMachInDB(line.OpMachName);
+        if (m > 0)
+            value = IsExactly(name, "SewT") ? MachDB[std::size_t(m)].TypeSteg : MachDB[std::size_t(m)].NSteg;
+    } else if (IsExactly(name, "OPTime"))
+        value = FormatTimeMain(GetOpNormTime(line));
+    else if (IsExactly(name, "OPRaz"))
+        value = QString::number(line.OPKvali);
+    else if (IsExactly(name, "OPKol"))
+        value = QString::number(line.OpNumWrk);
+    else if (IsExactly(name, "OPUch"))
+        value = QString::number(line.OpNPart);
+    else if (IsExactly(name, "OPPrice"))
+        value = TrimStr(FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)));
+    else if (IsExactly(name, "OPNorma"))
+        value = FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(GetOpNormTime(line)));
+    else if (IsExactly(name, "OPComment"))
+        value = line.OpComment;
+    else if (IsExactly(name, "OPCode"))
+        value = FormatOpNumber(line);
+    return true;
+}
+
+bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
+{
+    const int32_t row = frxtex.RecNo + 1;
+    if (IsExactly(name, "STexName") || IsExactly(name, "STexM") || IsExactly(name, "STexGr")) {
+        value.clear();
+        if (row <= ClampI(ThreadTypeCount, 0, MaxThreadTypes) &&
+            ThreadTypes[std::size_t(row)].ThreadLen >= 0.01f) {
+            const ThrType &t = ThreadTypes[std::size_t(row)];
+            if (IsExactly(name, "STexName"))
+                value = t.ThreadType.Tex;
+            else if (IsExactly(name, "STexM"))
+                value = Fixed(t.ThreadLen * 0.01f, 9, 3);
+            else
+                value = Fixed((1.0f + ThreadReservePercent * 0.01f) * t.ThreadLen * 0.01f *
+                                  t.ThreadType.Weight * 0.001f,
+                              8, 1);
+        }
+        return true;
+    }
+    static const char *const machineVariables[] = {"TexNum",  "TexMash",  "TexT",   "TexN",
+                                                   "TexName", "TexKU",    "TexL",   "TexLKU",
+                                                   "TexWM",   "TexName1", "TexKU1", "TexLKU1"};
+    if (std::none_of(std::begin(machineVariables), std::end(machineVariables),
+                     [&](const char *v) { return IsExactly(name, v); }))
+        return false;
+    value.clear();
+    if (IsExactly(name, "TexNum")) {
+        value = QString::number(row);
+        return true;
+    }
+    // The rows past the used machines carry only the thread summary.
+    const MashData *mach = RowMachine();
+    if (!mach)
+        return true;
+    if (IsExactly(name, "TexMash"))
+        value = mach->NameMachine;
+    else if (IsExactly(name, "TexT"))
+        value = mach->TypeSteg;
+    else if (IsExactly(name, "TexN"))
+        value = mach->NSteg;
+    else if (CountMachThreads(*mach) > 0) {
+        const float length = mach->oxx.LenSeam + mach->oxx.LenChains;
+        const bool second = name.endsWith(u'1');
+        int32_t slot = -1;
+        const QString kind = MachThreadKind(*mach, second ? frxTex1.RecNo + 2 : 1, slot);
+        const float coefficient = slot >= 0 ? mach->koef[std::size_t(slot)] : 0.0f;
+        if (IsExactly(name, "TexName") || IsExactly(name, "TexName1"))
+            value = kind;
+        else if (IsExactly(name, "TexKU") || IsExactly(name, "TexKU1"))
+            value = Fixed(coefficient, 6, 1);
+        else if (IsExactly(name, "TexL"))
+            value = Fixed(length, 8, 1);
+        else if (IsExactly(name, "TexLKU") || IsExactly(name, "TexLKU1"))
+            value = Fixed(length * coefficient, 8, 1);
+        else if (IsExactly(name, "TexWM")) {
+            const YarnR &thread = mach->TypeThread[2];
+            value = TechSet1[24] ? Fixed(thread.Weight, 5, 1)
+                                 : QString::number(thread.Up) + u'/' + QString::number(thread.Down);
+        }
+    } else if (IsExactly(name, "TexName") || IsExactly(name, "TexName1")) {
+        int32_t slot = -1;
+        value = MachThreadKind(*mach, 1, slot);
+    }
+    return true;
+}
+
+bool Tfrxtechx::TechValue(const QString &name, QString &value)
+{
+    const Ops &doc = *CurOps;
+    const float takt = CalcTechTakt();
+    if (IsExactly(name, "OPTakt"))
+        value = TrimStr(FormatFloatWD(QStringLiteral("7.1"), true, takt));
+    else if (IsExactly(name, "OPTaktOtkMin"))
+        value = FloatToShortText(
+            RegIni ? RegIni->ReadFloat(QStringLiteral("Technolog"), QStringLiteral("Takt+"), 0) : 0.0f);
+    else if (IsExactly(name, "OPTaktOtkPls"))
+        value = FloatToShortText(
+            RegIni ? RegIni->ReadFloat(QStringLiteral("Technolog"), QStringLiteral("Takt-"), 0) : 0.0f);
+    else if (IsExactly(name, "OPSmenaTime"))
+        value = FloatToShortText(ShiftHours);
+    else if (Is(name, "OPSmena") || Is(name, "OPOutput"))
+        value = TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(takt)));
+    else if (IsExactly(name, "NCM"))
+        value = TechSet1[26] ? QStringLiteral("5") : QStringLiteral("1");
+    else if (IsExactly(name, "TIMEunits"))
+        value = TrimStr(GetTimeUnitCaption(TimeUnitMain));
+    else if (Is(name, "FormType"))
+        value = QStringLiteral("1. ") + (doc.FormByParts
+                                             ? Tech("T964", u"Технологическая последовательность по участкам")
+                                             : Tech("T965", u"Технологическая последовательность"));
+    else if (Is(name, "modcode"))
+        value = doc.CurMod->dp.cm.name + QStringLiteral(" (") + QString::number(doc.CurMod->dp.cloun) +
+                QStringLiteral(") ");
+    else if (Is(name, "modname"))
+        value = doc.CurMod->name;
+    else if (Is(name, "size"))
+        value = GetSizeName(doc.CurMod->sz, doc.CurMod->dp.csize);
+    else if (Is(name, "filename"))
+        value = ReportTemplateFile;
+    else if (IsExactly(name, "OPSumPrice"))
+        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, ReportTotalPrice));
+    else if (IsExactly(name, "Valuta"))
+        value = WorkInfo.RubSym;
+    else if (IsExactly(name, "OPSumTime"))
+        value = TrimStr(FormatTimeAlt(ReportTotalTime));
+    else if (IsExactly(name, "OPSumTimeDD"))
+        value = SecondsToHMSText(ReportTotalTime);
+    else if (IsExactly(name, "OPWorkers"))
+        value = QString::number(doc.NormaNumWorkers);
+    else if (IsExactly(name, "UchNum"))
+        value = Section.Section > 0 ? QString::number(Section.Section) : QString();
+    else if (IsExactly(name, "UchPrice"))
+        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, Section.Price));
+    else if (IsExactly(name, "UchTime"))
+        value = TrimStr(FormatTimeAlt(Section.Time));
+    else if (IsExactly(name, "UchVyrab"))
+        value = TrimStr(FormatFloatWD(WorkInfo.OutFx, false, Section.Output));
+    else if (IsExactly(name, "UchProc"))
+        value = Fixed(Section.Load, 7, 2);
+    else if (IsExactly(name, "UchRazrMid"))
+        value = Fixed(Section.MeanGrade, 7, 1);
+    else if (IsExactly(name, "WrkrName") || IsExactly(name, "WrkrTabNum")) {
+        PeopData worker;
+        FindPlaceWorker(Section.Section, worker);
+        value = IsExactly(name, "WrkrName") ? worker.Name : worker.Tabnum;
+    } else
+        return LineValue(name, value) || ThreadValue(name, value);
+    return true;
+}
+
+bool Tfrxtechx::CardValue(const QString &name, QString &value)
+{
+    if (Is(name, "ModName"))
+        value = CurOps->CurMod->dp.cm.name;
+    else if (Is(name, "OPNum"))
+        value = QString::number(curop.OpNum);
+    else if (Is(name, "OPName"))
+        value = curop.OpName;
+    else if (Is(name, "OPTime"))
+        value = SecondsToMinSec(RoundSingle(GetOpNormTime(curop)));
+    else if (Is(name, "filename"))
+        value = ReportTemplateFile;
+    else
+        return false;
+    return true;
+}
+
+void Tfrxtechx::BeginCard()
+{
+    if (TReportObject *rich = frxReport3.FindObject(QStringLiteral("Rich1"))) {
+        QStringList html;
+        for (const QString &line : CardStepLines(curop))
+            html << line.toHtmlEscaped().replace(u' ', QStringLiteral("&nbsp;"));
+        rich->Text = QStringLiteral("<span style=\"font-size:%1pt\">").arg(std::max(ScreenPrintFontSize, 5)) +
+                     html.join(QStringLiteral("<br>")) + QStringLiteral("</span>");
+    }
+    const QString picture = WorkDir + QStringLiteral("temppic.bmp");
+    if (TReportObject *image = frxReport3.FindObject(QStringLiteral("Picture1"));
+        image && FileFound(picture)) {
+        QImage loaded;
+        if (loaded.load(picture))
+            image->Picture = loaded;
+    }
+}
+
+Tfrxtechx &frxtechx()
+{
+    // Lives to the end of the program, as the report window does.
+    static Tfrxtechx *window = new Tfrxtechx;
+    return *window;
+}

@@ -1,0 +1,449 @@
+// The technology report and the instruction card: their data over a four-line technology (a node header and
+// three operations, one divided over places 3 and 7), the column layout, the thread rows, the printed forms,
+// user templates, and the main window's print commands.
+#include "f_frtech.h"
+
+#include "Frrx.h"
+#include "dt_norm.h"
+#include "dt_render.h"
+#include "dt_techset.h"
+#include "dt_time.h"
+#include "fr_r0.h"
+#include "outside_tools.h"
+#include "rp_export.h"
+
+#include "techreport_fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace Qt::Literals::StringLiterals;
+
+TEST_F(TechReportTest, SectionsAndTheirTotals)
+{
+    TUsedSections used;
+    FindUsedSections(*CurOps, used);
+    ASSERT_EQ(used.Count, 3);
+    EXPECT_EQ(used.Section[1], 3);
+    EXPECT_EQ(used.Section[2], 5);
+    EXPECT_EQ(used.Section[3], 7);
+
+    float price = 0, time = 0;
+    CalcReportTotals(*CurOps, price, time);
+    EXPECT_FLOAT_EQ(price, 6.0f);
+    EXPECT_FLOAT_EQ(time, 120.0f);
+
+    // The takt is 120 s over 2 workers; a divided operation counts fully in both of its sections; a line
+    // without workers adds its price but no time.
+    struct Case {
+        int32_t section;
+        float price, time, output, load, grade;
+    };
+    for (const Case &c : {Case{3, 5.0f, 100.0f, 288.0f, 100.0f / 60.0f, 3.4f},
+                          Case{7, 2.0f, 40.0f, 720.0f, 40.0f / 60.0f, 4.0f},
+                          Case{5, 1.0f, 0.0f, 0.0f, 20.0f / 60.0f, 0.0f}}) {
+        SCOPED_TRACE(c.section);
+        const TSectionTotals t = CalcSectionTotals(*CurOps, c.section);
+        EXPECT_EQ(t.Section, c.section);
+        EXPECT_NEAR(t.Price, c.price, 1e-4);
+        EXPECT_NEAR(t.Time, c.time, 1e-4);
+        EXPECT_NEAR(t.Output, c.output, 1e-3);
+        EXPECT_NEAR(t.Load, c.load, 1e-4);
+        EXPECT_NEAR(t.MeanGrade, c.grade, 1e-4);
+    }
+    EXPECT_EQ(CurOps->o[2].OPUCh.nom[0], 3) << "the first place entry follows the main place";
+}
+
+TEST_F(TechReportTest, TheRowFilterByFormSwitchesAndPlaces)
+{
+    Tfrxtechx w;
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    struct Case {
+        const char *what;
+        bool byParts, nodes, operations;
+        int32_t section;
+        std::vector<int32_t> places; // the place filter, empty for none
+        std::vector<int32_t> lines;
+    };
+    const std::vector<Case> cases = {
+        {"normal form", false, true, true, 0, {}, {1, 2, 3, 4}},
+        {"operations off", false, true, false, 0, {}, {1}},
+        {"nodes off", false, false, true, 0, {}, {2, 3, 4}},
+        {"place filter 5", false, true, true, 0, {5}, {4}},
+        {"section 3", true, true, true, 3, {}, {2, 3}},
+        {"section 7 takes the divided operation", true, true, true, 7, {}, {3}},
+        {"section 5", true, true, true, 5, {}, {4}},
+        {"section 3 under the place filter 5", true, true, true, 3, {5}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurOps->FormByParts = c.byParts;
+        TechSet1[15] = c.nodes;
+        TechSet1[16] = c.operations;
+        ResetPlaceFilter();
+        if (!c.places.empty()) {
+            OpFilterPlaces.fill(-1);
+            for (std::size_t i = 0; i < c.places.size(); ++i)
+                OpFilterPlaces[i] = c.places[i];
+        }
+        w.Section.Section = c.section;
+        w.DetailData4->Visible = false;
+        EXPECT_EQ(Passing(w), c.lines);
+        EXPECT_EQ(w.DetailData4->Visible, c.byParts && !c.lines.empty());
+    }
+}
+
+TEST_F(TechReportTest, EveryVariable)
+{
+    RegIni->WriteString(u"Technolog"_s, u"Takt+"_s, u"1.5"_s);
+    RegIni->WriteString(u"Technolog"_s, u"Takt-"_s, u"2"_s);
+    Tfrxtechx w;
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    w.Section = CalcSectionTotals(*CurOps, 3);
+    w.frxopers.RecNo = 1; // line 2
+    const std::vector<std::pair<const char *, QString>> cases = {
+        {"OPTakt", u"60"_s},
+        {"OPTaktOtkMin", u"1.5"_s},
+        {"OPTaktOtkPls", u"2"_s},
+        {"OPSmenaTime", u"8"_s},
+        {"opsmena", u"480.0"_s},
+        {"NCM", u"5"_s},
+        {"TIMEunits", TrimStr(GetTimeUnitCaption(TimeUnitSeconds))},
+        {"formtype", u"1. "_s + TechMsg(u"T965"_s)},
+        {"MODCODE", u"MODEL1 (4) "_s},
+        {"filename", u"Internal form"_s},
+        {"OPNum", u"1"_s},
+        {"OPName", u"Стачать"_s},
+        {"OPMash", u"JUKI"_s + QChar(13) + u"лапка"_s},
+        {"SewW", u"0.7"_s},
+        {"SewL", u"0.0"_s},
+        {"SewT", QString()},
+        {"Sew5cm", QString()},
+        {"OPTime", FormatTimeMain(60)},
+        {"OPRaz", u"3"_s},
+        {"OPKol", u"1"_s},
+        {"OPUch", u"3"_s},
+        {"OPPrice", u"3.00"_s},
+        {"OPNorma", u"  480.0"_s},
+        {"OPComment", u"ровно"_s},
+        {"OPCode", FormatOpNumber(CurOps->o[2])},
+        {"OPSumPrice", u"6"_s},
+        {"Valuta", u"руб"_s},
+        {"OPSumTime", u"2.00"_s},
+        {"OPSumTimeDD", u"00:02:00"_s},
+        {"OPWorkers", u"2"_s},
+        {"OPOutput", u"480.0"_s},
+        {"UchNum", u"3"_s},
+        {"UchPrice", u"5"_s},
+        {"UchTime", u"1.67"_s},
+        {"UchVyrab", u"288.0"_s},
+        {"UchProc", u"1.67"_s},
+        {"UchRazrMid", u"3.4"_s},
+        {"WrkrName", u"Иванова"_s},
+        {"WrkrTabNum", u"17"_s},
+        {"opnum", u"<unanswered>"_s}, // the line's variables are exact names
+        {"Unknown", u"<unanswered>"_s},
+    };
+    for (const auto &[name, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Value(w, QLatin1String(name)), expected);
+    }
+    TReportObject *back = w.frxReport1.FindObject(u"Memo26"_s);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Color.isValid()) << "an operation row has no background";
+
+    // A node header answers its number and name only, on the light background; with nodes off, nothing.
+    w.frxopers.RecNo = 0;
+    EXPECT_EQ(Value(w, u"OPNum"_s), u"10"_s);
+    EXPECT_EQ(Value(w, u"OPName"_s), u"Узел 1"_s);
+    EXPECT_EQ(Value(w, u"OPTime"_s), QString());
+    EXPECT_EQ(back->Color, NodeRowColor);
+    TechSet1[15] = false;
+    EXPECT_EQ(Value(w, u"OPName"_s), QString());
+
+    // Past the last line the line's variables are empty, the totals still answered.
+    w.frxopers.RecNo = 4;
+    EXPECT_EQ(Value(w, u"OPName"_s), QString());
+    EXPECT_EQ(Value(w, u"OPSumPrice"_s), u"6"_s);
+    CurOps->FormByParts = true;
+    EXPECT_EQ(Value(w, u"FormType"_s), u"1. "_s + TechMsg(u"T964"_s));
+}
+
+TEST_F(TechReportTest, ThreadRowsGoOnPastTheMachines)
+{
+    TechSet1[3] = true;
+    TechSet1[24] = true;
+    Tfrxtechx w;
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    ASSERT_EQ(CurOps->NumberUsedMach, 1);
+    ASSERT_EQ(ThreadTypeCount, 3);
+    EXPECT_EQ(w.frxtex.RecordCount, 3) << "one machine, three thread types";
+
+    // Lines 2..4 sew 2 x 25 cm of chain each on the machine.
+    w.frxtex.RecNo = 0;
+    w.frxTex1.OnFirst(w.frxTex1);
+    EXPECT_EQ(w.frxTex1.RecordCount, 1) << "needle and looper: one more row";
+    EXPECT_EQ(Value(w, u"TexNum"_s), u"1"_s);
+    EXPECT_EQ(Value(w, u"TexMash"_s), u"JUKI"_s);
+    EXPECT_EQ(Value(w, u"TexT"_s), u"301"_s);
+    EXPECT_EQ(Value(w, u"TexN"_s), u"18"_s);
+    EXPECT_EQ(Value(w, u"TexName"_s), TechMsg(u"T966"_s));
+    EXPECT_EQ(Value(w, u"TexKU"_s), u"1.5"_s);
+    EXPECT_EQ(Value(w, u"TexL"_s), u"150.0"_s);
+    EXPECT_EQ(Value(w, u"TexLKU"_s), u"225.0"_s);
+    EXPECT_EQ(Value(w, u"TexWM"_s), u"20.0"_s) << "the weight of the second thread";
+    w.frxTex1.RecNo = 0;
+    EXPECT_EQ(Value(w, u"TexName1"_s), TechMsg(u"T967"_s));
+    EXPECT_EQ(Value(w, u"TexKU1"_s), u"2.0"_s);
+    EXPECT_EQ(Value(w, u"TexLKU1"_s), u"300.0"_s);
+    TechSet1[24] = false;
+    EXPECT_EQ(Value(w, u"TexWM"_s), u"2/3"_s);
+    EXPECT_EQ(Value(w, u"STexName"_s), u"35 лл"_s);
+    EXPECT_EQ(Value(w, u"STexM"_s), u"2.250"_s);
+    EXPECT_EQ(Value(w, u"STexGr"_s), u"0.0"_s);
+
+    // Rows past the machines: the machine's fields empty, the summary goes on.
+    w.frxtex.RecNo = 1;
+    w.frxTex1.OnFirst(w.frxTex1);
+    EXPECT_EQ(w.frxTex1.RecordCount, 0);
+    EXPECT_EQ(Value(w, u"TexNum"_s), u"2"_s);
+    EXPECT_EQ(Value(w, u"TexMash"_s), QString());
+    EXPECT_EQ(Value(w, u"TexKU"_s), QString());
+    EXPECT_EQ(Value(w, u"STexName"_s), u"45 лх"_s);
+    EXPECT_EQ(Value(w, u"STexM"_s), u"3.000"_s);
+    EXPECT_EQ(Value(w, u"STexGr"_s), u"0.1"_s);
+    w.frxtex.RecNo = 2;
+    EXPECT_EQ(Value(w, u"STexName"_s), QString()) << "a thread of no length";
+
+    TechSet1[3] = false;
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    EXPECT_EQ(w.frxtex.RecordCount, 0);
+}
+
+TEST_F(TechReportTest, ColumnsAreLaidOutByTheirPositions)
+{
+    // Column 4 is used but has no order entry; column 19 has an order entry but no memos.
+    RegIni->WriteString(u"Technolog"_s, u"mfitemuse"_s, u"1,1,1,1,0,0,0,0,0,0,1,0,1,1,0,0,0,0,1"_s);
+    const auto order = MemoColOrder;
+    MemoColOrder[4] = 0;
+    Tfrxtechx w;
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    MemoColOrder = order;
+    TReport &r = w.frxReport1;
+    const double k = r.FindObject(u"Memo5"_s)->Width / double(GetMemoColWidth(1));
+    EXPECT_NEAR(k, 30.0 / 4.0, 1e-9);
+
+    struct Shown {
+        const char *header, *data;
+        int32_t column;
+    };
+    // In the order of their positions 1, 2, 3, 11, 13, 14 (column 19 takes position 6 but is never laid out).
+    const std::vector<Shown> shown = {{"Memo5", "Memo11", 1},   {"Memo6", "Memo12", 2},
+                                      {"Memo7", "Memo13", 3},   {"Memo14", "Memo22", 11},
+                                      {"Memo15", "Memo23", 13}, {"Memo16", "Memo24", 14}};
+    double left = 0;
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.header);
+        const TReportObject *h = r.FindObject(QLatin1String(s.header));
+        const TReportObject *d = r.FindObject(QLatin1String(s.data));
+        EXPECT_TRUE(h->Visible);
+        EXPECT_TRUE(d->Visible);
+        EXPECT_NEAR(d->Width, GetMemoColWidth(s.column) * k, 1e-9);
+        EXPECT_NEAR(h->Left, left, 1e-9);
+        EXPECT_NEAR(d->Left, left, 1e-9);
+        left += d->Width;
+    }
+    for (const char *hidden : {"Memo8", "Memo19", "Memo9", "Memo17", "Memo25", "Memo82"}) {
+        SCOPED_TRACE(hidden);
+        EXPECT_FALSE(r.FindObject(QLatin1String(hidden))->Visible);
+    }
+    EXPECT_EQ(r.FindObject(u"Memo8"_s)->Width, 0) << "no order entry: width 0";
+    EXPECT_NEAR(r.FindObject(u"Memo26"_s)->Width, left, 1e-9);
+
+    // A first column of no width scales by its default width.
+    RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, u"0,44,19,12,7,8,12,8,9,4,6,3,3,9,8,6,12,10,8"_s);
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    EXPECT_NEAR(w.frxReport1.FindObject(u"Memo6"_s)->Width, 44 * 30.0 / MemoColWidthDef[1], 1e-9);
+}
+
+TEST_F(TechReportTest, BothFormsPrintToPdf)
+{
+    TechSet1[3] = true;
+    struct Case {
+        bool byParts;
+        QStringList inOrder;
+    };
+    const std::vector<Case> cases = {
+        {false,
+         {u"УТВЕРЖДАЮ"_s, u"Изделие : MODEL1 (4)"_s, u"1. "_s + TechMsg(u"T965"_s), u"Узел 1"_s, u"Стачать"_s,
+          u"Обметать"_s, u"Пришить"_s, u"Участок 3"_s, u"Участок 5"_s, u"Участок 7"_s,
+          u"Общая стоимость работ: 6 руб."_s, u"2. Расчет расхода"_s, u"JUKI"_s, u"35 лл"_s, u"45 лх"_s,
+          u"Начальник производства"_s}},
+        {true,
+         {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, u"Участок 3"_s,
+          u"Стоимость работ : 5 руб."_s, u"Иванова"_s, u"Пришить"_s, u"Участок 5"_s, u"Обметать"_s,
+          u"Участок 7"_s, u"Общая стоимость работ: 6 руб."_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.byParts);
+        CurOps->FormByParts = c.byParts;
+        Shown = 0;
+        frxtechx().FrPrint(DefaultReportForm);
+        ASSERT_EQ(Shown, 1);
+        EXPECT_EQ(Captured.FileName, u"MODEL1 _4"_s);
+        const QString pdf = Home() + (c.byParts ? u"parts.pdf"_s : u"normal.pdf"_s);
+        ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Pdf, pdf));
+        const QString text = PdfText(pdf).simplified();
+        qsizetype at = 0;
+        for (const QString &part : c.inOrder) {
+            const qsizetype found = text.indexOf(part, at);
+            ASSERT_GE(found, 0) << part.toStdString() << "\n" << text.toStdString();
+            at = found + part.size();
+        }
+        if (c.byParts) {
+            EXPECT_FALSE(text.contains(u"Узел 1"_s)) << "node headers stay out of the sections";
+        }
+    }
+}
+
+TEST_F(TechReportTest, UserTemplatesMayLackObjectsOrBeSwitchedOff)
+{
+    // A template with only a memo of the model and no bands of the built-in one.
+    const QString bare =
+        WriteFile(u"KORVANTI/DEPOSITORY/bare.fr3"_s, R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0" Name="frxReport1">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">
+    <TfrxMasterData Name="Lines" Top="10" Height="16" DataSetName="frxopers">
+      <TfrxMemoView Name="Row" Left="0" Top="0" Width="400" Height="16" Text="[OPName]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)");
+    CurOps->FormByParts = true; // without MasterData1 every line passes
+    frxtechx().FrPrint(bare);
+    ASSERT_EQ(Shown, 1);
+    EXPECT_EQ(Texts(u"Row"_s), (QStringList{u"Узел 1"_s, u"Стачать"_s, u"Обметать"_s, u"Пришить"_s}));
+
+    WriteFile(u"KORVANTI/DEPOSITORY/off.fr3"_s, R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0" Name="frxReport1">
+  <TfrxReportPage Name="Page1" Visible="False">
+    <TfrxMasterData Name="Lines" Top="10" Height="16" RowCount="1">
+      <TfrxMemoView Name="Row" Width="400" Height="16" Text="x"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)");
+    frxtechx().FrPrint(u"off"_s);
+    EXPECT_EQ(Shown, 1) << "a hidden Page1 switches the report off";
+
+    // A card template without "Rich1" and "Picture1".
+    WriteFile(u"KORVANTI/DEPOSITORY/KRVTECH_F3.fr3"_s, R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0" Name="frxReport3">
+  <TfrxReportPage Name="Page1">
+    <TfrxReportTitle Name="Title" Top="0" Height="20">
+      <TfrxMemoView Name="Head" Width="400" Height="20" Text="[OPNum] [OPName] [OPTime]"/>
+    </TfrxReportTitle>
+  </TfrxReportPage>
+</TfrxReport>)");
+    Tfrxtechx &w = frxtechx();
+    w.curop = CurOps->o[2];
+    w.curop.NumStep = 1;
+    w.curop.OpSteps[0] = u"шаг"_s;
+    w.FrPriem();
+    ASSERT_EQ(Shown, 2);
+    EXPECT_EQ(Texts(u"Head"_s), QStringList{u"1 Стачать 01:00"_s});
+    EXPECT_TRUE(ReportTemplateFile.endsWith(u"KRVTECH_F3.fr3"_s));
+}
+
+TEST_F(TechReportTest, TheCardShowsItsStepsAndPicture)
+{
+    struct Case {
+        float seconds;
+        const char *text;
+    };
+    for (const Case &c :
+         {Case{125.4f, "02:05"}, Case{3600.0f, "60:00"}, Case{59.6f, "01:00"}, Case{0, "00:00"}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(SecondsToMinSec(RoundSingle(c.seconds)), QLatin1String(c.text));
+    }
+
+    Op op = CurOps->o[2];
+    op.NumStep = 12;
+    for (int i = 0; i < 12; ++i)
+        op.OpSteps[std::size_t(i)] = u"Шаг %1"_s.arg(i + 1);
+    const QStringList lines = CardStepLines(op);
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.first(), u" 1 . Шаг 1"_s);
+    EXPECT_EQ(lines.last(), u"12 . Шаг 12"_s);
+    op.NumStep = 0;
+    EXPECT_TRUE(CardStepLines(op).isEmpty());
+
+    // Without "temppic.bmp" the picture stays as the template has it; with it, it is printed.
+    Tfrxtechx &w = frxtechx();
+    w.curop = CurOps->o[2];
+    w.curop.NumStep = 2;
+    w.curop.OpSteps[0] = u"Сложить <края>"_s;
+    w.curop.OpSteps[1] = u"Стачать"_s;
+    ScreenPrintFontSize = 11;
+    QFile::remove(WorkDir + u"temppic.bmp"_s);
+    w.FrPriem();
+    ASSERT_EQ(Shown, 1);
+    EXPECT_EQ(Captured.FileName, u"MODEL1 _4"_s);
+    const auto item = [this](const QString &name) -> const TPreparedItem * {
+        for (const TPreparedPage &page : Captured.Pages)
+            for (const TPreparedItem &i : page.Items)
+                if (i.Name == name)
+                    return &i;
+        return nullptr;
+    };
+    ASSERT_NE(item(u"Picture1"_s), nullptr);
+    EXPECT_TRUE(item(u"Picture1"_s)->Image.isNull());
+    ASSERT_NE(item(u"Rich1"_s), nullptr);
+    EXPECT_TRUE(item(u"Rich1"_s)->Text.contains(u"font-size:11pt"_s));
+    EXPECT_TRUE(item(u"Rich1"_s)->Text.contains(u"&lt;края&gt;"_s));
+    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(u"к операции: 1"_s));
+    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(u"Время выполнения 01:00"_s));
+
+    // The card as printed, before it has a picture: a picture in the PDF makes the leak checker stumble at
+    // the end of a forked case on this machine.
+    const QString pdf = Home() + u"card.pdf"_s;
+    ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Pdf, pdf));
+    const QString text = PdfText(pdf).simplified();
+    for (const QString &part : {u"МОДЕЛЬ : MODEL1"_s, u"КАРТА ТЕХНИЧЕСКИХ УСЛОВИЙ"_s, u"Стачать"_s,
+                                u"1 . Сложить <края>"_s, u"2 . Стачать"_s})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(WorkDir + u"temppic.bmp"_s, "BMP"));
+    w.FrPriem();
+    ASSERT_EQ(Shown, 2);
+    ASSERT_NE(item(u"Picture1"_s), nullptr);
+    EXPECT_EQ(item(u"Picture1"_s)->Image.size(), QSize(40, 30));
+}
+
+TEST_F(TechReportTest, ThePrintCommandsHandThePreparedReportToThePreview)
+{
+    InstallReportWindows();
+    WriteFile(u"KORVANTI/DEPOSITORY/KRVTECH+Short.fr3"_s, R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0" Name="frxReport1">
+  <TfrxReportPage Name="Page1">
+    <TfrxMasterData Name="MasterData1" Top="10" Height="16" RowCount="1">
+      <TfrxMemoView Name="Short" Width="400" Height="16" Text="short [modcode]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)");
+    WriteAutosaveOf({1, 2});
+    Open();
+    ASSERT_TRUE(Act("ToolButton8")->isEnabled());
+    Act("ToolButton8")->trigger();
+    ASSERT_EQ(Shown, 1);
+    EXPECT_EQ(Captured.FileName, u"MODEL1 _1"_s);
+    EXPECT_FALSE(Texts(u"Memo12"_s).filter(u"Operation 2"_s).isEmpty());
+
+    QAction *item = Act("PrintTemplate1");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(Shown, 2);
+    EXPECT_EQ(Texts(u"Short"_s), QStringList{u"short MODEL1 (1) "_s});
+}
