@@ -26,9 +26,9 @@ QString Name(int32_t n)
 // others (18 elements); 50 loose points make up the 1400.
 QStringList BenchProgram()
 {
-    QStringList text{QStringLiteral(">TITLE"), QStringLiteral("Bench"), QStringLiteral(">PARAM"),
-                     QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60"), QStringLiteral("<H< = 25"),
-                     QStringLiteral(">MAIN")};
+    QStringList text{QStringLiteral(">TITLE"),   QStringLiteral("Bench"),
+                     QStringLiteral(">PARAM"),   QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60"),
+                     QStringLiteral("<H< = 25"), QStringLiteral(">MAIN")};
     int32_t n = 0;
     for (int32_t piece = 0; piece < Pieces; ++piece) {
         const int32_t first = n;
@@ -51,8 +51,8 @@ QStringList BenchProgram()
         const int32_t f = piece * PointsPerPiece;
         text << QStringLiteral(">PIECE")
              << QStringLiteral(".ADD = %1_%2_%3~%4_%5_%6~%7_%8")
-                    .arg(Name(f), Name(f + 4), Name(f + 5), Name(f + 7), Name(f + 8), Name(f + 9), Name(f + 11),
-                         Name(f + 14))
+                    .arg(Name(f), Name(f + 4), Name(f + 5), Name(f + 7), Name(f + 8), Name(f + 9),
+                         Name(f + 11), Name(f + 14))
              << QStringLiteral(".ADD = %1_%2").arg(Name(f + 2), Name(f + 12))
              << QStringLiteral(".NAME = Piece %1").arg(piece + 1) << QStringLiteral(".AMOUNT = 2");
     }

@@ -10,7 +10,8 @@
 #include <memory>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 constexpr double Pi = std::numbers::pi;
 // Crossings a search collects at the most.
@@ -90,8 +91,9 @@ void InsertIntoList(detsect &sect, const detpoint &p)
         const double len = Dist(a, b);
         if (len < 1e-9)
             continue;
-        const double t = ((double(p.x) - a.x) * (double(b.x) - a.x) + (double(p.y) - a.y) * (double(b.y) - a.y)) /
-                         (len * len);
+        const double t =
+            ((double(p.x) - a.x) * (double(b.x) - a.x) + (double(p.y) - a.y) * (double(b.y) - a.y)) /
+            (len * len);
         if (t < -0.0001 || t > 0.999 || std::fabs(Dist(a, p) + Dist(p, b) - len) > 1)
             continue;
         if (Dist(b, p) <= 0.1) {
@@ -128,7 +130,8 @@ bool PointAlong(const detsect &sect, double dist, detpoint &out)
     return false;
 }
 
-bool CrossStraights(const detpoint &a1, const detpoint &a2, const detpoint &b1, const detpoint &b2, detpoint &out)
+bool CrossStraights(const detpoint &a1, const detpoint &a2, const detpoint &b1, const detpoint &b2,
+                    detpoint &out)
 {
     const double dx1 = double(a2.x) - a1.x, dy1 = double(a2.y) - a1.y;
     const double dx2 = double(b2.x) - b1.x, dy2 = double(b2.y) - b1.y;
@@ -178,7 +181,7 @@ private:
         enum Kind { None, Circle, Arc, Line, Spline } kind = None;
         detpoint centre;
         float radius = 0;
-        detpoint a, b; // line ends, or the arc's start and end
+        detpoint a, b;    // line ends, or the arc's start and end
         int32_t elem = 0; // the arc or spline element
     };
 
@@ -248,7 +251,8 @@ bool TElementBuilder::Point(const QString &name, const QString &definition)
                     coords += u',';
                 if (coords.endsWith(QStringLiteral(",$")))
                     coords = coords.left(coords.size() - 2) + QStringLiteral("* -1");
-                coords += QStringLiteral(" + <|") + names.value(0) + u'_' + names.value(1) + QStringLiteral("|>");
+                coords +=
+                    QStringLiteral(" + <|") + names.value(0) + u'_' + names.value(1) + QStringLiteral("|>");
             }
         }
         if (!coords.isEmpty() && !Coordinates(coords, e_.itx == etype::prgpointline, x, y))
@@ -520,7 +524,8 @@ bool TElementBuilder::ParseObject(const QString &text, Object &obj)
     if (SplitDelimited(text, u'~', u'~', inner, rest)) {
         const QStringList names = Names(inner);
         obj.kind = Object::Spline;
-        return names.size() >= 2 && (obj.elem = FindCurve(etype::prgspline, names.front(), names.back())) != 0;
+        return names.size() >= 2 &&
+               (obj.elem = FindCurve(etype::prgspline, names.front(), names.back())) != 0;
     }
     return false;
 }
@@ -585,8 +590,8 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
                 for (int32_t k = 0; k + 1 < count(s1); ++k) {
                     const detpoint &a1 = s1.pv[k], &a2 = s1.pv[k + 1], &b1 = s2.pv[j], &b2 = s2.pv[j + 1];
                     detpoint x;
-                    if (BoxesOverlap(a1, a2, b1, b2) && CrossStraights(a1, a2, b1, b2, x) && OnSegment(a1, a2, x) &&
-                        OnSegment(b1, b2, x)) {
+                    if (BoxesOverlap(a1, a2, b1, b2) && CrossStraights(a1, a2, b1, b2, x) &&
+                        OnSegment(a1, a2, x) && OnSegment(b1, b2, x)) {
                         found.push_back(x);
                         break;
                     }
@@ -599,7 +604,8 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
             const detsect &s = list(spline);
             for (int32_t k = 0; k + 1 < count(s) && int32_t(found.size()) < MaxCrossings; ++k) {
                 detpoint x;
-                if (CrossStraights(s.pv[k], s.pv[k + 1], line.a, line.b, x) && OnSegment(s.pv[k], s.pv[k + 1], x))
+                if (CrossStraights(s.pv[k], s.pv[k + 1], line.a, line.b, x) &&
+                    OnSegment(s.pv[k], s.pv[k + 1], x))
                     found.push_back(x);
             }
         }
@@ -680,7 +686,8 @@ bool TElementBuilder::Line(const QStringList &names, const QString &definition)
     return true;
 }
 
-void TElementBuilder::ArcPoints(const detpoint &start, const detpoint &end, const detpoint &centre, double sweep)
+void TElementBuilder::ArcPoints(const detpoint &start, const detpoint &end, const detpoint &centre,
+                                double sweep)
 {
     const double r = Dist(start, centre);
     int32_t k = 1;
@@ -702,7 +709,8 @@ void TElementBuilder::ArcPoints(const detpoint &start, const detpoint &end, cons
     SetBitW(first.t, ptSectionEnd);
     AppendPoint(e_.spx, first);
     for (int32_t i = 1; i < k; ++i)
-        AppendPoint(e_.spx, MakePoint(centre.x + r * std::cos(a0 + i * step), centre.y + r * std::sin(a0 + i * step)));
+        AppendPoint(e_.spx, MakePoint(centre.x + r * std::cos(a0 + i * step),
+                                      centre.y + r * std::sin(a0 + i * step)));
     detpoint last = end;
     SetBitW(last.t, ptSectionEnd);
     AppendPoint(e_.spx, last);
@@ -718,10 +726,12 @@ bool TElementBuilder::Arc(const QStringList &names, const QString &definition)
         const detpoint b = e_.l2;
         if (!CalcCircleBy3Points(e_.l1, b, c, e_.r0))
             return false;
-        const double sb = std::atan2(Cross(e_.r0, e_.l1, c), (double(e_.l1.x) - e_.r0.x) * (double(c.x) - e_.r0.x) +
-                                                                (double(e_.l1.y) - e_.r0.y) * (double(c.y) - e_.r0.y));
-        const double sc = std::atan2(Cross(e_.r0, b, c), (double(b.x) - e_.r0.x) * (double(c.x) - e_.r0.x) +
-                                                            (double(b.y) - e_.r0.y) * (double(c.y) - e_.r0.y));
+        const double sb =
+            std::atan2(Cross(e_.r0, e_.l1, c), (double(e_.l1.x) - e_.r0.x) * (double(c.x) - e_.r0.x) +
+                                                   (double(e_.l1.y) - e_.r0.y) * (double(c.y) - e_.r0.y));
+        const double sc =
+            std::atan2(Cross(e_.r0, b, c), (double(b.x) - e_.r0.x) * (double(c.x) - e_.r0.x) +
+                                               (double(b.y) - e_.r0.y) * (double(c.y) - e_.r0.y));
         const int dir = ((sb * sc <= 0 && sb <= 0) || (sb * sc > 0 && sb >= sc)) ? 1 : -1;
         double sweep = sb;
         if (dir > 0 && sweep < 0)
@@ -753,8 +763,9 @@ bool TElementBuilder::Arc(const QStringList &names, const QString &definition)
         return false;
     }
     e_.reverse = other;
-    double sweep = std::atan2(Cross(e_.r0, e_.l1, e_.l2), (double(e_.l1.x) - e_.r0.x) * (double(e_.l2.x) - e_.r0.x) +
-                                                              (double(e_.l1.y) - e_.r0.y) * (double(e_.l2.y) - e_.r0.y));
+    double sweep =
+        std::atan2(Cross(e_.r0, e_.l1, e_.l2), (double(e_.l1.x) - e_.r0.x) * (double(e_.l2.x) - e_.r0.x) +
+                                                   (double(e_.l1.y) - e_.r0.y) * (double(e_.l2.y) - e_.r0.y));
     ArcPoints(e_.l1, e_.l2, e_.r0, sweep);
     return true;
 }
@@ -790,7 +801,8 @@ bool TElementBuilder::Spline(const QStringList &names, const QString &definition
         if (len < 1e-6)
             return false;
         const double dx = (double(pts[1].x) - pts[0].x) / len, dy = (double(pts[1].y) - pts[0].y) / len;
-        pts.insert(pts.begin() + 1, MakePoint((pts[0].x + pts[1].x) / 2.0 + h * dy, (pts[0].y + pts[1].y) / 2.0 - h * dx));
+        pts.insert(pts.begin() + 1,
+                   MakePoint((pts[0].x + pts[1].x) / 2.0 + h * dy, (pts[0].y + pts[1].y) / 2.0 - h * dx));
     }
     const float k = d_.UnitCoeff();
     auto src = std::make_unique<detsection>();
@@ -855,7 +867,8 @@ bool TElementBuilder::RotationPoint(const QString &name, const QString &definiti
     if (clockwise)
         angle = -angle;
     const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
-    e_.l1 = MakePoint(b.x + dx * std::cos(angle) - dy * std::sin(angle), b.y + dx * std::sin(angle) + dy * std::cos(angle));
+    e_.l1 = MakePoint(b.x + dx * std::cos(angle) - dy * std::sin(angle),
+                      b.y + dx * std::sin(angle) + dy * std::cos(angle));
     SetPointIds(e_.l1, name);
     return true;
 }
@@ -961,7 +974,8 @@ bool TPRGData::Translate1Element(const QString &s)
         ReportProgError(5, inner.trimmed());
         return false;
     } else if (kind == u'|') {
-        ok = definition.isEmpty() ? build.Polyline(names) : names.size() == 2 && build.Line(names, definition);
+        ok =
+            definition.isEmpty() ? build.Polyline(names) : names.size() == 2 && build.Line(names, definition);
     } else if (kind == u'(') {
         ok = names.size() == 1 ? build.RotationPoint(names[0], definition) : build.Arc(names, definition);
     } else if (kind == u'~') {

@@ -3,11 +3,12 @@
 #include "pp_prog.h"
 
 #include "d_Common.h"
+#include "d_formula.h"
 #include "d_msg.h"
 #include "d_unicod.h"
 #include "d_units.h"
-#include "p_codepage.h"
 #include "dt_datafile.h"
+#include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
 
@@ -16,7 +17,8 @@
 #include <memory>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 // Every item of a value list must read as a number.
 bool IsNumberList(const QString &list)
@@ -50,12 +52,12 @@ QStringList ReferenceNames(const QString &ref)
     return names;
 }
 
-// The arithmetic of an expression whose references are already numbers. The formula evaluator of the pattern
-// store is not linked into this library yet, so for now only a single number reads.
+// The arithmetic of an expression whose references are already numbers: brackets first, then the rest.
 bool EvaluateFormula(const QString &text, float &p)
 {
+    QString formula = text.trimmed();
     float x = 0;
-    if (!TextToSingle(text.trimmed(), x))
+    if (!EvalFormulaBrackets(formula) || !EvalFormulaText(formula) || !TextToSingle(formula, x))
         return false;
     p = x;
     return true;
@@ -326,8 +328,8 @@ void TPRGData::TranslateProgWithNewParam()
         const param old = cprog.fixpar.p[i];
         const QString line =
             FormParam(old.idx, old.alias, old.name, NormalizeLengthText(FloatToShortText(old.val)),
-                      FloatToShortText(old.val0), FloatToShortText(old.pmin), FloatToShortText(old.pmax), old.st1,
-                      old.st2, old.visible);
+                      FloatToShortText(old.val0), FloatToShortText(old.pmin), FloatToShortText(old.pmax),
+                      old.st1, old.st2, old.visible);
         Translate1Param(line, false, false, false);
     }
     ForwardFixParam(0);
@@ -353,8 +355,9 @@ QString TPRGData::TelmatParam(int32_t i) const
     return text + ParenText(p.name);
 }
 
-QString FormParam(const QString &s1, const QString &a, const QString &s2, const QString &sv, const QString &sv0,
-                  const QString &smi, const QString &sma, const QString &st1, const QString &st2, bool vis)
+QString FormParam(const QString &s1, const QString &a, const QString &s2, const QString &sv,
+                  const QString &sv0, const QString &smi, const QString &sma, const QString &st1,
+                  const QString &st2, bool vis)
 {
     QString line = QStringLiteral("<") + s1.trimmed();
     if (!a.trimmed().isEmpty())
@@ -374,16 +377,18 @@ QString FormParam(const QString &s1, const QString &a, const QString &s2, const 
 
 // ---- the parameter file -------------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // Older files lack parts; each threshold is the first format (or the one after it) that has the part.
-namespace fmt {
-constexpr int32_t UnicodeFlag = 318;   // and above
-constexpr int32_t Range = 251;         // above
-constexpr int32_t Comment = 197;       // above
-constexpr int32_t Aliases = 211;       // above
-constexpr int32_t SizeText = 216;      // above
-constexpr int32_t Lists = 288;         // and above
+namespace fmt
+{
+constexpr int32_t UnicodeFlag = 318; // and above
+constexpr int32_t Range = 251;       // above
+constexpr int32_t Comment = 197;     // above
+constexpr int32_t Aliases = 211;     // above
+constexpr int32_t SizeText = 216;    // above
+constexpr int32_t Lists = 288;       // and above
 } // namespace fmt
 
 } // namespace

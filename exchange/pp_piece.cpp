@@ -13,7 +13,8 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The piece flags of the header word: a mirrored pair, cut on the fold.
 constexpr int32_t wrdMirrorPair = 5;
@@ -288,8 +289,8 @@ bool TPRGData::TranslateGroupSection()
     if (!group)
         return stop();
     std::vector<detpoint> points(group->spx.pv.begin(),
-                                 group->spx.pv.begin() + std::min<qsizetype>(group->spx.npoint,
-                                                                             qsizetype(group->spx.pv.size())));
+                                 group->spx.pv.begin() +
+                                     std::min<qsizetype>(group->spx.npoint, qsizetype(group->spx.pv.size())));
     detpoint pivot;
     QString line;
     for (;;) {

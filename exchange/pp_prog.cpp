@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const QString LibSection = QStringLiteral("quorin pieceprog");
 const QString LibKey = QStringLiteral("prglib");
@@ -296,8 +297,8 @@ void TPRGData::CreateProgList()
         text << QStringLiteral(">TITLE") << cprog.ovoname;
     if (cprog.metric != 0)
         text << QStringLiteral(">METRIC = ") + (cprog.metric == 1   ? QStringLiteral("CM")
-                                                 : cprog.metric == 4 ? QStringLiteral("INCH")
-                                                                     : QStringLiteral("MM"));
+                                                : cprog.metric == 4 ? QStringLiteral("INCH")
+                                                                    : QStringLiteral("MM"));
     if (!cprog.fixpar.commentx.isEmpty())
         text << QStringLiteral(">COMMENT") << cprog.fixpar.commentx;
     if (!cprog.fixpar.size.isEmpty())
@@ -379,7 +380,8 @@ bool TPRGData::ShowErrors(const QString &s)
     const QString errorText = line < marked.size() ? marked[line] : QString();
     const qsizetype at = std::min<qsizetype>(line + 1, marked.size());
     marked.insert(at, QString());
-    marked.insert(at, QStringLiteral("????? ERROR :") + QString::number(nerr) + QStringLiteral(":  ") + errorText);
+    marked.insert(at, QStringLiteral("????? ERROR :") + QString::number(nerr) + QStringLiteral(":  ") +
+                          errorText);
     if (!SaveUnicodeTextLines(s, marked)) {
         ShowWriteError(s);
         return false;

@@ -1,4 +1,5 @@
-// A piece-program data module per test (language files loaded), with helpers that translate a text and place elements by hand.
+// A piece-program data module per test (language files loaded), with helpers that translate a text and place
+// elements by hand.
 #pragma once
 
 #include "krv_test.h"
@@ -40,7 +41,8 @@ protected:
     }
 
     // An element whose points are the named points given, as if a line had built it.
-    element &AddElement(etype kind, std::initializer_list<std::pair<const char *, std::pair<float, float>>> points)
+    element &AddElement(etype kind,
+                        std::initializer_list<std::pair<const char *, std::pair<float, float>>> points)
     {
         element &e = data->cprog.elem[++data->cprog.nelem];
         e = element();

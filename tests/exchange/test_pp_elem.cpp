@@ -81,7 +81,8 @@ TEST_F(ProgTest, ElementLineCommentAndSuffix)
     EXPECT_FALSE(data->FindBaseID(QStringLiteral("Longer"), found));
 }
 
-namespace {
+namespace
+{
 
 // The element lines between ">MAIN" and ">END".
 QStringList MainSection(std::initializer_list<const char16_t *> lines)
@@ -102,8 +103,8 @@ struct XY {
 // Element lines after a few points: each case adds one line and names the point it must make.
 TEST_F(ProgTest, ConstructedPoints)
 {
-    const std::initializer_list<const char16_t *> base = {
-        u".A. = 0, 0", u".B. = 10, 0", u".C. = 5, 5", u".E. = -20, 0", u".G. = 10, 10"};
+    const std::initializer_list<const char16_t *> base = {u".A. = 0, 0", u".B. = 10, 0", u".C. = 5, 5",
+                                                          u".E. = -20, 0", u".G. = 10, 10"};
     struct Case {
         const char *name;
         const char16_t *line;
@@ -329,8 +330,9 @@ TEST_F(ProgTest, SplinesPassThroughTheirPoints)
 TEST_F(ProgTest, PointTableAndSelectedLine)
 {
     Run(QStringList{QStringLiteral(">METRIC = CM"), QStringLiteral(">MAIN"), QStringLiteral(".A. = 1, 2"),
-                    QStringLiteral("|A_B| = 3, 0"), QStringLiteral("|A_B_A|"), QStringLiteral(".Name1. = 5, 5"),
-                    QStringLiteral(".Name2. = 6, 6 ! same stored name"), QStringLiteral(">END")});
+                    QStringLiteral("|A_B| = 3, 0"), QStringLiteral("|A_B_A|"),
+                    QStringLiteral(".Name1. = 5, 5"), QStringLiteral(".Name2. = 6, 6 ! same stored name"),
+                    QStringLiteral(">END")});
     ASSERT_FALSE(data->HasErrors);
     auto table = std::make_unique<ABOVOIDTab>();
     int32_t n = 0;
@@ -344,10 +346,53 @@ TEST_F(ProgTest, PointTableAndSelectedLine)
     EXPECT_EQ((*table)[3].ids, QStringLiteral("Name"));
     EXPECT_FLOAT_EQ((*table)[3].x, 50);
 
+    Run(QStringList{QStringLiteral(">METRIC = INCH"), QStringLiteral(">MAIN"), QStringLiteral(".A. = 1, 2"),
+                    QStringLiteral(">END")});
+    data->FormIDTab(*table, n);
+    ASSERT_EQ(n, 1);
+    EXPECT_FLOAT_EQ((*table)[1].x, 25.4f);
+    EXPECT_FLOAT_EQ((*table)[1].y, 50.8f);
+    EXPECT_TRUE((*table)[2].ids.isEmpty()); // the table was cleared first
+
+    Run(QStringList{QStringLiteral(">MAIN"), QStringLiteral(".A. = 1, 2"), QStringLiteral("|A_B| = 3, 0"),
+                    QStringLiteral("|A_B_A|"), QStringLiteral(".Name1. = 5, 5"),
+                    QStringLiteral(".Name2. = 6, 6 ! same stored name"), QStringLiteral(">END")});
     int32_t line = -1;
     EXPECT_EQ(data->FindSelectedElement(QStringLiteral("Name_12"), line),
               QStringLiteral(".Name2. = 6, 6 ! same stored name"));
-    EXPECT_EQ(line, 6);
+    EXPECT_EQ(line, 5);
     EXPECT_EQ(data->FindSelectedElement(QStringLiteral("B"), line), QString()); // the end of a line
     EXPECT_EQ(line, 0);
+}
+
+// Forms that write arithmetic into their expressions: the bisector and the bar-group bases.
+TEST_F(ProgTest, ArithmeticForms)
+{
+    const std::initializer_list<const char16_t *> base = {u".A. = 0, 0", u".B. = 0, 30", u".C. = -30, 0"};
+    struct Case {
+        const char *name;
+        const char16_t *line;
+        XY point;
+    };
+    const Case cases[] = {
+        {"bisector of a right angle", u".D. ^ |B_A_C| = 5", {-3.5355f, 3.5355f}},
+        {"bisector, other side", u".D. ^ |B_A_C| = 5, $", {3.5355f, -3.5355f}},
+        {"middle of a bar group", u".D. @ |A_B| * 0.5", {0, 15}},
+        {"10 before the end of a bar group", u".D. @ |A_B| - 10", {0, 20}},
+        {"angle from the bar group's direction", u".D. @ |A_B| * 0.5 = 5, 90", {-5, 15}},
+        {"distance and angle from the arithmetic", u"|D| = <w> * 4, 45 * 2", {0, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList text{QStringLiteral(">PARAM"), QStringLiteral("<w> = 2.5"), QStringLiteral(">MAIN")};
+        for (const char16_t *line : base)
+            text << QString::fromUtf16(line);
+        text << QString::fromUtf16(c.line) << QStringLiteral(">END");
+        Run(text);
+        ASSERT_FALSE(data->HasErrors);
+        detpoint d;
+        ASSERT_TRUE(data->FindBaseID(QStringLiteral("D"), d));
+        EXPECT_NEAR(d.x, c.point.x, 0.001f);
+        EXPECT_NEAR(d.y, c.point.y, 0.001f);
+    }
 }

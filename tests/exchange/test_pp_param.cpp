@@ -8,7 +8,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 QString S(const char16_t *text)
 {
@@ -85,8 +86,8 @@ TEST_F(ProgTest, ParameterLines)
 TEST_F(ProgTest, ParameterLineParts)
 {
     data->cstr = 7;
-    ASSERT_TRUE(data->Translate1Param(QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60 : 1, 2,3 : 4 ! waist"), false,
-                                      false, false));
+    ASSERT_TRUE(data->Translate1Param(QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60 : 1, 2,3 : 4 ! waist"),
+                                      false, false, false));
     const param &p = data->cprog.fixpar.p[1];
     EXPECT_EQ(p.line, 7);
     EXPECT_EQ(p.algoritm, QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60 : 1, 2,3 : 4"));
@@ -140,10 +141,12 @@ TEST_F(ProgTest, FormParamTexts)
         const char16_t *line;
     };
     const Case cases[] = {
-        {"same initial value", u"W", u"", u"Width", u"40", u"40", u"0", u"0", u"", u"", true, u"<W> @ Width = 40"},
+        {"same initial value", u"W", u"", u"Width", u"40", u"40", u"0", u"0", u"", u"", true,
+         u"<W> @ Width = 40"},
         {"other initial value", u" W ", u"", u" Width ", u" 40 ", u"38", u"0", u"0", u"", u"", true,
          u"<W> @ Width = 40 \\38"},
-        {"initial value not a number", u"W", u"", u"", u"40", u"x", u"0", u"0", u"", u"", true, u"<W> @  = 40"},
+        {"initial value not a number", u"W", u"", u"", u"40", u"x", u"0", u"0", u"", u"", true,
+         u"<W> @  = 40"},
         {"alias, hidden, range", u"W", u" Al ", u"Width", u"40", u"40", u"30", u"60", u"", u"", false,
          u"<W / Al< @ Width = 40; 30; 60"},
         {"one list empty", u"W", u"", u"N", u"1", u"1", u"0", u"0", u"", u"2,3", true,
@@ -151,15 +154,15 @@ TEST_F(ProgTest, FormParamTexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FormParam(S(c.s1), S(c.a), S(c.s2), S(c.sv), S(c.sv0), S(c.smi), S(c.sma), S(c.st1), S(c.st2),
-                            c.vis),
+        EXPECT_EQ(FormParam(S(c.s1), S(c.a), S(c.s2), S(c.sv), S(c.sv0), S(c.smi), S(c.sma), S(c.st1),
+                            S(c.st2), c.vis),
                   S(c.line));
     }
     // What FormParam writes reads back as the same parameter.
     ASSERT_TRUE(data->Translate1Param(FormParam(QStringLiteral("W"), QString(), QStringLiteral("Width"),
-                                                QStringLiteral("40"), QStringLiteral("38"), QStringLiteral("30"),
-                                                QStringLiteral("60"), QStringLiteral("1,2"), QStringLiteral("3"),
-                                                false),
+                                                QStringLiteral("40"), QStringLiteral("38"),
+                                                QStringLiteral("30"), QStringLiteral("60"),
+                                                QStringLiteral("1,2"), QStringLiteral("3"), false),
                                       false, false, false));
     const param &p = data->cprog.fixpar.p[1];
     EXPECT_EQ(p.name, QStringLiteral("Width"));
@@ -176,8 +179,8 @@ TEST_F(ProgTest, NewValuesAndInitialValues)
     Run(QStringList{QStringLiteral(">TITLE"), QStringLiteral("Yoke"), QStringLiteral(">PARAM"),
                     QStringLiteral("<A> @ Width = 40 \\ 38 ; 30 ; 60 : 1,2 : 3"), QStringLiteral("<B< = 10"),
                     QStringLiteral("<D> = <A>"), QStringLiteral("<C> = 5"), QStringLiteral(">CALCPARAM"),
-                    QStringLiteral("<E> = 7"), QStringLiteral(">MAIN"), QStringLiteral(".P. = <D>, <B> ! corner"),
-                    QStringLiteral(">END")});
+                    QStringLiteral("<E> = 7"), QStringLiteral(">MAIN"),
+                    QStringLiteral(".P. = <D>, <B> ! corner"), QStringLiteral(">END")});
     ASSERT_FALSE(data->HasErrors);
     ASSERT_EQ(data->cprog.fixpar.n, 3);
     ASSERT_EQ(data->cprog.calcpar.n, 2);
@@ -187,14 +190,19 @@ TEST_F(ProgTest, NewValuesAndInitialValues)
     data->cprog.fixpar.p[3].val = 6;
     data->TranslateProgWithNewParam();
     EXPECT_FALSE(data->HasErrors);
-    const QStringList expected{
-        QStringLiteral(">TITLE"),     QStringLiteral("Yoke"),
-        QStringLiteral(">PARAM"),     QStringLiteral("<A> @ Width = 50 \\38; 30; 60: 1,2: 3"),
-        QStringLiteral("<B< @  = 10"), QStringLiteral("<C> @  = 6 \\5"),
-        QStringLiteral(">CALCPARAM"), QStringLiteral("<D> = <A>"),
-        QStringLiteral("<E> = 7"),    QStringLiteral(">MAIN"),
-        QStringLiteral(".P. = <D>, <B>").leftJustified(25) + QStringLiteral(" ! corner"),
-        QStringLiteral(">END")};
+    const QStringList expected{QStringLiteral(">TITLE"),
+                               QStringLiteral("Yoke"),
+                               QStringLiteral(">PARAM"),
+                               QStringLiteral("<A> @ Width = 50 \\38; 30; 60: 1,2: 3"),
+                               QStringLiteral("<B< @  = 10"),
+                               QStringLiteral("<C> @  = 6 \\5"),
+                               QStringLiteral(">CALCPARAM"),
+                               QStringLiteral("<D> = <A>"),
+                               QStringLiteral("<E> = 7"),
+                               QStringLiteral(">MAIN"),
+                               QStringLiteral(".P. = <D>, <B>").leftJustified(25) +
+                                   QStringLiteral(" ! corner"),
+                               QStringLiteral(">END")};
     EXPECT_EQ(data->cprog.prg, expected);
     // Translated again from the new text: the point follows the new width.
     ASSERT_EQ(data->cprog.nelem, 1);
@@ -234,6 +242,9 @@ TEST_F(ProgTest, ExpressionReferences)
         {"plain number", u" 12.5 ", paramtype::param1, true, 12.5f, false},
         {"parameter", u"<w>", paramtype::param1, true, 2.5f, true},
         {"bar pair as distance", u"|A_B|", paramtype::param1, true, 50, true},
+        {"arithmetic over references", u"(|A_B| + <w>) * 2", paramtype::param1, true, 105, true},
+        {"a bar group without brackets in a formula", u"|A_B|/2 - 5", paramtype::param1, true, 20, true},
+        {"formula that does not read", u"<w> * * 2", paramtype::param1, false, 0, true},
         {"bar pair already bracketed", u"<|A_B|>", paramtype::param1, true, 50, true},
         {"bar pair as direction", u"|A_B|", paramtype::param2, true, 53.1301f, true},
         {"direction downwards", u"|B_A|", paramtype::param2, true, -126.8699f, true},
@@ -290,15 +301,24 @@ TEST_F(ParamFileTest, ReadsEveryFormat)
     const Case cases[] = {
         {"197: identifiers, names, values", "2 197\r\nW\r\nWidth\r\n40.00\r\nL\r\nLength\r\n60.50\r\n",
          QStringLiteral("Width"), 0, QString(), QString(), QString(), QString()},
-        {"250: comment, aliases, size, no range", "2 250\nW\nWidth\n40.00\nL\nLength\n60.50\n\n\nBlock\nwa\nla\n44-46\n",
-         QStringLiteral("Width"), 0, QStringLiteral("Block"), QStringLiteral("wa"), QStringLiteral("44-46"), QString()},
-        {"318, plain strings", "2   318 0\r\nW\r\n" + width + "\r\n40.00    30.00    60.00\r\nL\r\nLength\r\n60.50 0 0\r\n\r\n\r\nBlock\r\nwa\r\nla\r\n44-46\r\n1,2\r\n3\r\n4\r\n5\r\n",
+        {"250: comment, aliases, size, no range",
+         "2 250\nW\nWidth\n40.00\nL\nLength\n60.50\n\n\nBlock\nwa\nla\n44-46\n", QStringLiteral("Width"), 0,
+         QStringLiteral("Block"), QStringLiteral("wa"), QStringLiteral("44-46"), QString()},
+        {"318, plain strings",
+         "2   318 0\r\nW\r\n" + width +
+             "\r\n40.00    30.00    60.00\r\nL\r\nLength\r\n60.50 0 "
+             "0\r\n\r\n\r\nBlock\r\nwa\r\nla\r\n44-46\r\n1,2\r\n3\r\n4\r\n5\r\n",
          QStringLiteral("Ширина"), 60, QStringLiteral("Block"), QStringLiteral("wa"), QStringLiteral("44-46"),
          QStringLiteral("1,2")},
-        {"371, coded strings", "2   371 1\r\n0057\r\n0428043804400438043D0430\r\n  40.00    30.00    60.00\r\n004C\r\n004C\r\n  60.50     0.00     0.00\r\n\r\n\r\n0042\r\n00770061\r\n\r\n44-46\r\n1,2\r\n3\r\n\r\n\r\n",
+        {"371, coded strings",
+         "2   371 1\r\n0057\r\n0428043804400438043D0430\r\n  40.00    30.00    60.00\r\n004C\r\n004C\r\n  "
+         "60.50     0.00     0.00\r\n\r\n\r\n0042\r\n00770061\r\n\r\n44-46\r\n1,2\r\n3\r\n\r\n\r\n",
          QStringLiteral("Ширина"), 60, QStringLiteral("B"), QStringLiteral("wa"), QStringLiteral("44-46"),
          QStringLiteral("1,2")},
-        {"3330 reads as 333", "2  3330 0\r\nW\r\n" + width + "\r\n40 30 60\r\nL\r\nLength\r\n60.5 0 0\r\n\r\n\r\nBlock\r\nwa\r\nla\r\n44-46\r\n1,2\r\n3\r\n\r\n\r\n",
+        {"3330 reads as 333",
+         "2  3330 0\r\nW\r\n" + width +
+             "\r\n40 30 60\r\nL\r\nLength\r\n60.5 0 "
+             "0\r\n\r\n\r\nBlock\r\nwa\r\nla\r\n44-46\r\n1,2\r\n3\r\n\r\n\r\n",
          QStringLiteral("Ширина"), 60, QStringLiteral("Block"), QStringLiteral("wa"), QStringLiteral("44-46"),
          QStringLiteral("1,2")},
     };
@@ -404,8 +424,8 @@ TEST_F(ParamFileTest, DamagedFilesLeaveTheTable)
 
     // A file that ends early keeps the parameters it does not reach.
     table->p[2].idx = QStringLiteral("second");
-    ASSERT_TRUE(ReadParam(WriteFile(QStringLiteral("short.prm"), "2   371 0\r\nW\r\nWidth\r\n40 30 60\r\n"), n,
-                          *table));
+    ASSERT_TRUE(ReadParam(WriteFile(QStringLiteral("short.prm"), "2   371 0\r\nW\r\nWidth\r\n40 30 60\r\n"),
+                          n, *table));
     EXPECT_EQ(n, 2);
     EXPECT_EQ(table->p[1].idx, QStringLiteral("W"));
     EXPECT_EQ(table->p[2].idx, QStringLiteral("second"));

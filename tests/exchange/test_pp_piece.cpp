@@ -6,7 +6,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int32_t wrdMirrorPair = 5;
 constexpr int32_t wrdOnFold = 6;
@@ -14,8 +15,9 @@ constexpr int32_t wrdOnFold = 6;
 // A rectangle A, B, C, D of 100 by 50 with X and Y on a polyline between A and B, and the given lines after.
 QStringList Program(std::initializer_list<const char16_t *> tail)
 {
-    QStringList text{QStringLiteral(">MAIN"),        QStringLiteral(".A. = 0, 0"),   QStringLiteral(".B. = 100, 0"),
-                     QStringLiteral(".C. = 100, 50"), QStringLiteral(".D. = 0, 50"),  QStringLiteral(".X. = 30, -10"),
+    QStringList text{QStringLiteral(">MAIN"),         QStringLiteral(".A. = 0, 0"),
+                     QStringLiteral(".B. = 100, 0"),  QStringLiteral(".C. = 100, 50"),
+                     QStringLiteral(".D. = 0, 50"),   QStringLiteral(".X. = 30, -10"),
                      QStringLiteral(".Y. = 70, -10"), QStringLiteral("|A_X_Y_B|")};
     for (const char16_t *line : tail)
         text << QString::fromUtf16(line);
@@ -61,11 +63,18 @@ TEST_F(PieceTest, ContoursFromPaths)
         std::initializer_list<Pt> contour;
     };
     const Case cases[] = {
-        {"four corners", u".ADD = B_C_D_A", {{"B", 100, 0}, {"C", 100, 50}, {"D", 0, 50}, {"A", 0, 0}, {"B", 100, 0}}},
-        {"three points close into four", u".ADD = B_C_D", {{"B", 100, 0}, {"C", 100, 50}, {"D", 0, 50}, {"B", 100, 0}}},
-        {"along the polyline", u".ADD = A_B_C",
+        {"four corners",
+         u".ADD = B_C_D_A",
+         {{"B", 100, 0}, {"C", 100, 50}, {"D", 0, 50}, {"A", 0, 0}, {"B", 100, 0}}},
+        {"three points close into four",
+         u".ADD = B_C_D",
+         {{"B", 100, 0}, {"C", 100, 50}, {"D", 0, 50}, {"B", 100, 0}}},
+        {"along the polyline",
+         u".ADD = A_B_C",
          {{"A", 0, 0}, {"X", 30, -10}, {"Y", 70, -10}, {"B", 100, 0}, {"C", 100, 50}, {"A", 0, 0}}},
-        {"straight past the polyline", u".ADDL = A_B_C", {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 50}, {"A", 0, 0}}},
+        {"straight past the polyline",
+         u".ADDL = A_B_C",
+         {{"A", 0, 0}, {"B", 100, 0}, {"C", 100, 50}, {"A", 0, 0}}},
         {"trailing join", u".ADD = A_C_D_", {{"A", 0, 0}, {"C", 100, 50}, {"D", 0, 50}, {"A", 0, 0}}},
     };
     for (const Case &c : cases) {
@@ -85,8 +94,9 @@ TEST_F(PieceTest, ContoursFromPaths)
 TEST_F(PieceTest, PieceCommands)
 {
     Run(Program({u">PIECE", u".ADD = B_C_D_A", u".ADD = X_Y", u".NAME = Front ! the front", u".AMOUNT = 3",
-                 u".MIRROR", u".MOVE = 10, 5", u"not a command", u".UNKNOWN = 1", u">PIECE", u".ADD = B_C_D_A",
-                 u".MIRROR = 2", u".SYMMETRY = C", u">PIECE", u".ADD = B_C_D_A", u".SYMMETRY = X", u">END"}));
+                 u".MIRROR", u".MOVE = 10, 5", u"not a command", u".UNKNOWN = 1", u">PIECE",
+                 u".ADD = B_C_D_A", u".MIRROR = 2", u".SYMMETRY = C", u">PIECE", u".ADD = B_C_D_A",
+                 u".SYMMETRY = X", u">END"}));
     ASSERT_FALSE(data->HasErrors);
     ASSERT_EQ(Pieces(), 3);
     const auto front = Piece(1);
@@ -198,7 +208,8 @@ TEST_F(PieceTest, Capacities)
     for (int i = 0; i < 38; ++i)
         path += i % 2 ? QStringLiteral("&P0") : QStringLiteral("&P30");
     // 1 + 39 runs of 30 points and the closing copy: past the 1150 points of a piece.
-    text << QStringLiteral(">PIECE") << QStringLiteral(".ADD = ") + path + QStringLiteral("&P30") << QStringLiteral(">END");
+    text << QStringLiteral(">PIECE") << QStringLiteral(".ADD = ") + path + QStringLiteral("&P30")
+         << QStringLiteral(">END");
     Dialogs().ExpectBox(TMsgKind::Error);
     Dialogs().ExpectBox(TMsgKind::Error);
     Run(text);

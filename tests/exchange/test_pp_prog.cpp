@@ -4,7 +4,8 @@
 #include "d_regini.h"
 #include "p_codepage.h"
 
-namespace {
+namespace
+{
 
 QStringList Lines(std::initializer_list<const char16_t *> lines)
 {
@@ -100,9 +101,10 @@ TEST_F(ProgTest, OperatorListFull)
 
 TEST_F(ProgTest, KeywordsFillTheProgram)
 {
-    Run(Lines({u">TITLE", u"  Skirt ", u">VERSION", u"3", u">COMMENT", u"Base block", u">SIZE", u"44-46",
-               u">METRIC = INCH", u">MAIN", u".A. = 1, 2", u">COLOR = 7", u".B. = 3, 4", u">COLOR = x",
-               u".C. = 5, 6", u">HIDE", u".D. = 0, 0", u">SHOW", u".E. = 0, 0", u">END"}));
+    Run(Lines({u">TITLE",     u"  Skirt ",   u">VERSION",       u"3",     u">COMMENT",   u"Base block",
+               u">SIZE",      u"44-46",      u">METRIC = INCH", u">MAIN", u".A. = 1, 2", u">COLOR = 7",
+               u".B. = 3, 4", u">COLOR = x", u".C. = 5, 6",     u">HIDE", u".D. = 0, 0", u">SHOW",
+               u".E. = 0, 0", u">END"}));
     ASSERT_FALSE(data->HasErrors);
     EXPECT_EQ(data->cprog.ovoname, QStringLiteral("  Skirt "));
     EXPECT_EQ(data->cprog.version, QStringLiteral("3"));
@@ -133,18 +135,31 @@ TEST_F(ProgTest, KeywordsFillTheProgram)
 TEST_F(ProgTest, RegeneratedText)
 {
     const QString pad70 = QString(44, u' ');
-    Run(QStringList{
-        QStringLiteral(">TITLE"), QStringLiteral("Skirt"), QStringLiteral(">VERSION"), QStringLiteral("3"),
-        QStringLiteral(">METRIC = CM"), QStringLiteral(">COMMENT"), QStringLiteral("Base block"),
-        QStringLiteral(">SIZE"), QStringLiteral("44-46"), QStringLiteral("! a comment line"),
-        QStringLiteral(">PARAM"), QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60  ! waist"),
-        QStringLiteral("<L< = 60"), QStringLiteral(">CALCPARAM"), QStringLiteral("<H> = 12"),
-        QStringLiteral(">HIDE"), QStringLiteral(">MAIN"), QStringLiteral(".A. = 0, 0 ! origin"),
-        QStringLiteral(".B. = <W>, 0"), QStringLiteral(">SHOW"), QStringLiteral(">COLOR = 2"),
-        QStringLiteral(".C. = 1000.5000, 2000.2500 !  middle  "),
-        QStringLiteral(".D. = 1,") + pad70 + QStringLiteral("2 ! far"),
-        QStringLiteral(".E. = 1,") + pad70 + QString(20, u' ') + QStringLiteral("2 ! beyond"),
-        QStringLiteral(">END")});
+    Run(QStringList{QStringLiteral(">TITLE"),
+                    QStringLiteral("Skirt"),
+                    QStringLiteral(">VERSION"),
+                    QStringLiteral("3"),
+                    QStringLiteral(">METRIC = CM"),
+                    QStringLiteral(">COMMENT"),
+                    QStringLiteral("Base block"),
+                    QStringLiteral(">SIZE"),
+                    QStringLiteral("44-46"),
+                    QStringLiteral("! a comment line"),
+                    QStringLiteral(">PARAM"),
+                    QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60  ! waist"),
+                    QStringLiteral("<L< = 60"),
+                    QStringLiteral(">CALCPARAM"),
+                    QStringLiteral("<H> = 12"),
+                    QStringLiteral(">HIDE"),
+                    QStringLiteral(">MAIN"),
+                    QStringLiteral(".A. = 0, 0 ! origin"),
+                    QStringLiteral(".B. = <W>, 0"),
+                    QStringLiteral(">SHOW"),
+                    QStringLiteral(">COLOR = 2"),
+                    QStringLiteral(".C. = 1000.5000, 2000.2500 !  middle  "),
+                    QStringLiteral(".D. = 1,") + pad70 + QStringLiteral("2 ! far"),
+                    QStringLiteral(".E. = 1,") + pad70 + QString(20, u' ') + QStringLiteral("2 ! beyond"),
+                    QStringLiteral(">END")});
     ASSERT_FALSE(data->HasErrors);
     EXPECT_FALSE(data->cprog.elem[2].visible);
     EXPECT_FLOAT_EQ(data->cprog.elem[2].l1.x, 40);
@@ -153,17 +168,30 @@ TEST_F(ProgTest, RegeneratedText)
     const QString e = QStringLiteral(".E. = 1,") + pad70 + QString(20, u' ') + QStringLiteral("2");
     ASSERT_LT(d.size(), 70);
     ASSERT_GT(e.size(), 70);
-    const QStringList expected{
-        QStringLiteral(">TITLE"), QStringLiteral("Skirt"), QStringLiteral(">METRIC = CM"),
-        QStringLiteral(">COMMENT"), QStringLiteral("Base block"), QStringLiteral(">SIZE"),
-        QStringLiteral("44-46"), QStringLiteral(">PARAM"), QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60"),
-        QStringLiteral("<L< = 60"), QStringLiteral(">CALCPARAM"), QStringLiteral("<H> = 12"),
-        QStringLiteral(">HIDE"), QStringLiteral(">MAIN"),
-        QStringLiteral(".A. = 0, 0").leftJustified(25) + QStringLiteral(" ! origin"), QStringLiteral(".B. = <W>, 0"),
-        QStringLiteral(">SHOW"), QStringLiteral(">MAIN"), QStringLiteral(">COLOR = 2"),
-        QStringLiteral(".C. = 1000.5000, 2000.2500").leftJustified(40) + QStringLiteral(" ! middle"),
-        d.leftJustified(70) + QStringLiteral(" ! far"),
-        e + QStringLiteral(" ! beyond"), QStringLiteral(">END")};
+    const QStringList expected{QStringLiteral(">TITLE"),
+                               QStringLiteral("Skirt"),
+                               QStringLiteral(">METRIC = CM"),
+                               QStringLiteral(">COMMENT"),
+                               QStringLiteral("Base block"),
+                               QStringLiteral(">SIZE"),
+                               QStringLiteral("44-46"),
+                               QStringLiteral(">PARAM"),
+                               QStringLiteral("<W> @ Width = 40 \\ 38 ; 30 ; 60"),
+                               QStringLiteral("<L< = 60"),
+                               QStringLiteral(">CALCPARAM"),
+                               QStringLiteral("<H> = 12"),
+                               QStringLiteral(">HIDE"),
+                               QStringLiteral(">MAIN"),
+                               QStringLiteral(".A. = 0, 0").leftJustified(25) + QStringLiteral(" ! origin"),
+                               QStringLiteral(".B. = <W>, 0"),
+                               QStringLiteral(">SHOW"),
+                               QStringLiteral(">MAIN"),
+                               QStringLiteral(">COLOR = 2"),
+                               QStringLiteral(".C. = 1000.5000, 2000.2500").leftJustified(40) +
+                                   QStringLiteral(" ! middle"),
+                               d.leftJustified(70) + QStringLiteral(" ! far"),
+                               e + QStringLiteral(" ! beyond"),
+                               QStringLiteral(">END")};
     EXPECT_EQ(data->cprog.prg, expected);
     // The regenerated text translates to the same state.
     Run(data->cprog.prg);
@@ -185,8 +213,8 @@ TEST_F(ProgTest, RegeneratedPieceCommands)
     }
     ASSERT_TRUE(data->AddOperator(optype::opshow, 0)); // visible already: nothing written
     data->CreateProgList();
-    EXPECT_EQ(data->cprog.prg, Lines({u">METRIC = INCH", u">PIECE", u"A+B+C", u"NAME = Front", u">PIECE",
-                                      u"A+C+D", u">END"}));
+    EXPECT_EQ(data->cprog.prg,
+              Lines({u">METRIC = INCH", u">PIECE", u"A+B+C", u"NAME = Front", u">PIECE", u"A+C+D", u">END"}));
 
     data->InitProg(true);
     data->CreateProgList();
@@ -210,7 +238,8 @@ TEST_F(ProgTest, ShowErrorsMarksOnlyTheFile)
     Run(Lines({u">PARAM", u"<W> = 1"}));
     EXPECT_EQ(data->errline, 2);
     ASSERT_TRUE(data->ShowErrors(marked));
-    EXPECT_EQ(ReadBytes(marked), Utf16Le(QStringLiteral(">PARAM\r\n<W> = 1\r\n????? ERROR :6:  <W> = 1\r\n\r\n")));
+    EXPECT_EQ(ReadBytes(marked),
+              Utf16Le(QStringLiteral(">PARAM\r\n<W> = 1\r\n????? ERROR :6:  <W> = 1\r\n\r\n")));
 }
 
 TEST_F(ProgTest, LoadByByteOrderMarkAndWriteUtf16)
