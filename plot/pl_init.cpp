@@ -7,6 +7,7 @@
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_prims.h"
+#include "pl_text.h"
 
 void InitPlotServices()
 {
@@ -16,4 +17,5 @@ void InitPlotServices()
     ReadTraceSettings();
     SetPlotDevice(&PrimitivesDevice());
     SetPlotOutputDevice(&BinaryOutputDevice());
+    PlotStrokeTextHook = PlotStrokeText;
 }
