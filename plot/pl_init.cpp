@@ -4,6 +4,7 @@
 
 // Plot parameters, cutter trace settings and the plot output devices.
 #include "pl_binout.h"
+#include "pl_canvas.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_prims.h"
@@ -16,6 +17,6 @@ void InitPlotServices()
     InitPlotParams();
     ReadTraceSettings();
     SetPlotDevice(&PrimitivesDevice());
-    SetPlotOutputDevice(&BinaryOutputDevice());
+    SetPlotOutputDevice(&CanvasOutputDevice(BinaryOutputDevice()));
     PlotStrokeTextHook = PlotStrokeText;
 }
