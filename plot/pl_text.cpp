@@ -1,12 +1,20 @@
 #include "pl_text.h"
 
 #include "d_Common.h"
+#include "d_baseinit.h"
+#include "d_det.h"
+#include "d_unicod.h"
+#include "p_path.h"
 #include "pl_params.h"
 #include "pl_prims.h"
 
+#include <QFile>
+
 #include <cmath>
+#include <memory>
 
 fontparam PlotFont;
+std::function<bool(const QString &file, detsection &section)> LoadGlyphSectionHook;
 float CanvasScaleX = 1, CanvasScaleY = 1;
 
 namespace
@@ -367,10 +375,87 @@ void DrawStrokeText(const QString &text, float x, float y)
     }
 }
 
+bool Load2DFont(const QString &folder, const QString &name, font2dparam &font)
+{
+    font.ttfname = name;
+    font.fontpath = AddBackslash(AddBackslash(folder.isEmpty() ? WorkDir : folder) + name);
+    QFile file(ResolveCase(font.fontpath + QStringLiteral("FontData.2d")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        font.X = 5.5f;
+        font.Y = 7.5f;
+        font.x2l = 1;
+        font.translit = true;
+        return false;
+    }
+    QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    while (lines.size() < 3)
+        lines.append(QByteArray());
+    const QStringList head = QString::fromLatin1(lines[0]).simplified().split(u' ');
+    const bool unicode = head.size() > 1 && ParseInt(head[1]) != 0;
+    font.ttfname = DecodeDataStr(lines[1], unicode);
+    const QStringList numbers = QString::fromLatin1(lines[2]).simplified().split(u' ');
+    const auto number = [&numbers](int32_t i) { return i < numbers.size() ? ParseFloat(numbers[i]) : 0.0f; };
+    font.X = number(0);
+    font.Y = number(1);
+    font.x2l = number(2);
+    font.translit = numbers.size() > 3 && ParseInt(numbers[3]) != 0;
+    return true;
+}
+
+void Draw2DText(const QString &folder, const QString &name, const QString &text, float angle, float x,
+                float y)
+{
+    font2dparam font;
+    if (!Load2DFont(folder, name, font))
+        return;
+    float sx = std::fabs(font.X) > 1e-6f ? PlotFont.X / font.X : 1;
+    float sy = std::fabs(font.Y) > 1e-6f ? PlotFont.Y / font.Y : 1;
+    if (std::fabs(sx) < 1e-6f || std::fabs(sy) < 1e-6f)
+        sx = sy = 1;
+    const float c = std::cos(angle), s = std::sin(angle);
+    auto glyph = std::make_unique<detsection>();
+    float cx = x, cy = y, width = 0;
+    for (const QChar ch : text) {
+        if (ch != u' ') {
+            *glyph = detsection{};
+            const QString file = font.fontpath +
+                                 QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper() +
+                                 QStringLiteral(".sec");
+            if (!LoadGlyphSectionHook || !LoadGlyphSectionHook(file, *glyph) || glyph->npoint < 2) {
+                // A character the font lacks shows as its empty cell.
+                const float cell[5][2] = {{0, 0}, {font.X, 0}, {font.X, font.Y}, {0, font.Y}, {0, 0}};
+                glyph->npoint = 5;
+                for (int32_t i = 1; i <= 5; ++i) {
+                    glyph->p[i] = detpoint{};
+                    glyph->p[i].x = cell[i - 1][0];
+                    glyph->p[i].y = cell[i - 1][1];
+                }
+            }
+            // The glyph hangs from the current point: its origin lies one cell height below it.
+            const float ox = cx + sy * font.Y * s, oy = cy - sy * font.Y * c;
+            float minX = glyph->p[1].x, maxX = minX;
+            for (int32_t i = 1; i <= glyph->npoint; ++i) {
+                minX = std::min(minX, glyph->p[i].x);
+                maxX = std::max(maxX, glyph->p[i].x);
+                float gx = sx * glyph->p[i].x, gy = sy * glyph->p[i].y;
+                TurnPoint(gx, gy, angle);
+                glyph->p[i].x = ox + gx;
+                glyph->p[i].y = oy + gy;
+            }
+            width = (maxX - minX) * sx;
+            for (int32_t i = 1; i < glyph->npoint; ++i)
+                if (!(glyph->p[i].t & (1u << 11)) && TextOutProc)
+                    TextOutProc(glyph->p[i].x, glyph->p[i].y, glyph->p[i + 1].x, glyph->p[i + 1].y);
+        }
+        AdvanceAlong(cx, cy, angle, width + font.x2l * sx);
+    }
+}
+
 void PlotStrokeText(const QString &text, float x, float y)
 {
-    if (PlotPrm.Plot2DFont)
-        return;
     PlotFont.X = PlotTextX;
     PlotFont.Y = PlotTextY;
     PlotFont.a = PlotTextA;
@@ -379,7 +464,10 @@ void PlotStrokeText(const QString &text, float x, float y)
         PlotSetPosition(x0, y0);
         PlotLineTo(x1, y1);
     };
-    DrawStrokeText(text, x, y);
+    if (PlotPrm.Plot2DFont)
+        Draw2DText(PlotPrm.Plot2DFontDir, PlotPrm.Plot2DFontName, text, PlotTextA, x, y);
+    else
+        DrawStrokeText(text, x, y);
     TextOutProc = std::move(saved);
 }
 

@@ -30,8 +30,23 @@ void NextTextLine(float &x, float &y, float angle);
 void TurnPoint(float &x, float &y, float angle);
 void AdvanceAlong(float &x, float &y, float angle, float d);
 
+struct font2dparam {
+    QString ttfname;
+    QString fontpath;
+    float X = 0, Y = 0, x2l = 0;
+    bool translit = false;
+};
+struct detsection;
+// Loads the glyph file of a vector font (a section file); false when there is none. Set at start-up to the
+// section-file reader of the pattern store.
+extern std::function<bool(const QString &file, detsection &section)> LoadGlyphSectionHook;
+// folder empty: the work folder. False (and the font's fallback sizes) when "FontData.2d" cannot be read.
+bool Load2DFont(const QString &folder, const QString &name, font2dparam &font);
+void Draw2DText(const QString &folder, const QString &name, const QString &text, float angle, float x,
+                float y);
+
 // The stroke text of the drawing primitives: the primitives' text style, strokes through PlotSetPosition and
-// PlotLineTo. A vector font ("Plot2DFont") draws nothing yet.
+// PlotLineTo, in the stroke font or the vector font of "Plot2DFont".
 void PlotStrokeText(const QString &text, float x, float y);
 
 extern float CanvasScaleX, CanvasScaleY;

@@ -1,6 +1,7 @@
 #include "krv_test.h"
 
 #include "d_baseinit.h"
+#include "d_det.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -9,6 +10,7 @@
 #include "pl_writer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <numbers>
 
@@ -155,4 +157,46 @@ TEST_F(StrokeTextTest, PlotTextsWithoutTheBuiltInFontAreStrokes)
     // "1" with its upper left corner at (0, 17) in 1 mm cells: its strokes from (3, 15) to (5, 17) to (5,
     // 11), joined into one path.
     EXPECT_EQ(ReadBytes(path), "PU;PA 120,600;\r\nPD;PA 200,680;\r\nPD;PA 200,440;\r\n");
+}
+
+TEST_F(StrokeTextTest, VectorFontGlyphs)
+{
+    font2dparam font;
+    EXPECT_FALSE(Load2DFont(Home(), u"none"_s, font));
+    EXPECT_FLOAT_EQ(font.X, 5.5f);
+    EXPECT_FLOAT_EQ(font.Y, 7.5f);
+    EXPECT_TRUE(font.translit);
+    Draw2DText(Home(), u"none"_s, u"A"_s, 0, 0, 10);
+    EXPECT_TRUE(strokes.empty()) << "a font that cannot be loaded draws nothing";
+
+    // A font of 7 x 7 cells with a gap of 1; its "A" is a caret, its "B" is missing.
+    WriteFile(u"fonts/test/FontData.2d"_s, "1 0\r\nTESTFONT\r\n7 7 1 0\r\n");
+    ASSERT_TRUE(Load2DFont(Home() + u"fonts"_s, u"test"_s, font));
+    EXPECT_EQ(font.ttfname, u"TESTFONT"_s);
+    EXPECT_EQ(font.fontpath, Home() + u"fonts/test/"_s);
+    EXPECT_FLOAT_EQ(font.x2l, 1);
+    EXPECT_FALSE(font.translit);
+    QStringList asked;
+    LoadGlyphSectionHook = [&asked](const QString &file, detsection &s) {
+        asked << QFileInfo(file).fileName();
+        if (!file.endsWith(u"0041.sec"_s))
+            return false;
+        const float pts[3][2] = {{0, 0}, {3.5f, 7}, {7, 0}};
+        s.npoint = 3;
+        for (int32_t i = 1; i <= 3; ++i) {
+            s.p[i].x = pts[i - 1][0];
+            s.p[i].y = pts[i - 1][1];
+        }
+        return true;
+    };
+    Draw2DText(Home() + u"fonts"_s, u"test"_s, u"A B"_s, 0, 0, 10);
+    LoadGlyphSectionHook = nullptr;
+    EXPECT_EQ(asked, (QStringList{u"0041.sec"_s, u"0042.sec"_s}));
+    // The caret hangs one cell below (0, 10); the blank advances by the caret's width and the gap twice over,
+    // and the missing "B" is its empty cell.
+    ASSERT_EQ(strokes.size(), 6u);
+    ExpectStroke(0, {0, 3, 3.5f, 10});
+    ExpectStroke(1, {3.5f, 10, 7, 3});
+    ExpectStroke(2, {16, 3, 23, 3});
+    ExpectStroke(5, {16, 10, 16, 3});
 }
