@@ -2,10 +2,12 @@
 
 #include "mk_geom.h"
 #include "pl_binout.h"
+#include "pl_canvas.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
+#include "pl_text.h"
 
 void InitPlotServices()
 {
@@ -15,5 +17,6 @@ void InitPlotServices()
     InitPlotParams();
     ReadTraceSettings();
     SetPlotDevice(&PrimitivesDevice());
-    SetPlotOutputDevice(&BinaryOutputDevice());
+    SetPlotOutputDevice(&CanvasOutputDevice(BinaryOutputDevice()));
+    PlotStrokeTextHook = PlotStrokeText;
 }

@@ -111,7 +111,7 @@ bool PlotShowFrames = false;
 float CalibX = 1, CalibY = 1, CalibGap = 0;
 lenformat PlotTitleFormat, PlotScreenFormat;
 float PlotAddFrame = 0;
-TFont PlotFont;
+TFont PlotTextFont;
 pcliprg PlotClip;
 
 void SetCalibration(bool on)
@@ -575,9 +575,9 @@ void InitPlotParams()
     PlotPrm.PlotDetSymLine = PlotterMsg(QStringLiteral("plt07"));
     PlotPrm.Plot2DFontDir = WorkDir;
     if (ProgFont)
-        PlotFont = *ProgFont;
-    ReadFontSettings(QStringLiteral("FONT"), PlotFont);
-    ReadFontSettings(QStringLiteral("quorin plot font"), PlotFont);
+        PlotTextFont = *ProgFont;
+    ReadFontSettings(QStringLiteral("FONT"), PlotTextFont);
+    ReadFontSettings(QStringLiteral("quorin plot font"), PlotTextFont);
 }
 
 // ---- page arithmetic ----------------------------------------------------------------------------------

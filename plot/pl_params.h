@@ -123,7 +123,8 @@ extern float CalibX, CalibY, CalibGap;
 // Length formats of titles and of the screen, and the extra frame of section "plotters".
 extern lenformat PlotTitleFormat, PlotScreenFormat;
 extern float PlotAddFrame;
-extern TFont PlotFont;
+// The font of plot texts on a canvas (settings "FONT", then "quorin plot font").
+extern TFont PlotTextFont;
 
 void ReadPlotParams(TRegIni &store, const QString &section, const IOPlotParam &io);
 void WritePlotParams(TRegIni &store, const QString &section);

@@ -8,6 +8,7 @@
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_text.h"
 #include "pl_writer.h"
 
 #include <cmath>
@@ -206,6 +207,11 @@ void DeviceMoveUnshifted(float x, float y)
             ISOMoveTo(x, y);
             break;
         case 59:
+            break;
+        case 1:
+        case 58:
+            Output().OutputMoveTo(x, y);
+            HPGLMoveTo(x, y);
             break;
         default:
             HPGLMoveTo(x, y);
@@ -450,6 +456,8 @@ void PlotSetTextSize(float height, float width)
 {
     PlotTextY = height;
     PlotTextX = width;
+    PlotFont.Y = height;
+    PlotFont.X = width;
     if (OwnFontWritesStyle()) {
         FlushPlotPoints();
         PlotWriteLine(HPGLCharSize(width, height));
@@ -459,6 +467,7 @@ void PlotSetTextSize(float height, float width)
 void PlotSetTextAngle(float angle)
 {
     PlotTextA = angle;
+    PlotFont.a = angle;
     if (OwnFontWritesStyle()) {
         FlushPlotPoints();
         PlotWriteLine(HPGLDirectionOfAngle(angle));

@@ -1,0 +1,176 @@
+#include "pl_canvas.h"
+
+#include "d_Common.h"
+#include "d_det.h"
+#include "p_canvas.h"
+#include "p_printer.h"
+#include "pl_dialect.h"
+#include "pl_params.h"
+#include "pl_plotters.h"
+#include "pl_prims.h"
+#include "pl_text.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+TCanvas *PlotCanvas = nullptr;
+int32_t PlotCanvasColour = clBlack;
+
+namespace
+{
+
+float CanvasX = 0, CanvasY = 0;
+
+QPoint ToPixels(float x, float y)
+{
+    PlotToCanvas(x, y);
+    return {MMToPixelX(x), MMToPixelY(y)};
+}
+
+bool PageModel()
+{
+    return PlotIO.PlotType == 1 || PlotIO.PlotType == 58;
+}
+
+class CanvasDevice final : public TPlotDevice
+{
+public:
+    explicit CanvasDevice(TPlotDevice &next) : next_(next) {}
+
+    bool BeginPrinterJob(int32_t i, const QString &t) override { return BeginPrinterPlot(i, t); }
+    void EndPrinterJob() override { EndPrinterPlot(); }
+    void SetPrinterColour(int32_t c) override { PlotCanvasColour = c; }
+    void OutputMoveTo(float x, float y) override
+    {
+        if (PageModel())
+            CanvasMoveTo(x, y);
+        else
+            next_.OutputMoveTo(x, y);
+    }
+    void OutputLineTo(float x, float y) override
+    {
+        if (!PageModel())
+            next_.OutputLineTo(x, y);
+        else if (PlotCanvas)
+            CanvasLineTo(*PlotCanvas, x, y);
+    }
+    void OutputText(const QString &text, float x, float y) override
+    {
+        if (!PageModel()) {
+            next_.OutputText(text, x, y);
+            return;
+        }
+        CanvasMoveTo(x, y);
+        if (PlotCanvas)
+            CanvasText(*PlotCanvas, text);
+    }
+    void OutputSection(const detsection &s, int32_t style) override
+    {
+        if (!PageModel())
+            next_.OutputSection(s, style);
+        else if (PlotCanvas)
+            CanvasPolygon(*PlotCanvas, s, style);
+    }
+    void ResetJobState() override { next_.ResetJobState(); }
+    void OpenStdFile(const QString &t, float w, float l) override { next_.OpenStdFile(t, w, l); }
+    void CloseStdFile() override { next_.CloseStdFile(); }
+    void BlockMove(float x, float y) override { next_.BlockMove(x, y); }
+    void BlockKnife(bool on) override { next_.BlockKnife(on); }
+    void BeginReportPage(float w, float l, int32_t p) override { next_.BeginReportPage(w, l, p); }
+    void ShowReportPage() override { next_.ShowReportPage(); }
+    void SetDXFPens() override { next_.SetDXFPens(); }
+    void BeginDXF() override { next_.BeginDXF(); }
+    void FinishDXF() override { next_.FinishDXF(); }
+
+private:
+    TPlotDevice &next_;
+};
+
+} // namespace
+
+bool BeginPrinterPlot(int32_t index, const QString &title)
+{
+    TPrinter &printer = Printer();
+    if (printer.Printing()) {
+        printer.NewPage();
+        return true;
+    }
+    printer.PrinterIndex = std::clamp(index, -1, int32_t(printer.Printers().size()) - 1);
+    printer.Title = title;
+    if (!printer.BeginDoc())
+        return false;
+    SetCanvasScale(float(printer.DpiX()) / 25.4f, float(printer.DpiY()) / 25.4f);
+    PlotCanvas = &printer.Canvas();
+    PlotCanvas->MoveTo(0, 0);
+    PlotCanvas->LineTo(1, 1);
+    return true;
+}
+
+void EndPrinterPlot()
+{
+    TPrinter &printer = Printer();
+    if (printer.Printing())
+        printer.EndDoc();
+    PlotCanvas = nullptr;
+}
+
+void CanvasMoveTo(float x, float y)
+{
+    CanvasX = x;
+    CanvasY = y;
+}
+
+void CanvasLineTo(TCanvas &canvas, float x, float y)
+{
+    const TCanvasPen saved = canvas.Pen;
+    canvas.Pen.Width = PlotPrm.PlotPenPix;
+    canvas.Pen.Color = PlotCanvasColour;
+    TPenStyle style = TPenStyle::psSolid;
+    if (PlotCutting) {
+        // The canvas has no dash-dot patterns; those types are drawn dashed.
+        const int32_t t = PlotPrm.PlotWinCutType;
+        style = t == 1 ? TPenStyle::psDot : (t >= 2 && t <= 4) ? TPenStyle::psDash : TPenStyle::psSolid;
+    } else if (PlotLineTypeCur == 3 || PlotLineTypeCur == 4) {
+        style = TPenStyle::psDash;
+    }
+    canvas.Pen.Style = style;
+    const QPoint from = ToPixels(CanvasX, CanvasY), to = ToPixels(x, y);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    canvas.Pen = saved;
+    CanvasMoveTo(x, y);
+}
+
+void CanvasText(TCanvas &canvas, const QString &text)
+{
+    const TCanvasFont saved = canvas.Font;
+    canvas.Font.Name = PlotTextFont.Name;
+    canvas.Font.Color = PlotCanvasColour;
+    const double angle = PlotFont.a - (PlotPrm.PlotWR90 ? std::numbers::pi / 2 : 0.0);
+    canvas.Font.Escapement = int32_t(RoundHalfEven(angle * 1800.0 / std::numbers::pi));
+    canvas.Font.Height = MMToPixelY(PlotFont.Y);
+    canvas.Font.Width = MMToPixelX(PlotFont.X);
+    const QPoint at = ToPixels(CanvasX, CanvasY);
+    canvas.TextOut(at.x(), at.y(), text);
+    canvas.Font = saved;
+}
+
+void CanvasPolygon(TCanvas &canvas, const detsection &section, int32_t fill)
+{
+    std::vector<QPoint> points;
+    for (int32_t i = 1; i <= section.npoint; ++i)
+        points.push_back(ToPixels(section.p[i].x, section.p[i].y));
+    const TCanvasBrush saved = canvas.Brush;
+    if (fill != 0)
+        canvas.Brush.Color = canvas.Pen.Color;
+    canvas.Brush.Style = FillTypeToBrushStyle(fill);
+    canvas.Polygon(points);
+    canvas.Brush = saved;
+}
+
+TPlotDevice &CanvasOutputDevice(TPlotDevice &next)
+{
+    static CanvasDevice device(next);
+    return device;
+}
