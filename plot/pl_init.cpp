@@ -1,5 +1,6 @@
 #include "pl_init.h"
 
+#include "d_secfile.h"
 #include "mk_geom.h"
 #include "pl_binout.h"
 #include "pl_canvas.h"
@@ -12,6 +13,7 @@
 void InitPlotServices()
 {
     LoadPlotterTypeNames();
+    LoadGlyphSectionHook = LoadSecFile;
     DeleteTempGDWFiles();
     // Plot parameters and cutter trace settings.
     InitPlotParams();

@@ -37,8 +37,8 @@ struct font2dparam {
     bool translit = false;
 };
 struct detsection;
-// Loads the glyph file of a vector font (a section file); false when there is none. Set at start-up to the
-// section-file reader of the pattern store.
+// Loads the glyph file of a vector font (a section file); false when there is none. The start-up sets the
+// section-file reader of the pattern store; tests put their own.
 extern std::function<bool(const QString &file, detsection &section)> LoadGlyphSectionHook;
 // folder empty: the work folder. False (and the font's fallback sizes) when "FontData.2d" cannot be read.
 bool Load2DFont(const QString &folder, const QString &name, font2dparam &font);
