@@ -3,7 +3,7 @@
 #include "f_meminf.h"
 #include "im_aama.h"
 #include "im_common.h"
-#include "v_impparam.h"
+#include "v_hooks.h"
 
 void InstallExchangeServices()
 {

@@ -4,7 +4,7 @@
 
 #include "d_det.h"
 #include "d_model.h"
-#include "v_impparam.h"
+#include "v_hooks.h"
 
 #include <QString>
 #include <QStringList>

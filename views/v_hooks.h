@@ -1,5 +1,5 @@
-// The model viewer's hook to the pattern import; the import settings `impconvparam` are those of the view
-// settings (pattern views and model viewer).
+// The hooks through which the pattern views reach the libraries above them (import, reports, pen colours);
+// their start-up routines fill them (pattern views and model viewer).
 #pragma once
 
 #include "v_setup.h"
@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
+#include <functional>
 
+class QWidget;
 class TMemMod;
 
 // The pattern import lives in a library above this one; its start-up routine fills the hook, and the
@@ -17,3 +18,6 @@ using ImportAAMAFilesHook = void (*)(const QStringList *files, const QString &na
                                      bool optitexPair, const impconvparam &conv, bool readSizes,
                                      bool gradeAfter, TMemMod &model);
 extern ImportAAMAFilesHook ImportAAMAFilesCall;
+
+// The pen colours of imported drawings (the design settings dialog's button); filled by the pattern import.
+extern std::function<void(QWidget *owner)> PenColorsDialogHook;

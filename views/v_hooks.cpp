@@ -1,0 +1,4 @@
+#include "v_hooks.h"
+
+ImportAAMAFilesHook ImportAAMAFilesCall = nullptr;
+std::function<void(QWidget *owner)> PenColorsDialogHook;

@@ -1,3 +1,0 @@
-#include "v_impparam.h"
-
-ImportAAMAFilesHook ImportAAMAFilesCall = nullptr;
