@@ -12,6 +12,7 @@
 #include "dt_root.h"
 #include "dt_start.h"
 #include "dt_windows.h"
+#include "ex_init.h"
 #include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     InstallReportWindows();
     InstallLabourWindows();
     InstallViewWindows();
+    InstallExchangeServices();
     auto *mainWindow = new TdTech();
     SetTime = new TSetTime(mainWindow);
     if (TechWindows.CreateOpDivOP)

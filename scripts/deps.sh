@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libjpeg-dev
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
+    libpolyclipping-dev
+    python3-ezdxf
 )
 
 missing=()

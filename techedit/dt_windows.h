@@ -70,6 +70,10 @@ struct TTechWindows {
     // Tfrxtechx.FrPriem: the instruction card of the operation, with "temppic.bmp" of the work folder as its
     // picture.
     std::function<void(const Op &curop)> FrPriem;
+    // The card written into a new word-processor document, with "temppic.bmp" when it has a picture name.
+    std::function<void(const Op &curop)> CardToWord;
+    // TExportMSWord opened from the card: its OK stores the settings and exports nothing.
+    std::function<int32_t()> CardWordSettings;
 };
 
 // The one hook set of the program; the units that own the windows fill it in before the main window opens.

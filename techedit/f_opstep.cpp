@@ -76,9 +76,6 @@ TOpStepDialogx::TOpStepDialogx(QWidget *owner) : QDialog(owner)
     OKBtn = button("OKBtn", "TST10", u"OK");
     OKBtn->setDefault(true);
     CancelBtn = button("CancelBtn", "TST11", u"Отмена");
-    // The word-processor export comes with its own settings; until then both stay hidden.
-    WordBtn->hide();
-    SpeedButton1->hide();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -140,6 +137,11 @@ TOpStepDialogx::TOpStepDialogx(QWidget *owner) : QDialog(owner)
     connect(LoadPicBtn, &QPushButton::clicked, this, &TOpStepDialogx::LoadPicClick);
     connect(DeletePicBtn, &QPushButton::clicked, this, &TOpStepDialogx::DeletePicClick);
     connect(ReportBtn, &QPushButton::clicked, this, &TOpStepDialogx::ReportClick);
+    connect(WordBtn, &QPushButton::clicked, this, &TOpStepDialogx::WordClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, [] {
+        if (TechWindows.CardWordSettings)
+            TechWindows.CardWordSettings();
+    });
     connect(LineLengthEdit, &QLineEdit::editingFinished, this, &TOpStepDialogx::LineLengthDone);
     connect(StretchBox, &QCheckBox::toggled, this, [this](bool on) { Image1->setScaledContents(on); });
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { UpdateRowButtons(); });
@@ -182,6 +184,9 @@ void TOpStepDialogx::FormShow()
     StringGrid1->setCurrentCell(1, 1);
     UpdateRowButtons();
     ReportBtn->setEnabled(bool(TechWindows.FrPriem));
+    // The word-processor buttons are offered while the print settings' "MS Word" switch is on.
+    WordBtn->setVisible(WordExportEnabled && bool(TechWindows.CardToWord));
+    SpeedButton1->setVisible(WordExportEnabled && bool(TechWindows.CardWordSettings));
 
     PicNameEdit->setText(curop.OpPicName);
     StretchBox->setChecked(curop.OPPicStretch);
@@ -336,6 +341,15 @@ void TOpStepDialogx::ReportClick()
     WriteTempPicture();
     if (TechWindows.FrPriem)
         TechWindows.FrPriem(curop);
+}
+
+void TOpStepDialogx::WordClick()
+{
+    ReadBack();
+    LoadWordFonts();
+    WriteTempPicture();
+    if (TechWindows.CardToWord)
+        TechWindows.CardToWord(curop);
 }
 
 void TOpStepDialogx::LineLengthDone()

@@ -46,6 +46,7 @@ public:
     void PastePicture();
     void CopyPicture();
     void ReportClick();
+    void WordClick();
     void LineLengthDone();
     bool WriteTempPicture();
 

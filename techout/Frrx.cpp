@@ -3,10 +3,12 @@
 #include "EOstep.h"
 #include "dt_windows.h"
 #include "ex_techtext.h"
+#include "OpWrdDlg.h"
 #include "f_frtech.h"
 #include "f_opset1.h"
 #include "Dt_Form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 
@@ -96,4 +98,7 @@ void InstallReportWindows()
         window.curop = curop;
         window.FrPriem();
     };
+    TechWindows.ExportMSWord = [] { ExecExportMSWord(dtech, false); };
+    TechWindows.CardToWord = [](const Op &curop) { ExportCardToWord(curop); };
+    TechWindows.CardWordSettings = [] { return ExecExportMSWord(QApplication::activeModalWidget(), true); };
 }

@@ -18,6 +18,19 @@ int32_t TableColumns = 0;
 int32_t TableRows = 0;
 std::array<int32_t, MaxSectionListEntries + 1> SectionList{};
 int32_t SectionCount = 0;
+std::vector<TWordCall> *WordCalls = nullptr;
+
+namespace
+{
+
+void Record(TWordCall::TKind kind, const QString &text = QString(), const TFont &font = TFont(),
+            int32_t row = 0, int32_t column = 0, double value = 0)
+{
+    if (WordCalls)
+        WordCalls->push_back({kind, text, font, row, column, value});
+}
+
+} // namespace
 
 TDocxFont WordFontOf(const TFont &font)
 {
@@ -40,6 +53,7 @@ void StartWordDocument()
     ColumnScale = float(WordPaperWidth) / 153.0f;
     BlockStart = 0;
     InsertPos = 0;
+    Record(TWordCall::Start);
 }
 
 void AppendWordBlock(const QString &text, const TFont &font)
@@ -49,6 +63,7 @@ void AppendWordBlock(const QString &text, const TFont &font)
     BlockStart = InsertPos;
     InsertPos += WordDocument->InsertText(InsertPos, text);
     SetWordFont(BlockStart, InsertPos, font);
+    Record(TWordCall::Block, text, font);
 }
 
 void SetWordFont(int32_t start, int32_t end, const TFont &font)
@@ -59,12 +74,18 @@ void SetWordFont(int32_t start, int32_t end, const TFont &font)
 
 void AddWordTable(int32_t rows, int32_t columns)
 {
+    AddWordTableAt(InsertPos, rows, columns);
+}
+
+void AddWordTableAt(int32_t pos, int32_t rows, int32_t columns)
+{
     if (!WordDocument)
         return;
-    WordCurrentTable = WordDocument->AddTable(InsertPos, rows, columns);
+    WordCurrentTable = WordDocument->AddTable(std::max(0, pos), rows, columns);
     WordDocument->Table(WordCurrentTable).Borders = true;
     TableRows = rows;
     TableColumns = columns;
+    Record(TWordCall::Table, QString(), TFont(), rows, columns);
 }
 
 bool SelectWordNestedTable(int32_t n)
@@ -82,9 +103,41 @@ bool SelectWordNestedTable(int32_t n)
 
 void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t alignment)
 {
-    if (WordDocument && WordCurrentTable > 0)
-        WordDocument->WriteCell(WordCurrentTable, row, column, text, WordFontOf(WordHeadTableFont),
-                                alignment);
+    WriteWordCellInFont(row, column, text, WordHeadTableFont, alignment);
+}
+
+void WriteWordCellInFont(int32_t row, int32_t column, const QString &text, const TFont &font,
+                         int32_t alignment)
+{
+    if (!WordDocument || WordCurrentTable <= 0)
+        return;
+    const TDocxTable &table = WordDocument->Table(WordCurrentTable);
+    if (row < 1 || row > table.Rows || column < 1 || column > table.Columns)
+        return;
+    WordDocument->WriteCell(WordCurrentTable, row, column, text, WordFontOf(font), alignment);
+    Record(TWordCall::Cell, text, font, row, column, alignment);
+}
+
+void MergeWordRowFrom(int32_t row, int32_t from, double points)
+{
+    if (!WordDocument || WordCurrentTable <= 0)
+        return;
+    TDocxTable &table = WordDocument->Table(WordCurrentTable);
+    if (row < 1 || row > table.Rows || from < 2)
+        return;
+    for (int32_t c = table.Columns; c >= from; --c)
+        table.Cell(row, c).Deleted = true;
+    table.Cell(row, from - 1).Width = points;
+    Record(TWordCall::MergeRow, QString(), TFont(), row, from, points);
+}
+
+void SetWordCellVAlign(int32_t row, int32_t column, int32_t align)
+{
+    if (!WordDocument || WordCurrentTable <= 0)
+        return;
+    TDocxTable &table = WordDocument->Table(WordCurrentTable);
+    if (row >= 1 && row <= table.Rows && column >= 1 && column <= table.Columns)
+        table.Cell(row, column).VAlign = align;
 }
 
 void WriteWordHeaderCell(int32_t row, int32_t column, const QString &text)
@@ -100,11 +153,21 @@ void SetWordCellBorder(int32_t row, int32_t column, int32_t item, int32_t lineSt
 
 void SetWordColumnWidth(int32_t n, int32_t &column)
 {
-    if (WordDocument && WordCurrentTable > 0 && n >= 1 && n < int32_t(WorkInfo.WordFields.size())) {
+    if (n >= 1 && n < int32_t(WorkInfo.WordFields.size()))
+        SetWordColumnUnits(double(WorkInfo.WordFields[size_t(n)]), column);
+    else
+        ++column;
+}
+
+void SetWordColumnUnits(double units, int32_t &column)
+{
+    if (WordDocument && WordCurrentTable > 0) {
         TDocxTable &table = WordDocument->Table(WordCurrentTable);
-        if (column >= 1 && column <= table.Columns)
-            table.ColumnWidths[size_t(column - 1)] =
-                double(RoundHalfEven(double(WorkInfo.WordFields[size_t(n)]) * double(ColumnScale)));
+        if (column >= 1 && column <= table.Columns) {
+            const double points = double(RoundHalfEven(units * double(ColumnScale)));
+            table.ColumnWidths[size_t(column - 1)] = points;
+            Record(TWordCall::ColumnWidth, QString(), TFont(), 0, column, points);
+        }
     }
     ++column;
 }
@@ -118,6 +181,7 @@ void WordPositionAfterTable()
     WordDocument->CellRange(WordCurrentTable, 1, 1, BlockStart, end);
     WordDocument->CellRange(WordCurrentTable, table.Rows, table.Columns, start, end);
     InsertPos = end + 1;
+    Record(TWordCall::After);
 }
 
 void WordPositionInCell(int32_t row, int32_t column)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The document being written and its current table; empty until a document is started.
 extern std::unique_ptr<TDocxDocument> WordDocument;
@@ -28,6 +29,18 @@ constexpr int32_t MaxSectionListEntries = 301;
 extern std::array<int32_t, MaxSectionListEntries + 1> SectionList; // [1..301]
 extern int32_t SectionCount;
 
+// One call of the routines below, as a test's recording sees it.
+struct TWordCall {
+    enum TKind { Start, Block, Table, Cell, ColumnWidth, MergeRow, After };
+    TKind Kind = Block;
+    QString Text;
+    TFont Font;
+    int32_t Row = 0, Column = 0; // a table: its rows and columns
+    double Value = 0;            // a width in points; a cell's alignment
+};
+// Set by tests: every call is appended here as well.
+extern std::vector<TWordCall> *WordCalls;
+
 TDocxFont WordFontOf(const TFont &font);
 
 // A new document in the orientation WordPageOrient with the positions at 0 and ColumnScale from
@@ -36,20 +49,29 @@ void StartWordDocument();
 // The text at InsertPos in the font; BlockStart is where it began and InsertPos moves past it.
 void AppendWordBlock(const QString &text, const TFont &font);
 void SetWordFont(int32_t start, int32_t end, const TFont &font);
-// A table of rows x columns at InsertPos, with borders; it becomes the current table. With InsertPos in a
-// cell the table is nested in that cell.
+// A table of rows x columns at InsertPos (or at pos), with borders; it becomes the current table. With the
+// position in a cell the table is nested in that cell.
 void AddWordTable(int32_t rows, int32_t columns);
+void AddWordTableAt(int32_t pos, int32_t rows, int32_t columns);
 // Table n (from 1) of those nested in the current table's cells becomes the current table, with its counts in
 // TableRows and TableColumns; false, all kept, when there is no such table.
 bool SelectWordNestedTable(int32_t n);
 // The text in the cell of the current table in the table font, aligned 0 left, 1 centre, 2 right.
 void WriteWordCell(int32_t row, int32_t column, const QString &text, int32_t alignment);
 void WriteWordHeaderCell(int32_t row, int32_t column, const QString &text);
+// The same in a font of the caller's.
+void WriteWordCellInFont(int32_t row, int32_t column, const QString &text, const TFont &font,
+                         int32_t alignment);
 // A side of a cell of the current table, by border item (-1 top, -2 left, -3 bottom, -4 right), in a line
 // style (0 none, 1 single; the others as TDocxDocument::SetCellBorder takes them).
 void SetWordCellBorder(int32_t row, int32_t column, int32_t item, int32_t lineStyle);
 // Column `column` of the current table gets width setting n of WordFields times ColumnScale; column advances.
 void SetWordColumnWidth(int32_t n, int32_t &column);
+// The same for a width in width units.
+void SetWordColumnUnits(double units, int32_t &column);
+// The cells of a row from `from` on merged into the one before them; the cell then `points` wide.
+void MergeWordRowFrom(int32_t row, int32_t from, double points);
+void SetWordCellVAlign(int32_t row, int32_t column, int32_t align);
 // BlockStart at the table's first cell, InsertPos below the table: in the cell holding it, for a nested one.
 void WordPositionAfterTable();
 // BlockStart at the start of the cell of the current table, InsertPos after its text: the next block or table

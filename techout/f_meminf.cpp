@@ -611,6 +611,7 @@ void TMemInf::showEvent(QShowEvent *event)
     }
     ReadPrintSetup();
     PrintBtn->setEnabled(Printer().HasPrinter());
+    SpecBtn->setEnabled(bool(ModelSpecificationHook));
     FindAction->setEnabled(true);
     FindBtn->setEnabled(true);
     SetModified(false);

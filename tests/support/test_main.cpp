@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImage>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +50,12 @@ std::optional<int> RunEachCaseOfFile(const std::string &file)
     }
     // The font database is read at the latest when the application ends; read once here, every case has it.
     QFontDatabase::families();
+    // The JPEG plugin is loaded here too: loaded first in a forked case, its thread-local storage trips the leak
+    // checker's scan at the case's end.
+    {
+        QBuffer sink;
+        QImage(1, 1, QImage::Format_RGB32).save(&sink, "JPG");
+    }
     std::vector<std::string> failed;
     for (const std::string &name : cases) {
         std::fflush(stdout);

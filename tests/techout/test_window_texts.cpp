@@ -2,6 +2,7 @@
 // every dialog fitting a laptop screen. A new window is one more line in Windows below.
 #include "../techedit/window_walk.h"
 
+#include "OpWrdDlg.h"
 #include "f_meminf.h"
 #include "f_opset1.h"
 #include "f_opstep.h"
@@ -22,6 +23,7 @@ const std::vector<TWindowMaker> Windows = {
     {"text window", [](TdTech &main) -> QWidget * { return new TMemInf(&main); }},
     {"print settings", [](TdTech &main) -> QWidget * { return new TOpSet1Dlg(&main); }},
     {"instruction card", [](TdTech &main) -> QWidget * { return new TOpStepDialogx(&main); }},
+    {"word export", [](TdTech &main) -> QWidget * { return new TExportMSWord(&main); }},
 };
 
 } // namespace

@@ -1,0 +1,503 @@
+#include "OpWrdDlg.h"
+
+#include "d_Common.h"
+#include "d_baseinit.h"
+#include "d_msg.h"
+#include "d_word.h"
+#include "dn_globl.h"
+#include "dt_nodecard.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_opstep.h"
+#include "dt_render.h"
+#include "dt_techset.h"
+#include "dt_time.h"
+#include "ex_wordtable.h"
+#include "f_mainmemostruct.h"
+#include "p_dialogs.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QChar Br(u'\r');
+
+QString Msg(const char *key, const char16_t *text)
+{
+    return Tech(key, text);
+}
+
+// Edit2..Edit18: the width setting each shows (17 is the picture size), its largest value and the switch of
+// TechSet1 that enables it (-1 always).
+struct TWidthEdit {
+    int32_t Field;
+    int32_t Max;
+    int32_t Switch;
+    const char *Key;
+    const char16_t *Label;
+};
+constexpr TWidthEdit WidthEdits[19] = {
+    {0, 0, 0, "", u""},
+    {0, 0, 0, "", u""},
+    {1, 200, -1, "TWX01", u"N"},
+    {2, 200, -1, "TWX02", u"Операция"},
+    {3, 200, -1, "TWX03", u"Оборудование"},
+    {4, 200, 19, "TWX04", u"Ширина шва"},
+    {5, 200, 20, "TWX05", u"Тип стежка"},
+    {6, 200, 29, "TWX06", u"Длина шва"},
+    {7, 200, 30, "TWX07", u"Длина цепочек"},
+    {8, 200, 31, "TWX08", u"Шов с цепочками"},
+    {9, 200, 32, "TWX09", u"Разряд"},
+    {10, 200, 21, "TWX10", u"Время"},
+    {11, 200, 33, "TWX11", u"Кол. раб."},
+    {12, 200, 22, "TWX12", u"Участок"},
+    {13, 200, 23, "TWX13", u"Стоимость"},
+    {14, 200, 44, "TWX14", u"Норма выработки"},
+    {15, 200, 45, "TWX15", u"Примечание"},
+    {16, 200, 35, "TWX16", u"Переходы"},
+    {17, 500, 36, "TWX17", u"Рисунок"},
+};
+
+int32_t &WidthField(int32_t field)
+{
+    return field == 17 ? WorkInfo.WordPicSiz : WorkInfo.WordFields[std::size_t(field)];
+}
+
+TFont *PanelFont(int32_t panel)
+{
+    static TFont *const fonts[4] = {&WordHeadTxtFont, &WordMainTxtFont, &WordHeadTableFont, &WordAddTxtFont};
+    return fonts[panel];
+}
+
+// A number typed into a box: what is no number counts as 0; held to lo..hi.
+int32_t ClampedNumber(const QString &text, int32_t lo, int32_t hi)
+{
+    int32_t n = 0;
+    if (!TextToInt(TrimStr(text), n))
+        n = 0;
+    return ClampI(n, lo, hi);
+}
+
+void WriteEndFile()
+{
+    int32_t count = 0;
+    const QString text = ReadTextFileWhole(GetTitleEndFileName(), count);
+    if (count >= 1)
+        AppendWordBlock(text, WordAddTxtFont);
+}
+
+void WriteTitlePage(const Ops &doc)
+{
+    const modelnamer &model = doc.CurMod->dp.cm;
+    QString head = QStringLiteral("                         ТЕХНОЛОГИЧЕСКАЯ СХЕМА") + Br +
+                   QStringLiteral("                       РАЗДЕЛЕНИЯ ТРУДА НА ПОШИВ") + Br +
+                   QStringLiteral("                             Модель : ") + model.name + Br +
+                   QStringLiteral("                             ") + model.modelname + Br + Br + Br +
+                   QStringLiteral("  ТЕХНИКО-ЭКОНОМИЧЕСКИЕ ПОКАЗАТЕЛИ ") + Br +
+                   QStringLiteral("  ТЕХНОЛОГИЧЕСКОГО ПРОЦЕССА:") + Br + Br;
+    AppendWordBlock(head, WordHeadTxtFont);
+    float t = 0, cost = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const float norm = GetOpNormTime(doc.o[i]);
+        t += norm;
+        cost += norm * doc.o[i].OpPrice;
+    }
+    AppendWordBlock(WordIndicatorsText(t, ShiftHours * 3600.0f, doc.NormaNumWorkers, cost), WordMainTxtFont);
+    if (TechSet1[1])
+        WriteEndFile();
+    if (!TechSet2[40])
+        AppendWordBlock(QString(QChar(12)), WordMainTxtFont);
+}
+
+void WriteHeading(const Ops &doc)
+{
+    const modelnamer &model = doc.CurMod->dp.cm;
+    if (TechSet1[2])
+        AppendWordBlock(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) +
+                            (doc.FormByParts
+                                 ? QStringLiteral("         Разделение труда")
+                                 : QStringLiteral("     Технологическая последовательность изготовления")) +
+                            Br,
+                        WordHeadTxtFont);
+    AppendWordBlock(QStringLiteral("Изделие : ") + model.name + QStringLiteral("   ") + model.modelname +
+                        QStringLiteral(" (Размер : ") + doc.ThrSize.SName + u')' + Br,
+                    WordHeadTxtFont);
+}
+
+void WriteThreadTable(const Ops &doc)
+{
+    // The machines' seam and chain lengths as the lines give them now, as the view shows them.
+    CollectUsedMachines();
+    BuildThreadTypes();
+    AppendWordBlock(QString(3, Br) +
+                        QStringLiteral("  2. Расчет расхода швейных ниток в единицах длины и веса") +
+                        QString(2, Br),
+                    WordHeadTxtFont);
+    const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    const int32_t types = ClampI(ThreadTypeCount, 0, MaxThreadTypes);
+    AddWordTableAt(InsertPos - 1, std::max(machines + 1, types + 1), 10);
+    if (WordPageOrient == 1)
+        ColumnScale *= 1.4f;
+    int32_t column = 1;
+    for (int32_t units : {5, 18, 12, 12, 12, 8, 10, 10, 10, 30})
+        SetWordColumnUnits(units, column);
+
+    static const char16_t *const header[10][3] = {
+        {u"", u" N ", u""},
+        {u"", u"     Наименование", u"        машины"},
+        {u"", u"     Вид", u"    стежка"},
+        {u"    Число", u"   стежков", u"   в 5 см"},
+        {u" Наименов.", u" петлеобр.", u"  органов"},
+        {u"Масса", u" м*м", u"нити"},
+        {u"", u" Коэф.", u"уработки"},
+        {u"  Длина", u"   шва", u"   см"},
+        {u" Расход", u"  ниток", u"   см"},
+        {u"       Суммарный расход ниток", u"    Текс     Расход    Расход ", u"    нити       м         г"},
+    };
+    for (int32_t c = 0; c < 10; ++c)
+        WriteWordHeaderCell(1, c + 1,
+                            QString::fromUtf16(header[c][0]) + Br + QString::fromUtf16(header[c][1]) + Br +
+                                QString::fromUtf16(header[c][2]));
+
+    const auto cell = [](int32_t row, int32_t col, const QString &text) {
+        WriteWordCellInFont(row, col, text, WordMainTxtFont, AlignLeft);
+    };
+    for (int32_t i = 1; i <= machines; ++i) {
+        const MashData &m = doc.UsedMachines[i];
+        cell(i + 1, 1, PadRightStr(QString::number(i), 4));
+        cell(i + 1, 2, m.NameMachine);
+        cell(i + 1, 3, m.TypeSteg);
+        cell(i + 1, 4, m.NSteg);
+        if (std::all_of(m.koef.begin(), m.koef.end(), [](float f) { return std::abs(f) < 0.001f; }))
+            continue;
+        cell(i + 1, 5,
+             QStringLiteral("игла") + Br + QStringLiteral("петлитель") + Br + QStringLiteral("раскладчик"));
+        const auto mass = [&](const YarnR &y) {
+            return TechSet1[24] ? FloatToFixed(y.Weight, 5, 1)
+                                : QString::number(y.Up) + u'/' + QString::number(y.Down);
+        };
+        cell(i + 1, 6, mass(m.TypeThread[2]) + Br + mass(m.TypeThread[1]));
+        const float length = m.oxx.LenSeam + m.oxx.LenChains;
+        QStringList factors, lengths, used;
+        for (float f : m.koef) {
+            factors << PadLeftStr(FloatToFixed(f, 6, 1), 8);
+            lengths << FloatToFixed(length, 8, 1);
+            used << FloatToFixed(length * f, 8, 1);
+        }
+        cell(i + 1, 7, factors.join(Br));
+        cell(i + 1, 8, lengths.join(Br));
+        cell(i + 1, 9, used.join(Br));
+    }
+    for (int32_t j = 0; j < types; ++j) {
+        const ThrType &t = ThreadTypes[std::size_t(j + 1)];
+        if (!(t.ThreadLen > 0.1f))
+            continue;
+        const float metres = t.ThreadLen / 100.0f;
+        cell(j + 2, 10,
+             PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 8, 2) + u' ' +
+                 FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1));
+    }
+    WordPositionAfterTable();
+    if (WordDocument)
+        InsertPos += WordDocument->InsertText(InsertPos, QString(Br));
+}
+
+QString DocumentName(const Ops &doc)
+{
+    return doc.CurMod->dp.cm.name + u'_' + QString::number(doc.CurMod->dp.cloun);
+}
+
+} // namespace
+
+QString WordStyleText(uint8_t style)
+{
+    if ((style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)) == 0)
+        return Msg("TWX32", u"Обычный");
+    QString text;
+    if (style & fsBold)
+        text += Msg("TWX33", u"жирный");
+    if (style & fsItalic)
+        text += Msg("TWX34", u"курсив");
+    if (style & fsUnderline)
+        text += Msg("TWX35", u"подчеркнутый");
+    return text;
+}
+
+QString WordIndicatorsText(float t, float s, int32_t w, float cost)
+{
+    const float takt = w > 0 ? t / float(w) : 0.0f;
+    const QString lines[7][2] = {
+        {QStringLiteral("1. Затрата времени на пошив,              сек/час :     "),
+         FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0f, 7, 2))},
+        {QStringLiteral("2. Продолжительность смены,                   сек :     "), FloatToFixed(s, 7, 0)},
+        {QStringLiteral("3. Расчетный такт процесса,                   сек :     "),
+         FloatToFixed(takt, 7, 0)},
+        {QStringLiteral("4. Выпуск в смену,                            шт. :     "),
+         FloatToFixed(takt > 0 ? s / takt : 0.0f, 7, 0)},
+        {QStringLiteral("5. Количество рабочих фактическое,           чел. :     "),
+         FloatToFixed(float(w), 7, 0)},
+        {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
+         FloatToFixed(t > 0 ? s / t : 0.0f, 7, 0)},
+        {QStringLiteral("7. Стоимость обработки,                      руб. :     "),
+         FloatToFixed(cost, 7, 2)},
+    };
+    QString text;
+    for (const auto &line : lines)
+        text += line[0] + line[1] + Br + Br;
+    return text + Br + Br;
+}
+
+bool ExportTechToWord()
+{
+    Ops &doc = *CurOps;
+    if (LineCount(doc) < 1 || !(TechSet1[2] || TechSet1[3]))
+        return false;
+    InitTechUnitTexts();
+    StartWordDocument();
+    if (TechSet1[0]) {
+        int32_t count = 0;
+        AppendWordBlock(ReadTextFileWhole(GetTitleBeginFileName(), count), WordAddTxtFont);
+    }
+    const bool titlePage = TechSet2[36] && doc.FormByParts;
+    if (titlePage)
+        WriteTitlePage(doc);
+    if (!(TechSet2[37] || TechSet2[38] || TechSet2[40]))
+        WriteHeading(doc);
+    if (TechSet1[2]) {
+        if (doc.FormByParts && !TechSet1[15])
+            WriteWordSectionTables();
+        else
+            WriteWordSequenceTable();
+    }
+    if (TechSet1[3] && !doc.FormByParts)
+        WriteThreadTable(doc);
+    if (TechSet1[1] && !titlePage)
+        WriteEndFile();
+    return ShowWordDocument(DocumentName(doc));
+}
+
+bool ExportCardToWord(const Op &op)
+{
+    const Ops &doc = *CurOps;
+    StartWordDocument();
+    const QString head = QStringLiteral("                  МОДЕЛЬ : ") + doc.CurMod->dp.cm.name + Br +
+                         QStringLiteral("             КАРТА ТЕХНИЧЕСКИХ УСЛОВИЙ ") + Br +
+                         QStringLiteral("                   к операции : ") + QString::number(op.OpNum) + Br +
+                         op.OpName + Br + QStringLiteral("    Время выполнения            ") +
+                         SecondsToMinSec(RoundSingle(GetOpNormTime(op))) + Br + Br;
+    AppendWordBlock(head, WordHeadTxtFont);
+    QString steps;
+    int32_t n = 0;
+    for (int32_t i = 0; i < ClampI(op.NumStep, 0, MaxOpSteps); ++i) {
+        const QString step = op.OpSteps[std::size_t(i)];
+        if (step.isEmpty())
+            continue;
+        steps += PadRightStr(QString::number(++n), 4) + QStringLiteral("  ") + step + Br;
+    }
+    AppendWordBlock(steps + Br + Br, WordMainTxtFont);
+    const QString picture = TempPictureFileName();
+    if (!TrimStr(op.OpPicName).isEmpty() && FileFound(picture) && WordDocument) {
+        const int32_t at = std::max(0, InsertPos - 1);
+        InsertPos += WordDocument->InsertText(at, QStringLiteral("    "));
+        const QImage image(picture);
+        // The card's picture control is 300 x 320 pixels; the document measures in points.
+        if (image.isNull() ||
+            !WordDocument->InsertPicture(at + 4, image, image.width() * 0.75, image.height() * 0.75))
+            ShowError(Msg("TWX36", u"Нет рисунка: ") + picture);
+        else
+            ++InsertPos;
+    }
+    return ShowWordDocument(doc.CurMod->dp.cm.name + u'_' + QString::number(op.OpNum));
+}
+
+// ---- the dialog -------------------------------------------------------------------------------------------
+
+TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("ExportMSWord"));
+    setWindowTitle(Msg("TWX00", u"Экспорт  MS Word"));
+    const auto named = [](auto *w, const QString &name) {
+        w->setObjectName(name);
+        return w;
+    };
+
+    RadioButton1 = named(new QRadioButton(Msg("TWX20", u"Книжная"), this), QStringLiteral("RadioButton1"));
+    RadioButton2 = named(new QRadioButton(Msg("TWX21", u"Альбомная"), this), QStringLiteral("RadioButton2"));
+    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(70);
+    auto *page = new QGridLayout;
+    page->addWidget(named(new QLabel(Msg("TWX22", u"Ориентация"), this), QStringLiteral("Label5")), 0, 0);
+    page->addWidget(RadioButton1, 0, 1);
+    page->addWidget(RadioButton2, 0, 2);
+    page->addWidget(named(new QLabel(Msg("TWX23", u"Ширина листа"), this), QStringLiteral("Label14")), 1, 0);
+    page->addWidget(Edit1, 1, 1);
+
+    auto *widths = new QGroupBox(Msg("TWX24", u" Размеры полей "), this);
+    widths->setObjectName(QStringLiteral("GroupBox1"));
+    auto *widthGrid = new QGridLayout(widths);
+    for (int32_t e = 2; e <= 18; ++e) {
+        const TWidthEdit &w = WidthEdits[e];
+        auto *edit = named(new QLineEdit(this), QStringLiteral("Edit%1").arg(e));
+        edit->setMaximumWidth(50);
+        Edits[std::size_t(e)] = edit;
+        const int32_t row = (e - 2) % 9, col = (e - 2) / 9 * 2;
+        widthGrid->addWidget(new QLabel(Msg(w.Key, w.Label), this), row, col);
+        widthGrid->addWidget(edit, row, col + 1);
+        connect(edit, &QLineEdit::textEdited, this, [this, e] { WidthEdited(e); });
+    }
+    InfoBtn = named(new QPushButton(Msg("TWX25", u"Информация"), this), QStringLiteral("InfoBtn"));
+    widthGrid->addWidget(InfoBtn, 9, 2, 1, 2);
+
+    auto *fonts = new QGroupBox(Msg("TWX26", u"Шрифт"), this);
+    fonts->setObjectName(QStringLiteral("GroupBox2"));
+    auto *fontGrid = new QGridLayout(fonts);
+    static const char *const panelKeys[4] = {"TWX27", "TWX28", "TWX29", "TWX30"};
+    static const char16_t *const panelNames[4] = {u"Заголовок", u"Текст", u"Таблица", u"Вставка"};
+    for (int32_t p = 0; p < 4; ++p) {
+        fontGrid->addWidget(new QLabel(Msg(panelKeys[p], panelNames[p]), this), p, 0);
+        FontLabels[std::size_t(p)] = named(new QLabel(this), QStringLiteral("FontLabel%1").arg(p + 1));
+        fontGrid->addWidget(FontLabels[std::size_t(p)], p, 1);
+        FontButtons[std::size_t(p)] =
+            named(new QPushButton(QStringLiteral("---"), this), QStringLiteral("FontBtn%1").arg(p + 1));
+        fontGrid->addWidget(FontButtons[std::size_t(p)], p, 2);
+        connect(FontButtons[std::size_t(p)], &QPushButton::clicked, this, [this, p] { FontClick(p); });
+    }
+
+    BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = named(new QPushButton(Msg("TWX31", u"Отмена"), this), QStringLiteral("BitBtn2"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(page);
+    layout->addWidget(widths);
+    layout->addWidget(fonts);
+    layout->addLayout(buttons);
+
+    connect(RadioButton1, &QRadioButton::clicked, this, [] {
+        WordPageOrient = 0;
+        SaveWordFonts();
+    });
+    connect(RadioButton2, &QRadioButton::clicked, this, [] {
+        WordPageOrient = 1;
+        SaveWordFonts();
+    });
+    connect(Edit1, &QLineEdit::textEdited, this, &TExportMSWord::PaperWidthEdited);
+    connect(InfoBtn, &QPushButton::clicked, this, [this] { ShowMainMemoStruct(this, true); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TExportMSWord::OkClick);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TExportMSWord::showEvent(QShowEvent *event)
+{
+    FormActivate();
+    QDialog::showEvent(event);
+}
+
+void TExportMSWord::ShowFonts()
+{
+    for (int32_t p = 0; p < 4; ++p) {
+        const TFont &f = *PanelFont(p);
+        QLabel *label = FontLabels[std::size_t(p)];
+        label->setText(f.Name + QStringLiteral(", ") + QString::number(f.Size) + QStringLiteral(", ") +
+                       WordStyleText(f.Style));
+        QFont shown = label->font();
+        shown.setBold(f.Style & fsBold);
+        shown.setItalic(f.Style & fsItalic);
+        shown.setUnderline(f.Style & fsUnderline);
+        label->setFont(shown);
+    }
+}
+
+void TExportMSWord::FormActivate()
+{
+    filling_ = true;
+    LoadWordFonts();
+    RadioButton1->setChecked(WordPageOrient == 0);
+    RadioButton2->setChecked(WordPageOrient == 1);
+    PendingPaperWidth = WordPaperWidth;
+    Edit1->setText(QString::number(WordPaperWidth));
+    ShowFonts();
+    for (int32_t e = 2; e <= 18; ++e) {
+        const TWidthEdit &w = WidthEdits[e];
+        QLineEdit *edit = Edits[std::size_t(e)];
+        edit->setText(QString::number(WidthField(w.Field)));
+        edit->setEnabled(w.Switch < 0 || TechSet1[std::size_t(w.Switch)]);
+    }
+    filling_ = false;
+}
+
+void TExportMSWord::PaperWidthEdited()
+{
+    PendingPaperWidth = ClampedNumber(Edit1->text(), 0, 1500);
+    Edit1->setText(QString::number(PendingPaperWidth));
+}
+
+void TExportMSWord::WidthEdited(int32_t edit)
+{
+    const TWidthEdit &w = WidthEdits[edit];
+    const int32_t n = ClampedNumber(Edits[std::size_t(edit)]->text(), 0, w.Max);
+    Edits[std::size_t(edit)]->setText(QString::number(n));
+    WidthField(w.Field) = n;
+}
+
+void TExportMSWord::FontClick(int32_t panel)
+{
+    TFont &f = *PanelFont(panel);
+    QFont font = f.ToQFont();
+    if (!DialogService().FontDialog(font))
+        return;
+    const TFont chosen = TFont::FromQFont(font);
+    f.Name = chosen.Name;
+    f.Size = chosen.Size;
+    f.Style = chosen.Style;
+    ShowFonts();
+    SaveWordFonts();
+}
+
+void TExportMSWord::OkClick()
+{
+    WordPaperWidth = std::max(PendingPaperWidth, 200);
+    SaveWordFonts();
+    SaveWorkInfo();
+    if (!OneOperation) {
+        const bool cursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+        if (cursor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        ExportTechToWord();
+        if (cursor)
+            QApplication::restoreOverrideCursor();
+    }
+    done(mrOk);
+}
+
+TExportMSWord &ExportMSWordDialog(QWidget *owner)
+{
+    static QPointer<TExportMSWord> dialog;
+    if (!dialog)
+        dialog = new TExportMSWord(owner);
+    return *dialog;
+}
+
+int32_t ExecExportMSWord(QWidget *owner, bool oneOperation)
+{
+    TExportMSWord &dialog = ExportMSWordDialog(owner);
+    dialog.OneOperation = oneOperation;
+    return dialog.exec();
+}

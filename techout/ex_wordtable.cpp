@@ -1,0 +1,566 @@
+#include "ex_wordtable.h"
+
+#include "d_Common.h"
+#include "d_word.h"
+#include "dn_globl.h"
+#include "dt_nodecard.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "dt_render.h"
+#include "dt_techset.h"
+#include "dt_time.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace
+{
+
+const QChar Br(u'\r');
+
+struct TWordColumn {
+    int32_t Switch; // -1 always; else the element of TechSet1
+    bool SequenceOnly;
+};
+
+// The seventeen columns in their order; the stitch switch gives two.
+constexpr TWordColumn Columns[] = {{-1, false}, {-1, false}, {-1, false}, {19, false}, {20, false},
+                                   {20, false}, {29, false}, {30, false}, {31, false}, {32, false},
+                                   {21, false}, {33, false}, {22, true},  {23, false}, {44, false},
+                                   {45, false}, {35, false}};
+
+bool Shown(int32_t c, bool sequence)
+{
+    const TWordColumn &col = Columns[c - 1];
+    if (col.SequenceOnly && !sequence)
+        return false;
+    return col.Switch < 0 || TechSet1[std::size_t(col.Switch)];
+}
+
+const MashData &MachineOf(const Op &line)
+{
+    return MachDB[std::size_t(std::max(0, FindMachInDB(line.OpMachName)))];
+}
+
+float NormOf(const Op &line)
+{
+    return GetOpNormTime(line);
+}
+
+QString Header(int32_t c, bool sequence)
+{
+    const QString len = TechLengthUnitText;
+    const QString cur = TechCurrencyText;
+    const QString unit = GetTimeUnitCaption(TimeUnitMain);
+    if (sequence) {
+        switch (c) {
+        case 1:
+            return QStringLiteral("N");
+        case 2:
+            return QStringLiteral("Наименование операции");
+        case 3:
+            return TechSet1[37] ? QStringLiteral("Оборудование")
+                                : QStringLiteral("Наим. оборудования, вид, марка, Наим.приспособления");
+        case 4:
+            return QStringLiteral("Ширина шва");
+        case 5:
+            return QStringLiteral("Тип стежка");
+        case 6:
+            return QStringLiteral("Стежков на 5 см не менее");
+        case 7:
+            return QStringLiteral("Длина шва без цепочек");
+        case 8:
+            return QStringLiteral("Длина цепочек");
+        case 9:
+            return QStringLiteral("Длина шва с цепоч.");
+        case 10:
+            return QStringLiteral("Разряд");
+        case 11:
+            return QStringLiteral("Время");
+        case 12:
+            return QStringLiteral("Кол. раб.");
+        case 13:
+            return QStringLiteral("Уч.");
+        case 14:
+            return QStringLiteral("Стоимость");
+        case 15:
+            return QStringLiteral("Норма выработки");
+        case 16:
+            return QStringLiteral("Примечание");
+        default:
+            return QStringLiteral("Технические условия");
+        }
+    }
+    switch (c) {
+    case 1:
+        return Br + QStringLiteral(" N ") + Br;
+    case 2:
+        return Br + QStringLiteral("     Наименование   операции        ") + Br;
+    case 3:
+        return TechSet1[37] ? QStringLiteral("Оборудование")
+                            : QStringLiteral("Наим. оборудования") + Br + QStringLiteral("   вид, марка  ") +
+                                  Br + QStringLiteral("Наим.приспособления");
+    case 4:
+        return QStringLiteral("   Ширина  ") + Br + QStringLiteral("    шва   ") + Br +
+               QStringLiteral("    ") + len;
+    case 5:
+        return QStringLiteral(" Тип  ") + Br + QStringLiteral("стежка") + Br;
+    case 6:
+        return QStringLiteral("Стежков") + Br + QStringLiteral("на 5 см") + Br + QStringLiteral("не менее");
+    case 7:
+        return QStringLiteral("             Длина") + Br + QStringLiteral("         шва без цепочек") + Br +
+               QStringLiteral("               см");
+    case 8:
+        return QStringLiteral("  Длина ") + Br + QStringLiteral("цепочек ") + Br + QStringLiteral("   см   ");
+    case 9:
+        return QStringLiteral("Длина шва") + Br + QStringLiteral("с цепоч. ") + Br +
+               QStringLiteral("    см   ");
+    case 10:
+        return QStringLiteral("Раз") + Br + QStringLiteral("ряд") + Br + QStringLiteral("оп.");
+    case 11:
+        return QStringLiteral("Время") + Br + u' ' + unit + Br;
+    case 12:
+        return QStringLiteral("Кол") + Br + QStringLiteral("раб") + Br;
+    case 14:
+        return QStringLiteral("Стоимость") + Br + u' ' + cur;
+    case 15:
+        return QStringLiteral("  Норма ") + Br + QStringLiteral("выработ-") + Br + QStringLiteral(" ки шт");
+    case 16:
+        return QStringLiteral("Приме-") + Br + QStringLiteral("чание");
+    default:
+        return QStringLiteral("Технические условия");
+    }
+}
+
+// The unit under a header of the sequence table, centred in as many characters as the column has points.
+QString SequenceUnit(int32_t c)
+{
+    switch (c) {
+    case 4:
+        return TechLengthUnitText;
+    case 7:
+    case 8:
+    case 9:
+        return QStringLiteral("см");
+    case 11:
+        return GetTimeUnitCaption(TimeUnitMain);
+    case 14:
+        return TechCurrencyText;
+    case 15:
+        return QStringLiteral("шт");
+    default:
+        return {};
+    }
+}
+
+int32_t Alignment(int32_t c)
+{
+    switch (c) {
+    case 1:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 14:
+    case 15:
+        return AlignRight;
+    case 10:
+    case 12:
+    case 13:
+        return AlignCenter;
+    default:
+        return AlignLeft;
+    }
+}
+
+QString Value(int32_t c, const Op &line, bool sequence)
+{
+    const float norm = NormOf(line);
+    const float seams = SumOpSeamLengths(line, 1);
+    const float chain = float(line.NumChain) * line.LenChain;
+    switch (c) {
+    case 1:
+        return sequence ? QString::number(line.OpNum) + u'.'
+                        : u' ' + PadRightStr(QString::number(line.OpNum), 4);
+    case 2:
+        return line.OpName;
+    case 3: {
+        QString text = line.OpMachName;
+        for (const QString *extra : {&line.OpAddMh1, &line.OpAddMh2})
+            if (!TrimStr(*extra).isEmpty())
+                text += Br + *extra;
+        return text;
+    }
+    case 4:
+        return line.OpDepthSeam;
+    case 5:
+        return MachineOf(line).TypeSteg;
+    case 6:
+        return MachineOf(line).NSteg;
+    case 7:
+        return sequence ? FloatToFixed(seams, 9, 1) : WordSeamText(line);
+    case 8:
+        return FloatToFixed(chain, 8, 1);
+    case 9:
+        return FloatToFixed(seams + chain + float(line.NumFix) * line.LenFix, 9, 1);
+    case 10:
+        return QString::number(line.OPKvali);
+    case 11:
+        return FormatTimeMain(norm);
+    case 12:
+        return QString::number(line.OpNumWrk);
+    case 13:
+        return QString::number(line.OpNPart);
+    case 14:
+        return FormatFloatWD(WorkInfo.F3, false, double(line.OpPrice) * double(norm));
+    case 15:
+        return FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(norm));
+    case 16:
+        return TrimStr(line.OpComment);
+    default: {
+        QStringList steps;
+        for (int32_t i = 0; i < ClampI(line.NumStep, 0, MaxOpSteps); ++i)
+            steps << TrimStr(line.OpSteps[std::size_t(i)]);
+        return steps.join(Br);
+    }
+    }
+}
+
+void SetColumnWidths(bool sequence)
+{
+    int32_t column = 1;
+    for (int32_t c = 1; c <= 17; ++c) {
+        if (!Shown(c, sequence))
+            continue;
+        static constexpr int32_t setting[18] = {0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        if (c == 6)
+            SetWordColumnUnits(double(WorkInfo.WordFields[5]) + 3, column);
+        else
+            SetWordColumnWidth(setting[c], column);
+    }
+}
+
+void WriteRow(int32_t row, const Op &line, bool sequence)
+{
+    int32_t column = 0;
+    for (int32_t c = 1; c <= 17; ++c) {
+        if (!Shown(c, sequence))
+            continue;
+        ++column;
+        const QString text = Value(c, line, sequence);
+        if (!sequence || c == 17)
+            WriteWordCellInFont(row, column, text, WordMainTxtFont, AlignLeft);
+        else
+            WriteWordCell(row, column, text, Alignment(c));
+    }
+}
+
+QString LoadLine(float cost, int32_t k)
+{
+    return QStringLiteral("   Участок : ") + PadLeftStr(QString::number(k), 4) +
+           QStringLiteral(".  Cтоимость  работ :  ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 7) +
+           u' ' + TechCurrencyText;
+}
+
+} // namespace
+
+int32_t WordTableColumnCount(bool sequence)
+{
+    int32_t n = 0;
+    for (int32_t c = 1; c <= 17; ++c)
+        if (Shown(c, sequence))
+            ++n;
+    return n;
+}
+
+QString WordSeamText(const Op &line)
+{
+    const int32_t ns = ClampI(line.LenSeams.ns, 0, MaxSeamSegments);
+    QString text;
+    int32_t written = 0;
+    for (int32_t i = 1; i <= ns; ++i) {
+        const float length = line.LenSeams.s[std::size_t(i)][1];
+        if (written == 5) {
+            const float rest = SumOpSeamLengths(line, i);
+            if (rest > 0.01f)
+                text += TrimStr(FloatToFixed(rest, 5, 1));
+            break;
+        }
+        if (!(length > 0.01f))
+            continue;
+        text += TrimStr(FloatToFixed(length, 5, 1));
+        ++written;
+        if (SumOpSeamLengths(line, i + 1) > 0.01f)
+            text += u'+';
+    }
+    if (line.NumFix != 0)
+        text += u'+' + QString::number(line.NumFix) + QStringLiteral("з");
+    return text;
+}
+
+bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
+{
+    Ops &doc = *CurOps;
+    const int32_t lines = LineCount(doc);
+    for (int32_t i = 1; i <= lines; ++i)
+        if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
+            doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
+    float time = 0, grades = 0;
+    cost = 0;
+    bool any = false;
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &line = doc.o[i];
+        int32_t index = 0;
+        if (!OpUsesPlace(line.OPUCh, k, index))
+            continue;
+        any = true;
+        const float share = line.OpNumWrk != 0 ? GetOpNormTime(line) / float(line.OpNumWrk) : 0.0f;
+        time += share;
+        grades += share * float(line.OPKvali);
+        cost += GetOpPrice(line);
+    }
+    text.clear();
+    if (!any)
+        return false;
+    text = Br + QStringLiteral("Участок : ") + PadLeftStr(QString::number(k), 4) +
+           QStringLiteral(". Cтоимость  работ : ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 3) +
+           u' ' + TechCurrencyText + QStringLiteral(" :") + QStringLiteral(" Время : ") +
+           FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt);
+    if (!longForm)
+        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(time));
+    if (TechSet1[32])
+        text += QStringLiteral(" Ср. разряд : ") +
+                FormatFloatTrim(QStringLiteral("7.2"), time < 0.1f ? 0.0f : grades / time);
+    if (longForm && TechSet2[35])
+        text += QStringLiteral(" Выработка : ") + FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(time));
+    if (longForm && TechSet1[25]) {
+        PeopData worker;
+        FindPlaceWorker(k, worker);
+        text += QStringLiteral("     Работник : ") + worker.Name + QStringLiteral("    Таб. N __") +
+                worker.Tabnum + QString(3, Br);
+    }
+    return true;
+}
+
+std::vector<float> WordMachineLoads()
+{
+    const Ops &doc = *CurOps;
+    const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+    std::vector<float> loads(std::size_t(machines) + 1, 0.0f);
+    for (int32_t m = 1; m <= machines; ++m) {
+        const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
+        for (int32_t i = 1; i <= LineCount(doc); ++i)
+            if (TrimStr(doc.o[i].OpMachName) == name)
+                loads[std::size_t(m)] += GetOpNormTime(doc.o[i]);
+    }
+    return loads;
+}
+
+void WriteWordSequenceTable()
+{
+    Ops &doc = *CurOps;
+    NodeTimeTable nodeTimes;
+    BuildNodeTimeTable(nodeTimes);
+    const int32_t lines = LineCount(doc);
+    int32_t rows = 1;
+    for (int32_t i = 1; i <= lines; ++i)
+        if (doc.o[i].OpType == 1 || (doc.o[i].OpType == 2 && TechSet1[15]))
+            ++rows;
+    const int32_t columns = WordTableColumnCount(true);
+    AddWordTable(rows, columns);
+    SetColumnWidths(true);
+
+    int32_t column = 0;
+    for (int32_t c = 1; c <= 17; ++c) {
+        if (!Shown(c, true))
+            continue;
+        ++column;
+        QString header = Header(c, true);
+        const QString unit = SequenceUnit(c);
+        if (!unit.isEmpty() && WordDocument && WordCurrentTable > 0)
+            header += CenterStr(
+                unit, int32_t(WordDocument->Table(WordCurrentTable).ColumnWidths[std::size_t(column - 1)]));
+        if (c == 1)
+            WriteWordCellInFont(1, column, header, WordHeadTableFont, AlignLeft);
+        else
+            WriteWordHeaderCell(1, column, header);
+        SetWordCellVAlign(1, column, VAlignCenter);
+    }
+
+    int32_t r = 2;
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 1) {
+            WriteRow(r++, line, true);
+        } else if (line.OpType == 2 && TechSet1[15]) {
+            MergeWordRowFrom(r, 3, 65.0 * double(ColumnScale));
+            WriteWordCellInFont(r, 1, u' ' + PadRightStr(QString::number(line.OpNum), 4), WordMainTxtFont,
+                                AlignLeft);
+            TFont bold = WordMainTxtFont;
+            bold.Style |= fsBold;
+            QString name = line.OpName;
+            if (TechSet1[38])
+                name += QStringLiteral("  Время (сек): ") +
+                        FloatToFixed(GetNodeTime(line.OpNum, nodeTimes), 8, 1);
+            WriteWordCellInFont(r, 2, name, bold, AlignLeft);
+            ++r;
+        }
+    }
+    WordPositionAfterTable();
+
+    TSectionCosts costs{};
+    if (TechSet1[8]) {
+        for (int32_t k = 1; k <= MaxPlace; ++k) {
+            QString text;
+            float cost = 0;
+            if (!WordSectionLine(k, false, text, cost))
+                continue;
+            costs[std::size_t(k)] = cost;
+            // No font of its own: the text takes the font of what stands before it.
+            if (WordDocument) {
+                BlockStart = InsertPos;
+                InsertPos += WordDocument->InsertText(InsertPos, text);
+                if (WordCalls)
+                    WordCalls->push_back({TWordCall::Block, text, TFont(), 0, 0, 0});
+            }
+        }
+    }
+
+    float price = 0, time = 0;
+    for (int32_t i = 1; i <= lines; ++i) {
+        price += GetOpPrice(doc.o[i]);
+        time += GetOpNormTime(doc.o[i]);
+    }
+    QString totals;
+    if (TechSet1[13])
+        totals = Br + QStringLiteral(" Общая стоимость работ : ") +
+                 PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 7) + u' ' + TechCurrencyText;
+    if (TechSet1[14])
+        totals += QStringLiteral(" Время : ") + FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
+                  QStringLiteral("  ") + ParenText(SecondsToHMSText(time));
+    if (TechSet1[13] || TechSet1[14]) {
+        TFont font;
+        font.Name = QStringLiteral("Courier New");
+        font.Size = 12;
+        font.Style = fsBold;
+        AppendWordBlock(totals, font);
+    }
+
+    if (TechSet1[39]) {
+        QString text = QString(2, Br) + QChar(12) +
+                       QStringLiteral("                        Загрузка оборудования в чч.мм.сс: ") + Br;
+        const std::vector<float> loads = WordMachineLoads();
+        for (std::size_t m = 1; m < loads.size(); ++m)
+            text += QString(16, u' ') + PadRightStr(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
+                    QStringLiteral("  ") + SecondsToHMSText(loads[m]) + Br;
+        for (int32_t k = 1; k <= MaxPlace; ++k)
+            if (costs[std::size_t(k)] > 0.01f)
+                text += LoadLine(costs[std::size_t(k)], k) + Br;
+        AppendWordBlock(text, WordHeadTxtFont);
+    }
+}
+
+void WriteWordSectionTables()
+{
+    Ops &doc = *CurOps;
+    BuildSectionList();
+    const int32_t lines = LineCount(doc);
+    const int32_t columns = WordTableColumnCount(false);
+    TSectionCosts costs{};
+    bool first = true;
+    for (int32_t n = 1; n <= SectionCount; ++n) {
+        const int32_t s = SectionList[std::size_t(n)];
+        if (s <= 0 || !IsPlaceInFilter(s))
+            continue;
+        // Every line holding the section once, whether as its main or as a further place.
+        std::vector<int32_t> rowsOf;
+        for (int32_t i = 1; i <= lines; ++i) {
+            if (doc.o[i].OpType != 1)
+                continue;
+            if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
+                doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
+            int32_t index = 0;
+            if (OpUsesPlace(doc.o[i].OPUCh, s, index))
+                rowsOf.push_back(i);
+        }
+        const int32_t rows = std::max<int32_t>(1, int32_t(rowsOf.size()) + (first ? 1 : 0));
+        AddWordTableAt(InsertPos == 0 ? 0 : InsertPos - 1, rows, columns);
+        SetColumnWidths(false);
+        int32_t r = 1;
+        if (first) {
+            int32_t column = 0;
+            for (int32_t c = 1; c <= 17; ++c)
+                if (Shown(c, false))
+                    WriteWordCellInFont(1, ++column, Header(c, false), WordHeadTableFont, AlignLeft);
+            r = 2;
+        }
+        for (int32_t i : rowsOf)
+            WriteRow(r++, doc.o[i], false);
+        WordPositionAfterTable();
+        QString text;
+        float cost = 0;
+        if (WordSectionLine(s, true, text, cost)) {
+            costs[std::size_t(s)] = cost;
+            AppendWordBlock(text, WordMainTxtFont);
+        }
+        first = false;
+    }
+
+    float price = 0, time = 0, operationTime = 0;
+    for (int32_t i = 1; i <= lines; ++i) {
+        price += GetOpPrice(doc.o[i]);
+        time += GetOpNormTime(doc.o[i]);
+        if (doc.o[i].OpType == 1)
+            operationTime += GetOpNormTime(doc.o[i]);
+    }
+    QString totals = Br + QStringLiteral("      Общая стоимость  работ :  ") +
+                     PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 4) + QStringLiteral("  ") +
+                     TechCurrencyText + QStringLiteral("    Время : ") + FormatTimeAlt(time) + u' ' +
+                     GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral("    ") +
+                     ParenText(SecondsToHMSText(time));
+    if (TechSet1[17])
+        totals += QStringLiteral(" Число работников : ") + QString::number(doc.NormaNumWorkers);
+    totals += QString(2, Br);
+    AppendWordBlock(totals, WordHeadTxtFont);
+
+    if (TechSet1[39]) {
+        // A section's time is the time of its lines, each shared among its workers.
+        std::vector<float> sectionTime(std::size_t(SectionCount) + 1, 0.0f);
+        for (int32_t n = 1; n <= SectionCount; ++n)
+            for (int32_t i = 1; i <= lines; ++i) {
+                const Op &line = doc.o[i];
+                int32_t index = 0;
+                if (line.OpType == 1 && line.OpNumWrk != 0 &&
+                    OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index))
+                    sectionTime[std::size_t(n)] += GetOpNormTime(line) / float(line.OpNumWrk);
+            }
+        QString text = QString(2, Br) +
+                       QStringLiteral("                Загрузка оборудования         в  чч.мм.сс    шт.") +
+                       Br;
+        const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
+        for (int32_t m = 1; m <= machines; ++m) {
+            const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
+            float load = 0;
+            for (int32_t n = 1; n <= SectionCount; ++n) {
+                bool uses = false;
+                for (int32_t i = 1; i <= lines && !uses; ++i) {
+                    const Op &line = doc.o[i];
+                    int32_t index = 0;
+                    uses = line.OpType == 1 && OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index) &&
+                           TrimStr(line.OpMachName) == name;
+                }
+                if (uses)
+                    load += sectionTime[std::size_t(n)];
+            }
+            const float quantity =
+                operationTime > 0.001f ? float(doc.NormaNumWorkers) * load / operationTime : 0.0f;
+            text += QString(7, u' ') + PadRightStr(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
+                    FloatToFixed(quantity, 7, 1) + Br;
+        }
+        text += Br;
+        for (int32_t k = 1; k <= MaxPlace; ++k)
+            if (costs[std::size_t(k)] > 0.01f)
+                text += Br + LoadLine(costs[std::size_t(k)], k);
+        AppendWordBlock(text, WordMainTxtFont);
+    }
+}

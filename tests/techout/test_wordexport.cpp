@@ -1,0 +1,528 @@
+// The word-processor export of the technology and of an instruction card: the indicators, the order of the
+// blocks by switches, the thread table, the technology table's columns, seam texts, node rows, section lines,
+// totals and equipment load, whole documents read back by the office suite, and the dialog.
+#include "OpWrdDlg.h"
+
+#include "Frrx.h"
+#include "d_word.h"
+#include "dt_nodecard.h"
+#include "dt_opstep.h"
+#include "ex_wordtable.h"
+#include "f_opstep.h"
+#include "outside_tools.h"
+#include "p_docx.h"
+
+#include "techreport_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+class WordExportTest : public TechReportTest
+{
+protected:
+    void SetUp() override
+    {
+        TechReportTest::SetUp();
+        WordCalls = &Calls;
+        ShowDocumentHook = [this](const QString &file) {
+            Shown.push_back(file);
+            return true;
+        };
+        InitWordFonts();
+        WordPageOrient = 0;
+        WordPaperWidth = 612;
+        for (int i = 1; i <= 16; ++i)
+            WorkInfo.WordFields[std::size_t(i)] = 10;
+        TechSet1.fill(false);
+        TechSet2.fill(false);
+        CurOps->FormByParts = false;
+        RegIni->WriteString(u"Technolog"_s, u"TitBeg"_s, Work() + u"title.txt"_s);
+        RegIni->WriteString(u"Technolog"_s, u"TitEnd"_s, Work() + u"end.txt"_s);
+        WriteFile(u"KORVANTI/title.txt"_s, "TITLE\r\n");
+        WriteFile(u"KORVANTI/end.txt"_s, "END\r\n");
+    }
+    void TearDown() override
+    {
+        WordCalls = nullptr;
+        ShowDocumentHook = nullptr;
+        WordDocument.reset();
+        TechReportTest::TearDown();
+    }
+
+    // The blocks and tables written, by what they are.
+    QStringList Outline() const
+    {
+        QStringList out;
+        for (const TWordCall &c : Calls) {
+            if (c.Kind == TWordCall::Table) {
+                out << u"table %1x%2"_s.arg(c.Row).arg(c.Column);
+                continue;
+            }
+            if (c.Kind != TWordCall::Block)
+                continue;
+            const QString &t = c.Text;
+            if (t == u"TITLE"_s)
+                out << u"title"_s;
+            else if (t == u"END"_s)
+                out << u"end"_s;
+            else if (t.contains(u"ТЕХНОЛОГИЧЕСКАЯ СХЕМА"_s))
+                out << u"scheme"_s;
+            else if (t.startsWith(u"1. Затрата"_s))
+                out << u"indicators"_s;
+            else if (t == QString(QChar(12)))
+                out << u"page"_s;
+            else if (t.contains(u"изготовления"_s) || t.contains(u"Разделение труда"_s))
+                out << u"date"_s;
+            else if (t.startsWith(u"Изделие"_s))
+                out << u"model"_s;
+            else if (t.contains(u"2. Расчет расхода"_s))
+                out << u"threads"_s;
+            else if (t.contains(u"Загрузка оборудования"_s))
+                out << u"load"_s;
+            else if (t.contains(u"Общая стоимость"_s))
+                out << u"totals"_s;
+            else if (t.contains(u"Участок : "_s))
+                out << u"section"_s;
+        }
+        return out;
+    }
+    std::vector<const TWordCall *> Cells(int32_t table) const
+    {
+        std::vector<const TWordCall *> cells;
+        int32_t n = 0;
+        for (const TWordCall &c : Calls) {
+            if (c.Kind == TWordCall::Table)
+                ++n;
+            else if (c.Kind == TWordCall::Cell && n == table)
+                cells.push_back(&c);
+        }
+        return cells;
+    }
+    QString CellText(int32_t table, int32_t row, int32_t column) const
+    {
+        for (const TWordCall *c : Cells(table))
+            if (c->Row == row && c->Column == column)
+                return c->Text;
+        return u"<none>"_s;
+    }
+    QString BlockWith(const QString &part) const
+    {
+        for (const TWordCall &c : Calls)
+            if (c.Kind == TWordCall::Block && c.Text.contains(part))
+                return c.Text;
+        return {};
+    }
+
+    std::vector<TWordCall> Calls;
+    std::vector<QString> Shown;
+};
+
+TEST_F(WordExportTest, TheSevenIndicators)
+{
+    struct Case {
+        const char *what;
+        float t, s;
+        int32_t w;
+        float cost;
+        QStringList values;
+    };
+    const std::vector<Case> cases = {
+        {"a day's work",
+         7200,
+         28800,
+         4,
+         12.5f,
+         {u"   7200 / 2.00"_s, u"  28800"_s, u"   1800"_s, u"     16"_s, u"      4"_s, u"      4"_s,
+          u"  12.50"_s}},
+        {"no workers",
+         7200,
+         28800,
+         0,
+         0,
+         {u"   7200 / 2.00"_s, u"  28800"_s, u"      0"_s, u"      0"_s, u"      0"_s, u"      4"_s,
+          u"   0.00"_s}},
+        {"no time",
+         0,
+         28800,
+         3,
+         0,
+         {u"      0 / 0.00"_s, u"  28800"_s, u"      0"_s, u"      0"_s, u"      3"_s, u"      0"_s,
+          u"   0.00"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines = WordIndicatorsText(c.t, c.s, c.w, c.cost).split(u'\r');
+        // Each indicator, an empty line after it, and two empty lines at the end.
+        ASSERT_EQ(lines.size(), 7 * 2 + 2 + 1);
+        for (int i = 0; i < 7; ++i) {
+            EXPECT_TRUE(lines[2 * i].startsWith(QString::number(i + 1) + u". "_s));
+            EXPECT_EQ(lines[2 * i].section(u":     "_s, 1), c.values[i]) << i;
+            EXPECT_TRUE(lines[2 * i + 1].isEmpty());
+        }
+    }
+    EXPECT_TRUE(WordIndicatorsText(0, 0, 0, 0).contains(u"руб. :"_s));
+}
+
+TEST_F(WordExportTest, TheBlocksFollowTheSwitches)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> set1, set2;
+        bool byParts;
+        QStringList outline;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to print", {0, 1}, {}, false, {}},
+        {"the sequence alone", {2}, {}, false, {u"date"_s, u"model"_s, u"table 4x3"_s}},
+        {"title, sequence, threads and end",
+         {0, 1, 2, 3},
+         {},
+         false,
+         {u"title"_s, u"date"_s, u"model"_s, u"table 4x3"_s, u"threads"_s, u"table 4x10"_s, u"end"_s}},
+        {"threads alone", {3}, {}, false, {u"model"_s, u"threads"_s, u"table 4x10"_s}},
+        {"the title page puts the end file after the indicators",
+         {1, 2},
+         {36},
+         true,
+         {u"scheme"_s, u"indicators"_s, u"end"_s, u"page"_s, u"date"_s, u"model"_s, u"table 3x3"_s,
+          u"section"_s, u"table 1x3"_s, u"section"_s, u"totals"_s}},
+        {"no heading and no page break",
+         {2},
+         {36, 40},
+         true,
+         {u"scheme"_s, u"indicators"_s, u"table 3x3"_s, u"section"_s, u"table 1x3"_s, u"section"_s,
+          u"totals"_s}},
+        {"by sections with nodes: one sequence, no thread table",
+         {2, 3, 15},
+         {},
+         true,
+         {u"date"_s, u"model"_s, u"table 5x3"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TechSet1.fill(false);
+        TechSet2.fill(false);
+        for (int i : c.set1)
+            TechSet1[std::size_t(i)] = true;
+        for (int i : c.set2)
+            TechSet2[std::size_t(i)] = true;
+        CurOps->FormByParts = c.byParts;
+        Calls.clear();
+        Shown.clear();
+        const bool written = ExportTechToWord();
+        EXPECT_EQ(written, !c.outline.isEmpty());
+        EXPECT_EQ(Shown.size(), c.outline.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(Outline(), c.outline);
+    }
+
+    // An empty technology starts no document at all.
+    ClearTechDoc(*CurOps);
+    TechSet1[2] = TechSet1[3] = true;
+    Calls.clear();
+    EXPECT_FALSE(ExportTechToWord());
+    EXPECT_TRUE(Calls.empty());
+}
+
+TEST_F(WordExportTest, TheThreadTable)
+{
+    TechSet1[3] = true;
+    TechSet1[24] = true;
+    // A second machine whose three factors are zero, and a thread type of no length.
+    MashData idle;
+    idle.NameMachine = u"PRESS"_s;
+    idle.TypeSteg = u"-"_s;
+    idle.NSteg = u"0"_s;
+    CurOps->UsedMachines.Edit(2) = idle;
+    CurOps->NumberUsedMach = 2;
+    Op pressed = Operation(u"Отутюжить"_s, 4, 5, 10, 2, 1);
+    pressed.OpMachName = u"PRESS"_s;
+    ASSERT_TRUE(InsertOpAt(*CurOps, CurOps->NumberOpers + 1, pressed));
+    CollectUsedMachines();
+
+    ASSERT_TRUE(ExportTechToWord());
+    // Five rows: the machines' thread slots give four thread types, the idle machine's empty one among them.
+    ASSERT_EQ(Outline(), (QStringList{u"model"_s, u"threads"_s, u"table 5x10"_s}));
+    EXPECT_EQ(CellText(1, 2, 5), u"игла\rпетлитель\rраскладчик"_s);
+    EXPECT_EQ(CellText(1, 2, 6), u" 20.0\r 10.0"_s);
+    EXPECT_EQ(CellText(1, 2, 7), u"     1.5\r     2.0\r     0.0"_s);
+    EXPECT_EQ(CellText(1, 2, 8), u"   150.0\r   150.0\r   150.0"_s);
+    EXPECT_EQ(CellText(1, 2, 9), u"   225.0\r   300.0\r     0.0"_s);
+    int idleCells = 0;
+    for (const TWordCall *c : Cells(1))
+        if (c->Row == 3 && c->Column <= 9)
+            ++idleCells;
+    EXPECT_EQ(idleCells, 4) << "a machine without factors fills four cells";
+    // Metres and grams: 225 cm of a thread of 10 g per kilometre, 300 cm of one of 20.
+    EXPECT_EQ(CellText(1, 2, 10), u"     35 лл     2.25    0.0"_s);
+    EXPECT_EQ(CellText(1, 3, 10), u"     45 лх     3.00    0.1"_s);
+    EXPECT_EQ(CellText(1, 4, 10), u"<none>"_s) << "a thread type of no length";
+    EXPECT_EQ(CellText(1, 5, 10), u"<none>"_s);
+
+    // Landscape widens the columns by 1.4.
+    const auto widths = [this] {
+        std::vector<double> w;
+        for (const TWordCall &c : Calls)
+            if (c.Kind == TWordCall::ColumnWidth)
+                w.push_back(c.Value);
+        return w;
+    };
+    const std::vector<double> portrait = widths();
+    ASSERT_EQ(portrait.size(), 10u);
+    EXPECT_EQ(portrait[1], double(RoundHalfEven(18 * 612.0 / 153.0)));
+    Calls.clear();
+    WordPageOrient = 1;
+    ASSERT_TRUE(ExportTechToWord());
+    const std::vector<double> landscape = widths();
+    ASSERT_EQ(landscape.size(), 10u);
+    EXPECT_EQ(landscape[1], double(RoundHalfEven(18 * double(612.0f / 153.0f * 1.4f))));
+}
+
+TEST_F(WordExportTest, ColumnsSeamsAndNodeRows)
+{
+    struct Count {
+        std::vector<int> on;
+        int sequence, sections;
+    };
+    for (const Count &c : {Count{{}, 3, 3}, Count{{20}, 5, 5}, Count{{22}, 4, 3},
+                           Count{{19, 29, 30, 31, 32, 21, 33, 23, 44, 45, 35}, 14, 14},
+                           Count{{19, 20, 21, 22, 23, 29, 30, 31, 32, 33, 35, 44, 45}, 17, 16}}) {
+        TechSet1.fill(false);
+        for (int i : c.on)
+            TechSet1[std::size_t(i)] = true;
+        EXPECT_EQ(WordTableColumnCount(true), c.sequence);
+        EXPECT_EQ(WordTableColumnCount(false), c.sections);
+    }
+
+    Op line;
+    line.LenSeams.ns = 7;
+    for (int i = 1; i <= 7; ++i)
+        line.LenSeams.s[std::size_t(i)][1] = 10;
+    EXPECT_EQ(WordSeamText(line), u"10.0+10.0+10.0+10.0+10.0+20.0"_s);
+    line.NumFix = 3;
+    EXPECT_EQ(WordSeamText(line), u"10.0+10.0+10.0+10.0+10.0+20.0+3з"_s);
+    line = Op();
+    line.LenSeams.ns = 3;
+    line.LenSeams.s[1][1] = 12.5f;
+    line.LenSeams.s[3][1] = 4;
+    EXPECT_EQ(WordSeamText(line), u"12.5+4.0"_s) << "an empty segment is skipped";
+
+    // Node rows keep two cells, the second bold with the node's time.
+    TechSet1.fill(false);
+    TechSet1[2] = TechSet1[15] = TechSet1[38] = true;
+    ASSERT_TRUE(ExportTechToWord());
+    const auto merge = std::find_if(Calls.begin(), Calls.end(),
+                                    [](const TWordCall &c) { return c.Kind == TWordCall::MergeRow; });
+    ASSERT_NE(merge, Calls.end());
+    EXPECT_EQ(merge->Row, 2);
+    EXPECT_EQ(merge->Column, 3);
+    EXPECT_DOUBLE_EQ(merge->Value, 65.0 * double(ColumnScale));
+    EXPECT_EQ(CellText(1, 2, 1), u" 10  "_s);
+    EXPECT_TRUE(CellText(1, 2, 2).startsWith(u"Узел 1  Время (сек): "_s));
+    EXPECT_EQ(CellText(1, 3, 1), u"1."_s);
+    EXPECT_EQ(CellText(1, 3, 3), u"JUKI\rлапка"_s);
+
+    // With nodes off, the table has one row per operation and the header.
+    TechSet1[15] = false;
+    Calls.clear();
+    ASSERT_TRUE(ExportTechToWord());
+    EXPECT_EQ(Outline().value(2), u"table 4x3"_s);
+}
+
+TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
+{
+    InitTechUnitTexts();
+    QString text;
+    float cost = 0;
+    TechSet1[32] = true;
+    ASSERT_TRUE(WordSectionLine(3, false, text, cost));
+    EXPECT_FLOAT_EQ(cost, 5.0f);
+    EXPECT_EQ(text, u"\rУчасток :    3. Cтоимость  работ :   5 "_s + TechCurrencyText + u" : Время : "_s +
+                        FormatTimeAlt(100) + u" "_s + GetTimeUnitCaption(TimeUnitAlt) + u"   "_s +
+                        ParenText(u"00:01:40"_s) + u" Ср. разряд : 3.4"_s);
+    TechSet2[35] = TechSet1[25] = true;
+    ASSERT_TRUE(WordSectionLine(3, true, text, cost));
+    EXPECT_TRUE(
+        text.endsWith(u" Ср. разряд : 3.4 Выработка :   288.0     Работник : Иванова    Таб. N __17\r\r\r"_s))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"(00:01:40)"_s));
+    EXPECT_FALSE(WordSectionLine(9, true, text, cost));
+    EXPECT_TRUE(text.isEmpty());
+
+    // The cost alone in the totals; a machine on its own line with its own sum.
+    MashData other;
+    other.NameMachine = u"SIRUBA"_s;
+    CurOps->UsedMachines.Edit(2) = other;
+    CurOps->NumberUsedMach = 2;
+    CurOps->o.Edit(4).OpMachName = u"SIRUBA"_s;
+    const std::vector<float> loads = WordMachineLoads();
+    ASSERT_EQ(loads.size(), 3u);
+    EXPECT_FLOAT_EQ(loads[1], 100.0f);
+    EXPECT_FLOAT_EQ(loads[2], 20.0f);
+
+    TechSet1.fill(false);
+    TechSet1[2] = TechSet1[13] = TechSet1[39] = TechSet1[8] = true;
+    ASSERT_TRUE(ExportTechToWord());
+    const QString totals = BlockWith(u"Общая стоимость"_s);
+    EXPECT_EQ(totals, u"\r Общая стоимость работ :       6 "_s + TechCurrencyText);
+    const QString load = BlockWith(u"Загрузка оборудования"_s);
+    EXPECT_TRUE(load.contains(u"                JUKI                            00:01:40\r"_s))
+        << load.toStdString();
+    EXPECT_TRUE(load.contains(u"                SIRUBA                          00:00:20\r"_s));
+    EXPECT_TRUE(load.contains(u"   Участок :    3.  Cтоимость  работ :        5 "_s + TechCurrencyText));
+    EXPECT_TRUE(load.contains(u"   Участок :    7.  Cтоимость  работ :        2 "_s + TechCurrencyText));
+}
+
+TEST_F(WordExportTest, PerSectionTablesByPlaceAndMachineLoadOverSections)
+{
+    InitTechUnitTexts();
+    CurOps->FormByParts = true;
+    TechSet1[2] = TechSet1[39] = TechSet1[29] = true;
+    // A line of section 0 gets no table; the divided line has one row in section 3 (main place) and one in 7.
+    Op loose = Operation(u"Свободная"_s, 9, 0, 5, 1, 1);
+    ASSERT_TRUE(InsertOpAt(*CurOps, CurOps->NumberOpers + 1, loose));
+    CurOps->o.Edit(3).OPUCh.nom[1] = 3; // the main place once more as a further place
+    ASSERT_TRUE(ExportTechToWord());
+    // Sections in the order they first stand as main places: 3, 5 and 0, which gets no table.
+    EXPECT_EQ(Outline(), (QStringList{u"date"_s, u"model"_s, u"table 3x4"_s, u"section"_s, u"table 1x4"_s,
+                                      u"section"_s, u"totals"_s, u"load"_s}));
+    EXPECT_EQ(CellText(1, 2, 2), u"Стачать"_s);
+    EXPECT_EQ(CellText(1, 3, 2), u"Обметать"_s);
+    EXPECT_EQ(CellText(1, 1, 1), u"\r N \r"_s);
+    EXPECT_EQ(CellText(2, 1, 2), u"Пришить"_s);
+    // The machine is used in the listed sections 3, 5 and 0: their whole times add up (100 + 0 + 5 s), and
+    // 2 workers x 105 s over the 125 s of all operations make 1.7.
+    const QString load = BlockWith(u"Загрузка оборудования"_s);
+    EXPECT_TRUE(load.contains(u"       JUKI                                      00:01:45    1.7\r"_s))
+        << load.toStdString();
+
+    // The place filter leaves sections out.
+    OpFilterPlaces.fill(-1);
+    OpFilterPlaces[0] = 5;
+    Calls.clear();
+    ASSERT_TRUE(ExportTechToWord());
+    EXPECT_EQ(Outline(),
+              (QStringList{u"date"_s, u"model"_s, u"table 2x4"_s, u"section"_s, u"totals"_s, u"load"_s}));
+    EXPECT_EQ(CellText(1, 2, 2), u"Пришить"_s);
+    ResetPlaceFilter();
+}
+
+TEST_F(WordExportTest, WholeDocumentsReadBackByTheOfficeSuite)
+{
+    TechSet1[0] = TechSet1[1] = TechSet1[2] = TechSet1[3] = true;
+    TechSet1[21] = TechSet1[23] = TechSet1[13] = TechSet1[14] = TechSet1[15] = true;
+    ASSERT_TRUE(ExportTechToWord());
+    CurOps->FormByParts = true;
+    TechSet1[15] = false;
+    ASSERT_TRUE(ExportTechToWord());
+    Op card = CurOps->o[2];
+    card.NumStep = 2;
+    card.OpSteps[0] = u"Сложить детали"_s;
+    card.OpSteps[1] = u"Стачать"_s;
+    card.OpPicName = u"card.bmp"_s;
+    QImage picture(300, 320, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    ASSERT_TRUE(picture.save(TempPictureFileName(), "BMP"));
+    ASSERT_TRUE(ExportCardToWord(card));
+    ASSERT_EQ(Shown.size(), 3u);
+
+    const QString profile = u"-env:UserInstallation=file://"_s + Home() + u"lo-profile"_s;
+    const QString out = Home() + u"converted/"_s;
+    QStringList files;
+    const char *names[3] = {"word_sequence", "word_sections", "word_card"};
+    for (int i = 0; i < 3; ++i) {
+        const QString copy = Home() + QLatin1String(names[i]) + u".docx"_s;
+        ASSERT_TRUE(QFile::copy(Shown[std::size_t(i)], copy));
+        files << copy;
+    }
+    QString log;
+    ASSERT_TRUE(RunTool(u"soffice"_s,
+                        QStringList{profile, u"--headless"_s, u"--norestore"_s, u"--convert-to"_s,
+                                    u"txt:Text (encoded):UTF8"_s, u"--outdir"_s, out} +
+                            files,
+                        240000, &log))
+        << log.toStdString();
+    // The fixture technology in both forms and one card; the expected texts are the office suite's reading of
+    // documents checked by hand, today's date replaced.
+    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        QString text = QString::fromUtf8(ReadBytes(out + QLatin1String(name) + u".txt"_s));
+        text.remove(QChar(0xFEFF)).remove(u'\r').replace(today, u"<date>"_s);
+        const QString expected =
+            QString::fromUtf8(ReadBytes(DataPath(u"techout/"_s + QLatin1String(name) + u".txt"_s)));
+        EXPECT_EQ(text, expected) << text.toStdString();
+    }
+}
+
+TEST_F(WordExportTest, TheDialogFromTheMainWindowAndFromTheCard)
+{
+    InstallReportWindows();
+    WriteAutosaveOf({1, 2});
+    TechSet1[2] = true;
+    TechSet1[19] = true;
+    TdTech &w = Open();
+    WordExportEnabled = true;
+    w.UpdateMenuStates();
+    QAction *item = Act("ExportWordItem");
+    ASSERT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled());
+
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TExportMSWord *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->OneOperation);
+        EXPECT_TRUE(d->Edits[2]->isEnabled());
+        EXPECT_TRUE(d->Edits[5]->isEnabled()) << "seam width, switched on";
+        EXPECT_FALSE(d->Edits[6]->isEnabled()) << "stitch type, switched off";
+        d->Edit1->setText(u"2000"_s);
+        emit d->Edit1->textEdited(d->Edit1->text());
+        EXPECT_EQ(d->Edit1->text(), u"1500"_s);
+        d->Edit1->setText(u"50"_s);
+        emit d->Edit1->textEdited(d->Edit1->text());
+        d->Edits[18]->setText(u"900"_s);
+        emit d->Edits[18]->textEdited(d->Edits[18]->text());
+        EXPECT_EQ(d->Edits[18]->text(), u"500"_s);
+        d->Edits[3]->setText(u"x"_s);
+        emit d->Edits[3]->textEdited(d->Edits[3]->text());
+        EXPECT_EQ(d->Edits[3]->text(), u"0"_s);
+        d->BitBtn1->click();
+    });
+    item->trigger();
+    EXPECT_EQ(WordPaperWidth, 200) << "raised to 200 at export";
+    EXPECT_EQ(WorkInfo.WordPicSiz, 500);
+    EXPECT_EQ(WorkInfo.WordFields[2], 0);
+    ASSERT_EQ(Shown.size(), 1u) << "the document went to the show hook";
+
+    // From the card the dialog stores the settings and writes nothing.
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TExportMSWord *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->OneOperation);
+        d->RadioButton2->click();
+        d->BitBtn1->click();
+    });
+    EXPECT_EQ(TechWindows.CardWordSettings(), mrOk);
+    EXPECT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(WordPageOrient, 1);
+    // The card offers both word-processor buttons while the switch is on; its export goes to the show hook.
+    TOpStepDialogx card;
+    card.curop = CurOps->o[1];
+    card.FormShow();
+    EXPECT_FALSE(card.WordBtn->isHidden());
+    EXPECT_FALSE(card.SpeedButton1->isHidden());
+    card.WordBtn->click();
+    EXPECT_EQ(Shown.size(), 2u);
+    WordExportEnabled = false;
+    card.FormShow();
+    EXPECT_TRUE(card.WordBtn->isHidden());
+    EXPECT_TRUE(card.SpeedButton1->isHidden());
+
+    EXPECT_EQ(WordStyleText(0), TechMsg(u"TWX32"_s));
+    EXPECT_EQ(WordStyleText(fsBold | fsUnderline), TechMsg(u"TWX33"_s) + TechMsg(u"TWX35"_s));
+    EXPECT_EQ(WordStyleText(fsStrikeOut), QString());
+}
