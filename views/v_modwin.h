@@ -107,6 +107,9 @@ public:
     int32_t WhatNextSize(int32_t s, int32_t k, const SizeRec &sz) const;
     void ChangeGRDSize(int32_t k);
     QString InfoLine(int32_t a);
+    // The mean change per size of the polyline length of points n1..n2 of piece i over the sizes in use of
+    // the graded selection; 0 with fewer than two sizes in use.
+    float CalcGradeDL(int32_t i, int32_t n1, int32_t n2);
     // The status panels about the piece under the pointer, when it differs from the last one.
     void ShowActiveDetInfo(int32_t n);
 

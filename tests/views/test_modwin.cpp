@@ -418,3 +418,26 @@ TEST_F(ModWinTest, PointNumbersIdsAndTheAnnotationAreWrittenInTheirShowTypes)
     w->DrawDet(1);
     EXPECT_TRUE(texts().empty()) << "only outside the tools";
 }
+
+TEST_F(ModWinTest, TheGradeIncrementIsTheMeanChangeOverTheSizesInUse)
+{
+    OpenTiny();
+    SizeRec &sz = buf->md.sz;
+    ASSERT_GE(sz.maxsize - sz.minsize, 2) << "TINY3 has three sizes";
+    auto length = [&](int32_t s) {
+        const auto d = Fetch(1, true, s);
+        double l = 0;
+        for (int32_t k = 1; k < d->npoint; ++k)
+            l += std::hypot(double(d->p[k + 1].x) - d->p[k].x, double(d->p[k + 1].y) - d->p[k].y);
+        return l;
+    };
+    sz.grdp.usesize.fill(false);
+    sz.grdp.usesize[sz.minsize] = true;
+    EXPECT_EQ(w->CalcGradeDL(1, 1, 10), 0) << "one size in use";
+    for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
+        sz.grdp.usesize[s] = true;
+    const auto d = Fetch(1);
+    const double mean = (length(sz.maxsize) - length(sz.minsize)) / (sz.maxsize - sz.minsize);
+    EXPECT_NEAR(w->CalcGradeDL(1, 1, d->npoint), mean, 0.01);
+    EXPECT_NE(mean, 0) << "the contour grows from size to size";
+}
