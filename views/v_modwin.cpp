@@ -4,6 +4,7 @@
 #include "d_detmeas.h"
 #include "d_regini.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -399,6 +400,30 @@ QString TModWindow::InfoLine(int32_t a)
     if (a >= 1 && a <= PieceCount())
         return QString::number(a) + QStringLiteral(" : ") + md.d[a - 1].detname;
     return md.name + QStringLiteral("   ") + GetSizeName(md.sz, md.dp.csize);
+}
+
+float TModWindow::CalcGradeDL(int32_t i, int32_t n1, int32_t n2)
+{
+    const SizeRec &sz = Model().md.sz;
+    auto d = std::make_unique<DetRec>();
+    int32_t used = 0;
+    double sum = 0, previous = 0;
+    for (int32_t s = sz.minsize; s <= std::min<int32_t>(sz.maxsize, 500); ++s) {
+        if (!sz.grdp.usesize[s])
+            continue;
+        ++used;
+        double length = 0;
+        if (pos->ADGetDet(*d, s, i)) {
+            const int32_t lo = std::max(1, std::min(n1, n2)),
+                          hi = std::min({std::max(n1, n2), LastDetPoint(*d)});
+            for (int32_t k = lo; k < hi; ++k)
+                length += std::hypot(double(d->p[k + 1].x) - d->p[k].x, double(d->p[k + 1].y) - d->p[k].y);
+        }
+        if (previous != 0)
+            sum += length - previous;
+        previous = length;
+    }
+    return used < 2 ? 0.0f : static_cast<float>(sum / (used - 1));
 }
 
 void TModWindow::ShowActiveDetInfo(int32_t n)

@@ -7,6 +7,7 @@
 #include "v_detwin.h"
 #include "v_setup.h"
 
+#include <functional>
 #include <memory>
 
 // The tool modes of the model window.
@@ -107,11 +108,26 @@ public:
     int32_t WhatNextSize(int32_t s, int32_t k, const SizeRec &sz) const;
     void ChangeGRDSize(int32_t k);
     QString InfoLine(int32_t a);
+    // The mean change per size of the polyline length of points n1..n2 of piece i over the sizes in use of
+    // the graded selection; 0 with fewer than two sizes in use.
+    float CalcGradeDL(int32_t i, int32_t n1, int32_t n2);
     // The status panels about the piece under the pointer, when it differs from the last one.
     void ShowActiveDetInfo(int32_t n);
 
     void GetBakDet(DetRec &d, int32_t i);
     bool DrawNewBakDet(int32_t i);
+
+    // Picking on the desk.
+    int32_t FindActiveCover(int32_t sx, int32_t sy, bool cover);
+    int32_t FindActive(activepoint &a, int32_t sx, int32_t sy);
+    bool FindActivePntCtrl(activepoint &a, float x, float y, bool onlyinner, int32_t t);
+    bool FindActivePnt(activepoint &a, float x, float y) { return FindActivePntCtrl(a, x, y, false, -1); }
+    bool FindActivePntAtr(activepoint &a, float x, float y, int32_t t)
+    {
+        return FindActivePntCtrl(a, x, y, false, t);
+    }
+    bool FindActiveLine(activepoint &a, float x, float y);
+    bool NamePntType(activepoint &a);
 
     // Piece drawing by show type.
     void DrawMemDet(DetRec &d, int32_t n);
@@ -132,6 +148,9 @@ public:
 private:
     ModXY &Model() const { return *pos->cm; }
     int32_t PieceCount() const;
+    // The pieces to search for a pick: the one under the pointer first, then every shown piece, each in the
+    // sizes it is shown in; the callback answers whether the piece took the pick.
+    void ForEachShownPiece(const std::function<bool(DetRec &d, int32_t n, int32_t s)> &pick);
     std::vector<int32_t> GroupOf(int32_t i) const;
     std::vector<int32_t> ClonesOf(int32_t i) const;
     void Erase(const std::vector<int32_t> &pieces);

@@ -271,11 +271,6 @@ const Field<DS> dsnFields[] = {
 
 } // namespace
 
-void InitImpConvParam(impconvparam &r)
-{
-    InitFields<IP>(r, impFields);
-}
-
 void InitExpConvParam(expconvparam &r)
 {
     InitFields<EP>(r, expFields);

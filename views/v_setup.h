@@ -4,6 +4,7 @@
 #pragma once
 
 #include "d_units.h"
+#include "v_impparam.h"
 
 #include <QString>
 
@@ -14,15 +15,6 @@ struct pntsetup {
     uint8_t pntpix = 0;
     uint8_t linepix = 0;
     uint8_t intpntpix = 0;
-};
-
-struct impconvparam {
-    bool convcleararea = false, convinr = false, convsew = false, dxfcomp = false, convdelsource = false;
-    bool convfiltr = false, convertgrade = false, dxfrulefiltr = false, impinfo = false, implabels = false;
-    float convmpf = 0, convipf = 0, convspf = 0, convdlf = 0, convmult = 0;
-    uint8_t impsewcw = 0;
-    QString impdxfext, imprulext;
-    bool impcheckrul = false;
 };
 
 struct expconvparam {
@@ -103,7 +95,6 @@ extern const QString ModelViewSection; // "quorin model"
 extern const QString ConvertSection;   // "CONVERTDIR"
 extern const QString DesignSection;    // "quorin design"
 
-void InitImpConvParam(impconvparam &r);
 void InitExpConvParam(expconvparam &r);
 void ReadImpConvParam(impconvparam &r, const QString &sec);
 void WriteImpConvParam(const impconvparam &r);

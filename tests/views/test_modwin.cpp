@@ -418,3 +418,114 @@ TEST_F(ModWinTest, PointNumbersIdsAndTheAnnotationAreWrittenInTheirShowTypes)
     w->DrawDet(1);
     EXPECT_TRUE(texts().empty()) << "only outside the tools";
 }
+
+TEST_F(ModWinTest, TheGradeIncrementIsTheMeanChangeOverTheSizesInUse)
+{
+    OpenTiny();
+    SizeRec &sz = buf->md.sz;
+    ASSERT_GE(sz.maxsize - sz.minsize, 2) << "TINY3 has three sizes";
+    auto length = [&](int32_t s) {
+        const auto d = Fetch(1, true, s);
+        double l = 0;
+        for (int32_t k = 1; k < d->npoint; ++k)
+            l += std::hypot(double(d->p[k + 1].x) - d->p[k].x, double(d->p[k + 1].y) - d->p[k].y);
+        return l;
+    };
+    sz.grdp.usesize.fill(false);
+    sz.grdp.usesize[sz.minsize] = true;
+    EXPECT_EQ(w->CalcGradeDL(1, 1, 10), 0) << "one size in use";
+    for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
+        sz.grdp.usesize[s] = true;
+    const auto d = Fetch(1);
+    const double mean = (length(sz.maxsize) - length(sz.minsize)) / (sz.maxsize - sz.minsize);
+    EXPECT_NEAR(w->CalcGradeDL(1, 1, d->npoint), mean, 0.01);
+    EXPECT_NE(mean, 0) << "the contour grows from size to size";
+}
+
+TEST_F(ModWinTest, ThePieceUnderThePointIsTheHigherOneOrTheLowerWithCtrl)
+{
+    EmptyModel();
+    AddRect(50, 50, 0, 0);
+    AddRect(50, 50, 60, 0); // overlaps the first from x = 10 to 50
+    w->SetShowType(ShowDetPnt);
+    w->Panorama();
+    KeyStateHook = [] { return TShiftState(0); };
+    EXPECT_EQ(w->FindActiveCover(w->GRX(30), w->GRY(0), false), 2);
+    KeyStateHook = [] { return ssCtrl; };
+    EXPECT_EQ(w->FindActiveCover(w->GRX(30), w->GRY(0), false), 1);
+    KeyStateHook = [] { return TShiftState(0); };
+    EXPECT_EQ(w->FindActiveCover(w->GRX(-20), w->GRY(0), false), 1);
+    EXPECT_EQ(w->FindActiveCover(w->GRX(-50), w->GRY(0), false), 0) << "on the border is outside";
+    EXPECT_EQ(w->FindActiveCover(w->GRX(300), w->GRY(0), false), 0);
+    activepoint a;
+    EXPECT_EQ(w->FindActive(a, w->GRX(100), w->GRY(0)), 2);
+    EXPECT_NEAR(a.x0, 100, 1);
+    KeyStateHook = nullptr;
+}
+
+TEST_F(ModWinTest, TheNearestPointIsSoughtOverEverySizeInTheGradedView)
+{
+    OpenTiny();
+    SizeRec &sz = buf->md.sz;
+    for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
+        sz.grdp.usesize[s] = true;
+    w->SetShowType(DetGRD);
+    w->Panorama();
+    // The largest size's point 2 of piece 1 is the target; only the graded view finds it exactly.
+    const auto big = Fetch(1, true, sz.maxsize);
+    const auto base = Fetch(1, true, sz.basesize);
+    activepoint a;
+    ASSERT_TRUE(w->FindActivePnt(a, big->p[2].x, big->p[2].y));
+    EXPECT_EQ(a.det, 1);
+    EXPECT_NEAR(a.dist, 0, 1e-3);
+    EXPECT_EQ(a.size, sz.maxsize);
+    w->SetShowType(ShowDetPnt);
+    buf->md.dp.csize = sz.basesize;
+    ASSERT_TRUE(w->FindActivePnt(a, big->p[2].x, big->p[2].y));
+    EXPECT_EQ(a.size, sz.basesize);
+    if (std::hypot(big->p[2].x - base->p[2].x, big->p[2].y - base->p[2].y) > 0.01) {
+        EXPECT_GT(a.dist, 0) << "one size only: the base size's point is near but not on it";
+    }
+
+    // An empty desk finds nothing.
+    EmptyModel();
+    w->SetShowType(ShowDetPnt);
+    EXPECT_FALSE(w->FindActivePnt(a, 0, 0));
+    EXPECT_FALSE(w->FindActiveLine(a, 0, 0));
+}
+
+TEST_F(ModWinTest, AMarkPointNamesItsKind)
+{
+    EmptyModel();
+    auto d = RectDet(50, 50);
+    d->nmark = 2;
+    d->mark[1].tp = 6;
+    d->mark[2].tp = 1;
+    d->mark[2].ftx = 2;
+    ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+    activepoint a;
+    ClearActivePoint(a);
+    a.det = 1;
+    a.size = buf->md.dp.csize;
+    struct Case {
+        bool mark;
+        int8_t at;
+        bool named;
+        int16_t kind;
+    };
+    const Case cases[] = {{true, 1, true, 6},
+                          {true, 2, true, 3},
+                          {true, atGrainSource, true, -11},
+                          {true, atInscription, true, -7},
+                          {true, atSymbolMark, false, 0},
+                          {false, 1, false, 0}};
+    for (const Case &k : cases) {
+        ClearDetPoint(a.p);
+        if (k.mark)
+            SetBitW(a.p.t, ptMark);
+        a.p.at = k.at;
+        a.namepntdlg = 0;
+        EXPECT_EQ(w->NamePntType(a), k.named) << int(k.at);
+        EXPECT_EQ(a.namepntdlg, k.kind) << int(k.at);
+    }
+}

@@ -1,0 +1,165 @@
+// The model window's picking: the piece under a screen point, the nearest point or line position over the
+// shown pieces, and the kind of a picked mark point.
+#include "v_modwin.h"
+
+#include "d_Common.h"
+
+#include <memory>
+
+namespace
+{
+
+// Whether (x, y) lies strictly inside the closed polyline: a point on an edge counts as outside.
+bool StrictlyInside(const std::vector<QPoint> &poly, int32_t x, int32_t y)
+{
+    const size_t n = poly.size();
+    if (n < 3)
+        return false;
+    bool inside = false;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const QPoint &a = poly[i], &b = poly[j];
+        const int64_t cross = int64_t(b.x() - a.x()) * (y - a.y()) - int64_t(b.y() - a.y()) * (x - a.x());
+        if (cross == 0 && std::min(a.x(), b.x()) <= x && x <= std::max(a.x(), b.x()) &&
+            std::min(a.y(), b.y()) <= y && y <= std::max(a.y(), b.y()))
+            return false;
+        if ((a.y() > y) != (b.y() > y)) {
+            const double xc = a.x() + double(y - a.y()) * (b.x() - a.x()) / double(b.y() - a.y());
+            if (x < xc)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+} // namespace
+
+int32_t TModWindow::FindActiveCover(int32_t sx, int32_t sy, bool cover)
+{
+    int32_t found = 0;
+    const bool firstWins = CtrlDown();
+    auto d = std::make_unique<DetRec>();
+    for (int32_t n = 1; n <= PieceCount() && !(firstWins && found); ++n) {
+        if (!pos->ADTestDetAtr(n, atrOnScreen))
+            continue;
+        float xi = 0, yi = 0, xa = 0, ya = 0;
+        pos->ADCalcDetMinMax(n, xi, yi, xa, ya);
+        const float x = RealX(sx), y = RealY(sy);
+        if (x < xi || x > xa || y < yi || y > ya)
+            continue;
+        if (!pos->ADGetDet(*d, Model().md.dp.csize, n))
+            continue;
+        ScreenDetPnts(*d);
+        int32_t last = d->npoint;
+        if (cover) {
+            // The cover is the alternative contour where the piece has one.
+            for (int32_t k = d->npoint + 1; k <= LastDetPoint(*d); ++k)
+                if (IsAltLinePoint(*d, k)) {
+                    last = k;
+                    while (last < LastDetPoint(*d) && !TestBitW(d->p[last].t, ptLineEnd))
+                        ++last;
+                    std::vector<QPoint> alt(d->v.begin() + k, d->v.begin() + last + 1);
+                    if (StrictlyInside(alt, sx, sy))
+                        found = n;
+                    last = -1;
+                    break;
+                }
+            if (last < 0)
+                continue;
+        }
+        if (StrictlyInside(std::vector<QPoint>(d->v.begin() + 1, d->v.begin() + 1 + d->npoint), sx, sy))
+            found = n;
+    }
+    ShowActiveDetInfo(found);
+    return found;
+}
+
+int32_t TModWindow::FindActive(activepoint &a, int32_t sx, int32_t sy)
+{
+    ClearActivePoint(a);
+    a.det = FindActiveCover(sx, sy, false);
+    a.xs = sx;
+    a.ys = sy;
+    a.x0 = RealX(sx);
+    a.y0 = RealY(sy);
+    return a.det;
+}
+
+void TModWindow::ForEachShownPiece(const std::function<bool(DetRec &d, int32_t n, int32_t s)> &pick)
+{
+    auto d = std::make_unique<DetRec>();
+    const SizeRec &sz = Model().md.sz;
+    auto piece = [&](int32_t n) {
+        if (n < 1 || n > PieceCount() || !pos->ADTestDetAtr(n, atrOnScreen))
+            return;
+        if (showtype != DetGRD) {
+            if (pos->ADGetDet(*d, Model().md.dp.csize, n))
+                pick(*d, n, Model().md.dp.csize);
+            return;
+        }
+        int32_t mi = 0, ma = 0;
+        FindSizeBounds(mi, ma);
+        for (int32_t s = mi; s <= ma; ++s) {
+            if (!sz.grdp.usesize[s])
+                continue;
+            pos->usezeroingrule = true;
+            if (pos->ADGetDet(*d, s, n))
+                pick(*d, n, s);
+        }
+    };
+    if (lastactive > 0)
+        piece(lastactive);
+    for (int32_t n = 1; n <= PieceCount(); ++n)
+        if (n != lastactive)
+            piece(n);
+}
+
+bool TModWindow::FindActivePntCtrl(activepoint &a, float x, float y, bool onlyinner, int32_t t)
+{
+    ClearActivePoint(a);
+    bool found = false;
+    ForEachShownPiece([&](DetRec &d, int32_t n, int32_t s) {
+        if (!SetSelectActivePnt(d, x, y, InnerPntsOnScr, onlyinner, t, a))
+            return false;
+        a.det = n;
+        a.size = s;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+bool TModWindow::FindActiveLine(activepoint &a, float x, float y)
+{
+    ClearActivePoint(a);
+    bool found = false;
+    ForEachShownPiece([&](DetRec &d, int32_t n, int32_t s) {
+        const float before = a.init ? a.dist : -1;
+        SetActiveLine(d, x, y, InnerPntsOnScr, a);
+        if (!a.init || (before >= 0 && !(a.dist < before)))
+            return false;
+        a.det = n;
+        a.size = s;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+bool TModWindow::NamePntType(activepoint &a)
+{
+    const detpoint &pt = a.p;
+    if (!TestBitW(pt.t, ptMark))
+        return false;
+    if (pt.at == atGrainSource || pt.at == atInscription) {
+        a.namepntdlg = pt.at;
+        return true;
+    }
+    if (pt.at < 1 || pt.at > DetMarkSlots)
+        return false;
+    auto d = std::make_unique<DetRec>();
+    if (!pos->ADGetDet(*d, a.size > 0 ? a.size : Model().md.dp.csize, a.det))
+        return false;
+    const detmark &m = d->mark[pt.at];
+    a.namepntdlg = m.tp == 1 && m.ftx != 0 ? 3 : m.tp;
+    return true;
+}
