@@ -199,3 +199,32 @@ TEST_F(MarkerFileTest, AFailedWriteKeepsTheOldFile)
     }
     EXPECT_TRUE(BytesEqual(Golden(), ReadBytes(name)));
 }
+
+TEST_F(MarkerFileTest, AFormat260FileReadsByItsRules)
+{
+    // The tiny marker as format 260 wrote it: no stitch-era fields, margins stored doubled, a second
+    // lay-up allowance on line 5, the piece id taken from the piece number.
+    auto fm = std::make_unique<fullmark>();
+    ASSERT_TRUE(ReadMarkerBytes(*fm, ReadBytes(DataPath(u"plot/format260.mrk"_s))));
+    EXPECT_EQ(MarkerFileVersion, 260);
+    const baseframe &f = fm->frame;
+    EXPECT_FLOAT_EQ(f.a.Raportx, 4);
+    EXPECT_FLOAT_EQ(f.a.RaportY, 6);
+    EXPECT_FLOAT_EQ(f.a.addlen, 5) << "read again on line 5";
+    EXPECT_FLOAT_EQ(f.a.addwid, 7);
+    EXPECT_EQ(f.a.artname, u"Cloth"_s);
+    EXPECT_FLOAT_EQ(fm->descr[1].PlusX, 4) << "halved";
+    EXPECT_FLOAT_EQ(fm->descr[1].PlusY, 2);
+    EXPECT_FLOAT_EQ(fm->pattn[1].PlusX, 3);
+    EXPECT_FLOAT_EQ(fm->pattn[1].PlusY, 1);
+    EXPECT_EQ(fm->pattn[1].detid, 5) << "the piece number";
+    EXPECT_FLOAT_EQ(fm->pattn[1].rotanggr, 0);
+    EXPECT_EQ(fm->markr[1].idc, 3);
+    EXPECT_EQ(fm->markr[1].ps, 2);
+    EXPECT_EQ(fm->markr[1].pn, 2) << "0 becomes ps";
+    EXPECT_FALSE(fm->markr[1].nodrillaround) << "stored since 349 only";
+    EXPECT_EQ(fm->b.nxyo, 4);
+    EXPECT_EQ(f.LOAlias, u"*"_s);
+    EXPECT_EQ(f.nlays, 0);
+    EXPECT_TRUE(fm->guidstr.isEmpty());
+}
