@@ -228,3 +228,24 @@ TEST_F(MarkerFileTest, AFormat260FileReadsByItsRules)
     EXPECT_EQ(f.nlays, 0);
     EXPECT_TRUE(fm->guidstr.isEmpty());
 }
+
+TEST_F(MarkerFileTest, AFormat100FileEndsAfterItsComplects)
+{
+    // The tiny marker as format 100 wrote it: a name in the OEM code page, no ids (the pattern's own number
+    // and the block number stand in), no rotation limits, and nothing after the marker number.
+    auto fm = std::make_unique<fullmark>();
+    ASSERT_TRUE(ReadMarkerBytes(*fm, ReadBytes(DataPath(u"plot/format100.mrk"_s))));
+    EXPECT_EQ(MarkerFileVersion, 100);
+    EXPECT_EQ(fm->pattn[1].detname, u"Перед"_s);
+    EXPECT_EQ(fm->pattn[1].idxy, 1);
+    EXPECT_EQ(fm->descr[1].idxy, 1) << "its pattern's number";
+    EXPECT_FLOAT_EQ(fm->descr[1].rotangle, 3.1415927f) << "not stored before 174";
+    EXPECT_FLOAT_EQ(fm->pattn[1].rotanggr, 180);
+    EXPECT_EQ(fm->b.idxy[1], 1) << "the block number";
+    EXPECT_EQ(fm->markr[1].ps, 2);
+    EXPECT_EQ(fm->markr[1].mLR, 0);
+    EXPECT_EQ(fm->frame.LOAlias, u"*"_s);
+    auto det = std::make_unique<DetRec>();
+    GetMarkerPiece(*fm, *det, 1);
+    EXPECT_FLOAT_EQ(DetWidth(*det), 100);
+}
