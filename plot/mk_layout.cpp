@@ -1,7 +1,12 @@
 #include "mk_layout.h"
 
 #include "d_Common.h"
+#include "d_detmeas.h"
 #include "d_regini.h"
+#include "mk_geom.h"
+#include "nest_outlines.h"
+
+#include <clipper.hpp>
 
 #include <QDateTime>
 
@@ -260,4 +265,128 @@ void AutoLayoutMarker(fullmark &fm, int32_t timeLimitMs, TLayoutEnv &env)
     f.nmove = 0;
     fm.markr = *best;
     CalcMarkerLength(fm, count);
+}
+
+// ---- compaction -----------------------------------------------------------------------------------------
+
+namespace
+{
+
+// Square millimetres where the two placed outlines overlap.
+double OverlapArea(const ClipperLib::Path &a, const ClipperLib::Path &b)
+{
+    ClipperLib::Clipper c;
+    c.AddPath(a, ClipperLib::ptSubject, true);
+    c.AddPath(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double area = 0;
+    for (const ClipperLib::Path &p : out)
+        area += std::fabs(ClipperLib::Area(p));
+    return area / 1e6;
+}
+
+ClipperLib::Path PlacedPath(const NestOutline &p)
+{
+    ClipperLib::Path path;
+    for (size_t k = 0; k < p.x.size(); ++k)
+        path.push_back({std::llround((p.x[k] + p.left) * 1000), std::llround((p.y[k] + p.bottom) * 1000)});
+    return path;
+}
+
+} // namespace
+
+bool CompactMarker(fullmark &fm, int32_t &result)
+{
+    baseframe &f = fm.frame;
+    result = -1;
+    if (f.kyr > 0 || f.nsec > 0 || f.a.usekare || f.nn < 2 || f.nn > 500)
+        return false;
+    result = 0;
+    const int32_t n = f.nn;
+    std::vector<NestOutline> pieces(n);
+    auto det = std::make_unique<DetRec>();
+    for (int32_t k = 1; k <= n; ++k) {
+        GetMarkerPiece(fm, *det, k);
+        CalcDetBounds(*det);
+        // The outline record of the compaction holds 250 points.
+        if (det->npoint > 250)
+            return false;
+        float xmin, xmax, ymin, ymax;
+        DetExtent(*det, xmin, xmax, ymin, ymax);
+        NestOutline &p = pieces[k - 1];
+        for (int32_t i = 1; i < det->npoint; ++i) {
+            p.x.push_back(det->p[i].x - xmin);
+            p.y.push_back(det->p[i].y - ymin);
+        }
+        p.left = xmin;
+        p.bottom = ymin;
+        p.fixed = TestBitW(fm.descr[std::clamp(std::abs(int32_t(fm.markr[k].nyr)), 1, MarkerDescrSlots)].wrd0,
+                           markbits::wrdFold);
+    }
+    const float length = CalcMarkerLength(fm, n);
+    // A piece on the fold stays where it is; the nester sees only its half on this side of the fold.
+    for (NestOutline &p : pieces) {
+        if (!p.fixed)
+            continue;
+        ClipperLib::Clipper c;
+        c.AddPath(PlacedPath(p), ClipperLib::ptSubject, true);
+        const ClipperLib::cInt L = std::llround(double(length) * 1000), H = std::llround(double(f.a.h) * 1000);
+        c.AddPath({{0, 0}, {L, 0}, {L, H}, {0, H}}, ClipperLib::ptClip, true);
+        ClipperLib::Paths inside;
+        c.Execute(ClipperLib::ctIntersection, inside, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        const auto largest = std::max_element(inside.begin(), inside.end(), [](const auto &a, const auto &b) {
+            return std::fabs(ClipperLib::Area(a)) < std::fabs(ClipperLib::Area(b));
+        });
+        if (largest == inside.end())
+            return false;
+        double x0 = 1e30, y0 = 1e30;
+        for (const auto &q : *largest) {
+            x0 = std::min(x0, double(q.X) / 1000);
+            y0 = std::min(y0, double(q.Y) / 1000);
+        }
+        p.x.clear();
+        p.y.clear();
+        for (const auto &q : *largest) {
+            p.x.push_back(double(q.X) / 1000 - x0);
+            p.y.push_back(double(q.Y) / 1000 - y0);
+        }
+        p.left = x0;
+        p.bottom = y0;
+    }
+    std::vector<NestOutline> placed = pieces;
+    if (!NestOutlines(placed, f.a.h, length, f.a.edist))
+        return false;
+    // What the nester gives is taken only when it is sound.
+    std::vector<ClipperLib::Path> paths;
+    for (const NestOutline &p : placed) {
+        double top = 0, right = 0;
+        for (size_t k = 0; k < p.x.size(); ++k) {
+            top = std::max(top, p.y[k]);
+            right = std::max(right, p.x[k]);
+        }
+        if (!p.fixed &&
+            (p.bottom < -0.01 || p.bottom + top > f.a.h + 0.01 || p.left < -0.01 || p.left + right > length + 0.01))
+            return false;
+        paths.push_back(PlacedPath(p));
+    }
+    for (size_t a = 0; a < paths.size(); ++a)
+        for (size_t b = a + 1; b < paths.size(); ++b)
+            if (OverlapArea(paths[a], paths[b]) > 0.01)
+                return false;
+    for (int32_t k = 1; k <= n; ++k) {
+        const NestOutline &from = pieces[k - 1], &to = placed[k - 1];
+        fm.markr[k].xp += float(to.left - from.left);
+        fm.markr[k].yp += float(to.bottom - from.bottom);
+    }
+    if (CalcMarkerLength(fm, n) > length + 0.01f) {
+        for (int32_t k = 1; k <= n; ++k) {
+            fm.markr[k].xp -= float(placed[k - 1].left - pieces[k - 1].left);
+            fm.markr[k].yp -= float(placed[k - 1].bottom - pieces[k - 1].bottom);
+        }
+        CalcMarkerLength(fm, n);
+        return false;
+    }
+    result = 1;
+    return true;
 }

@@ -65,3 +65,11 @@ TLayoutEnv &DefaultLayoutEnv();
 // Passes of the free-rectangle packer in different piece orders within the time limit (at least one); the
 // shortest layout found is kept. Every piece ends placed.
 void AutoLayoutMarker(fullmark &fm, int32_t timeLimitMs, TLayoutEnv &env = DefaultLayoutEnv());
+
+// ---- compaction -----------------------------------------------------------------------------------------
+
+// Moves the placed pieces closer along the strip (no turning; pieces on the fold stay). result -1: not
+// applicable (a finished layout, sections, a checked fabric, fewer than 2 or more than 500 pieces); 0: not
+// done, nothing moved; 1: done: no two outlines overlap, every piece lies within the width and the marker
+// got no longer. Answers result = 1.
+bool CompactMarker(fullmark &fm, int32_t &result);

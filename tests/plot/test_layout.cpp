@@ -1,9 +1,14 @@
 #include "krv_test.h"
 
 #include "marker_fixture.h"
+#include "mk_geom.h"
 #include "mk_layout.h"
 
+#include <clipper.hpp>
+
+#include <cmath>
 #include <deque>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace markbits;
@@ -213,4 +218,87 @@ TEST_F(LayoutTest, PassesRunUntilTheLimitWithTheirOwnOrders)
     MarkerExtents(*fm, right, top);
     EXPECT_LE(top, 100.001f);
     EXPECT_FLOAT_EQ(fm->frame.a.d, 150) << "more than the area of one 100 x 100 square";
+}
+
+TEST_F(LayoutTest, CompactionIsRefusedWhereItDoesNotApply)
+{
+    const int32_t d = Pattern(40, 40);
+    PlacePiece(*fm, d, 20, 20);
+    int32_t result = 5;
+    EXPECT_FALSE(CompactMarker(*fm, result));
+    EXPECT_EQ(result, -1) << "one piece";
+    PlacePiece(*fm, d, 120, 20);
+    const struct {
+        const char *name;
+        std::function<void(fullmark &)> spoil;
+    } cases[] = {
+        {"a finished layout", [](fullmark &m) { m.frame.kyr = 2; }},
+        {"sections", [](fullmark &m) { m.frame.nsec = 1; }},
+        {"a checked fabric", [](fullmark &m) { m.frame.a.usekare = true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = std::make_unique<fullmark>(*fm);
+        c.spoil(*copy);
+        EXPECT_FALSE(CompactMarker(*copy, result));
+        EXPECT_EQ(result, -1);
+    }
+    // An outline of more than 250 points: not done, nothing moves.
+    std::vector<QPointF> round;
+    for (int32_t k = 0; k < 300; ++k)
+        round.emplace_back(30 * std::cos(2 * M_PI * k / 300), 30 * std::sin(2 * M_PI * k / 300));
+    const int32_t r = AddPattern(*fm, *PolygonPiece(round, 50));
+    PlacePiece(*fm, r, 300, 30);
+    EXPECT_FALSE(CompactMarker(*fm, result));
+    EXPECT_EQ(result, 0);
+    EXPECT_FLOAT_EQ(fm->markr[3].xp, 300);
+}
+
+TEST_F(LayoutTest, CompactionMovesPiecesCloserAndKeepsItsPromises)
+{
+    // Two L-shaped pieces far apart along the strip and a piece on the fold that stays.
+    const std::vector<QPointF> ell = {{0, 0}, {80, 0}, {80, 20}, {20, 20}, {20, 80}, {0, 80}};
+    const int32_t l = AddPattern(*fm, *PolygonPiece(ell, 1));
+    const int32_t fold = AddPattern(*fm, *PolygonPiece(Rect(30, 40), 2));
+    SetBitW(fm->descr[fold].wrd0, wrdFold);
+    PlacePiece(*fm, l, 40, 40);
+    PlacePiece(*fm, l, 400, 50);
+    PlacePiece(*fm, fold, 200, 0);
+    fm->frame.a.edist = 1;
+    const float before = CalcMarkerLength(*fm, 3);
+    int32_t result = 0;
+    const bool done = CompactMarker(*fm, result);
+    EXPECT_EQ(done, result == 1);
+    ASSERT_EQ(result, 1);
+    EXPECT_LT(CalcMarkerLength(*fm, 3), before);
+    EXPECT_FLOAT_EQ(fm->markr[3].xp, 200) << "the fold piece stays";
+    EXPECT_FLOAT_EQ(fm->markr[3].yp, 0);
+    // Every piece within the width (the fold piece lies on the edge by design), no two outlines overlapping.
+    auto det = std::make_unique<DetRec>();
+    std::vector<ClipperLib::Path> outlines;
+    for (int32_t i = 1; i <= 3; ++i) {
+        GetMarkerPiece(*fm, *det, i);
+        float x0, x1, y0, y1;
+        DetExtent(*det, x0, x1, y0, y1);
+        if (i != 3) {
+            EXPECT_GE(y0, -0.01f) << i;
+            EXPECT_LE(y1, 100.01f) << i;
+        }
+        ClipperLib::Path path;
+        for (int32_t k = 1; k < det->npoint; ++k)
+            path.push_back({std::llround(det->p[k].x * 1000), std::llround(det->p[k].y * 1000)});
+        outlines.push_back(path);
+    }
+    for (size_t i = 0; i < outlines.size(); ++i)
+        for (size_t j = i + 1; j < outlines.size(); ++j) {
+            ClipperLib::Clipper c;
+            c.AddPath(outlines[i], ClipperLib::ptSubject, true);
+            c.AddPath(outlines[j], ClipperLib::ptClip, true);
+            ClipperLib::Paths common;
+            c.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            double area = 0;
+            for (const auto &p : common)
+                area += std::fabs(ClipperLib::Area(p)) / 1e6;
+            EXPECT_LT(area, 0.01) << i << " " << j;
+        }
 }
