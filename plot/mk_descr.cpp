@@ -432,7 +432,9 @@ bool AppendPieceToStore(const DetRec &det, int32_t n, memblock &store, int32_t c
     store.BLKINRP[n] = det.inrpoint;
     store.BLKSew[n] = det.sewpoint;
     store.blkp.resize(count);
-    store.blkp.reserve(count + total);
+    // Grown by doubling: a store filled piece by piece must not be copied at every piece.
+    if (store.blkp.capacity() < size_t(count + total))
+        store.blkp.reserve(std::max<size_t>(2 * store.blkp.capacity(), count + total));
     for (int32_t i = 1; i <= contour; ++i)
         store.blkp.push_back(det.p[i]);
     for (int32_t i = det.npoint + 1; i <= det.npoint + det.inrpoint; ++i)

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libjpeg-dev
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
-    libpolyclipping-dev
+    libpolyclipping-dev libnest2d-dev libnlopt-cxx-dev libboost-dev
     python3-ezdxf
     hp2xx
 )

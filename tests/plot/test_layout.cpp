@@ -1,0 +1,304 @@
+#include "krv_test.h"
+
+#include "marker_fixture.h"
+#include "mk_geom.h"
+#include "mk_layout.h"
+
+#include <clipper.hpp>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace markbits;
+
+namespace
+{
+
+// A clock that moves only when told, and random numbers from a list (then 0).
+struct FakeLayoutEnv {
+    int64_t now = 0;
+    int64_t step = 0; // added at every reading
+    std::deque<int32_t> numbers;
+    int32_t reseeds = 0;
+    TLayoutEnv env{[this] { return now += step; },
+                   [this](int32_t n) {
+                       const int32_t v = numbers.empty() ? 0 : numbers.front();
+                       if (!numbers.empty())
+                           numbers.pop_front();
+                       return std::min(v, n - 1);
+                   },
+                   [this] { ++reseeds; }};
+};
+
+class LayoutTest : public KrvTest
+{
+protected:
+    void SetUp() override
+    {
+        KrvTest::SetUp();
+        fm = EmptyMarker(100);
+    }
+    int32_t Pattern(double w, double h)
+    {
+        return AddPattern(*fm, *PolygonPiece(Rect(w, h), static_cast<uint16_t>(fm->frame.nfiles + 1)));
+    }
+    std::unique_ptr<fullmark> fm;
+};
+
+} // namespace
+
+TEST_F(LayoutTest, SectionsAtTheirBoundsAndGaps)
+{
+    fm->frame.sqlx = 10;
+    fm->frame.nsec = 2;
+    fm->sec[1].len = 100;
+    fm->sec[2].len = 50;
+    const struct {
+        float gap;
+        float x;
+        int32_t section;
+    } cases[] = {{0, 110, 2}, {0, 109.99f, 1}, {5, 110, 3}, {5, 114.99f, 3}, {5, 115, 2}, {0, 160, 3}, {0, 9, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        fm->sec[1].w = c.gap;
+        EXPECT_EQ(SectionOfPosition(*fm, c.x), c.section);
+    }
+    const int32_t d = Pattern(20, 20);
+    PlacePiece(*fm, d, 20, 50);
+    PlacePiece(*fm, d, 130, 50);
+    PlacePiece(*fm, d, 140, 20);
+    PlacePiece(*fm, d, 300, 50);
+    fm->sec[1].w = 5;
+    auto part = std::make_unique<fullmark>();
+    ExtractMarkerSection(*fm, 2, *part);
+    ASSERT_EQ(part->frame.nn, 2);
+    EXPECT_FLOAT_EQ(part->markr[1].xp, 15);
+    EXPECT_FLOAT_EQ(part->markr[2].xp, 25);
+    EXPECT_EQ(part->frame.nsec, 0);
+    ExtractMarkerSection(*fm, 3, *part);
+    ASSERT_EQ(part->frame.nn, 1);
+    EXPECT_FLOAT_EQ(part->markr[1].xp, 300 - 165);
+}
+
+TEST_F(LayoutTest, StitchesWherePiecesStraddleAPoint)
+{
+    // Lengths: a run of short pieces, one long piece across x = 400..460, and pieces near the ends.
+    const int32_t small = Pattern(100, 20);
+    const int32_t wide = Pattern(60, 20);
+    PlacePiece(*fm, small, 50, 10);   // 0..100, near the start
+    PlacePiece(*fm, small, 350, 10);  // 300..400
+    PlacePiece(*fm, wide, 430, 40);   // 400..460
+    PlacePiece(*fm, small, 410, 70);  // 360..460
+    PlacePiece(*fm, small, 950, 10);  // 900..1000, near the end
+    fm->frame.kyr = fm->frame.nn;
+    CalcMarkerLength(*fm, fm->frame.nn);
+    FindStitches(*fm, 300);
+    ASSERT_EQ(fm->frame.nstch, 2);
+    EXPECT_FLOAT_EQ(fm->lstch[1].len, 360);
+    EXPECT_FLOAT_EQ(fm->rstch[1].len, 400);
+    EXPECT_FLOAT_EQ(fm->lstch[2].len, 400);
+    EXPECT_FLOAT_EQ(fm->rstch[2].len, 460);
+
+    // A longest stitch above the marker's length finds none.
+    FindStitches(*fm, 2000);
+    EXPECT_EQ(fm->frame.nstch, 0);
+
+    for (int32_t i = 1; i <= fm->frame.nn; ++i)
+        fm->markr[i].selected = false;
+    FindStitchesOnCopy(*fm, 300);
+    EXPECT_EQ(fm->frame.nstch, 2);
+    for (int32_t i = 1; i <= fm->frame.nn; ++i)
+        EXPECT_FALSE(fm->markr[i].selected) << i;
+}
+
+TEST_F(LayoutTest, FreeRectanglesSplitAlongOrAcross)
+{
+    const int32_t d = Pattern(30, 40);
+    PlacePiece(*fm, d, 0, 0);
+    fm->frame.a.edist = 2;
+    auto list = std::make_unique<freerects>();
+    list->n = 1;
+    list->minX = 10;
+    list->minY = 10;
+    list->r[1] = {100, FreeRectUnbounded, 100 * FreeRectUnbounded, 0, 0, 0};
+    ASSERT_TRUE(PlaceInFreeRect(*fm, 1, *list, 30, 40));
+    EXPECT_FLOAT_EQ(fm->markr[1].xp, 15);
+    EXPECT_FLOAT_EQ(fm->markr[1].yp, 20);
+    // The open length is larger than what is left across: the piece's column keeps the width above it.
+    ASSERT_EQ(list->n, 2);
+    EXPECT_FLOAT_EQ(list->r[1].ey, 100 - 42);
+    EXPECT_FLOAT_EQ(list->r[1].ex, 32);
+    EXPECT_FLOAT_EQ(list->r[1].y0, 42);
+    EXPECT_FLOAT_EQ(list->r[2].ex, FreeRectUnbounded);
+    EXPECT_FLOAT_EQ(list->r[2].x0, 32);
+
+    // A bounded rectangle wider than tall is cut the other way; pieces too small are not kept.
+    freerects other;
+    other.n = 1;
+    other.minX = 10;
+    other.minY = 10;
+    other.r[1] = {50, 60, 3000, 0, 0, 0};
+    SplitFreeRect(*fm, other, 1, 20, 45);
+    ASSERT_EQ(other.n, 1) << "the 5 mm strip above the piece is too small to keep";
+    EXPECT_FLOAT_EQ(other.r[1].ex, 40);
+    EXPECT_FLOAT_EQ(other.r[1].ey, 50);
+    EXPECT_FLOAT_EQ(other.r[1].x0, 20);
+
+    // The smallest rectangle that holds the piece is taken.
+    freerects choice;
+    choice.n = 3;
+    choice.r[1] = {50, 50, 2500, 0, 0, 0};
+    choice.r[2] = {45, 35, 1575, 100, 0, 0};
+    choice.r[3] = {20, 20, 400, 200, 0, 0};
+    ASSERT_TRUE(PlaceInFreeRect(*fm, 1, choice, 30, 40));
+    EXPECT_FLOAT_EQ(fm->markr[1].xp, 115);
+    EXPECT_FALSE(PlaceInFreeRect(*fm, 1, choice, 60, 60));
+}
+
+TEST_F(LayoutTest, AutomaticLayoutKeepsTheShortestPass)
+{
+    const int32_t a = Pattern(60, 50);
+    const int32_t b = Pattern(40, 50);
+    const int32_t c = Pattern(30, 30);
+    for (int32_t d : {c, a, b, a})
+        PlacePiece(*fm, d, 0, 0);
+    // A long starting layout: every piece one after the other.
+    float x = 0;
+    for (int32_t i = 1; i <= 4; ++i) {
+        fm->markr[i].xp = x + PieceSizeX(*fm, i) / 2;
+        fm->markr[i].yp = PieceSizeY(*fm, i) / 2;
+        x += PieceSizeX(*fm, i);
+    }
+    const float start = CalcMarkerLength(*fm, 4);
+    FakeLayoutEnv fake;
+    fake.step = 1;
+    AutoLayoutMarker(*fm, 0, fake.env);
+    EXPECT_EQ(fake.reseeds, 1);
+    EXPECT_EQ(fm->frame.nn, 4);
+    EXPECT_EQ(fm->frame.nmove, 0);
+    // Limit 0: one pass, by width: the two 60-wide pieces share the first column, the 40-wide one starts the
+    // second and the small one fits above it.
+    EXPECT_FLOAT_EQ(fm->frame.a.d, 100);
+    EXPECT_LT(fm->frame.a.d, start);
+    float top = 0, right = 0;
+    MarkerExtents(*fm, right, top);
+    EXPECT_LE(top, 100);
+
+    // A piece wider than the fabric ends the layout with the best one so far: here the start.
+    auto tall = EmptyMarker(100);
+    const int32_t big = AddPattern(*tall, *PolygonPiece(Rect(50, 150), 9));
+    PlacePiece(*tall, big, 25, 75);
+    FakeLayoutEnv once; // its clock stands still: only the misfit ends the passes
+    AutoLayoutMarker(*tall, 1000, once.env);
+    EXPECT_FLOAT_EQ(tall->markr[1].xp, 25);
+    EXPECT_EQ(tall->frame.nn, 1);
+}
+
+TEST_F(LayoutTest, PassesRunUntilTheLimitWithTheirOwnOrders)
+{
+    const int32_t a = Pattern(50, 60);
+    const int32_t b = Pattern(50, 30);
+    float x = 0;
+    for (int32_t d : {a, b, b, a, b}) {
+        const int32_t i = PlacePiece(*fm, d, 0, 0);
+        fm->markr[i].xp = x + 25;
+        fm->markr[i].yp = PieceSizeY(*fm, i) / 2;
+        x += 50;
+    }
+    FakeLayoutEnv fake;
+    fake.step = 10; // each reading of the clock 10 ms later
+    fake.numbers = {4, 0, 3, 1, 2, 2};
+    // Readings at 10 (start), 20, 30, 40, 50: the fourth pass ends past 35 ms; passes 3 and 4 shuffle.
+    AutoLayoutMarker(*fm, 35, fake.env);
+    EXPECT_EQ(fake.numbers.size(), 2u);
+    EXPECT_EQ(fm->frame.nn, 5);
+    float top = 0, right = 0;
+    MarkerExtents(*fm, right, top);
+    EXPECT_LE(top, 100.001f);
+    EXPECT_FLOAT_EQ(fm->frame.a.d, 150) << "more than the area of one 100 x 100 square";
+}
+
+TEST_F(LayoutTest, CompactionIsRefusedWhereItDoesNotApply)
+{
+    const int32_t d = Pattern(40, 40);
+    PlacePiece(*fm, d, 20, 20);
+    int32_t result = 5;
+    EXPECT_FALSE(CompactMarker(*fm, result));
+    EXPECT_EQ(result, -1) << "one piece";
+    PlacePiece(*fm, d, 120, 20);
+    const struct {
+        const char *name;
+        std::function<void(fullmark &)> spoil;
+    } cases[] = {
+        {"a finished layout", [](fullmark &m) { m.frame.kyr = 2; }},
+        {"sections", [](fullmark &m) { m.frame.nsec = 1; }},
+        {"a checked fabric", [](fullmark &m) { m.frame.a.usekare = true; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copy = std::make_unique<fullmark>(*fm);
+        c.spoil(*copy);
+        EXPECT_FALSE(CompactMarker(*copy, result));
+        EXPECT_EQ(result, -1);
+    }
+    // An outline of more than 250 points: not done, nothing moves.
+    std::vector<QPointF> round;
+    for (int32_t k = 0; k < 300; ++k)
+        round.emplace_back(30 * std::cos(2 * M_PI * k / 300), 30 * std::sin(2 * M_PI * k / 300));
+    const int32_t r = AddPattern(*fm, *PolygonPiece(round, 50));
+    PlacePiece(*fm, r, 300, 30);
+    EXPECT_FALSE(CompactMarker(*fm, result));
+    EXPECT_EQ(result, 0);
+    EXPECT_FLOAT_EQ(fm->markr[3].xp, 300);
+}
+
+TEST_F(LayoutTest, CompactionMovesPiecesCloserAndKeepsItsPromises)
+{
+    // Two L-shaped pieces far apart along the strip and a piece on the fold that stays.
+    const std::vector<QPointF> ell = {{0, 0}, {80, 0}, {80, 20}, {20, 20}, {20, 80}, {0, 80}};
+    const int32_t l = AddPattern(*fm, *PolygonPiece(ell, 1));
+    const int32_t fold = AddPattern(*fm, *PolygonPiece(Rect(30, 40), 2));
+    SetBitW(fm->descr[fold].wrd0, wrdFold);
+    PlacePiece(*fm, l, 40, 40);
+    PlacePiece(*fm, l, 400, 50);
+    PlacePiece(*fm, fold, 200, 0);
+    fm->frame.a.edist = 1;
+    const float before = CalcMarkerLength(*fm, 3);
+    int32_t result = 0;
+    const bool done = CompactMarker(*fm, result);
+    EXPECT_EQ(done, result == 1);
+    ASSERT_EQ(result, 1);
+    EXPECT_LT(CalcMarkerLength(*fm, 3), before);
+    EXPECT_FLOAT_EQ(fm->markr[3].xp, 200) << "the fold piece stays";
+    EXPECT_FLOAT_EQ(fm->markr[3].yp, 0);
+    // Every piece within the width (the fold piece lies on the edge by design), no two outlines overlapping.
+    auto det = std::make_unique<DetRec>();
+    std::vector<ClipperLib::Path> outlines;
+    for (int32_t i = 1; i <= 3; ++i) {
+        GetMarkerPiece(*fm, *det, i);
+        float x0, x1, y0, y1;
+        DetExtent(*det, x0, x1, y0, y1);
+        if (i != 3) {
+            EXPECT_GE(y0, -0.01f) << i;
+            EXPECT_LE(y1, 100.01f) << i;
+        }
+        ClipperLib::Path path;
+        for (int32_t k = 1; k < det->npoint; ++k)
+            path.push_back({std::llround(det->p[k].x * 1000), std::llround(det->p[k].y * 1000)});
+        outlines.push_back(path);
+    }
+    for (size_t i = 0; i < outlines.size(); ++i)
+        for (size_t j = i + 1; j < outlines.size(); ++j) {
+            ClipperLib::Clipper c;
+            c.AddPath(outlines[i], ClipperLib::ptSubject, true);
+            c.AddPath(outlines[j], ClipperLib::ptClip, true);
+            ClipperLib::Paths common;
+            c.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            double area = 0;
+            for (const auto &p : common)
+                area += std::fabs(ClipperLib::Area(p)) / 1e6;
+            EXPECT_LT(area, 0.01) << i << " " << j;
+        }
+}
