@@ -54,7 +54,7 @@ void WriteHeader(fullmark &fm, TDataTextWriter &w)
     w.I(a.usekare ? 1 : 0, 2), w.I(0, 3), w.I(0, 3), w.I(a.k.NstpX, 4), w.I(a.k.NstpY, 4), w.I(a.k.StpAX, 7);
     w.I(a.k.StpAY, 7), w.I(a.k.kareup ? 1 : 0, 2), w.Ln();
     for (const auto &[count, stripes] : {std::pair(a.k.NstpX, &a.k.StpX), std::pair(a.k.NstpY, &a.k.StpY)})
-        for (int32_t s = 1; s <= std::min<int32_t>(count, KareStripeSlots); ++s) {
+        for (int32_t s = 1; s <= std::min<int32_t>(count, MaxStripes); ++s) {
             const stripe &st = (*stripes)[s];
             w.I(st.step, 7), w.I(RoundHalfEven(st.ang10 / 100.0), 7), w.I(st.ang10, 7), w.Ln();
         }
@@ -314,7 +314,7 @@ bool ReadHeader(MarkerReader &r)
         x.Int(), x.Int();
         if (v >= 144) {
             const int32_t nx = x.Int(), ny = x.Int();
-            if (!r.Good() || !r.Count(nx, KareStripeSlots) || !r.Count(ny, KareStripeSlots))
+            if (!r.Good() || !r.Count(nx, MaxStripes) || !r.Count(ny, MaxStripes))
                 return false;
             a.k.NstpX = static_cast<uint16_t>(nx);
             a.k.NstpY = static_cast<uint16_t>(ny);

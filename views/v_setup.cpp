@@ -271,6 +271,11 @@ const Field<DS> dsnFields[] = {
 
 } // namespace
 
+void InitImpConvParam(impconvparam &r)
+{
+    r = impconvparam{};
+}
+
 void InitExpConvParam(expconvparam &r)
 {
     InitFields<EP>(r, expFields);

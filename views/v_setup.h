@@ -4,7 +4,6 @@
 #pragma once
 
 #include "d_units.h"
-#include "v_impparam.h"
 
 #include <QString>
 
@@ -15,6 +14,30 @@ struct pntsetup {
     uint8_t pntpix = 0;
     uint8_t linepix = 0;
     uint8_t intpntpix = 0;
+};
+
+// Section "CONVERTDIR" of the settings store: the import settings; a fresh record holds the defaults a reader
+// gives for a store without the keys.
+struct impconvparam {
+    bool convcleararea = true;
+    bool convinr = true;
+    bool convsew = true;
+    bool dxfcomp = false;
+    bool convdelsource = false;
+    bool convfiltr = true;
+    bool convertgrade = false;
+    bool dxfrulefiltr = true;
+    bool impinfo = false;
+    bool implabels = false;
+    float convmpf = 2.2f;
+    float convipf = 0.5f;
+    float convspf = 0.5f;
+    float convdlf = 0.1f;
+    float convmult = 1.0f;
+    uint8_t impsewcw = 2;
+    QString impdxfext = QStringLiteral("dxf");
+    QString imprulext = QStringLiteral("rul");
+    bool impcheckrul = true;
 };
 
 struct expconvparam {
@@ -95,6 +118,7 @@ extern const QString ModelViewSection; // "quorin model"
 extern const QString ConvertSection;   // "CONVERTDIR"
 extern const QString DesignSection;    // "quorin design"
 
+void InitImpConvParam(impconvparam &r);
 void InitExpConvParam(expconvparam &r);
 void ReadImpConvParam(impconvparam &r, const QString &sec);
 void WriteImpConvParam(const impconvparam &r);
