@@ -6,15 +6,23 @@
 #include "d_detmarks.h"
 #include "d_detmeas.h"
 #include "d_detparts.h"
+#include "d_kare.h"
 #include "d_seam.h"
+#include "d_secfile.h"
 #include "d_smooth.h"
 #include "d_units.h"
 
 #include <cmath>
 
 std::function<int32_t(const DetRec &d, const QString &definition, const detpoint &anchor, pntarray &pts)>
-    KareLinesHook;
-std::function<void(const QString &par, int32_t &a, int32_t &b)> SecParamPairHook;
+    KareLinesHook = [](const DetRec &d, const QString &definition, const detpoint &anchor, pntarray &pts) {
+        kare check;
+        ParseKareText(definition, check);
+        int32_t count = 0;
+        AddKareLinesToDet(d, check, anchor, pts, count);
+        return count;
+    };
+std::function<void(const QString &par, int32_t &a, int32_t &b)> SecParamPairHook = ParseSecParamPair;
 
 namespace
 {

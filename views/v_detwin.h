@@ -9,13 +9,13 @@
 #include <functional>
 
 // The stripe segments of a fabric check on a piece: the check's definition text, anchored at a point and
-// clipped to the contour, as pairs of points; the number of points. Filled by the pattern store's fabric
-// checks; empty, a check shows only its anchor.
+// clipped to the contour, as pairs of points; the number of points. The pattern store's fabric checks; tests
+// put their own, and empty, a check shows only its anchor.
 extern std::function<int32_t(const DetRec &d, const QString &definition, const detpoint &anchor,
                              pntarray &pts)>
     KareLinesHook;
-// The two point ids named in a section parameter text, 0 and 0 when it names none. Filled by the pattern
-// store's section files; empty, no dimension is drawn.
+// The two point ids named in a section parameter text, 0 and 0 when it names none. The pattern store's
+// section-file routine; tests put their own, and empty, no dimension is drawn.
 extern std::function<void(const QString &par, int32_t &a, int32_t &b)> SecParamPairHook;
 
 // Pictures of marks are built at their size in pixels; past this many pixels one is drawn as its frame.
