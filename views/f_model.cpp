@@ -155,8 +155,8 @@ TFModel::TFModel(QWidget *parent) : QDialog(parent)
     CheckBox1 = NewCheck(this, "CheckBox1", SysMsg(u"cm300"_s, u"Прототипы"_s));
     CheckBox2 = NewCheck(this, "CheckBox2", SysMsg(u"sm71x"_s, u"Статус"_s));
     CheckBox3 = NewCheck(this, "CheckBox3", SysMsg(u"sm70x"_s, u"Рисунок"_s));
-    BitBtn1 = new QToolButton(this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn1 = NewLabel(this, "BitBtn1");
+    BitBtn1->setFixedSize(16, 16);
     Image1 = NewLabel(this, "Image1");
     Image1->setToolTip(u"(162*225)"_s);
     Image1->setFixedSize(MaxModelPictureSize);
@@ -402,7 +402,7 @@ void TFModel::ShowLockGlyph()
     QString text, name;
     ReadModStatus(namer, false, text);
     const int32_t state = ModelLockGlyph(namer, false, &name);
-    BitBtn1->setIcon(LockGlyphPixmap(state));
+    BitBtn1->setPixmap(LockGlyphPixmap(state));
     BitBtn1->setToolTip(name);
 }
 
@@ -437,7 +437,7 @@ void TFModel::ComboBox1Change()
     SetModelBaseFromCombo(ReadModelCombo(ComboBox1), *cdp);
     cdp->cm.name.clear();
     Button1->setEnabled(false);
-    BitBtn1->setIcon(QIcon());
+    BitBtn1->setPixmap(QPixmap());
     BitBtn1->setToolTip(QString());
     Refill(false);
     ShowStatus();

@@ -54,7 +54,7 @@ public:
     QCheckBox *CheckBox1 = nullptr;       // "Прототипы"
     QCheckBox *CheckBox2 = nullptr;       // "Статус"
     QCheckBox *CheckBox3 = nullptr;       // "Рисунок"
-    QToolButton *BitBtn1 = nullptr;       // lock glyph
+    QLabel *BitBtn1 = nullptr;            // lock glyph
     QLabel *Image1 = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     TPaintBox *PaintBox1 = nullptr;
