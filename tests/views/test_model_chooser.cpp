@@ -1,10 +1,12 @@
 // The model chooser and the set chooser, driven by their controls on a small depository made for each test:
 // what OK accepts or refuses, what Cancel gives back, the selection file, the preview, and the sets' ticks.
 #include "../pattern/catalog_fixture.h"
+#include "../techedit/mainwin_fixture.h"
 
 #include "d_memmod.h"
 #include "f_comp.h"
 #include "f_model.h"
+#include "v_install.h"
 #include "v_modwin.h"
 #include "v_paintbox.h"
 #include "v_screen.h"
@@ -328,6 +330,76 @@ TEST_F(ModelChooserTest, PictureBuildsThePreviewAndTheWheelZoomsIt)
     });
     // The preview's buffer lives only while the dialog is open.
     EXPECT_FALSE(form->xy0);
+}
+
+// ---- the chooser behind the main window's New and "Изделие" ------------------------------------------------
+
+class ChooserInMainWindowTest : public MainWinTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWinTest::SetUp();
+        RegIni->WriteString(u"common"_s, u"basepath"_s, Home() + u"models"_s);
+        LoadGlobalSettings();
+        for (const QString &name : {u"FREE"_s, u"OTHER"_s}) {
+            auto model = std::make_unique<ModelRec>();
+            InitModelRec(*model, false);
+            InitDlgProcessor(model->dp);
+            model->dp.cm.cpath = BasePath;
+            model->dp.cm.name = name;
+            QDir().mkpath(BasePath + u"/"_s + name + u".$"_s);
+            ASSERT_TRUE(SaveModelRec(*model));
+        }
+        InstallEditorWindows();
+        InstallViewWindows();
+    }
+    // The chooser picks the model and closes with OK, or is cancelled when name is empty.
+    static void Choose(const QString &name)
+    {
+        QTimer::singleShot(0, [name] {
+            TFModel &f = FModel();
+            for (int32_t i = 0; i < f.ListBox1->count(); ++i)
+                if (ModelNameOfEntry(f.ListBox1->item(i)->text()) == name)
+                    f.ListBox1Click(i);
+            if (name.isEmpty() || !f.Button1Click())
+                f.reject();
+        });
+    }
+};
+
+TEST_F(ChooserInMainWindowTest, NewAndModelCommandTakeTheChosenModel)
+{
+    WriteAutosaveOf({1, 2});
+    TdTech &w = Open();
+    EXPECT_TRUE(Act("ModelItem")->isEnabled());
+    const QString before = CurOps->CurMod->dp.cm.name;
+
+    // Cancel keeps the document and its changed mark.
+    w.RefreshTechView(TMark::Changed, 1);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    Choose(QString());
+    w.NewTechClick();
+    EXPECT_EQ(CurOps->NumberOpers, 2);
+    EXPECT_TRUE(TechModified);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, before);
+
+    // OK empties the document and takes the model, which the selection file keeps for the next run.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    Choose(u"FREE"_s);
+    w.NewTechClick();
+    EXPECT_EQ(CurOps->NumberOpers, 0);
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"FREE"_s);
+    dlgprocessor kept;
+    ASSERT_TRUE(LoadModelSelectionFrom(u"techdp.dat"_s, kept));
+    EXPECT_EQ(kept.cm.name, u"FREE"_s);
+
+    // "Изделие" changes the model of the open technology and writes no selection file.
+    QFile::remove(ModelSelectionFileName(u"techdp.dat"_s));
+    Choose(u"OTHER"_s);
+    Act("ModelItem")->trigger();
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"OTHER"_s);
+    EXPECT_FALSE(QFile::exists(ModelSelectionFileName(u"techdp.dat"_s)));
 }
 
 // ---- the set chooser -------------------------------------------------------------------------------------
