@@ -1,8 +1,8 @@
 #include "f_model.h"
 
 #include "d_Common.h"
-#include "d_model.h"
 #include "d_modcat.h"
+#include "d_model.h"
 #include "d_modsel.h"
 #include "d_modstat.h"
 #include "d_msg.h"
@@ -85,11 +85,20 @@ QPixmap LockGlyphPixmap(int32_t state)
 {
     QColor colour;
     switch (state) {
-    case 0: colour = QColor(0, 160, 0); break;
-    case 1: colour = QColor(200, 0, 0); break;
-    case 4: colour = QColor(220, 170, 0); break;
-    case 5: colour = QColor(240, 200, 0); break;
-    default: return QPixmap();
+    case 0:
+        colour = QColor(0, 160, 0);
+        break;
+    case 1:
+        colour = QColor(200, 0, 0);
+        break;
+    case 4:
+        colour = QColor(220, 170, 0);
+        break;
+    case 5:
+        colour = QColor(240, 200, 0);
+        break;
+    default:
+        return QPixmap();
     }
     QPixmap glyph(14, 14);
     glyph.fill(Qt::transparent);
@@ -378,8 +387,7 @@ void TFModel::ShowStatus()
     TModelPicture picture;
     ShowModelPicture(picture, cdp->cm);
     Image1->setVisible(picture.visible);
-    Image1->setPixmap(picture.visible ? QPixmap::fromImage(picture.image.scaled(picture.shown))
-                                      : QPixmap());
+    Image1->setPixmap(picture.visible ? QPixmap::fromImage(picture.image.scaled(picture.shown)) : QPixmap());
 }
 
 void TFModel::ShowPreview()

@@ -332,7 +332,8 @@ TEST_F(ModelChooserTest, PictureBuildsThePreviewAndTheWheelZoomsIt)
     EXPECT_FALSE(form->xy0);
 }
 
-// ---- the chooser behind the main window's New and "Изделие" ------------------------------------------------
+// ---- the chooser behind the main window's New and "Изделие"
+// ------------------------------------------------
 
 class ChooserInMainWindowTest : public MainWinTest
 {
