@@ -2,8 +2,14 @@
 
 #include "dt_windows.h"
 #include "f_list9.h"
+#include "f_model.h"
 
 void InstallViewWindows()
 {
     TechWindows.List9 = [](int32_t listnum, TList &list) { return ExecList9(listnum, list); };
+
+    // the model chooser of New and "Изделие"
+    TechWindows.AskOldOrDummy = [](dlgprocessor &dp, const QString &selectionFile) {
+        return ExecAskOldOrDummy(dp, selectionFile);
+    };
 }

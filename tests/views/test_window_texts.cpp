@@ -3,8 +3,10 @@
 #include "../techedit/window_walk.h"
 
 #include "f_cfstbar.h"
+#include "f_comp.h"
 #include "f_lines.h"
 #include "f_list9.h"
+#include "f_model.h"
 #include "f_tech0.h"
 
 using window_walk::TWindowMaker;
@@ -17,6 +19,8 @@ const std::vector<TWindowMaker> Windows = {
     {"segment type list", [](TdTech &main) -> QWidget * { return new Tftech0(&main); }},
     {"piece segment table", [](TdTech &main) -> QWidget * { return new TFLines(&main); }},
     {"panel sizes", [](TdTech &main) -> QWidget * { return new Tcfstbar(&main); }},
+    {"model chooser", [](TdTech &main) -> QWidget * { return new TFModel(&main); }},
+    {"set chooser", [](TdTech &main) -> QWidget * { return new TFComp(&main); }},
 };
 
 } // namespace
