@@ -3,6 +3,7 @@
 #include "f_meminf.h"
 #include "f_pencolors.h"
 #include "im_aama.h"
+#include "im_astm.h"
 #include "im_common.h"
 #include "im_iso.h"
 #include "v_hooks.h"
@@ -10,6 +11,7 @@
 void InstallExchangeServices()
 {
     ImportAAMAFilesCall = ImportAAMAFiles;
+    ImportASTMFilesCall = ImportASTMFiles;
     ImportISOFileCall = ImportISOFile;
     ImportPackedModelCall = ImportPackedModel;
     ImportInfoHook = [](const QStringList &lines) { GetMemInf().ShowList(lines); };
