@@ -169,7 +169,6 @@ namespace
 
 constexpr int32_t BitLineEnd = 11;
 constexpr int32_t BitCut = 13;
-constexpr int32_t BitGrain = 7;
 
 void AppendPoint(TImportBuffer &b, const detpoint &p)
 {
@@ -607,11 +606,11 @@ bool TAstmBlockReader::Read()
             case 7: {
                 detpoint g = E()[1];
                 const detpoint &end = E()[2];
-                g.ax = int16_t(std::lround(qRadiansToDegrees(double(DirectionAngle(g, end))) * 100.0));
-                const double len = std::hypot(double(end.x - g.x), double(end.y - g.y));
-                g.npid = int16_t(std::min<long>(std::lround(len), 32767));
-                g.at = -11;
-                for (int32_t bit : {ptSectionEnd, ptControl, BitGrain, BitLineEnd})
+                g.ax = int16_t(RoundHalfEven(qRadiansToDegrees(double(DirectionAngle(end, g))) * 100.0));
+                g.npid = int16_t(std::min<int64_t>(
+                    RoundHalfEven(std::hypot(double(end.x) - g.x, double(end.y) - g.y)), 32767));
+                g.at = atGrainSource;
+                for (int32_t bit : {ptSectionEnd, ptControl, ptMark, BitLineEnd})
                     SetBitW(g.t, bit);
                 Element({g});
                 Inner(st_.inner, false);
