@@ -37,8 +37,8 @@ public:
     void readsln(QString &s);
     void readiln(int32_t &i);
     void readfln(float &a);
-    // The next block, from its "BLOCK" line to its "ENDBLK" line, into block. False at the section's end or the
-    // list's; cutInside tells that the list ended inside a block.
+    // The next block, from its "BLOCK" line to its "ENDBLK" line, into block. False at the section's end or
+    // the list's; cutInside tells that the list ended inside a block.
     bool CollectBlock(QStringList &block, bool &cutInside);
 };
 

@@ -12,7 +12,8 @@
 class TMemMod;
 
 // The program's words as pieces of a temporary model (prefix "TEMPISO") whose code is the file's name. False
-// when the program holds more pieces than a model takes ("cm037"); the temporary model is then not to be used.
+// when the program holds more pieces than a model takes ("cm037"); the temporary model is then not to be
+// used.
 bool ConvertISOProgram(const isoprog &prog, const QString &fname, ModelRec &md);
 // Reads the program and adds its pieces to m, each at the centre of its box. False, m unchanged, when the
 // reader refused the file or found no word, or when the pieces would not fit the model.

@@ -63,8 +63,8 @@ protected:
 };
 
 // FRONT has an ordinary contour and a validation set (two contour lines end to end, inner lines, a coincident
-// LINE, a seam of two lines, the second drawn backwards), grain, drill, mirror line, grade texts #1..#4, a notch,
-// labels on layers 15, 19 and 13, quantity 1 with FLIP Y. BACK has only ordinary layers.
+// LINE, a seam of two lines, the second drawn backwards), grain, drill, mirror line, grade texts #1..#4, a
+// notch, labels on layers 15, 19 and 13, quantity 1 with FLIP Y. BACK has only ordinary layers.
 TEST_F(AstmImport, TheFixtureGivesPiecesFromTheValidationLayers)
 {
     ASSERT_TRUE(ReadFixture());
@@ -141,8 +141,9 @@ TEST_F(AstmImport, ValidationLayersServeOnlyAnAstmFileWithAValidationContour)
     plainRules.replace("ASTM/D13Proposal", "PATTERN");
     QByteArray noValidationContour = Fixture(u"astm.dxf"_s);
     noValidationContour.replace("  8\r\n84\r\n", "  8\r\n94\r\n");
-    for (const auto &[what, file, rul] : {std::tuple{"no mark", plain, plainRules},
-                                          std::tuple{"no layer 84", noValidationContour, Fixture(u"astm.rul"_s)}}) {
+    for (const auto &[what, file, rul] :
+         {std::tuple{"no mark", plain, plainRules},
+          std::tuple{"no layer 84", noValidationContour, Fixture(u"astm.rul"_s)}}) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(ReadPair(file, rul));
         const DetRec &front = *pair.pieces[0];
@@ -160,10 +161,10 @@ TEST_F(AstmImport, ValidationLayersServeOnlyAnAstmFileWithAValidationContour)
 
 TEST_F(AstmImport, PointLayersMarkTheMatchingPoints)
 {
-    const QByteArray body = Polyline(1, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}) +
-                            G(0, "POINT") + G(8, "2") + G(10, "100.0") + G(20, "0.0") + G(0, "POINT") +
-                            G(8, "3") + G(10, "100.0") + G(20, "100.0") + G(0, "POINT") + G(8, "4") +
-                            G(10, "0.0") + G(20, "100.0");
+    const QByteArray body = Polyline(1, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}) + G(0, "POINT") +
+                            G(8, "2") + G(10, "100.0") + G(20, "0.0") + G(0, "POINT") + G(8, "3") +
+                            G(10, "100.0") + G(20, "100.0") + G(0, "POINT") + G(8, "4") + G(10, "0.0") +
+                            G(20, "100.0");
     ASSERT_TRUE(ReadPair(BlocksFile(Block("SQ", body)), QByteArray()));
     const DetRec &d = *pair.pieces[0];
     const int32_t a = 2, b = 3, c = 4;
@@ -201,8 +202,8 @@ TEST_F(AstmImport, EdgesOfTheFile)
     EXPECT_EQ(pair.pieces.size(), 1u);
     // A block without contour gives its message and the next block is read.
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, PatternMsg(u"cnv021"_s));
-    ASSERT_TRUE(ReadPair(BlocksFile(Block("E", Polyline(8, {{0, 0}, {5, 5}})) + Block("A", square)),
-                         QByteArray()));
+    ASSERT_TRUE(
+        ReadPair(BlocksFile(Block("E", Polyline(8, {{0, 0}, {5, 5}})) + Block("A", square)), QByteArray()));
     EXPECT_EQ(pair.pieces.size(), 1u);
     // A polyline keeps 2800 vertices; the contour then passes the piece's points: the placeholder.
     QByteArray many = G(0, "POLYLINE") + G(8, "1") + G(66, "1");
@@ -220,8 +221,10 @@ TEST_F(AstmImport, EdgesOfTheFile)
 TEST_F(AstmImport, UnitsComeFromTheHeaderAndCarryToTheNextFile)
 {
     const QByteArray square = Polyline(1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
-    const QByteArray english = BlocksFile(Block("A", square)).replace(
-        "  0\r\nEOF", G(0, "SECTION") + G(2, "ENTITIES") + Text(1, "UNITS: ENGLISH") + G(0, "ENDSEC") + "  0\r\nEOF");
+    const QByteArray english =
+        BlocksFile(Block("A", square))
+            .replace("  0\r\nEOF", G(0, "SECTION") + G(2, "ENTITIES") + Text(1, "UNITS: ENGLISH") +
+                                       G(0, "ENDSEC") + "  0\r\nEOF");
     ASSERT_TRUE(ReadPair(english, QByteArray()));
     ExpectXY(Points(*pair.pieces[0], 2, 2), {{254, 0}});
     ASSERT_TRUE(ReadPair(BlocksFile(Block("A", square)), QByteArray()));
@@ -260,7 +263,8 @@ protected:
     void Import(const QString &name) { ImportASTMFiles(nullptr, name, conv, true, true, *t); }
     QStringList State()
     {
-        QStringList out{buf->md.dp.cm.name, QString::number(buf->md.ndet), QString::number(buf->md.sz.nsizes)};
+        QStringList out{buf->md.dp.cm.name, QString::number(buf->md.ndet),
+                        QString::number(buf->md.sz.nsizes)};
         for (int32_t n = 1; n <= buf->md.ndet; ++n)
             for (int32_t s = 1; s <= buf->md.sz.nsizes; ++s) {
                 auto d = NewDet();
@@ -317,7 +321,8 @@ TEST_F(AstmModelImport, DamagedOrMissingFilesLeaveTheModelAsItWas)
         {"cut in a block", Put(u"b"_s, cutInBlock, rul), u"b.dxf"_s},
         {"cut in an entity", Put(u"c"_s, cutInEntity, rul), u"c.dxf"_s},
         {"no such file", Home() + u"none"_s, u"none.dxf"_s},
-        {"too many pieces", Put(u"d"_s, BlocksFile(blocks), rul), SubstInt(SysMsg(u"cm037"_s), MaxModelPieces)},
+        {"too many pieces", Put(u"d"_s, BlocksFile(blocks), rul),
+         SubstInt(SysMsg(u"cm037"_s), MaxModelPieces)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -69,8 +69,8 @@ protected:
     }
 };
 
-// Three pieces in one program: a notch stroke and an overcut past the start, two labels; a lead-in and a change
-// to inch units midway; a drill on the closing point and words after D4 that are not cut.
+// Three pieces in one program: a notch stroke and an overcut past the start, two labels; a lead-in and a
+// change to inch units midway; a drill on the closing point and words after D4 that are not cut.
 TEST_F(IsoImport, AProgramBecomesPiecesWithTheirFlagsNamesAndUnits)
 {
     EmptyModel();
