@@ -175,6 +175,26 @@ TEST_F(AstmImport, PointLayersMarkTheMatchingPoints)
     EXPECT_TRUE(TestBitW(d.p[c].t, 2));
 }
 
+TEST_F(AstmImport, RuleNumbersAPointCannotCarryGiveNoRule)
+{
+    auto at = [](float x, float y, const QByteArray &value) {
+        return G(0, "TEXT") + G(8, "1") + G(10, QByteArray::number(x)) + G(20, QByteArray::number(y)) +
+               G(1, value);
+    };
+    const QByteArray body = Polyline(1, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}) + at(100, 0, "#7") +
+                            at(100, 100, "#40000") + at(0, 100, "#-32768") + at(0, 0, "#-32767");
+    ASSERT_TRUE(ReadPair(BlocksFile(Block("SQ", body)), QByteArray()));
+    const DetRec &d = *pair.pieces[0];
+    const struct {
+        int32_t i;
+        int16_t r;
+    } cases[] = {{1, -32767}, {2, 7}, {3, 0}, {4, 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(d.p[c.i].r, c.r) << "point " << c.i;
+        EXPECT_EQ(TestBitW(d.p[c.i].t, ptRuleMirror), c.r != 0) << "point " << c.i;
+    }
+}
+
 TEST_F(AstmImport, SeamDirectionIsSetForOneLineOnly)
 {
     const QByteArray contour = Polyline(1, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
