@@ -2,6 +2,7 @@
 // cancelled dialog changes nothing.
 #include "krv_test.h"
 
+#include "d_baseinit.h"
 #include "d_msg.h"
 
 #include "f_pencolors.h"
@@ -19,13 +20,14 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
+        // The English language file, so that the caption is the one a user of it reads.
+        ProgDir = SourcePath(u"lang/"_s);
         RegIni->WriteInteger(u"common"_s, u"language"_s, 1);
         InitTexts();
     }
     void TearDown() override
     {
-        RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
-        InitTexts();
+        DoneTexts();
         KrvTest::TearDown();
     }
     // The colour painted at the middle of a cell.
