@@ -755,11 +755,7 @@ bool ReadAAMAPair(TImportState &st, const ModelRec &model, int32_t modelPieces, 
     return true;
 }
 
-namespace
-{
-
-// What the pair brought is put into the model only now that it was read whole.
-void ApplyPair(TImportedPair &pair, TImportTarget &target)
+void ApplyImportedPair(TImportedPair &pair, TImportTarget &target)
 {
     ModelRec &model = target.Model();
     const ModelRec &h = *pair.header;
@@ -772,8 +768,6 @@ void ApplyPair(TImportedPair &pair, TImportTarget &target)
     for (auto &piece : pair.pieces)
         target.AddPiece(*piece);
 }
-
-} // namespace
 
 void RunAAMAImport(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
                    const impconvparam &conv, bool readSizes, bool gradeAfter, TImportTarget &target)
@@ -795,7 +789,7 @@ void RunAAMAImport(const QStringList *files, const QString &name, bool useConfig
         TImportedPair pair;
         if (!ReadAAMAPair(*st, target.Model(), target.PieceCount(), pair))
             continue;
-        ApplyPair(pair, target);
+        ApplyImportedPair(pair, target);
         lastApplied = n;
     }
     if (before == 0 && !lastApplied.isEmpty()) {
@@ -804,30 +798,28 @@ void RunAAMAImport(const QStringList *files, const QString &name, bool useConfig
     }
 }
 
-namespace
+ModelRec &TMemModImportTarget::Model()
 {
-
-class TMemModTarget final : public TImportTarget
+    return buffer_.md;
+}
+int32_t TMemModImportTarget::PieceCount()
 {
-public:
-    TMemModTarget(TMemMod &mod, ModXY &buffer) : mod_(mod), buffer_(buffer) {}
-    ModelRec &Model() override { return buffer_.md; }
-    int32_t PieceCount() override { return buffer_.md.ndet; }
-    void AddPiece(DetRec &d) override { mod_.ADAddDet(d, 0, 0); }
-    void LayOut() override { mod_.ADMakeLO(0, 0, false); }
-
-private:
-    TMemMod &mod_;
-    ModXY &buffer_;
-};
-
-} // namespace
+    return buffer_.md.ndet;
+}
+void TMemModImportTarget::AddPiece(DetRec &d)
+{
+    mod_.ADAddDet(d, 0, 0);
+}
+void TMemModImportTarget::LayOut()
+{
+    mod_.ADMakeLO(0, 0, false);
+}
 
 void ImportAAMAFiles(const QStringList *files, const QString &name, bool useConfigured, bool optitexPair,
                      const impconvparam &conv, bool readSizes, bool gradeAfter, TMemMod &model)
 {
     if (model.cm == nullptr)
         return;
-    TMemModTarget target(model, *model.cm);
+    TMemModImportTarget target(model, *model.cm);
     RunAAMAImport(files, name, useConfigured, optitexPair, conv, readSizes, gradeAfter, target);
 }

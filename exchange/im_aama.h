@@ -5,6 +5,7 @@
 #include "im_common.h"
 
 class TMemMod;
+struct ModXY;
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,24 @@ public:
     virtual void AddPiece(DetRec &d) = 0;
     // Lays every piece out in a row from (0, 0).
     virtual void LayOut() = 0;
+};
+
+// What a pair brought, put into the model only once it was read whole.
+void ApplyImportedPair(TImportedPair &pair, TImportTarget &target);
+
+// The open model as an import's target: pieces added at (0, 0), laid out from (0, 0).
+class TMemModImportTarget final : public TImportTarget
+{
+public:
+    TMemModImportTarget(TMemMod &mod, ModXY &buffer) : mod_(mod), buffer_(buffer) {}
+    ModelRec &Model() override;
+    int32_t PieceCount() override;
+    void AddPiece(DetRec &d) override;
+    void LayOut() override;
+
+private:
+    TMemMod &mod_;
+    ModXY &buffer_;
 };
 
 // Imports every file of files (or, when it is null, the file name): each pair is read whole and only then

@@ -257,10 +257,11 @@ void ReadGradeRuleFile(TImportState &st, ModelRec &model)
 void ReadGradeRuleList(TImportState &st, ModelRec &model, const QStringList *lines, const QString &name)
 {
     st.rules.Clear();
-    if (st.readSizes)
-        ClearSizeRec(model.sz);
+    // Without its rule file a pattern keeps the model's sizes.
     if (lines == nullptr)
         return;
+    if (st.readSizes)
+        ClearSizeRec(model.sz);
     TRuleReader(st, model, *lines, true, name).Read();
 }
 

@@ -13,8 +13,8 @@
 // An unreadable rule file is named in a warning when conv.impcheckrul is on; a damaged one (a line over
 // 64 KiB, more than MaxSizeCount sizes) sets st.damaged.
 void ReadGradeRuleFile(TImportState &st, ModelRec &model);
-// The list form: lines already trimmed and upper-cased, null for a missing file (no message then);
-// name is the list's file name.
+// The list form: lines already trimmed and upper-cased, null for a missing file (no message then, and the
+// model keeps its sizes); name is the list's file name.
 void ReadGradeRuleList(TImportState &st, ModelRec &model, const QStringList *lines, const QString &name);
 
 void SetBaseSizeByName(TImportState &st, ModelRec &model, const QString &name);

@@ -2,3 +2,7 @@
 
 ImportAAMAFilesHook ImportAAMAFilesCall = nullptr;
 std::function<void(QWidget *owner)> PenColorsDialogHook;
+
+ImportISOFileHook ImportISOFileCall = nullptr;
+ImportPackedModelHook ImportPackedModelCall = nullptr;
+ImportASTMFilesHook ImportASTMFilesCall = nullptr;

@@ -21,3 +21,14 @@ extern ImportAAMAFilesHook ImportAAMAFilesCall;
 
 // The pen colours of imported drawings (the design settings dialog's button); filled by the pattern import.
 extern std::function<void(QWidget *owner)> PenColorsDialogHook;
+
+// ---- ISO cutter programs, packed models and ASTM pattern files (pattern import) ----
+// Each is filled by the pattern import's start-up; null until then.
+using ImportISOFileHook = bool (*)(TMemMod &model, const QString &name);
+extern ImportISOFileHook ImportISOFileCall;
+using ImportPackedModelHook = int32_t (*)(TMemMod &model, const QString &name, bool copytotemp);
+extern ImportPackedModelHook ImportPackedModelCall;
+// files may be null (then name alone is imported).
+using ImportASTMFilesHook = void (*)(const QStringList *files, const QString &name, const impconvparam &conv,
+                                     bool readSizes, bool gradeAfter, TMemMod &model);
+extern ImportASTMFilesHook ImportASTMFilesCall;

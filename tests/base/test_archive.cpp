@@ -1,3 +1,4 @@
+#include "archive_builder.h"
 #include "d_archive.h"
 #include "d_lzhuf.h"
 #include "d_msg.h"
@@ -17,11 +18,6 @@
 namespace
 {
 
-// Byte literals that may hold zero bytes.
-template <size_t N> QByteArray B(const char (&s)[N])
-{
-    return QByteArray(s, N - 1);
-}
 QString U(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -51,23 +47,6 @@ QByteArray TextBytes(qsizetype n, uint32_t seed)
     return text;
 }
 
-QByteArray Word(uint16_t w)
-{
-    QByteArray b;
-    b.append(static_cast<char>(w & 0xff));
-    b.append(static_cast<char>(w >> 8));
-    return b;
-}
-
-// One compressed stream as files hold it: size, codes and the end byte.
-QByteArray Stream(const QByteArray &data)
-{
-    QByteArray s;
-    LzhufEncode(data, s);
-    s.append('\0');
-    return s;
-}
-
 QByteArray Decoded(const QByteArray &stream, bool *ok = nullptr, qsizetype *consumed = nullptr)
 {
     TLzhufMemorySource source(stream);
@@ -78,43 +57,6 @@ QByteArray Decoded(const QByteArray &stream, bool *ok = nullptr, qsizetype *cons
     if (consumed)
         *consumed = source.Position();
     return out;
-}
-
-// The generator of hand-built archives: each entry as the suite's packing program lays it out.
-struct ArchiveEntry {
-    QByteArray name;                  // as stored: ANSI or hex form
-    QByteArray options = B("\0\0\0"); // option bytes after the name
-    QByteArray data;
-    bool withStream = true;
-};
-
-// Every entry has its option-count byte; up to version 343 (3330 included) it is not believed, and three
-// option bytes follow whatever it says.
-constexpr char IgnoredOptionCount = 9;
-
-QByteArray Entries(uint16_t version, const QList<ArchiveEntry> &entries)
-{
-    QByteArray bytes;
-    for (const ArchiveEntry &e : entries) {
-        bytes += Word(static_cast<uint16_t>(e.name.size())) + e.name;
-        const bool counted = version >= 344 && version != 3330;
-        bytes.append(counted ? static_cast<char>(e.options.size()) : IgnoredOptionCount);
-        bytes += e.options;
-        if (e.withStream)
-            bytes += Stream(e.data);
-    }
-    return bytes;
-}
-
-QByteArray Pck(uint16_t version, const QList<ArchiveEntry> &entries)
-{
-    return Word(version) + Entries(version, entries);
-}
-
-QByteArray Pcz(uint16_t version, const QByteArray &accessField, const QList<ArchiveEntry> &entries)
-{
-    return Word(version) + Word(static_cast<uint16_t>(accessField.size())) + accessField +
-           Entries(version, entries);
 }
 
 bool AcceptSecret(const QString &code)

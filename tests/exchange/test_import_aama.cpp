@@ -1,7 +1,5 @@
 #include "import_fixture.h"
 
-#include "outside_tools.h"
-
 #include "d_grade.h"
 #include "d_rules.h"
 #include "im_aama.h"
@@ -17,52 +15,6 @@ struct P {
     uint16_t t;
     int16_t r = 0;
 };
-
-// One DXF group: the code right-aligned in three places, then the value.
-QByteArray G(int code, const QByteArray &value)
-{
-    return QByteArray::number(code).rightJustified(3, ' ') + "\r\n" + value + "\r\n";
-}
-
-QByteArray Polyline(int layer, std::initializer_list<std::pair<float, float>> pts)
-{
-    const QByteArray l = QByteArray::number(layer);
-    QByteArray out = G(0, "POLYLINE") + G(8, l) + G(66, "1") + G(10, "0.0") + G(20, "0.0");
-    for (const auto &[x, y] : pts)
-        out += G(0, "VERTEX") + G(8, l) + G(10, QByteArray::number(x)) + G(20, QByteArray::number(y));
-    return out + G(0, "SEQEND") + G(8, l);
-}
-
-QByteArray Text(int layer, const QByteArray &value)
-{
-    return G(0, "TEXT") + G(8, QByteArray::number(layer)) + G(10, "0.0") + G(20, "0.0") + G(40, "5.0") +
-           G(1, value);
-}
-
-QByteArray Block(const QByteArray &name, const QByteArray &body)
-{
-    return G(0, "BLOCK") + G(8, "1") + G(2, name) + G(70, "0") + G(10, "0.0") + G(20, "0.0") + G(3, name) +
-           body + G(0, "ENDBLK") + G(8, "1");
-}
-
-QByteArray BlocksFile(const QByteArray &blocks)
-{
-    return G(0, "SECTION") + G(2, "BLOCKS") + blocks + G(0, "ENDSEC") + G(0, "EOF");
-}
-
-QByteArray Triangle(float side)
-{
-    return Polyline(1, {{0, 0}, {side, 0}, {0, side}, {0, 0}});
-}
-
-// True when Debian's ezdxf reads the file and its audit finds no error.
-bool EzdxfAccepts(const QString &file, QString *why)
-{
-    const QString script = QStringLiteral("import sys, ezdxf\n"
-                                          "doc = ezdxf.readfile(sys.argv[1])\n"
-                                          "sys.exit(1 if doc.audit().has_errors else 0)\n");
-    return RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file}, 60000, why);
-}
 
 } // namespace
 

@@ -170,11 +170,11 @@ TEST_F(GradeRuleFile, DamagedAndMissingFiles)
     EXPECT_FALSE(st->damaged);
 }
 
-TEST_F(GradeRuleFile, TheListFormResetsTheSizesEvenWithoutAFile)
+TEST_F(GradeRuleFile, TheListFormKeepsTheSizesWithoutAFileAndResetsThemWithOne)
 {
     model->sz.nsizes = 4;
     ReadGradeRuleList(*st, *model, nullptr, QStringLiteral("pair.rul"));
-    EXPECT_EQ(model->sz.nsizes, 0);
+    EXPECT_EQ(model->sz.nsizes, 4);
     const QStringList lines{"ASTM/D13PROPOSAL", "AUTHOR: ME",    "NUMBER OF SIZES: 2", "SIZE LIST: S M",
                             "SAMPLE SIZE: M",   "RULE: DELTA 3", "0,0 4,-4",           "END"};
     ReadGradeRuleList(*st, *model, &lines, QStringLiteral("/x/pair.rul"));
