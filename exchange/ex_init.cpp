@@ -6,6 +6,7 @@
 #include "im_astm.h"
 #include "im_common.h"
 #include "im_iso.h"
+#include "pp_prog.h"
 #include "v_hooks.h"
 
 void InstallExchangeServices()
@@ -18,5 +19,8 @@ void InstallExchangeServices()
     PenColorsDialogHook = [](QWidget *owner) {
         Tpencolors dialog(owner);
         dialog.exec();
+    };
+    FindSelectedElementHook = [](const TPRGData &program, const QString &id, int32_t &line) {
+        return program.FindSelectedElement(id, line);
     };
 }

@@ -6,3 +6,4 @@ std::function<void(QWidget *owner)> PenColorsDialogHook;
 ImportISOFileHook ImportISOFileCall = nullptr;
 ImportPackedModelHook ImportPackedModelCall = nullptr;
 ImportASTMFilesHook ImportASTMFilesCall = nullptr;
+std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;

@@ -11,6 +11,7 @@
 
 class QWidget;
 class TMemMod;
+class TPRGData;
 
 // The pattern import lives in a library above this one; its start-up routine fills the hook, and the
 // viewer's import command calls it. files may be null (then name alone is imported).
@@ -32,3 +33,8 @@ extern ImportPackedModelHook ImportPackedModelCall;
 using ImportASTMFilesHook = void (*)(const QStringList *files, const QString &name, const impconvparam &conv,
                                      bool readSizes, bool gradeAfter, TMemMod &model);
 extern ImportASTMFilesHook ImportASTMFilesCall;
+
+// ---- piece programs ----
+// The program line that defines the point an identifier names, in the piece program the viewer holds (the
+// point-attribute dialog asks it); filled by the pattern import's start-up.
+extern std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;

@@ -2,6 +2,8 @@
 
 #include "d_Common.h"
 #include "d_msg.h"
+#include "ex_init.h"
+#include "v_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,6 +365,12 @@ TEST_F(ProgTest, PointTableAndSelectedLine)
     EXPECT_EQ(line, 5);
     EXPECT_EQ(data->FindSelectedElement(QStringLiteral("B"), line), QString()); // the end of a line
     EXPECT_EQ(line, 0);
+    // The viewer's point-attribute dialog asks through its hook, which the start-up fills.
+    InstallExchangeServices();
+    ASSERT_TRUE(FindSelectedElementHook);
+    EXPECT_EQ(FindSelectedElementHook(*data, QStringLiteral("Name_12"), line),
+              QStringLiteral(".Name2. = 6, 6 ! same stored name"));
+    EXPECT_EQ(line, 5);
 }
 
 // Forms that write arithmetic into their expressions: the bisector and the bar-group bases.
