@@ -4,6 +4,7 @@
 #include "mk_geom.h"
 #include "pl_binout.h"
 #include "pl_canvas.h"
+#include "v_setup.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -21,4 +22,6 @@ void InitPlotServices()
     SetPlotDevice(&PrimitivesDevice());
     SetPlotOutputDevice(&CanvasOutputDevice(BinaryOutputDevice()));
     PlotStrokeTextHook = PlotStrokeText;
+    // The DXF writer's layers and annotation templates.
+    ReadAcadSetup();
 }
