@@ -341,3 +341,50 @@ TEST_F(DxfWriter, AFailedFileIsReportedAndNothingMoreIsWritten)
     EXPECT_TRUE(g.failed);
     EndDXFFile(g);
 }
+
+// Annotation lines start at the piece's inscription anchor and step perpendicular to its angle; the count
+// runs to the last template line that is not blank, blank lines between included.
+TEST_F(DxfWriter, AnnotationLinesAndGrainLine)
+{
+    AcadSetup.acadannot = true;
+    AcadSetup.acadtexth = 4;
+    AcadSetup.AcadTextlayer = 6;
+    AcadSetup.ACADStr = {QString(), u"FRONT"_s, u"  "_s, u"M-42"_s, QString(), QString(), QString()};
+    auto d = TestPiece();
+    // Turn the plain inner point into the inscription anchor at 90 degrees.
+    d->p[10].at = atInscription;
+    d->p[10].ax = 9000;
+    SetBitW(d->p[10].t, ptMark);
+    const QStringList l = EntityLines(WriteFileWith(u"a.dxf"_s, [&](TDXFFile &f) { WriteDetDXF(f, *d, v, 0, 0); }));
+    QStringList texts;
+    for (qsizetype k = 0; k + 14 < l.size(); ++k)
+        if (l[k] == u"TEXT"_s) {
+            EXPECT_EQ(l[k + 4], u"6"_s);
+            EXPECT_EQ(l[k + 10], u"4"_s);
+            EXPECT_EQ(l[k + 12], u"90"_s);
+            texts << u"%1,%2 %3"_s.arg(l[k + 6], l[k + 8], l[k + 14]);
+        }
+    // Spacing is the height plus 2 mm, towards +x for a line running up the page.
+    EXPECT_EQ(texts, (QStringList{u"60.0000,25.0000 FRONT"_s, u"66.0000,25.0000 "_s, u"72.0000,25.0000 M-42"_s}));
+
+    // The grain line from its stored ends, on the main layer.
+    AcadSetup.acadannot = false;
+    AcadSetup.acadol = true;
+    AcadSetup.acadmainlayer = 4;
+    auto g = TestPiece();
+    MakeDetPoint(g->olp, 20, 10);
+    g->olp.at = atGrainStart;
+    g->olp.npid = 30;
+    g->olp.ax = 9000;
+    MakeDetPoint(g->olp2, 20, 40);
+    g->olp2.at = atGrainEnd;
+    const QByteArray bytes = WriteFileWith(u"g.dxf"_s, [&](TDXFFile &f) { WriteDetDXF(f, *g, v, 0, 0); });
+    const QStringList e = EntityLines(bytes);
+    const qsizetype inner = e.indexOf(u"10.0000"_s, e.indexOf(u"SEQEND"_s));
+    const qsizetype grain = e.indexOf(u"LINE"_s, inner);
+    ASSERT_GT(grain, 0);
+    EXPECT_EQ(e.mid(grain + 4, 9), (QStringList{u"4"_s, u" 10"_s, u"20.0000"_s, u" 20"_s, u"10.0000"_s, u" 11"_s,
+                                               u"20.0000"_s, u" 21"_s, u"40.0000"_s}));
+    QString why;
+    EXPECT_TRUE(EzdxfAccepts(Home() + u"g.dxf"_s, &why)) << why.toStdString();
+}
