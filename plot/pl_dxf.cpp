@@ -8,6 +8,11 @@
 #include "d_marks.h"
 #include "d_secfile.h"
 #include "p_codepage.h"
+#include "pl_device.h"
+#include "pl_params.h"
+#include "pl_plotters.h"
+#include "pl_prims.h"
+#include "pl_writer.h"
 #include "v_setup.h"
 
 #include <QFileInfo>
@@ -75,7 +80,9 @@ bool Put(TDXFFile &f, const QString &line)
     if (!f.Good())
         return false;
     const QByteArray b = ToAnsi(line) + "\r\n";
-    if (f.dev->write(b) != b.size())
+    if (f.sink)
+        f.sink(b);
+    else if (f.dev->write(b) != b.size())
         f.failed = true;
     return !f.failed;
 }
@@ -305,6 +312,7 @@ bool OpenDXFFile(TDXFFile &f, const QString &name)
     ReadAcadSetup();
     f.own = std::make_unique<QFile>(name);
     f.dev = f.own.get();
+    f.sink = nullptr;
     f.failed = !f.own->open(QIODevice::WriteOnly | QIODevice::Truncate);
     return !f.failed && BeginDXFEntities(f);
 }
@@ -312,7 +320,16 @@ bool OpenDXFFile(TDXFFile &f, const QString &name)
 void AttachDXFDevice(TDXFFile &f, QIODevice *dev)
 {
     f.own.reset();
+    f.sink = nullptr;
     f.dev = dev;
+    f.failed = false;
+}
+
+void AttachDXFSink(TDXFFile &f, std::function<void(const QByteArray &)> sink)
+{
+    f.own.reset();
+    f.dev = nullptr;
+    f.sink = std::move(sink);
     f.failed = false;
 }
 
@@ -425,4 +442,86 @@ bool CloseDXFFile(TDXFFile &f)
         f.failed = f.failed || f.own->error() != QFileDevice::NoError;
     }
     return ok && !f.failed;
+}
+
+namespace
+{
+
+class DXFDevice final : public TPlotDevice
+{
+public:
+    explicit DXFDevice(TPlotDevice &next) : next_(next) {}
+
+    void SetDXFPens() override
+    {
+        ReadAcadSetup();
+        AcadSetup.acadmainlayer = PlotPrm.PlotPenCut;
+        AcadSetup.acadnotchlayer = PlotPrm.PlotPenPunch;
+        AcadSetup.AcadTextlayer = PlotPrm.PlotPenN;
+        AcadSetup.AcadDrilllayer = PlotPrm.PlotPenDrill;
+    }
+    void BeginDXF() override
+    {
+        AttachDXFSink(file_, PlotWriteBytes);
+        BeginDXFEntities(file_);
+    }
+    void FinishDXF() override
+    {
+        EndDXFFile(file_);
+        file_.sink = nullptr;
+    }
+    void OutputMoveTo(float x, float y) override
+    {
+        if (!DXFJob()) {
+            next_.OutputMoveTo(x, y);
+            return;
+        }
+        x_ = x;
+        y_ = y;
+    }
+    void OutputLineTo(float x, float y) override
+    {
+        if (!DXFJob()) {
+            next_.OutputLineTo(x, y);
+            return;
+        }
+        WriteDXFLine(file_, At(x_, y_), At(x, y), CurrentPlotPen);
+        x_ = x;
+        y_ = y;
+    }
+    void OutputText(const QString &text, float x, float y) override
+    {
+        if (DXFJob())
+            WriteDXFText(file_, text, PlotPrm.PlotPenText, x, y, PlotTextA, PlotTextY);
+        else
+            next_.OutputText(text, x, y);
+    }
+    void OutputSection(const detsection &s, int32_t style) override
+    {
+        if (DXFJob())
+            WriteDXFPolyline(file_, s, CurrentPlotPen);
+        else
+            next_.OutputSection(s, style);
+    }
+    void ResetJobState() override { next_.ResetJobState(); }
+    void OpenStdFile(const QString &t, float w, float l) override { next_.OpenStdFile(t, w, l); }
+    void CloseStdFile() override { next_.CloseStdFile(); }
+    void BlockMove(float x, float y) override { next_.BlockMove(x, y); }
+    void BlockKnife(bool on) override { next_.BlockKnife(on); }
+    void BeginReportPage(float w, float l, int32_t p) override { next_.BeginReportPage(w, l, p); }
+    void ShowReportPage() override { next_.ShowReportPage(); }
+
+private:
+    static bool DXFJob() { return PlotIO.PlotType == 59; }
+    TPlotDevice &next_;
+    TDXFFile file_;
+    float x_ = 0, y_ = 0;
+};
+
+} // namespace
+
+TPlotDevice &DXFOutputDevice(TPlotDevice &next)
+{
+    static DXFDevice device(next);
+    return device;
 }

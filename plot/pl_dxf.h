@@ -8,17 +8,21 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct VarValue;
+class TPlotDevice;
 
-// The file a DXF is written to: a file of its own (OpenDXFFile) or a device the caller owns (the plot job's).
-// The first failed write marks it failed and the writes after it are skipped; the caller ends the export.
+// The file a DXF is written to: a file of its own (OpenDXFFile), a device the caller owns, or the plot job's
+// output (a sink that reports its failures when the job's file is closed). The first failed write marks it
+// failed and the writes after it are skipped; the caller ends the export.
 struct TDXFFile {
     std::unique_ptr<QFile> own;
     QIODevice *dev = nullptr;
+    std::function<void(const QByteArray &)> sink;
     bool failed = false;
-    bool Good() const { return dev && !failed; }
+    bool Good() const { return (dev || sink) && !failed; }
 };
 
 // The handle counter runs on across the files of a run; the reset is for a fresh run.
@@ -32,6 +36,7 @@ QString DXFCoord(float x);
 bool OpenDXFFile(TDXFFile &f, const QString &name);
 // Writes into a device the caller owns (the settings are read by the caller).
 void AttachDXFDevice(TDXFFile &f, QIODevice *dev);
+void AttachDXFSink(TDXFFile &f, std::function<void(const QByteArray &)> sink);
 bool BeginDXFEntities(TDXFFile &f);
 bool WriteDXFLine(TDXFFile &f, const detpoint &p1, const detpoint &p2, int32_t layer);
 bool WriteDXFVertex(TDXFFile &f, const detpoint &p, int32_t layer);
@@ -45,3 +50,7 @@ bool WriteDXFText(TDXFFile &f, const QString &text, int32_t layer, float x, floa
 bool WriteDetDXF(TDXFFile &f, DetRec &d, const VarValue &v, float dx, float dy, bool onlyWhenMarked = true);
 bool EndDXFFile(TDXFFile &f);
 bool CloseDXFFile(TDXFFile &f);
+
+// The output of the DXF-file plot type (model 59) into the job's file: layers from the plot parameters, lines
+// and polylines on the layer of the current pen, texts on the text pen's layer. Other models go on to next.
+TPlotDevice &DXFOutputDevice(TPlotDevice &next);

@@ -7,6 +7,7 @@
 #include "pl_binout.h"
 #include "pl_canvas.h"
 #include "pl_dialect.h"
+#include "pl_dxf.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
@@ -109,4 +110,41 @@ TEST_F(CanvasTest, PrinterJobToPdf)
     EXPECT_TRUE(PdfText(pdf).contains(u"KORVANTI PLOT"_s));
     // The printer's job writes its HP-GL beside the page.
     EXPECT_TRUE(ReadBytes(JobTempFileName(1, PlotJobCounter)).startsWith("IN;LT;\r\n"));
+}
+
+// The DXF-file plot type writes the job into its file as a DXF drawing: the layers from the plot pens, the
+// lines, the label, and the end; other programs read it.
+TEST_F(CanvasTest, DxfFileJob)
+{
+    PlotIO.PlotType = 59;
+    SetPlotterDialect(59);
+    PlotPrm.PlotPenCut = 3;
+    PlotPrm.PlotPenText = 5;
+    // The canvas device keeps the next device of its first set-up, so the DXF one is installed alone.
+    SetPlotOutputDevice(&DXFOutputDevice(BinaryOutputDevice()));
+    Job();
+    const QString file = JobTempFileName(1, PlotJobCounter);
+    const QByteArray bytes = ReadBytes(file);
+    ASSERT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n")) << bytes.left(100).toStdString();
+    EXPECT_TRUE(bytes.endsWith("  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
+    const QStringList l = QString::fromLatin1(bytes).split(u"\r\n"_s);
+    QStringList lines, texts;
+    for (qsizetype k = 0; k + 14 < l.size(); ++k) {
+        if (l[k] == u"0"_s && l[k + 1] == u"LINE"_s)
+            lines << u"%1: %2,%3 %4,%5"_s.arg(l[k + 5], l[k + 7], l[k + 9], l[k + 11], l[k + 13]);
+        if (l[k] == u"0"_s && l[k + 1] == u"TEXT"_s)
+            texts << u"%1: %2,%3 %4"_s.arg(l[k + 5], l[k + 7], l[k + 9], l[k + 15]);
+    }
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].endsWith(u"10.0000,10.0000 110.0000,10.0000"_s)) << lines[0].toStdString();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(u"5: "_s) && texts[0].endsWith(u",100.0000 KORVANTI PLOT"_s)) << texts[0].toStdString();
+    const qsizetype layer = l.indexOf(u"LAYER"_s);
+    // The main layer is the knife pen.
+    EXPECT_EQ(l.value(layer + 6), u"3"_s);
+    QString why;
+    const QString script = u"import sys, ezdxf\n"
+                           u"doc = ezdxf.readfile(sys.argv[1])\n"
+                           u"sys.exit(1 if doc.audit().has_errors else 0)\n"_s;
+    EXPECT_TRUE(RunTool(u"/usr/bin/python3"_s, {u"-c"_s, script, file}, 60000, &why)) << why.toStdString();
 }
