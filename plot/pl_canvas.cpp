@@ -9,8 +9,10 @@
 #include "pl_plotters.h"
 #include "pl_prims.h"
 #include "pl_text.h"
+#include "v_colors.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -26,6 +28,14 @@ QPoint ToPixels(float x, float y)
 {
     PlotToCanvas(x, y);
     return {MMToPixelX(x), MMToPixelY(y)};
+}
+
+// A text with a pen of its own is written in that pen's line colour, as the settings hold it now.
+int32_t TextPenColour(int32_t pen)
+{
+    auto scheme = std::make_unique<TMyColor>();
+    InitLineColors(*scheme);
+    return scheme->LineColor(pen);
 }
 
 bool PageModel()
@@ -146,7 +156,7 @@ void CanvasText(TCanvas &canvas, const QString &text)
 {
     const TCanvasFont saved = canvas.Font;
     canvas.Font.Name = PlotTextFont.Name;
-    canvas.Font.Color = PlotCanvasColour;
+    canvas.Font.Color = PlotTextPenOverride > 0 ? TextPenColour(PlotTextPenOverride) : PlotCanvasColour;
     const double angle = PlotFont.a - (PlotPrm.PlotWR90 ? std::numbers::pi / 2 : 0.0);
     canvas.Font.Escapement = int32_t(RoundHalfEven(angle * 1800.0 / std::numbers::pi));
     canvas.Font.Height = MMToPixelY(PlotFont.Y);

@@ -13,6 +13,7 @@
 #include "pl_prims.h"
 #include "pl_text.h"
 #include "pl_writer.h"
+#include "v_colors.h"
 
 #include <QDir>
 
@@ -147,4 +148,29 @@ TEST_F(CanvasTest, DxfFileJob)
                            u"doc = ezdxf.readfile(sys.argv[1])\n"
                            u"sys.exit(1 if doc.audit().has_errors else 0)\n"_s;
     EXPECT_TRUE(RunTool(u"/usr/bin/python3"_s, {u"-c"_s, script, file}, 60000, &why)) << why.toStdString();
+}
+
+// A label with a pen of its own takes that pen's line colour; without one, the plot colour.
+TEST_F(CanvasTest, TextPenColour)
+{
+    auto scheme = std::make_unique<TMyColor>();
+    InitLineColors(*scheme);
+    const int32_t penColour = scheme->LineColor(3);
+    PlotCanvasColour = 0x123456;
+    ASSERT_NE(penColour, PlotCanvasColour);
+    Printer().SetRecordedOutput(254, QSize(2100, 2970));
+    ASSERT_TRUE(BeginPrinterPlot(-1, u"t"_s));
+    for (int32_t pen : {3, 0}) {
+        PlotTextPenOverride = pen;
+        CanvasMoveTo(20, 100);
+        CanvasText(*PlotCanvas, u"PEN"_s);
+    }
+    PlotTextPenOverride = 0;
+    EndPrinterPlot();
+    std::vector<int32_t> colours;
+    for (const TCanvasOp &op : Printer().Recorded)
+        if (op.kind == TCanvasOp::TextOut)
+            colours.push_back(op.Font.Color);
+    EXPECT_EQ(colours, (std::vector<int32_t>{penColour, 0x123456}));
+    Printer().SetSystemOutput();
 }
