@@ -174,3 +174,38 @@ TEST_F(CanvasTest, TextPenColour)
     EXPECT_EQ(colours, (std::vector<int32_t>{penColour, 0x123456}));
     Printer().SetSystemOutput();
 }
+
+// Pictures of marks on the page: stretched to the mark's box, turned with it, a fill mark as the brush of its
+// polygon, an unreadable file drawing nothing.
+TEST_F(CanvasTest, MarkPictures)
+{
+    QImage source(60, 40, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    const QString file = Home() + u"mark.png"_s;
+    ASSERT_TRUE(source.save(file));
+    Printer().SetRecordedOutput(254, QSize(2100, 2970));
+    ASSERT_TRUE(ReadPrinterPageSize(-1));
+    ASSERT_TRUE(BeginPrinterPlot(-1, u"t"_s));
+    detmark m;
+    m.tp = 1;
+    const size_t first = Printer().Recorded.size();
+    ASSERT_TRUE(CanvasPicture(*PlotCanvas, file, {}, m, false, 0, 30, 20, 20, 100));
+    ASSERT_TRUE(CanvasPicture(*PlotCanvas, file, {}, m, false, 90, 30, 20, 20, 100));
+    m.ftx = 1;
+    const std::vector<QPointF> area{{0, 0}, {40, 0}, {40, 40}};
+    ASSERT_TRUE(CanvasPicture(*PlotCanvas, file, area, m, false, 0, 30, 20, 20, 100));
+    EXPECT_FALSE(CanvasPicture(*PlotCanvas, Home() + u"none.png"_s, {}, m, false, 0, 30, 20, 20, 100));
+    std::vector<TCanvasOp> ops(Printer().Recorded.begin() + std::ptrdiff_t(first), Printer().Recorded.end());
+    EndPrinterPlot();
+    Printer().SetSystemOutput();
+    ASSERT_EQ(ops.size(), 3u);
+    // 10 pixels a millimetre; the box hangs from its corner (20, 100), on a page turned over its 297 mm.
+    EXPECT_EQ(ops[0].kind, TCanvasOp::Image);
+    EXPECT_EQ(ops[0].Points.at(0), QPoint(210, 1960));
+    EXPECT_EQ(ops[0].ImageSize, QSize(300, 200));
+    EXPECT_EQ(ops[1].ImageSize, QSize(200, 300));
+    EXPECT_EQ(ops[2].kind, TCanvasOp::Polygon);
+    EXPECT_EQ(ops[2].Points.size(), 3u);
+    EXPECT_FALSE(ops[2].Brush.Bitmap.isNull());
+    EXPECT_EQ(ops[2].Brush.Origin, QPoint(210, 1960));
+}
