@@ -9,6 +9,7 @@
 #include "p_path.h"
 #include "p_printer.h"
 #include "pl_dialect.h"
+#include "pl_frpage.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
@@ -102,8 +103,21 @@ public:
     void CloseStdFile() override { next_.CloseStdFile(); }
     void BlockMove(float x, float y) override { next_.BlockMove(x, y); }
     void BlockKnife(bool on) override { next_.BlockKnife(on); }
-    void BeginReportPage(float w, float l, int32_t p) override { next_.BeginReportPage(w, l, p); }
-    void ShowReportPage() override { next_.ShowReportPage(); }
+    // The job's length and width come in that order from the framing.
+    void BeginReportPage(float w, float l, int32_t p) override
+    {
+        if (PlotIO.PlotType == 58 && FastReportEnabled())
+            BeginReportPagePlot(l, w, p);
+        else
+            next_.BeginReportPage(w, l, p);
+    }
+    void ShowReportPage() override
+    {
+        if (PlotIO.PlotType == 58)
+            ShowReportPagePlot();
+        else
+            next_.ShowReportPage();
+    }
     void SetDXFPens() override { next_.SetDXFPens(); }
     void BeginDXF() override { next_.BeginDXF(); }
     void FinishDXF() override { next_.FinishDXF(); }

@@ -8,6 +8,8 @@
 #include "pl_canvas.h"
 #include "pl_dialect.h"
 #include "pl_dxf.h"
+#include "pl_frpage.h"
+#include "rp_report.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
@@ -208,4 +210,49 @@ TEST_F(CanvasTest, MarkPictures)
     EXPECT_EQ(ops[2].Points.size(), 3u);
     EXPECT_FALSE(ops[2].Brush.Bitmap.isNull());
     EXPECT_EQ(ops[2].Brush.Origin, QPoint(210, 1960));
+}
+
+// Model 58 draws the job into a picture of 3.77953 pixels a millimetre, shown as a one-page report of the
+// job's size; a later job reuses the page with a new picture; a page too large for a picture shows nothing.
+TEST_F(CanvasTest, ReportPageJob)
+{
+    PlotIO.PlotType = 58;
+    SetPlotterDialect(58);
+    PlotPrm.PlotAutoList = false;
+    std::vector<TPreparedReport> shown;
+    ReportPreviewHook = [&](TReport &r) { shown.push_back(r.Prepared); };
+    const auto job = [&](float length, float width) {
+        PlotPrm.PlotListX = length;
+        PlotPrm.PlotListY = width;
+        Job();
+    };
+    job(1000, 1500);
+    Tfrr3 &form = frr3();
+    EXPECT_EQ(form.FRPageWidthPx, 3780);
+    EXPECT_EQ(form.FRPageHeightPx, 5669);
+    job(200, 100);
+    EXPECT_EQ(&frr3(), &form);
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].Pages.size(), 1u);
+    EXPECT_NEAR(shown[0].Pages[0].WidthMm, 1000, 0.01);
+    EXPECT_NEAR(shown[0].Pages[0].HeightMm, 1500, 0.01);
+    ASSERT_EQ(shown[1].Pages.size(), 1u);
+    EXPECT_NEAR(shown[1].Pages[0].WidthMm, 200, 0.01);
+    QImage picture;
+    for (const TPreparedItem &item : shown[1].Pages[0].Items)
+        if (item.Kind == TPreparedKind::Picture)
+            picture = item.Image;
+    ASSERT_EQ(picture.size(), QSize(756, 378));
+    // The rectangle's lines are drawn on the white page.
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(form.bm, nullptr);
+
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SubstStr(PlotterMsg(u"plt901"_s), u"9000000"_s), u"9000000"_s));
+    job(9000000, 9000000);
+    EXPECT_EQ(shown.size(), 2u);
+    ReportPreviewHook = nullptr;
 }
