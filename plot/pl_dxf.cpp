@@ -22,7 +22,8 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace
+{
 
 int32_t HandleHigh = 2;
 int32_t HandleLow = 0;
@@ -31,42 +32,56 @@ float CoordFactor = 1;
 // The fixed header: variables split by ";", groups by ",", each group as its code and value; "(empty)" is an
 // empty value. Other programs read these extents and dates as they stand, so they never change.
 const char *const HeaderVars =
-    "$ACADVER 1 AC1009; $INSBASE 10 0.0, 20 0.0, 30 0.0; $EXTMIN 10 114.73723601064231, 20 176.1382717956414, "
+    "$ACADVER 1 AC1009; $INSBASE 10 0.0, 20 0.0, 30 0.0; $EXTMIN 10 114.73723601064231, 20 "
+    "176.1382717956414, "
     "30 0.0; $EXTMAX 10 1273.911153545838, 20 474.72210913472668, 30 0.0; $LIMMIN 10 0.0, 20 0.0; $LIMMAX 10 "
     "420.0, 20 297.0; $ORTHOMODE 70 0; $REGENMODE 70 1; $FILLMODE 70 1; $QTEXTMODE 70 0; $MIRRTEXT 70 1; "
     "$DRAGMODE 70 2; $LTSCALE 40 1.0; $OSMODE 70 37; $ATTMODE 70 1; $TEXTSIZE 40 2.5; $TRACEWID 40 1.0; "
-    "$TEXTSTYLE 7 STANDARD; $CLAYER 8 0; $CELTYPE 6 BYLAYER; $CECOLOR 62 256; $DIMSCALE 40 1.0; $DIMASZ 40 2.5; "
-    "$DIMEXO 40 0.625; $DIMDLI 40 3.75; $DIMRND 40 0.0; $DIMDLE 40 0.0; $DIMEXE 40 1.25; $DIMTP 40 0.0; $DIMTM "
-    "40 0.0; $DIMTXT 40 2.5; $DIMCEN 40 2.5; $DIMTSZ 40 0.0; $DIMTOL 70 0; $DIMLIM 70 0; $DIMTIH 70 0; $DIMTOH "
-    "70 0; $DIMSE1 70 0; $DIMSE2 70 0; $DIMTAD 70 1; $DIMZIN 70 8; $DIMBLK 1 (empty); $DIMASO 70 1; $DIMSHO 70 "
+    "$TEXTSTYLE 7 STANDARD; $CLAYER 8 0; $CELTYPE 6 BYLAYER; $CECOLOR 62 256; $DIMSCALE 40 1.0; $DIMASZ 40 "
+    "2.5; "
+    "$DIMEXO 40 0.625; $DIMDLI 40 3.75; $DIMRND 40 0.0; $DIMDLE 40 0.0; $DIMEXE 40 1.25; $DIMTP 40 0.0; "
+    "$DIMTM "
+    "40 0.0; $DIMTXT 40 2.5; $DIMCEN 40 2.5; $DIMTSZ 40 0.0; $DIMTOL 70 0; $DIMLIM 70 0; $DIMTIH 70 0; "
+    "$DIMTOH "
+    "70 0; $DIMSE1 70 0; $DIMSE2 70 0; $DIMTAD 70 1; $DIMZIN 70 8; $DIMBLK 1 (empty); $DIMASO 70 1; $DIMSHO "
+    "70 "
     "1; $DIMPOST 1 (empty); $DIMAPOST 1 (empty); $DIMALT 70 0; $DIMALTD 70 3; $DIMALTF 40 0.03937007874016; "
     "$DIMLFAC 40 1.0; $DIMTOFL 70 1; $DIMTVP 40 0.0; $DIMTIX 70 0; $DIMSOXD 70 0; $DIMSAH 70 0; $DIMBLK1 1 "
-    "(empty); $DIMBLK2 1 (empty); $DIMSTYLE 2 ISO-25; $DIMCLRD 70 0; $DIMCLRE 70 0; $DIMCLRT 70 0; $DIMTFAC 40 "
+    "(empty); $DIMBLK2 1 (empty); $DIMSTYLE 2 ISO-25; $DIMCLRD 70 0; $DIMCLRE 70 0; $DIMCLRT 70 0; $DIMTFAC "
+    "40 "
     "1.0; $DIMGAP 40 0.625; $LUNITS 70 2; $LUPREC 70 4; $SKETCHINC 40 1.0; $FILLETRAD 40 10.0; $AUNITS 70 0; "
     "$AUPREC 70 0; $MENU 1 .; $ELEVATION 40 0.0; $PELEVATION 40 0.0; $THICKNESS 40 0.0; $LIMCHECK 70 0; "
     "$BLIPMODE 70 0; $CHAMFERA 40 10.0; $CHAMFERB 40 10.0; $SKPOLY 70 0; $TDCREATE 40 2454198.4651341778; "
     "$TDUPDATE 40 2454198.4659389462; $TDINDWG 40 0.0008047685; $TDUSRTIMER 40 0.0008047685; $USRTIMER 70 1; "
     "$ANGBASE 50 0.0; $ANGDIR 70 0; $PDMODE 70 0; $PDSIZE 40 0.0; $PLINEWID 40 0.0; $COORDS 70 1; $SPLFRAME "
-    "70 0; $SPLINETYPE 70 6; $SPLINESEGS 70 8; $ATTDIA 70 0; $ATTREQ 70 1; $HANDLING 70 22529; $HANDSEED 5 82; "
-    "$SURFTAB1 70 6; $SURFTAB2 70 6; $SURFTYPE 70 6; $SURFU 70 6; $SURFV 70 6; $UCSNAME 2 (empty); $UCSORG 10 "
+    "70 0; $SPLINETYPE 70 6; $SPLINESEGS 70 8; $ATTDIA 70 0; $ATTREQ 70 1; $HANDLING 70 22529; $HANDSEED 5 "
+    "82; "
+    "$SURFTAB1 70 6; $SURFTAB2 70 6; $SURFTYPE 70 6; $SURFU 70 6; $SURFV 70 6; $UCSNAME 2 (empty); $UCSORG "
+    "10 "
     "0.0, 20 0.0, 30 0.0; $UCSXDIR 10 1.0, 20 0.0, 30 0.0; $UCSYDIR 10 0.0, 20 1.0, 30 0.0; $PUCSNAME 2 "
-    "(empty); $PUCSORG 10 0.0, 20 0.0, 30 0.0; $PUCSXDIR 10 1.0, 20 0.0, 30 0.0; $PUCSYDIR 10 0.0, 20 1.0, 30 "
+    "(empty); $PUCSORG 10 0.0, 20 0.0, 30 0.0; $PUCSXDIR 10 1.0, 20 0.0, 30 0.0; $PUCSYDIR 10 0.0, 20 1.0, "
+    "30 "
     "0.0; $USERI1 70 0; $USERI2 70 0; $USERI3 70 0; $USERI4 70 0; $USERI5 70 0; $USERR1 40 0.0; $USERR2 40 "
     "0.0; $USERR3 40 0.0; $USERR4 40 0.0; $USERR5 40 0.0; $WORLDVIEW 70 1; $SHADEDGE 70 3; $SHADEDIF 70 70; "
     "$TILEMODE 70 1; $MAXACTVP 70 64; $PLIMCHECK 70 0; $PEXTMIN 10 0.0, 20 0.0, 30 0.0; $PEXTMAX 10 0.0, 20 "
-    "0.0, 30 0.0; $PLIMMIN 10 0.0, 20 0.0; $PLIMMAX 10 12.0, 20 9.0; $UNITMODE 70 0; $VISRETAIN 70 1; $PLINEGEN "
+    "0.0, 30 0.0; $PLIMMIN 10 0.0, 20 0.0; $PLIMMAX 10 12.0, 20 9.0; $UNITMODE 70 0; $VISRETAIN 70 1; "
+    "$PLINEGEN "
     "70 0; $PSLTSCALE 70 1";
 
 const char *const VportEntry =
-    "2 *ACTIVE, 70 0, 10 0.0, 20 0.0, 11 1.0, 21 1.0, 12 769.72295106913111, 22 304.47693887133568, 13 0.0, 23 "
+    "2 *ACTIVE, 70 0, 10 0.0, 20 0.0, 11 1.0, 21 1.0, 12 769.72295106913111, 22 304.47693887133568, 13 0.0, "
+    "23 "
     "0.0, 14 10.0, 24 10.0, 15 10.0, 25 10.0, 16 0.0, 26 0.0, 36 1.0, 17 0.0, 27 0.0, 37 0.0, 40 "
-    "608.95387774267147, 41 2.5280172413793101, 42 50.0, 43 0.0, 44 0.0, 50 0.0, 51 0.0, 71 0, 72 100, 73 1, 74 "
+    "608.95387774267147, 41 2.5280172413793101, 42 50.0, 43 0.0, 44 0.0, 50 0.0, 51 0.0, 71 0, 72 100, 73 1, "
+    "74 "
     "3, 75 0, 76 0, 77 0, 78 0";
 const char *const LtypeEntry = "2 CONTINUOUS, 70 0, 3 Solid line, 72 65, 73 0, 40 0.0";
 const char *const StyleEntry = "2 STANDARD, 70 0, 40 0.0, 41 1.0, 50 0.0, 71 0, 42 2.5, 3 txt, 4 (empty)";
 const char *const DimstyleEntry =
-    "2 ISO-25, 70 0, 3 (empty), 4 (empty), 5 (empty), 6 (empty), 7 (empty), 40 1.0, 41 2.5, 42 0.625, 43 3.75, "
-    "44 1.25, 45 0.0, 46 0.0, 47 0.0, 48 0.0, 140 2.5, 141 2.5, 142 0.0, 143 0.03937007874016, 144 1.0, 145 0.0, "
+    "2 ISO-25, 70 0, 3 (empty), 4 (empty), 5 (empty), 6 (empty), 7 (empty), 40 1.0, 41 2.5, 42 0.625, 43 "
+    "3.75, "
+    "44 1.25, 45 0.0, 46 0.0, 47 0.0, 48 0.0, 140 2.5, 141 2.5, 142 0.0, 143 0.03937007874016, 144 1.0, 145 "
+    "0.0, "
     "146 1.0, 147 0.625, 71 0, 72 0, 73 0, 74 0, 75 0, 76 0, 77 1, 78 8, 170 0, 171 3, 172 1, 173 0, 174 0, "
     "175 0, 176 0, 177 0, 178 0";
 const char *const ModelBlock = "8 0, 2 $MODEL_SPACE, 70 0, 10 0.0, 20 0.0, 30 0.0, 3 $MODEL_SPACE, 1 (empty)";
@@ -236,8 +251,8 @@ bool WriteDrillMark(TDXFFile &f, const detpoint &P)
 bool WriteNotchLines(TDXFFile &f, const DetRec &d, int32_t first, int32_t last)
 {
     const TAcadSetup &a = AcadSetup;
-    const bool closed = std::fabs(d.p[first].x - d.p[last].x) <= 0.001f &&
-                        std::fabs(d.p[first].y - d.p[last].y) <= 0.001f;
+    const bool closed =
+        std::fabs(d.p[first].x - d.p[last].x) <= 0.001f && std::fabs(d.p[first].y - d.p[last].y) <= 0.001f;
     for (int32_t i = first + (closed ? 0 : 1); i <= last - 1; ++i) {
         if (!TestBitW(d.p[i].t, ptNotch))
             continue;
@@ -272,7 +287,8 @@ bool WriteDetAnnotation(TDXFFile &f, const DetRec &d, const VarValue &v)
         return true;
     float x = anchor.x, y = anchor.y;
     for (int32_t k = 1; k <= count; ++k) {
-        if (!WriteDXFText(f, ExpandMarkTemplate(lines[size_t(k)], v), a.AcadTextlayer, x, y, angle, a.acadtexth))
+        if (!WriteDXFText(f, ExpandMarkTemplate(lines[size_t(k)], v), a.AcadTextlayer, x, y, angle,
+                          a.acadtexth))
             return false;
         OffsetPointByAngle(x, y, gap, angle);
     }
@@ -283,7 +299,8 @@ bool WriteDetAnnotation(TDXFFile &f, const DetRec &d, const VarValue &v)
 
 QString NextDXFHandle()
 {
-    const QString h = QString::number(HandleHigh) + QStringLiteral("%1").arg(HandleLow, 8, 16, QChar(u'0')).toUpper();
+    const QString h =
+        QString::number(HandleHigh) + QStringLiteral("%1").arg(HandleLow, 8, 16, QChar(u'0')).toUpper();
     if (++HandleLow > 15) {
         HandleLow = 0;
         ++HandleHigh;
@@ -360,25 +377,26 @@ bool WriteDXFPolyline(TDXFFile &f, const detsection &s, int32_t layer)
 {
     if (!PutLines(f, {QStringLiteral("0"), QStringLiteral("POLYLINE"), QStringLiteral("  5"), NextDXFHandle(),
                       QStringLiteral("  8"), Layer(layer), QStringLiteral(" 66"), QStringLiteral("   1"),
-                      QStringLiteral(" 10"), QStringLiteral("0.0"), QStringLiteral(" 20"), QStringLiteral("0.0"),
-                      QStringLiteral(" 30"), QStringLiteral("0.0")}))
+                      QStringLiteral(" 10"), QStringLiteral("0.0"), QStringLiteral(" 20"),
+                      QStringLiteral("0.0"), QStringLiteral(" 30"), QStringLiteral("0.0")}))
         return false;
     for (int32_t k = 1; k <= s.npoint && k <= DetPointSlots; ++k)
         if (!WriteDXFVertex(f, s.p[size_t(k)], layer))
             return false;
-    return PutLines(f, {QStringLiteral("  0"), QStringLiteral("SEQEND"), QStringLiteral("  5"), NextDXFHandle(),
-                        QStringLiteral("  8"), QStringLiteral("0")});
+    return PutLines(f, {QStringLiteral("  0"), QStringLiteral("SEQEND"), QStringLiteral("  5"),
+                        NextDXFHandle(), QStringLiteral("  8"), QStringLiteral("0")});
 }
 
 bool WriteDXFCircle(TDXFFile &f, const detpoint &centre, int32_t layer, float radius)
 {
     return PutLines(f, {QStringLiteral("0"), QStringLiteral("CIRCLE"), QStringLiteral("  5"), NextDXFHandle(),
                         QStringLiteral("  8"), Layer(layer), QStringLiteral(" 10"), DXFCoord(centre.x),
-                        QStringLiteral(" 20"), DXFCoord(centre.y), QStringLiteral("30"), QStringLiteral("0.0"),
-                        QStringLiteral("40"), DXFCoord(radius)});
+                        QStringLiteral(" 20"), DXFCoord(centre.y), QStringLiteral("30"),
+                        QStringLiteral("0.0"), QStringLiteral("40"), DXFCoord(radius)});
 }
 
-bool WriteDXFText(TDXFFile &f, const QString &text, int32_t layer, float x, float y, float angle, float height)
+bool WriteDXFText(TDXFFile &f, const QString &text, int32_t layer, float x, float y, float angle,
+                  float height)
 {
     const float degrees = float(double(angle) * 180.0 / std::numbers::pi);
     return PutLines(f, {QStringLiteral("0"), QStringLiteral("TEXT"), QStringLiteral("  5"), NextDXFHandle(),
@@ -411,7 +429,8 @@ bool WriteDetDXF(TDXFFile &f, DetRec &d, const VarValue &v, float dx, float dy, 
             auto s = std::make_unique<detsection>();
             InitDetSection(*s);
             CopyDetRangeToSection(d, first, last, *s);
-            ok = WriteDXFPolyline(f, *s, a.acadmainlayer) && (!a.acadnotch || WriteNotchLines(f, d, first, last));
+            ok = WriteDXFPolyline(f, *s, a.acadmainlayer) &&
+                 (!a.acadnotch || WriteNotchLines(f, d, first, last));
         }
         if (!ok)
             return false;

@@ -26,7 +26,8 @@ detpoint At(float x, float y)
 // Points whose fourth decimal matters, none three on a line (so the import's point filter keeps them all).
 const std::vector<std::pair<float, float>> Contour{
     {0, 0}, {123.4567f, 0.0001f}, {130.2222f, 76.5432f}, {60.5005f, 90.0009f}, {0.0003f, 70.1234f}, {0, 0}};
-const std::vector<std::pair<float, float>> Inner{{10.0001f, 10.0009f}, {40.1234f, 55.5555f}, {80.9999f, 20.0002f}};
+const std::vector<std::pair<float, float>> Inner{
+    {10.0001f, 10.0009f}, {40.1234f, 55.5555f}, {80.9999f, 20.0002f}};
 
 } // namespace
 

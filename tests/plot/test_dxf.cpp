@@ -81,21 +81,26 @@ QStringList EntityLines(const QByteArray &file)
 QStringList LineEntity(const QString &h, const QString &layer, const char *x1, const char *y1, const char *x2,
                        const char *y2)
 {
-    return {u"0"_s,   u"LINE"_s,       u"  5"_s, h,        u"  8"_s, layer,    u" 10"_s, QLatin1String(x1),
-            u" 20"_s, QLatin1String(y1), u" 11"_s, QLatin1String(x2), u" 21"_s, QLatin1String(y2), u"31"_s,
-            u"0.0"_s};
+    return {u"0"_s,   u"LINE"_s,
+            u"  5"_s, h,
+            u"  8"_s, layer,
+            u" 10"_s, QLatin1String(x1),
+            u" 20"_s, QLatin1String(y1),
+            u" 11"_s, QLatin1String(x2),
+            u" 21"_s, QLatin1String(y2),
+            u"31"_s,  u"0.0"_s};
 }
 
 QStringList VertexEntity(const QString &h, const QString &layer, const char *x, const char *y)
 {
-    return {u"0"_s,         u"VERTEX"_s, u"  5"_s, h, u"  8"_s, layer, u" 10"_s, QLatin1String(x), u" 20"_s,
-            QLatin1String(y), u"30"_s,     u"0.0"_s};
+    return {u"0"_s,           u"VERTEX"_s, u"  5"_s,         h,       u"  8"_s, layer, u" 10"_s,
+            QLatin1String(x), u" 20"_s,    QLatin1String(y), u"30"_s, u"0.0"_s};
 }
 
 QStringList PolylineStart(const QString &h, const QString &layer)
 {
-    return {u"0"_s, u"POLYLINE"_s, u"  5"_s, h,          u"  8"_s, layer,        u" 66"_s,
-            u"   1"_s, u" 10"_s,   u"0.0"_s, u" 20"_s, u"0.0"_s, u" 30"_s, u"0.0"_s};
+    return {u"0"_s,    u"POLYLINE"_s, u"  5"_s, h,        u"  8"_s, layer,    u" 66"_s,
+            u"   1"_s, u" 10"_s,      u"0.0"_s, u" 20"_s, u"0.0"_s, u" 30"_s, u"0.0"_s};
 }
 
 QStringList SeqEnd(const QString &h)
@@ -158,13 +163,11 @@ TEST_F(DxfWriter, HandlesRunOnAcrossFiles)
     EXPECT_EQ(NextDXFHandle(), u"20000000F");
     EXPECT_EQ(NextDXFHandle(), u"300000000");
     // A second file of the run continues where the first stopped.
-    const QByteArray a = WriteFileWith(u"a.dxf"_s, [](TDXFFile &f) {
-        WriteDXFLine(f, detpoint{}, detpoint{}, 0);
-    });
+    const QByteArray a =
+        WriteFileWith(u"a.dxf"_s, [](TDXFFile &f) { WriteDXFLine(f, detpoint{}, detpoint{}, 0); });
     EXPECT_EQ(EntityLines(a).value(3), u"300000001");
-    const QByteArray b = WriteFileWith(u"b.dxf"_s, [](TDXFFile &f) {
-        WriteDXFLine(f, detpoint{}, detpoint{}, 0);
-    });
+    const QByteArray b =
+        WriteFileWith(u"b.dxf"_s, [](TDXFFile &f) { WriteDXFLine(f, detpoint{}, detpoint{}, 0); });
     EXPECT_EQ(EntityLines(b).value(3), u"300000002");
 }
 
@@ -175,8 +178,8 @@ TEST_F(DxfWriter, NumbersAndScale)
         float x;
         const char *text;
     } cases[] = {
-        {1, 12.5f, "12.5000"}, {1, -0.00004f, "0.0000"}, {2, 12.5f, "6.2500"},
-        {0, 12.5f, "12.5000"},  {0.0005f, 12.5f, "12.5000"}, {1, 123456.789f, "123456.7891"},
+        {1, 12.5f, "12.5000"}, {1, -0.00004f, "0.0000"},    {2, 12.5f, "6.2500"},
+        {0, 12.5f, "12.5000"}, {0.0005f, 12.5f, "12.5000"}, {1, 123456.789f, "123456.7891"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.scale);
@@ -199,10 +202,11 @@ TEST_F(DxfWriter, NumbersAndScale)
         WriteDXFCircle(f, c, 3, 3);
     });
     EXPECT_EQ(EntityLines(bytes),
-              (QStringList{u"0"_s,   u"TEXT"_s, u"  5"_s, u"200000000"_s, u"  8"_s, u"3"_s, u" 10"_s, u"5.0000"_s,
-                           u" 20"_s, u"10.0000"_s, u" 40"_s, u"2.5"_s, u" 50"_s, u"90"_s, u"  1"_s, u"AB"_s,
-                           u"0"_s,   u"CIRCLE"_s, u"  5"_s, u"200000001"_s, u"  8"_s, u"3"_s, u" 10"_s,
-                           u"2.0000"_s, u" 20"_s, u"3.0000"_s, u"30"_s, u"0.0"_s, u"40"_s, u"1.5000"_s}));
+              (QStringList{u"0"_s,   u"TEXT"_s,      u"  5"_s, u"200000000"_s, u"  8"_s, u"3"_s,
+                           u" 10"_s, u"5.0000"_s,    u" 20"_s, u"10.0000"_s,   u" 40"_s, u"2.5"_s,
+                           u" 50"_s, u"90"_s,        u"  1"_s, u"AB"_s,        u"0"_s,   u"CIRCLE"_s,
+                           u"  5"_s, u"200000001"_s, u"  8"_s, u"3"_s,         u" 10"_s, u"2.0000"_s,
+                           u" 20"_s, u"3.0000"_s,    u"30"_s,  u"0.0"_s,       u"40"_s,  u"1.5000"_s}));
 }
 
 TEST_F(DxfWriter, LayerTableListsEachLayerOnce)
@@ -247,7 +251,7 @@ TEST_F(DxfWriter, PieceFileMatchesTheGoldenFile)
     const QByteArray bytes =
         WriteFileWith(u"piece.dxf"_s, [&](TDXFFile &f) { EXPECT_TRUE(WriteDetDXF(f, *d, v, 0, 0)); });
     QStringList want = PolylineStart(u"200000000"_s, u"0"_s);
-    const char *contour[][2] = {{"0.0000", "0.0000"},    {"50.0000", "0.0000"},  {"100.0000", "0.0000"},
+    const char *contour[][2] = {{"0.0000", "0.0000"},    {"50.0000", "0.0000"}, {"100.0000", "0.0000"},
                                 {"100.0000", "50.0000"}, {"0.0000", "50.0000"}, {"0.0000", "0.0000"}};
     int h = 1;
     auto handle = [&h] { return u"2%1"_s.arg(h++, 8, 16, QChar(u'0')).toUpper(); };
@@ -273,11 +277,7 @@ TEST_F(DxfWriter, DrillMarksByType)
         uint8_t type;
         QStringList entities;
     } cases[] = {
-        {1, {u"LINE"_s}},
-        {2, {u"LINE"_s, u"LINE"_s}},
-        {3, {u"CIRCLE"_s}},
-        {0, {u"POLYLINE"_s}},
-        {9, {}},
+        {1, {u"LINE"_s}}, {2, {u"LINE"_s, u"LINE"_s}}, {3, {u"CIRCLE"_s}}, {0, {u"POLYLINE"_s}}, {9, {}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -285,7 +285,8 @@ TEST_F(DxfWriter, DrillMarksByType)
         AcadSetup.AcadDrilltype = c.type;
         auto d = TestPiece();
         const QString name = u"drill%1.dxf"_s.arg(++n);
-        const QStringList l = EntityLines(WriteFileWith(name, [&](TDXFFile &f) { WriteDetDXF(f, *d, v, 0, 0); }));
+        const QStringList l =
+            EntityLines(WriteFileWith(name, [&](TDXFFile &f) { WriteDetDXF(f, *d, v, 0, 0); }));
         // After the contour and the inner line, only the drill mark of the cut point.
         QStringList kinds;
         for (qsizetype k = 0; k + 1 < l.size(); ++k)
@@ -298,8 +299,9 @@ TEST_F(DxfWriter, DrillMarksByType)
         const QStringList drills = kinds.mid(2);
         EXPECT_EQ(drills, c.entities);
         if (c.type == 3) {
-            EXPECT_EQ(l.mid(l.lastIndexOf(u"CIRCLE"_s) + 6, 7),
-                      (QStringList{u"30.0000"_s, u" 20"_s, u"25.0000"_s, u"30"_s, u"0.0"_s, u"40"_s, u"1.5000"_s}));
+            EXPECT_EQ(
+                l.mid(l.lastIndexOf(u"CIRCLE"_s) + 6, 7),
+                (QStringList{u"30.0000"_s, u" 20"_s, u"25.0000"_s, u"30"_s, u"0.0"_s, u"40"_s, u"1.5000"_s}));
         }
         QString why;
         EXPECT_TRUE(EzdxfAccepts(Home() + name, &why)) << why.toStdString();
@@ -314,9 +316,8 @@ TEST_F(DxfWriter, SettingsDecideMovesOrientationLineAndHiddenLines)
     auto firstX = [&](bool onlyWhenMarked) {
         auto copy = TestPiece();
         SetInvisiblePoint(copy->p[7], true);
-        const QStringList l = EntityLines(WriteFileWith(u"m.dxf"_s, [&](TDXFFile &f) {
-            WriteDetDXF(f, *copy, v, 7, 0, onlyWhenMarked);
-        }));
+        const QStringList l = EntityLines(
+            WriteFileWith(u"m.dxf"_s, [&](TDXFFile &f) { WriteDetDXF(f, *copy, v, 7, 0, onlyWhenMarked); }));
         EXPECT_FALSE(l.contains(u"LINE"_s) && l.contains(u"10.0000"_s) && l.contains(u"40.0000"_s));
         return l.value(PolylineStart({}, {}).size() + 7);
     };
@@ -355,7 +356,8 @@ TEST_F(DxfWriter, AnnotationLinesAndGrainLine)
     d->p[10].at = atInscription;
     d->p[10].ax = 9000;
     SetBitW(d->p[10].t, ptMark);
-    const QStringList l = EntityLines(WriteFileWith(u"a.dxf"_s, [&](TDXFFile &f) { WriteDetDXF(f, *d, v, 0, 0); }));
+    const QStringList l =
+        EntityLines(WriteFileWith(u"a.dxf"_s, [&](TDXFFile &f) { WriteDetDXF(f, *d, v, 0, 0); }));
     QStringList texts;
     for (qsizetype k = 0; k + 14 < l.size(); ++k)
         if (l[k] == u"TEXT"_s) {
@@ -365,7 +367,8 @@ TEST_F(DxfWriter, AnnotationLinesAndGrainLine)
             texts << u"%1,%2 %3"_s.arg(l[k + 6], l[k + 8], l[k + 14]);
         }
     // Spacing is the height plus 2 mm, towards +x for a line running up the page.
-    EXPECT_EQ(texts, (QStringList{u"60.0000,25.0000 FRONT"_s, u"66.0000,25.0000 "_s, u"72.0000,25.0000 M-42"_s}));
+    EXPECT_EQ(texts,
+              (QStringList{u"60.0000,25.0000 FRONT"_s, u"66.0000,25.0000 "_s, u"72.0000,25.0000 M-42"_s}));
 
     // The grain line from its stored ends, on the main layer.
     AcadSetup.acadannot = false;
@@ -383,8 +386,8 @@ TEST_F(DxfWriter, AnnotationLinesAndGrainLine)
     const qsizetype inner = e.indexOf(u"10.0000"_s, e.indexOf(u"SEQEND"_s));
     const qsizetype grain = e.indexOf(u"LINE"_s, inner);
     ASSERT_GT(grain, 0);
-    EXPECT_EQ(e.mid(grain + 4, 9), (QStringList{u"4"_s, u" 10"_s, u"20.0000"_s, u" 20"_s, u"10.0000"_s, u" 11"_s,
-                                               u"20.0000"_s, u" 21"_s, u"40.0000"_s}));
+    EXPECT_EQ(e.mid(grain + 4, 9), (QStringList{u"4"_s, u" 10"_s, u"20.0000"_s, u" 20"_s, u"10.0000"_s,
+                                                u" 11"_s, u"20.0000"_s, u" 21"_s, u"40.0000"_s}));
     QString why;
     EXPECT_TRUE(EzdxfAccepts(Home() + u"g.dxf"_s, &why)) << why.toStdString();
 }
