@@ -71,10 +71,10 @@ void Tfrr3::SetFRPagex(float length, float width)
     PlotPrm.PlotWR90 = false;
     // The picture view covers the page.
     if (TReportObject *pic = frxReport1->FindObject(QStringLiteral("Picture1"))) {
-        pic->Width = length;
-        pic->Height = width;
+        pic->Width = length * ReportUnitsPerMm;
+        pic->Height = width * ReportUnitsPerMm;
         for (const auto &band : page->Bands)
-            band->Height = std::max<double>(band->Height, width);
+            band->Height = std::max(band->Height, pic->Height);
     }
 }
 

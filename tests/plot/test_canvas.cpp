@@ -9,6 +9,7 @@
 #include "pl_dialect.h"
 #include "pl_dxf.h"
 #include "pl_frpage.h"
+#include "rp_export.h"
 #include "rp_report.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -18,6 +19,7 @@
 #include "v_colors.h"
 
 #include <QDir>
+#include <QImageReader>
 
 using namespace Qt::StringLiterals;
 
@@ -255,4 +257,39 @@ TEST_F(CanvasTest, ReportPageJob)
     job(9000000, 9000000);
     EXPECT_EQ(shown.size(), 2u);
     ReportPreviewHook = nullptr;
+}
+
+// The shown page of a small job exported as PDF, TIFF, JPEG and GIF, each read back at the page's size.
+TEST_F(CanvasTest, ReportPageExports)
+{
+    PlotIO.PlotType = 58;
+    SetPlotterDialect(58);
+    PlotPrm.PlotAutoList = false;
+    PlotPrm.PlotListX = 200;
+    PlotPrm.PlotListY = 100;
+    TPreparedReport shown;
+    ReportPreviewHook = [&](TReport &r) { shown = r.Prepared; };
+    Job();
+    ReportPreviewHook = nullptr;
+    ASSERT_EQ(shown.Pages.size(), 1u);
+    const QString pdf = Home() + u"page.pdf"_s;
+    ASSERT_TRUE(ExportPreparedReport(shown, TExportFormat::Pdf, pdf));
+    QString size;
+    EXPECT_EQ(PdfPageCount(pdf, &size), 1);
+    EXPECT_TRUE(size.contains(u"567 x 283"_s)) << size.toStdString();
+    for (TExportFormat f : {TExportFormat::Tiff, TExportFormat::Jpeg, TExportFormat::Gif}) {
+        const QString file = Home() + u"page."_s + ExportExtension(f);
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(ExportPreparedReport(shown, f, file));
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), QSize(756, 378));
+        // The label and the rectangle are on the picture.
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 1000);
+    }
 }
