@@ -4,6 +4,8 @@
 #include "mk_geom.h"
 #include "pl_binout.h"
 #include "pl_canvas.h"
+#include "pl_dxf.h"
+#include "v_setup.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -19,6 +21,8 @@ void InitPlotServices()
     InitPlotParams();
     ReadTraceSettings();
     SetPlotDevice(&PrimitivesDevice());
-    SetPlotOutputDevice(&CanvasOutputDevice(BinaryOutputDevice()));
+    SetPlotOutputDevice(&CanvasOutputDevice(DXFOutputDevice(BinaryOutputDevice())));
     PlotStrokeTextHook = PlotStrokeText;
+    // The DXF writer's layers and annotation templates.
+    ReadAcadSetup();
 }

@@ -313,6 +313,9 @@ void PlotLineTo(float x, float y)
             }
             LastUpX = clipped.x2;
             LastUpY = clipped.y2;
+        } else {
+            Output().OutputMoveTo(clipped.x1, clipped.y1);
+            Output().OutputLineTo(clipped.x2, clipped.y2);
         }
     }
     PlotCurX = x;

@@ -10,6 +10,7 @@ packages=(
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
     libpolyclipping-dev libnest2d-dev libnlopt-cxx-dev libboost-dev
     python3-ezdxf
+    libgif-dev qt6-image-formats-plugins
     hp2xx
 )
 

@@ -6,7 +6,10 @@
 #include "p_zip.h"
 #include "rp_paint.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,9 +17,12 @@
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
+#include <gif_lib.h>
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace
@@ -322,7 +328,99 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
     return file.open(QIODevice::ReadOnly) && SafeSave(path, file.readAll());
 }
 
+// The file of page n (from 0): the path itself for the first, "<name>_<n + 1>.<ext>" beside it after that.
+QString PageFilePath(const QString &path, size_t n)
+{
+    if (n == 0)
+        return path;
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QString() : QStringLiteral(".") + fi.suffix();
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QLatin1Char('_') + QString::number(n + 1) +
+           suffix;
+}
+
+int GifWrite(GifFileType *gif, const GifByteType *data, int length)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
+    return length;
+}
+
+bool ExportPictures(const TPreparedReport &report, TExportFormat format, const QString &path)
+{
+    if (report.Pages.empty())
+        return false;
+    for (size_t n = 0; n < report.Pages.size(); ++n) {
+        const QImage image = RenderPreparedPage(report.Pages[n]);
+        if (image.isNull())
+            return false;
+        QByteArray bytes;
+        if (format == TExportFormat::Gif) {
+            bytes = EncodeGif(image);
+        } else {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, format == TExportFormat::Tiff ? "tiff" : "jpeg");
+            if (!writer.write(image))
+                return false;
+        }
+        if (bytes.isEmpty() || !SafeSave(PageFilePath(path, n), bytes))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QImage RenderPreparedPage(const TPreparedPage &page)
+{
+    constexpr double pixelsPerMM = 96.0 / 25.4;
+    const double w = std::ceil(page.WidthMm * pixelsPerMM), h = std::ceil(page.HeightMm * pixelsPerMM);
+    if (!(w >= 1 && h >= 1) || w * h * 4 > double(std::numeric_limits<int32_t>::max()))
+        return {};
+    QImage image(int(w), int(h), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.setDotsPerMeterX(int(std::lround(pixelsPerMM * 1000)));
+    image.setDotsPerMeterY(int(std::lround(pixelsPerMM * 1000)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    BeginReportUnits(painter);
+    PaintPreparedPage(painter, page);
+    return image;
+}
+
+QByteArray EncodeGif(const QImage &image)
+{
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    if (indexed.isNull() || indexed.width() > 65535 || indexed.height() > 65535)
+        return {};
+    QByteArray out;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&out, GifWrite, &error);
+    if (!gif)
+        return {};
+    // GIF colour maps hold a power of two of entries.
+    const QList<QRgb> table = indexed.colorTable();
+    int bits = 1;
+    while ((1 << bits) < table.size())
+        ++bits;
+    ColorMapObject *map = GifMakeMapObject(1 << bits, nullptr);
+    bool ok = map != nullptr;
+    if (ok) {
+        for (int i = 0; i < map->ColorCount; ++i) {
+            const QRgb c = i < table.size() ? table[i] : qRgb(0, 0, 0);
+            map->Colors[i] = GifColorType{GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
+        }
+        ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < indexed.height(); ++y)
+            ok = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+        GifFreeMapObject(map);
+    }
+    if (EGifCloseFile(gif, &error) != GIF_OK)
+        ok = false;
+    return ok ? out : QByteArray();
+}
 
 std::vector<TTextRow> TextRowsOfPage(const TPreparedPage &page)
 {
@@ -359,6 +457,12 @@ QString ExportExtension(TExportFormat format)
         return QStringLiteral("odt");
     case TExportFormat::Rtf:
         return QStringLiteral("rtf");
+    case TExportFormat::Tiff:
+        return QStringLiteral("tif");
+    case TExportFormat::Jpeg:
+        return QStringLiteral("jpg");
+    case TExportFormat::Gif:
+        return QStringLiteral("gif");
     }
     return {};
 }
@@ -376,6 +480,10 @@ bool ExportPreparedReport(const TPreparedReport &report, TExportFormat format, c
         return ExportOdt(report, path);
     case TExportFormat::Rtf:
         return ExportRtf(report, path);
+    case TExportFormat::Tiff:
+    case TExportFormat::Jpeg:
+    case TExportFormat::Gif:
+        return ExportPictures(report, format, path);
     }
     return false;
 }

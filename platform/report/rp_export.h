@@ -1,17 +1,25 @@
-// Exports of prepared pages: PDF drawn like the printed page; XLSX, DOCX, ODT and RTF as rows of text cells
-// read off the page in reading order (platform, report engine).
+// Exports of prepared pages: PDF drawn like the printed page; TIFF, JPEG and GIF as pictures of the pages at
+// 96 dpi (a page after the first goes to "<name>_<page>"); XLSX, DOCX, ODT and RTF as rows of text cells read
+// off the page in reading order (platform, report engine).
 #pragma once
 
 #include "rp_report.h"
 
+#include <QImage>
+
 class QPrinter;
 
-enum class TExportFormat { Pdf, Xlsx, Docx, Odt, Rtf };
+enum class TExportFormat { Pdf, Xlsx, Docx, Odt, Rtf, Tiff, Jpeg, Gif };
 
 // The file extension of a format, without the dot.
 QString ExportExtension(TExportFormat format);
 // Writes the file whole; false when it could not be written (the old file then stays as it was).
 bool ExportPreparedReport(const TPreparedReport &report, TExportFormat format, const QString &path);
+// The picture of one page at 96 dpi on white; a null image when it is too large to be made (past 2 GiB).
+QImage RenderPreparedPage(const TPreparedPage &page);
+// The GIF file of a picture: an 8-bit copy of at most 256 colours; empty when giflib refuses it.
+QByteArray EncodeGif(const QImage &image);
+
 // Prints every page on a printer that is set up already.
 bool PrintPreparedReport(const TPreparedReport &report, QPrinter &printer);
 

@@ -29,6 +29,8 @@ constexpr TExportChoice ExportChoices[] = {
     {TExportFormat::Pdf, "rep05", "ExportPdf"},   {TExportFormat::Xlsx, "rep06", "ExportXlsx"},
     {TExportFormat::Docx, "rep07", "ExportDocx"}, {TExportFormat::Odt, "rep08", "ExportOdt"},
     {TExportFormat::Rtf, "rep09", "ExportRtf"},
+    {TExportFormat::Tiff, "rep901", "ExportTiff"}, {TExportFormat::Jpeg, "rep902", "ExportJpeg"},
+    {TExportFormat::Gif, "rep903", "ExportGif"},
 };
 
 } // namespace

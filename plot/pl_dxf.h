@@ -1,0 +1,56 @@
+// The DXF R12 (AC1009) writer: a fixed header, tables and blocks, then lines, polylines, circles and texts,
+// for the viewer's DXF export of pieces and the DXF-file plot type (markers, plotting and cutting).
+#pragma once
+
+#include "d_det.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct VarValue;
+class TPlotDevice;
+
+// The file a DXF is written to: a file of its own (OpenDXFFile), a device the caller owns, or the plot job's
+// output (a sink that reports its failures when the job's file is closed). The first failed write marks it
+// failed and the writes after it are skipped; the caller ends the export.
+struct TDXFFile {
+    std::unique_ptr<QFile> own;
+    QIODevice *dev = nullptr;
+    std::function<void(const QByteArray &)> sink;
+    bool failed = false;
+    bool Good() const { return (dev || sink) && !failed; }
+};
+
+// The handle counter runs on across the files of a run; the reset is for a fresh run.
+QString NextDXFHandle();
+void ResetDXFHandles();
+// 1 / "acadscaleout", or 1 when the output scale is not above 0.001; 1 again after EndDXFFile.
+float DXFCoordFactor();
+// A coordinate or radius times the coordinate factor, four decimals, no leading blanks.
+QString DXFCoord(float x);
+
+bool OpenDXFFile(TDXFFile &f, const QString &name);
+// Writes into a device the caller owns (the settings are read by the caller).
+void AttachDXFDevice(TDXFFile &f, QIODevice *dev);
+void AttachDXFSink(TDXFFile &f, std::function<void(const QByteArray &)> sink);
+bool BeginDXFEntities(TDXFFile &f);
+bool WriteDXFLine(TDXFFile &f, const detpoint &p1, const detpoint &p2, int32_t layer);
+bool WriteDXFVertex(TDXFFile &f, const detpoint &p, int32_t layer);
+bool WriteDXFPolyline(TDXFFile &f, const detsection &s, int32_t layer);
+bool WriteDXFCircle(TDXFFile &f, const detpoint &centre, int32_t layer, float radius);
+// angle in radians, written in degrees; height and angle are not scaled.
+bool WriteDXFText(TDXFFile &f, const QString &text, int32_t layer, float x, float y, float angle,
+                  float height);
+// One piece. The piece is moved by (dx, dy) when "acadmark" is on; with onlyWhenMarked off (the viewer's
+// call) it is moved in any case.
+bool WriteDetDXF(TDXFFile &f, DetRec &d, const VarValue &v, float dx, float dy, bool onlyWhenMarked = true);
+bool EndDXFFile(TDXFFile &f);
+bool CloseDXFFile(TDXFFile &f);
+
+// The output of the DXF-file plot type (model 59) into the job's file: layers from the plot parameters, lines
+// and polylines on the layer of the current pen, texts on the text pen's layer. Other models go on to next.
+TPlotDevice &DXFOutputDevice(TPlotDevice &next);
