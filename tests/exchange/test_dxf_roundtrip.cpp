@@ -11,11 +11,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
-QByteArray G(int code, const QByteArray &value)
-{
-    return QByteArray::number(code).rightJustified(3, ' ') + "\r\n" + value + "\r\n";
-}
-
 detpoint At(float x, float y)
 {
     detpoint p;
@@ -74,9 +69,7 @@ TEST_F(DxfRoundTrip, WrittenPiecesReadBackWithinATenThousandthOfAMillimetre)
     ASSERT_TRUE(WriteDXFPolyline(f, *Section(Inner), 8));
     ASSERT_TRUE(WriteDXFText(f, u"Piece Name: ROUND"_s, 1, 5, 5, 0, 3));
     ASSERT_TRUE(WriteDXFText(f, u"Quantity: 3"_s, 1, 5, 10, 0, 3));
-    const QByteArray block = G(0, "BLOCK") + G(8, "1") + G(2, "ROUND") + G(70, "0") + G(10, "0.0") +
-                             G(20, "0.0") + G(3, "ROUND") + body.data() + G(0, "ENDBLK") + G(8, "1");
-    ASSERT_TRUE(Read(G(0, "SECTION") + G(2, "BLOCKS") + block + G(0, "ENDSEC") + G(0, "EOF")));
+    ASSERT_TRUE(Read(BlocksFile(Block("ROUND", body.data()))));
     ASSERT_EQ(pair.pieces.size(), 1u);
     const DetRec &d = *pair.pieces[0];
     EXPECT_EQ(d.inf.detname, u"ROUND");
