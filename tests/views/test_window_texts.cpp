@@ -3,8 +3,11 @@
 #include "../techedit/window_walk.h"
 
 #include "f_cfstbar.h"
+#include "f_disen.h"
 #include "f_lines.h"
+#include "f_msetup.h"
 #include "f_list9.h"
+#include "f_ncolor.h"
 #include "f_tech0.h"
 
 using window_walk::TWindowMaker;
@@ -17,6 +20,9 @@ const std::vector<TWindowMaker> Windows = {
     {"segment type list", [](TdTech &main) -> QWidget * { return new Tftech0(&main); }},
     {"piece segment table", [](TdTech &main) -> QWidget * { return new TFLines(&main); }},
     {"panel sizes", [](TdTech &main) -> QWidget * { return new Tcfstbar(&main); }},
+    {"colour scheme", [](TdTech &main) -> QWidget * { return new TFNColor(&main); }},
+    {"DXF export settings", [](TdTech &main) -> QWidget * { return new TDisenSetup(&main); }},
+    {"model view settings", [](TdTech &main) -> QWidget * { return new TMSetup(&main); }},
 };
 
 } // namespace
