@@ -3,20 +3,25 @@
 // and the cut arrow's sample.
 #include "krv_test.h"
 
+#include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "f_disen.h"
 #include "f_msetup.h"
 #include "p_dialogs.h"
 #include "p_inifile.h"
 #include "v_colors.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -266,4 +271,89 @@ TEST_F(MSetupTest, TheCutSampleDrawsTheArrowOnlyWhenAsked)
                 offLine += image.pixelColor(x, y + dy) == cut ? 1 : 0;
         EXPECT_EQ(offLine > 0, arrow);
     }
+}
+
+TEST_F(MSetupTest, SwitchesEnableTheControlsTheyGovern)
+{
+    TMSetup d;
+    d.show();
+    struct Case {
+        const char *check;
+        const char *governed;
+    } const cases[] = {{"DrawConstr", "LongConst"},  {"Showori", "ShowTolr"},      {"Drawmark", "DrawPrint"},
+                       {"Draw1Pnt", "DrawCutArrow"}, {"ImpCheckRul", "ImpRulExt"}, {"ConvSew", "ImpSewGroup"},
+                       {"ExpTestRul", "MaxRulAng"},  {"ExpSew", "ExpSewChoice"},   {"ExpInr", "ExpLabels"},
+                       {"ConvFiltr", "FiltrPicture"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.check);
+        auto *check = Get<QCheckBox>(d, c.check);
+        auto *governed = Get<QWidget>(d, c.governed);
+        const auto on = [&] {
+            return std::string(c.governed) == "FiltrPicture" ? !governed->isHidden() : governed->isEnabled();
+        };
+        for (const bool state : {true, false, true}) {
+            check->setChecked(state);
+            EXPECT_EQ(on(), state);
+        }
+    }
+}
+
+TEST_F(MSetupTest, TheTemplateMenuPutsThePlaceholderIntoTheAnnotation)
+{
+    // The placeholders come from the menu's own texts.
+    ProgDir = SourcePath(u"lang/"_s);
+    RegIni->WriteInteger(u"common"_s, u"language"_s, 0);
+    OpenMsgFiles();
+    struct Texts {
+        ~Texts()
+        {
+            CloseMsgFiles();
+            ProgDir.clear();
+        }
+    } texts;
+    TMSetup d;
+    d.show();
+    const QList<QAction *> items = d.TemplateMenu->actions();
+    ASSERT_EQ(items.size(), 4);
+    const QString expected[] = {u"&#n"_s, u"&#d"_s, u"&d"_s};
+    for (int i = 0; i < 3; ++i) {
+        Edit(d, "AnnotEdit")->setText(u"x"_s);
+        items[i]->trigger();
+        EXPECT_EQ(Edit(d, "AnnotEdit")->text(), expected[i]);
+    }
+    items[3]->trigger();
+    EXPECT_EQ(Edit(d, "AnnotEdit")->text(), u"&d"_s) << "\"Выход\" changes nothing";
+}
+
+TEST_F(MSetupTest, TheDxfSettingsOpenOnTheirOwnAndTheEditsOfTheViewSurviveThem)
+{
+    TMSetup d;
+    d.show();
+    Edit(d, "AddFrame")->setText(u"44"_s);
+    bool onlyExport = false;
+    QTimer::singleShot(0, [&] {
+        auto *dxf = qobject_cast<TDisenSetup *>(QApplication::activeModalWidget());
+        ASSERT_NE(dxf, nullptr);
+        onlyExport = DxfOnlySetup;
+        dxf->findChild<QLineEdit *>(u"MainLayer"_s)->setText(u"4"_s);
+        dxf->findChild<QPushButton *>(u"OKBtn"_s)->click();
+    });
+    Get<QPushButton>(d, "AcadBtn")->click();
+    EXPECT_TRUE(onlyExport);
+    EXPECT_FALSE(DxfOnlySetup);
+    EXPECT_EQ(Stored(DesignSection, "acadmainlayer"), u"4"_s);
+    EXPECT_EQ(Edit(d, "AddFrame")->text(), u"44"_s) << "not read again when the dialog is back in front";
+    Ok(d);
+    EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"44"_s);
+}
+
+TEST_F(MSetupTest, CancelWithoutChangesRewritesTheSameValues)
+{
+    RegIni->WriteString(ModelViewSection, u"addframe"_s, u"33"_s);
+    TMSetup d;
+    d.show();
+    Cancel(d);
+    EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"33"_s);
+    EXPECT_EQ(Stored(ModelViewSection, "arrowst"), u"50"_s) << "missing keys are written with what was shown";
+    EXPECT_EQ(Stored(ConvertSection, "impseamcw"), u"2"_s);
 }
