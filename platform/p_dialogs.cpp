@@ -113,6 +113,22 @@ public:
         return true;
     }
 
+    bool CustomColorDialog(int32_t &color, const QStringList &customColors) override
+    {
+        for (const QString &line : customColors) {
+            const qsizetype eq = line.indexOf(u'=');
+            const QString name = line.left(eq);
+            if (eq < 0 || name.size() != 6 || !name.startsWith(QStringLiteral("COLOR")))
+                continue;
+            const int index = name.at(5).unicode() - u'A';
+            bool ok = false;
+            const uint v = line.mid(eq + 1).toUInt(&ok, 16);
+            if (ok && index >= 0 && index < QColorDialog::customCount())
+                QColorDialog::setCustomColor(index, QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
+        }
+        return ColorDialog(color);
+    }
+
     bool FontDialog(QFont &font) override
     {
         bool ok = false;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -52,6 +53,13 @@ public:
     virtual bool FolderDialog(const QString &title, const QString &startDir, QString &folder) = 0;
     // Colours are Windows colour values: red in the low byte.
     virtual bool ColorDialog(int32_t &color) = 0;
+    // The colour dialog with its 16 custom colours, lines "COLORA=0000FF00" to "COLORP=..." (the colour as 8
+    // upper-case hexadecimal digits, red in the low byte); a service without them shows the plain dialog.
+    virtual bool CustomColorDialog(int32_t &color, const QStringList &customColors)
+    {
+        (void)customColors;
+        return ColorDialog(color);
+    }
     virtual bool FontDialog(QFont &font) = 0;
     // The program is to end once control is back in the event loop.
     virtual void RequestQuit() = 0;

@@ -313,6 +313,10 @@ public:
         return outer_.FolderDialog(title, startDir, folder);
     }
     bool ColorDialog(int32_t &color) override { return outer_.ColorDialog(color); }
+    bool CustomColorDialog(int32_t &color, const QStringList &customColors) override
+    {
+        return outer_.CustomColorDialog(color, customColors);
+    }
     bool FontDialog(QFont &font) override { return outer_.FontDialog(font); }
     void RequestQuit() override { outer_.RequestQuit(); }
 

@@ -189,9 +189,14 @@ void TMyColor::AddLineColors(bool flag, uint8_t l2)
     LoadColorProfile();
 }
 
+QString DefaultColorProfile()
+{
+    return ProgDir + QStringLiteral("KRVColor.clr");
+}
+
 void TMyColor::LoadColorProfile()
 {
-    LoadColorFile(ProgDir + QStringLiteral("KRVColor.clr"));
+    LoadColorFile(DefaultColorProfile());
     for (int32_t i = 1; i <= c.nc; ++i)
         c.c[i].cur = LoadCurColor(c.c[i].num, c.c[i].cur);
     LoadColorFile(c.profile);

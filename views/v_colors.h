@@ -63,6 +63,9 @@ public:
     void LoadColorProfile();
 };
 
+// The program's colour profile in the program folder, loaded under every scheme's own colours.
+QString DefaultColorProfile();
+
 // The standard schemes: piece view, marker view, line colours.
 void InitDetColors(TMyColor &scheme);
 void InitMarkColors(TMyColor &scheme);

@@ -126,8 +126,15 @@ bool ScriptedDialogs::FolderDialog(const QString &title, const QString &startDir
     return true;
 }
 
+bool ScriptedDialogs::CustomColorDialog(int32_t &color, const QStringList &customColors)
+{
+    customColors_ = customColors;
+    return ColorDialog(color);
+}
+
 bool ScriptedDialogs::ColorDialog(int32_t &color)
 {
+    colorShown_ = color;
     if (colorQueue_.empty()) {
         ADD_FAILURE() << "unexpected colour dialog";
         return false;

@@ -4,6 +4,7 @@
 #include "p_dialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <utility>
@@ -41,6 +42,10 @@ public:
     bool FileDialog(const TFileDialogRequest &request, QString &fileName) override;
     bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override;
     bool ColorDialog(int32_t &color) override;
+    bool CustomColorDialog(int32_t &color, const QStringList &customColors) override;
+    // The custom colours the last colour dialog was given; the colour it opened with.
+    const QStringList &CustomColors() const { return customColors_; }
+    int32_t ColorShown() const { return colorShown_; }
     bool FontDialog(QFont &font) override;
     void RequestQuit() override;
 
@@ -65,6 +70,8 @@ private:
     std::deque<FontAnswer> fontQueue_;
     std::vector<Box> boxes_;
     std::vector<TFileDialogRequest> fileRequests_;
+    QStringList customColors_;
+    int32_t colorShown_ = -1;
     int quitRequests_ = 0;
 };
 

@@ -82,6 +82,9 @@ inline std::vector<TCaption> Captions(QWidget &w)
         if (qobject_cast<QTabBar *>(b->parentWidget()) &&
             (b->objectName() == u"ScrollLeftButton"_s || b->objectName() == u"ScrollRightButton"_s))
             continue;
+        // A check box that only switches the box beside it has no caption of its own.
+        if (b->text().isEmpty() && b->property("captionless").toBool())
+            continue;
         out.push_back({b->objectName(), b->text(), IsLetterCode(b->text())});
     }
     for (QLabel *l : w.findChildren<QLabel *>())
@@ -143,11 +146,14 @@ inline bool LooksLikeEnglishWords(const QString &s)
     return words.match(s).hasMatch() && !fileName.match(s).hasMatch();
 }
 
-// Latin texts that are the same in both languages: a button's "OK", the program's name and the colour
-// model "RGB" that a colour table heads its values with.
+// Latin texts that are the same in both languages: a button's "OK", the program's name, the colour model
+// "RGB" that a colour table heads its values with, and the pattern settings' names of formats, modes and
+// symbols that no language translates.
 inline bool SharedText(const QString &s)
 {
-    static const QStringList shared{u"OK"_s, u"KRVTechn"_s, u"RGB"_s};
+    static const QStringList shared{u"OK"_s,   u"KRVTechn"_s, u"RGB"_s,          u"o"_s,
+                                    u"Auto"_s, u"ASTM"_s,     u"TORVA 2D"_s,     u"cut (Ctrl-G^)"_s,
+                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s};
     return shared.contains(s.trimmed());
 }
 

@@ -4,9 +4,12 @@
 
 #include "f_cfstbar.h"
 #include "f_comp.h"
+#include "f_disen.h"
 #include "f_lines.h"
 #include "f_list9.h"
 #include "f_model.h"
+#include "f_msetup.h"
+#include "f_ncolor.h"
 #include "f_tech0.h"
 
 using window_walk::TWindowMaker;
@@ -21,6 +24,9 @@ const std::vector<TWindowMaker> Windows = {
     {"panel sizes", [](TdTech &main) -> QWidget * { return new Tcfstbar(&main); }},
     {"model chooser", [](TdTech &main) -> QWidget * { return new TFModel(&main); }},
     {"set chooser", [](TdTech &main) -> QWidget * { return new TFComp(&main); }},
+    {"colour scheme", [](TdTech &main) -> QWidget * { return new TFNColor(&main); }},
+    {"DXF export settings", [](TdTech &main) -> QWidget * { return new TDisenSetup(&main); }},
+    {"model view settings", [](TdTech &main) -> QWidget * { return new TMSetup(&main); }},
 };
 
 } // namespace
