@@ -114,6 +114,8 @@ void TLayout::EndPage()
 {
     if (!onPage_)
         return;
+    report_.Prepared.UsedHeight =
+        y_ - page_.TopMargin * ReportUnitsPerMm + (footer_ && footer_->Visible ? footer_->Height : 0);
     if (footer_ && footer_->Visible) {
         y_ = bottom_;
         const double keep = bottom_;

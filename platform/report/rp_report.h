@@ -128,6 +128,9 @@ struct TPreparedPage {
 struct TPreparedReport {
     QString FileName;
     std::vector<TPreparedPage> Pages;
+    // Report units of the last page's body taken by its bands, from the top margin down, with the page
+    // footer's room: what a trial preparation leaves for pictures sized to fit.
+    double UsedHeight = 0;
 };
 
 // ---- the report
