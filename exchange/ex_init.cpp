@@ -3,10 +3,12 @@
 #include "f_meminf.h"
 #include "im_aama.h"
 #include "im_common.h"
+#include "rp_frr1.h"
 #include "v_hooks.h"
 
 void InstallExchangeServices()
 {
     ImportAAMAFilesCall = ImportAAMAFiles;
     ImportInfoHook = [](const QStringList &lines) { GetMemInf().ShowList(lines); };
+    ModelReportCall = RunModelReport;
 }

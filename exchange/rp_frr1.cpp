@@ -45,8 +45,15 @@ QString Area(float x)
 
 } // namespace
 
+// The resources of a static library are registered by hand, and outside any namespace.
+static void InitExchangeResources()
+{
+    Q_INIT_RESOURCE(exchange);
+}
+
 QString BuiltInModelReport(int32_t n)
 {
+    InitExchangeResources();
     const QString path = QStringLiteral(":/exchange/mod_%1.fr3").arg(n);
     return QFile::exists(path) ? path : QString();
 }
@@ -527,7 +534,9 @@ bool Tfrr1::Report8(const QString &name, QString &value)
             value = PatternMsg(QStringLiteral("cfm233")).rightJustified(10);
             CoverSums(nd, sizeno, true);
         } else {
+            // Nothing of an alternative contour to list: the kinds after this line must not repeat the piece's.
             value.clear();
+            sqc.fill(0);
         }
     } else if (Is(name, u"CPNI")) {
         value = QString::number(sqc[size_t(kind)] > 0 ? kind : 0);
@@ -626,6 +635,29 @@ bool Tfrr1::GetValue(const QString &name, QString &value)
 
 // ---- the run ----------------------------------------------------------------------------------------------
 
+void Tfrr1::HideEmptyNameLines(TReport &report)
+{
+    // No template script runs here, so the empty model-name lines are left out and the lines below move up.
+    for (const auto &page : report.Pages)
+        for (const auto &band : page->Bands)
+            for (const auto &obj : band->Objects) {
+                const QString text = obj->Text.trimmed();
+                if (!obj->Visible || !(Is(text, u"[ModelName1]") || Is(text, u"[ModelName2]") ||
+                                       Is(text, u"[ModelName3]")))
+                    continue;
+                const QString &value = Is(text, u"[ModelName1]")   ? md->name1
+                                       : Is(text, u"[ModelName2]") ? md->name2
+                                                                   : md->name3;
+                if (!value.trimmed().isEmpty())
+                    continue;
+                obj->Visible = false;
+                for (const auto &other : band->Objects)
+                    if (other->Visible && other->Top > obj->Top)
+                        other->Top -= obj->Height;
+                band->Height = std::max(0.0, band->Height - obj->Height);
+            }
+}
+
 void Tfrr1::AttachDataSets(TReport &report)
 {
     for (TUserDataSet *ds : {&Sizetab, &Comps, &DetailsInComp, &SelectedSizes, &StringList, &NCPN, &frxcompnum,
@@ -713,6 +745,7 @@ void Tfrr1::Run()
         return;
     AttachDataSets(report);
     std.CurrentForm = &report;
+    HideEmptyNameLines(report);
     pict_ = std::make_unique<TDet>();
     std.pict = pict_.get();
     Sizetab.RecordCount = sz->nsizes;
@@ -743,4 +776,21 @@ void Tfrr1::Run()
     std.pict = nullptr;
     pict_.reset();
     report_ = nullptr;
+}
+
+bool RunModelReport(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
+                    const QString &file)
+{
+    if (!model.cm)
+        return false;
+    Tfrr1 form;
+    form.formno = formno;
+    form.m = &model;
+    form.md = &model.cm->md;
+    form.sz = &model.cm->md.sz;
+    form.idp = &sizes;
+    form.stg = grid;
+    ModelReportFile = file;
+    form.Run();
+    return form.FRRES;
 }

@@ -34,7 +34,7 @@ public:
     ModelRec *md = nullptr;
     SizeRec *sz = nullptr;
     dlgprocessor *idp = nullptr;
-    QStringList *stg = nullptr; // report 10: rows of tab-separated cells
+    const QStringList *stg = nullptr; // report 10: rows of tab-separated cells
     bool FRRES = false;
     TfrDetInfo std;
     int32_t sizeno = 0, csize = 0, cdet = 0;
@@ -75,6 +75,7 @@ public:
 
 private:
     void AttachDataSets(TReport &report);
+    void HideEmptyNameLines(TReport &report);
     bool PiecesFitOneSheet(TReport &report);
     int32_t PieceCount() const;
     int32_t CompCount() const;
@@ -94,6 +95,13 @@ private:
     std::unique_ptr<TDet> pict_;
     TReport *report_ = nullptr;
 };
+
+// The saved prepared report that report -1 shows.
+extern QString ModelReportFile;
+
+// The viewer's entry: report formno of the open model; true when a report was shown.
+bool RunModelReport(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
+                    const QString &file);
 
 // The built-in template of report n as a resource path; empty when there is none.
 QString BuiltInModelReport(int32_t n);

@@ -2,3 +2,4 @@
 
 ImportAAMAFilesHook ImportAAMAFilesCall = nullptr;
 std::function<void(QWidget *owner)> PenColorsDialogHook;
+ModelReportHook ModelReportCall = nullptr;

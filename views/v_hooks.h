@@ -21,3 +21,11 @@ extern ImportAAMAFilesHook ImportAAMAFilesCall;
 
 // The pen colours of imported drawings (the design settings dialog's button); filled by the pattern import.
 extern std::function<void(QWidget *owner)> PenColorsDialogHook;
+
+// The model and piece reports (report number formno of the open model; sizes chooses the sizes of the per-size
+// reports, grid holds the rows of the measurement chart, file the saved report of number -1). True when a
+// report was shown; false tells the viewer to show its plain-text report. Filled by the pattern reports.
+struct dlgprocessor;
+using ModelReportHook = bool (*)(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
+                                 const QString &file);
+extern ModelReportHook ModelReportCall;

@@ -186,6 +186,10 @@ void TLayout::PrintBand(TReportBand &band)
             item.Kind = TPreparedKind::Line;
             break;
         }
+        // A stretching picture takes its image's own size: its pixels are report units (both 96 to the inch),
+        // so a picture drawn at a scale prints at that scale; no image takes no room.
+        if (o.StretchMode != TStretchMode::None && o.Kind == TObjectKind::Picture)
+            item.Rect.setSize(o.Picture.isNull() ? QSizeF(o.Width, 0) : QSizeF(o.Picture.size()));
         if (o.StretchMode != TStretchMode::None &&
             (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
             const double inner = std::max(1.0, o.Width - 2 * o.GapX);
