@@ -1,6 +1,6 @@
 // Whole runs of the model and piece reports through the report engine: built-in and depository templates,
 // the ignore list, the pictures on one sheet, and the PDF the preview would export.
-#include "reports_fixture.h"
+#include "report_run_fixture.h"
 
 #include "d_msg.h"
 #include "d_reptempl.h"
@@ -14,79 +14,6 @@
 #include <QFile>
 
 namespace {
-
-class ReportRunTest : public ReportModelTest
-{
-protected:
-    void SetUp() override
-    {
-        ReportModelTest::SetUp();
-        DepositoryDir = Work() + QStringLiteral("DEPOSITORY/");
-        QDir().mkpath(DepositoryDir);
-        ReportTemplateFile.clear();
-        ReportPreviewHook = [this](TReport &report) {
-            ++Shown;
-            Captured = report.Prepared;
-        };
-        Ignore(QString());
-    }
-    void TearDown() override
-    {
-        ReportPreviewHook = nullptr;
-        DepositoryDir.clear();
-        ReportModelTest::TearDown();
-    }
-
-    static void Ignore(const QString &list)
-    {
-        RegIni->WriteString(PrintSetupSection, QStringLiteral("frdetignore"), list);
-    }
-    bool RunReport(int32_t n)
-    {
-        Shown = 0;
-        Captured = TPreparedReport();
-        return RunModelReport(n, *t, dp, nullptr, QString());
-    }
-    // Every text of the captured pages in print order (top to bottom, then left to right, page by page).
-    QStringList Texts() const
-    {
-        QStringList out;
-        for (const TPreparedPage &page : Captured.Pages) {
-            std::vector<const TPreparedItem *> items;
-            for (const TPreparedItem &item : page.Items)
-                if (item.Kind == TPreparedKind::Text && !item.Text.trimmed().isEmpty())
-                    items.push_back(&item);
-            std::stable_sort(items.begin(), items.end(), [](const TPreparedItem *a, const TPreparedItem *b) {
-                return a->Rect.top() != b->Rect.top() ? a->Rect.top() < b->Rect.top() : a->Rect.left() < b->Rect.left();
-            });
-            for (const TPreparedItem *item : items)
-                out << item->Text.trimmed();
-        }
-        return out;
-    }
-    // Whether the wanted texts appear in this order among the texts.
-    static bool InOrder(const QStringList &texts, const QStringList &wanted)
-    {
-        qsizetype at = 0;
-        for (const QString &w : wanted) {
-            while (at < texts.size() && texts[at] != w.trimmed())
-                ++at;
-            if (at == texts.size())
-                return false;
-            ++at;
-        }
-        return true;
-    }
-    void WriteTemplate(const QString &name, const QByteArray &xml)
-    {
-        QFile f(DepositoryDir + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(xml);
-    }
-
-    int Shown = 0;
-    TPreparedReport Captured;
-};
 
 TEST_F(ReportRunTest, BuiltInReportsPrintTheirValuesInOrder)
 {
