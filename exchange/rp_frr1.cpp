@@ -658,6 +658,24 @@ void Tfrr1::HideEmptyNameLines(TReport &report)
             }
 }
 
+void Tfrr1::FillCrossView(TReport &report) const
+{
+    TReportObject *cross = nullptr;
+    for (const auto &page : report.Pages)
+        for (const auto &band : page->Bands)
+            for (const auto &obj : band->Objects)
+                if (!cross && obj->Kind == TObjectKind::Cross)
+                    cross = obj.get();
+    if (!cross || !stg || stg->isEmpty())
+        return;
+    const QStringList head = stg->front().split(u'\t');
+    for (qsizetype r = 1; r < stg->size(); ++r) {
+        const QStringList row = (*stg)[r].split(u'\t');
+        for (qsizetype c = 1; c < row.size(); ++c)
+            cross->CrossCells.push_back({row.front(), head.value(c), row[c]});
+    }
+}
+
 void Tfrr1::AttachDataSets(TReport &report)
 {
     for (TUserDataSet *ds : {&Sizetab, &Comps, &DetailsInComp, &SelectedSizes, &StringList, &NCPN, &frxcompnum,
@@ -739,12 +757,18 @@ void Tfrr1::Run()
         FRRES = false;
         return;
     }
-    if (formno < 1 || formno > 10 || !m || !md || !sz || !idp)
+    if (formno < 1 || formno > 10 || (formno != 10 && (!m || !md || !sz || !idp)))
         return;
     if (!LoadTemplate(report))
         return;
-    AttachDataSets(report);
     std.CurrentForm = &report;
+    if (formno == 10) {
+        FillCrossView(report);
+        report.ShowReport();
+        FRRES = true;
+        return;
+    }
+    AttachDataSets(report);
     HideEmptyNameLines(report);
     pict_ = std::make_unique<TDet>();
     std.pict = pict_.get();

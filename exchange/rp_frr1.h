@@ -34,7 +34,7 @@ public:
     ModelRec *md = nullptr;
     SizeRec *sz = nullptr;
     dlgprocessor *idp = nullptr;
-    const QStringList *stg = nullptr; // report 10: rows of tab-separated cells
+    const QStringList *stg = nullptr; // report 10: the grid's rows, cells separated by tabs
     bool FRRES = false;
     TfrDetInfo std;
     int32_t sizeno = 0, csize = 0, cdet = 0;
@@ -76,6 +76,8 @@ public:
 private:
     void AttachDataSets(TReport &report);
     void HideEmptyNameLines(TReport &report);
+    // Report 10: every cell of the grid but its first row and column, under its row's and column's headers.
+    void FillCrossView(TReport &report) const;
     bool PiecesFitOneSheet(TReport &report);
     int32_t PieceCount() const;
     int32_t CompCount() const;

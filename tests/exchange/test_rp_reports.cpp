@@ -148,4 +148,40 @@ TEST_F(ReportRunTest, MetricsAsPdf)
     }
 }
 
+TEST_F(ReportRunTest, MeasurementChartAsCrossTable)
+{
+    // 3 measures over 20 sizes: the columns that do not fit the landscape page go on in a second table.
+    QStringList grid;
+    QString head = QStringLiteral("Measure");
+    for (int32_t s = 1; s <= 20; ++s)
+        head += QStringLiteral("\t%1").arg(40 + 2 * s);
+    grid << head;
+    int32_t k = 0;
+    for (const char *measure : {"Chest", "Waist", "Hip"}) {
+        QString row = QString::fromUtf8(measure);
+        ++k;
+        for (int32_t s = 1; s <= 20; ++s)
+            row += QStringLiteral("\t%1.%2").arg(k).arg(s); // measure.size, so that each cell is its own
+        grid << row;
+    }
+    Shown = 0;
+    ASSERT_TRUE(RunModelReport(10, *t, dp, &grid, QString()));
+    ASSERT_EQ(Shown, 1);
+    const QStringList texts = Texts();
+    EXPECT_TRUE(InOrder(texts, {QStringLiteral("ТАБЕЛЬ МЕР"), QStringLiteral("42"), QStringLiteral("Chest"),
+                                QStringLiteral("1.1"), QStringLiteral("Waist"), QStringLiteral("2.1"), QStringLiteral("Hip"),
+                                QStringLiteral("80"), QStringLiteral("Chest"), QStringLiteral("1.20")}))
+        << texts.join(u'|').toStdString();
+    // Every cell once, under the header of its column: the last size's column is in the second table.
+    EXPECT_EQ(texts.count(QStringLiteral("Chest")), 2);
+    EXPECT_EQ(texts.count(QStringLiteral("80")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("1.20")), 1);
+    EXPECT_EQ(texts.count(QStringLiteral("3.7")), 1);
+    const QString pdf = Home() + QStringLiteral("chart.pdf");
+    ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Pdf, pdf));
+    QString pageSize;
+    EXPECT_GE(PdfPageCount(pdf, &pageSize), 1);
+    EXPECT_TRUE(pageSize.contains(u"842 x 595")) << pageSize.toStdString(); // A4 across
+}
+
 } // namespace
