@@ -7,6 +7,7 @@
 #include "im_common.h"
 #include "im_iso.h"
 #include "pp_prog.h"
+#include "rp_frr1.h"
 #include "v_hooks.h"
 
 void InstallExchangeServices()
@@ -23,4 +24,5 @@ void InstallExchangeServices()
     FindSelectedElementHook = [](const TPRGData &program, const QString &id, int32_t &line) {
         return program.FindSelectedElement(id, line);
     };
+    ModelReportCall = RunModelReport;
 }

@@ -52,9 +52,14 @@ void TFRBitmap::SetSize(int32_t width, int32_t height)
         font = canvas_->Font;
     }
     canvas_.reset();
-    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-    image_.fill(Qt::white);
-    canvas_ = std::make_unique<TCanvas>(&image_);
+    // No size, or a picture too big to allocate, leaves an empty one that draws nothing.
+    image_ = width > 0 && height > 0 ? QImage(width, height, QImage::Format_RGB32) : QImage();
+    if (image_.isNull()) {
+        canvas_ = std::make_unique<TCanvas>();
+    } else {
+        image_.fill(Qt::white);
+        canvas_ = std::make_unique<TCanvas>(&image_);
+    }
     canvas_->Pen = pen;
     canvas_->Brush = brush;
     canvas_->Font = font;

@@ -31,7 +31,8 @@ public:
     float scale0 = 1;
     int32_t axl = 0, ayu = 0, axr = 0, ayb = 0;
 
-    // A new white picture of the size; pen, brush and font of the canvas are kept.
+    // A new white picture of the size (empty when a side is 0 or it cannot be allocated); pen, brush and font
+    // of the canvas are kept.
     void SetSize(int32_t width, int32_t height);
     int32_t Width() const { return image_.width(); }
     int32_t Height() const { return image_.height(); }

@@ -7,3 +7,4 @@ ImportISOFileHook ImportISOFileCall = nullptr;
 ImportPackedModelHook ImportPackedModelCall = nullptr;
 ImportASTMFilesHook ImportASTMFilesCall = nullptr;
 std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;
+ModelReportHook ModelReportCall = nullptr;

@@ -38,3 +38,11 @@ extern ImportASTMFilesHook ImportASTMFilesCall;
 // The program line that defines the point an identifier names, in the piece program the viewer holds (the
 // point-attribute dialog asks it); filled by the pattern import's start-up.
 extern std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;
+
+// The model and piece reports (report number formno of the open model; sizes chooses the sizes of the per-size
+// reports, grid holds the rows of the measurement chart, file the saved report of number -1). True when a
+// report was shown; false tells the viewer to show its plain-text report. Filled by the pattern reports.
+struct dlgprocessor;
+using ModelReportHook = bool (*)(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
+                                 const QString &file);
+extern ModelReportHook ModelReportCall;

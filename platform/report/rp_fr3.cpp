@@ -39,6 +39,7 @@ constexpr TObjectName ObjectNames[] = {
     {"TfrxRichView", TObjectKind::RichText},
     {"TfrxPictureView", TObjectKind::Picture},
     {"TfrxLineView", TObjectKind::Line},
+    {"TfrxCrossView", TObjectKind::Cross},
 };
 
 double Number(const QXmlStreamAttributes &a, const char *name, double deflt, double lo, double hi)

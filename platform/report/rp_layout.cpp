@@ -3,7 +3,9 @@
 #include "rp_paint.h"
 #include "rp_report.h"
 
+
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 
 namespace
@@ -36,6 +38,7 @@ private:
     QString Expand(const QString &text);
     void PrintBand(TReportBand &band);
     void PlaceItems(std::vector<TPreparedItem> &items, double y);
+    void PrintCross(const TReportObject &o);
     void StartPage();
     void EndPage();
     void PrintData(const TDataNode &node);
@@ -114,6 +117,8 @@ void TLayout::EndPage()
 {
     if (!onPage_)
         return;
+    report_.Prepared.UsedHeight =
+        y_ - page_.TopMargin * ReportUnitsPerMm + (footer_ && footer_->Visible ? footer_->Height : 0);
     if (footer_ && footer_->Visible) {
         y_ = bottom_;
         const double keep = bottom_;
@@ -153,6 +158,7 @@ void TLayout::PrintBand(TReportBand &band)
     std::vector<TPreparedItem> items;
     double height = band.Height;
     std::vector<std::pair<std::size_t, TReportObject *>> maxHeight;
+    std::vector<const TReportObject *> crosses;
     for (std::size_t i = 0; i < band.Objects.size(); ++i) {
         TReportObject &o = *band.Objects[i];
         if (!o.Visible)
@@ -183,7 +189,14 @@ void TLayout::PrintBand(TReportBand &band)
         case TObjectKind::Line:
             item.Kind = TPreparedKind::Line;
             break;
+        case TObjectKind::Cross:
+            crosses.push_back(&o);
+            continue;
         }
+        // A stretching picture takes its image's own size: its pixels are report units (both 96 to the inch),
+        // so a picture drawn at a scale prints at that scale; no image takes no room.
+        if (o.StretchMode != TStretchMode::None && o.Kind == TObjectKind::Picture)
+            item.Rect.setSize(o.Picture.isNull() ? QSizeF(o.Width, 0) : QSizeF(o.Picture.size()));
         if (o.StretchMode != TStretchMode::None &&
             (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
             const double inner = std::max(1.0, o.Width - 2 * o.GapX);
@@ -210,6 +223,72 @@ void TLayout::PrintBand(TReportBand &band)
     y_ += height;
     if (!pageBand)
         bandsOnPage_ = true;
+    for (const TReportObject *cross : crosses)
+        PrintCross(*cross);
+}
+
+void TLayout::PrintCross(const TReportObject &o)
+{
+    QStringList rows, columns;
+    QHash<QString, QString> cells;
+    for (const TReportObject::TCrossCell &c : o.CrossCells) {
+        if (!rows.contains(c.Row))
+            rows << c.Row;
+        if (!columns.contains(c.Column))
+            columns << c.Column;
+        cells.insert(c.Row + QChar(0) + c.Column, c.Value);
+    }
+    if (columns.isEmpty())
+        return;
+    const double w = std::max(10.0, o.Width), h = std::max(4.0, o.Height);
+    const double pageWidth = (page_.WidthMm() - page_.LeftMargin - page_.RightMargin) * ReportUnitsPerMm;
+    const qsizetype perTable = std::max<qsizetype>(1, qsizetype((pageWidth - o.Left) / w) - 1);
+    auto cell = [&](double x, const QString &text, bool header) {
+        TPreparedItem item;
+        item.Kind = TPreparedKind::Text;
+        item.Name = o.Name;
+        item.Rect = QRectF(o.Left + x, 0, w, h);
+        item.Text = text;
+        item.Font = o.Font;
+        item.Font.setBold(header);
+        item.FontColor = o.FontColor;
+        item.Frame = o.Frame;
+        item.Frame.Typ = FrameLeft | FrameRight | FrameTop | FrameBottom;
+        item.Align = (header ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        item.WordWrap = false;
+        item.GapX = o.GapX;
+        item.GapY = o.GapY;
+        return item;
+    };
+    for (qsizetype first = 0; first < columns.size(); first += perTable) {
+        const qsizetype last = std::min(columns.size(), first + perTable);
+        // The column headers, again at the top of every page the table runs onto.
+        auto headerRow = [&]() {
+            std::vector<TPreparedItem> items{cell(0, QString(), true)};
+            for (qsizetype c = first; c < last; ++c)
+                items.push_back(cell(w * double(c - first + 1), columns[c], true));
+            PlaceItems(items, y_);
+            y_ += h;
+        };
+        if (y_ + 2 * h > bottom_) {
+            EndPage();
+            StartPage();
+        }
+        headerRow();
+        for (const QString &row : rows) {
+            if (y_ + h > bottom_) {
+                EndPage();
+                StartPage();
+                headerRow();
+            }
+            std::vector<TPreparedItem> items{cell(0, row, true)};
+            for (qsizetype c = first; c < last; ++c)
+                items.push_back(cell(w * double(c - first + 1), cells.value(row + QChar(0) + columns[c]), false));
+            PlaceItems(items, y_);
+            y_ += h;
+        }
+        bandsOnPage_ = true;
+    }
 }
 
 void TLayout::PrintData(const TDataNode &node)

@@ -26,7 +26,7 @@ enum class TBandKind {
     GroupHeader,
     ReportSummary
 };
-enum class TObjectKind { Memo, RichText, Picture, Line };
+enum class TObjectKind { Memo, RichText, Picture, Line, Cross };
 enum class TStretchMode { None, ActualHeight, MaxHeight };
 
 // Frame sides, as the template files count them.
@@ -63,6 +63,13 @@ public:
     TStretchMode StretchMode = TStretchMode::None;
     double GapX = 2, GapY = 1;
     QImage Picture;
+    // A cross view: cells the program adds before the report is prepared, laid out as a table whose row and
+    // column headers are the cells' distinct rows and columns in the order first met. Width is a column's and
+    // Height a row's; columns that do not fit the page's width go on in a further table below.
+    struct TCrossCell {
+        QString Row, Column, Value;
+    };
+    std::vector<TCrossCell> CrossCells;
 };
 
 class TReportBand : public TReportComponent
@@ -128,6 +135,9 @@ struct TPreparedPage {
 struct TPreparedReport {
     QString FileName;
     std::vector<TPreparedPage> Pages;
+    // Report units of the last page's body taken by its bands, from the top margin down, with the page
+    // footer's room: what a trial preparation leaves for pictures sized to fit.
+    double UsedHeight = 0;
 };
 
 // ---- the report

@@ -254,3 +254,44 @@ TEST_F(LayoutTest, RichTextPicturesAndLinesAreDrawnWhereTheyWereLaidOut)
             ink = image.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(ink);
 }
+
+TEST_F(LayoutTest, ACrossViewRunsOntoNewPagesUnderItsColumnHeaders)
+{
+    TReport report;
+    ASSERT_TRUE(report.LoadFromXml(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0" Name="r">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10"
+                  TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="M" Top="0" Width="700" Height="20" RowCount="1">
+      <TfrxMemoView Name="Before" Left="0" Top="0" Width="700" Height="18" Text="before"/>
+      <TfrxCrossView Name="Cross" Left="0" Top="0" Width="200" Height="20"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)"));
+    TReportObject *cross = report.FindObject(QStringLiteral("cross"));
+    ASSERT_NE(cross, nullptr);
+    ASSERT_EQ(cross->Kind, TObjectKind::Cross);
+    // 60 rows of 20 units need two A4 pages; 4 columns of 200 units fit 2 to a table beside the row headers.
+    for (int32_t r = 1; r <= 60; ++r)
+        for (const char *c : {"A", "B", "C", "D"})
+            cross->CrossCells.push_back({QStringLiteral("r%1").arg(r), QString::fromUtf8(c),
+                                         QStringLiteral("%1%2").arg(QString::fromUtf8(c)).arg(r)});
+    const int32_t pages = report.PrepareReport();
+    ASSERT_GE(pages, 3);
+    QStringList cells;
+    for (int32_t p = 0; p < pages; ++p) {
+        const QStringList texts = Texts(report.Prepared.Pages[std::size_t(p)]);
+        SCOPED_TRACE(p);
+        // Every page of a table starts with its column headers (after the band's own text on the first).
+        const qsizetype head = p == 0 ? 1 : 0;
+        ASSERT_GT(texts.size(), head + 2);
+        EXPECT_TRUE(texts[head + 1] == QStringLiteral("A") || texts[head + 1] == QStringLiteral("C"));
+        for (const QString &t : texts)
+            if (t.size() > 1 && t[0].isUpper())
+                cells << t;
+    }
+    EXPECT_EQ(cells.size(), 240);
+    EXPECT_EQ(cells.front(), QStringLiteral("A1"));
+    EXPECT_EQ(cells.back(), QStringLiteral("D60"));
+    EXPECT_EQ(cells.indexOf(QStringLiteral("C1")), 120); // the second table follows the whole first one
+}
