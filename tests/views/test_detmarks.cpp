@@ -170,9 +170,11 @@ TEST_F(DetMarksTest, AFabricCheckShowsItsAnchorAndItsStripes)
     EXPECT_EQ(ops[0].Points[0], QPoint(w->GRX(10) - 2, w->GRY(10) - 2));
     // The pattern store's stripes: one family at 90 degrees every 10 mm, upright lines across the piece.
     ASSERT_GT(Count(TCanvasOp::Line), 0);
-    for (const auto &op : ops)
-        if (op.kind == TCanvasOp::Line)
+    for (const auto &op : ops) {
+        if (op.kind == TCanvasOp::Line) {
             EXPECT_EQ(op.Points[0].x(), op.Points[1].x());
+        }
+    }
 
     // The stripes come clipped to the contour, two points a segment; an odd last point draws nothing.
     QString seen;
