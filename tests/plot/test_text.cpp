@@ -3,6 +3,7 @@
 #include "d_baseinit.h"
 #include "d_det.h"
 #include "pl_dialect.h"
+#include "pl_init.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
@@ -199,4 +200,13 @@ TEST_F(StrokeTextTest, VectorFontGlyphs)
     ExpectStroke(1, {3.5f, 10, 7, 3});
     ExpectStroke(2, {16, 3, 23, 3});
     ExpectStroke(5, {16, 10, 16, 3});
+
+    // The start-up's reader of section files: a glyph drawn as the section file holds it (a 20 x 10 rectangle).
+    InitPlotServices();
+    ASSERT_TRUE(QFile::copy(DataPath(u"pattern/secfile/RECT.sec"_s), Home() + u"fonts/test/0041.sec"_s));
+    strokes.clear();
+    Draw2DText(Home() + u"fonts"_s, u"test"_s, u"A"_s, 0, 0, 10);
+    ASSERT_EQ(strokes.size(), 4u);
+    ExpectStroke(0, {0, 3, 20, 3});
+    ExpectStroke(2, {20, 13, 0, 13});
 }
