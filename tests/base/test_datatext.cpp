@@ -81,8 +81,9 @@ TEST(DataText, NumberSpellings)
         const double v = c.real ? in.Real() : double(in.Int());
         EXPECT_EQ(v, c.value);
         EXPECT_EQ(in.Error(), c.error);
-        if (c.error == 0)
+        if (c.error == 0) {
             EXPECT_EQ(in.Int(), 9);
+        }
     }
 }
 
