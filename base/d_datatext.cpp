@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -174,12 +175,18 @@ QByteArray TDataTextReader::Line()
 // million of them.
 void TDataTextWriter::Number(const char *text, qsizetype n, int32_t w)
 {
-    if (afterNumber_ && w > 0 && n >= w)
-        bytes += ' ';
-    if (w > n)
-        bytes.append(w - n, ' ');
-    bytes.append(text, n);
+    const qsizetype blanks = w > n ? w - n : (afterNumber_ && w > 0 ? 1 : 0);
     afterNumber_ = true;
+    // The usual field laid out whole on the stack and added to the bytes at once.
+    char field[96];
+    if (blanks + n > qsizetype(sizeof field)) {
+        bytes.append(blanks, ' ');
+        bytes.append(text, n);
+        return;
+    }
+    std::memset(field, ' ', size_t(blanks));
+    std::memcpy(field + blanks, text, size_t(n));
+    bytes.append(field, blanks + n);
 }
 
 void TDataTextWriter::I(int64_t val, int32_t w)
