@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -26,62 +28,77 @@ bool IsLineEndByte(char c)
 
 } // namespace
 
+void TDataTextReader::Attach()
+{
+    chars_ = data_.constData();
+    size_ = data_.size();
+    pos_ = 0;
+    error_ = 0;
+}
+
 bool TDataTextReader::Open(const QString &path)
 {
     QFile f(ResolveCase(path));
     if (!f.open(QIODevice::ReadOnly))
         return false;
     data_ = f.readAll();
-    pos_ = 0;
-    error_ = 0;
+    Attach();
     return f.error() == QFileDevice::NoError;
 }
 
 bool TDataTextReader::Eof() const
 {
-    return pos_ >= data_.size() || data_[pos_] == '\x1a';
+    return pos_ >= size_ || chars_[pos_] == '\x1a';
 }
 
 bool TDataTextReader::AtLineEnd() const
 {
-    return Eof() || IsLineEndByte(data_[pos_]);
+    return Eof() || IsLineEndByte(chars_[pos_]);
 }
 
 bool TDataTextReader::SeekEoln()
 {
-    while (!Eof() && IsBlankByte(data_[pos_]))
+    while (!Eof() && IsBlankByte(chars_[pos_]))
         ++pos_;
     return AtLineEnd();
 }
 
 bool TDataTextReader::SeekEof()
 {
-    while (!Eof() && (IsBlankByte(data_[pos_]) || IsLineEndByte(data_[pos_])))
+    while (!Eof() && (IsBlankByte(chars_[pos_]) || IsLineEndByte(chars_[pos_])))
         ++pos_;
     return Eof();
 }
 
-QByteArray TDataTextReader::Token()
+bool TDataTextReader::Token(const char *&from, const char *&to)
 {
     if (error_ != 0)
-        return {};
+        return false;
     if (SeekEof()) {
         error_ = ErrEndOfFile;
-        return {};
+        return false;
     }
-    const qsizetype from = pos_;
-    while (!Eof() && !IsBlankByte(data_[pos_]) && !IsLineEndByte(data_[pos_]))
+    from = chars_ + pos_;
+    while (!Eof() && !IsBlankByte(chars_[pos_]) && !IsLineEndByte(chars_[pos_]))
         ++pos_;
-    return data_.mid(from, pos_ - from);
+    to = chars_ + pos_;
+    return true;
 }
 
+// Plain decimal tokens are converted in place; any other spelling (a plus sign, a value out of range) goes
+// through Qt's conversion, which decides what the files have always accepted.
 int32_t TDataTextReader::Int()
 {
-    const QByteArray token = Token();
-    if (error_ != 0)
+    const char *from = nullptr, *to = nullptr;
+    if (!Token(from, to))
         return 0;
-    bool ok = false;
-    const qlonglong v = token.toLongLong(&ok);
+    int64_t v = 0;
+    const std::from_chars_result r = std::from_chars(from, to, v);
+    bool ok = r.ec == std::errc() && r.ptr == to;
+    if (!ok) {
+        const qlonglong q = QByteArray::fromRawData(from, to - from).toLongLong(&ok);
+        v = q;
+    }
     if (!ok || v < INT32_MIN || v > INT32_MAX) {
         error_ = ErrBadNumber;
         return 0;
@@ -91,11 +108,14 @@ int32_t TDataTextReader::Int()
 
 double TDataTextReader::Real()
 {
-    const QByteArray token = Token();
-    if (error_ != 0)
+    const char *from = nullptr, *to = nullptr;
+    if (!Token(from, to))
         return 0;
-    bool ok = false;
-    const double v = token.toDouble(&ok);
+    double v = 0;
+    const std::from_chars_result r = std::from_chars(from, to, v);
+    bool ok = r.ec == std::errc() && r.ptr == to;
+    if (!ok)
+        v = QByteArray::fromRawData(from, to - from).toDouble(&ok);
     if (!ok || !std::isfinite(v)) {
         error_ = ErrBadNumber;
         return 0;
@@ -138,7 +158,7 @@ void TDataTextReader::Readln()
         ++pos_;
     if (Eof())
         return;
-    if (data_[pos_] == '\r' && pos_ + 1 < data_.size() && data_[pos_ + 1] == '\n')
+    if (chars_[pos_] == '\r' && pos_ + 1 < size_ && chars_[pos_ + 1] == '\n')
         pos_ += 2;
     else
         ++pos_;
@@ -151,22 +171,45 @@ QByteArray TDataTextReader::Line()
     return rest;
 }
 
-void TDataTextWriter::Number(const QString &text, int32_t w)
+// Numbers go straight into the bytes: no text object per number, as a full marker writes a quarter of a
+// million of them.
+void TDataTextWriter::Number(const char *text, qsizetype n, int32_t w)
 {
-    if (afterNumber_ && w > 0 && text.size() >= w)
-        bytes += ' ';
-    bytes += PadLeftStr(text, w).toLatin1();
+    const qsizetype blanks = w > n ? w - n : (afterNumber_ && w > 0 ? 1 : 0);
     afterNumber_ = true;
+    // The usual field laid out whole on the stack and added to the bytes at once.
+    char field[96];
+    if (blanks + n > qsizetype(sizeof field)) {
+        bytes.append(blanks, ' ');
+        bytes.append(text, n);
+        return;
+    }
+    std::memset(field, ' ', size_t(blanks));
+    std::memcpy(field + blanks, text, size_t(n));
+    bytes.append(field, blanks + n);
 }
 
 void TDataTextWriter::I(int64_t val, int32_t w)
 {
-    Number(QString::number(val), w);
+    char buf[24];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, val);
+    Number(buf, r.ptr - buf, w);
 }
 
 void TDataTextWriter::F(double val, int32_t w, int32_t d)
 {
-    Number(FloatToFixed(val, 0, d), w);
+    const QString text = FloatToFixed(val, 0, d);
+    // Digits, sign, point or the names of the non-finite values: all single bytes.
+    char buf[64];
+    const qsizetype n = text.size();
+    if (n > qsizetype(sizeof buf)) {
+        const QByteArray wide = text.toLatin1();
+        Number(wide.constData(), wide.size(), w);
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        buf[i] = char(text[i].unicode());
+    Number(buf, n, w);
 }
 
 void TDataTextWriter::Raw(const QByteArray &text)

@@ -20,7 +20,7 @@ public:
     static constexpr int32_t ErrBadNumber = 106;
 
     TDataTextReader() = default;
-    explicit TDataTextReader(QByteArray bytes) : data_(std::move(bytes)) {}
+    explicit TDataTextReader(QByteArray bytes) : data_(std::move(bytes)) { Attach(); }
     // Reads the whole file (its path resolved without regard to case); false when it cannot be opened.
     bool Open(const QString &path);
 
@@ -47,9 +47,15 @@ public:
     void Readln();
 
 private:
-    QByteArray Token();
+    // The next token as a range of the held bytes (none after an error or at the end).
+    bool Token(const char *&from, const char *&to);
     bool AtLineEnd() const;
+    void Attach();
     QByteArray data_;
+    // The bytes of data_ read through a plain pointer: a QByteArray's own index operator checks sharing on
+    // every byte of a large file.
+    const char *chars_ = nullptr;
+    qsizetype size_ = 0;
     qsizetype pos_ = 0;
     int32_t error_ = 0;
 };
@@ -73,7 +79,7 @@ public:
     void Ln();
 
 private:
-    void Number(const QString &text, int32_t w);
+    void Number(const char *text, qsizetype n, int32_t w);
     bool afterNumber_ = false;
 };
 

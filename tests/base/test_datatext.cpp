@@ -49,6 +49,44 @@ TEST(DataText, FirstErrorSticks)
     }
 }
 
+TEST(DataText, NumberSpellings)
+{
+    // Every spelling the files have been read with keeps its value; anything else stays a bad number.
+    struct Case {
+        const char *text;
+        bool real;
+        double value; // 0 with error
+        int32_t error;
+    } cases[] = {{"+5", false, 5, 0},
+                 {"007", false, 7, 0},
+                 {"-2147483648", false, -2147483648.0, 0},
+                 {"2147483648", false, 0, TDataTextReader::ErrBadNumber},
+                 {"99999999999999999999", false, 0, TDataTextReader::ErrBadNumber},
+                 {"1.5", false, 0, TDataTextReader::ErrBadNumber},
+                 {"0x10", false, 0, TDataTextReader::ErrBadNumber},
+                 {"-", false, 0, TDataTextReader::ErrBadNumber},
+                 {"+2.25", true, 2.25, 0},
+                 {".5", true, 0.5, 0},
+                 {"5.", true, 5, 0},
+                 {"-1.25E+02", true, -125, 0},
+                 {"0.1", true, 0.1, 0},
+                 {"1e-400", true, 0, TDataTextReader::ErrBadNumber},
+                 {"1e400", true, 0, TDataTextReader::ErrBadNumber},
+                 {"inf", true, 0, TDataTextReader::ErrBadNumber},
+                 {"1e", true, 0, TDataTextReader::ErrBadNumber},
+                 {"1,5", true, 0, TDataTextReader::ErrBadNumber}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        TDataTextReader in(QByteArray(c.text) + " 9");
+        const double v = c.real ? in.Real() : double(in.Int());
+        EXPECT_EQ(v, c.value);
+        EXPECT_EQ(in.Error(), c.error);
+        if (c.error == 0) {
+            EXPECT_EQ(in.Int(), 9);
+        }
+    }
+}
+
 TEST(DataText, WriterKeepsFullNumbersApart)
 {
     TDataTextWriter out;
@@ -59,6 +97,13 @@ TEST(DataText, WriterKeepsFullNumbersApart)
     out.I(65535, 5); // after a character the reader takes the character first
     out.Ln();
     EXPECT_EQ(out.bytes, QByteArray("  5 12345 -1.50A65535\r\n"));
+
+    // The widest numbers come out whole.
+    TDataTextWriter wide;
+    wide.I(INT64_MIN, 3);
+    wide.F(-1e70, 1, 2);
+    wide.F(0.125, 6, 2);
+    EXPECT_EQ(wide.bytes, "-9223372036854775808 -1" + QByteArray(70, '0') + ".00  0.13");
 }
 
 TEST(DataText, DayNumbersAndFileDates)

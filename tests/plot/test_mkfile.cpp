@@ -229,6 +229,33 @@ TEST_F(MarkerFileTest, AFormat260FileReadsByItsRules)
     EXPECT_TRUE(fm->guidstr.isEmpty());
 }
 
+TEST_F(MarkerFileTest, AFormat350FileReadsByItsRules)
+{
+    // The tiny marker as format 350 wrote it: the no-drill flag and the piece id on their lines, but no
+    // position ids, no second point code, no complect scales and nothing after the length lines.
+    auto fm = std::make_unique<fullmark>();
+    ASSERT_TRUE(ReadMarkerBytes(*fm, ReadBytes(DataPath(u"plot/format350.mrk"_s))));
+    EXPECT_EQ(MarkerFileVersion, 350);
+    EXPECT_EQ(fm->frame.nn, 1);
+    EXPECT_FLOAT_EQ(fm->markr[1].xp, 200);
+    EXPECT_FLOAT_EQ(fm->markr[1].yp, 100);
+    EXPECT_TRUE(fm->markr[1].nodrillaround) << "stored since 349";
+    EXPECT_EQ(fm->pattn[1].cdet, 4);
+    EXPECT_EQ(fm->pattn[1].detid, 9) << "read from the file since 350, not the piece number";
+    EXPECT_EQ(fm->pattn[1].detname, u"Front"_s);
+    EXPECT_EQ(fm->b.nxyo, 4);
+    EXPECT_EQ(fm->frame.LOAlias, u"*"_s);
+    EXPECT_EQ(fm->extsections, 0);
+    EXPECT_TRUE(fm->guidstr.isEmpty());
+    auto det = std::make_unique<DetRec>();
+    GetMarkerPiece(*fm, *det, 1);
+    EXPECT_FLOAT_EQ(DetWidth(*det), 100);
+
+    // Unlike the oldest files, one of this format ending before its length lines is damaged.
+    const QByteArray bytes = ReadBytes(DataPath(u"plot/format350.mrk"_s));
+    EXPECT_FALSE(ReadMarkerBytes(*fm, bytes.left(bytes.lastIndexOf("0  350"))));
+}
+
 TEST_F(MarkerFileTest, AFormat100FileEndsAfterItsComplects)
 {
     // The tiny marker as format 100 wrote it: a name in the OEM code page, no ids (the pattern's own number
