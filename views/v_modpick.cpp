@@ -3,6 +3,8 @@
 #include "v_modwin.h"
 
 #include "d_Common.h"
+#include "d_detmeas.h"
+#include "d_units.h"
 
 #include <memory>
 
@@ -162,4 +164,43 @@ bool TModWindow::NamePntType(activepoint &a)
     const detmark &m = d->mark[pt.at];
     a.namepntdlg = m.tp == 1 && m.ftx != 0 ? 3 : m.tp;
     return true;
+}
+
+void TModWindow::ShowPntAtr(const activepoint &a)
+{
+    if (a.det <= 0 || a.det > PieceCount()) {
+        HideArrow();
+        return;
+    }
+    auto d = std::make_unique<DetRec>();
+    if (!pos->ADGetDet(*d, a.size > 0 ? a.size : Model().md.dp.csize, a.det))
+        return;
+    DrawArrowPnt(a);
+    const int32_t i = std::clamp(a.pnt, 1, std::max(1, LastDetPoint(*d)));
+    SetPanel(0, InfoLine(a.det));
+    SetPanel(1, QString::number(d->npoint) + ParenText(QString::number(LastDetPoint(*d) - d->npoint)));
+    SetPanel(2, PointCodeText(*d, i));
+    SetPanel(3, FormatLengthPair(ReadLengthFormat(), d->p[i].x - Model().x0pnt, d->p[i].y - Model().y0Pnt) +
+                    QStringLiteral(" : ") + PointAngleText(*d, i));
+    if (tb)
+        tb->Refresh();
+    pos->ADSetActivePnt(a);
+}
+
+void TModWindow::ShowNextPoint(int32_t i)
+{
+    if (!arrowonscr || activepnt.det < 1 || activepnt.det > PieceCount())
+        return;
+    auto d = std::make_unique<DetRec>();
+    const int32_t size = activepnt.size > 0 ? activepnt.size : Model().md.dp.csize;
+    if (!pos->ADGetDet(*d, size, activepnt.det))
+        return;
+    const int32_t count = InnerPntsOnScr ? LastDetPoint(*d) : d->npoint;
+    if (count < 1)
+        return;
+    activepoint a = activepnt;
+    SetDetActivePnt(*d, WrapIndex(activepnt.pnt + i, count), a);
+    a.det = activepnt.det;
+    a.size = size;
+    ShowPntAtr(a);
 }

@@ -128,6 +128,11 @@ public:
     }
     bool FindActiveLine(activepoint &a, float x, float y);
     bool NamePntType(activepoint &a);
+    // Point information in the status panels, the arrow at the point, and the point kept as its piece
+    // position's active point; nothing but the arrow hidden for no piece.
+    void ShowPntAtr(const activepoint &a);
+    // The arrow moved by i points, round the contour (or all points while inner points are on screen).
+    void ShowNextPoint(int32_t i);
 
     // Piece drawing by show type.
     void DrawMemDet(DetRec &d, int32_t n);

@@ -529,3 +529,39 @@ TEST_F(ModWinTest, AMarkPointNamesItsKind)
         EXPECT_EQ(a.namepntdlg, k.kind) << int(k.at);
     }
 }
+
+TEST_F(ModWinTest, PointInformationFollowsTheArrowRoundTheContour)
+{
+    EmptyModel();
+    AddRect(50, 50, 0, 0);
+    w->SetShowType(ShowDetPnt);
+    w->Panorama();
+    activepoint a;
+    ClearActivePoint(a);
+    w->ShowPntAtr(a);
+    EXPECT_FALSE(w->ExistArrow()) << "no piece: no arrow";
+
+    const auto d = Fetch(1);
+    ClearActivePoint(a);
+    w->SetDetActivePnt(*d, 2, a);
+    a.det = 1;
+    a.size = buf->md.dp.csize;
+    w->ShowPntAtr(a);
+    EXPECT_TRUE(w->ExistArrow());
+    const auto &panels = form->status->Panels;
+    ASSERT_GE(panels.size(), 4u);
+    EXPECT_EQ(panels[1].Text, QString::number(d->npoint) + ParenText(u"0"_s));
+    EXPECT_EQ(panels[2].Text, PointCodeText(*d, 2));
+    EXPECT_TRUE(panels[3].Text.contains(u" : "_s));
+    EXPECT_EQ(t->p[1].AP.pnt, 2) << "kept as the position's active point";
+
+    // Stepping wraps round the contour's points.
+    struct Step {
+        int32_t by, to;
+    };
+    const int32_t n = d->npoint;
+    for (const Step &s : {Step{1, 3}, Step{-3, n}, Step{1, 1}, Step{n, 1}}) {
+        w->ShowNextPoint(s.by);
+        EXPECT_EQ(w->activepnt.pnt, s.to) << "by " << s.by;
+    }
+}
