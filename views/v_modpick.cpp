@@ -4,6 +4,7 @@
 
 #include "d_Common.h"
 #include "d_detmeas.h"
+#include "d_msg.h"
 #include "d_units.h"
 
 #include <memory>
@@ -203,4 +204,74 @@ void TModWindow::ShowNextPoint(int32_t i)
     a.det = activepnt.det;
     a.size = size;
     ShowPntAtr(a);
+}
+
+void TModWindow::MarkActivePnt(const activepoint &a)
+{
+    DrawArrowPnt(a);
+    stpmeasure = false;
+}
+
+void TModWindow::DoMeasure(float x, float y, bool ctrl)
+{
+    stpmeasure = true;
+    activepoint a;
+    const bool found = ctrl == stp.MeasurePnt ? FindActiveLine(a, x, y) : FindActivePnt(a, x, y);
+    if (!found)
+        return;
+    if (arrowonscr) {
+        SetCursorPos(p->mapToGlobal(QPoint(GRX(a.p.x), GRY(a.p.y))));
+        if (a.det == lastapnt.det && a.size == lastapnt.size && a.pnt == lastapnt.pnt && !a.actline &&
+            !lastapnt.actline)
+            MarkActivePnt(a);
+    } else {
+        MarkActivePnt(a);
+    }
+    lastapnt = a;
+    InfoMeasure();
+}
+
+void TModWindow::InfoMeasure()
+{
+    if (currentmode != mode::Measure)
+        return;
+    const lenformat lf = ReadLengthFormat();
+    const float dx = lastapnt.p.x - activepnt.p.x, dy = lastapnt.p.y - activepnt.p.y;
+    SetPanel(1, FormatLength(lf, std::hypot(dx, dy)));
+    SetPanel(2, FormatLengthPair(lf, dx, dy));
+    auto d = std::make_unique<DetRec>();
+    const bool piece = lastapnt.det >= 1 && pos->ADGetDet(*d, lastapnt.size, lastapnt.det);
+    SetPanel(3, piece ? PointAngleText(*d, std::clamp(lastapnt.pnt, 1, std::max(1, LastDetPoint(*d))))
+                      : QString());
+    const bool along = piece && activepnt.det == lastapnt.det && activepnt.size == lastapnt.size &&
+                       activepnt.pnt >= 1 && activepnt.pnt < d->npoint && lastapnt.pnt >= 1 &&
+                       lastapnt.pnt < d->npoint;
+    if (along) {
+        // Forward along the contour in point order, round past its closing point; the same point is a whole
+        // turn.
+        const int32_t n = d->npoint - 1;
+        double length = 0;
+        int32_t k = activepnt.pnt;
+        do {
+            const int32_t next = k % n + 1;
+            length += std::hypot(double(d->p[next].x) - d->p[k].x, double(d->p[next].y) - d->p[k].y);
+            k = next;
+        } while (k != lastapnt.pnt);
+        SetPanel(
+            0, SubstStr(PatternMsg(QStringLiteral("CFM001")), FormatLength(lf, static_cast<float>(length))));
+    } else {
+        SetPanel(0, GetSizeName(Model().md.sz, lastapnt.size));
+    }
+    if (tb)
+        tb->Refresh();
+}
+
+void TModWindow::MoveMeasure(float x, float y)
+{
+    if (currentmode != mode::Measure || !arrowonscr || stpmeasure)
+        return;
+    const lenformat lf = ReadLengthFormat();
+    const float dx = x - activepnt.p.x, dy = y - activepnt.p.y;
+    SetPanel(1, FormatLength(lf, std::hypot(dx, dy)));
+    SetPanel(2, FormatLengthPair(lf, dx, dy));
 }
