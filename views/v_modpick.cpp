@@ -3,6 +3,9 @@
 #include "v_modwin.h"
 
 #include "d_Common.h"
+#include "d_detmeas.h"
+#include "d_msg.h"
+#include "d_units.h"
 
 #include <memory>
 
@@ -162,4 +165,113 @@ bool TModWindow::NamePntType(activepoint &a)
     const detmark &m = d->mark[pt.at];
     a.namepntdlg = m.tp == 1 && m.ftx != 0 ? 3 : m.tp;
     return true;
+}
+
+void TModWindow::ShowPntAtr(const activepoint &a)
+{
+    if (a.det <= 0 || a.det > PieceCount()) {
+        HideArrow();
+        return;
+    }
+    auto d = std::make_unique<DetRec>();
+    if (!pos->ADGetDet(*d, a.size > 0 ? a.size : Model().md.dp.csize, a.det))
+        return;
+    DrawArrowPnt(a);
+    const int32_t i = std::clamp(a.pnt, 1, std::max(1, LastDetPoint(*d)));
+    SetPanel(0, InfoLine(a.det));
+    SetPanel(1, QString::number(d->npoint) + ParenText(QString::number(LastDetPoint(*d) - d->npoint)));
+    SetPanel(2, PointCodeText(*d, i));
+    SetPanel(3, FormatLengthPair(ReadLengthFormat(), d->p[i].x - Model().x0pnt, d->p[i].y - Model().y0Pnt) +
+                    QStringLiteral(" : ") + PointAngleText(*d, i));
+    if (tb)
+        tb->Refresh();
+    pos->ADSetActivePnt(a);
+}
+
+void TModWindow::ShowNextPoint(int32_t i)
+{
+    if (!arrowonscr || activepnt.det < 1 || activepnt.det > PieceCount())
+        return;
+    auto d = std::make_unique<DetRec>();
+    const int32_t size = activepnt.size > 0 ? activepnt.size : Model().md.dp.csize;
+    if (!pos->ADGetDet(*d, size, activepnt.det))
+        return;
+    const int32_t count = InnerPntsOnScr ? LastDetPoint(*d) : d->npoint;
+    if (count < 1)
+        return;
+    activepoint a = activepnt;
+    SetDetActivePnt(*d, WrapIndex(activepnt.pnt + i, count), a);
+    a.det = activepnt.det;
+    a.size = size;
+    ShowPntAtr(a);
+}
+
+void TModWindow::MarkActivePnt(const activepoint &a)
+{
+    DrawArrowPnt(a);
+    stpmeasure = false;
+}
+
+void TModWindow::DoMeasure(float x, float y, bool ctrl)
+{
+    stpmeasure = true;
+    activepoint a;
+    const bool found = ctrl == stp.MeasurePnt ? FindActiveLine(a, x, y) : FindActivePnt(a, x, y);
+    if (!found)
+        return;
+    if (arrowonscr) {
+        SetCursorPos(p->mapToGlobal(QPoint(GRX(a.p.x), GRY(a.p.y))));
+        if (a.det == lastapnt.det && a.size == lastapnt.size && a.pnt == lastapnt.pnt && !a.actline &&
+            !lastapnt.actline)
+            MarkActivePnt(a);
+    } else {
+        MarkActivePnt(a);
+    }
+    lastapnt = a;
+    InfoMeasure();
+}
+
+void TModWindow::InfoMeasure()
+{
+    if (currentmode != mode::Measure)
+        return;
+    const lenformat lf = ReadLengthFormat();
+    const float dx = lastapnt.p.x - activepnt.p.x, dy = lastapnt.p.y - activepnt.p.y;
+    SetPanel(1, FormatLength(lf, std::hypot(dx, dy)));
+    SetPanel(2, FormatLengthPair(lf, dx, dy));
+    auto d = std::make_unique<DetRec>();
+    const bool piece = lastapnt.det >= 1 && pos->ADGetDet(*d, lastapnt.size, lastapnt.det);
+    SetPanel(3, piece ? PointAngleText(*d, std::clamp(lastapnt.pnt, 1, std::max(1, LastDetPoint(*d))))
+                      : QString());
+    const bool along = piece && activepnt.det == lastapnt.det && activepnt.size == lastapnt.size &&
+                       activepnt.pnt >= 1 && activepnt.pnt < d->npoint && lastapnt.pnt >= 1 &&
+                       lastapnt.pnt < d->npoint;
+    if (along) {
+        // Forward along the contour in point order, round past its closing point; the same point is a whole
+        // turn.
+        const int32_t n = d->npoint - 1;
+        double length = 0;
+        int32_t k = activepnt.pnt;
+        do {
+            const int32_t next = k % n + 1;
+            length += std::hypot(double(d->p[next].x) - d->p[k].x, double(d->p[next].y) - d->p[k].y);
+            k = next;
+        } while (k != lastapnt.pnt);
+        SetPanel(
+            0, SubstStr(PatternMsg(QStringLiteral("CFM001")), FormatLength(lf, static_cast<float>(length))));
+    } else {
+        SetPanel(0, GetSizeName(Model().md.sz, lastapnt.size));
+    }
+    if (tb)
+        tb->Refresh();
+}
+
+void TModWindow::MoveMeasure(float x, float y)
+{
+    if (currentmode != mode::Measure || !arrowonscr || stpmeasure)
+        return;
+    const lenformat lf = ReadLengthFormat();
+    const float dx = x - activepnt.p.x, dy = y - activepnt.p.y;
+    SetPanel(1, FormatLength(lf, std::hypot(dx, dy)));
+    SetPanel(2, FormatLengthPair(lf, dx, dy));
 }

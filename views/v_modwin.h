@@ -128,6 +128,19 @@ public:
     }
     bool FindActiveLine(activepoint &a, float x, float y);
     bool NamePntType(activepoint &a);
+    // Point information in the status panels, the arrow at the point, and the point kept as its piece
+    // position's active point; nothing but the arrow hidden for no piece.
+    void ShowPntAtr(const activepoint &a);
+    // The arrow moved by i points, round the contour (or all points while inner points are on screen).
+    void ShowNextPoint(int32_t i);
+
+    // Point-to-point measuring: a place picked (a point, or a line position when ctrl differs from the
+    // measuring-by-points setting), the first point marked by the arrow, the figures in the status panels.
+    void DoMeasure(float x, float y, bool ctrl);
+    void InfoMeasure();
+    void MoveMeasure(float x, float y);
+    // The arrow at a, which makes it the first point of a measurement.
+    void MarkActivePnt(const activepoint &a);
 
     // Piece drawing by show type.
     void DrawMemDet(DetRec &d, int32_t n);

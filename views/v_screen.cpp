@@ -11,12 +11,21 @@
 std::function<QPoint()> CursorPosHook;
 std::function<TShiftState()> KeyStateHook;
 std::function<TScreenSize()> ScreenSizeHook;
+std::function<void(const QPoint &)> SetCursorPosHook;
 
 static int16_t screenCursor = crDefault;
 
 QPoint CursorPos()
 {
     return CursorPosHook ? CursorPosHook() : QCursor::pos();
+}
+
+void SetCursorPos(const QPoint &at)
+{
+    if (SetCursorPosHook)
+        SetCursorPosHook(at);
+    else
+        QCursor::setPos(at);
 }
 
 TShiftState KeyState()

@@ -30,6 +30,11 @@ struct TScreenSize {
 };
 extern std::function<TScreenSize()> ScreenSizeHook;
 
+// Moves the mouse cursor (screen coordinates); where the platform refuses it nothing else changes. Tests put
+// their own in place.
+extern std::function<void(const QPoint &)> SetCursorPosHook;
+void SetCursorPos(const QPoint &at);
+
 QPoint CursorPos();
 TShiftState KeyState();
 bool CtrlDown();

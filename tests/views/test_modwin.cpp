@@ -529,3 +529,80 @@ TEST_F(ModWinTest, AMarkPointNamesItsKind)
         EXPECT_EQ(a.namepntdlg, k.kind) << int(k.at);
     }
 }
+
+TEST_F(ModWinTest, PointInformationFollowsTheArrowRoundTheContour)
+{
+    EmptyModel();
+    AddRect(50, 50, 0, 0);
+    w->SetShowType(ShowDetPnt);
+    w->Panorama();
+    activepoint a;
+    ClearActivePoint(a);
+    w->ShowPntAtr(a);
+    EXPECT_FALSE(w->ExistArrow()) << "no piece: no arrow";
+
+    const auto d = Fetch(1);
+    ClearActivePoint(a);
+    w->SetDetActivePnt(*d, 2, a);
+    a.det = 1;
+    a.size = buf->md.dp.csize;
+    w->ShowPntAtr(a);
+    EXPECT_TRUE(w->ExistArrow());
+    const auto &panels = form->status->Panels;
+    ASSERT_GE(panels.size(), 4u);
+    EXPECT_EQ(panels[1].Text, QString::number(d->npoint) + ParenText(u"0"_s));
+    EXPECT_EQ(panels[2].Text, PointCodeText(*d, 2));
+    EXPECT_TRUE(panels[3].Text.contains(u" : "_s));
+    EXPECT_EQ(t->p[1].AP.pnt, 2) << "kept as the position's active point";
+
+    // Stepping wraps round the contour's points.
+    struct Step {
+        int32_t by, to;
+    };
+    const int32_t n = d->npoint;
+    for (const Step &s : {Step{1, 3}, Step{-3, n}, Step{1, 1}, Step{n, 1}}) {
+        w->ShowNextPoint(s.by);
+        EXPECT_EQ(w->activepnt.pnt, s.to) << "by " << s.by;
+    }
+}
+
+TEST_F(ModWinTest, MeasuringTheSamePointTwiceGivesNothingAcrossAndTheWholeContourAlong)
+{
+    EmptyModel();
+    AddRect(50, 50, 0, 0);
+    AddRect(20, 20, 200, 0);
+    w->SetShowType(ShowDetPnt);
+    w->Panorama();
+    w->currentmode = mode::Measure;
+    std::vector<QPoint> moves;
+    SetCursorPosHook = [&](const QPoint &at) { moves.push_back(at); };
+    const auto d = Fetch(1);
+    const float x = d->p[2].x, y = d->p[2].y;
+
+    w->DoMeasure(x, y, true); // Ctrl with measuring by points off: the nearest point
+    EXPECT_TRUE(w->ExistArrow()) << "the first point is marked";
+    EXPECT_TRUE(moves.empty()) << "the cursor moves only once a first point exists";
+    w->DoMeasure(x + 1, y + 1, true);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], form->box->mapToGlobal(QPoint(w->GRX(x), w->GRY(y)))) << "onto the picked point";
+    const auto &panels = form->status->Panels;
+    ASSERT_GE(panels.size(), 3u);
+    const lenformat lf = ReadLengthFormat();
+    EXPECT_EQ(panels[1].Text, FormatLength(lf, 0));
+    EXPECT_EQ(panels[0].Text, SubstStr(PatternMsg(u"CFM001"_s), FormatLength(lf, 400))) << "a whole turn";
+
+    // Moving without a click shows the distance from the first point to the pointer.
+    w->MoveMeasure(x + 30, y);
+    EXPECT_EQ(panels[1].Text, FormatLength(lf, 30));
+
+    // To a corner of the other piece: the distance, and the size's name in panel 0.
+    const auto other = Fetch(2);
+    w->DoMeasure(other->p[1].x, other->p[1].y, true);
+    EXPECT_EQ(panels[1].Text, FormatLength(lf, std::hypot(other->p[1].x - x, other->p[1].y - y)));
+    EXPECT_EQ(panels[0].Text, GetSizeName(buf->md.sz, buf->md.dp.csize));
+
+    // A click that marks no new first point leaves the next moves to the next click.
+    w->MoveMeasure(x + 30, y);
+    EXPECT_EQ(panels[1].Text, FormatLength(lf, std::hypot(other->p[1].x - x, other->p[1].y - y)));
+    SetCursorPosHook = nullptr;
+}
