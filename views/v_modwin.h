@@ -142,11 +142,51 @@ public:
     QRect ImageRect(const DetRec &d, int32_t n);
     static bool FilledShowType(showdettype s, bool drawComp);
 
+    // Tool modes: what the next mouse action on the desk does.
+    void SetMode(mode m);
+    void NullMode();
+    void InfoMode(TPanelBar *s);
+    QString ModeText(mode m) const;
+    void StartSelectDet(int32_t n);
+    void StartMeasure(int32_t n);
+    void StartMeasureLine(int32_t n);
+    void StartCreateGroup(bool mult, int32_t n);
+    void StartDestroyGroup(bool all, int32_t n);
+    void StartMoveDet(int32_t x, int32_t y);
+    void StartRotateDet(int32_t x, int32_t y, bool hr);
+    void StartRotateControl(int32_t x, int32_t y, bool hr);
+    void MoveGroup(int32_t x, int32_t y);
+    void StopGroup();
+    void Rotation0();
+    // A step over a quarter turn (the pointer jumped across the centre) turns nothing.
+    void RotateDet(int32_t x, int32_t y, TPanelBar *s);
+    void SelectAngle(float, float &) {}
+    void ShiftDet(float x, float y, int32_t &key);
+    void ScrShift1Det(int32_t i, float dx, float dy);
+    void FindPosInGrid(float x, float y, float &dx, float &dy);
+    // Applies or lifts the selection filter; false when there was nothing to do.
+    bool DoSelectDet();
+    void SelectComps(int32_t c);
+    void SelectComp(int32_t c, bool select);
+    // Selects the pieces whose offset point lies in the world rectangle, bounds included.
+    void SelectInRect(float x1, float y1, float x2, float y2);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, int32_t y);
+    void MouseMove(TShiftState Shift, int32_t x, int32_t y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t x, int32_t y);
+    void KeyPress(int32_t &key);
+    void KeyDown(int32_t key, TShiftState Shift);
+    void MouseWheel(int32_t delta);
+    // The rubber band of grouping and selecting, in screen points; drawn over the next paint.
+    QRect band;
+
     // The pieces a partial redraw would take; tests read it.
     std::vector<int32_t> RedrawnPieces;
 
 private:
     ModXY &Model() const { return *pos->cm; }
+    void ClearModeMarks();
+    void StartDrag(int32_t x, int32_t y);
+    void ShiftGroup(int32_t i, float dx, float dy);
     int32_t PieceCount() const;
     // The pieces to search for a pick: the one under the pointer first, then every shown piece, each in the
     // sizes it is shown in; the callback answers whether the piece took the pick.
