@@ -531,3 +531,59 @@ void TModWindow::MouseWheel(int32_t delta)
     if (currentmode == mode::Outer)
         TScrollWindow::MouseWheel(delta);
 }
+
+// ---- measured lines of a formula ----------------------------------------------------------------------
+
+std::vector<infopartref> InfoPartRefs(const TMemMod &m, QString s)
+{
+    std::vector<infopartref> refs;
+    m.CheckDetIds(s);
+    auto delimiter = [&s](qsizetype from) {
+        const qsizetype a = s.indexOf(u'~', from), b = s.indexOf(u'|', from);
+        return a < 0 ? b : (b < 0 ? a : std::min(a, b));
+    };
+    // Each pass cuts one reference out of the text, so the scan ends on any text.
+    for (;;) {
+        const qsizetype i0 = delimiter(0);
+        const qsizetype ie = i0 < 0 ? -1 : delimiter(i0 + 1);
+        if (ie < 0)
+            break;
+        infopartref r;
+        r.contour = s[ie] == u'~';
+        QString p1, d1, p2, d2;
+        m.GetID(s, i0, ie, p1, d1, p2, d2);
+        // A straight line between points of two pieces is not a line of one piece.
+        if (d1.isEmpty() || d1 == d2 || r.contour)
+            r.det = d2.trimmed().toInt();
+        r.p1 = p1.trimmed().toInt();
+        r.p2 = p2.trimmed().toInt();
+        refs.push_back(r);
+    }
+    return refs;
+}
+
+void TModWindow::DrawInfoPart(const QString &s, int32_t c)
+{
+    if (!pos)
+        return;
+    auto d = std::make_unique<DetRec>();
+    TCanvas &cv = Canvas();
+    const TCanvasPen pen = cv.Pen;
+    cv.Pen.Color = c;
+    for (const infopartref &r : InfoPartRefs(*pos, s)) {
+        if (r.det < 1 || !pos->ADTestDetAtr(r.det, atrOnScreen) ||
+            !GetDetINXY(*d, Model().md.dp.csize, r.det))
+            continue;
+        const int32_t a = FindPointByPid(d->p, d->allpoint, r.p1);
+        const int32_t b = FindPointByPid(d->p, d->allpoint, r.p2);
+        if (a == 0 || b == 0)
+            continue;
+        if (r.contour) {
+            float len = 0;
+            DrawContourStretch(*d, a, len, b);
+        } else {
+            DrawPointLine(*d, a, b);
+        }
+    }
+    cv.Pen = pen;
+}

@@ -33,6 +33,17 @@ constexpr int32_t atrKeptHidden = 5;
 constexpr int32_t atrHasBak = 8;
 constexpr int32_t atrErased = 9;
 
+// A measured-line reference of a formula text: two point ids on a piece position, along the contour ("~")
+// or straight ("|").
+struct infopartref {
+    int32_t det = 0;
+    int32_t p1 = 0, p2 = 0;
+    bool contour = false;
+};
+// The references of s in order, "@" piece ids turned into positions first; a lone or unterminated delimiter
+// ends the scan. A reference that names no piece or no point keeps det or its points 0.
+std::vector<infopartref> InfoPartRefs(const TMemMod &m, QString s);
+
 class TModWindow : public TDetWindow
 {
 public:
@@ -178,6 +189,9 @@ public:
     void MouseWheel(int32_t delta);
     // The rubber band of grouping and selecting, in screen points; drawn over the next paint.
     QRect band;
+
+    // Draws in colour c the measured lines a formula text names, on the shown pieces that have both points.
+    void DrawInfoPart(const QString &s, int32_t c);
 
     // The pieces a partial redraw would take; tests read it.
     std::vector<int32_t> RedrawnPieces;

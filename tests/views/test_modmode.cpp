@@ -324,3 +324,69 @@ TEST_F(ModModeTest, TheStatusBarNamesTheMode)
         EXPECT_EQ(form->status->Panels[4].Text, u"owner's text"_s) << "the saved text comes back";
     }
 }
+
+TEST_F(ModModeTest, FormulaReferencesAreCutOutOneByOne)
+{
+    buf->md.d[1].detid = 17;
+    struct Ref {
+        int32_t det, p1, p2;
+        bool contour;
+    };
+    struct Case {
+        QString text;
+        std::vector<Ref> refs;
+    };
+    const Case cases[] = {
+        {u"~3_5@17~"_s, {{2, 3, 5, true}}},
+        {u"|3.1_5.1|"_s, {{1, 3, 5, false}}},
+        {u"|3_5.2|"_s, {{2, 3, 5, false}}},
+        {u"|3.1_5.2|"_s, {{0, 3, 5, false}}}, // two pieces: no line of one piece
+        {u"10 + ~1_2.3~ * 2 - |4.1_6.1| / 3"_s, {{3, 1, 2, true}, {1, 4, 6, false}}},
+        {u"~1_2@99~"_s, {{0, 1, 2, true}}}, // a piece no longer in the model
+        {u"~1_2.3"_s, {}},                  // unterminated
+        {u"a | b"_s, {}},                   // a lone delimiter
+        {u"~1_2.3~ |"_s, {{3, 1, 2, true}}},
+        {QString(), {}},
+    };
+    for (const Case &k : cases) {
+        const std::vector<infopartref> refs = InfoPartRefs(*t, k.text);
+        ASSERT_EQ(refs.size(), k.refs.size()) << k.text.toStdString();
+        for (size_t i = 0; i < refs.size(); ++i) {
+            EXPECT_EQ(refs[i].det, k.refs[i].det) << k.text.toStdString();
+            EXPECT_EQ(refs[i].p1, k.refs[i].p1) << k.text.toStdString();
+            EXPECT_EQ(refs[i].p2, k.refs[i].p2) << k.text.toStdString();
+            EXPECT_EQ(refs[i].contour, k.refs[i].contour) << k.text.toStdString();
+        }
+    }
+}
+
+TEST_F(ModModeTest, FormulaLinesAreDrawnOnShownPieces)
+{
+    const auto d = Fetch(2);
+    const int32_t a = d->p[1].pid, b = d->p[3].pid;
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    const int32_t red = 0x0000ff;
+    auto drawnInRed = [&](const QString &text) {
+        Record();
+        w->DrawInfoPart(text, red);
+        std::vector<QPoint> pts;
+        for (const TCanvasOp &o : ops)
+            if (o.Pen.Color == red)
+                pts.insert(pts.end(), o.Points.begin(), o.Points.end());
+        return pts;
+    };
+    const QString ids = QString::number(a) + u'_' + QString::number(b);
+    // Straight from corner 1 (220, -20) to corner 3 (180, 20).
+    std::vector<QPoint> pts = drawnInRed(u'|' + ids + u".2|"_s);
+    EXPECT_EQ(pts, (std::vector<QPoint>{At(220, -20), At(180, 20)}));
+    // Along the contour through corner 2 (220, 20).
+    pts = drawnInRed(u'~' + ids + u".2~"_s);
+    EXPECT_NE(std::find(pts.begin(), pts.end(), At(220, 20)), pts.end());
+    EXPECT_EQ(std::find(pts.begin(), pts.end(), At(180, -20)), pts.end()) << "corner 4 is off the stretch";
+    // A point the piece lacks, or a piece off the desk, draws nothing.
+    EXPECT_TRUE(drawnInRed(u"|"_s + QString::number(a) + u"_4000.2|"_s).empty());
+    t->ADBClrDetAtr(2, atrOnScreen);
+    EXPECT_TRUE(drawnInRed(u'|' + ids + u".2|"_s).empty());
+    EXPECT_NE(w->Canvas().Pen.Color, red) << "the pen is put back";
+}
