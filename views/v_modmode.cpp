@@ -5,6 +5,10 @@
 #include "d_Common.h"
 #include "d_msg.h"
 
+#include "d_detlines.h"
+#include "d_model.h"
+#include "d_units.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,6 +60,8 @@ void TModWindow::ClearModeMarks()
 {
     HideDirectLine();
     HideArrow();
+    if (activeline.det > 0)
+        HideMeasureLine();
     band = QRect();
     SetScreenCursor(crDefault);
 }
@@ -409,6 +415,9 @@ void TModWindow::MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, in
                 Zoom->ZoomPos0(x, y);
             }
             break;
+        case mode::MeasureLine:
+            CalcLineLen(x, y);
+            break;
         case mode::Grouping:
             band = QRect(QPoint(x, y), QPoint(x, y));
             Zoom->ZoomPos0(x, y);
@@ -586,4 +595,62 @@ void TModWindow::DrawInfoPart(const QString &s, int32_t c)
         }
     }
     cv.Pen = pen;
+}
+
+// ---- section measuring ----------------------------------------------------------------------------------
+
+void TModWindow::DrawMeasureLine(activepoint &a, bool active, int32_t n1, int32_t n2)
+{
+    if (a.init) {
+        a.n1 = n1;
+        a.n2 = n2;
+    }
+    auto d = std::make_unique<DetRec>();
+    if (n1 != n2 && a.det > 0 && GetDetINXY(*d, a.size, a.det)) {
+        TCanvas &c = Canvas();
+        const TCanvasPen pen = c.Pen;
+        if (active) {
+            c.Pen.Color = 0xff00ff; // fuchsia
+            c.Pen.Style = TPenStyle::psDash;
+        } else {
+            SelectPen(*d, a.det, n1);
+        }
+        auto sec = std::make_unique<detsection>();
+        CopyRangeToSection(*d, std::min(n1, n2), std::max(n1, n2), *sec);
+        DrawSection(*sec, stp.DrawSpline, false);
+        c.Pen = pen;
+    }
+    if (showtype == DetGRD && active && a.det > 0)
+        SetPanel(0, GetSizeName(Model().md.sz, a.size));
+    activeline = a;
+}
+
+void TModWindow::HideMeasureLine()
+{
+    if (activeline.det > 0) {
+        activepoint a = activeline;
+        DrawMeasureLine(a, false, a.n1, a.n2);
+    }
+    ClearActivePoint(activeline);
+    SetPanel(1, QString());
+    SetPanel(2, QString());
+}
+
+void TModWindow::CalcLineLen(int32_t x, int32_t y)
+{
+    HideMeasureLine();
+    activepoint a;
+    double length = 0;
+    auto d = std::make_unique<DetRec>();
+    if (FindActiveLine(a, RealX(x), RealY(y)) && a.det > 0 && pos->ADGetDet(*d, a.size, a.det)) {
+        int32_t n1 = 0, n2 = 0;
+        if (FindSectionOfPoint(*d, n1, n2, a.line) > 0) {
+            DrawMeasureLine(a, true, n1, n2);
+            length = StretchLength(*d, n1, n2);
+            if (showtype == DetGRD)
+                SetPanel(2, QStringLiteral("DL = ") +
+                                FormatLengthExtraDecimals(ReadLengthFormat(), 2, CalcGradeDL(a.det, n1, n2)));
+        }
+    }
+    SetPanel(1, FormatLength(ReadLengthFormat(), static_cast<float>(length)));
 }

@@ -44,6 +44,9 @@ struct infopartref {
 // ends the scan. A reference that names no piece or no point keeps det or its points 0.
 std::vector<infopartref> InfoPartRefs(const TMemMod &m, QString s);
 
+// The polyline length of points n1..n2 of a piece (in either order, held to its points).
+double StretchLength(const DetRec &d, int32_t n1, int32_t n2);
+
 class TModWindow : public TDetWindow
 {
 public:
@@ -189,6 +192,12 @@ public:
     void MouseWheel(int32_t delta);
     // The rubber band of grouping and selecting, in screen points; drawn over the next paint.
     QRect band;
+
+    // Section measuring: the section under the pointer drawn dashed fuchsia, its length in panel 1 and, in
+    // the graded view, its mean change per size in panel 2.
+    void CalcLineLen(int32_t x, int32_t y);
+    void DrawMeasureLine(activepoint &a, bool active, int32_t n1, int32_t n2);
+    void HideMeasureLine();
 
     // Draws in colour c the measured lines a formula text names, on the shown pieces that have both points.
     void DrawInfoPart(const QString &s, int32_t c);

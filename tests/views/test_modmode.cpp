@@ -390,3 +390,39 @@ TEST_F(ModModeTest, FormulaLinesAreDrawnOnShownPieces)
     EXPECT_TRUE(drawnInRed(u'|' + ids + u".2|"_s).empty());
     EXPECT_NE(w->Canvas().Pen.Color, red) << "the pen is put back";
 }
+
+TEST_F(ModModeTest, ASectionIsMeasuredAndHighlightedUntilTheModeEnds)
+{
+    const lenformat lf = ReadLengthFormat();
+    const auto &panels = form->status->Panels;
+    auto fuchsiaDashes = [&] {
+        return std::count_if(ops.begin(), ops.end(), [](const TCanvasOp &o) {
+            return o.Pen.Color == 0xff00ff && o.Pen.Style == TPenStyle::psDash;
+        });
+    };
+    w->StartMeasureLine(0);
+    Record();
+    // The right side of piece 1 runs from corner (20, -20) to (20, 20) between two section ends.
+    Down(TMouseButton::mbLeft, At(21, 5));
+    EXPECT_TRUE(w->Handled);
+    EXPECT_EQ(panels[1].Text, FormatLength(lf, 40));
+    EXPECT_GT(fuchsiaDashes(), 0);
+    EXPECT_EQ(w->activeline.det, 1);
+    // Leaving the mode draws it back in its own pen and empties the panels.
+    ops.clear();
+    Down(TMouseButton::mbRight, At(21, 5));
+    EXPECT_EQ(w->currentmode, mode::Outer);
+    EXPECT_EQ(fuchsiaDashes(), 0);
+    EXPECT_FALSE(ops.empty()) << "the section drawn back";
+    EXPECT_EQ(w->activeline.det, 0);
+    EXPECT_TRUE(panels[1].Text.isEmpty());
+
+    // On an empty desk nothing is drawn and the length is 0.
+    EmptyModel();
+    w->Panorama();
+    w->StartMeasureLine(0);
+    Record();
+    Down(TMouseButton::mbLeft, At(21, 5));
+    EXPECT_EQ(fuchsiaDashes(), 0);
+    EXPECT_EQ(panels[1].Text, FormatLength(lf, 0));
+}
