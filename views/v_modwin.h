@@ -152,6 +152,8 @@ public:
     void DrawPntId(const DetRec &d, int32_t i);
     void DrawPntLongIds(const DetRec &d, int32_t n1, int32_t n2);
     void DrawSCRAnnotation(DetRec &d);
+    // The run-in factors: the lower ones at the left extreme, the upper ones at the right, in red.
+    void DrawRunIn(const DetRec &d);
     // The screen box of piece n grown by the room its drawing and labels need in the show type.
     QRect ImageRect(const DetRec &d, int32_t n);
     static bool FilledShowType(showdettype s, bool drawComp);

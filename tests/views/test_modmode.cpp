@@ -426,3 +426,40 @@ TEST_F(ModModeTest, ASectionIsMeasuredAndHighlightedUntilTheModeEnds)
     EXPECT_EQ(fuchsiaDashes(), 0);
     EXPECT_EQ(panels[1].Text, FormatLength(lf, 0));
 }
+
+TEST_F(ModModeTest, RunInFactorsAreWrittenAtTheExtremesInTheirShowTypeOnly)
+{
+    EmptyModel();
+    auto d = RectDet(20, 20);
+    d->inf.kxd = 1.5f;
+    d->inf.kyd = 2;
+    d->inf.kxu = -0.5f;
+    d->inf.kyu = 3.25f;
+    ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+    auto written = [this](showdettype s) {
+        w->SetShowType(s);
+        w->Panorama();
+        Record();
+        w->DrawDet(1);
+        std::map<QString, const TCanvasOp *> texts;
+        for (const TCanvasOp &o : ops)
+            if (o.kind == TCanvasOp::TextOut && (o.Text.startsWith(u'x') || o.Text.startsWith(u'y')))
+                texts[o.Text] = &o;
+        return texts;
+    };
+    auto texts = written(ShowDetRunIn);
+    const QString lower[] = {u"x"_s + FloatToShortText(1.5f), u"y"_s + FloatToShortText(2)};
+    const QString upper[] = {u"x"_s + FloatToShortText(-0.5f), u"y"_s + FloatToShortText(3.25f)};
+    for (const QString &k : lower) {
+        ASSERT_TRUE(texts.count(k)) << k.toStdString();
+        EXPECT_EQ(texts[k]->Points[0].x(), w->GRX(-20)) << "at the left extreme";
+        EXPECT_EQ(texts[k]->Font.Color, 255) << "red";
+    }
+    for (const QString &k : upper) {
+        ASSERT_TRUE(texts.count(k)) << k.toStdString();
+        EXPECT_LT(texts[k]->Points[0].x(), w->GRX(20)) << "inside the right extreme";
+        EXPECT_GT(texts[k]->Points[0].x(), w->GRX(0));
+    }
+    EXPECT_LT(texts[lower[0]]->Points[0].y(), texts[lower[1]]->Points[0].y()) << "y below x";
+    EXPECT_TRUE(written(ShowDetPnt).empty());
+}
