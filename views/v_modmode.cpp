@@ -475,6 +475,8 @@ void TModWindow::MouseMove(TShiftState Shift, int32_t x, int32_t y)
         break;
     case mode::FindVRot:
     case mode::FindHRot:
+        FindActiveDetAPnt(x, y);
+        break;
     case mode::DestroyGroup:
     case mode::DestroyGRP1Det:
     case mode::SelectDet:
@@ -653,4 +655,27 @@ void TModWindow::CalcLineLen(int32_t x, int32_t y)
         }
     }
     SetPanel(1, FormatLength(ReadLengthFormat(), static_cast<float>(length)));
+}
+
+void TModWindow::FindActiveDetAPnt(int32_t x, int32_t y)
+{
+    activepoint a;
+    const int32_t before = lastactive;
+    const int32_t n = FindActive(a, x, y);
+    ShowActiveDetInfo(n);
+    if (n == before)
+        return;
+    HideArrow();
+    if (n <= 0)
+        return;
+    SetPanel(3, pos->ADRotAngle(n));
+    SetPanel(2, FormatLengthPair(ReadLengthFormat(), RealX(x), RealY(y)));
+    // The position keeps the active point's index; where it lies now comes from the piece as placed.
+    activepoint ap0 = pos->p[size_t(n)].AP;
+    auto d = std::make_unique<DetRec>();
+    if (ap0.pnt > 0 && pos->ADGetDet(*d, Model().md.dp.csize, n) && ap0.pnt <= LastDetPoint(*d)) {
+        ap0.p = d->p[size_t(ap0.pnt)];
+        ap0.init = true;
+        DrawArrowPnt(ap0);
+    }
 }

@@ -171,6 +171,9 @@ public:
     void StartMoveDet(int32_t x, int32_t y);
     void StartRotateDet(int32_t x, int32_t y, bool hr);
     void StartRotateControl(int32_t x, int32_t y, bool hr);
+    // The piece under the pointer while a turning tool waits: its rotation, the pointer's place and the arrow
+    // at its position's active point, told again only when the piece changes.
+    void FindActiveDetAPnt(int32_t x, int32_t y);
     void MoveGroup(int32_t x, int32_t y);
     void StopGroup();
     void Rotation0();

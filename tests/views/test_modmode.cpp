@@ -463,3 +463,25 @@ TEST_F(ModModeTest, RunInFactorsAreWrittenAtTheExtremesInTheirShowTypeOnly)
     EXPECT_LT(texts[lower[0]]->Points[0].y(), texts[lower[1]]->Points[0].y()) << "y below x";
     EXPECT_TRUE(written(ShowDetPnt).empty());
 }
+
+TEST_F(ModModeTest, ATurningToolShowsThePieceUnderThePointerAndItsActivePoint)
+{
+    activepoint a;
+    ASSERT_TRUE(w->FindActivePnt(a, 220, 20));
+    t->ADSetActivePnt(a);
+    t->p[2].ADXP += 10; // the stored point is stale; the arrow goes where the corner lies now
+    const auto &panels = form->status->Panels;
+    w->ShowActiveDetInfo(0);
+    w->SetMode(mode::FindHRot);
+    Move(At(215, 0));
+    EXPECT_EQ(w->lastactive, 2);
+    EXPECT_TRUE(w->ExistArrow());
+    EXPECT_EQ(w->activepnt.p.x, 230);
+    EXPECT_EQ(w->activepnt.p.y, 20);
+    EXPECT_EQ(panels[3].Text, t->ADRotAngle(2));
+    EXPECT_FALSE(panels[2].Text.isEmpty());
+    // Off every piece the arrow goes.
+    Move(At(100, 100));
+    EXPECT_EQ(w->lastactive, 0);
+    EXPECT_FALSE(w->ExistArrow());
+}
