@@ -108,6 +108,15 @@ void TModWindow::StartMeasure(int32_t n)
     stpmeasure = true;
 }
 
+void TModWindow::StopMeasure()
+{
+    if (tb)
+        for (int32_t k = 0; k < static_cast<int32_t>(tb->Panels.size()); ++k)
+            tb->SetPanelText(k, QString());
+    stpmeasure = false;
+    NullMode();
+}
+
 void TModWindow::StartMeasureLine(int32_t n)
 {
     SetMode(mode::MeasureLine);
@@ -438,13 +447,14 @@ void TModWindow::MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, in
     case mode::Rotating:
         Rotation0();
         break;
+    case mode::Measure:
+        StopMeasure();
+        break;
     case mode::Grouping:
     case mode::DestroyGroup:
     case mode::DestroyGRP1Det:
-    case mode::Measure:
     case mode::MeasureLine:
     case mode::SelectDet:
-        stpmeasure = false;
         NullMode();
         break;
     default:

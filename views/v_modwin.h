@@ -166,6 +166,8 @@ public:
     void StartSelectDet(int32_t n);
     void StartMeasure(int32_t n);
     void StartMeasureLine(int32_t n);
+    // Ends point-to-point measuring with every status panel emptied.
+    void StopMeasure();
     void StartCreateGroup(bool mult, int32_t n);
     void StartDestroyGroup(bool all, int32_t n);
     void StartMoveDet(int32_t x, int32_t y);

@@ -101,6 +101,15 @@ TEST_F(ModModeTest, MouseEventsWalkTheModeTable)
         EXPECT_EQ(w->currentmode, mode::Outer) << int(m);
         EXPECT_TRUE(w->Handled);
     }
+    // Measuring ends with every panel emptied, then the mode's own panel 0.
+    w->StartMeasure(0);
+    for (int32_t k = 1; k <= 4; ++k)
+        form->status->SetPanelText(k, u"figure"_s);
+    Down(B::mbRight, At(100, 100));
+    EXPECT_EQ(w->currentmode, mode::Outer);
+    for (int32_t k = 1; k <= 3; ++k)
+        EXPECT_TRUE(form->status->Panels[size_t(k)].Text.isEmpty()) << k;
+    EXPECT_FALSE(w->stpmeasure);
     // Events no mode uses are left to the owner.
     Down(B::mbLeft, At(100, 100));
     EXPECT_FALSE(w->Handled);
