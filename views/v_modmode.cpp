@@ -689,3 +689,13 @@ void TModWindow::FindActiveDetAPnt(int32_t x, int32_t y)
         DrawArrowPnt(ap0);
     }
 }
+
+int32_t TModWindow::FastFindActive(int32_t sx, int32_t sy)
+{
+    const bool sews = pos && pos->ClearAllSews();
+    activepoint a;
+    const int32_t n = FindActive(a, sx, sy);
+    if (sews)
+        pos->BuildAllSews();
+    return n;
+}

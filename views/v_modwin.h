@@ -176,6 +176,9 @@ public:
     // The piece under the pointer while a turning tool waits: its rotation, the pointer's place and the arrow
     // at its position's active point, told again only when the piece changes.
     void FindActiveDetAPnt(int32_t x, int32_t y);
+    // FindActive with the model's seams left out of the pieces while it looks, then put back as they were.
+    int32_t FastFindActive(int32_t sx, int32_t sy);
+    void DrawActSec(const activepoint &, bool) {}
     void MoveGroup(int32_t x, int32_t y);
     void StopGroup();
     void Rotation0();

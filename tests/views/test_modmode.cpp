@@ -494,3 +494,13 @@ TEST_F(ModModeTest, ATurningToolShowsThePieceUnderThePointerAndItsActivePoint)
     EXPECT_EQ(w->lastactive, 0);
     EXPECT_FALSE(w->ExistArrow());
 }
+
+TEST_F(ModModeTest, AFastPickLeavesTheSeamsAsTheyWere)
+{
+    for (bool sews : {false, true}) {
+        buf->wsew = sews;
+        EXPECT_EQ(w->FastFindActive(w->GRX(200), w->GRY(0)), 2);
+        EXPECT_EQ(w->FastFindActive(w->GRX(100), w->GRY(0)), 0);
+        EXPECT_EQ(buf->wsew, sews);
+    }
+}
