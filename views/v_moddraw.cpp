@@ -348,8 +348,26 @@ void TModWindow::DrawInnerDet(DetRec &d, int32_t n)
         c.Pen.Color = clr->ContourColor(d.inf);
         DrawOriLine(d, stp.showtolr);
     }
+    if (showtype == ShowDetRunIn)
+        DrawRunIn(d);
     c.Pen = pen;
     c.Brush = brush;
+}
+
+void TModWindow::DrawRunIn(const DetRec &d)
+{
+    TCanvas &c = Canvas();
+    const int32_t saved = c.Font.Color;
+    c.Font.Color = Red;
+    const int32_t line = c.TextExtent(QStringLiteral("XX")).height();
+    const int32_t y = (d.ygmi + d.ygma) / 2 - line;
+    // The upper factors sit one "XX" inside the right extreme so that they stay on the piece.
+    const int32_t right = d.xgma - c.TextExtent(QStringLiteral("XX")).width();
+    c.TextOut(d.xgmi, y, QStringLiteral("x") + FloatToShortText(d.inf.kxd));
+    c.TextOut(d.xgmi, y + line, QStringLiteral("y") + FloatToShortText(d.inf.kyd));
+    c.TextOut(right, y, QStringLiteral("x") + FloatToShortText(d.inf.kxu));
+    c.TextOut(right, y + line, QStringLiteral("y") + FloatToShortText(d.inf.kyu));
+    c.Font.Color = saved;
 }
 
 void TModWindow::DrawOrderDet(DetRec &d, int32_t n)

@@ -402,6 +402,15 @@ QString TModWindow::InfoLine(int32_t a)
     return md.name + QStringLiteral("   ") + GetSizeName(md.sz, md.dp.csize);
 }
 
+double StretchLength(const DetRec &d, int32_t n1, int32_t n2)
+{
+    const int32_t lo = std::max(1, std::min(n1, n2)), hi = std::min({std::max(n1, n2), LastDetPoint(d)});
+    double length = 0;
+    for (int32_t k = lo; k < hi; ++k)
+        length += std::hypot(double(d.p[k + 1].x) - d.p[k].x, double(d.p[k + 1].y) - d.p[k].y);
+    return length;
+}
+
 float TModWindow::CalcGradeDL(int32_t i, int32_t n1, int32_t n2)
 {
     const SizeRec &sz = Model().md.sz;
@@ -414,10 +423,7 @@ float TModWindow::CalcGradeDL(int32_t i, int32_t n1, int32_t n2)
         ++used;
         double length = 0;
         if (pos->ADGetDet(*d, s, i)) {
-            const int32_t lo = std::max(1, std::min(n1, n2)),
-                          hi = std::min({std::max(n1, n2), LastDetPoint(*d)});
-            for (int32_t k = lo; k < hi; ++k)
-                length += std::hypot(double(d->p[k + 1].x) - d->p[k].x, double(d->p[k + 1].y) - d->p[k].y);
+            length = StretchLength(*d, n1, n2);
         }
         if (previous != 0)
             sum += length - previous;

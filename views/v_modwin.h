@@ -33,6 +33,20 @@ constexpr int32_t atrKeptHidden = 5;
 constexpr int32_t atrHasBak = 8;
 constexpr int32_t atrErased = 9;
 
+// A measured-line reference of a formula text: two point ids on a piece position, along the contour ("~")
+// or straight ("|").
+struct infopartref {
+    int32_t det = 0;
+    int32_t p1 = 0, p2 = 0;
+    bool contour = false;
+};
+// The references of s in order, "@" piece ids turned into positions first; a lone or unterminated delimiter
+// ends the scan. A reference that names no piece or no point keeps det or its points 0.
+std::vector<infopartref> InfoPartRefs(const TMemMod &m, QString s);
+
+// The polyline length of points n1..n2 of a piece (in either order, held to its points).
+double StretchLength(const DetRec &d, int32_t n1, int32_t n2);
+
 class TModWindow : public TDetWindow
 {
 public:
@@ -151,15 +165,74 @@ public:
     void DrawPntId(const DetRec &d, int32_t i);
     void DrawPntLongIds(const DetRec &d, int32_t n1, int32_t n2);
     void DrawSCRAnnotation(DetRec &d);
+    // The run-in factors: the lower ones at the left extreme, the upper ones at the right, in red.
+    void DrawRunIn(const DetRec &d);
     // The screen box of piece n grown by the room its drawing and labels need in the show type.
     QRect ImageRect(const DetRec &d, int32_t n);
     static bool FilledShowType(showdettype s, bool drawComp);
+
+    // Tool modes: what the next mouse action on the desk does.
+    void SetMode(mode m);
+    void NullMode();
+    void InfoMode(TPanelBar *s);
+    QString ModeText(mode m) const;
+    void StartSelectDet(int32_t n);
+    void StartMeasure(int32_t n);
+    void StartMeasureLine(int32_t n);
+    // Ends point-to-point measuring with every status panel emptied.
+    void StopMeasure();
+    void StartCreateGroup(bool mult, int32_t n);
+    void StartDestroyGroup(bool all, int32_t n);
+    void StartMoveDet(int32_t x, int32_t y);
+    void StartRotateDet(int32_t x, int32_t y, bool hr);
+    void StartRotateControl(int32_t x, int32_t y, bool hr);
+    // The piece under the pointer while a turning tool waits: its rotation, the pointer's place and the arrow
+    // at its position's active point, told again only when the piece changes.
+    void FindActiveDetAPnt(int32_t x, int32_t y);
+    // FindActive with the model's seams left out of the pieces while it looks, then put back as they were.
+    int32_t FastFindActive(int32_t sx, int32_t sy);
+    void DrawActSec(const activepoint &, bool) {}
+    void MoveGroup(int32_t x, int32_t y);
+    void StopGroup();
+    void Rotation0();
+    // A step over a quarter turn (the pointer jumped across the centre) turns nothing.
+    void RotateDet(int32_t x, int32_t y, TPanelBar *s);
+    void SelectAngle(float, float &) {}
+    void ShiftDet(float x, float y, int32_t &key);
+    void ScrShift1Det(int32_t i, float dx, float dy);
+    void FindPosInGrid(float x, float y, float &dx, float &dy);
+    // Applies or lifts the selection filter; false when there was nothing to do.
+    bool DoSelectDet();
+    void SelectComps(int32_t c);
+    void SelectComp(int32_t c, bool select);
+    // Selects the pieces whose offset point lies in the world rectangle, bounds included.
+    void SelectInRect(float x1, float y1, float x2, float y2);
+    void MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, int32_t y);
+    void MouseMove(TShiftState Shift, int32_t x, int32_t y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int32_t x, int32_t y);
+    void KeyPress(int32_t &key);
+    void KeyDown(int32_t key, TShiftState Shift);
+    void MouseWheel(int32_t delta);
+    // The rubber band of grouping and selecting, in screen points; drawn over the next paint.
+    QRect band;
+
+    // Section measuring: the section under the pointer drawn dashed fuchsia, its length in panel 1 and, in
+    // the graded view, its mean change per size in panel 2.
+    void CalcLineLen(int32_t x, int32_t y);
+    void DrawMeasureLine(activepoint &a, bool active, int32_t n1, int32_t n2);
+    void HideMeasureLine();
+
+    // Draws in colour c the measured lines a formula text names, on the shown pieces that have both points.
+    void DrawInfoPart(const QString &s, int32_t c);
 
     // The pieces a partial redraw would take; tests read it.
     std::vector<int32_t> RedrawnPieces;
 
 private:
     ModXY &Model() const { return *pos->cm; }
+    void ClearModeMarks();
+    void StartDrag(int32_t x, int32_t y);
+    void ShiftGroup(int32_t i, float dx, float dy);
     int32_t PieceCount() const;
     // The pieces to search for a pick: the one under the pointer first, then every shown piece, each in the
     // sizes it is shown in; the callback answers whether the piece took the pick.
