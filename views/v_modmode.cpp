@@ -313,6 +313,8 @@ void TModWindow::ShiftDet(float x, float y, int32_t &key)
         pos->p[size_t(n)].zeroingrul = 0;
     }
     DrawGroup(i);
+    // The pointer follows the piece it moved, as the arrow keys shift it.
+    SetCursorPos(CursorPos() + QPoint(RoundSingle(dx * Zoom->Scale), RoundSingle(-dy * Zoom->Scale)));
     lastactive = keep;
     key = 1;
 }
@@ -424,6 +426,9 @@ void TModWindow::MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, in
                 Zoom->ZoomPos0(x, y);
             }
             break;
+        case mode::Measure:
+            DoMeasure(RealX(x), RealY(y), (Shift & (ssShift | ssCtrl)) != 0);
+            break;
         case mode::MeasureLine:
             CalcLineLen(x, y);
             break;
@@ -482,6 +487,9 @@ void TModWindow::MouseMove(TShiftState Shift, int32_t x, int32_t y)
             band = QRect(QPoint(Zoom->x0, Zoom->y0), QPoint(x, y)).normalized();
             Repaint();
         }
+        break;
+    case mode::Measure:
+        MoveMeasure(RealX(x), RealY(y));
         break;
     case mode::FindVRot:
     case mode::FindHRot:

@@ -110,6 +110,17 @@ TEST_F(ModModeTest, MouseEventsWalkTheModeTable)
     for (int32_t k = 1; k <= 3; ++k)
         EXPECT_TRUE(form->status->Panels[size_t(k)].Text.isEmpty()) << k;
     EXPECT_FALSE(w->stpmeasure);
+    // In measuring a left click picks the first point and a move then shows the distance to the pointer.
+    w->StartMeasure(0);
+    q = Over(2);
+    Down(B::mbLeft, q);
+    EXPECT_TRUE(w->Handled);
+    EXPECT_TRUE(w->ExistArrow()) << "the first point is marked";
+    form->status->SetPanelText(1, QString());
+    w->stpmeasure = false;
+    Move(q + QPoint(20, 0));
+    EXPECT_FALSE(form->status->Panels[1].Text.isEmpty()) << "the distance to the pointer";
+    Down(B::mbRight, q);
     // Events no mode uses are left to the owner.
     Down(B::mbLeft, At(100, 100));
     EXPECT_FALSE(w->Handled);
