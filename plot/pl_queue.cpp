@@ -12,11 +12,18 @@
 #include "d_vercheck.h"
 #include "p_path.h"
 #include "p_safesave.h"
+#include "mk_descr.h"
+#include "mk_file.h"
+#include "mk_layout.h"
+#include "mk_marker.h"
 #include "pl_plotters.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -662,4 +669,84 @@ bool ReadGradePiece(TDataTextReader &text, DetRec &piece, int32_t pieceNo, const
     }
     CalcDetBounds(piece);
     return true;
+}
+
+// ---- marker jobs ------------------------------------------------------------------------------------------
+
+int32_t CollectMarkerComments(const fullmark &fm, pltcmnt &comments)
+{
+    comments.clear();
+    const int32_t nc = std::min<int32_t>(fm.frame.nc, MarkerComplectSlots);
+    for (int32_t c = 1; c <= nc && c <= PltCommentCapacity; ++c)
+        comments.push_back({fm.compl_[static_cast<size_t>(c)].md.name, fm.compl_[static_cast<size_t>(c)].sizename,
+                            QString()});
+    return static_cast<int32_t>(comments.size());
+}
+
+namespace {
+
+float PlacedContourLength(const fullmark &fm)
+{
+    auto det = std::make_unique<DetRec>();
+    float sum = 0;
+    for (int32_t i = 1; i <= std::min<int32_t>(fm.frame.nn, MarkerPieceSlots); ++i) {
+        LoadPatternFromStore(fm, *det, FindPattnID(fm, fm.markr[static_cast<size_t>(i)].nyr));
+        if (det->npoint > 1)
+            sum += DetContourLength(det->p, 1, det->npoint);
+    }
+    return sum;
+}
+
+} // namespace
+
+bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy)
+{
+    const QString file = NewQueueTempFile(n, QStringLiteral("M"));
+    if (file.isEmpty()) {
+        ShowWriteError(PlotQueueFilePath(n, QStringLiteral("M????.TMP")));
+        return false;
+    }
+    if (!SaveMarkerFile(fm, file, true)) {
+        QFile::remove(file);
+        return false;
+    }
+    int32_t kind = 0;
+    float d = 0;
+    float h = 0;
+    float l = 0;
+    pltcmnt comments;
+    if (GetMarkerMode(fm) != 0) {
+        d = CalcMarkerLength(fm, fm.frame.nn);
+        h = fm.frame.a.h;
+    } else {
+        kind = 1;
+        MarkerExtents(fm, d, h);
+        CollectMarkerComments(fm, comments);
+        l = PlacedContourLength(fm);
+    }
+    // A job file that no entry names would only lie in the folder until someone deleted it by hand.
+    if (!AppendPlotJob(n, kind, name, marknum, nsec, copy, d, h, l, file, comments)) {
+        QFile::remove(file);
+        return false;
+    }
+    return true;
+}
+
+void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t copy)
+{
+    if (GetMarkerMode(fm) != 0) {
+        QueueMarkerJob(n, fm, name, marknum, 0, copy);
+        return;
+    }
+    auto part = std::make_unique<fullmark>();
+    for (int32_t s = 1; s <= fm.frame.nsec + 1; ++s) {
+        if (SectionStartOfMarker(fm, s) < -0.1f)
+            continue;
+        ExtractMarkerSection(fm, s, *part);
+        if (part->frame.nn <= 0)
+            continue;
+        const uint16_t nsec = fm.frame.nsec == 0 ? 0 : static_cast<uint16_t>(s);
+        if (!QueueMarkerJob(n, *part, name, marknum, nsec, static_cast<uint16_t>(copy * s)))
+            break;
+    }
 }

@@ -107,3 +107,12 @@ bool QueueGradeJob(int32_t n, const plotgrade &pg);
 // The header read; the reader stays at the first piece record.
 bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg);
 bool ReadGradePiece(TDataTextReader &text, DetRec &piece, int32_t pieceNo, const plotgrade &pg);
+
+// ---- marker jobs ------------------------------------------------------------------------------------------
+
+// One comment row per complect of the marker: model name and size name.
+int32_t CollectMarkerComments(const fullmark &fm, pltcmnt &comments);
+// False when the marker file could not be written or nothing was queued; the file is then removed.
+bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy);
+// A laid-out marker is queued whole; a marker of pieces laid out for plotting is queued section by section.
+void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t copy);

@@ -1,9 +1,13 @@
 #include "plot_fixture.h"
 
+#include "marker_fixture.h"
+#include "mk_file.h"
+
 #include "d_Common.h"
 #include "d_datatext.h"
 #include "d_units.h"
 #include "d_vercheck.h"
+#include "d_det.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
 
@@ -528,6 +532,50 @@ TEST_F(QueueTest, GradesFileThatCannotBeCreatedQueuesNothing)
     EXPECT_FALSE(CreateGradePlotFile(1, f, pg, true));
     EXPECT_TRUE(pg.filename.isEmpty());
     EXPECT_FALSE(QFile::exists(Home() + u"missing"_s));
+}
+
+// Two pieces laid out for plotting: 100 x 50 at (60, 30) and 200 x 40 at (300, 100), one complect.
+std::unique_ptr<fullmark> PiecesMarker()
+{
+    auto fm = EmptyMarker(1500);
+    fm->frame.md.name = u"COAT"_s;
+    const int32_t a = AddPattern(*fm, *PolygonPiece(Rect(100, 50), 1), 1);
+    const int32_t b = AddPattern(*fm, *PolygonPiece(Rect(200, 40), 2), 1);
+    PlacePiece(*fm, a, 60, 30);
+    PlacePiece(*fm, b, 300, 100);
+    fm->frame.nc = 1;
+    fm->compl_[1].md.name = u"COAT"_s;
+    fm->compl_[1].sizename = u"48"_s;
+    return fm;
+}
+
+TEST_F(QueueTest, PiecesMarkerIsQueuedWithItsExtentsLengthAndComplects)
+{
+    auto fm = PiecesMarker();
+    ASSERT_TRUE(QueueMarkerJob(1, *fm, u"COAT"_s, 4, 0, 1));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(q[1].plttype, 1);
+    EXPECT_EQ(q[1].marknum, 4);
+    EXPECT_NEAR(q[1].d, 400, 0.5);
+    EXPECT_NEAR(q[1].h, 120, 0.5);
+    EXPECT_NEAR(q[1].l, 300 + 480, 0.5);
+    ASSERT_EQ(q[1].ncomment, 1);
+    EXPECT_EQ(q[1].comment[0].size, u"48"_s);
+    const QString file = folder + q[1].pltfile;
+    EXPECT_TRUE(q[1].pltfile.startsWith(u'M'));
+    auto back = std::make_unique<fullmark>();
+    ASSERT_TRUE(ReadMarkerFile(*back, file));
+    EXPECT_EQ(back->frame.nn, 2);
+}
+
+TEST_F(QueueTest, MarkerFileOfAJobThatWasNotQueuedIsRemoved)
+{
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(PlotQueueCapacity));
+    auto fm = PiecesMarker();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
+    EXPECT_FALSE(QueueMarkerJob(1, *fm, u"COAT"_s, 4, 0, 1));
+    EXPECT_EQ(QDir(folder).entryList({u"M*.TMP"_s}).size(), 0);
 }
 
 } // namespace
