@@ -15,7 +15,9 @@
 #include "mk_descr.h"
 #include "mk_file.h"
 #include "mk_layout.h"
+#include "mk_geom.h"
 #include "mk_marker.h"
+#include "mk_place.h"
 #include "pl_plotters.h"
 
 #include <QDateTime>
@@ -23,6 +25,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <fcntl.h>
@@ -749,4 +752,60 @@ void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, 
         if (!QueueMarkerJob(n, *part, name, marknum, nsec, static_cast<uint16_t>(copy * s)))
             break;
     }
+}
+
+// ---- the layout of a grades job ---------------------------------------------------------------------------
+
+void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm)
+{
+    const int32_t ndt = std::clamp(pg.ndt, 0, GradeDetCapacity);
+    float width = float(prm.GradeListY);
+    for (int32_t k = 1; k <= ndt; ++k) {
+        pltgradedet &g = pg.d[static_cast<size_t>(k)];
+        g.dl = g.xa - g.xi;
+        g.hl = g.ya - g.yi;
+        width = std::max(width, g.hl);
+    }
+    auto fm = std::make_unique<fullmark>();
+    ClearMarker(*fm, true);
+    fm->frame.a.h = std::nearbyint(width); // halves to the even neighbour in the default rounding mode
+    fm->frame.a.edist = float(prm.GradeDY);
+    auto det = std::make_unique<DetRec>();
+    PatternCounts counts(1, 0);
+    for (int32_t k = 1; k <= ndt; ++k) {
+        const pltgradedet &g = pg.d[static_cast<size_t>(k)];
+        ClearDet(*det);
+        MakeRectPiece(*det, g.dl / 2, g.hl / 2);
+        det->inf.detid = static_cast<uint16_t>(k);
+        det->det = g.nde;
+        const int32_t f = ++fm->frame.nfiles;
+        SetPatternFromPiece(*fm, f, *det, true);
+        AddDescriptionForPattern(*fm, *det, f, false);
+        AddPieceToStore(*det, fm->b);
+        counts.push_back(1);
+    }
+    ArrangeNewDets(*fm, counts, false, false);
+    Mark0(*fm, 1, fm->frame.nn, true);
+    if (prm.calctime > 0)
+        AutoLayoutMarker(*fm, prm.calctime * 1000);
+    if (prm.ss) {
+        int32_t result = 0;
+        CompactMarker(*fm, result);
+    }
+    for (int32_t i = 1; i <= std::min<int32_t>(fm->frame.nn, MarkerPieceSlots); ++i) {
+        const detpos &pos = fm->markr[static_cast<size_t>(i)];
+        const int32_t p = FindPattnID(*fm, pos.nyr);
+        if (p < 1 || p > MarkerPatternSlots)
+            continue;
+        for (int32_t k = 1; k <= ndt; ++k) {
+            pltgradedet &g = pg.d[static_cast<size_t>(k)];
+            if (g.nde == fm->pattn[static_cast<size_t>(p)].cdet) {
+                g.xp = pos.xp;
+                g.yp = pos.yp;
+                break;
+            }
+        }
+    }
+    pg.hl = MarkerMaxTop(*fm);
+    pg.dl = CalcMarkerLength(*fm, fm->frame.nn);
 }

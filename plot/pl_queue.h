@@ -116,3 +116,7 @@ int32_t CollectMarkerComments(const fullmark &fm, pltcmnt &comments);
 bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy);
 // A laid-out marker is queued whole; a marker of pieces laid out for plotting is queued section by section.
 void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t copy);
+
+// Lays the grade nests side by side as rectangles in a marker of their own and takes back their positions and
+// the job's length and width; the marker is discarded.
+void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm);

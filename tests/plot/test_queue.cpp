@@ -578,4 +578,50 @@ TEST_F(QueueTest, MarkerFileOfAJobThatWasNotQueuedIsRemoved)
     EXPECT_EQ(QDir(folder).entryList({u"M*.TMP"_s}).size(), 0);
 }
 
+// Three nests: 100 x 300, 200 x 100 and 150 x 150, in their own coordinates.
+plotgrade ThreeNests()
+{
+    plotgrade pg;
+    pg.ndt = 3;
+    const float boxes[3][4] = {{-50, 50, 0, 300}, {0, 200, -50, 50}, {-75, 75, -75, 75}};
+    for (int32_t k = 1; k <= 3; ++k) {
+        pltgradedet &g = pg.d[size_t(k)];
+        g.nde = 10 + k;
+        g.xi = boxes[k - 1][0];
+        g.xa = boxes[k - 1][1];
+        g.yi = boxes[k - 1][2];
+        g.ya = boxes[k - 1][3];
+    }
+    return pg;
+}
+
+TEST_F(QueueTest, GradeNestsAreLaidSideBySide)
+{
+    // Columns across the 400 mm width with 10 mm gaps: the tall nest alone, then the other two stacked
+    // at x = 110; the nests' own coordinates do not matter, only their extents.
+    plotgrade pg = ThreeNests();
+    calcgrdparam prm;
+    prm.GradeListY = 400;
+    prm.GradeDY = 10;
+    BuildMarkerFromGrades(pg, prm);
+    const float expected[3][4] = {{50, 150, 100, 300}, {210, 50, 200, 100}, {185, 185, 150, 150}};
+    for (int32_t k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const pltgradedet &g = pg.d[size_t(k)];
+        EXPECT_NEAR(g.xp, expected[k - 1][0], 0.01);
+        EXPECT_NEAR(g.yp, expected[k - 1][1], 0.01);
+        EXPECT_EQ(g.dl, expected[k - 1][2]);
+        EXPECT_EQ(g.hl, expected[k - 1][3]);
+    }
+    EXPECT_NEAR(pg.dl, 310, 0.01);
+    EXPECT_NEAR(pg.hl, 300, 0.01);
+
+    // A nest taller than the smallest width makes the marker as wide as itself.
+    pg = ThreeNests();
+    prm.GradeListY = 100;
+    pg.d[3].ya = 400;
+    BuildMarkerFromGrades(pg, prm);
+    EXPECT_NEAR(pg.hl, 475, 0.01);
+}
+
 } // namespace
