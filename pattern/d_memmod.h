@@ -4,6 +4,7 @@
 
 #include "d_det.h"
 #include "d_model.h"
+#include "d_plotgrade.h"
 #include "dt_share.h"
 
 #include <QString>
@@ -257,6 +258,12 @@ public:
     void ActualLen(int32_t size);
     void ActualSizeChart(sizechart &sl);
     float CalcGradeDLLen(const QString &s0, const dlgprocessor &dp);
+
+    // Grades plot jobs: every real piece in every size in use, nested over each other.
+    bool GradesTOPlotQue(ModelRec &mm, const calcgrdparam &gr, uint8_t copyx, bool que, plotgrade &pltgrd,
+                         QString &fn);
+    void CalcPlotDet(SizeRec &sz, int32_t i, bool GradeBSym, pltgradedet &gd);
+    void DetsTOPGFile(ModelRec &mm, bool sew, bool GradeBSym, plotgrade &pltgrd);
 
     // The whole model as one text: selection, model header, each piece placed with its position.
     void SaveModelInFile(TDataTextWriter &text);

@@ -69,3 +69,21 @@ struct calcgrdparam {
     bool ss = false;
     bool sew = false;
 };
+
+struct DetRec;
+
+// What the open model needs of the plot queue to write a grades job. The plotting library installs its own at
+// start-up; without one no grades job can be written.
+class TGradePlotServices
+{
+public:
+    virtual ~TGradePlotServices() = default;
+    // Sets every entry's dl, hl, xp, yp and the job's dl, hl.
+    virtual void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm) = 0;
+    // Creates the job file of the current plotter and writes its header; false when nothing was written.
+    virtual bool CreateGradePlotFile(plotgrade &pg, bool queueIt) = 0;
+    virtual void WriteGradePieceLine(DetRec &piece, int32_t entry, const plotgrade &pg, int32_t sizeEntry) = 0;
+    virtual bool CloseGradePlotFile(plotgrade &pg, int32_t copies) = 0;
+};
+
+extern TGradePlotServices *GradePlotServices;

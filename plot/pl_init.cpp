@@ -1,4 +1,5 @@
 #include "pl_init.h"
+#include "pl_queue.h"
 
 #include "d_secfile.h"
 #include "mk_geom.h"
@@ -21,4 +22,5 @@ void InitPlotServices()
     SetPlotDevice(&PrimitivesDevice());
     SetPlotOutputDevice(&CanvasOutputDevice(BinaryOutputDevice()));
     PlotStrokeTextHook = PlotStrokeText;
+    GradePlotServices = &QueueGradeServices();
 }

@@ -809,3 +809,43 @@ void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm)
     pg.hl = MarkerMaxTop(*fm);
     pg.dl = CalcMarkerLength(*fm, fm->frame.nn);
 }
+
+namespace {
+
+class TQueueGradeServices final : public TGradePlotServices
+{
+public:
+    void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm) override { ::BuildMarkerFromGrades(pg, prm); }
+    bool CreateGradePlotFile(plotgrade &pg, bool queueIt) override
+    {
+        file_ = std::make_unique<TGradeFile>();
+        return ::CreateGradePlotFile(CurrentPlotter, *file_, pg, queueIt);
+    }
+    void WriteGradePieceLine(DetRec &piece, int32_t entry, const plotgrade &pg, int32_t sizeEntry) override
+    {
+        (void)pg;
+        if (file_)
+            ::WriteGradePieceLine(*file_, piece, entry, sizeEntry, PointsPathLength(piece.p, 1, piece.npoint));
+    }
+    // The queue entry of a grades job is one copy, whatever the caller asked.
+    bool CloseGradePlotFile(plotgrade &pg, int32_t copies) override
+    {
+        (void)copies;
+        if (!file_)
+            return false;
+        const bool ok = ::CloseGradePlotFile(CurrentPlotter, *file_, pg);
+        file_.reset();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<TGradeFile> file_;
+};
+
+} // namespace
+
+TGradePlotServices &QueueGradeServices()
+{
+    static TQueueGradeServices services;
+    return services;
+}

@@ -120,3 +120,6 @@ void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, 
 // Lays the grade nests side by side as rectangles in a marker of their own and takes back their positions and
 // the job's length and width; the marker is discarded.
 void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm);
+
+// The grades-job services of the open model, writing to the queue of the current plotter.
+TGradePlotServices &QueueGradeServices();
