@@ -89,7 +89,10 @@ protected:
 
 TEST_F(TinyGradeTest, JobHoldsRealPiecesInTheSizesInUse)
 {
-    const float measure = buf->md.il.s[1].len;
+    // A measure that grades: the rectangle's bottom edge, 100 in the base size the model shows, 102 in size 3.
+    buf->md.il.s[1].form = u"|1_2.1|"_s;
+    t->ActualLen(buf->md.dp.csize);
+    ASSERT_NEAR(buf->md.il.s[1].len, 100, 0.01);
     plotgrade pg;
     QString fn = u"before"_s;
     calcgrdparam gr;
@@ -126,7 +129,7 @@ TEST_F(TinyGradeTest, JobHoldsRealPiecesInTheSizesInUse)
 
     // The contour lengths in base size: the rectangle 100 x 60 and the half on the fold's seam line 50 x 80.
     EXPECT_NEAR(pg.l, 320 + 260, 0.01);
-    EXPECT_EQ(buf->md.il.s[1].len, measure);
+    EXPECT_NEAR(buf->md.il.s[1].len, 100, 0.01);
 }
 
 TEST_F(TinyGradeTest, PieceOnTheFoldIsWholeOnlyWhenAsked)
