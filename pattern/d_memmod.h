@@ -36,7 +36,10 @@ constexpr int32_t atrSymmetric = 4;
 constexpr int32_t atrHidden = 6;
 constexpr int32_t atrMirrorState = 7;
 
-// The place of one piece on the drawing surface. Angles are radians.
+// The place of one piece on the drawing surface. Angles are radians. The marker has a record of the same name:
+// a namespace of its own keeps the two types (and their inline members) apart in a program that links both.
+namespace memmodrec
+{
 struct detpos {
     float ADXP = 0;
     float ADYP = 0;
@@ -55,6 +58,8 @@ struct detpos {
     detpoint glp;
     detpoint glp2;
 };
+} // namespace memmodrec
+using memmodrec::detpos;
 
 using screenmodel = std::array<detpos, ModelPositionSlots + 1>; // [1..200]
 
