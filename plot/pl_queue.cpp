@@ -6,6 +6,7 @@
 #include "d_det.h"
 #include "d_detfile.h"
 #include "d_detmeas.h"
+#include "d_marks.h"
 #include "d_msg.h"
 #include "d_unicod.h"
 #include "d_units.h"
@@ -848,4 +849,48 @@ TGradePlotServices &QueueGradeServices()
 {
     static TQueueGradeServices services;
     return services;
+}
+
+bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v)
+{
+    InitVarValue(v);
+    TDataTextReader text;
+    auto pg = std::make_unique<plotgrade>();
+    if (!ReadGradeFile(jobFile, text, *pg))
+        return false;
+    v.model = pg->model.trimmed();
+    v.name1 = pg->name1.trimmed();
+    v.name2 = pg->name2.trimmed();
+    v.name3 = pg->name3.trimmed();
+    v.name4 = pg->name4.trimmed();
+    if (pg->sz >= 1) {
+        const pltsizerec &first = pg->ds[1];
+        const pltsizerec &last = pg->ds[static_cast<size_t>(pg->sz)];
+        v.sizestr = first.sizename;
+        v.size1 = first.size1;
+        v.size2 = first.size2;
+        v.sizen = first.sizen;
+        v.basesize = pg->bsize;
+        if (pg->sz > 1) {
+            v.basesize = 0;
+            v.sizestr = first.sizename + QLatin1Char('-') + last.sizename;
+            v.size1 = first.size1 + QLatin1Char('-') + last.size1;
+            v.size2 = first.size2 + QLatin1Char('-') + last.size2;
+        }
+    }
+    if (k >= 1 && k <= pg->ndt) {
+        const pltgradedet &g = pg->d[static_cast<size_t>(k)];
+        v.detstr = g.detname;
+        v.deti = v.detn = g.cdet;
+        v.nofdet = g.ndet;
+        v.compn = g.ccomp;
+        v.comp = g.compname;
+        v.artname = g.artname;
+    }
+    v.mn = 0;
+    v.tpe = 1;
+    v.dlt = v.drt = v.mir = false;
+    v.pack.clear();
+    v.packn = 0;
+    return true;
 }

@@ -123,3 +123,7 @@ void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm);
 
 // The grades-job services of the open model, writing to the queue of the current plotter.
 TGradePlotServices &QueueGradeServices();
+
+struct VarValue;
+// The inscription values of piece k of a grades job file; false when its header cannot be read.
+bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v);

@@ -8,6 +8,7 @@
 #include "d_units.h"
 #include "d_vercheck.h"
 #include "d_det.h"
+#include "d_marks.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
 
@@ -490,6 +491,40 @@ TEST_F(QueueTest, GradesJobIsWrittenQueuedAndReadBack)
     EXPECT_EQ(back.d[2].xp, 300.5f);
     EXPECT_EQ(back.d[1].artname, u"A1"_s);
     EXPECT_EQ(back.csz, 0);
+}
+
+TEST_F(QueueTest, InscriptionValuesOfAGradesPiece)
+{
+    plotgrade pg = TwoPieceGrades();
+    TGradeFile f;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    VarValue v;
+    ASSERT_TRUE(GradePieceVarValue(pg.filename, 1, v));
+    EXPECT_EQ(v.model, u"COAT"_s);
+    EXPECT_EQ(v.name2, u"B"_s);
+    // More than one size: first and last joined, no base size.
+    EXPECT_EQ(v.sizestr, u"44-46"_s);
+    EXPECT_EQ(v.size1, u"44a-46a"_s);
+    EXPECT_EQ(v.sizen, 1);
+    EXPECT_EQ(v.basesize, 0);
+    EXPECT_EQ(v.detstr, u"Front"_s);
+    EXPECT_EQ(v.deti, 1);
+    EXPECT_EQ(v.nofdet, 2);
+    EXPECT_EQ(v.comp, u"Main"_s);
+    EXPECT_EQ(v.artname, u"A1"_s);
+    EXPECT_EQ(v.tpe, 1);
+    EXPECT_FALSE(QFile::exists(folder + u"PLOTQUE.DAT"_s)); // not asked to queue
+
+    pg.sz = 1;
+    TGradeFile one;
+    ASSERT_TRUE(CreateGradePlotFile(1, one, pg, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, one, pg));
+    ASSERT_TRUE(GradePieceVarValue(pg.filename, 2, v));
+    EXPECT_EQ(v.sizestr, u"44"_s);
+    EXPECT_EQ(v.basesize, 1);
+    EXPECT_EQ(v.detstr, u"Back"_s);
+    EXPECT_FALSE(GradePieceVarValue(folder + u"none.TMP"_s, 1, v));
 }
 
 TEST_F(QueueTest, OlderGradesFilesRead)
