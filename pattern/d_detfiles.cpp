@@ -105,14 +105,7 @@ void FillDetHeader(DetRec &d, int32_t s, int32_t n, const ModelRec &model, const
     const int32_t c = std::clamp(s, 1, 450);
     d.sizename = GetSizeDefName(sz, c);
     const int32_t g = sz.ngr0;
-    int32_t inner = c;
-    int32_t outer = c;
-    if (g > 1 && g < sz.nsizes) {
-        inner = c % g == 0 ? g : c % g;
-        outer = c % g == 0 ? c / g : c / g + 1;
-    }
-    d.size1 = sz.sizeingr[std::clamp(inner, 0, SizeTableSlots - 1)];
-    d.size2 = sz.sizeoutgr[std::clamp(outer, 0, SizeTableSlots - 1)];
+    SizeGroupNames(sz, c, d.size1, d.size2);
     d.stname = sz.stname;
     d.r.ngr0 = uint16_t(g);
     d.r.bsize = sz.basesize;

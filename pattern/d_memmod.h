@@ -4,6 +4,7 @@
 
 #include "d_det.h"
 #include "d_model.h"
+#include "d_plotgrade.h"
 #include "dt_share.h"
 
 #include <QString>
@@ -35,7 +36,10 @@ constexpr int32_t atrSymmetric = 4;
 constexpr int32_t atrHidden = 6;
 constexpr int32_t atrMirrorState = 7;
 
-// The place of one piece on the drawing surface. Angles are radians.
+// The place of one piece on the drawing surface. Angles are radians. The marker has a record of the same name:
+// a namespace of its own keeps the two types (and their inline members) apart in a program that links both.
+namespace memmodrec
+{
 struct detpos {
     float ADXP = 0;
     float ADYP = 0;
@@ -54,6 +58,8 @@ struct detpos {
     detpoint glp;
     detpoint glp2;
 };
+} // namespace memmodrec
+using memmodrec::detpos;
 
 using screenmodel = std::array<detpos, ModelPositionSlots + 1>; // [1..200]
 
@@ -257,6 +263,12 @@ public:
     void ActualLen(int32_t size);
     void ActualSizeChart(sizechart &sl);
     float CalcGradeDLLen(const QString &s0, const dlgprocessor &dp);
+
+    // Grades plot jobs: every real piece in every size in use, nested over each other.
+    bool GradesTOPlotQue(ModelRec &mm, const calcgrdparam &gr, uint8_t copyx, bool que, plotgrade &pltgrd,
+                         QString &fn);
+    void CalcPlotDet(SizeRec &sz, int32_t i, bool GradeBSym, pltgradedet &gd);
+    void DetsTOPGFile(ModelRec &mm, bool sew, bool GradeBSym, plotgrade &pltgrd);
 
     // The whole model as one text: selection, model header, each piece placed with its position.
     void SaveModelInFile(TDataTextWriter &text);

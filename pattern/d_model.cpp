@@ -191,6 +191,20 @@ QString GetSizeDefName(const SizeRec &sz, int32_t n)
     return (text + sz.sizedef[n]).trimmed();
 }
 
+void SizeGroupNames(const SizeRec &sz, int32_t s, QString &size1, QString &size2)
+{
+    const int32_t c = std::clamp(s, 1, 450);
+    const int32_t g = sz.ngr0;
+    int32_t inner = c;
+    int32_t outer = c;
+    if (g > 1 && g < sz.nsizes) {
+        inner = c % g == 0 ? g : c % g;
+        outer = c % g == 0 ? c / g : c / g + 1;
+    }
+    size1 = sz.sizeingr[std::size_t(std::clamp(inner, 0, SizeTableSlots - 1))];
+    size2 = sz.sizeoutgr[std::size_t(std::clamp(outer, 0, SizeTableSlots - 1))];
+}
+
 QString GetSizeName(const SizeRec &sz, int32_t n)
 {
     if (SizeCount(sz) == 0)

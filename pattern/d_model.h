@@ -133,6 +133,8 @@ void ClearInfoLen(infolen &m);
 int32_t SizeCount(const SizeRec &sz);
 QString GetSizeDefName(const SizeRec &sz, int32_t n);
 QString GetSizeName(const SizeRec &sz, int32_t n);
+// The in-group and out-group names of size s (1..450) as stored, untrimmed.
+void SizeGroupNames(const SizeRec &sz, int32_t s, QString &size1, QString &size2);
 // The size whose name equals the text without regard to case; 0 when no size has that name, so a caller can
 // tell a miss from size 1.
 int32_t FindSizeByName(const SizeRec &sz, const QString &name);

@@ -1,4 +1,5 @@
 #include "pl_dialect.h"
+#include "pl_queue.h"
 
 #include "d_Common.h"
 #include "d_msg.h"
@@ -508,8 +509,7 @@ QString PlotEndString()
 
 QString JobTempFileName(int32_t n, int32_t counter)
 {
-    return AddBackslash(PlotIO.PlotQueDir) + QStringLiteral("@@@WPLOT_") + QString::number(n) +
-           QLatin1Char('.') + QString::number(counter);
+    return TempPlotFileName(n, counter);
 }
 
 QString MarkerTitleText(const fullmark &marker, const TPlotGradesTitle &grades)

@@ -1,4 +1,5 @@
 #include "pl_init.h"
+#include "pl_queue.h"
 
 #include "d_secfile.h"
 #include "mk_geom.h"
@@ -25,4 +26,5 @@ void InitPlotServices()
     PlotStrokeTextHook = PlotStrokeText;
     // The DXF writer's layers and annotation templates.
     ReadAcadSetup();
+    GradePlotServices = &QueueGradeServices();
 }

@@ -1,0 +1,896 @@
+#include "pl_queue.h"
+
+#include "d_Common.h"
+#include "d_baseinit.h"
+#include "d_datatext.h"
+#include "d_det.h"
+#include "d_detfile.h"
+#include "d_detmeas.h"
+#include "d_marks.h"
+#include "d_msg.h"
+#include "d_unicod.h"
+#include "d_units.h"
+#include "d_vercheck.h"
+#include "p_path.h"
+#include "p_safesave.h"
+#include "mk_descr.h"
+#include "mk_file.h"
+#include "mk_layout.h"
+#include "mk_geom.h"
+#include "mk_marker.h"
+#include "mk_place.h"
+#include "pl_plotters.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+double Now()
+{
+    return DateTimeToDayNumber(QDateTime::currentDateTime());
+}
+
+QString PlotterText(const QString &key)
+{
+    return PlotterMsg(key);
+}
+
+// A file name taken from a shared file is used only when it cannot leave the queue folder.
+bool SafeJobFile(const QString &name)
+{
+    return IsPlainName(name);
+}
+
+} // namespace
+
+// ---- paths ------------------------------------------------------------------------------------------------
+
+QString PlotQueueFolder(int32_t n)
+{
+    IOPlotParam io;
+    ReadPlotterParams(n, io);
+    return io.PlotIgnoreQue ? WorkDir : io.PlotQueDir;
+}
+
+QString PlotQueueFilePath(int32_t n, const QString &fileName)
+{
+    return AddBackslash(PlotQueueFolder(n)) + fileName;
+}
+
+QString PlotQueueFileName(int32_t n)
+{
+    return PlotQueueFilePath(n, QStringLiteral("PLOTQUE.DAT"));
+}
+
+QString PlotQueueHistoryFileName(int32_t n)
+{
+    return PlotQueueFilePath(n, QStringLiteral("PLOTQUE.000"));
+}
+
+QString PlotQueueLockName(int32_t n)
+{
+    return PlotQueueFilePath(n, QStringLiteral("PLOTQUE.LCK"));
+}
+
+QString TempPlotFileName(int32_t n, int32_t counter)
+{
+    return PlotQueueFilePath(n, QStringLiteral("@@@WPLOT_") + QString::number(n) + QLatin1Char('.') +
+                                    QString::number(counter));
+}
+
+QString NewQueueTempFile(int32_t n, const QString &prefix)
+{
+    const QString folder = AddBackslash(PlotQueueFolder(n));
+    // Start at a random number so that two programs filling one folder seldom meet; O_EXCL settles the rest.
+    const uint32_t start = QRandomGenerator::global()->bounded(0x10000u);
+    for (uint32_t k = 0; k < 0x10000u; ++k) {
+        const uint32_t u = (start + k) & 0xFFFFu;
+        if (u == 0)
+            continue;
+        const QString name = folder + prefix + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper() +
+                             QStringLiteral(".TMP");
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+// ---- reading and writing the queue ------------------------------------------------------------------------
+
+int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
+{
+    q.nque = 0;
+    q.queue.assign(1, queuerec());
+    q.cut = false;
+    const QString name = ResolveCase(path);
+    if (!QFile::exists(name))
+        return 0;
+    TDataTextReader t;
+    if (!t.Open(name))
+        return -1;
+    int32_t version = 0;
+    while (!t.SeekEof()) {
+        queuerec e;
+        e.plttype = t.Int();
+        int32_t v = 0;
+        if (!t.SeekEoln())
+            v = t.Int();
+        if (v == 3330)
+            v = 333;
+        QByteArray rawName = "??????";
+        if (v > 113)
+            rawName = t.Line();
+        else
+            t.Readln();
+        e.marknum = t.Int();
+        e.d = t.Single();
+        e.h = t.Single();
+        e.ncomment = v > 147 ? static_cast<uint16_t>(t.Int()) : 0;
+        e.timein = v > 162 ? t.Real() : Now();
+        e.copy = 1;
+        if (v > 185 && !t.SeekEoln())
+            e.copy = static_cast<uint16_t>(t.Int());
+        if (v > 192 && !t.SeekEoln())
+            e.status = t.Int();
+        if (v > 264 && !t.SeekEoln())
+            e.timeout = t.Real();
+        if (v > 280 && !t.SeekEoln())
+            e.nsec = static_cast<uint16_t>(t.Int());
+        if (v > 296 && !t.SeekEoln())
+            e.l = t.Single();
+        bool unicode = false;
+        if (v > 353 && !t.SeekEoln())
+            unicode = t.Int() == 1;
+        t.Readln();
+        e.name = v > 113 ? DecodeDataStr(rawName, unicode) : QString::fromLatin1(rawName);
+        e.pltfile = DecodeDataStr(t.Line(), unicode);
+        if (v > 147) {
+            for (int32_t i = 0; i < e.ncomment; ++i) {
+                pltcmntrow row;
+                row.model = DecodeDataStr(t.Line(), unicode);
+                row.size = DecodeDataStr(t.Line(), unicode);
+                t.Readln();
+                t.Readln();
+                if (static_cast<int32_t>(e.comment.size()) < PltCommentCapacity)
+                    e.comment.push_back(row);
+            }
+            e.ncomment = static_cast<uint16_t>(e.comment.size());
+        }
+        if (!t.Ok())
+            break;
+        version = v;
+        if (q.nque < capacity) {
+            q.queue.push_back(std::move(e));
+            ++q.nque;
+        } else {
+            q.queue.back() = std::move(e);
+            q.cut = true;
+        }
+    }
+    if (!t.Ok()) {
+        q.nque = 0;
+        q.queue.assign(1, queuerec());
+        return -1;
+    }
+    if (q.nque > 0)
+        CheckDataVersion(version, DataKindPlotQueue);
+    return q.nque;
+}
+
+int32_t LoadPlotQueue(int32_t n, quex &q)
+{
+    q.nque = 0;
+    q.queue.assign(1, queuerec());
+    q.outfile.clear();
+    q.cut = false;
+    if (PlotterNotConfigured())
+        return 0;
+    const QString path = PlotQueueFileName(n);
+    if (ReadPlotQueueFile(path, q, PlotQueueCapacity) < 0) {
+        ShowReadError(path);
+        return 0;
+    }
+    return q.nque;
+}
+
+int32_t PlotQueueLength(int32_t n)
+{
+    quex q;
+    return LoadPlotQueue(n, q);
+}
+
+void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
+{
+    const bool unicode = UnicodeModels;
+    w.I(e.plttype, 5);
+    w.I(PlotQueueFormat, 5);
+    w.Raw(" ");
+    w.Raw(EncodeDataStr(e.name, unicode));
+    w.Ln();
+    w.I(e.marknum, 5);
+    w.F(e.d, 10, 0);
+    w.F(e.h, 10, 0);
+    w.I(e.ncomment, 6);
+    w.F(e.timein, 12, 3);
+    w.I(e.copy & 0xFF, 4);
+    w.I(e.status, 5);
+    w.F(e.timeout, 12, 3);
+    w.I(e.nsec, 5);
+    w.F(e.l, 10, 0);
+    w.I(unicode ? 1 : 0, 3);
+    w.Ln();
+    w.Raw(EncodeDataStr(e.pltfile, unicode));
+    w.Ln();
+    for (int32_t i = 0; i < e.ncomment && i < static_cast<int32_t>(e.comment.size()); ++i) {
+        w.Raw(EncodeDataStr(e.comment[static_cast<size_t>(i)].model, unicode));
+        w.Ln();
+        w.Raw(EncodeDataStr(e.comment[static_cast<size_t>(i)].size, unicode));
+        w.Ln();
+        w.Ln();
+        w.Ln();
+    }
+}
+
+bool WritePlotQueueFile(const QString &path, const quex &q, const QString &name)
+{
+    if (q.cut) {
+        ShowError(PlotterText(QStringLiteral("plt45")));
+        return false;
+    }
+    TDataTextWriter w;
+    for (int32_t i = 1; i <= q.nque; ++i) {
+        queuerec e = q[i];
+        e.d = std::clamp(e.d, 1.5f, 10000000.0f);
+        e.h = std::clamp(e.h, 1.5f, 10000000.0f);
+        WriteQueueEntry(w, e);
+    }
+    if (!SafeSave(DataFileTarget(path), w.bytes)) {
+        ShowWriteError(name);
+        return false;
+    }
+    return true;
+}
+
+bool SavePlotQueue(int32_t n, quex &q)
+{
+    const QString path = PlotQueueFileName(n);
+    if (q.nque > 0)
+        return WritePlotQueueFile(path, q, path);
+    if (q.cut) {
+        ShowError(PlotterText(QStringLiteral("plt45")));
+        return false;
+    }
+    QFile::remove(ResolveCase(path));
+    return true;
+}
+
+// ---- the lock ---------------------------------------------------------------------------------------------
+
+void LockPlotQueue(QFile *&stream, int32_t n)
+{
+    const QString lock = PlotQueueLockName(n);
+    if (!QFile::exists(ResolveCase(lock))) {
+        QFile f(lock);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+    }
+    OpenReadStream(stream, lock);
+}
+
+void UnlockPlotQueue(QFile *&stream)
+{
+    ReleaseStream(stream);
+}
+
+bool PlotQueueBusy(int32_t n)
+{
+    return FileInUse(PlotQueueLockName(n));
+}
+
+// ---- appending and finishing ------------------------------------------------------------------------------
+
+bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy,
+                   float d, float h, float l, const QString &jobFile, const pltcmnt &comments)
+{
+    if (PlotterNotConfigured())
+        return false;
+    QFile *lock = nullptr;
+    LockPlotQueue(lock, n);
+    if (lock == nullptr) {
+        ShowError(PlotterText(QStringLiteral("plt47")));
+        return false;
+    }
+    const QString path = PlotQueueFileName(n);
+    quex q;
+    if (ReadPlotQueueFile(path, q, PlotQueueCapacity) >= PlotQueueCapacity) {
+        UnlockPlotQueue(lock);
+        ShowError(PlotterText(QStringLiteral("plt45")));
+        return false;
+    }
+    queuerec e;
+    e.plttype = kind;
+    e.name = name;
+    e.marknum = marknum;
+    e.nsec = nsec;
+    e.copy = copy;
+    e.d = d;
+    e.h = h;
+    e.l = l;
+    e.pltfile = FileNamePart(jobFile);
+    e.timein = Now();
+    e.comment = comments;
+    if (static_cast<int32_t>(e.comment.size()) > PltCommentCapacity)
+        e.comment.resize(PltCommentCapacity);
+    e.ncomment = static_cast<uint16_t>(e.comment.size());
+    // The old bytes stay as they are: entries of other programs are kept whatever this reader made of them.
+    QByteArray bytes;
+    {
+        QFile f(ResolveCase(path));
+        if (f.exists() && f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += "\r\n";
+    TDataTextWriter w;
+    WriteQueueEntry(w, e);
+    const bool ok = SafeSave(DataFileTarget(path), bytes + w.bytes);
+    UnlockPlotQueue(lock);
+    if (!ok) {
+        ShowWriteError(path);
+        return false;
+    }
+    return true;
+}
+
+void MoveQueueEntryFirst(int32_t n, int32_t index, quex &q)
+{
+    if (index == 0 || index > q.nque)
+        return;
+    LoadPlotQueue(n, q);
+    if (index > q.nque)
+        return;
+    queuerec e = q[index];
+    for (int32_t i = index; i > 1; --i)
+        q[i] = q[i - 1];
+    q[1] = std::move(e);
+    SavePlotQueue(n, q);
+}
+
+bool JobFileUnused(const quex &q, int32_t count, const QString &fileName)
+{
+    for (int32_t i = 1; i <= count && i <= q.nque; ++i)
+        if (q[i].plttype >= 0 && q[i].pltfile == fileName)
+            return false;
+    return true;
+}
+
+void AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
+{
+    const QString path = PlotQueueHistoryFileName(n);
+    quex h;
+    if (ReadPlotQueueFile(path, h, QueueHistoryCapacity) < 0) {
+        ShowReadError(path);
+        return;
+    }
+    if (h.nque < QueueHistoryCapacity) {
+        h.queue.emplace_back();
+        ++h.nque;
+    } else {
+        const queuerec dropped = h[h.nque];
+        h.queue.pop_back();
+        h.nque = static_cast<uint16_t>(h.nque - 1);
+        // The file goes only when nothing else names it and the name cannot reach outside the folder.
+        if (dropped.plttype >= 0 && dropped.plttype <= 4 && SafeJobFile(dropped.pltfile) &&
+            JobFileUnused(h, h.nque, dropped.pltfile) && JobFileUnused(q, q.nque, dropped.pltfile))
+            QFile::remove(ResolveCase(PlotQueueFilePath(n, dropped.pltfile)));
+        h.queue.emplace_back();
+        ++h.nque;
+        h.cut = false;
+    }
+    for (int32_t i = h.nque; i > 1; --i)
+        h[i] = h[i - 1];
+    h[1] = entry;
+    h[1].timeout = Now();
+    h.cut = false;
+    WritePlotQueueFile(path, h, path);
+}
+
+void FinishQueueEntry(int32_t n, quex &q, int32_t index, int32_t status)
+{
+    if (index < 1 || index > q.nque)
+        return;
+    q[index].status = status;
+    AddToQueueHistory(n, q, q[index]);
+    q[index].plttype = -1;
+}
+
+void PackPlotQueue(int32_t n, quex &q)
+{
+    std::vector<queuerec> kept(1);
+    for (int32_t i = 1; i <= q.nque; ++i)
+        if (q[i].plttype != -1)
+            kept.push_back(std::move(q[i]));
+    q.queue = std::move(kept);
+    q.nque = static_cast<uint16_t>(q.queue.size() - 1);
+    SavePlotQueue(n, q);
+}
+
+// ---- entry texts ------------------------------------------------------------------------------------------
+
+QString QueueEntrySizeText(int32_t index, const quex &q, const lenformat &lf)
+{
+    return QStringLiteral(" (") + FormatLength(lf, q[index].d) + QStringLiteral(" * ") + FormatLength(lf, q[index].h) +
+           QStringLiteral(") ");
+}
+
+void QueueEntryDescription(int32_t index, const quex &q, QString &kindLine, QString &listLine, const lenformat &lf)
+{
+    const queuerec &e = q[index];
+    static const char *const words[] = {"marker", "pieces", "grades", "segments", "file"};
+    const QString unknown = QStringLiteral("????????");
+    QString kindText = unknown;
+    QString word = unknown;
+    if (e.plttype >= 0 && e.plttype <= 3)
+        kindText = PlotterText(QStringLiteral("cplt00") + QString::number(e.plttype + 1));
+    else if (e.plttype == 4)
+        kindText.clear();
+    if (e.plttype >= 0 && e.plttype <= 4)
+        word = QString::fromLatin1(words[e.plttype]);
+    QString body;
+    switch (e.plttype) {
+    case 0:
+        body = e.name.trimmed() + QLatin1Char('/') + QString::number(e.marknum);
+        break;
+    case 1:
+        body = e.name.trimmed();
+        if (e.marknum > 0)
+            body += QLatin1Char('/') + QString::number(e.marknum);
+        if (e.nsec != 0)
+            body += QStringLiteral(" - ") + QString::number(e.nsec);
+        break;
+    case 2:
+    case 3:
+        body = e.name.trimmed();
+        break;
+    case 4:
+        body = FileNamePart(LocalPath(e.name)).trimmed();
+        break;
+    default:
+        body = unknown;
+    }
+    const QString size = QueueEntrySizeText(index, q, lf);
+    listLine = QStringLiteral("%1").arg(index, 3) + QStringLiteral(". ") + kindText + body + size;
+    kindLine = word + QStringLiteral(" : ") + body + size;
+}
+
+QString SelectedQueueTotals(const quex &q, float &totalLength, const lenformat &lf)
+{
+    float d = 0;
+    totalLength = 0;
+    for (int32_t i = 1; i <= q.nque; ++i)
+        if (q[i].selected) {
+            d += q[i].d;
+            totalLength += q[i].l;
+        }
+    return FormatLengthWithUnit(lf, d);
+}
+
+// ---- grades job files -------------------------------------------------------------------------------------
+
+TGradeFile::TGradeFile() : w(new TDataTextWriter) {}
+TGradeFile::~TGradeFile()
+{
+    delete w;
+}
+
+void WriteGradeFileHeader(const QString &path, TGradeFile &f, plotgrade &pg)
+{
+    const bool unicode = UnicodeModels;
+    f.path = path;
+    TDataTextWriter &w = *f.w;
+    w = TDataTextWriter();
+    pg.csz = pg.sz;
+    w.F(pg.dl, 12, 4);
+    w.F(pg.hl, 12, 4);
+    w.I(PlotQueueFormat, 5);
+    w.I(unicode ? 1 : 0, 3);
+    w.Ln();
+    for (const QString *s : {&pg.model, &pg.name1, &pg.name2, &pg.name3, &pg.name4}) {
+        w.Raw(EncodeDataStr(*s, unicode));
+        w.Ln();
+    }
+    w.I(pg.ndt);
+    w.I(pg.sz, 5);
+    w.I(pg.bsize, 6);
+    w.F(pg.l, 12, 4);
+    w.Ln();
+    for (int32_t i = 1; i <= pg.sz; ++i) {
+        const pltsizerec &s = pg.ds[static_cast<size_t>(i)];
+        w.I(s.sizen, 5);
+        w.Raw(" ");
+        w.Raw(EncodeDataStr(s.sizename, unicode));
+        w.Ln();
+        w.Text(s.size1);
+        w.Ln();
+        w.Text(s.size2);
+        w.Ln();
+    }
+    for (int32_t i = 1; i <= pg.ndt; ++i) {
+        const pltgradedet &g = pg.d[static_cast<size_t>(i)];
+        w.I(g.cdet);
+        w.I(g.ndet, 5);
+        w.Raw(" ");
+        w.Raw(EncodeDataStr(g.detname, unicode));
+        w.Ln();
+    }
+    for (int32_t i = 1; i <= pg.ndt; ++i) {
+        const pltgradedet &g = pg.d[static_cast<size_t>(i)];
+        w.F(g.xp, 12, 4);
+        w.F(g.yp, 12, 4);
+        w.I(g.ccomp, 4);
+        w.Raw(" ");
+        w.Raw(EncodeDataStr(g.compname, unicode));
+        w.Ln();
+    }
+    for (int32_t i = 1; i <= pg.ndt; ++i) {
+        w.Raw(EncodeDataStr(pg.d[static_cast<size_t>(i)].artname, unicode));
+        w.Ln();
+    }
+}
+
+bool CreateGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg, bool queueIt)
+{
+    const QString name = NewQueueTempFile(n, QStringLiteral("G"));
+    if (name.isEmpty()) {
+        // Nothing is written and nothing queued: a job without its file would plot nothing.
+        ShowWriteError(PlotQueueFilePath(n, QStringLiteral("G????.TMP")));
+        return false;
+    }
+    pg.filename = name;
+    pg.qx = queueIt;
+    WriteGradeFileHeader(name, f, pg);
+    return true;
+}
+
+void WriteGradePieceLine(TGradeFile &f, DetRec &piece, int32_t pieceNo, int32_t sizeNo, float length)
+{
+    TDataTextWriter &w = *f.w;
+    w.I(pieceNo);
+    w.I(sizeNo, 5);
+    w.F(length, 10, 0);
+    w.Ln();
+    WriteDetToText(w, piece);
+}
+
+bool QueueGradeJob(int32_t n, const plotgrade &pg)
+{
+    pltcmnt rows;
+    for (int32_t i = 1; i <= pg.sz && i <= PltCommentCapacity; ++i)
+        rows.push_back({pg.model, pg.ds[static_cast<size_t>(i)].sizename, QString()});
+    return AppendPlotJob(n, 2, pg.model, pg.csz, 0, 1, pg.dl, pg.hl, pg.l, pg.filename, rows);
+}
+
+bool CloseGradePlotFile(int32_t n, TGradeFile &f, const plotgrade &pg)
+{
+    if (!SafeSave(f.path, f.w->bytes)) {
+        ShowWriteError(pg.filename);
+        return false;
+    }
+    if (pg.qx)
+        return QueueGradeJob(n, pg);
+    return true;
+}
+
+bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg)
+{
+    if (!text.Open(ResolveCase(path)))
+        return false;
+    pg = plotgrade();
+    pg.filename = path;
+    pg.dl = text.Single();
+    pg.hl = text.Single();
+    int32_t v = text.Int();
+    if (v == 3330)
+        v = 333;
+    bool unicode = false;
+    if (v > 353 && !text.SeekEoln())
+        unicode = text.Int() == 1;
+    text.Readln();
+    pg.model = DecodeDataStr(text.Line(), unicode);
+    if (v > 177)
+        for (QString *s : {&pg.name1, &pg.name2, &pg.name3, &pg.name4})
+            *s = DecodeDataStr(text.Line(), unicode);
+    pg.ndt = text.Int();
+    pg.sz = text.Int();
+    if (v > 273)
+        pg.bsize = text.Int();
+    if (v > 297)
+        pg.l = text.Single();
+    text.Readln();
+    if (pg.ndt < 0 || pg.ndt > GradeDetCapacity || pg.sz < 0 || pg.sz > GradeSizeCapacity)
+        return false;
+    for (int32_t i = 1; i <= pg.sz; ++i) {
+        pltsizerec &s = pg.ds[static_cast<size_t>(i)];
+        s.sizen = text.Int();
+        s.sizename = DecodeDataStr(text.Line(), unicode);
+        if (v > 199) {
+            s.size1 = QString::fromLocal8Bit(text.Line());
+            s.size2 = QString::fromLocal8Bit(text.Line());
+        }
+    }
+    for (int32_t i = 1; i <= pg.ndt; ++i) {
+        pltgradedet &g = pg.d[static_cast<size_t>(i)];
+        g.cdet = text.Int();
+        g.ndet = text.Int();
+        g.detname = DecodeDataStr(text.Line(), unicode);
+    }
+    for (int32_t i = 1; i <= pg.ndt; ++i) {
+        pltgradedet &g = pg.d[static_cast<size_t>(i)];
+        g.xp = text.Single();
+        g.yp = text.Single();
+        if (v > 108) {
+            g.ccomp = text.Int();
+            g.compname = DecodeDataStr(text.Line(), unicode);
+        } else {
+            text.Readln();
+        }
+    }
+    if (v > 258)
+        for (int32_t i = 1; i <= pg.ndt; ++i)
+            pg.d[static_cast<size_t>(i)].artname = DecodeDataStr(text.Line(), unicode);
+    return text.Ok();
+}
+
+bool ReadGradePiece(TDataTextReader &text, DetRec &piece, int32_t pieceNo, const plotgrade &pg)
+{
+    text.Readln();
+    int32_t version = 0;
+    if (!ReadDetFromText(text, piece, version))
+        return false;
+    piece.det = pieceNo;
+    for (int32_t i = 1; i <= pg.sz; ++i) {
+        const pltsizerec &s = pg.ds[static_cast<size_t>(i)];
+        if (s.sizen == piece.size) {
+            piece.sizename = s.sizename;
+            piece.size1 = s.size1;
+            piece.size2 = s.size2;
+            break;
+        }
+    }
+    CalcDetBounds(piece);
+    return true;
+}
+
+// ---- marker jobs ------------------------------------------------------------------------------------------
+
+int32_t CollectMarkerComments(const fullmark &fm, pltcmnt &comments)
+{
+    comments.clear();
+    const int32_t nc = std::min<int32_t>(fm.frame.nc, MarkerComplectSlots);
+    for (int32_t c = 1; c <= nc && c <= PltCommentCapacity; ++c)
+        comments.push_back({fm.compl_[static_cast<size_t>(c)].md.name, fm.compl_[static_cast<size_t>(c)].sizename,
+                            QString()});
+    return static_cast<int32_t>(comments.size());
+}
+
+namespace {
+
+float PlacedContourLength(const fullmark &fm)
+{
+    auto det = std::make_unique<DetRec>();
+    float sum = 0;
+    for (int32_t i = 1; i <= std::min<int32_t>(fm.frame.nn, MarkerPieceSlots); ++i) {
+        LoadPatternFromStore(fm, *det, FindPattnID(fm, fm.markr[static_cast<size_t>(i)].nyr));
+        if (det->npoint > 1)
+            sum += DetContourLength(det->p, 1, det->npoint);
+    }
+    return sum;
+}
+
+} // namespace
+
+bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy)
+{
+    const QString file = NewQueueTempFile(n, QStringLiteral("M"));
+    if (file.isEmpty()) {
+        ShowWriteError(PlotQueueFilePath(n, QStringLiteral("M????.TMP")));
+        return false;
+    }
+    if (!SaveMarkerFile(fm, file, true)) {
+        QFile::remove(file);
+        return false;
+    }
+    int32_t kind = 0;
+    float d = 0;
+    float h = 0;
+    float l = 0;
+    pltcmnt comments;
+    if (GetMarkerMode(fm) != 0) {
+        d = CalcMarkerLength(fm, fm.frame.nn);
+        h = fm.frame.a.h;
+    } else {
+        kind = 1;
+        MarkerExtents(fm, d, h);
+        CollectMarkerComments(fm, comments);
+        l = PlacedContourLength(fm);
+    }
+    // A job file that no entry names would only lie in the folder until someone deleted it by hand.
+    if (!AppendPlotJob(n, kind, name, marknum, nsec, copy, d, h, l, file, comments)) {
+        QFile::remove(file);
+        return false;
+    }
+    return true;
+}
+
+void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t copy)
+{
+    if (GetMarkerMode(fm) != 0) {
+        QueueMarkerJob(n, fm, name, marknum, 0, copy);
+        return;
+    }
+    auto part = std::make_unique<fullmark>();
+    for (int32_t s = 1; s <= fm.frame.nsec + 1; ++s) {
+        if (SectionStartOfMarker(fm, s) < -0.1f)
+            continue;
+        ExtractMarkerSection(fm, s, *part);
+        if (part->frame.nn <= 0)
+            continue;
+        const uint16_t nsec = fm.frame.nsec == 0 ? 0 : static_cast<uint16_t>(s);
+        if (!QueueMarkerJob(n, *part, name, marknum, nsec, static_cast<uint16_t>(copy * s)))
+            break;
+    }
+}
+
+// ---- the layout of a grades job ---------------------------------------------------------------------------
+
+void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm)
+{
+    const int32_t ndt = std::clamp(pg.ndt, 0, GradeDetCapacity);
+    float width = float(prm.GradeListY);
+    for (int32_t k = 1; k <= ndt; ++k) {
+        pltgradedet &g = pg.d[static_cast<size_t>(k)];
+        g.dl = g.xa - g.xi;
+        g.hl = g.ya - g.yi;
+        width = std::max(width, g.hl);
+    }
+    auto fm = std::make_unique<fullmark>();
+    ClearMarker(*fm, true);
+    fm->frame.a.h = std::nearbyint(width); // halves to the even neighbour in the default rounding mode
+    fm->frame.a.edist = float(prm.GradeDY);
+    auto det = std::make_unique<DetRec>();
+    PatternCounts counts(1, 0);
+    for (int32_t k = 1; k <= ndt; ++k) {
+        const pltgradedet &g = pg.d[static_cast<size_t>(k)];
+        ClearDet(*det);
+        MakeRectPiece(*det, g.dl / 2, g.hl / 2);
+        det->inf.detid = static_cast<uint16_t>(k);
+        det->det = g.nde;
+        const int32_t f = ++fm->frame.nfiles;
+        SetPatternFromPiece(*fm, f, *det, true);
+        AddDescriptionForPattern(*fm, *det, f, false);
+        AddPieceToStore(*det, fm->b);
+        counts.push_back(1);
+    }
+    ArrangeNewDets(*fm, counts, false, false);
+    Mark0(*fm, 1, fm->frame.nn, true);
+    if (prm.calctime > 0)
+        AutoLayoutMarker(*fm, prm.calctime * 1000);
+    if (prm.ss) {
+        int32_t result = 0;
+        CompactMarker(*fm, result);
+    }
+    for (int32_t i = 1; i <= std::min<int32_t>(fm->frame.nn, MarkerPieceSlots); ++i) {
+        const detpos &pos = fm->markr[static_cast<size_t>(i)];
+        const int32_t p = FindPattnID(*fm, pos.nyr);
+        if (p < 1 || p > MarkerPatternSlots)
+            continue;
+        for (int32_t k = 1; k <= ndt; ++k) {
+            pltgradedet &g = pg.d[static_cast<size_t>(k)];
+            if (g.nde == fm->pattn[static_cast<size_t>(p)].cdet) {
+                g.xp = pos.xp;
+                g.yp = pos.yp;
+                break;
+            }
+        }
+    }
+    pg.hl = MarkerMaxTop(*fm);
+    pg.dl = CalcMarkerLength(*fm, fm->frame.nn);
+}
+
+namespace {
+
+class TQueueGradeServices final : public TGradePlotServices
+{
+public:
+    void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm) override { ::BuildMarkerFromGrades(pg, prm); }
+    bool CreateGradePlotFile(plotgrade &pg, bool queueIt) override
+    {
+        file_ = std::make_unique<TGradeFile>();
+        return ::CreateGradePlotFile(CurrentPlotter, *file_, pg, queueIt);
+    }
+    void WriteGradePieceLine(DetRec &piece, int32_t entry, const plotgrade &pg, int32_t sizeEntry) override
+    {
+        (void)pg;
+        if (file_)
+            ::WriteGradePieceLine(*file_, piece, entry, sizeEntry, PointsPathLength(piece.p, 1, piece.npoint));
+    }
+    // The queue entry of a grades job is one copy, whatever the caller asked.
+    bool CloseGradePlotFile(plotgrade &pg, int32_t copies) override
+    {
+        (void)copies;
+        if (!file_)
+            return false;
+        const bool ok = ::CloseGradePlotFile(CurrentPlotter, *file_, pg);
+        file_.reset();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<TGradeFile> file_;
+};
+
+} // namespace
+
+TGradePlotServices &QueueGradeServices()
+{
+    static TQueueGradeServices services;
+    return services;
+}
+
+bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v)
+{
+    InitVarValue(v);
+    TDataTextReader text;
+    auto pg = std::make_unique<plotgrade>();
+    if (!ReadGradeFile(jobFile, text, *pg))
+        return false;
+    v.model = pg->model.trimmed();
+    v.name1 = pg->name1.trimmed();
+    v.name2 = pg->name2.trimmed();
+    v.name3 = pg->name3.trimmed();
+    v.name4 = pg->name4.trimmed();
+    if (pg->sz >= 1) {
+        const pltsizerec &first = pg->ds[1];
+        const pltsizerec &last = pg->ds[static_cast<size_t>(pg->sz)];
+        v.sizestr = first.sizename;
+        v.size1 = first.size1;
+        v.size2 = first.size2;
+        v.sizen = first.sizen;
+        v.basesize = pg->bsize;
+        if (pg->sz > 1) {
+            v.basesize = 0;
+            v.sizestr = first.sizename + QLatin1Char('-') + last.sizename;
+            v.size1 = first.size1 + QLatin1Char('-') + last.size1;
+            v.size2 = first.size2 + QLatin1Char('-') + last.size2;
+        }
+    }
+    if (k >= 1 && k <= pg->ndt) {
+        const pltgradedet &g = pg->d[static_cast<size_t>(k)];
+        v.detstr = g.detname;
+        v.deti = v.detn = g.cdet;
+        v.nofdet = g.ndet;
+        v.compn = g.ccomp;
+        v.comp = g.compname;
+        v.artname = g.artname;
+    }
+    v.mn = 0;
+    v.tpe = 1;
+    v.dlt = v.drt = v.mir = false;
+    v.pack.clear();
+    v.packn = 0;
+    return true;
+}

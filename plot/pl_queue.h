@@ -1,0 +1,129 @@
+// The plot queue of each plotter and the job files it names: pending jobs in "PLOTQUE.DAT", finished ones in
+// "PLOTQUE.000", shared with the suite's plot program; and the grades job file (markers, plotting and cutting).
+#pragma once
+
+#include "d_plotgrade.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QFile;
+class TDataTextReader;
+class TDataTextWriter;
+struct DetRec;
+struct fullmark;
+struct lenformat;
+
+constexpr int32_t PlotQueueCapacity = 300;
+constexpr int32_t QueueHistoryCapacity = 1000;
+// The format number the queue and grades files are written with.
+constexpr int32_t PlotQueueFormat = 371;
+
+struct queuerec {
+    int32_t plttype = 0; // 0 marker, 1 pieces, 2 grades, 3 segments, 4 file; -1 removed, not yet packed
+    QString name;
+    int32_t marknum = 0;
+    uint16_t nsec = 0;
+    uint16_t copy = 0;
+    QString pltfile;
+    float h = 0;
+    float d = 0;
+    float l = 0;
+    double timein = 0;  // day numbers
+    double timeout = 0;
+    uint16_t ncomment = 0;
+    pltcmnt comment;
+    int32_t status = 0;
+    bool selected = false;
+};
+
+struct quex {
+    uint16_t nque = 0;
+    std::vector<queuerec> queue = std::vector<queuerec>(1); // 1-based: queue[1..nque]
+    QString outfile;
+    // Set when the file held more entries than the reader kept: such a copy is never written back.
+    bool cut = false;
+
+    queuerec &operator[](int32_t i) { return queue[static_cast<size_t>(i)]; }
+    const queuerec &operator[](int32_t i) const { return queue[static_cast<size_t>(i)]; }
+};
+
+QString PlotQueueFolder(int32_t n);
+QString PlotQueueFilePath(int32_t n, const QString &fileName);
+QString PlotQueueFileName(int32_t n);
+QString PlotQueueHistoryFileName(int32_t n);
+QString TempPlotFileName(int32_t n, int32_t counter);
+// A new empty file in the queue folder: the prefix, four upper-case hex digits, ".TMP", created exclusively.
+// Empty text when none could be made.
+QString NewQueueTempFile(int32_t n, const QString &prefix);
+
+// Number of entries read; -1 after a read error (a missing file reads as 0 entries).
+int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity);
+int32_t LoadPlotQueue(int32_t n, quex &q);
+int32_t PlotQueueLength(int32_t n);
+
+void WriteQueueEntry(TDataTextWriter &w, const queuerec &e);
+// False after a write error (reported) or when the copy was cut at its capacity ("plt45").
+bool WritePlotQueueFile(const QString &path, const quex &q, const QString &name);
+bool SavePlotQueue(int32_t n, quex &q);
+
+// The lock is an advisory one on "PLOTQUE.LCK" beside the queue, which safe saves never replace.
+QString PlotQueueLockName(int32_t n);
+void LockPlotQueue(QFile *&stream, int32_t n);
+void UnlockPlotQueue(QFile *&stream);
+bool PlotQueueBusy(int32_t n);
+
+bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy,
+                   float d, float h, float l, const QString &jobFile, const pltcmnt &comments);
+
+void MoveQueueEntryFirst(int32_t n, int32_t index, quex &q);
+void FinishQueueEntry(int32_t n, quex &q, int32_t index, int32_t status);
+void AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry);
+bool JobFileUnused(const quex &q, int32_t count, const QString &fileName);
+void PackPlotQueue(int32_t n, quex &q);
+
+QString QueueEntrySizeText(int32_t index, const quex &q, const lenformat &lf);
+void QueueEntryDescription(int32_t index, const quex &q, QString &kindLine, QString &listLine, const lenformat &lf);
+QString SelectedQueueTotals(const quex &q, float &totalLength, const lenformat &lf);
+
+// A grades job file being written: the bytes are saved whole when it is closed.
+struct TGradeFile {
+    QString path;
+    TDataTextWriter *w = nullptr;
+    TGradeFile();
+    ~TGradeFile();
+    TGradeFile(const TGradeFile &) = delete;
+    TGradeFile &operator=(const TGradeFile &) = delete;
+};
+
+bool CreateGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg, bool queueIt);
+void WriteGradeFileHeader(const QString &path, TGradeFile &f, plotgrade &pg);
+void WriteGradePieceLine(TGradeFile &f, DetRec &piece, int32_t pieceNo, int32_t sizeNo, float length);
+bool CloseGradePlotFile(int32_t n, TGradeFile &f, const plotgrade &pg);
+bool QueueGradeJob(int32_t n, const plotgrade &pg);
+
+// The header read; the reader stays at the first piece record.
+bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg);
+bool ReadGradePiece(TDataTextReader &text, DetRec &piece, int32_t pieceNo, const plotgrade &pg);
+
+// ---- marker jobs ------------------------------------------------------------------------------------------
+
+// One comment row per complect of the marker: model name and size name.
+int32_t CollectMarkerComments(const fullmark &fm, pltcmnt &comments);
+// False when the marker file could not be written or nothing was queued; the file is then removed.
+bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy);
+// A laid-out marker is queued whole; a marker of pieces laid out for plotting is queued section by section.
+void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t copy);
+
+// Lays the grade nests side by side as rectangles in a marker of their own and takes back their positions and
+// the job's length and width; the marker is discarded.
+void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm);
+
+// The grades-job services of the open model, writing to the queue of the current plotter.
+TGradePlotServices &QueueGradeServices();
+
+struct VarValue;
+// The inscription values of piece k of a grades job file; false when its header cannot be read.
+bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v);

@@ -1,0 +1,662 @@
+#include "plot_fixture.h"
+
+#include "marker_fixture.h"
+#include "mk_file.h"
+
+#include "d_Common.h"
+#include "d_datatext.h"
+#include "d_units.h"
+#include "d_vercheck.h"
+#include "d_det.h"
+#include "d_marks.h"
+#include "pl_plotters.h"
+#include "pl_queue.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+int VersionWarnings = 0;
+
+class QueueTest : public PlotTextsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlotTextsTest::SetUp();
+        VersionWarnings = 0;
+        ShowVersionWarningWindow = [] { ++VersionWarnings; };
+        ShowVersionWarning = true;
+        UnicodeModels = false;
+        folder = Home() + u"queue/"_s;
+        QDir().mkpath(folder);
+        IOPlotParam io;
+        SetPlotTypeDefaults(3, io);
+        io.PlotType = 3;
+        io.PlotIndex = 3;
+        io.PlotQueDir = folder;
+        WritePlotterParams(1, io);
+    }
+    void TearDown() override
+    {
+        Dialogs().CheckAllUsed();
+        UnicodeModels = false;
+        PlotTextsTest::TearDown();
+    }
+
+    // One pending entry as the plot program writes it, in format 371 without comments.
+    static QByteArray Entry(int32_t kind, const QByteArray &name, const QByteArray &file, int32_t d = 100)
+    {
+        return QByteArray("    ") + QByteArray::number(kind) + "  371 " + name + "\r\n    1" +
+               QByteArray::number(d).rightJustified(10) +
+               "       200     0   45000.000   1    0       0.000    0         0  0\r\n" + file + "\r\n";
+    }
+    void WriteQueue(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray Entries(int32_t count, int32_t kind = 0) const
+    {
+        QByteArray all;
+        for (int32_t i = 1; i <= count; ++i)
+            all += Entry(kind, "M" + QByteArray::number(i), "M" + QByteArray::number(i) + ".TMP");
+        return all;
+    }
+
+    QString folder;
+};
+
+TEST_F(QueueTest, EntriesOfEveryFormatRead)
+{
+    const double before = DateTimeToDayNumber(QDateTime::currentDateTime());
+    WriteQueue(u"PLOTQUE.DAT"_s,
+               // format 100: no name, no comments, the reading time, one copy
+               "    1  100\r\n    5      1000       800\r\nM0001.TMP\r\n"
+               // 3330 reads as 333: copy to l are there, the Unicode flag is not
+               "    0 3330 SUIT\r\n    2       500       400     0   45000.250   3    1   45001.000    2        77  1\r\n"
+               "G0001.TMP\r\n"
+               // 371 with Unicode texts and one comment
+               "    2  371 041F0430043B044C0442043E\r\n    4       300       200     1   45002.500   0    0       "
+               "0.000    0      1234  1\r\n0047002E0054004D0050\r\n041F\r\n00340038\r\n\r\n\r\n"
+               // 371 with line 2 cut after status
+               "    0  371 COAT\r\n    1       100       200     0   45000.000   1    2\r\nM0002.TMP\r\n");
+    quex q;
+    ASSERT_EQ(ReadPlotQueueFile(folder + u"PLOTQUE.DAT"_s, q, PlotQueueCapacity), 4);
+
+    EXPECT_EQ(q[1].plttype, 1);
+    EXPECT_EQ(q[1].name, u"??????"_s);
+    EXPECT_EQ(q[1].marknum, 5);
+    EXPECT_EQ(q[1].d, 1000.0f);
+    EXPECT_EQ(q[1].h, 800.0f);
+    EXPECT_EQ(q[1].ncomment, 0);
+    EXPECT_GE(q[1].timein, before);
+    EXPECT_EQ(q[1].copy, 1);
+    EXPECT_EQ(q[1].pltfile, u"M0001.TMP"_s);
+
+    EXPECT_EQ(q[2].name, u"SUIT"_s);
+    EXPECT_EQ(q[2].copy, 3);
+    EXPECT_EQ(q[2].status, 1);
+    EXPECT_DOUBLE_EQ(q[2].timeout, 45001.0);
+    EXPECT_DOUBLE_EQ(q[2].timein, 45000.25);
+    EXPECT_EQ(q[2].nsec, 2);
+    EXPECT_EQ(q[2].l, 77.0f);
+    EXPECT_EQ(q[2].pltfile, u"G0001.TMP"_s);
+
+    EXPECT_EQ(q[3].name, u"Пальто"_s);
+    EXPECT_EQ(q[3].pltfile, u"G.TMP"_s);
+    ASSERT_EQ(q[3].ncomment, 1);
+    EXPECT_EQ(q[3].comment[0].model, u"П"_s);
+    EXPECT_EQ(q[3].comment[0].size, u"48"_s);
+    EXPECT_EQ(q[3].l, 1234.0f);
+
+    EXPECT_EQ(q[4].status, 2);
+    EXPECT_EQ(q[4].timeout, 0.0);
+    EXPECT_EQ(q[4].nsec, 0);
+    EXPECT_EQ(q[4].l, 0.0f);
+    EXPECT_EQ(q[4].pltfile, u"M0002.TMP"_s);
+    EXPECT_EQ(VersionWarnings, 0);
+}
+
+TEST_F(QueueTest, MissingFileIsAnEmptyQueueAndABrokenOneAReadError)
+{
+    quex q;
+    EXPECT_EQ(LoadPlotQueue(1, q), 0);
+    WriteQueue(u"PLOTQUE.DAT"_s, "    0  371 COAT\r\n    1  xx\r\n");
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"PLOTQUE.DAT"_s);
+    EXPECT_EQ(LoadPlotQueue(1, q), 0);
+}
+
+TEST_F(QueueTest, NewerFormatIsWarnedAbout)
+{
+    WriteQueue(u"PLOTQUE.DAT"_s, QByteArray("    0  999 COAT\r\n    1       100       200     0   45000.000   1    0"
+                                            "       0.000    0         0  0\r\nM1.TMP\r\n"));
+    // Any table of changes would do: none is found, so an unknown newer version is warned about.
+    quex q;
+    EXPECT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(VersionWarnings, 1);
+}
+
+TEST_F(QueueTest, WrittenEntryHasTheFileBytes)
+{
+    queuerec e;
+    e.plttype = 0;
+    e.name = u"COAT"_s;
+    e.marknum = 3;
+    e.d = 1234.4f;
+    e.h = 1500;
+    e.timein = 45000.5;
+    e.copy = 258; // stored as its low byte
+    e.pltfile = u"M1A2B.TMP"_s;
+    e.comment = {{u"COAT"_s, u"48"_s, u"sleeve"_s}};
+    e.ncomment = 1;
+    TDataTextWriter w;
+    WriteQueueEntry(w, e);
+    EXPECT_TRUE(BytesEqual("    0  371 COAT\r\n"
+                           "    3      1234      1500     1   45000.500   2    0       0.000    0         0  0\r\n"
+                           "M1A2B.TMP\r\n"
+                           "COAT\r\n48\r\n\r\n\r\n",
+                           w.bytes));
+
+    UnicodeModels = true;
+    TDataTextWriter u;
+    e.comment.clear();
+    e.ncomment = 0;
+    e.name = u"Я"_s;
+    WriteQueueEntry(u, e);
+    EXPECT_TRUE(u.bytes.startsWith("    0  371 042F\r\n"));
+    EXPECT_TRUE(u.bytes.contains("  1\r\n004D0031004100320042002E0054004D0050\r\n"));
+}
+
+TEST_F(QueueTest, AppendWritesTheGivenSizesAndRewriteLimitsThem)
+{
+    ASSERT_TRUE(AppendPlotJob(1, 1, u"COAT"_s, 2, 1, 256, 0.2f, 20000000.0f, 55, folder + u"M0001.TMP"_s, {}));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(q[1].d, 0.0f);
+    EXPECT_EQ(q[1].copy, 0);
+    EXPECT_EQ(q[1].pltfile, u"M0001.TMP"_s);
+    EXPECT_EQ(q[1].status, 0);
+    EXPECT_TRUE(ReadBytes(folder + u"PLOTQUE.DAT"_s).contains("    2         0  20000000"));
+
+    q[1].d = 0.2f;
+    ASSERT_TRUE(SavePlotQueue(1, q));
+    EXPECT_TRUE(ReadBytes(folder + u"PLOTQUE.DAT"_s).contains("    2         2  10000000"));
+}
+
+TEST_F(QueueTest, AppendKeepsEntriesItCannotReadItself)
+{
+    // An entry of a newer format with more on its lines than this reader knows stays byte for byte.
+    const QByteArray other = "    0  371 COAT\r\n    1       100       200     0   45000.000   1    0       0.000    0"
+                             "         0  0  7\r\nM9.TMP\r\n";
+    WriteQueue(u"PLOTQUE.DAT"_s, other);
+    ASSERT_TRUE(AppendPlotJob(1, 0, u"SUIT"_s, 1, 0, 0, 10, 20, 0, folder + u"M0002.TMP"_s, {}));
+    EXPECT_TRUE(ReadBytes(folder + u"PLOTQUE.DAT"_s).startsWith(other));
+    quex q;
+    EXPECT_EQ(LoadPlotQueue(1, q), 2);
+}
+
+TEST_F(QueueTest, AppendRefusals)
+{
+    // A full queue: the reader keeps 300 with the file's last entry in the last slot.
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(301));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 300);
+    EXPECT_EQ(q[300].name, u"M301"_s);
+    EXPECT_EQ(q[299].name, u"M299"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    // The cut copy is never written back: the 301st job would be lost.
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
+    EXPECT_FALSE(SavePlotQueue(1, q));
+    EXPECT_EQ(ReadBytes(folder + u"PLOTQUE.DAT"_s), Entries(301));
+
+    // Plotter 1 not used: nothing read or written, no box.
+    QFile::remove(folder + u"PLOTQUE.DAT"_s);
+    IOPlotParam io;
+    WritePlotterParams(1, io);
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    EXPECT_FALSE(QFile::exists(folder + u"PLOTQUE.DAT"_s));
+    EXPECT_EQ(LoadPlotQueue(1, q), 0);
+}
+
+TEST_F(QueueTest, QueueLockedByAnotherProcessIsBusy)
+{
+    EXPECT_FALSE(PlotQueueBusy(1));
+    QFile *own = nullptr;
+    LockPlotQueue(own, 1);
+    ASSERT_NE(own, nullptr);
+    UnlockPlotQueue(own);
+    EXPECT_EQ(own, nullptr);
+
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const QByteArray lock = QFile::encodeName(PlotQueueLockName(1));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(lock.constData(), O_RDONLY);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char c;
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    EXPECT_TRUE(PlotQueueBusy(1));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"in use"_s);
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    EXPECT_FALSE(QFile::exists(folder + u"PLOTQUE.DAT"_s));
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    EXPECT_FALSE(PlotQueueBusy(1));
+    EXPECT_TRUE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+}
+
+TEST_F(QueueTest, MoveFirstFinishAndPack)
+{
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(3));
+    quex q;
+    LoadPlotQueue(1, q);
+    MoveQueueEntryFirst(1, 3, q);
+    LoadPlotQueue(1, q);
+    ASSERT_EQ(q.nque, 3);
+    EXPECT_EQ(q[1].name, u"M3"_s);
+    EXPECT_EQ(q[2].name, u"M1"_s);
+    EXPECT_EQ(q[3].name, u"M2"_s);
+    MoveQueueEntryFirst(1, 4, q); // beyond the queue: nothing moves
+    EXPECT_EQ(q[1].name, u"M3"_s);
+
+    FinishQueueEntry(1, q, 2, 2);
+    PackPlotQueue(1, q);
+    quex again;
+    ASSERT_EQ(LoadPlotQueue(1, again), 2);
+    EXPECT_EQ(again[1].name, u"M3"_s);
+    EXPECT_EQ(again[2].name, u"M2"_s);
+    quex history;
+    ASSERT_EQ(ReadPlotQueueFile(PlotQueueHistoryFileName(1), history, QueueHistoryCapacity), 1);
+    EXPECT_EQ(history[1].name, u"M1"_s);
+    EXPECT_EQ(history[1].status, 2);
+    EXPECT_GT(history[1].timeout, 0.0);
+
+    // Deleting the last entries deletes the file rather than leaving it empty.
+    FinishQueueEntry(1, again, 1, 2);
+    FinishQueueEntry(1, again, 2, 2);
+    PackPlotQueue(1, again);
+    EXPECT_FALSE(QFile::exists(folder + u"PLOTQUE.DAT"_s));
+    ReadPlotQueueFile(PlotQueueHistoryFileName(1), history, QueueHistoryCapacity);
+    ASSERT_EQ(history.nque, 3);
+    EXPECT_EQ(history[1].name, u"M2"_s);
+}
+
+TEST_F(QueueTest, FullHistoryDropsTheOldestAndItsJobFileOnlyWhenUnused)
+{
+    struct Case {
+        const char *what;
+        QByteArray oldestFile;
+        bool namedByPending;
+        bool namedByFinished;
+        bool deleted;
+    } cases[] = {
+        {"unused", "OLD.TMP", false, false, true},
+        {"pending names it", "OLD.TMP", true, false, false},
+        {"finished names it", "OLD.TMP", false, true, false},
+        {"name leaves the folder", "../OLD.TMP", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray history;
+        for (int32_t i = 1; i < QueueHistoryCapacity; ++i)
+            history += Entry(0, "H" + QByteArray::number(i), i == 5 && c.namedByFinished ? "OLD.TMP" : "H.TMP");
+        history += Entry(0, "OLDEST", c.oldestFile);
+        WriteQueue(u"PLOTQUE.000"_s, history);
+        WriteQueue(u"OLD.TMP"_s, "job");
+        WriteFile(u"OLD.TMP"_s, "outside");
+        quex pending;
+        if (c.namedByPending) {
+            WriteQueue(u"PLOTQUE.DAT"_s, Entry(0, "P", "OLD.TMP"));
+            LoadPlotQueue(1, pending);
+        }
+        queuerec e;
+        e.name = u"NEW"_s;
+        e.pltfile = u"N.TMP"_s;
+        AddToQueueHistory(1, pending, e);
+        quex h;
+        ASSERT_EQ(ReadPlotQueueFile(PlotQueueHistoryFileName(1), h, QueueHistoryCapacity), QueueHistoryCapacity);
+        EXPECT_EQ(h[1].name, u"NEW"_s);
+        EXPECT_EQ(h[2].name, u"H1"_s);
+        EXPECT_EQ(h[QueueHistoryCapacity].name, u"H999"_s);
+        EXPECT_EQ(!QFile::exists(folder + u"OLD.TMP"_s), c.deleted);
+        EXPECT_TRUE(QFile::exists(Home() + u"OLD.TMP"_s));
+        QFile::remove(folder + u"PLOTQUE.DAT"_s);
+    }
+}
+
+TEST_F(QueueTest, UniqueJobFilesAndPaths)
+{
+    const QString a = NewQueueTempFile(1, u"M"_s);
+    const QString b = NewQueueTempFile(1, u"M"_s);
+    const QRegularExpression form(u"^M[0-9A-F]{4}\\.TMP$"_s);
+    EXPECT_TRUE(form.match(FileNamePart(a)).hasMatch()) << a.toStdString();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_EQ(DirOfPath(a), DirOfPath(folder + u"x"_s));
+    EXPECT_EQ(TempPlotFileName(1, 7), folder + u"@@@WPLOT_1.7"_s);
+
+    IOPlotParam io;
+    ReadPlotterParams(1, io);
+    io.PlotIgnoreQue = true;
+    WritePlotterParams(1, io);
+    EXPECT_EQ(PlotQueueFileName(1), AddBackslash(WorkDir) + u"PLOTQUE.DAT"_s);
+}
+
+TEST_F(QueueTest, EntryTextsAndTotals)
+{
+    lenformat mm; // millimetres without decimals
+    mm.f = u"1.0"_s;
+    mm.d = 1;
+    quex q;
+    const struct {
+        int32_t kind;
+        const char *name;
+        int32_t marknum, nsec;
+        const char *list, *kindLine;
+    } rows[] = {
+        {0, " COAT ", 3, 0, "  1. Marker: COAT/3 (100 * 50) ", "marker : COAT/3 (100 * 50) "},
+        {1, "COAT", 2, 4, "  2. Pieces: COAT/2 - 4 (100 * 50) ", "pieces : COAT/2 - 4 (100 * 50) "},
+        {1, "COAT", 0, 0, "  3. Pieces: COAT (100 * 50) ", "pieces : COAT (100 * 50) "},
+        {2, "COAT", 5, 0, "  4. Grades: COAT (100 * 50) ", "grades : COAT (100 * 50) "},
+        {4, "C:\\PLOTS\\a.plt", 0, 0, "  5. a.plt (100 * 50) ", "file : a.plt (100 * 50) "},
+        {9, "X", 0, 0, "  6. ???????????????? (100 * 50) ", "???????? : ???????? (100 * 50) "},
+    };
+    for (const auto &r : rows) {
+        queuerec e;
+        e.plttype = r.kind;
+        e.name = QString::fromUtf8(r.name);
+        e.marknum = r.marknum;
+        e.nsec = uint16_t(r.nsec);
+        e.d = 100;
+        e.h = 50;
+        e.l = 7;
+        q.queue.push_back(e);
+        ++q.nque;
+    }
+    for (int32_t i = 1; i <= q.nque; ++i) {
+        SCOPED_TRACE(i);
+        QString kindLine, listLine;
+        QueueEntryDescription(i, q, kindLine, listLine, mm);
+        EXPECT_EQ(listLine, QString::fromUtf8(rows[i - 1].list));
+        EXPECT_EQ(kindLine, QString::fromUtf8(rows[i - 1].kindLine));
+    }
+    q[2].selected = q[5].selected = true;
+    float l = 0;
+    const QString total = SelectedQueueTotals(q, l, mm);
+    EXPECT_EQ(l, 14.0f);
+    EXPECT_TRUE(total.startsWith(u"200"_s)) << total.toStdString();
+}
+
+// A grades job of two pieces in two sizes.
+plotgrade TwoPieceGrades()
+{
+    plotgrade pg;
+    pg.dl = 1000.5f;
+    pg.hl = 800.25f;
+    pg.l = 5000;
+    pg.model = u"COAT"_s;
+    pg.name1 = u"A"_s;
+    pg.name2 = u"B"_s;
+    pg.ndt = 2;
+    pg.sz = 2;
+    pg.bsize = 1;
+    pg.ds[1] = {1, u"44"_s, u"44a"_s, u"1"_s};
+    pg.ds[2] = {2, u"46"_s, u"46a"_s, u"2"_s};
+    pg.d[1].cdet = 1;
+    pg.d[1].ndet = 2;
+    pg.d[1].detname = u"Front"_s;
+    pg.d[1].xp = 100;
+    pg.d[1].yp = 50;
+    pg.d[1].ccomp = 1;
+    pg.d[1].compname = u"Main"_s;
+    pg.d[1].artname = u"A1"_s;
+    pg.d[2].cdet = 2;
+    pg.d[2].ndet = 1;
+    pg.d[2].detname = u"Back"_s;
+    pg.d[2].xp = 300.5f;
+    pg.d[2].yp = 60;
+    pg.d[2].compname = u"Main"_s;
+    return pg;
+}
+
+const QByteArray GradesHeader = "   1000.5000    800.2500  371  0\r\n"
+                                "COAT\r\nA\r\nB\r\n\r\n\r\n"
+                                "2    2     1   5000.0000\r\n"
+                                "    1 44\r\n44a\r\n1\r\n"
+                                "    2 46\r\n46a\r\n2\r\n"
+                                "1    2 Front\r\n"
+                                "2    1 Back\r\n"
+                                "    100.0000     50.0000   1 Main\r\n"
+                                "    300.5000     60.0000   0 Main\r\n"
+                                "A1\r\n\r\n";
+
+TEST_F(QueueTest, GradesJobIsWrittenQueuedAndReadBack)
+{
+    plotgrade pg = TwoPieceGrades();
+    TGradeFile f;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, true));
+    EXPECT_TRUE(QRegularExpression(u"^G[0-9A-F]{4}\\.TMP$"_s).match(FileNamePart(pg.filename)).hasMatch());
+    EXPECT_EQ(pg.csz, 2);
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    EXPECT_TRUE(BytesEqual(GradesHeader, ReadBytes(pg.filename)));
+
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(q[1].plttype, 2);
+    EXPECT_EQ(q[1].name, u"COAT"_s);
+    EXPECT_EQ(q[1].marknum, 2);
+    EXPECT_EQ(q[1].pltfile, FileNamePart(pg.filename));
+    EXPECT_EQ(q[1].l, 5000.0f);
+    ASSERT_EQ(q[1].ncomment, 2);
+    EXPECT_EQ(q[1].comment[1].size, u"46"_s);
+
+    TDataTextReader t;
+    plotgrade back;
+    ASSERT_TRUE(ReadGradeFile(pg.filename, t, back));
+    EXPECT_EQ(back.ndt, 2);
+    EXPECT_EQ(back.sz, 2);
+    EXPECT_EQ(back.bsize, 1);
+    EXPECT_EQ(back.l, 5000.0f);
+    EXPECT_EQ(back.name2, u"B"_s);
+    EXPECT_EQ(back.ds[2].size1, u"46a"_s);
+    EXPECT_EQ(back.d[2].xp, 300.5f);
+    EXPECT_EQ(back.d[1].artname, u"A1"_s);
+    EXPECT_EQ(back.csz, 0);
+}
+
+TEST_F(QueueTest, InscriptionValuesOfAGradesPiece)
+{
+    plotgrade pg = TwoPieceGrades();
+    TGradeFile f;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    VarValue v;
+    ASSERT_TRUE(GradePieceVarValue(pg.filename, 1, v));
+    EXPECT_EQ(v.model, u"COAT"_s);
+    EXPECT_EQ(v.name2, u"B"_s);
+    // More than one size: first and last joined, no base size.
+    EXPECT_EQ(v.sizestr, u"44-46"_s);
+    EXPECT_EQ(v.size1, u"44a-46a"_s);
+    EXPECT_EQ(v.sizen, 1);
+    EXPECT_EQ(v.basesize, 0);
+    EXPECT_EQ(v.detstr, u"Front"_s);
+    EXPECT_EQ(v.deti, 1);
+    EXPECT_EQ(v.nofdet, 2);
+    EXPECT_EQ(v.comp, u"Main"_s);
+    EXPECT_EQ(v.artname, u"A1"_s);
+    EXPECT_EQ(v.tpe, 1);
+    EXPECT_FALSE(QFile::exists(folder + u"PLOTQUE.DAT"_s)); // not asked to queue
+
+    pg.sz = 1;
+    TGradeFile one;
+    ASSERT_TRUE(CreateGradePlotFile(1, one, pg, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, one, pg));
+    ASSERT_TRUE(GradePieceVarValue(pg.filename, 2, v));
+    EXPECT_EQ(v.sizestr, u"44"_s);
+    EXPECT_EQ(v.basesize, 1);
+    EXPECT_EQ(v.detstr, u"Back"_s);
+    EXPECT_FALSE(GradePieceVarValue(folder + u"none.TMP"_s, 1, v));
+}
+
+TEST_F(QueueTest, OlderGradesFilesRead)
+{
+    // 199: no size1/size2 lines; 108: no component fields (and no article names).
+    WriteQueue(u"G199.TMP"_s, "   10.0   20.0  199\r\nCOAT\r\nA\r\nB\r\nC\r\nD\r\n1 1 1 5.0\r\n    3 48\r\n"
+                              "1    2 Front\r\n  1.0  2.0   4 Main\r\n");
+    WriteQueue(u"G108.TMP"_s, "   10.0   20.0  108\r\nCOAT\r\n1 1\r\n    3 48\r\n1    2 Front\r\n  1.0  2.0\r\n");
+    TDataTextReader t;
+    plotgrade pg;
+    ASSERT_TRUE(ReadGradeFile(folder + u"G199.TMP"_s, t, pg));
+    EXPECT_EQ(pg.name4, u"D"_s);
+    EXPECT_EQ(pg.ds[1].sizename, u"48"_s);
+    EXPECT_TRUE(pg.ds[1].size1.isEmpty());
+    EXPECT_EQ(pg.d[1].detname, u"Front"_s);
+    EXPECT_EQ(pg.d[1].ccomp, 4);
+    EXPECT_EQ(pg.d[1].compname, u"Main"_s);
+    EXPECT_TRUE(pg.d[1].artname.isEmpty());
+
+    TDataTextReader t2;
+    ASSERT_TRUE(ReadGradeFile(folder + u"G108.TMP"_s, t2, pg));
+    EXPECT_TRUE(pg.name1.isEmpty());
+    EXPECT_EQ(pg.bsize, 0);
+    EXPECT_EQ(pg.sz, 1);
+    EXPECT_EQ(pg.d[1].ndet, 2);
+    EXPECT_EQ(pg.d[1].yp, 2.0f);
+    EXPECT_EQ(pg.d[1].ccomp, 0);
+    EXPECT_TRUE(pg.d[1].compname.isEmpty());
+}
+
+TEST_F(QueueTest, GradesFileThatCannotBeCreatedQueuesNothing)
+{
+    IOPlotParam io;
+    ReadPlotterParams(1, io);
+    io.PlotQueDir = Home() + u"missing/"_s;
+    WritePlotterParams(1, io);
+    plotgrade pg = TwoPieceGrades();
+    TGradeFile f;
+    Dialogs().ExpectBox(TMsgKind::Error);
+    EXPECT_FALSE(CreateGradePlotFile(1, f, pg, true));
+    EXPECT_TRUE(pg.filename.isEmpty());
+    EXPECT_FALSE(QFile::exists(Home() + u"missing"_s));
+}
+
+// Two pieces laid out for plotting: 100 x 50 at (60, 30) and 200 x 40 at (300, 100), one complect.
+std::unique_ptr<fullmark> PiecesMarker()
+{
+    auto fm = EmptyMarker(1500);
+    fm->frame.md.name = u"COAT"_s;
+    const int32_t a = AddPattern(*fm, *PolygonPiece(Rect(100, 50), 1), 1);
+    const int32_t b = AddPattern(*fm, *PolygonPiece(Rect(200, 40), 2), 1);
+    PlacePiece(*fm, a, 60, 30);
+    PlacePiece(*fm, b, 300, 100);
+    fm->frame.nc = 1;
+    fm->compl_[1].md.name = u"COAT"_s;
+    fm->compl_[1].sizename = u"48"_s;
+    return fm;
+}
+
+TEST_F(QueueTest, PiecesMarkerIsQueuedWithItsExtentsLengthAndComplects)
+{
+    auto fm = PiecesMarker();
+    ASSERT_TRUE(QueueMarkerJob(1, *fm, u"COAT"_s, 4, 0, 1));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(q[1].plttype, 1);
+    EXPECT_EQ(q[1].marknum, 4);
+    EXPECT_NEAR(q[1].d, 400, 0.5);
+    EXPECT_NEAR(q[1].h, 120, 0.5);
+    EXPECT_NEAR(q[1].l, 300 + 480, 0.5);
+    ASSERT_EQ(q[1].ncomment, 1);
+    EXPECT_EQ(q[1].comment[0].size, u"48"_s);
+    const QString file = folder + q[1].pltfile;
+    EXPECT_TRUE(q[1].pltfile.startsWith(u'M'));
+    auto back = std::make_unique<fullmark>();
+    ASSERT_TRUE(ReadMarkerFile(*back, file));
+    EXPECT_EQ(back->frame.nn, 2);
+}
+
+TEST_F(QueueTest, MarkerFileOfAJobThatWasNotQueuedIsRemoved)
+{
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(PlotQueueCapacity));
+    auto fm = PiecesMarker();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
+    EXPECT_FALSE(QueueMarkerJob(1, *fm, u"COAT"_s, 4, 0, 1));
+    EXPECT_EQ(QDir(folder).entryList({u"M*.TMP"_s}).size(), 0);
+}
+
+// Three nests: 100 x 300, 200 x 100 and 150 x 150, in their own coordinates.
+plotgrade ThreeNests()
+{
+    plotgrade pg;
+    pg.ndt = 3;
+    const float boxes[3][4] = {{-50, 50, 0, 300}, {0, 200, -50, 50}, {-75, 75, -75, 75}};
+    for (int32_t k = 1; k <= 3; ++k) {
+        pltgradedet &g = pg.d[size_t(k)];
+        g.nde = 10 + k;
+        g.xi = boxes[k - 1][0];
+        g.xa = boxes[k - 1][1];
+        g.yi = boxes[k - 1][2];
+        g.ya = boxes[k - 1][3];
+    }
+    return pg;
+}
+
+TEST_F(QueueTest, GradeNestsAreLaidSideBySide)
+{
+    // Columns across the 400 mm width with 10 mm gaps: the tall nest alone, then the other two stacked
+    // at x = 110; the nests' own coordinates do not matter, only their extents.
+    plotgrade pg = ThreeNests();
+    calcgrdparam prm;
+    prm.GradeListY = 400;
+    prm.GradeDY = 10;
+    BuildMarkerFromGrades(pg, prm);
+    const float expected[3][4] = {{50, 150, 100, 300}, {210, 50, 200, 100}, {185, 185, 150, 150}};
+    for (int32_t k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const pltgradedet &g = pg.d[size_t(k)];
+        EXPECT_NEAR(g.xp, expected[k - 1][0], 0.01);
+        EXPECT_NEAR(g.yp, expected[k - 1][1], 0.01);
+        EXPECT_EQ(g.dl, expected[k - 1][2]);
+        EXPECT_EQ(g.hl, expected[k - 1][3]);
+    }
+    EXPECT_NEAR(pg.dl, 310, 0.01);
+    EXPECT_NEAR(pg.hl, 300, 0.01);
+
+    // A nest taller than the smallest width makes the marker as wide as itself.
+    pg = ThreeNests();
+    prm.GradeListY = 100;
+    pg.d[3].ya = 400;
+    BuildMarkerFromGrades(pg, prm);
+    EXPECT_NEAR(pg.hl, 475, 0.01);
+}
+
+} // namespace
