@@ -1,17 +1,17 @@
 #include "pl_init.h"
-#include "pl_queue.h"
 
 #include "d_secfile.h"
 #include "mk_geom.h"
 #include "pl_binout.h"
 #include "pl_canvas.h"
 #include "pl_dxf.h"
-#include "v_setup.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
+#include "pl_queue.h"
 #include "pl_text.h"
+#include "v_setup.h"
 
 void InitPlotServices()
 {
