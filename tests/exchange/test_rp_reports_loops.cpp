@@ -9,8 +9,8 @@ namespace {
 TEST_F(ReportRunTest, SpecificationAsDocxAndRtfReadsBack)
 {
     ASSERT_TRUE(RunReport(9));
-    const QString docx = Home() + QStringLiteral("spec-docx.docx");
-    const QString rtf = Home() + QStringLiteral("spec-rtf.rtf");
+    const QString docx = Home() + QStringLiteral("specification-docx.docx");
+    const QString rtf = Home() + QStringLiteral("specification-rtf.rtf");
     ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Docx, docx));
     ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Rtf, rtf));
     const QString profile =
@@ -22,7 +22,7 @@ TEST_F(ReportRunTest, SpecificationAsDocxAndRtfReadsBack)
                          "--outdir", out, docx, rtf},
                         240000, &log))
         << log.toStdString();
-    for (const char *name : {"spec-docx.txt", "spec-rtf.txt"}) {
+    for (const char *name : {"specification-docx.txt", "specification-rtf.txt"}) {
         SCOPED_TRACE(name);
         QFile f(out + QString::fromUtf8(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
