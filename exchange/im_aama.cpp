@@ -5,7 +5,6 @@
 #include "d_Common.h"
 #include "d_memmod.h"
 #include "d_msg.h"
-#include "d_seam.h"
 #include "d_syst.h"
 #include "p_path.h"
 
@@ -741,17 +740,8 @@ bool ReadAAMAPair(TImportState &st, const ModelRec &model, int32_t modelPieces, 
     }
     if (!gerberAstm && st.unknownPointLayer != 0)
         ShowImportOnce(st, KeyText("cnv904", "Unknown Point Atr :") + QString::number(st.unknownPointLayer));
-    if (st.gradeAfter) {
-        const SizeRec &sz = pair.header->sz;
-        for (auto &piece : pair.pieces) {
-            if (piece->npoint == 0)
-                continue;
-            piece->basesize = sz.basesize;
-            piece->size = sz.basesize;
-            ApplyImportedRulesToDet(st, sz, *piece);
-            InitSewLine(*piece);
-        }
-    }
+    if (st.gradeAfter)
+        AttachImportedRules(st, pair);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "d_dettrans.h"
 #include "d_memmod.h"
 #include "d_msg.h"
-#include "d_seam.h"
 #include "d_syst.h"
 #include "im_rules.h"
 #include "p_path.h"
@@ -222,6 +221,8 @@ private:
     void BoundaryChain(TImportBuffer &target);
     void SeamChain(TImportBuffer &target);
     void Inner(TImportBuffer &target, bool cut);
+    // The inner, cut and seam layers a polyline and a line share (8, 11, 14 and their copies 85, 86).
+    void InnerOrSeam(int32_t layer);
     void MarkPoints();
     void AddMark(const QString &value, float th, float txc, float ta);
     void PieceText(const QString &text);
@@ -425,6 +426,29 @@ void TAstmBlockReader::SeamChain(TImportBuffer &target)
         AppendPoint(target, E()[reversed ? N() + 1 - k : k]);
 }
 
+void TAstmBlockReader::InnerOrSeam(int32_t layer)
+{
+    switch (layer) {
+    case 8:
+        Inner(st_.inner, false);
+        break;
+    case 11:
+        Inner(st_.inner, true);
+        break;
+    case 14:
+        SeamChain(st_.seam);
+        break;
+    case 85:
+        Inner(as_.vinner, false);
+        break;
+    case 86:
+        Inner(as_.vinner, true);
+        break;
+    default:
+        break;
+    }
+}
+
 void TAstmBlockReader::Inner(TImportBuffer &target, bool cut)
 {
     if (N() <= 0)
@@ -570,28 +594,14 @@ bool TAstmBlockReader::Read()
             case 1:
                 BoundaryChain(st_.contour);
                 break;
-            case 8:
-                Inner(st_.inner, false);
-                break;
-            case 11:
-                Inner(st_.inner, true);
-                break;
-            case 14:
-                SeamChain(st_.seam);
-                break;
             case 84:
                 BoundaryChain(as_.vcontour);
-                break;
-            case 85:
-                Inner(as_.vinner, false);
-                break;
-            case 86:
-                Inner(as_.vinner, true);
                 break;
             case 87:
                 SeamChain(as_.vseam);
                 break;
             default:
+                InnerOrSeam(layer);
                 break;
             }
         } else if (s == u"LINE") {
@@ -617,22 +627,8 @@ bool TAstmBlockReader::Read()
                 Inner(as_.vinner, false);
                 break;
             }
-            case 8:
-                Inner(st_.inner, false);
-                break;
-            case 11:
-                Inner(st_.inner, true);
-                break;
-            case 14:
-                SeamChain(st_.seam);
-                break;
-            case 85:
-                Inner(as_.vinner, false);
-                break;
-            case 86:
-                Inner(as_.vinner, true);
-                break;
             default:
+                InnerOrSeam(layer);
                 break;
             }
         } else if (s == u"POINT") {
@@ -735,17 +731,8 @@ bool ReadASTMPair(TAstmState &as, TImpFileList &dxf, TImpFileList &rules, const 
             blocksRead = true;
         }
     }
-    if (st.gradeAfter) {
-        const SizeRec &sz = pair.header->sz;
-        for (auto &piece : pair.pieces) {
-            if (piece->npoint == 0)
-                continue;
-            piece->basesize = sz.basesize;
-            piece->size = sz.basesize;
-            ApplyImportedRulesToDet(st, sz, *piece);
-            InitSewLine(*piece);
-        }
-    }
+    if (st.gradeAfter)
+        AttachImportedRules(st, pair);
     return true;
 }
 

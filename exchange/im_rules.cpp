@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "d_rules.h"
+#include "d_seam.h"
 #include "d_syst.h"
 
 #include <QHash>
@@ -340,5 +341,18 @@ void ApplyImportedRulesToDet(const TImportState &st, const SizeRec &sz, DetRec &
         fr->num = uint16_t(p.r);
         fr->r = rule;
         PutDetRule(d.r, p.r, *fr);
+    }
+}
+
+void AttachImportedRules(const TImportState &st, TImportedPair &pair)
+{
+    const SizeRec &sz = pair.header->sz;
+    for (auto &piece : pair.pieces) {
+        if (piece->npoint == 0)
+            continue;
+        piece->basesize = sz.basesize;
+        piece->size = sz.basesize;
+        ApplyImportedRulesToDet(st, sz, *piece);
+        InitSewLine(*piece);
     }
 }

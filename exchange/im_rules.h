@@ -22,5 +22,7 @@ void SetBaseSizeByName(TImportState &st, ModelRec &model, const QString &name);
 // The read rules attached to the control points of a piece in the base size of the size table sz, whose
 // sizes the piece's rule store takes on.
 void ApplyImportedRulesToDet(const TImportState &st, const SizeRec &sz, DetRec &d);
+// Every read piece of the pair set to the base size of the pair's size table, given its rules and its seam line.
+void AttachImportedRules(const TImportState &st, TImportedPair &pair);
 // An equal rule among the piece's rules (only with conv.dxfrulefiltr); its number in num.
 bool FindSameRule(const TImportState &st, const FullRuleBuf &buf, const RuleRec &rule, int32_t &num);
