@@ -1,4 +1,4 @@
-// The model and piece reports of the viewer: size table, cut-piece specification, sets and piece metrics,
+// The model and piece reports of the viewer: size table, list of cut pieces, sets and piece metrics,
 // piece pictures, grading protocol, model test, cover metrics, measurement chart and saved reports (pattern
 // import, piece programs and reports).
 #pragma once

@@ -41,7 +41,8 @@ bool WriteTextFile(const QString &file, const QString &text, TTextFileKind kind,
 // Colours every line holding "■" red and puts the caret at the start.
 void HighlightMarkedLines(QTextEdit *edit);
 
-// The model's specification text, filled in by the views; while empty, "insert specification" is disabled.
+// The text of the model's pieces list, filled in by the views; while it is empty the button that inserts it is
+// disabled.
 extern std::function<QStringList(const modelnamer &model)> ModelSpecificationHook;
 
 // ---- the window -----------------------------------------------------------------------------------------
