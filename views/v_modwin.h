@@ -225,6 +225,14 @@ public:
     // Draws in colour c the measured lines a formula text names, on the shown pieces that have both points.
     void DrawInfoPart(const QString &s, int32_t c);
 
+    // Dragging a group: the desk under the group's image rectangle saved in IMG (only its visible part),
+    // then the outlines of its pieces drawn over it in their contour colours.
+    void GroupImage(int32_t i);
+    // What the paint draws over the pieces: the rubber band and a dragged group's outlines.
+    void PaintOverlays();
+    // Moves the rubber band to r (none when null) and marks where it was and where it is for the next paint.
+    void SetBand(const QRect &r);
+
     // The pieces a partial redraw would take; tests read it.
     std::vector<int32_t> RedrawnPieces;
 
