@@ -190,6 +190,12 @@ void TModWindow::GroupImage(int32_t i)
 
 void TModWindow::PaintOverlays()
 {
+    if (aline.det > 0) {
+        auto d = std::make_unique<DetRec>();
+        float l = 0;
+        if (GetDetINXY(*d, aline.size > 0 ? aline.size : Model().md.dp.csize, aline.det))
+            DrawActiveLine(*d, alpnt.pnt, aline.pnt, l);
+    }
     if (!band.isNull()) {
         TCanvas &c = Canvas();
         const TCanvasPen pen = c.Pen;
