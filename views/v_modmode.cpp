@@ -378,7 +378,7 @@ void TModWindow::ShiftDet(float x, float y, int32_t &key)
 {
     int32_t i = lastactive;
     if (i <= 0)
-        i = activeline.det > 0 ? activeline.det : 0;
+        i = arrowonscr && activepnt.det > 0 ? activepnt.det : 0;
     if (i <= 0 || !pos)
         return;
     const int32_t keep = lastactive;

@@ -585,3 +585,44 @@ TEST_F(ModModeTest, TheRubberBandIsPaintedUntilTheButtonGoesUp)
     EXPECT_NE(px(a), black);
     EXPECT_NE(px(b), black);
 }
+
+TEST_F(ModModeTest, TheKeysShiftThePieceUnderThePointerOrElseTheArrowsPiece)
+{
+    std::vector<QPoint> moves;
+    CursorPosHook = [] { return QPoint(500, 500); };
+    SetCursorPosHook = [&](const QPoint &at) { moves.push_back(at); };
+    struct Case {
+        int32_t under, arrow;
+        int32_t moved; // 0: nothing
+    };
+    const Case cases[] = {{2, 0, 2}, {2, 3, 2}, {0, 3, 3}, {0, 0, 0}};
+    for (const Case &k : cases) {
+        ThreeSquares();
+        moves.clear();
+        w->RemoveArrow();
+        if (k.arrow > 0) {
+            activepoint a;
+            ASSERT_TRUE(w->FindActivePnt(a, 200.0f * float(k.arrow - 1) + 20, 20));
+            w->ShowPntAtr(a);
+        }
+        w->ShowActiveDetInfo(k.under);
+        int32_t key = 'x';
+        w->ShiftDet(10, -5, key);
+        EXPECT_EQ(key, k.moved ? 1 : 'x') << k.under << "/" << k.arrow;
+        for (int32_t n = 1; n <= 3; ++n) {
+            EXPECT_NEAR(t->p[size_t(n)].ADXP, 200.0f * float(n - 1) + (n == k.moved ? 10 : 0), 1e-3) << n;
+            EXPECT_NEAR(t->p[size_t(n)].ADYP, n == k.moved ? -5 : 0, 1e-3) << n;
+        }
+        if (k.moved) {
+            ASSERT_EQ(moves.size(), 1u);
+            const float s = w->Zoom->Scale;
+            EXPECT_EQ(moves[0], QPoint(500 + RoundSingle(10 * s), 500 + RoundSingle(5 * s)))
+                << "the pointer follows";
+            EXPECT_EQ(w->lastactive, k.under) << "the piece under the pointer is kept";
+        } else {
+            EXPECT_TRUE(moves.empty());
+        }
+    }
+    CursorPosHook = nullptr;
+    SetCursorPosHook = nullptr;
+}
