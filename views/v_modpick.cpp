@@ -122,10 +122,15 @@ void TModWindow::ForEachShownPiece(const std::function<bool(DetRec &d, int32_t n
 
 bool TModWindow::FindActivePntCtrl(activepoint &a, float x, float y, bool onlyinner, int32_t t)
 {
+    return FindNearestPoint(a, x, y, InnerPntsOnScr, onlyinner, t);
+}
+
+bool TModWindow::FindNearestPoint(activepoint &a, float x, float y, bool useinner, bool onlyinner, int32_t t)
+{
     ClearActivePoint(a);
     bool found = false;
     ForEachShownPiece([&](DetRec &d, int32_t n, int32_t s) {
-        if (!SetSelectActivePnt(d, x, y, InnerPntsOnScr, onlyinner, t, a))
+        if (!SetSelectActivePnt(d, x, y, useinner, onlyinner, t, a))
             return false;
         a.det = n;
         a.size = s;
@@ -390,17 +395,7 @@ void TModWindow::ShowActivePart(const activepoint &a)
 
 void TModWindow::FindCPntDetPart(activepoint &a, float xf, float yf)
 {
-    ClearActivePoint(a);
-    bool found = false;
-    ForEachShownPiece([&](DetRec &d, int32_t n, int32_t s) {
-        if (!SetSelectActivePnt(d, xf, yf, false, false, ptSectionEnd, a))
-            return false;
-        a.det = n;
-        a.size = s;
-        found = true;
-        return true;
-    });
-    if (found)
+    if (FindNearestPoint(a, xf, yf, false, false, ptSectionEnd))
         ShowActivePart(a);
 }
 

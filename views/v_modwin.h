@@ -244,6 +244,8 @@ public:
     // from the arrow's point to it.
     void FindCPntDetPart(activepoint &a, float xf, float yf);
     void FindDetPart(activepoint &a, float xf, float yf, bool ctrl);
+    // The nearest point over the shown pieces, inner points taken only with useinner.
+    bool FindNearestPoint(activepoint &a, float x, float y, bool useinner, bool onlyinner, int32_t t);
     // The active line to a, or else the point information of a with no line shown.
     void ShowActivePart(const activepoint &a);
     // Joins the arrow's piece (and its group) to the picked point or a nearer grid node; true when it moved.
