@@ -62,7 +62,7 @@ void TModWindow::ClearModeMarks()
     HideArrow();
     if (activeline.det > 0)
         HideMeasureLine();
-    band = QRect();
+    SetBand(QRect());
     SetScreenCursor(crDefault);
 }
 
@@ -149,10 +149,74 @@ void TModWindow::StartDrag(int32_t x, int32_t y)
 {
     HideArrow();
     HideGroup(lastactive);
+    GroupImage(lastactive);
     imgcx = sx0 = x;
     imgcy = sy0 = y;
     for (int32_t n : GroupOf(lastactive))
         pos->ADBClrDetAtr(n, atrOnScreen);
+}
+
+void TModWindow::GroupImage(int32_t i)
+{
+    if (i < 1 || !pos)
+        return;
+    const std::vector<int32_t> group = GroupOf(i);
+    auto d = std::make_unique<DetRec>();
+    QRect area;
+    for (int32_t n : group)
+        if (GetDetINXY(*d, Model().md.dp.csize, n))
+            area = area.united(ImageRect(*d, n));
+    area = area.intersected(p->VisibleRect());
+    if (area.isEmpty())
+        return;
+    IMG->ToImage(area.left(), area.top(), area.right(), area.bottom());
+    TCanvas &c = Canvas();
+    const TCanvasPen pen = c.Pen;
+    // A paint clipped to a part of the desk still shows the whole outlines: the saved desk under them was put
+    // back unclipped.
+    const QRect clip = c.ClipRect();
+    c.SetClipRect(QRect());
+    c.Pen.Style = TPenStyle::psSolid;
+    for (int32_t n : group) {
+        if (!GetDetINXY(*d, Model().md.dp.csize, n) || d->npoint < 2)
+            continue;
+        c.Pen.Color = clr->ContourColor(d->inf);
+        c.Polyline(std::vector<QPoint>(d->v.begin() + 1, d->v.begin() + 1 + d->npoint));
+    }
+    c.SetClipRect(clip);
+    c.Pen = pen;
+    p->update();
+}
+
+void TModWindow::PaintOverlays()
+{
+    if (aline.det > 0) {
+        auto d = std::make_unique<DetRec>();
+        float l = 0;
+        if (GetDetINXY(*d, aline.size > 0 ? aline.size : Model().md.dp.csize, aline.det))
+            DrawActiveLine(*d, alpnt.pnt, aline.pnt, l);
+    }
+    if (!band.isNull()) {
+        TCanvas &c = Canvas();
+        const TCanvasPen pen = c.Pen;
+        c.Pen = TCanvasPen();
+        c.Pen.Color = clBlack;
+        c.Polyline(std::vector<QPoint>{band.topLeft(), band.topRight(), band.bottomRight(), band.bottomLeft(),
+                                       band.topLeft()});
+        c.Pen = pen;
+    }
+    if (Dragging(currentmode))
+        GroupImage(lastactive);
+}
+
+void TModWindow::SetBand(const QRect &r)
+{
+    // Only where the old and the new band lie is the desk drawn again.
+    if (!band.isNull())
+        p->Invalidate(band.adjusted(-1, -1, 1, 1));
+    band = r;
+    if (!band.isNull())
+        p->Invalidate(band.adjusted(-1, -1, 1, 1));
 }
 
 void TModWindow::StartMoveDet(int32_t x, int32_t y)
@@ -205,8 +269,9 @@ void TModWindow::MoveGroup(int32_t x, int32_t y)
     if (lastactive <= 0)
         return;
     const float rs = Zoom->RevScale;
+    IMG->FromImage();
     ShiftGroup(lastactive, static_cast<float>(x - imgcx) * rs, static_cast<float>(imgcy - y) * rs);
-    Repaint();
+    GroupImage(lastactive);
     imgcx = x;
     imgcy = y;
 }
@@ -228,6 +293,7 @@ void TModWindow::FindPosInGrid(float x, float y, float &dx, float &dy)
 
 void TModWindow::StopGroup()
 {
+    IMG->FromImage();
     if (lastactive > 0 && pos) {
         for (int32_t n : GroupOf(lastactive)) {
             pos->ADBSetDetAtr(n, atrOnScreen);
@@ -240,6 +306,7 @@ void TModWindow::StopGroup()
         DrawGroup(lastactive);
     }
     NullMode();
+    IMG->Clear();
     modify = true;
 }
 
@@ -249,12 +316,13 @@ void TModWindow::RotateDet(int32_t x, int32_t y, TPanelBar *s)
         return;
     const activepoint &c = pos->p[size_t(lastactive)].AP;
     const float a = AngleAtPoint(RealX(imgcx), RealY(imgcy), c.p.x, c.p.y, RealX(x), RealY(y));
+    IMG->FromImage();
     if (std::fabs(a) <= QuarterTurn) {
         pos->ADDoRotateGroup(lastactive, a, true, c.p.x, c.p.y);
         if (holdrot)
             pos->ADHoldRotatedGroup(lastactive);
     }
-    Repaint();
+    GroupImage(lastactive);
     imgcx = x;
     imgcy = y;
     if (s && s->Panels.size() > 3)
@@ -266,6 +334,14 @@ void TModWindow::Rotation0()
     const int32_t i = lastactive;
     if (i <= 0 || !pos)
         return;
+    // Turned back in the middle of a turn: the outlines go and the group is on the desk again.
+    const bool dragged = Dragging(currentmode);
+    if (dragged) {
+        IMG->FromImage();
+        IMG->Clear();
+        for (int32_t n : GroupOf(i))
+            pos->ADBSetDetAtr(n, atrOnScreen);
+    }
     HideDet(i);
     detpos &ps = pos->p[size_t(i)];
     const int32_t cs = Model().md.dp.csize;
@@ -289,7 +365,10 @@ void TModWindow::Rotation0()
         }
     }
     ps.zeroingrul = 0;
-    DrawDet(i);
+    if (dragged)
+        DrawGroup(i);
+    else
+        DrawDet(i);
     if (tb && tb->Panels.size() > 3)
         SetPanel(3, pos->ADRotAngle(i));
     NullMode();
@@ -299,7 +378,7 @@ void TModWindow::ShiftDet(float x, float y, int32_t &key)
 {
     int32_t i = lastactive;
     if (i <= 0)
-        i = activeline.det > 0 ? activeline.det : 0;
+        i = arrowonscr && activepnt.det > 0 ? activepnt.det : 0;
     if (i <= 0 || !pos)
         return;
     const int32_t keep = lastactive;
@@ -422,7 +501,7 @@ void TModWindow::MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, in
                 Handled = false;
             } else {
                 currentmode = mode::Selecting;
-                band = QRect(QPoint(x, y), QPoint(x, y));
+                SetBand(QRect(QPoint(x, y), QPoint(x, y)));
                 Zoom->ZoomPos0(x, y);
             }
             break;
@@ -433,7 +512,7 @@ void TModWindow::MouseDown(TMouseButton Button, TShiftState Shift, int32_t x, in
             CalcLineLen(x, y);
             break;
         case mode::Grouping:
-            band = QRect(QPoint(x, y), QPoint(x, y));
+            SetBand(QRect(QPoint(x, y), QPoint(x, y)));
             Zoom->ZoomPos0(x, y);
             break;
         default:
@@ -483,10 +562,8 @@ void TModWindow::MouseMove(TShiftState Shift, int32_t x, int32_t y)
         break;
     case mode::Grouping:
     case mode::Selecting:
-        if (!band.isNull()) {
-            band = QRect(QPoint(Zoom->x0, Zoom->y0), QPoint(x, y)).normalized();
-            Repaint();
-        }
+        if (!band.isNull())
+            SetBand(QRect(QPoint(Zoom->x0, Zoom->y0), QPoint(x, y)).normalized());
         break;
     case mode::Measure:
         MoveMeasure(RealX(x), RealY(y));
@@ -519,8 +596,7 @@ void TModWindow::MouseUp(TMouseButton Button, TShiftState Shift, int32_t x, int3
     case mode::Measure:
         break;
     case mode::Grouping: {
-        band = QRect();
-        Repaint();
+        SetBand(QRect());
         if (Button != TMouseButton::mbLeft || !pos)
             break;
         int32_t iact = lastactive;
@@ -533,7 +609,7 @@ void TModWindow::MouseUp(TMouseButton Button, TShiftState Shift, int32_t x, int3
         break;
     }
     case mode::Selecting:
-        band = QRect();
+        SetBand(QRect());
         SelectInRect(RealX(Zoom->x0), RealY(Zoom->y0), RealX(x), RealY(y));
         break;
     default:

@@ -1,12 +1,16 @@
 // The model window's picking: the piece under a screen point, the nearest point or line position over the
-// shown pieces, and the kind of a picked mark point.
+// shown pieces, the kind of a picked mark point, point information and measuring, the active line between two
+// picked points, and joining a piece to a picked point.
 #include "v_modwin.h"
 
 #include "d_Common.h"
+#include "d_detlines.h"
 #include "d_detmeas.h"
 #include "d_msg.h"
 #include "d_units.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -118,10 +122,15 @@ void TModWindow::ForEachShownPiece(const std::function<bool(DetRec &d, int32_t n
 
 bool TModWindow::FindActivePntCtrl(activepoint &a, float x, float y, bool onlyinner, int32_t t)
 {
+    return FindNearestPoint(a, x, y, InnerPntsOnScr, onlyinner, t);
+}
+
+bool TModWindow::FindNearestPoint(activepoint &a, float x, float y, bool useinner, bool onlyinner, int32_t t)
+{
     ClearActivePoint(a);
     bool found = false;
     ForEachShownPiece([&](DetRec &d, int32_t n, int32_t s) {
-        if (!SetSelectActivePnt(d, x, y, InnerPntsOnScr, onlyinner, t, a))
+        if (!SetSelectActivePnt(d, x, y, useinner, onlyinner, t, a))
             return false;
         a.det = n;
         a.size = s;
@@ -274,4 +283,165 @@ void TModWindow::MoveMeasure(float x, float y)
     const float dx = x - activepnt.p.x, dy = y - activepnt.p.y;
     SetPanel(1, FormatLength(lf, std::hypot(dx, dy)));
     SetPanel(2, FormatLengthPair(lf, dx, dy));
+}
+
+void TModWindow::SetDetRotationLine(const activepoint &a)
+{
+    HideDirectLine();
+    activepnt = a;
+    lastapnt = a;
+    auto d = std::make_unique<DetRec>();
+    if (a.det < 1 || !GetDetINXY(*d, a.size > 0 ? a.size : Model().md.dp.csize, a.det))
+        return;
+    if (a.pnt < 1 || a.pnt > LastDetPoint(*d) || TestBitW(d->p[a.pnt].t, ptLineEnd))
+        return;
+    const int32_t k = static_cast<int32_t>(std::trunc(a.line));
+    if (k < 1 || k >= LastDetPoint(*d) || k == d->npoint)
+        return;
+    SetDetActivePnt(*d, k, activepnt);
+    SetDetActivePnt(*d, k + 1, lastapnt);
+    activepnt.det = lastapnt.det = a.det;
+    activepnt.size = lastapnt.size = a.size;
+    DrawRotationLine();
+}
+
+void TModWindow::DrawActiveLine(DetRec &d, int32_t n1, int32_t n2, float &l)
+{
+    // An inner line is walked forward only, so its stretch runs from the lower index.
+    if (n1 > d.npoint && n2 > d.npoint && n2 < n1)
+        std::swap(n1, n2);
+    TCanvas &c = Canvas();
+    const TCanvasPen pen = c.Pen;
+    c.Pen.Color = 0xff00ff; // fuchsia
+    c.Pen.Style = TPenStyle::psSolid;
+    DrawContourStretch(d, n1, l, n2);
+    c.Pen = pen;
+    if (showtype == ShowPntId) {
+        DrawPntId(d, n1);
+        DrawPntId(d, n2);
+    }
+    p->update();
+}
+
+void TModWindow::HideActiveLine()
+{
+    HideArrow();
+    const int32_t n = aline.det;
+    ClearActivePoint(aline);
+    if (n > 0) {
+        DrawDet(n);
+        p->update();
+    }
+}
+
+bool TModWindow::ShowActiveLine(const activepoint &a, bool atr)
+{
+    if (!arrowonscr || a.det < 1 || a.det != activepnt.det || a.pnt == 0 || activepnt.pnt == 0 ||
+        a.pnt == activepnt.pnt)
+        return false;
+    if (aline.det > 0) {
+        HideActiveLine();
+        DrawArrowPnt(activepnt);
+    }
+    auto d = std::make_unique<DetRec>();
+    const int32_t size = a.size > 0 ? a.size : Model().md.dp.csize;
+    if (!GetDetINXY(*d, size, a.det) || a.pnt > LastDetPoint(*d) || activepnt.pnt > LastDetPoint(*d))
+        return false;
+    aline = a;
+    alpnt = activepnt;
+    // Where two points are refilled from the piece, they keep the pick's piece number and size.
+    auto refill = [&](activepoint &e, int32_t i) {
+        SetDetActivePnt(*d, i, e);
+        e.det = a.det;
+        e.size = size;
+    };
+    if (alpnt.pnt == d->npoint)
+        refill(alpnt, 1);
+    if (alpnt.pnt > d->npoint) {
+        int32_t first = 0, last = 0;
+        if (aline.pnt <= d->npoint || FindLineOfPoint(*d, first, last, static_cast<float>(alpnt.pnt)) < 2 ||
+            aline.pnt < first || aline.pnt > last) {
+            ClearActivePoint(aline);
+            return false;
+        }
+        // Round a closed line, its first point is reached as its last.
+        if (aline.pnt == first && SamePoint(d->p[first], d->p[last]))
+            aline.pnt = last;
+        refill(alpnt, alpnt.pnt);
+        refill(aline, aline.pnt);
+        if (atr)
+            ShowPntAtr(alpnt);
+    } else if (aline.pnt > d->npoint) {
+        ClearActivePoint(aline);
+        return false;
+    }
+    float l = 0;
+    DrawActiveLine(*d, alpnt.pnt, aline.pnt, l);
+    SetPanel(1, FormatLength(ReadLengthFormat(), l));
+    return true;
+}
+
+void TModWindow::ShowActivePart(const activepoint &a)
+{
+    if (aline.det > 0 && a.det != activepnt.det)
+        HideActiveLine();
+    if (ShowActiveLine(a, true))
+        return;
+    // A line left on the desk would outlive its record.
+    if (aline.det > 0)
+        HideActiveLine();
+    ShowPntAtr(a);
+}
+
+void TModWindow::FindCPntDetPart(activepoint &a, float xf, float yf)
+{
+    if (FindNearestPoint(a, xf, yf, false, false, ptSectionEnd))
+        ShowActivePart(a);
+}
+
+void TModWindow::FindDetPart(activepoint &a, float xf, float yf, bool ctrl)
+{
+    if (FindActivePntCtrl(a, xf, yf, ctrl, -1))
+        ShowActivePart(a);
+}
+
+bool TModWindow::DOConnectDet(float x, float y)
+{
+    activepoint a;
+    if (!FindActivePnt(a, x, y))
+        return false;
+    if (!arrowonscr) {
+        MarkActivePnt(a);
+        pos->ADSetActivePnt(a);
+        return false;
+    }
+    pos->ADSetActivePnt(a);
+    const int32_t mover = activepnt.det;
+    float tx = a.p.x, ty = a.p.y;
+    int32_t onto = a.det;
+    if (GridOnScr()) {
+        const float gx = std::round(x / gridstx) * gridstx, gy = std::round(y / gridsty) * gridsty;
+        if (std::hypot(gx - x, gy - y) < std::hypot(a.p.x - x, a.p.y - y)) {
+            tx = gx;
+            ty = gy;
+            onto = 0;
+        }
+    }
+    // The target must stay put while the group moves: a point of the group itself only takes the arrow.
+    const std::vector<int32_t> group = mover > 0 ? GroupOf(mover) : std::vector<int32_t>{};
+    if (mover < 1 || std::find(group.begin(), group.end(), onto) != group.end()) {
+        MarkActivePnt(a);
+        return false;
+    }
+    HideGroup(mover);
+    const float dx = tx - activepnt.p.x, dy = ty - activepnt.p.y;
+    for (int32_t n : group)
+        ScrShift1Det(n, dx, dy);
+    activepoint moved = activepnt;
+    moved.p.x += dx;
+    moved.p.y += dy;
+    pos->ADSetActivePnt(moved);
+    DrawGroup(mover);
+    p->update();
+    return true;
 }

@@ -184,6 +184,9 @@ void TModWindow::DoPaint()
 {
     SetGridStepX(static_cast<uint16_t>(ClampI(stp.GridstX, 0, 65535)));
     SetGridStepY(static_cast<uint16_t>(ClampI(stp.GridStY, 0, 65535)));
+    // The desk under a dragged group's outlines first, so that none of them is painted over and kept.
+    if (currentmode == mode::Moving || currentmode == mode::Rotating)
+        IMG->FromImage();
     TArrowWindow::DoPaint();
     PaintGrid();
     for (int32_t n = 1; n <= PieceCount(); ++n) {
@@ -196,6 +199,7 @@ void TModWindow::DoPaint()
         ShowArrow();
     if (RLineOnScr)
         DrawRotationLine();
+    PaintOverlays();
 }
 
 void TModWindow::DoReDraw(int32_t xi, int32_t yi, int32_t xa, int32_t ya)

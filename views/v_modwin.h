@@ -225,6 +225,32 @@ public:
     // Draws in colour c the measured lines a formula text names, on the shown pieces that have both points.
     void DrawInfoPart(const QString &s, int32_t c);
 
+    // Dragging a group: the desk under the group's image rectangle saved in IMG (only its visible part),
+    // then the outlines of its pieces drawn over it in their contour colours.
+    void GroupImage(int32_t i);
+    // What the paint draws over the pieces: the active line, the rubber band and a dragged group's outlines.
+    void PaintOverlays();
+    // Moves the rubber band to r (none when null) and marks where it was and where it is for the next paint.
+    void SetBand(const QRect &r);
+    // The arrow and lastapnt at a picked place; on a segment (not a line end) they take the segment's two
+    // points and the rotation line is drawn between them.
+    void SetDetRotationLine(const activepoint &a);
+    // Highlights the stretch from the arrow's point to a on the arrow's piece; false when nothing is drawn.
+    bool ShowActiveLine(const activepoint &a, bool atr);
+    // Draws the stretch n1..n2 of d (screen points computed) in fuchsia and adds its length to l.
+    void DrawActiveLine(DetRec &d, int32_t n1, int32_t n2, float &l);
+    void HideActiveLine();
+    // The nearest contour section end, or the nearest point (inner only with ctrl), and the active part
+    // from the arrow's point to it.
+    void FindCPntDetPart(activepoint &a, float xf, float yf);
+    void FindDetPart(activepoint &a, float xf, float yf, bool ctrl);
+    // The nearest point over the shown pieces, inner points taken only with useinner.
+    bool FindNearestPoint(activepoint &a, float x, float y, bool useinner, bool onlyinner, int32_t t);
+    // The active line to a, or else the point information of a with no line shown.
+    void ShowActivePart(const activepoint &a);
+    // Joins the arrow's piece (and its group) to the picked point or a nearer grid node; true when it moved.
+    bool DOConnectDet(float x, float y);
+
     // The pieces a partial redraw would take; tests read it.
     std::vector<int32_t> RedrawnPieces;
 

@@ -515,3 +515,114 @@ TEST_F(ModModeTest, AFastPickLeavesTheSeamsAsTheyWere)
         EXPECT_EQ(buf->wsew, sews);
     }
 }
+
+TEST_F(ModModeTest, ADraggedGroupShowsItsOutlinesOverTheDeskAndLeavesNoTrail)
+{
+    TPaintBox *box = form->box;
+    box->Render();
+    auto backing = [&] { return box->Backing().copy(); };
+    auto px = [&](QPoint q) { return box->Backing().pixel(q - box->BackingOrigin()); };
+    auto fullPaint = [&] {
+        w->Repaint();
+        box->Render();
+        return backing();
+    };
+    const QRgb background = px(At(100, 60));
+    const QPoint edge = At(180, 0), up(0, -40), right(30, 0);
+    ASSERT_TRUE(box->VisibleRect().contains(edge + up + right));
+    ASSERT_NE(px(edge), background) << "piece 2's left side";
+
+    QPoint q = Over(2);
+    w->StartMoveDet(q.x(), q.y());
+    EXPECT_NE(px(edge), background) << "its outline where it starts";
+    Move(q + up);
+    EXPECT_EQ(px(edge), background) << "nothing left behind";
+    EXPECT_NE(px(edge + up), background) << "the outline follows the pointer";
+    // A paint of a part of the outline keeps the picture as it is, and the next step leaves nothing behind.
+    const QImage moving = backing();
+    box->Invalidate(QRect(edge + up + QPoint(-5, -10), QSize(10, 20)));
+    box->Render();
+    EXPECT_EQ(backing(), moving);
+    Move(q + up + right);
+    EXPECT_EQ(px(edge + up), background);
+    EXPECT_NE(px(edge + up + right), background);
+    const QImage moved = backing();
+    EXPECT_EQ(fullPaint(), moved);
+    Up(TMouseButton::mbLeft, q + up + right);
+    EXPECT_FALSE(w->IMG->ImageInMem);
+    const QImage dropped = backing();
+    EXPECT_NE(px(edge + up + right), background);
+    EXPECT_EQ(fullPaint(), dropped) << "the desk as a full paint draws it";
+
+    // A turn given up with the right button puts the piece back on the desk.
+    w->SetMode(mode::FindVRot);
+    q = Over(2);
+    Down(TMouseButton::mbLeft, q);
+    ASSERT_EQ(w->currentmode, mode::Rotating);
+    Move(q + QPoint(5, 5));
+    Down(TMouseButton::mbRight, q);
+    EXPECT_TRUE(t->ADTestDetAtr(2, atrOnScreen));
+    const QImage turnedBack = backing();
+    EXPECT_EQ(fullPaint(), turnedBack);
+}
+
+TEST_F(ModModeTest, TheRubberBandIsPaintedUntilTheButtonGoesUp)
+{
+    TPaintBox *box = form->box;
+    auto px = [&](QPoint q) { return box->Backing().pixel(q - box->BackingOrigin()); };
+    w->StartCreateGroup(false, 0);
+    w->ShowActiveDetInfo(0);
+    const QPoint a = At(60, 40), b = At(140, -40);
+    Down(TMouseButton::mbLeft, a);
+    Move(b);
+    box->Render();
+    const QRgb black = qRgb(0, 0, 0);
+    EXPECT_EQ(px(a), black);
+    EXPECT_EQ(px(QPoint(a.x(), b.y())), black);
+    EXPECT_EQ(px(b), black);
+    Up(TMouseButton::mbLeft, b);
+    box->Render();
+    EXPECT_NE(px(a), black);
+    EXPECT_NE(px(b), black);
+}
+
+TEST_F(ModModeTest, TheKeysShiftThePieceUnderThePointerOrElseTheArrowsPiece)
+{
+    std::vector<QPoint> moves;
+    CursorPosHook = [] { return QPoint(500, 500); };
+    SetCursorPosHook = [&](const QPoint &at) { moves.push_back(at); };
+    struct Case {
+        int32_t under, arrow;
+        int32_t moved; // 0: nothing
+    };
+    const Case cases[] = {{2, 0, 2}, {2, 3, 2}, {0, 3, 3}, {0, 0, 0}};
+    for (const Case &k : cases) {
+        ThreeSquares();
+        moves.clear();
+        w->RemoveArrow();
+        if (k.arrow > 0) {
+            activepoint a;
+            ASSERT_TRUE(w->FindActivePnt(a, 200.0f * float(k.arrow - 1) + 20, 20));
+            w->ShowPntAtr(a);
+        }
+        w->ShowActiveDetInfo(k.under);
+        int32_t key = 'x';
+        w->ShiftDet(10, -5, key);
+        EXPECT_EQ(key, k.moved ? 1 : 'x') << k.under << "/" << k.arrow;
+        for (int32_t n = 1; n <= 3; ++n) {
+            EXPECT_NEAR(t->p[size_t(n)].ADXP, 200.0f * float(n - 1) + (n == k.moved ? 10 : 0), 1e-3) << n;
+            EXPECT_NEAR(t->p[size_t(n)].ADYP, n == k.moved ? -5 : 0, 1e-3) << n;
+        }
+        if (k.moved) {
+            ASSERT_EQ(moves.size(), 1u);
+            const float s = w->Zoom->Scale;
+            EXPECT_EQ(moves[0], QPoint(500 + RoundSingle(10 * s), 500 + RoundSingle(5 * s)))
+                << "the pointer follows";
+            EXPECT_EQ(w->lastactive, k.under) << "the piece under the pointer is kept";
+        } else {
+            EXPECT_TRUE(moves.empty());
+        }
+    }
+    CursorPosHook = nullptr;
+    SetCursorPosHook = nullptr;
+}

@@ -542,3 +542,225 @@ TEST_F(ModWinTest, MeasuringTheSamePointTwiceGivesNothingAcrossAndTheWholeContou
     EXPECT_EQ(panels[1].Text, FormatLength(lf, std::hypot(other->p[1].x - x, other->p[1].y - y)));
     SetCursorPosHook = nullptr;
 }
+
+namespace
+{
+
+// A square of 100 with an open inner line of three points (6..8) and a closed triangle (9..12); the contour
+// is 1..5, 5 closing it on 1.
+class ActiveLineTest : public ModWinTest
+{
+protected:
+    void SetUp() override
+    {
+        ModWinTest::SetUp();
+        EmptyModel();
+        auto d = RectDet(50, 50);
+        AddInnerLine(*d, {{-30, 0}, {0, 0}, {30, 0}});
+        AddInnerLine(*d, {{-20, 20}, {0, 20}, {0, 40}, {-20, 20}});
+        ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+        AddRect(20, 20, 200, 0);
+        w->SetShowType(ShowDetInner);
+        w->Panorama();
+        w->InnerPntsOnScr = true;
+    }
+    activepoint PointOf(int32_t det, int32_t i)
+    {
+        const auto d = Fetch(det);
+        activepoint a;
+        ClearActivePoint(a);
+        w->SetDetActivePnt(*d, i, a);
+        a.det = det;
+        a.size = buf->md.dp.csize;
+        return a;
+    }
+    std::vector<QPoint> Fuchsia() const
+    {
+        std::vector<QPoint> pts;
+        for (const TCanvasOp &o : ops)
+            if (o.Pen.Color == 0xff00ff && o.kind != TCanvasOp::TextOut)
+                pts.insert(pts.end(), o.Points.begin(), o.Points.end());
+        return pts;
+    }
+};
+
+} // namespace
+
+TEST_F(ActiveLineTest, TheStretchFromTheArrowRunsAlongOneLine)
+{
+    const lenformat lf = ReadLengthFormat();
+    struct Case {
+        int32_t from, to;
+        bool drawn;
+        float length;
+        int32_t end; // the far end the line keeps
+    };
+    const Case cases[] = {
+        {1, 3, true, 200, 3},        // forward round the contour
+        {4, 2, true, 200, 2},        // past the closing point
+        {5, 2, true, 100, 2},        // the closing copy counts as point 1
+        {6, 8, true, 60, 8},         // along the open inner line
+        {8, 6, true, 60, 6},         // and back along it
+        {11, 9, true, 28.2843f, 12}, // round the closed line its first point is its last
+        {9, 11, true, 40, 11},       // forward round it
+        {6, 10, false, 0, 0},        // two inner lines
+        {1, 6, false, 0, 0},         // a contour point to an inner one
+        {6, 2, false, 0, 0},         // an inner point to the contour
+        {2, 2, false, 0, 0},         // the same point
+    };
+    for (const Case &k : cases) {
+        w->HideActiveLine();
+        w->ShowPntAtr(PointOf(1, k.from));
+        form->status->SetPanelText(1, QString());
+        Record();
+        EXPECT_EQ(w->ShowActiveLine(PointOf(1, k.to), false), k.drawn) << k.from << "-" << k.to;
+        EXPECT_EQ(!Fuchsia().empty(), k.drawn) << k.from << "-" << k.to;
+        if (!k.drawn) {
+            EXPECT_EQ(w->aline.det, 0) << k.from << "-" << k.to;
+            continue;
+        }
+        EXPECT_EQ(form->status->Panels[1].Text, FormatLength(lf, k.length)) << k.from << "-" << k.to;
+        EXPECT_EQ(w->aline.pnt, k.end) << k.from << "-" << k.to;
+    }
+    // Without the arrow, or to another piece, nothing is drawn.
+    w->HideActiveLine();
+    EXPECT_FALSE(w->ShowActiveLine(PointOf(1, 3), false));
+    w->ShowPntAtr(PointOf(1, 1));
+    EXPECT_FALSE(w->ShowActiveLine(PointOf(2, 3), false));
+}
+
+TEST_F(ActiveLineTest, TheActiveLineLastsUntilHiddenAndNamesItsEndsInThePointIdView)
+{
+    w->ShowPntAtr(PointOf(1, 1));
+    ASSERT_TRUE(w->ShowActiveLine(PointOf(1, 3), false));
+    // A full paint draws it again over the pieces.
+    Record();
+    w->Repaint();
+    form->box->Render();
+    EXPECT_FALSE(Fuchsia().empty());
+    ops.clear();
+    w->HideActiveLine();
+    EXPECT_EQ(w->aline.det, 0);
+    EXPECT_FALSE(w->ExistArrow());
+    EXPECT_FALSE(ops.empty()) << "the piece drawn over it";
+    Record();
+    w->Repaint();
+    form->box->Render();
+    EXPECT_TRUE(Fuchsia().empty());
+
+    // In the point id view both ends carry their ids in red.
+    const auto d = Fetch(1);
+    w->SetShowType(ShowPntId);
+    w->ShowPntAtr(PointOf(1, 1));
+    Record();
+    ASSERT_TRUE(w->ShowActiveLine(PointOf(1, 3), false));
+    std::set<QString> ids;
+    for (const TCanvasOp &o : ops)
+        if (o.kind == TCanvasOp::TextOut && o.Font.Color == 255)
+            ids.insert(o.Text);
+    EXPECT_EQ(ids, (std::set<QString>{QString::number(d->p[1].pid), QString::number(d->p[3].pid)}));
+}
+
+TEST_F(ActiveLineTest, PickingAPartMarksThenHighlightsThenStartsAgainElsewhere)
+{
+    activepoint a;
+    // The first click marks the point.
+    w->FindDetPart(a, 51, 49, false);
+    EXPECT_EQ(a.pnt, 2);
+    EXPECT_TRUE(w->ExistArrow());
+    EXPECT_EQ(w->aline.det, 0);
+    // The second highlights the stretch to it.
+    w->FindDetPart(a, -49, 49, false);
+    EXPECT_EQ(w->aline.det, 1);
+    EXPECT_EQ(w->aline.pnt, 3);
+    EXPECT_EQ(w->activepnt.pnt, 2) << "the arrow stays on the first point";
+    // An inner point seen from the contour has no stretch: the line goes and the point's information shows.
+    w->FindDetPart(a, 1, 1, false);
+    ASSERT_EQ(a.pnt, 7);
+    EXPECT_EQ(w->aline.det, 0);
+    EXPECT_EQ(w->activepnt.pnt, 7);
+    EXPECT_EQ(form->status->Panels[2].Text, PointCodeText(*Fetch(1), 7));
+    // Another piece: its point becomes the new first point.
+    w->FindDetPart(a, 180, -20, false);
+    EXPECT_EQ(w->activepnt.det, 2);
+    EXPECT_EQ(w->aline.det, 0);
+
+    // Section ends only: the middle of the right side gives its nearer corner.
+    w->RemoveArrow();
+    w->FindCPntDetPart(a, 50, 10);
+    EXPECT_EQ(a.det, 1);
+    EXPECT_EQ(a.pnt, 2);
+    // With Ctrl only inner points are taken.
+    w->FindDetPart(a, 50, 10, true);
+    EXPECT_GT(a.pnt, a.npoint);
+}
+
+TEST_F(ActiveLineTest, ASegmentGivesTheRotationLineAndALineEndOnlyThePoint)
+{
+    activepoint a;
+    ASSERT_TRUE(w->FindActiveLine(a, 50, 10));
+    ASSERT_EQ(a.pnt, 1);
+    w->SetDetRotationLine(a);
+    EXPECT_EQ(w->activepnt.pnt, 1);
+    EXPECT_EQ(w->lastapnt.pnt, 2);
+    EXPECT_TRUE(w->RLineOnScr);
+    EXPECT_EQ(w->lastapnt.det, 1);
+
+    w->SetDetRotationLine(PointOf(1, 8));
+    EXPECT_FALSE(w->RLineOnScr) << "the old line is taken off";
+    EXPECT_EQ(w->activepnt.pnt, 8);
+    EXPECT_EQ(w->lastapnt.pnt, 8);
+}
+
+TEST_F(ModWinTest, JoiningMovesTheArrowsGroupOntoAPointOrANearerGridNode)
+{
+    struct Case {
+        bool grid;
+        float x, y; // the second click
+        bool joined;
+        float dx, dy;     // how far pieces 1 and 3 moved
+        int32_t arrowDet; // where the arrow went when nothing moved
+    };
+    // The first click is on corner (20, 20) of piece 1; piece 2 is a square of 40 at (100, 0).
+    const Case cases[] = {
+        {false, 81, 21, true, 60, 0, 0},   // onto corner (80, 20) of piece 2
+        {true, 101, 48, true, 80, 30, 0},  // the grid node (100, 50) is nearer than any point
+        {true, 119, 19, true, 100, 0, 0},  // the corner (120, 20) is nearer than the node (100, 0)
+        {false, -19, -19, false, 0, 0, 1}, // a point of the piece to move takes only the arrow
+        {false, 1, 81, false, 0, 0, 3},    // so does a point of its group
+    };
+    for (const Case &k : cases) {
+        EmptyModel();
+        AddRect(20, 20, 0, 0);
+        AddRect(20, 20, 100, 0);
+        AddRect(20, 20, 0, 100);
+        t->p[1].GroupN = t->p[3].GroupN = 1;
+        w->SetShowType(ShowDetPnt);
+        w->Panorama();
+        w->gridshow = k.grid;
+        w->gridstx = w->gridsty = 50;
+        w->RemoveArrow();
+        EXPECT_FALSE(w->DOConnectDet(19, 19)) << "the first click marks";
+        ASSERT_TRUE(w->ExistArrow());
+        EXPECT_EQ(t->p[1].AP.pnt, w->activepnt.pnt);
+        const int32_t first = w->activepnt.pnt;
+        EXPECT_EQ(w->DOConnectDet(k.x, k.y), k.joined) << k.x << "," << k.y;
+        for (int32_t n : {1, 3}) {
+            EXPECT_NEAR(t->p[size_t(n)].ADXP, k.dx, 1e-3) << n << " at " << k.x << "," << k.y;
+            EXPECT_NEAR(t->p[size_t(n)].ADYP, (n == 3 ? 100 : 0) + k.dy, 1e-3) << n;
+        }
+        EXPECT_NEAR(t->p[2].ADXP, 100, 1e-3) << "the target stays";
+        if (k.joined) {
+            EXPECT_EQ(t->p[1].AP.pnt, first) << "the arrow's point is the active point again";
+            EXPECT_NEAR(t->p[1].AP.p.x, 20 + k.dx, 1e-3);
+        } else {
+            EXPECT_TRUE(w->ExistArrow());
+            EXPECT_EQ(w->activepnt.det, k.arrowDet);
+            EXPECT_NE(w->activepnt.pnt, first);
+        }
+    }
+    // Nothing under an empty desk.
+    EmptyModel();
+    w->Panorama();
+    EXPECT_FALSE(w->DOConnectDet(0, 0));
+}
