@@ -1263,7 +1263,7 @@ void Tcpltf3::UpdatePenLabels()
         Ctl<QLabel>(QString::fromLatin1(l.label))
             ->setText(P(l.key, l.text) + PenCountSuffix(Ctl(QString::fromLatin1(l.follows))->isEnabled()));
     auto *punch = Ctl<QGroupBox>(u"GroupBox26"_s);
-    punch->setTitle(SpacedText(P("pmx174", u"DG2516 (номер пера)") + PenCountSuffix(true)));
+    punch->setTitle(SpacedText(P("pmx174", u"DG2516 (номер пера)") + PenCountSuffix(punch->isEnabled())));
 }
 
 void Tcpltf3::ShowColors()
