@@ -1132,7 +1132,6 @@ void Tcpltf3::SetGridRows(QTableWidget *grid, const QStringList &rows)
 
 void Tcpltf3::FillPlotSettingsControls()
 {
-    filling_ = true;
     const TPlotParams &p = PlotPrm;
     for (const TPlotControl &row : PlotControlTable()) {
         QWidget *w = Ctl(QString::fromLatin1(row.name));
@@ -1245,7 +1244,6 @@ void Tcpltf3::FillPlotSettingsControls()
     ShowBmpPreview(Ctl<QLabel>(u"Image2"_s), p.PlotHoleFile);
     Ctl(u"GroupBox16"_s)->hide();
     UpdatePenLabels();
-    filling_ = false;
 }
 
 void Tcpltf3::UpdatePenLabels()

@@ -108,7 +108,6 @@ private:
 
     QMap<QString, QWidget *> controls_;
     int32_t vnotch_ = 1;
-    bool filling_ = false;
     QString configDir_;
 };
 
