@@ -403,8 +403,25 @@ void Tcpltf3::Build()
         r.Next();
         auto *tools = group(TabSheet1, "GroupBox7");
         TRows t(tools);
+        auto *updown = panel(tools, "UpDown1");
+        auto *arrows = new QVBoxLayout(updown);
+        arrows->setContentsMargins(0, 0, 0, 0);
+        arrows->setSpacing(0);
+        for (const auto &[name, arrow, step] : {std::tuple{"UpDown1Up", Qt::UpArrow, 1}, {"UpDown1Down", Qt::DownArrow, -1}}) {
+            auto *b = new QToolButton(updown);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setArrowType(arrow);
+            arrows->addWidget(b);
+            onClick(b, [this, step] {
+                // Whole steps from the value shown, never below 1.
+                QLineEdit *box = Ctl<QLineEdit>(u"LabeledEdit4"_s);
+                const int64_t value = std::max<int64_t>(1, RoundHalfEven(ParseFloat(box->text())) + step);
+                box->setText(QString::number(value));
+                emit box->textEdited(box->text());
+            });
+        }
         t << label(tools, "Label16") << edit(tools, "Edit24") << label(tools, "LabeledEdit4Label")
-          << edit(tools, "LabeledEdit4");
+          << edit(tools, "LabeledEdit4") << updown;
         t.Next();
         t << button(tools, "BitBtn5") << label(tools, "Shape2") << label(tools, "Label12");
         r.Span(tools);

@@ -213,7 +213,7 @@ void ApplyTableRules(TPlotFormState &s)
     s["CheckBox14"].enabled = PlotAutoCutOption;
     const bool pens = PlotPenCount >= 2 && !page;
     Enable(s, {"Edit24", "Label16", "Edit40", "Label38"}, pens);
-    s["LabeledEdit4"].enabled = PlotPenWidthSettable || PlotPenPixels;
+    Enable(s, {"LabeledEdit4", "UpDown1"}, PlotPenWidthSettable || PlotPenPixels);
     s["BitBtn5"].enabled = page;
     s["GroupBox33"].enabled = s.On("CheckBox36");
     s["GroupBox32"].enabled = s.On("CheckBox75");

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -397,6 +398,31 @@ TEST_F(PlotPages, PiecesAndMarkersBoxesOnTheWindow)
     EXPECT_EQ(Stored(u"PlotLOInner"_s), u"0"_s);
     EXPECT_EQ(Stored(u"PlotLOOnlyInr"_s), u"1"_s);
     EXPECT_EQ(Stored(u"PlotSewDashed"_s), u"1"_s);
+}
+
+TEST_F(PlotPages, ThePenThicknessArrowsStepByWholeNumbers)
+{
+    Configure(1, 6); // pen thickness settable
+    RegIni->WriteString(PlotterPropSectionName(1), u"PlotPenWidth"_s, u"1.4"_s);
+    RegIni->WriteString(PlotterPropSectionName(1), u"PlotTextPW"_s, u"1.4"_s);
+    Tcpltf3 d;
+    d.show();
+    auto *up = d.findChild<QToolButton *>(u"UpDown1Up"_s);
+    auto *down = d.findChild<QToolButton *>(u"UpDown1Down"_s);
+    ASSERT_TRUE(up->isEnabled());
+    up->click();
+    EXPECT_EQ(Edit(d, "LabeledEdit4")->text(), u"2"_s);
+    EXPECT_EQ(Edit(d, "Edit44")->text(), u"2"_s); // the text pen follows while both were equal
+    for (int i = 0; i < 3; ++i)
+        down->click();
+    EXPECT_EQ(Edit(d, "LabeledEdit4")->text(), u"1"_s);
+    Click(d, "Button1");
+    EXPECT_EQ(Stored(u"PlotPenWidth"_s), u"1"_s);
+
+    Configure(1, 2); // neither width nor pixels
+    d.show();
+    EXPECT_FALSE(up->isEnabled());
+    Click(d, "Button9");
 }
 
 TEST_F(PlotPages, TheToolNumbersOfPunchAndDrill)
