@@ -53,12 +53,6 @@ bool HasSizes(const SizeRec &sz)
     return SizeCount(sz) > 0;
 }
 
-QString DateLine()
-{
-    const QDateTime now = ReportClock ? ReportClock() : QDateTime::currentDateTime();
-    return SubstStr(Sys("cm030"), QLocale().toString(now, QLocale::ShortFormat));
-}
-
 // Field widths of the print length and area formats.
 struct Widths {
     int32_t lw = 0;
@@ -344,12 +338,18 @@ void PiecesOfSpec(TTextWriter &w, const ModelRec &md, int32_t c, bool all)
 
 // ---- entries ----------------------------------------------------------------------------------------------
 
+QString ReportDateLine()
+{
+    const QDateTime now = ReportClock ? ReportClock() : QDateTime::currentDateTime();
+    return SubstStr(SysMsg(QStringLiteral("cm030")), QLocale().toString(now, QLocale::ShortFormat));
+}
+
 void WriteReportHead(std::unique_ptr<TTextWriter> &w, const ModXY &buf)
 {
     SetScreenCursor(crHourGlass);
     w = std::make_unique<TTextWriter>();
     const ModelRec &md = buf.md;
-    w->StrLn(DateLine());
+    w->StrLn(ReportDateLine());
     w->StrLn(SubstStr(Sys("cm031"), md.dp.cm.name));
     w->StrLn(md.name);
     for (const QString *line : {&md.name1, &md.name2, &md.name3})
@@ -412,7 +412,7 @@ void PointRuleReport(const ModelRec &md, const DetRec &d, int32_t rule, QStringL
     if (rule == 0)
         return;
     TTextWriter w;
-    w.StrLn(DateLine());
+    w.StrLn(ReportDateLine());
     w.StrLn(md.dp.cm.name);
     w.StrLn(d.inf.detname);
     auto fr = std::make_unique<fullrule>();
@@ -428,7 +428,7 @@ void SizeChartReport(const SizeRec &sz, const QString &modelName, QStringList &l
 {
     TTextWriter w;
     const QString frame(40, u'-');
-    w.StrLn(DateLine());
+    w.StrLn(ReportDateLine());
     w.StrLn(SubstStr(Sys("cm114"), sz.stname));
     w.StrLn(sz.tabname);
     w.StrLn(SubstInt(Sys("cm215"), sz.ngr0));

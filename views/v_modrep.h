@@ -26,6 +26,8 @@ extern dlgprocessor InfoSizes;
 
 // The time the report heads print; tests put a fixed one here.
 extern std::function<QDateTime()> ReportClock;
+// The head's first line: the print date and time.
+QString ReportDateLine();
 
 // Creates the writer and writes the common head: print date, the selection's model name, the model's name
 // and its non-blank further name lines. The hourglass is shown until the report entry restores the cursor.

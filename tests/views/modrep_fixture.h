@@ -78,8 +78,10 @@ protected:
              uint16_t wrd0, int32_t ruled = 0)
     {
         auto d = DetWithContour(pts);
-        for (int32_t i = 1; i < d->npoint; ++i)
+        for (int32_t i = 1; i < d->npoint; ++i) {
             SetBitW(d->p[i].t, ptControl);
+            SetBitW(d->p[i].t, ptSectionEnd);
+        }
         if (ruled > 0) {
             PutSimpleRule(d->r, 2, 1, 0);
             d->p[ruled].r = 2;
