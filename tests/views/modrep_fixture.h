@@ -1,6 +1,7 @@
 // A small garment model open in memory for the text reports, the printed piece sheets and the measured-length
 // table: sizes 44, 46 and 48 (46 the base, 48 not in use), two sets (the second shrinks by 1.05), a half
-// piece, a quarter piece, a piece with an alternative contour and a piece kept off the screen.
+// piece, a quarter piece, a piece with an alternative contour and a piece kept off the screen. Contour point k
+// of each piece carries the point id k.
 #pragma once
 
 #include "../pattern/memmod_fixture.h"
@@ -81,6 +82,7 @@ protected:
         for (int32_t i = 1; i < d->npoint; ++i) {
             SetBitW(d->p[i].t, ptControl);
             SetBitW(d->p[i].t, ptSectionEnd);
+            d->p[i].pid = int16_t(i);
         }
         if (ruled > 0) {
             PutSimpleRule(d->r, 2, 1, 0);
