@@ -473,9 +473,10 @@ void Tcfmod28::DiffClick()
     if (k == 0)
         return;
     QTableWidgetItem *form = StringGrid1->item(StringGrid1->currentRow(), 3);
-    const QString clip = QApplication::clipboard()->text();
-    if (form)
-        form->setText(DifferenceFormula(form->text(), clip));
+    // A blank formula has nothing to subtract from: the table stays as it is, without an undo step.
+    if (!form || TextIsBlank(form->text()))
+        return;
+    form->setText(DifferenceFormula(form->text(), QApplication::clipboard()->text()));
     TakeGrid();
     Refill();
 }

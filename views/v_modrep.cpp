@@ -449,7 +449,7 @@ void SizeChartReport(const SizeRec &sz, const QString &modelName, QStringList &l
     list = w;
 }
 
-QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd)
+QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd, bool ruleLibrary)
 {
     QStringList rows;
     bool problem = false;
@@ -483,7 +483,7 @@ QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd)
     }
     auto fr = std::make_unique<fullrule>();
     for (const int32_t e : rules)
-        if (e > 0 && LoadRuleFile(*fr, sz.stname, e)) {
+        if (ruleLibrary && e > 0 && LoadRuleFile(*fr, sz.stname, e)) {
             rows << SubstInt(Pat("CFM210"), e);
             problem = true;
         }

@@ -44,8 +44,9 @@ void GradingProtocolReport(TMemMod &m, ModXY &buf, QStringList &list);
 void ModelTestReport(TMemMod &m, ModXY &buf, QStringList &list);
 void FormModelSpecText(const ModelRec &md, QStringList &list);
 
-// The lines one piece gets in the grading protocol (without its number line).
-QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd);
+// The lines one piece gets in the grading protocol (without its number line); with ruleLibrary the rules the
+// size table's rule library also holds are named.
+QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd, bool ruleLibrary = true);
 
 // The marking window's per-type report: the common head, the current size's line, the heading and one line
 // per segment type (its name and typeLength(t) for type t = line t of typeNames, in millimetres).

@@ -162,7 +162,8 @@ TEST_F(LengthTableTest, DifferenceTakesAtMost127ClipboardCharactersAndLeavesABla
     w->Refill();
     w->StringGrid1->setCurrentCell(1, 2);
     w->DiffItem->trigger();
-    EXPECT_EQ(buf->md.il.s[2].form, QString()) << "taken from the grid trimmed, nothing added";
+    EXPECT_EQ(buf->md.il.s[2].form, QStringLiteral("   "));
+    EXPECT_FALSE(w->UndoBtn->isEnabled()) << "no change, no undo step";
 }
 
 TEST_F(LengthTableTest, InformationReportMatchesItsGoldenText)
