@@ -50,7 +50,8 @@ bool HasSizes(const TMemMod *m)
 
 } // namespace
 
-// ---- undo ring ----------------------------------------------------------------------------------------------
+// ---- undo ring
+// ----------------------------------------------------------------------------------------------
 
 void TMeasureUndo::Start(const infolenstr &st)
 {
@@ -129,7 +130,8 @@ void MeasureInfoReport(TMemMod &m, const infolenstr &st, const dlgprocessor &dpx
     SetScreenCursor(crDefault);
 }
 
-// ---- the window ---------------------------------------------------------------------------------------------
+// ---- the window
+// ---------------------------------------------------------------------------------------------
 
 Tcfmod28 &cfmod28(QWidget *owner)
 {
@@ -315,8 +317,8 @@ void Tcfmod28::Refill()
     const int32_t keep = std::max(0, StringGrid1->currentRow());
     const QString unit = ParenText(LengthUnitName(lf.u));
     const bool dl = !lenmode || delta;
-    StringGrid1->setHorizontalHeaderLabels(
-        {QString(), QString(), Pattern("ctm141"), Pattern("ctm135"), (dl ? u"DL"_s : Pattern("ctm136")) + unit});
+    StringGrid1->setHorizontalHeaderLabels({QString(), QString(), Pattern("ctm141"), Pattern("ctm135"),
+                                            (dl ? u"DL"_s : Pattern("ctm136")) + unit});
     StringGrid1->setRowCount(0);
     const int32_t rows = std::min<int32_t>(st->n, MaxMeasures);
     auto cells = [&](int32_t j, const QString &value) {
@@ -325,7 +327,8 @@ void Tcfmod28::Refill()
     };
     if (!lenmode) {
         for (int32_t j = 1; j <= rows; ++j)
-            AddGridRow(cells(j, FormatLengthExtraDecimals(lf, 2, m->CalcGradeDLLen(st->s[size_t(j)].form, *dpx))));
+            AddGridRow(
+                cells(j, FormatLengthExtraDecimals(lf, 2, m->CalcGradeDLLen(st->s[size_t(j)].form, *dpx))));
     } else {
         const SizeRec &sz = m->cm->md.sz;
         std::vector<float> previous(size_t(rows + 1), 0.0f);
@@ -334,7 +337,8 @@ void Tcfmod28::Refill()
             if (!dpx->usesize[size_t(s)])
                 continue;
             if (SizeCount(sz) > 0)
-                AddGridRow({QString(), QString(), QString(), SubstStr(Pattern("ctm140"), GetSizeName(sz, s))});
+                AddGridRow(
+                    {QString(), QString(), QString(), SubstStr(Pattern("ctm140"), GetSizeName(sz, s))});
             for (int32_t j = 1; j <= rows; ++j) {
                 const QString &form = st->s[size_t(j)].form;
                 QString value;

@@ -1,6 +1,6 @@
 // The measured-length table "Длины участков": the model's measure table evaluated per size, as increments or
-// as the mean increment over a size selection, with undo, the measures' segments drawn in the model window and
-// an information report (pattern views and model viewer).
+// as the mean increment over a size selection, with undo, the measures' segments drawn in the model window
+// and an information report (pattern views and model viewer).
 #pragma once
 
 #include "d_syst.h"
@@ -69,10 +69,11 @@ public:
     QToolBar *ToolBar1 = nullptr;
     QTableWidget *StringGrid1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
-    QAction *SizesBtn = nullptr, *ModeBtn = nullptr, *DeltaBtn = nullptr, *UndoBtn = nullptr, *RedoBtn = nullptr,
-            *SewBtn = nullptr, *PartsBtn = nullptr, *RedrawItem = nullptr, *DiffItem = nullptr,
-            *InfoBtn = nullptr, *ExitBtn = nullptr, *ClearBtn = nullptr, *AddBtn = nullptr, *DelBtn = nullptr,
-            *EditBtn = nullptr, *CopyBtn = nullptr, *PasteBtn = nullptr, *TabelBtn = nullptr, *TopBtn = nullptr;
+    QAction *SizesBtn = nullptr, *ModeBtn = nullptr, *DeltaBtn = nullptr, *UndoBtn = nullptr,
+            *RedoBtn = nullptr, *SewBtn = nullptr, *PartsBtn = nullptr, *RedrawItem = nullptr,
+            *DiffItem = nullptr, *InfoBtn = nullptr, *ExitBtn = nullptr, *ClearBtn = nullptr,
+            *AddBtn = nullptr, *DelBtn = nullptr, *EditBtn = nullptr, *CopyBtn = nullptr, *PasteBtn = nullptr,
+            *TabelBtn = nullptr, *TopBtn = nullptr;
 
     // Fills the grid from the table and sets the commands' states.
     void Refill();

@@ -85,7 +85,8 @@ void PrintContour(TPRN &prn, const printsetup &o, DetRec &d, float H)
         CopyContourSection(d, first, last, true, *s);
         Polyline(prn, *s, H);
         if (o.PieceLen)
-            MidText(prn, FormatPrintLength(DetContourLength(d.p, first, last)).trimmed(), d.p[first], d.p[last], H);
+            MidText(prn, FormatPrintLength(DetContourLength(d.p, first, last)).trimmed(), d.p[first],
+                    d.p[last], H);
     }
 }
 
@@ -274,16 +275,17 @@ void PrintModelPieces(const QString &title, TMemMod &m)
         GetDetCountMark(d, mark, factor);
         prn.writeln(QString::number(n) + QStringLiteral(". ") + h.detname);
         prn.writeln(QStringLiteral("S = ") + FormatAreaWithUnit(CalcDetSquare(d)) + QStringLiteral("  *") +
-                    FloatToFixed(h.ndet, 3, 0) + mark + QStringLiteral("  X = ") + FormatPrintLengthWithUnit(DetWidth(d)) +
-                    QStringLiteral("  Y = ") + FormatPrintLengthWithUnit(DetHeight(d)));
+                    FloatToFixed(h.ndet, 3, 0) + mark + QStringLiteral("  X = ") +
+                    FormatPrintLengthWithUnit(DetWidth(d)) + QStringLiteral("  Y = ") +
+                    FormatPrintLengthWithUnit(DetHeight(d)));
         if (p.alt) {
             auto alt = std::make_unique<DetRec>();
             ClearDet(*alt);
             DetFromAltContour(d, *alt);
             CalcDetBounds(*alt);
-            prn.writeln(QStringLiteral("S\"= ") + FormatAreaWithUnit(CalcDetSquare(*alt)) + QStringLiteral(" X\"= ") +
-                        FormatPrintLengthWithUnit(DetWidth(*alt)) + QStringLiteral(" Y\"= ") +
-                        FormatPrintLengthWithUnit(DetHeight(*alt)));
+            prn.writeln(QStringLiteral("S\"= ") + FormatAreaWithUnit(CalcDetSquare(*alt)) +
+                        QStringLiteral(" X\"= ") + FormatPrintLengthWithUnit(DetWidth(*alt)) +
+                        QStringLiteral(" Y\"= ") + FormatPrintLengthWithUnit(DetHeight(*alt)));
         }
     }
     prn.Close();

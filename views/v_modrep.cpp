@@ -138,8 +138,8 @@ void SizeRangeBlock(TTextWriter &w, const SizeRec &sz)
     w.StrLn(SubstStr(Sys("cm114"), sz.stname));
     w.StrLn(sz.tabname);
     if (HasSizes(sz)) {
-        w.StrLn(SubstStr(Pat("ctm06"), GetSizeName(sz, sz.minsize) + QStringLiteral(" - ") +
-                                           GetSizeName(sz, sz.maxsize)));
+        w.StrLn(SubstStr(Pat("ctm06"),
+                         GetSizeName(sz, sz.minsize) + QStringLiteral(" - ") + GetSizeName(sz, sz.maxsize)));
         w.StrLn(SubstStr(Pat("ctm07"), GetSizeName(sz, sz.basesize)));
     }
 }
@@ -232,7 +232,8 @@ void Sets(TTextWriter &w, TMemMod &m)
 
 void SpecLine(TTextWriter &w, const ModelRec &md, int32_t n)
 {
-    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 50) + Num(Header(md, n).ndet, 4));
+    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 50) +
+            Num(Header(md, n).ndet, 4));
 }
 
 void Specification(TTextWriter &w, const ModelRec &md)
@@ -256,14 +257,15 @@ void Specification(TTextWriter &w, const ModelRec &md)
 // Part numbers past the table count as 0, which is never listed.
 constexpr int32_t PartNumbers = 250;
 
-void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32_t count, const QStringList &parts,
-                   const Widths &wd)
+void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32_t count,
+                   const QStringList &parts, const Widths &wd)
 {
     const PieceFigures f = FiguresOf(d, count);
     const float k = float(f.count) * float(f.factor);
     w.StrLn(prefix + Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + f.mark +
             QStringLiteral(" =") + Area(f.S * k, wd.aw + 1) + QStringLiteral(" ") + Len(f.W, wd.lw + 1) +
-            QStringLiteral(" *") + Len(f.H, wd.lw + 2) + QStringLiteral(" ") + Len(f.L * float(f.count), wd.lw));
+            QStringLiteral(" *") + Len(f.H, wd.lw + 2) + QStringLiteral(" ") +
+            Len(f.L * float(f.count), wd.lw));
     DetDescr descr;
     BuildDetCPN(d, descr, false);
     std::array<float, PartNumbers + 1> sums{};
@@ -300,8 +302,8 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
                 continue;
             auto d = Fetch(m, s, n);
             const int32_t count = Header(md, n).ndet;
-            CrossingBlock(w, Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20), *d, count,
-                          parts, wd);
+            CrossingBlock(w, Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20), *d,
+                          count, parts, wd);
             int32_t first = 0, last = 0;
             if (FindAltContourLine(*d, first, last)) {
                 auto alt = std::make_unique<DetRec>();
@@ -320,8 +322,8 @@ struct TestWriter {
     bool any = false;
     void Line(int32_t n, const QString &name, const QString &text)
     {
-        w.StrLn(FloatToFixed(n, 3, 0) + QStringLiteral(". ") + FixedWidthStr(name, 35) + QStringLiteral(" - ") +
-                text);
+        w.StrLn(FloatToFixed(n, 3, 0) + QStringLiteral(". ") + FixedWidthStr(name, 35) +
+                QStringLiteral(" - ") + text);
         any = true;
     }
 };
@@ -438,7 +440,8 @@ void SizeChartReport(const SizeRec &sz, const QString &modelName, QStringList &l
             w.StrLn(frame);
         const bool marked = sz.ngr0 >= 2 && ((s - 1) / sz.ngr0) % 2 == 1;
         w.StrLn((marked ? QStringLiteral("v ") : QStringLiteral("  ")) + Num(s, 5) + QStringLiteral(".") +
-                (sz.usesize[size_t(s)] ? QStringLiteral("   ") : QStringLiteral("<*>")) + sz.sizedef[size_t(s)].trimmed());
+                (sz.usesize[size_t(s)] ? QStringLiteral("   ") : QStringLiteral("<*>")) +
+                sz.sizedef[size_t(s)].trimmed());
         if (s == sz.maxsize)
             w.StrLn(frame);
     }
@@ -576,8 +579,8 @@ void ModelTestReport(TMemMod &m, ModXY &buf, QStringList &list)
             if (fold && DetDefectFrom > points)
                 t.Line(n, name, Pat("ctm206"));
             t.Line(n, name,
-                   Pat("ctm203") + QStringLiteral(" ") + QString::number(DetDefectFrom) + QStringLiteral("/") +
-                       QString::number(DetDefectTo));
+                   Pat("ctm203") + QStringLiteral(" ") + QString::number(DetDefectFrom) +
+                       QStringLiteral("/") + QString::number(DetDefectTo));
         }
     }
     w->Ln();
@@ -608,8 +611,8 @@ void FormModelSpecText(const ModelRec &md, QStringList &list)
     list = w;
 }
 
-void SegmentTypeReport(TMemMod &m, const QStringList &typeNames, const std::function<float(int32_t t)> &typeLength,
-                       QStringList &list)
+void SegmentTypeReport(TMemMod &m, const QStringList &typeNames,
+                       const std::function<float(int32_t t)> &typeLength, QStringList &list)
 {
     std::unique_ptr<TTextWriter> w;
     WriteReportHead(w, *m.cm);
@@ -619,7 +622,8 @@ void SegmentTypeReport(TMemMod &m, const QStringList &typeNames, const std::func
     w->StrLn(Sys("cmt023"));
     w->Ln();
     for (qsizetype i = 0; i < typeNames.size(); ++i)
-        w->StrLn(PadRightStr(typeNames[i], 20) + FormatPrintLengthWithUnit(typeLength ? typeLength(int32_t(i + 1)) : 0));
+        w->StrLn(PadRightStr(typeNames[i], 20) +
+                 FormatPrintLengthWithUnit(typeLength ? typeLength(int32_t(i + 1)) : 0));
     w->Ln();
     Deliver(w, list);
 }

@@ -50,8 +50,8 @@ QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd, bool r
 
 // The marking window's per-type report: the common head, the current size's line, the heading and one line
 // per segment type (its name and typeLength(t) for type t = line t of typeNames, in millimetres).
-void SegmentTypeReport(TMemMod &m, const QStringList &typeNames, const std::function<float(int32_t t)> &typeLength,
-                       QStringList &list);
+void SegmentTypeReport(TMemMod &m, const QStringList &typeNames,
+                       const std::function<float(int32_t t)> &typeLength, QStringList &list);
 
 // The shared text window's specification of a model: its record read from its file, then FormModelSpecText;
 // nothing when the model cannot be read.

@@ -1,7 +1,7 @@
 // A small garment model open in memory for the text reports, the printed piece sheets and the measured-length
 // table: sizes 44, 46 and 48 (46 the base, 48 not in use), two sets (the second shrinks by 1.05), a half
-// piece, a quarter piece, a piece with an alternative contour and a piece kept off the screen. Contour point k
-// of each piece carries the point id k.
+// piece, a quarter piece, a piece with an alternative contour and a piece kept off the screen. Contour point
+// k of each piece carries the point id k.
 #pragma once
 
 #include "../pattern/memmod_fixture.h"
@@ -67,7 +67,8 @@ protected:
         Add(u"Хлястик", {{0, 0}, {10, 0}, {10, 5}, {0, 5}}, 1, 1, 1u << 5);
         t->ADBClrDetAtr(4, atrOnScreen);
         // The part list names part 1 only.
-        ASSERT_TRUE(WriteListText(Base() + QStringLiteral("/REPMODEL.$/CPNList.cpn"), {QStringLiteral("Перед")}));
+        ASSERT_TRUE(
+            WriteListText(Base() + QStringLiteral("/REPMODEL.$/CPNList.cpn"), {QStringLiteral("Перед")}));
     }
     void TearDown() override
     {
@@ -75,8 +76,8 @@ protected:
         MemModTest::TearDown();
     }
 
-    void Add(const char16_t *name, std::initializer_list<std::pair<float, float>> pts, int32_t count, int32_t set,
-             uint16_t wrd0, int32_t ruled = 0)
+    void Add(const char16_t *name, std::initializer_list<std::pair<float, float>> pts, int32_t count,
+             int32_t set, uint16_t wrd0, int32_t ruled = 0)
     {
         auto d = DetWithContour(pts);
         for (int32_t i = 1; i < d->npoint; ++i) {

@@ -20,8 +20,8 @@ protected:
     {
         ModelReportTest::SetUp();
         // Row 1 measures the back's top edge, 99, 100 and 101 mm in sizes 44, 46 and 48, within 2 mm; row 2
-        // the front's 60 mm bottom edge, unnamed but printed; row 3 (the pocket's 30 mm) has neither a name nor
-        // the print flag.
+        // the front's 60 mm bottom edge, unnamed but printed; row 3 (the pocket's 30 mm) has neither a name
+        // nor the print flag.
         infolenstr &il = buf->md.il;
         il.n = 3;
         il.s[1].name = QStringLiteral("Ширина спинки");
@@ -86,8 +86,8 @@ TEST_F(LengthTableTest, ModesShowMeanIncrementLengthsPerSizeAndSizeToSizeIncreme
     const QString size44 = SubstStr(PatternMsg(QStringLiteral("ctm140")), GetSizeName(buf->md.sz, 1));
     EXPECT_EQ(Column(3).value(0), size44.trimmed());
     const QString l99 = t->SysCalcLen(QStringLiteral("|3_4.1|"), 1).trimmed();
-    EXPECT_EQ(Column(4), (QStringList{"", l99, t->SysCalcLen("|1_2.2|", 1).trimmed(), "30", "", "100", "60", "30",
-                                      "", "101", "60", "30"}));
+    EXPECT_EQ(Column(4), (QStringList{"", l99, t->SysCalcLen("|1_2.2|", 1).trimmed(), "30", "", "100", "60",
+                                      "30", "", "101", "60", "30"}));
 
     w->DeltaBtn->trigger();
     EXPECT_TRUE(w->DeltaBtn->isChecked());

@@ -113,6 +113,7 @@ TEST_F(RowEditorTest, OkWritesTheControlsBackIntoTheRow)
         QString code;
         bool static_;
     };
+    // clang-format off
     const Case cases[] = {
         {"a free code chosen", true, QStringLiteral("MN"), true, 2, false, {"K", "M", "N"}, QStringLiteral("N"), true},
         {"\"&#X\" off: no code whatever the list shows", true, QStringLiteral("MN"), false, 1, false,
@@ -124,6 +125,7 @@ TEST_F(RowEditorTest, OkWritesTheControlsBackIntoTheRow)
         {"the short form: \"Формула\" off makes it static", false, QStringLiteral("M"), true, 0, false, {"K", "M"},
          QStringLiteral("K"), true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shows);
         Fresh();

@@ -1,4 +1,5 @@
-// The printed piece sheets on a recorded page of 10 pixels a millimetre, and one real print judged by poppler.
+// The printed piece sheets on a recorded page of 10 pixels a millimetre, and one real print judged by
+// poppler.
 #include "modrep_fixture.h"
 
 #include "d_seam.h"
@@ -55,8 +56,9 @@ protected:
             return o.kind == TCanvasOp::TextOut && o.Text.startsWith(name);
         });
         auto begin = end;
-        while (begin != ops.begin() && !((begin - 1)->kind == TCanvasOp::TextOut &&
-                                          ((begin - 1)->Text.startsWith(u'S') || (begin - 1)->Text.contains(u':'))))
+        while (begin != ops.begin() &&
+               !((begin - 1)->kind == TCanvasOp::TextOut &&
+                 ((begin - 1)->Text.startsWith(u'S') || (begin - 1)->Text.contains(u':'))))
             --begin;
         return {begin, end};
     }
@@ -93,8 +95,8 @@ TEST_F(PiecePrintTest, HeadThenEachShownPieceDrawnUprightWithItsFoldLinesAndMeas
     };
     EXPECT_EQ(texts, want);
 
-    // The quarter piece, 60 x 40 mm: its fold lines run up its left side and along its top, which is printed at
-    // the top; the half piece gets the first fold line only, the pocket none.
+    // The quarter piece, 60 x 40 mm: its fold lines run up its left side and along its top, which is printed
+    // at the top; the half piece gets the first fold line only, the pocket none.
     const std::vector<TCanvasOp> quarter = PieceOps(ops, 2);
     const std::vector<TCanvasOp> folds = Lines(quarter, TPenStyle::psDash);
     ASSERT_EQ(folds.size(), 2u);
@@ -108,7 +110,8 @@ TEST_F(PiecePrintTest, HeadThenEachShownPieceDrawnUprightWithItsFoldLinesAndMeas
         }
     EXPECT_EQ(right - left, 600);
     EXPECT_EQ(bottom - top, 400);
-    EXPECT_EQ(folds[0].Points, (std::vector<QPoint>{{left, top}, {left, bottom}})) << "point 4 (0, 40) to point 1";
+    EXPECT_EQ(folds[0].Points, (std::vector<QPoint>{{left, top}, {left, bottom}}))
+        << "point 4 (0, 40) to point 1";
     EXPECT_EQ(folds[1].Points, (std::vector<QPoint>{{right, top}, {left, top}})) << "point 3 to point 4";
     EXPECT_EQ(Lines(PieceOps(ops, 1), TPenStyle::psDash).size(), 1u);
     EXPECT_EQ(Lines(PieceOps(ops, 3), TPenStyle::psDash).size(), 0u);
@@ -120,7 +123,8 @@ TEST_F(PiecePrintTest, AModelWithEveryPieceHiddenPrintsItsHeadAlone)
         t->ADBClrDetAtr(n, atrOnScreen);
     const std::vector<TCanvasOp> ops = Print();
     EXPECT_EQ(Texts(ops).size(), 6);
-    EXPECT_TRUE(std::none_of(ops.begin(), ops.end(), [](const TCanvasOp &o) { return o.kind == TCanvasOp::Line; }));
+    EXPECT_TRUE(
+        std::none_of(ops.begin(), ops.end(), [](const TCanvasOp &o) { return o.kind == TCanvasOp::Line; }));
 }
 
 TEST_F(PiecePrintTest, SeamAllowanceIsWrittenOncePerRunOfEqualSections)
@@ -149,7 +153,8 @@ TEST_F(PiecePrintTest, SeamAllowanceIsWrittenOncePerRunOfEqualSections)
 
 TEST_F(PiecePrintTest, InnerNotchesAndRuleNumbersNeedInnerLinesOn)
 {
-    // The back gets an inner line with a notch and a rule at its middle point, and a notch at contour point 2.
+    // The back gets an inner line with a notch and a rule at its middle point, and a notch at contour
+    // point 2.
     auto d = Fetch(1, false);
     AddInnerLine(*d, {{50, 10}, {60, 25}, {50, 40}});
     const int32_t inner = d->allpoint - 1;
@@ -183,7 +188,6 @@ TEST_F(PiecePrintTest, InnerNotchesAndRuleNumbersNeedInnerLinesOn)
             const QPoint v = o.Points[1] - o.Points[0];
             if (std::fabs(std::hypot(v.x(), v.y()) - 100) <= 2)
                 ++strokes;
-
         }
         EXPECT_EQ(strokes, c.strokes);
     }

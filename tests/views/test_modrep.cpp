@@ -45,8 +45,9 @@ TEST_F(ModelReportTest, EveryReportMatchesItsGoldenText)
          }},
         {"segmenttypes",
          [&](QStringList &l) {
-             SegmentTypeReport(*t, {QStringLiteral("Стачной"), QStringLiteral("Обтачной")},
-                               [](int32_t type) { return 125.5f * float(type); }, l);
+             SegmentTypeReport(
+                 *t, {QStringLiteral("Стачной"), QStringLiteral("Обтачной")},
+                 [](int32_t type) { return 125.5f * float(type); }, l);
          }},
     };
     for (const Case &c : cases) {
@@ -55,7 +56,8 @@ TEST_F(ModelReportTest, EveryReportMatchesItsGoldenText)
         SetScreenCursor(crCross);
         c.make(lines);
         const QByteArray actual = Text(lines);
-        const QString golden = DataPath(QStringLiteral("views/modrep_%1.txt").arg(QString::fromLatin1(c.name)));
+        const QString golden =
+            DataPath(QStringLiteral("views/modrep_%1.txt").arg(QString::fromLatin1(c.name)));
         if (qEnvironmentVariableIsSet("KRV_WRITE_GOLDEN")) {
             QFile out(golden);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -64,8 +66,9 @@ TEST_F(ModelReportTest, EveryReportMatchesItsGoldenText)
         EXPECT_TRUE(BytesEqual(ReadBytes(golden), actual));
         // The reports with the common head show the hourglass meanwhile and put the cursor back.
         const std::string name = c.name;
-        const bool head = name == "metrics" || name == "sets" || name == "specification" || name == "crossing" ||
-                          name == "headonly" || name == "shrinkage" || name == "segmenttypes";
+        const bool head = name == "metrics" || name == "sets" || name == "specification" ||
+                          name == "crossing" || name == "headonly" || name == "shrinkage" ||
+                          name == "segmenttypes";
         EXPECT_EQ(ScreenCursor(), name == "modeltest" ? crArrow : head ? crDefault : crCross);
     }
 }
