@@ -2,7 +2,9 @@
 
 #include "dt_windows.h"
 #include "f_list9.h"
+#include "f_meminf.h"
 #include "f_model.h"
+#include "v_modrep.h"
 
 void InstallViewWindows()
 {
@@ -12,4 +14,7 @@ void InstallViewWindows()
     TechWindows.AskOldOrDummy = [](dlgprocessor &dp, const QString &selectionFile) {
         return ExecAskOldOrDummy(dp, selectionFile);
     };
+
+    // the model's specification text in the shared text window
+    ModelSpecificationHook = ModelSpecificationOf;
 }
