@@ -3,6 +3,7 @@
 #include "dt_windows.h"
 #include "f_list9.h"
 #include "f_model.h"
+#include "f_oplen.h"
 
 void InstallViewWindows()
 {
@@ -12,4 +13,7 @@ void InstallViewWindows()
     TechWindows.AskOldOrDummy = [](dlgprocessor &dp, const QString &selectionFile) {
         return ExecAskOldOrDummy(dp, selectionFile);
     };
+
+    // "Задать" of the operation dialog: the seam table and, from it, the seam-segment marking.
+    TechWindows.OpLenDialogx = ExecOpLenDialogx;
 }

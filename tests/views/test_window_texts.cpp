@@ -10,6 +10,8 @@
 #include "f_model.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
+#include "f_oplen.h"
+#include "f_tech.h"
 #include "f_tech0.h"
 
 using window_walk::TWindowMaker;
@@ -27,6 +29,8 @@ const std::vector<TWindowMaker> Windows = {
     {"colour scheme", [](TdTech &main) -> QWidget * { return new TFNColor(&main); }},
     {"DXF export settings", [](TdTech &main) -> QWidget * { return new TDisenSetup(&main); }},
     {"model view settings", [](TdTech &main) -> QWidget * { return new TMSetup(&main); }},
+    {"segment marking", [](TdTech &main) -> QWidget * { return new Tftech(&main); }},
+    {"seam table", [](TdTech &main) -> QWidget * { return new TOpLenDialogx(&main); }},
 };
 
 } // namespace
