@@ -253,8 +253,6 @@ Tftech::Tftech(QWidget *parent) : QDialog(parent)
     PaintBox1->OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
         if (m->pos && m->pos->cm)
             m->MouseUp(b, s, x, y);
-        if (m->Modified())
-            MarkChanged();
     };
     PaintBox1->OnMouseWheel = [this](int32_t delta) {
         m->MouseWheel(delta);

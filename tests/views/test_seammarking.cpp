@@ -14,13 +14,16 @@
 #include "d_modstat.h"
 #include "d_seam.h"
 #include "dt_techset.h"
+#include "f_comp.h"
 #include "f_oplen.h"
 #include "f_tech.h"
 #include "v_install.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -494,4 +497,35 @@ TEST_F(SeamTableTest, AWrongCellKeepsTheTableOpenAtIt)
         });
         dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
     });
+}
+
+TEST_F(MarkingWindowTest, CommandsWaitForTheirWindowsAndASetIsSelected)
+{
+    Tftech &f = FTech();
+    // The report, the piece properties and the viewer come with windows built elsewhere.
+    for (int32_t n : {9, 15, 16})
+        EXPECT_FALSE(f.Button(n)->isEnabled()) << n;
+    FtechWindows.ShowViewer = [](Tftech &) {};
+    f.UpdateControls();
+    EXPECT_TRUE(f.Button(16)->isEnabled());
+    for (int32_t n : {17, 22})
+        EXPECT_TRUE(f.Button(n)->isEnabled()) << n;
+
+    // "Выделить комплект": the pieces of the sets ticked in the chooser are selected.
+    ModelRec &md = mm->cm->md;
+    md.ncmp = 2;
+    md.cmp[1].name = u"Top"_s;
+    md.cmp[2].name = u"Lining"_s;
+    md.d[0].cmpnum = 1;
+    md.d[1].cmpnum = 2;
+    QTimer::singleShot(0, [] {
+        TFComp &c = FComp();
+        c.CheckListBox1->item(2)->setCheckState(Qt::Checked);
+        c.Button1->click();
+    });
+    f.CompItem->trigger();
+    EXPECT_FALSE(mm->ADTestDetAtr(1, atrSelected));
+    EXPECT_TRUE(mm->ADTestDetAtr(2, atrSelected));
+    EXPECT_EQ(f.m->showtype, ShowSelectComp);
+    EXPECT_TRUE(f.changed);
 }
