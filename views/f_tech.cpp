@@ -433,6 +433,11 @@ void Tftech::UpdateControls()
     SymItem->setChecked(SeamLenSymmetry);
     CountItem->setChecked(SeamLenPieceCount);
     SewItem->setChecked(SeamLenBySeam);
+    // The active type's name and its place in the list.
+    const int32_t index = m->actype - 1;
+    const bool typed = index >= 0 && index < int32_t(m->mainlst.size());
+    StatusBar1->SetPanelText(2, typed ? m->mainlst[index] : QString());
+    StatusBar1->SetPanelText(3, typed ? IntToText(index) : QString());
     // Commands whose windows come from elsewhere wait for their hooks.
     Button(9)->setEnabled(bool(FtechWindows.SegmentReport));
     Button(15)->setEnabled(bool(FtechWindows.PieceProperties));

@@ -8,6 +8,7 @@
 #include "OperDlgN.h"
 #include "d_detfiles.h"
 #include "d_detparts.h"
+#include "d_list.h"
 #include "d_memmod.h"
 #include "d_model.h"
 #include "d_modsel.h"
@@ -52,10 +53,9 @@ protected:
         LoadGlobalSettings();
         CursorPosHook = [] { return QPoint(-10000, -10000); };
         MakeModel();
-        QFile list(Work() + u"SEWLIST"_s);
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write("Стачной\r\nНакладной\r\nОкантовочный\r\n");
-        list.close();
+        TList types;
+        types << u"Стачной"_s << u"Накладной"_s << u"Окантовочный"_s;
+        ASSERT_TRUE(types.SaveList(Work() + u"SEWLIST"_s));
         RegIni->WriteString(u"norma"_s, u"sewtypefile"_s, Work() + u"SEWLIST"_s);
     }
     void TearDown() override
@@ -193,6 +193,10 @@ TEST_F(MarkingWindowTest, ClicksMarkTypedSegmentsInTheDirectionChosen)
     ASSERT_EQ(f.ComboBox1->count(), 3);
     EXPECT_EQ(f.ComboBox1->currentIndex(), 0) << "the caller's preset type";
     EXPECT_EQ(f.cmode, progmode::FindMove);
+    EXPECT_EQ(f.StatusBar1->Panels[2].Text, u"Стачной"_s);
+    f.NextTypeClick();
+    EXPECT_EQ(f.StatusBar1->Panels[2].Text, u"Накладной"_s);
+    EXPECT_EQ(f.StatusBar1->Panels[3].Text, u"1"_s);
 
     MarkBoth(f);
     EXPECT_TRUE(f.changed);
