@@ -4,6 +4,7 @@
 #include "f_list9.h"
 #include "f_meminf.h"
 #include "f_model.h"
+#include "f_oplen.h"
 #include "v_modrep.h"
 
 void InstallViewWindows()
@@ -17,4 +18,7 @@ void InstallViewWindows()
 
     // the model's specification text in the shared text window
     ModelSpecificationHook = ModelSpecificationOf;
+
+    // "Задать" of the operation dialog: the seam table and, from it, the seam-segment marking.
+    TechWindows.OpLenDialogx = ExecOpLenDialogx;
 }

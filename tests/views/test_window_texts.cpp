@@ -12,6 +12,8 @@
 #include "f_model.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
+#include "f_oplen.h"
+#include "f_tech.h"
 #include "f_tech0.h"
 
 using window_walk::TWindowMaker;
@@ -31,6 +33,8 @@ const std::vector<TWindowMaker> Windows = {
     {"model view settings", [](TdTech &main) -> QWidget * { return new TMSetup(&main); }},
     {"measured-length table", [](TdTech &main) -> QWidget * { return new Tcfmod28(&main); }},
     {"information row editor", [](TdTech &main) -> QWidget * { return new Tcfmod29(&main); }},
+    {"segment marking", [](TdTech &main) -> QWidget * { return new Tftech(&main); }},
+    {"seam table", [](TdTech &main) -> QWidget * { return new TOpLenDialogx(&main); }},
 };
 
 } // namespace
