@@ -5,7 +5,9 @@
 #include "f_meminf.h"
 #include "f_model.h"
 #include "f_oplen.h"
+#include "f_tech.h"
 #include "v_modrep.h"
+#include "v_seglen.h"
 
 void InstallViewWindows()
 {
@@ -21,4 +23,15 @@ void InstallViewWindows()
 
     // "Задать" of the operation dialog: the seam table and, from it, the seam-segment marking.
     TechWindows.OpLenDialogx = ExecOpLenDialogx;
+
+    // "Информация по участкам" of the marking window: every type's length over all components in the current
+    // size, as an editable list in the shared text window.
+    FtechWindows.SegmentReport = [](Tftech &form) {
+        TMemMod &mm = *form.m->pos;
+        const int32_t cs = mm.cm->md.dp.csize;
+        QStringList list;
+        SegmentTypeReport(mm, form.m->mainlst, [&](int32_t t) { return SumSegmentLength(mm, 0, cs, t).len; },
+                          list);
+        GetMemInf().ShowList(list);
+    };
 }
