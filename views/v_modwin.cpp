@@ -1,6 +1,7 @@
 #include "v_modwin.h"
 
 #include "d_Common.h"
+#include "d_detlines.h"
 #include "d_detmeas.h"
 #include "d_regini.h"
 
@@ -155,7 +156,12 @@ void TModWindow::CalcDetMinMax()
                 pos->usezeroingrule = true;
                 if (!pos->ADGetDet(*d, s, n))
                     continue;
-                CalcDetBounds(*d);
+                // An alternative contour lies over the piece: only the points before it make the extent.
+                int32_t first = 0, last = 0;
+                if (FindAltContourLine(*d, first, last))
+                    CalcDetBoundsN(*d, first - 1);
+                else
+                    CalcDetBounds(*d);
                 add(d->p[d->nxi].x, d->p[d->nyi].y, d->p[d->nxa].x, d->p[d->nya].y);
             }
         } else {
@@ -168,6 +174,16 @@ void TModWindow::CalcDetMinMax()
     pyi = yi;
     pxa = xa;
     pya = ya;
+}
+
+void TModWindow::LoadTMPModel(ModXY *c)
+{
+    AttachXY(c);
+    if (!c)
+        return;
+    InitModelRec(c->md, false);
+    OpenTempModelInMemMod(*pos, *c);
+    Panorama();
 }
 
 void TModWindow::Panorama()
@@ -436,6 +452,9 @@ void TModWindow::ShowActiveDetInfo(int32_t n)
 {
     if (n == lastactive)
         return;
+    int32_t group = 0;
+    if (pos->IsGroupDet(lastactive, group) && group != 0)
+        OutlineGroup(lastactive, false);
     const ModelRec &md = Model().md;
     const bool piece = n >= 1 && n <= PieceCount();
     SetPanel(0, InfoLine(n));
@@ -465,6 +484,8 @@ void TModWindow::ShowActiveDetInfo(int32_t n)
         for (int32_t k = 1; k <= 3; ++k)
             SetPanel(k, QString());
     lastactive = n;
+    if (piece && pos->IsGroupDet(n, group) && group != 0)
+        OutlineGroup(n, true);
     if (tb)
         tb->Refresh();
 }
