@@ -7,6 +7,7 @@
 #include "d_detmeas.h"
 #include "d_detparts.h"
 #include "d_dettrans.h"
+#include "d_markgeom.h"
 #include "d_marks.h"
 #include "d_regini.h"
 #include "d_rules.h"
@@ -155,6 +156,21 @@ QRect TModWindow::ImageRect(const DetRec &d, int32_t)
     case ShowDetid:
     case ShowPntId:
         room = QStringLiteral("XXXXXXXXX");
+        break;
+    case ShowDetMark:
+        for (int32_t k = d.npoint + 1; k <= LastDetPoint(d); ++k) {
+            const detpoint &pt = d.p[k];
+            if (!TestBitW(pt.t, ptMark) || pt.at < 1 || pt.at > DetMarkSlots)
+                continue;
+            const detmark &m = d.mark[pt.at];
+            if (m.tp != 0 && m.tp != 6)
+                continue;
+            float w = 0, h = 0, left = 0, top = 0, bw = 0, bh = 0;
+            GetPointMarkSize(d, k, w, h);
+            CalcTurnedRectBounds(d.mirrd, pt.x, pt.y, w, h, GetMarkAngle(m, d.raxx), left, top, bw, bh);
+            r = r.united(
+                QRect(QPoint(GRX(left), GRY(top)), QPoint(GRX(left + bw), GRY(top - bh))).normalized());
+        }
         break;
     default:
         break;
@@ -377,7 +393,7 @@ void TModWindow::DrawInnerDet(DetRec &d, int32_t n)
         SetComponentBrush(d, d.inf.prntid != 0);
         c.Pen.Color = clr->ContourColor(d.inf);
         c.Pen.Style = placeholder ? TPenStyle::psDash : TPenStyle::psSolid;
-        c.Polygon(std::vector<QPoint>(d.v.begin() + 1, d.v.begin() + 1 + d.npoint));
+        c.Polygon(ExpandedOutline(d));
         drawcontour1 = false;
     }
     if (stp.DrawSew || showtype == ShowSew) {
@@ -451,7 +467,7 @@ void TModWindow::DrawOrderDet(DetRec &d, int32_t n)
 {
     TCanvas &c = Canvas();
     const TCanvasBrush brush = c.Brush;
-    std::vector<QPoint> contour(d.v.begin() + 1, d.v.begin() + 1 + d.npoint);
+    const std::vector<QPoint> contour = ExpandedOutline(d);
     const int32_t o = order[n];
     const QPoint centre((d.xgmi + d.xgma) / 2, (d.ygmi + d.ygma) / 2);
     if (o == 0) {
@@ -478,7 +494,10 @@ void TModWindow::DrawMemDet(DetRec &d, int32_t n)
         return;
     TCanvas &c = Canvas();
     const bool placeholder = pos->ADTestDetAtr(n, atrPlaceholder);
-    std::vector<QPoint> contour(d.v.begin() + 1, d.v.begin() + 1 + d.npoint);
+    const bool outlined = currentmode == mode::SelectDet && showtype != ShowSelectDet;
+    std::vector<QPoint> contour;
+    if (showtype == ShowSelectDet || showtype == ShowSelectComp || outlined)
+        contour = ExpandedOutline(d);
     switch (showtype) {
     case ShowSelectDet:
     case ShowSelectComp: {
@@ -517,7 +536,7 @@ void TModWindow::DrawMemDet(DetRec &d, int32_t n)
         break;
     }
     // The selection mode outlines the pieces, except where the fill already shows what is selected.
-    if (currentmode == mode::SelectDet && showtype != ShowSelectDet) {
+    if (outlined) {
         const TCanvasPen pen = c.Pen;
         c.Pen.Color = pos->ADTestDetAtr(n, atrSelected) ? Red : Black;
         c.Pen.Style = TPenStyle::psSolid;
@@ -790,6 +809,20 @@ void TModWindow::SetComponentBrush(const DetRec &d, bool clone)
         return;
     }
     c.Brush.Bitmap = ComponentPicture(d);
+}
+
+std::vector<QPoint> TModWindow::ExpandedOutline(const DetRec &d)
+{
+    bool curves = false;
+    for (int32_t k = 1; k <= d.npoint && !curves; ++k)
+        curves = IsBezierPoint(d.p[k]);
+    // Most pieces have no curve stretch: their screen points are the outline, without a copy of the piece.
+    if (!curves)
+        return std::vector<QPoint>(d.v.begin() + 1, d.v.begin() + 1 + d.npoint);
+    auto e = std::make_unique<DetRec>();
+    ExpandDetCurves(d, *e, false);
+    ScreenDetPnts(*e);
+    return std::vector<QPoint>(e->v.begin() + 1, e->v.begin() + 1 + e->npoint);
 }
 
 // ---- groups under the pointer -------------------------------------------------------------------------

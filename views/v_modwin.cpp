@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_detlines.h"
 #include "d_detmeas.h"
+#include "d_detparts.h"
 #include "d_regini.h"
 
 #include <cmath>
@@ -515,6 +516,14 @@ bool TModWindow::DrawNewBakDet(int32_t i)
     GetBakDet(*d, i);
     if (d->npoint == 0)
         return false;
+    const int32_t all = LastDetPoint(*d);
+    for (int32_t k = 1; k <= all; ++k)
+        if (IsBezierPoint(d->p[k])) {
+            auto sampled = std::make_unique<DetRec>();
+            ExpandDetCurves(*d, *sampled, true);
+            std::swap(d, sampled);
+            break;
+        }
     ScreenDetPnts(*d);
     if (!DetVisible(*d))
         return false;

@@ -256,6 +256,8 @@ public:
     void SetComponentBrush(const DetRec &d, bool clone);
     // The component picture of a piece, read again only when its file changed; null when there is none.
     QImage ComponentPicture(const DetRec &d);
+    // The contour's screen points with its curve stretches sampled, for fills and outlines.
+    std::vector<QPoint> ExpandedOutline(const DetRec &d);
     // The outlines of n's group (n alone outside a group) in red or in their contour colours.
     void OutlineGroup(int32_t n, bool red);
     struct ComponentPictureEntry {

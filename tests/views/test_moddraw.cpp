@@ -484,3 +484,64 @@ TEST_F(ModDrawTest, TheTemporaryModelOpensIntoTheWindow)
     EXPECT_LT(w->pxi, w->pxa);
     EXPECT_LT(w->pyi, w->pya);
 }
+
+TEST_F(ModDrawTest, FillsAndSelectionOutlinesFollowTheContoursCurves)
+{
+    EmptyModel();
+    // The first four points are a curve: a polygon through them would cut across it.
+    auto d = DetWithContour({{0, 0}, {10, 10}, {20, 10}, {30, 0}, {15, -20}});
+    for (int32_t k = 1; k <= d->npoint; ++k)
+        SetBitW(d->p[k].t, ptSectionEnd);
+    for (const int32_t k : {1, 3, 4})
+        d->p[k].clt |= uint8_t(1u << ptBezier);
+    InitSewLine(*d);
+    ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+    const int32_t corners = Fetch(1)->npoint;
+    w->stp.DrawComp = true;
+    for (showdettype s : {ShowSelectDet, ShowSelectComp, ShowOrder, ShowDetInner}) {
+        SCOPED_TRACE(int(s));
+        DrawOne(s);
+        auto fills = Find(TCanvasOp::Polygon, [](const TCanvasOp &) { return true; });
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_GT(static_cast<int32_t>(fills[0]->Points.size()), corners + 4);
+    }
+    w->currentmode = mode::SelectDet;
+    DrawOne(ShowDetPnt);
+    auto outline = Find(TCanvasOp::Polyline, [](const TCanvasOp &o) { return o.Pen.Color == clBlack; });
+    ASSERT_FALSE(outline.empty());
+    EXPECT_GT(static_cast<int32_t>(outline.back()->Points.size()), corners + 4);
+}
+
+TEST_F(ModDrawTest, TheMarkViewsImageRectangleHoldsTheTextMarks)
+{
+    EmptyModel();
+    // A 60 x 10 text mark at the middle of a 40 x 40 square reaches 40 past its right side; a section mark of
+    // the same size at the same place does not count.
+    auto d = RectDet(20, 20);
+    for (int32_t m = 1; m <= 2; ++m) {
+        d->mark[m].tp = m == 1 ? 0 : 4;
+        d->mark[m].name = d->mark[m].savename = u"NOTE"_s;
+        d->mark[m].x = 60;
+        d->mark[m].y = 10;
+        AddInnerLine(*d, {{m == 1 ? 0.0f : -20.0f, 0}});
+        SetBitW(d->p[d->npoint + m].t, ptMark);
+        d->p[d->npoint + m].at = int8_t(m);
+    }
+    d->nmark = 2;
+    ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+    w->SetShowType(ShowDetPnt);
+    w->Panorama();
+    auto f = NewDet();
+    ASSERT_TRUE(w->GetDetINXY(*f, buf->md.sz.basesize, 1));
+    const int32_t markEnd = w->GRX(60);
+    struct Case {
+        showdettype s;
+        bool reaches;
+    };
+    for (const Case &c : {Case{ShowDetMark, true}, Case{ShowDetPnt, false}}) {
+        w->SetShowType(c.s);
+        const QRect r = w->ImageRect(*f, 1);
+        EXPECT_EQ(r.right() >= markEnd, c.reaches) << int(c.s);
+        EXPECT_LE(r.left(), w->GRX(-20)) << int(c.s);
+    }
+}
