@@ -221,8 +221,12 @@ void TModWindow::DoReDraw(int32_t xi, int32_t yi, int32_t xa, int32_t ya)
     for (int32_t n = 1; n <= PieceCount(); ++n) {
         if (!pos->ADTestDetAtr(n, atrOnScreen) || pos->ADTestDetAtr(n, atrErased))
             continue;
+        // The box the last fetch of the piece stored: working it out again would fetch every piece of the
+        // model for a redraw of a small area. A piece never fetched has none yet.
         float a = 0, b = 0, c = 0, e = 0;
-        pos->ADCalcDetMinMax(n, a, b, c, e);
+        pos->ADGetMinMaxXY(n, a, b, c, e);
+        if (a == 0 && b == 0 && c == 0 && e == 0)
+            pos->ADCalcDetMinMax(n, a, b, c, e);
         const QRect box(QPoint(GRX(a), GRY(e)), QPoint(GRX(c), GRY(b)));
         if (box.intersects(area))
             RedrawDet(n);
