@@ -545,3 +545,29 @@ TEST_F(ModDrawTest, TheMarkViewsImageRectangleHoldsTheTextMarks)
         EXPECT_LE(r.left(), w->GRX(-20)) << int(c.s);
     }
 }
+
+TEST_F(ModDrawTest, EveryShowTypeDrawsARealModelWithEverySwitchOn)
+{
+    OpenTiny();
+    buf->wsew = true;
+    modsetup &s = w->stp;
+    s.DrawNotch = s.DrawConstr = s.LongConst = s.DrawComp = s.DrawInner = s.DrawSpline = s.DrawLen = true;
+    s.DrawSew = s.Drawmark = s.DrawPrint = s.Showori = s.DrawMirrored = true;
+    s.draw1pnt = s.drawcutpt = s.drawcutarrow = s.drawinvispt = true;
+    s.drawln.fill(true);
+    w->MeasureMargin = true;
+    w->currentpar = u"L"_s;
+    for (int32_t k = 1; k <= buf->md.ndet; ++k)
+        buf->md.d[k - 1].wrd0 |= 1u << 5, buf->md.d[k - 1].ndet = 2;
+    buf->md.sz.grdp.usesize.fill(true);
+    buf->md.sz.grdp.csize = buf->md.sz.basesize;
+    for (int32_t t = ShowDetMirror; t <= ShowDetMeasure; ++t) {
+        SCOPED_TRACE(t);
+        w->SetShowType(static_cast<showdettype>(t));
+        w->Panorama();
+        Record();
+        form->box->Invalidate();
+        form->box->Render();
+        EXPECT_GE(ops.size(), size_t(buf->md.ndet)) << "every piece is drawn";
+    }
+}
