@@ -118,6 +118,21 @@ void BM_RepaintMirror(benchmark::State &state)
 }
 BENCHMARK(BM_RepaintMirror)->Unit(benchmark::kMillisecond);
 
+// Erasing one piece in the mirror view: its place cleared and every piece meeting it drawn again.
+void BM_EraseOnePiece(benchmark::State &state)
+{
+    BenchWindow b;
+    b.w->SetShowType(ShowDetMirror);
+    b.w->Panorama();
+    b.box->Invalidate();
+    b.box->Render();
+    for (auto _ : state) {
+        b.w->HideDet(100);
+        b.model->ADBClrDetAtr(100, atrErased);
+    }
+}
+BENCHMARK(BM_EraseOnePiece)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 namespace
