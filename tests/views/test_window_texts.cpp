@@ -11,6 +11,7 @@
 #include "f_msetup.h"
 #include "f_ncolor.h"
 #include "f_tech0.h"
+#include "f_viewdlg.h"
 
 using window_walk::TWindowMaker;
 
@@ -27,6 +28,11 @@ const std::vector<TWindowMaker> Windows = {
     {"colour scheme", [](TdTech &main) -> QWidget * { return new TFNColor(&main); }},
     {"DXF export settings", [](TdTech &main) -> QWidget * { return new TDisenSetup(&main); }},
     {"model view settings", [](TdTech &main) -> QWidget * { return new TMSetup(&main); }},
+    {"turn by two points", [](TdTech &main) -> QWidget * { return new Tcdsf10(&main); }},
+    {"turn by an angle", [](TdTech &main) -> QWidget * { return new TForm35(&main); }},
+    {"shrinkage of sets", [](TdTech &main) -> QWidget * { return new Tform24(&main); }},
+    {"piece chooser", [](TdTech &main) -> QWidget * { return new TForm25(&main); }},
+    {"piece properties", [](TdTech &main) -> QWidget * { return new Tviewd(&main); }},
 };
 
 } // namespace
