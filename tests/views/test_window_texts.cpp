@@ -12,6 +12,7 @@
 #include "f_ncolor.h"
 #include "f_tech0.h"
 #include "f_viewdlg.h"
+#include "f_viewn.h"
 
 using window_walk::TWindowMaker;
 
@@ -33,6 +34,7 @@ const std::vector<TWindowMaker> Windows = {
     {"shrinkage of sets", [](TdTech &main) -> QWidget * { return new Tform24(&main); }},
     {"piece chooser", [](TdTech &main) -> QWidget * { return new TForm25(&main); }},
     {"piece properties", [](TdTech &main) -> QWidget * { return new Tviewd(&main); }},
+    {"model viewer", [](TdTech &main) -> QWidget * { return new Tcfview(&main); }},
 };
 
 } // namespace
