@@ -6,6 +6,8 @@
 #include "f_model.h"
 #include "f_oplen.h"
 #include "f_tech.h"
+#include "f_viewdlg.h"
+#include "f_viewn.h"
 #include "v_modrep.h"
 #include "v_seglen.h"
 
@@ -33,5 +35,12 @@ void InstallViewWindows()
         SegmentTypeReport(mm, form.m->mainlst, [&](int32_t t) { return SumSegmentLength(mm, 0, cs, t).len; },
                           list);
         GetMemInf().ShowList(list);
+    };
+    // "Просмотр" and "Свойства детали" of the marking window: the model viewer on the marked model, which
+    // closes with the window, and a piece's properties.
+    FtechWindows.ShowViewer = [](Tftech &form) { OpenModelViewer(&form, *form.m->pos->cm, *form.m->pos); };
+    FtechWindows.CloseViewer = [] { CloseModelViewer(); };
+    FtechWindows.PieceProperties = [](Tftech &form, int32_t n) {
+        ShowPieceInfo(&form, n, form.m->pos->cm->md.d[size_t(n - 1)]);
     };
 }

@@ -19,6 +19,7 @@
 #include "f_meminf.h"
 #include "f_oplen.h"
 #include "f_tech.h"
+#include "f_viewn.h"
 #include "v_install.h"
 #include "v_seglen.h"
 
@@ -554,4 +555,24 @@ TEST_F(MarkingWindowTest, SegmentReportListsEveryTypesLengthInTheSharedTextWindo
         EXPECT_TRUE(lines.contains(PadRightStr(names[t - 1], 20) + FormatPrintLengthWithUnit(len))) << t;
     }
     GetMemInf().close();
+}
+
+TEST_F(MarkingWindowTest, ViewerOpensOnTheMarkedModelAndClosesWithTheWindow)
+{
+    Tftech &f = FTech();
+    InstallViewWindows();
+    f.UpdateControls();
+    ASSERT_TRUE(f.Button(15)->isEnabled());
+    ASSERT_TRUE(f.Button(16)->isEnabled());
+    f.Button(16)->click();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->cm->md.ndet, 2);
+    EXPECT_EQ(v->cm->md.name, u"Seams"_s);
+
+    f.changed = false;
+    f.reject();
+    EXPECT_EQ(ModelViewer(), nullptr) << "the viewer closes with the marking window";
 }
