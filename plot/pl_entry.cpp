@@ -544,7 +544,8 @@ bool ReplotHPGLFile(const QString &path)
             PlotSetTextAngle(angle);
             Text(c.s, 0, PlotCurX, PlotCurY);
         } else if (c.c == QLatin1String("SP")) {
-            Pen(int32_t(RoundHalfEven(float(c.x) / 100)));
+            // The reader keeps the pen number as it stands (no hundredths, unlike coordinates and sizes).
+            Pen(c.x);
         } else if (c.c == QLatin1String("DI")) {
             angle = -float(std::atan2(double(c.y), double(c.x)));
         } else if (c.c == QLatin1String("SI")) {

@@ -50,6 +50,20 @@ inline QString CallText(const TPlotCall &c)
     }
 }
 
+// The output files of a job, one per kind, in a folder of the test.
+class TestJobNames final : public TPlotJobNames
+{
+public:
+    explicit TestJobNames(QString folder) : folder_(std::move(folder)) {}
+    QString FileName(PlotFileKind kind, int32_t counter) const override
+    {
+        return folder_ + QStringLiteral("JOB_%1~%2.plt").arg(int(kind)).arg(counter);
+    }
+
+private:
+    QString folder_;
+};
+
 class PlotCallTest : public KrvTest
 {
 protected:
