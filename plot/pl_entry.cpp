@@ -520,6 +520,11 @@ void PlotSegmentsJob(const QString &path)
 
 bool ReplotHPGLFile(const QString &path)
 {
+    // The reader tells of a file without coordinates; one that is missing or unreadable is told here.
+    if (!QFileInfo(ResolveCase(path)).isReadable()) {
+        ShowReadError(path);
+        return false;
+    }
     auto f = std::make_unique<hpfile>();
     if (!ReadHPGLFile(path, *f))
         return false;

@@ -92,6 +92,8 @@ void CutMode()
 void BeginPiece(bool firstOnly)
 {
     Tell('B', 0, 0, firstOnly ? 1 : 0);
+    // The piece's start code is written at once: the points of what came before must go out first.
+    FlushPlotPoints();
     BeginPlotPiece(firstOnly);
 }
 void Polyline(const detsection &section)
