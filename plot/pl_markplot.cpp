@@ -125,10 +125,23 @@ void CutterPassesAll(fullmark &fm, float T)
         PlotPiecesPass(fm, 4, workType, T);
 }
 
+namespace
+{
+// The placed piece and its plotting copy, kept from one piece to the next (see the piece plotting).
+DetRec &PlacedRecord(bool copy)
+{
+    static std::unique_ptr<DetRec> records[2];
+    auto &r = records[copy ? 1 : 0];
+    if (!r)
+        r = std::make_unique<DetRec>();
+    return *r;
+}
+} // namespace
+
 void PlotMarkerPiece(fullmark &fm, int32_t i, int32_t mode, int32_t workType, float T)
 {
     const float X = T + PlotMarginX(), Y = PlotMarginY();
-    auto piece = std::make_unique<DetRec>();
+    DetRec *piece = &PlacedRecord(false);
     if ((mode == 1 || mode == 3) && PlotPicKind == PltMark && NetPieceOutline(fm, i, X, Y, *piece))
         ContourLines(*piece, 3, false);
     LoadPieceWithSharedCuts(fm, *piece, i);
@@ -138,7 +151,7 @@ void PlotMarkerPiece(fullmark &fm, int32_t i, int32_t mode, int32_t workType, fl
         return;
     }
     MarkerPieceVarValue(fm, i, PlotPieceValues);
-    auto copy = std::make_unique<DetRec>();
+    DetRec *copy = &PlacedRecord(true);
     PreparePlotPieceCopy(*piece, *copy, PlotDrawOptions.OnlyInner, PlotPrm.PlotLOModelOriLine);
     if (PlotIO.PlotType == 56) {
         const detpos &p = fm.markr[static_cast<size_t>(i)];

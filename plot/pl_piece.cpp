@@ -113,6 +113,18 @@ using namespace plotcall;
 namespace
 {
 
+// Working copies of pieces kept from one piece to the next: a marker plots hundreds of pieces, and a record
+// of this size costs more to allocate afresh than to copy into. The plotting is not reentrant.
+enum WorkSlot { WorkPiece, WorkLines, WorkContour, WorkSlots };
+DetRec &WorkRecord(WorkSlot slot)
+{
+    static std::array<std::unique_ptr<DetRec>, WorkSlots> records;
+    auto &r = records[size_t(slot)];
+    if (!r)
+        r = std::make_unique<DetRec>();
+    return *r;
+}
+
 const TPlotDrawOptions &Opt()
 {
     return PlotDrawOptions;
@@ -764,23 +776,24 @@ void PieceTextsAndMarks(DetRec &d, bool withTexts)
 
 void PieceLines(const DetRec &piece, int32_t pass, bool punch)
 {
-    auto copy = std::make_unique<DetRec>(piece);
-    SeamLines(*copy);
-    InnerLines(*copy, pass, punch);
-    ContourPass(*copy, pass, punch);
+    DetRec &copy = WorkRecord(WorkLines);
+    copy = piece;
+    SeamLines(copy);
+    InnerLines(copy, pass, punch);
+    ContourPass(copy, pass, punch);
 }
 
 void CutterPasses(const DetRec &piece, int32_t workType, bool punch)
 {
     BeginPiece(false);
     // Every pass starts from the piece as given: the contour passes cut notch shapes into their copy.
-    auto copy = std::make_unique<DetRec>();
+    DetRec &copy = WorkRecord(WorkLines);
     const auto pass = [&](int32_t n, bool contour) {
-        *copy = piece;
+        copy = piece;
         if (contour)
-            ContourPass(*copy, n, punch);
+            ContourPass(copy, n, punch);
         else
-            InnerLines(*copy, n, punch);
+            InnerLines(copy, n, punch);
     };
     if (workType == 4 || workType == 0)
         pass(4, false);
@@ -796,33 +809,35 @@ void CutterPasses(const DetRec &piece, int32_t workType, bool punch)
 
 void ContourLines(const DetRec &piece, int32_t pass, bool punch)
 {
-    auto copy = std::make_unique<DetRec>(piece);
-    ContourPass(*copy, pass, punch);
+    DetRec &copy = WorkRecord(WorkContour);
+    copy = piece;
+    ContourPass(copy, pass, punch);
 }
 
 void PlotPiece(const DetRec &piece, int32_t mode, bool withTexts, int32_t workType, bool punchNotches)
 {
-    auto d = std::make_unique<DetRec>(piece);
+    DetRec &d = WorkRecord(WorkPiece);
+    d = piece;
     switch (mode) {
     case 1:
         BeginPiece(false);
-        PieceTextsAndMarks(*d, withTexts);
-        PieceLines(*d, 1, punchNotches);
+        PieceTextsAndMarks(d, withTexts);
+        PieceLines(d, 1, punchNotches);
         break;
     case 2:
         PlainColour = true;
-        GrainCutTicks(*d);
-        CentreRing(*d);
-        PieceLines(*d, 2, punchNotches);
+        GrainCutTicks(d);
+        CentreRing(d);
+        PieceLines(d, 2, punchNotches);
         PlainColour = false;
         break;
     case 3:
         BeginPiece(false);
-        PieceTextsAndMarks(*d, withTexts);
-        PieceLines(*d, 3, punchNotches);
+        PieceTextsAndMarks(d, withTexts);
+        PieceLines(d, 3, punchNotches);
         break;
     case 4:
-        CutterPasses(*d, workType, punchNotches);
+        CutterPasses(d, workType, punchNotches);
         break;
     default:
         break;
