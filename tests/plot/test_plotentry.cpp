@@ -285,3 +285,36 @@ TEST_F(PlotEntryTest, JobWhoseFileCannotBeReadGetsNoOutputFile)
         Take();
     }
 }
+
+TEST_F(PlotEntryTest, SheetJoinLinesOnInnerSheetEdges)
+{
+    // Sheets of 300 x 200 mm for a picture of 700 x 350: three sheets along, two across.
+    UseModel(3);
+    PlotSheetMode = true;
+    PlotPrm.PlotERotation = true;
+    PlotPrm.PlotListX = 300;
+    PlotPrm.PlotListY = 200;
+    PlotPicLength = 700;
+    PlotPicWidth = 350;
+    ASSERT_EQ(PlotPagesAlong(), 3);
+    ASSERT_EQ(PlotPagesAcross(), 2);
+    const QString L = CallNumber(PlotUsableLength()), W = CallNumber(PlotUsableWidth());
+    struct Case {
+        int32_t a, b;
+        QStringList lines;
+    } cases[] = {
+        // The middle sheet of the first row: joins before and after it along, and along its far edge.
+        {2, 1, {u"M 0,2"_s, u"L 0,352"_s, u"M "_s + L + u",2"_s, u"L "_s + L + u",352"_s, u"M 2,"_s + W,
+                u"L 702,"_s + W}},
+        // The last sheet of the second row: only the joins before it.
+        {3, 2, {u"M 0,2"_s, u"L 0,352"_s, u"M 2,0"_s, u"L 702,0"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.a * 10 + c.b);
+        PlotSheetA = c.a;
+        PlotSheetB = c.b;
+        SheetJoinLines(700, 350);
+        EXPECT_EQ(Take(), QStringList{u"T 2"_s} + c.lines + QStringList{u"T 1"_s});
+    }
+    PlotSheetMode = false;
+}
