@@ -151,3 +151,25 @@ TEST_F(MarkerPlotTest, MissingJobFileIsReportedAndDrawsNothing)
     EXPECT_FALSE(PlotMarkerPieces(*fm, Home() + u"NONE.TMP"_s, true, false, 0));
     EXPECT_TRUE(Take().isEmpty());
 }
+
+TEST_F(MarkerPlotTest, TraceThatCannotBeBuiltIsShownOnceAndTheMarkerCutAsUsual)
+{
+    // 101 pieces 40 mm apart: more groups than one trace can join.
+    auto many = EmptyMarker(100);
+    auto det = PolygonPiece(Rect(10, 10), 2);
+    const int32_t d = AddPattern(*many, *det);
+    for (int32_t i = 0; i < 101; ++i)
+        PlacePiece(*many, d, 25 + 50 * float(i), 50);
+    many->frame.a.d = 5100;
+    UseModel(16);
+    PlotPicKind = PltMark;
+    PlotPrm.PlotSmartCut = true;
+    PlotPrm.PlotCutAllDet = true;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"error MaxLinkComp"_s);
+    PlotMarkerPasses(*many, true, 0);
+    Dialogs().CheckAllUsed();
+    const QStringList got = Take();
+    EXPECT_EQ(got.count(u"B"_s), 101);
+    EXPECT_EQ(got.count(u"c"_s), 1); // all drawn, then all cut
+    EXPECT_EQ(got.count(u"L 5022,47"_s), 1); // the last piece's contour is cut
+}
