@@ -189,8 +189,9 @@ void DrawSegment(const DetRec &d, int32_t start, const detsection &s, int32_t i)
         Line(b.x, b.y);
         return;
     }
-    if (i == 2 && start > 0 && PlotPrm.PlotCutBack > 0 &&
-        GetPointAngle(d, start) < float(PlotPrm.PlotCutTestAngle) / 100.0f) {
+    // The test angle is kept in hundredths of a degree, the corner angle comes in radians.
+    const float testAngle = float(PlotPrm.PlotCutTestAngle) / 100.0f * float(std::numbers::pi) / 180.0f;
+    if (i == 2 && start > 0 && PlotPrm.PlotCutBack > 0 && std::fabs(GetPointAngle(d, start)) < testAngle) {
         const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
         const float back = std::min(float(PlotPrm.PlotCutBack) / 100.0f, len);
         if (len > 0) {

@@ -220,7 +220,7 @@ TEST_F(PlotCallTest, CutSegmentsDirectionAndBackCut)
          {u"M 0,0"_s, u"P 8"_s, u"M 50,0"_s, u"L 0,0"_s, u"M 50,0"_s, u"P 8"_s, u"M 100,0"_s, u"L 50,0"_s,
           u"M 100,0"_s}},
         {"other types cut forwards", 3, 0, {u"M 0,0"_s, u"P 8"_s, u"L 50,0"_s, u"P 8"_s, u"L 100,0"_s}},
-        {"back cut of 3 mm before the first segment", 3, 300,
+        {"back cut of 3 mm before the first segment at a right angle", 3, 300,
          {u"M 0,0"_s, u"P 8"_s, u"M 3,0"_s, u"L 0,0"_s, u"L 50,0"_s, u"P 8"_s, u"L 100,0"_s}},
     };
     for (const Case &c : cases) {
@@ -233,6 +233,10 @@ TEST_F(PlotCallTest, CutSegmentsDirectionAndBackCut)
         PlotPiece(*d, 2, false, 0, false);
         EXPECT_EQ(Take().mid(0, c.firstSection.size()), c.firstSection);
     }
+    // A test angle of 80 degrees leaves the right-angled corner without its back cut.
+    PlotPrm.PlotCutTestAngle = 8000;
+    PlotPiece(*d, 2, false, 0, false);
+    EXPECT_EQ(Take().mid(0, 3), (QStringList{u"M 0,0"_s, u"P 8"_s, u"L 50,0"_s}));
 }
 
 TEST_F(PlotCallTest, SharedCutSpanIsSkippedButItsNotchMade)
