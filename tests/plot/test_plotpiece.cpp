@@ -303,3 +303,51 @@ TEST_F(PlotCallTest, InscriptionFoldLabelGrainLineAndMarks)
     PlotPiece(*d, 3, true, 0, false);
     EXPECT_EQ(Take().mid(1, 2), (QStringList{u"X Front part of a coat 10,56"_s, u"X 44 10,51"_s}));
 }
+
+namespace
+{
+
+// The colours a page output is given, in order.
+class ColourDevice final : public TPlotDevice
+{
+public:
+    QList<int32_t> colours;
+    void SetPrinterColour(int32_t c) override { colours << c; }
+};
+
+} // namespace
+
+TEST_F(PlotCallTest, PageOutputColoursByPieceAndLineKind)
+{
+    // The cut line (30, 50)-(70, 50) is of line kind 2; the piece is red.
+    auto d = SquarePiece();
+    d->allpoint = 9;
+    d->inrpoint = 3;
+    d->p[8].clt = 2;
+    d->inf.clr = 0x0000FF;
+    UseModel(1);
+    PlotDrawOptions.ShowNotches = false;
+    PlotPrm.PlotWinDrawColor = 0x111111;
+    PlotPrm.PlotWinCutColor = 0x222222;
+    PlotTextFont.Color = 0x333333;
+    InitDetColors(PlotColors);
+    ColourDevice device;
+    SetPlotDevice(&device);
+    PlotPiece(*d, 3, false, 0, false);
+    // Texts and marks in the font's colour; the drill (no line kind) and the cut line by their kinds; the
+    // contour in the piece's colour.
+    EXPECT_EQ(device.colours, (QList<int32_t>{0x333333, PlotColors.InnerPlotColor(0x0000FF, 0),
+                                              PlotColors.InnerPlotColor(0x0000FF, 2), 0x0000FF}));
+    // Without the model's line colours the plain drawing colour.
+    device.colours.clear();
+    PlotPrm.PlotUseTEMPModColor = false;
+    PlotPiece(*d, 3, false, 0, false);
+    EXPECT_EQ(device.colours, (QList<int32_t>{0x333333, 0x111111, 0x111111, 0x0000FF}));
+    // Cutting: every line in the plain cutting colour.
+    device.colours.clear();
+    PlotPrm.PlotUseTEMPModColor = true;
+    PlotCutting = true;
+    PlotPiece(*d, 2, false, 0, false);
+    EXPECT_EQ(device.colours, (QList<int32_t>{0x222222, 0x222222, 0x222222}));
+    SetPlotDevice(nullptr);
+}
