@@ -351,3 +351,34 @@ TEST_F(PlotCallTest, PageOutputColoursByPieceAndLineKind)
     EXPECT_EQ(device.colours, (QList<int32_t>{0x222222, 0x222222, 0x222222}));
     SetPlotDevice(nullptr);
 }
+
+TEST_F(PlotCallTest, SeamLinesOnlyWhileDrawingPiecesMarkersAndGrades)
+{
+    // The seam line runs 10 mm inside the square's edge.
+    auto d = SquarePiece();
+    d->allpoint = 6;
+    d->inrpoint = 0;
+    const float seam[][2] = {{10, 10}, {50, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}};
+    for (int32_t k = 1; k <= 6; ++k) {
+        d->w[size_t(k)] = d->p[size_t(k)];
+        d->w[size_t(k)].x = seam[k - 1][0];
+        d->w[size_t(k)].y = seam[k - 1][1];
+    }
+    d->sewpoint = 6;
+    UseModel(3);
+    PlotDrawOptions.ShowContour = false;
+    PlotDrawOptions.ShowNotches = false;
+    PlotDrawOptions.ShowSeams = true;
+    PlotPrm.PlotSewDashed = true;
+    PlotPiece(*d, 3, false, 0, false);
+    EXPECT_EQ(Take(), (QStringList{u"B"_s, u"T 2"_s, u"M 10,10"_s, u"L 50,10"_s, u"L 90,10"_s, u"M 90,10"_s,
+                                   u"L 90,90"_s, u"M 90,90"_s, u"L 10,90"_s, u"M 10,90"_s, u"L 10,10"_s,
+                                   u"T 1"_s}));
+    PlotPicKind = PltSegment;
+    PlotPiece(*d, 3, false, 0, false);
+    EXPECT_EQ(Take(), QStringList{u"B"_s});
+    PlotPicKind = PltGrade;
+    PlotCutting = true;
+    PlotPiece(*d, 1, false, 0, false);
+    EXPECT_EQ(Take(), QStringList{u"B"_s});
+}
