@@ -3,6 +3,7 @@
 #include "marker_fixture.h"
 
 #include "d_datatext.h"
+#include "d_dettrans.h"
 #include "d_msg.h"
 #include "d_secstore.h"
 #include "mk_layout.h"
@@ -317,4 +318,73 @@ TEST_F(PlotEntryTest, SheetJoinLinesOnInnerSheetEdges)
         EXPECT_EQ(Take(), QStringList{u"T 2"_s} + c.lines + QStringList{u"T 1"_s});
     }
     PlotSheetMode = false;
+}
+
+TEST_F(PlotEntryTest, GradesCutTheChosenSizeRightAwayOrAfterAll)
+{
+    // Two pieces (the second 200 mm further along), each in two sizes: size 2 is 10 mm longer and is cut.
+    plotgrade pg;
+    pg.dl = 400;
+    pg.hl = 100;
+    pg.model = u"COAT"_s;
+    pg.ndt = 2;
+    pg.sz = 2;
+    pg.bsize = 1;
+    pg.ds[1] = {1, u"44"_s, QString(), QString()};
+    pg.ds[2] = {2, u"46"_s, QString(), QString()};
+    for (int32_t k = 1; k <= 2; ++k) {
+        pg.d[size_t(k)].cdet = uint16_t(k);
+        pg.d[size_t(k)].ndet = 1;
+        pg.d[size_t(k)].detname = u"P"_s + QString::number(k);
+    }
+    TGradeFile f;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+    for (int32_t k = 1; k <= 2; ++k)
+        for (int32_t i = 1; i <= 2; ++i) {
+            auto piece = PolygonPiece(Rect(90 + 10 * i, 50), 1);
+            MoveDet(*piece, 200 * float(k - 1), 0);
+            piece->size = i;
+            WriteGradePieceLine(f, *piece, k, i, 0);
+        }
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+
+    // A token for each run of lines: piece and size from the corner the contour reaches first.
+    const auto order = [this] {
+        QStringList out;
+        for (const QString &c : Take()) {
+            QString token;
+            if (c == u"c"_s)
+                token = c;
+            else if (c.startsWith(u"L "_s)) {
+                const float x = c.mid(2).section(u',', 0, 0).toFloat();
+                const int32_t k = x > 150 ? 2 : 1, right = int32_t(std::lround(x)) - 200 * (k - 1);
+                token = u"p%1s%2"_s.arg(k).arg(right == 102 ? 1 : right == 112 ? 2 : 0);
+            }
+            if (!token.isEmpty() && token != u"p1s0"_s && token != u"p2s0"_s &&
+                (out.isEmpty() || out.last() != token))
+                out << token;
+        }
+        return out.join(u' ');
+    };
+    struct Case {
+        const char *name;
+        bool allFirst;
+        QString expected;
+    } cases[] = {
+        {"each piece's cut size right after its drawing", false, u"p1s1 c p1s2 p2s1 c p2s2"_s},
+        {"all drawn, then the file read again for the cuts", true, u"p1s1 p2s1 c p1s2 p2s2"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UseModel(16);
+        PlotDrawOptions.ShowNotches = false;
+        PlotPrm.PlotCut = true;
+        PlotPrm.PlotCutGrade = true;
+        PlotPrm.PlotCutAllDet = c.allFirst;
+        PlotCutSizeIndex = 2;
+        plotgrade back;
+        ASSERT_TRUE(PlotGradesJob(pg.filename, back));
+        EXPECT_EQ(order(), c.expected);
+    }
+    PlotCutSizeIndex = 1;
 }
