@@ -10,9 +10,9 @@
 #include "d_regini.h"
 #include "d_secstore.h"
 #include "d_units.h"
-#include "p_path.h"
 #include "mk_layout.h"
 #include "mk_marker.h"
+#include "p_path.h"
 #include "pl_hpglread.h"
 #include "pl_markplot.h"
 #include "pl_params.h"
@@ -104,7 +104,8 @@ namespace
 textsize TitleSize()
 {
     textsize ts;
-    InitTextSize(ts, PlotPrm.PlotLOTitleW / 100.0f, PlotPrm.PlotLOTitleH / 100.0f, PlotPrm.PlotLOTitleS / 100.0f);
+    InitTextSize(ts, PlotPrm.PlotLOTitleW / 100.0f, PlotPrm.PlotLOTitleH / 100.0f,
+                 PlotPrm.PlotLOTitleS / 100.0f);
     return ts;
 }
 
@@ -146,11 +147,10 @@ QStringList MarkerTitleLines(fullmark &fm)
     VarValue today;
     InitVarValue(today);
     const float usage = d < 0.001f ? 0 : (1 - f.fz / (d * h)) * 100;
-    const QString stats = ColonText(today.date) + ColonText(MarkerModelTitle(fm)) +
-                          MarkerWidthText(fm, PlotTitleFormat, 0) + QLatin1Char(' ') +
-                          MarkerLengthText(fm, PlotPrm.Plotlotitlesec, PlotTitleFormat, 0) +
-                          QStringLiteral(" % ") + FormatUsagePercent(0, usage) + QStringLiteral("  N=") +
-                          QString::number(f.nn);
+    const QString stats =
+        ColonText(today.date) + ColonText(MarkerModelTitle(fm)) + MarkerWidthText(fm, PlotTitleFormat, 0) +
+        QLatin1Char(' ') + MarkerLengthText(fm, PlotPrm.Plotlotitlesec, PlotTitleFormat, 0) +
+        QStringLiteral(" % ") + FormatUsagePercent(0, usage) + QStringLiteral("  N=") + QString::number(f.nn);
 
     const int32_t nc = std::clamp<int32_t>(f.nc, 0, MarkerComplectSlots);
     bool sameModel = true;
@@ -164,7 +164,8 @@ QStringList MarkerTitleLines(fullmark &fm)
         if (bracket >= 0)
             size = size.left(bracket);
         complects << (sameModel ? QString() : TrimStr(m.md.name) + QStringLiteral(" : ")) + TrimStr(size) +
-                         QLatin1Char('{') + TrimStr(m.compname) + QStringLiteral("}:") + ComplectCountText(fm, c);
+                         QLatin1Char('{') + TrimStr(m.compname) + QStringLiteral("}:") +
+                         ComplectCountText(fm, c);
     }
     QString comment;
     if (PlotPrm.PlotLOLays && f.nlays > 0)

@@ -5,11 +5,11 @@
 #include "d_detmeas.h"
 #include "d_dettrans.h"
 #include "d_msg.h"
-#include "p_path.h"
 #include "mk_cutorder.h"
 #include "mk_file.h"
 #include "mk_marker.h"
 #include "mk_trace.h"
+#include "p_path.h"
 #include "pl_entry.h"
 #include "pl_params.h"
 #include "pl_piece.h"
@@ -27,7 +27,8 @@ using namespace plotcall;
 
 bool ReadJobMarker(fullmark &fm, const QString &jobFile)
 {
-    const QString path = QFileInfo(jobFile).isAbsolute() ? jobFile : PlotQueueFilePath(CurrentPlotter, jobFile);
+    const QString path =
+        QFileInfo(jobFile).isAbsolute() ? jobFile : PlotQueueFilePath(CurrentPlotter, jobFile);
     if (!QFileInfo(ResolveCase(path)).isFile()) {
         ShowReadError(path);
         return false;

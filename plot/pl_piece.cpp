@@ -1,21 +1,21 @@
 #include "pl_piece.h"
 
 #include "d_Common.h"
-#include "d_controls.h"
 #include "d_capacity.h"
+#include "d_controls.h"
 #include "d_det.h"
 #include "d_detchord.h"
 #include "d_detlines.h"
 #include "d_detmarks.h"
 #include "d_detmeas.h"
 #include "d_detparts.h"
-#include "d_marks.h"
 #include "d_markgeom.h"
+#include "d_marks.h"
 #include "d_seam.h"
 #include "d_secfile.h"
 #include "d_syst.h"
-#include "p_path.h"
 #include "mk_cutorder.h"
+#include "p_path.h"
 #include "pl_binout.h"
 #include "pl_device.h"
 #include "pl_entry.h"
@@ -98,7 +98,8 @@ void BeginPiece(bool firstOnly)
 }
 void Polyline(const detsection &section)
 {
-    Tell('F', section.npoint > 0 ? section.p[1].x : 0, section.npoint > 0 ? section.p[1].y : 0, section.npoint);
+    Tell('F', section.npoint > 0 ? section.p[1].x : 0, section.npoint > 0 ? section.p[1].y : 0,
+         section.npoint);
     PlotFillSection(section);
 }
 void Pause()
@@ -564,7 +565,8 @@ void SpecialInnerLines(DetRec &d)
             continue;
         }
         const int32_t m = first.at;
-        if (IsSectionClosed(*s) && IsMarkPoint(first) && m >= 1 && m <= d.nmark && d.mark[size_t(m)].ftx <= 6) {
+        if (IsSectionClosed(*s) && IsMarkPoint(first) && m >= 1 && m <= d.nmark &&
+            d.mark[size_t(m)].ftx <= 6) {
             TPlotCall call{'S', first.x, first.y, d.mark[size_t(m)].ftx, {}};
             if (PlotCallListener)
                 PlotCallListener(call);
@@ -594,8 +596,8 @@ void PieceInscription(DetRec &d)
         return;
     const VarValue &v = PlotPieceValues;
     TInscriptionPlace place;
-    if (!PlaceInscription(d, Opt().InscriptionLines, v, float(Opt().InscriptionAngle), PlotPrm.PlotTXTScaling, 0,
-                          PlotPicWidth, place))
+    if (!PlaceInscription(d, Opt().InscriptionLines, v, float(Opt().InscriptionAngle), PlotPrm.PlotTXTScaling,
+                          0, PlotPicWidth, place))
         return;
     int32_t own = 0;
     const int32_t pen = FindInscriptionAnchor(d, own) ? GetPointLineKind(d.p[own]) : 0;

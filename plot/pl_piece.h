@@ -1,6 +1,6 @@
 // Drawing and cutting one placed pattern piece in the passes a pen plotter, a plotter with a knife or a
-// cutter needs: inscription and marks, grain line, offset contour, seams, inner lines with drills and notches,
-// and the contour with its notches (markers, plotting and cutting).
+// cutter needs: inscription and marks, grain line, offset contour, seams, inner lines with drills and
+// notches, and the contour with its notches (markers, plotting and cutting).
 #pragma once
 
 #include "d_marks.h"

@@ -1,6 +1,6 @@
 // A plotter set up for the drawing tests, and the primitive calls of the plotting recorded as short texts
-// ("M x,y" move, "L x,y" line, "P n" pen, "T n" line type, "D n x,y" dot, "X text x,y", "d" draw mode, "c" cut
-// mode, "B" piece begin, "F n" polyline, "I x,y" drill, "S n" mark symbol, "K name" picture, "W" pause).
+// ("M x,y" move, "L x,y" line, "P n" pen, "T n" line type, "D n x,y" dot, "X text x,y", "d" draw mode, "c"
+// cut mode, "B" piece begin, "F n" polyline, "I x,y" drill, "S n" mark symbol, "K name" picture, "W" pause).
 #pragma once
 
 #include "krv_test.h"

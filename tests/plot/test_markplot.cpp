@@ -94,13 +94,17 @@ TEST_F(MarkerPlotTest, SmartCutFollowsTheTraceWithTheTitleOffset)
         QString line;
         QStringList cut;
     } cases[] = {
-        {"entry and exit on one edge: round to the exit", u"1 1.5 1.5 1"_s,
+        {"entry and exit on one edge: round to the exit",
+         u"1 1.5 1.5 1"_s,
          {u"M 72,7"_s, u"L 122,7"_s, u"L 122,57"_s, u"L 22,57"_s, u"L 22,7"_s, u"L 72,7"_s}},
-        {"start index after a fraction forwards, none on the exit", u"1 3.5 3.5 1"_s,
+        {"start index after a fraction forwards, none on the exit",
+         u"1 3.5 3.5 1"_s,
          {u"M 72,57"_s, u"L 22,57"_s, u"L 22,7"_s, u"L 122,7"_s, u"L 122,57"_s, u"L 72,57"_s}},
-        {"entry and exit on one vertex: the whole contour once", u"1 2 2 1"_s,
+        {"entry and exit on one vertex: the whole contour once",
+         u"1 2 2 1"_s,
          {u"M 122,7"_s, u"L 122,7"_s, u"L 122,57"_s, u"L 22,57"_s, u"L 22,7"_s, u"L 122,7"_s}},
-        {"backwards: the exit index moves on past a fraction", u"1 3.5 1.5 -1"_s,
+        {"backwards: the exit index moves on past a fraction",
+         u"1 3.5 1.5 -1"_s,
          {u"M 72,57"_s, u"L 122,57"_s, u"L 122,7"_s, u"L 72,7"_s}},
     };
     for (const Case &c : cases) {
@@ -170,6 +174,6 @@ TEST_F(MarkerPlotTest, TraceThatCannotBeBuiltIsShownOnceAndTheMarkerCutAsUsual)
     Dialogs().CheckAllUsed();
     const QStringList got = Take();
     EXPECT_EQ(got.count(u"B"_s), 101);
-    EXPECT_EQ(got.count(u"c"_s), 1); // all drawn, then all cut
+    EXPECT_EQ(got.count(u"c"_s), 1);           // all drawn, then all cut
     EXPECT_TRUE(got.contains(u"L 5022,47"_s)); // the last piece's contour is cut
 }

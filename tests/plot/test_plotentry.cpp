@@ -141,7 +141,7 @@ TEST_F(PlotEntryTest, FrameSectionsAndLimitLines)
     fm->frame.nhdef = 2;
     fm->frame.hdef[1] = {40, 0, false};
     fm->frame.hdef[2] = {60, 5, true}; // switched off
-    EXPECT_EQ(MarkerFrame(*fm), 0.0f);   // no layout mode: no title block
+    EXPECT_EQ(MarkerFrame(*fm), 0.0f); // no layout mode: no title block
     const QStringList got = Take();
     const auto across = [&](float x) {
         const QString m = u"M "_s + CallNumber(x) + u",2"_s, l = u"L "_s + CallNumber(x) + u",102"_s;
@@ -305,8 +305,10 @@ TEST_F(PlotEntryTest, SheetJoinLinesOnInnerSheetEdges)
         QStringList lines;
     } cases[] = {
         // The middle sheet of the first row: joins before and after it along, and along its far edge.
-        {2, 1, {u"M 0,2"_s, u"L 0,352"_s, u"M "_s + L + u",2"_s, u"L "_s + L + u",352"_s, u"M 2,"_s + W,
-                u"L 702,"_s + W}},
+        {2,
+         1,
+         {u"M 0,2"_s, u"L 0,352"_s, u"M "_s + L + u",2"_s, u"L "_s + L + u",352"_s, u"M 2,"_s + W,
+          u"L 702,"_s + W}},
         // The last sheet of the second row: only the joins before it.
         {3, 2, {u"M 0,2"_s, u"L 0,352"_s, u"M 2,0"_s, u"L 702,0"_s}},
     };

@@ -4,8 +4,8 @@
 
 #include "d_datatext.h"
 #include "d_dettrans.h"
-#include "p_path.h"
 #include "d_msg.h"
+#include "p_path.h"
 #include "pl_queue.h"
 
 #include <QDir>
@@ -160,9 +160,13 @@ TEST_F(PlotJobTest, QueuedJobsPlotToTheirGoldenFiles)
         QList<std::pair<QString, QString>> keys;
         PlotDrawType kind;
     } cases[] = {
-        {"entry_marker53.plt", 53, {{u"PlotCut"_s, u"1"_s}, {u"PlotCutMark"_s, u"1"_s}, {u"PlotCutAllDet"_s, u"0"_s}},
+        {"entry_marker53.plt",
+         53,
+         {{u"PlotCut"_s, u"1"_s}, {u"PlotCutMark"_s, u"1"_s}, {u"PlotCutAllDet"_s, u"0"_s}},
          PltMark},
-        {"entry_marker56.plt", 56, {{u"PlotCut"_s, u"1"_s}, {u"PlotCutMark"_s, u"1"_s}, {u"PlotCutAllDet"_s, u"1"_s}},
+        {"entry_marker56.plt",
+         56,
+         {{u"PlotCut"_s, u"1"_s}, {u"PlotCutMark"_s, u"1"_s}, {u"PlotCutAllDet"_s, u"1"_s}},
          PltMark},
         {"entry_grades53.plt", 53, {{u"PlotGradeMultiColor"_s, u"1"_s}}, PltGrade},
     };
@@ -209,5 +213,6 @@ TEST_F(PlotJobTest, UnreadableHpglJobKeepsOnlyStartAndEnd)
     EXPECT_TRUE(PlotJobFailed);
     EndPlotJob(TestJobNames(Home() + u"plt/"_s), false);
     EXPECT_TRUE(PlotOutputFile.isEmpty()); // nothing copied on
-    EXPECT_EQ(ReadBytes(JobTempFileName(1, PlotJobCounter)), QByteArray("IN;\r\nSP 1;\r\nPA;PU;\r\nLT;\r\nLT 2;\r\nLT;\r\nPU;SP;\r\n"));
+    EXPECT_EQ(ReadBytes(JobTempFileName(1, PlotJobCounter)),
+              QByteArray("IN;\r\nSP 1;\r\nPA;PU;\r\nLT;\r\nLT 2;\r\nLT;\r\nPU;SP;\r\n"));
 }

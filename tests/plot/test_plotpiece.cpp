@@ -15,8 +15,8 @@ namespace
 // The T notch at (50, 0): slit in, cross bar, slit back; the current point comes back to where it was.
 QStringList Notch(const QString &back)
 {
-    return {u"M 50,0"_s, u"T 1"_s, u"L 50,5"_s, u"M 52,5"_s, u"T 1"_s, u"L 48,5"_s, u"M 50,5"_s,
-            u"T 1"_s,    u"L 50,0"_s, back};
+    return {u"M 50,0"_s, u"T 1"_s,    u"L 50,5"_s, u"M 52,5"_s, u"T 1"_s,
+            u"L 48,5"_s, u"M 50,5"_s, u"T 1"_s,    u"L 50,0"_s, back};
 }
 
 QStringList operator+(QStringList a, const QStringList &b)
@@ -31,54 +31,38 @@ TEST_F(PlotCallTest, EveryModeRunsItsPassesInOrder)
 {
     // The square piece: drill (20, 20) as a cut point, the cut line (30, 50)-(70, 50), the notch at (50, 0).
     const QStringList drillOutline{u"M 20,22"_s, u"L 22,20"_s, u"L 20,18"_s, u"L 18,20"_s, u"L 20,22"_s};
-    const QStringList cutContour{u"M 0,0"_s,   u"P 8"_s,     u"L 50,0"_s,  u"P 8"_s,     u"L 100,0"_s,
+    const QStringList cutContour{u"M 0,0"_s,   u"P 8"_s,     u"L 50,0"_s,    u"P 8"_s,       u"L 100,0"_s,
                                  u"M 100,0"_s, u"P 8"_s,     u"L 100,100"_s, u"M 100,100"_s, u"P 8"_s,
-                                 u"L 0,100"_s, u"M 0,100"_s, u"P 8"_s,     u"L 0,0"_s};
+                                 u"L 0,100"_s, u"M 0,100"_s, u"P 8"_s,       u"L 0,0"_s};
     struct Case {
         const char *name;
         int32_t model, mode;
         bool cutting, punch;
         QStringList expected;
     } cases[] = {
-        {"draw: cut lines and the drill wait for the knife, the notch is drawn, no contour",
-         3,
-         1,
-         false,
+        {"draw: cut lines and the drill wait for the knife, the notch is drawn, no contour", 3, 1, false,
          false,
          QStringList{u"B"_s, u"d"_s, u"d"_s, u"M 0,0"_s} + Notch(u"M 0,0"_s) +
              QStringList{u"M 100,0"_s, u"M 100,100"_s, u"M 0,100"_s}},
-        {"cut: drill outline and cut line with the inner knife, notch in full without a punch, contour",
-         3,
-         2,
-         true,
-         true,
+        {"cut: drill outline and cut line with the inner knife, notch in full without a punch, contour", 3, 2,
+         true, true,
          QStringList{u"c"_s, u"P 8"_s, u"T 1"_s} + drillOutline +
-             QStringList{u"T 1"_s, u"c"_s, u"P 8"_s, u"T 1"_s, u"M 30,50"_s, u"L 70,50"_s, u"T 1"_s, u"M 0,0"_s} +
+             QStringList{u"T 1"_s, u"c"_s, u"P 8"_s, u"T 1"_s, u"M 30,50"_s, u"L 70,50"_s, u"T 1"_s,
+                         u"M 0,0"_s} +
              Notch(u"M 0,0"_s) + cutContour.mid(1)},
-        {"draw everything",
-         3,
-         3,
-         false,
-         false,
+        {"draw everything", 3, 3, false, false,
          QStringList{u"B"_s, u"T 1"_s} + drillOutline +
              QStringList{u"T 1"_s, u"T 1"_s, u"M 30,50"_s, u"L 70,50"_s, u"T 1"_s, u"M 0,0"_s} +
              Notch(u"M 0,0"_s) +
-             QStringList{u"L 50,0"_s, u"L 100,0"_s, u"M 100,0"_s, u"L 100,100"_s, u"M 100,100"_s, u"L 0,100"_s,
-                         u"M 0,100"_s, u"L 0,0"_s}},
-        {"cut with drill and punch tools: the punch makes the slit only",
-         53,
-         2,
-         true,
-         true,
-         QStringList{u"P 4"_s, u"D 1 20,20"_s, u"c"_s, u"P 8"_s, u"T 1"_s, u"M 30,50"_s, u"L 70,50"_s, u"T 1"_s,
-                     u"M 0,0"_s, u"P 7"_s, u"M 50,0"_s, u"L 50,5"_s, u"P 8"_s, u"M 0,0"_s, u"P 3"_s, u"L 50,0"_s,
-                     u"P 3"_s, u"L 100,0"_s, u"M 100,0"_s, u"P 3"_s, u"L 100,100"_s, u"M 100,100"_s, u"P 3"_s,
-                     u"L 0,100"_s, u"M 0,100"_s, u"P 3"_s, u"L 0,0"_s}},
-        {"cutter passes: drills, notches, inner cuts, contour notches, contour cuts",
-         56,
-         4,
-         true,
-         true,
+             QStringList{u"L 50,0"_s, u"L 100,0"_s, u"M 100,0"_s, u"L 100,100"_s, u"M 100,100"_s,
+                         u"L 0,100"_s, u"M 0,100"_s, u"L 0,0"_s}},
+        {"cut with drill and punch tools: the punch makes the slit only", 53, 2, true, true,
+         QStringList{u"P 4"_s,     u"D 1 20,20"_s, u"c"_s,         u"P 8"_s,       u"T 1"_s,    u"M 30,50"_s,
+                     u"L 70,50"_s, u"T 1"_s,       u"M 0,0"_s,     u"P 7"_s,       u"M 50,0"_s, u"L 50,5"_s,
+                     u"P 8"_s,     u"M 0,0"_s,     u"P 3"_s,       u"L 50,0"_s,    u"P 3"_s,    u"L 100,0"_s,
+                     u"M 100,0"_s, u"P 3"_s,       u"L 100,100"_s, u"M 100,100"_s, u"P 3"_s,    u"L 0,100"_s,
+                     u"M 0,100"_s, u"P 3"_s,       u"L 0,0"_s}},
+        {"cutter passes: drills, notches, inner cuts, contour notches, contour cuts", 56, 4, true, true,
          QStringList{u"B"_s, u"I 20,20"_s, u"c"_s, u"c"_s, u"T 1"_s, u"M 30,50"_s, u"L 70,50"_s, u"T 1"_s,
                      u"M 0,0"_s} +
              Notch(u"M 0,0"_s) + QStringList{u"M 100,0"_s, u"M 100,100"_s, u"M 0,100"_s} + cutContour},
@@ -119,8 +103,8 @@ TEST_F(PlotCallTest, DrillsByPlotType)
          4,
          2.0f,
          0,
-         {u"B"_s, u"c"_s, u"P 8"_s, u"T 1"_s, u"M 20,22"_s, u"L 22,20"_s, u"L 20,18"_s, u"L 18,20"_s, u"L 20,22"_s,
-          u"T 1"_s}},
+         {u"B"_s, u"c"_s, u"P 8"_s, u"T 1"_s, u"M 20,22"_s, u"L 22,20"_s, u"L 20,18"_s, u"L 18,20"_s,
+          u"L 20,22"_s, u"T 1"_s}},
         {"ISO drill", 56, 4, 2.0f, 0, {u"B"_s, u"I 20,20"_s}},
         {"DXF drill point", 59, 2, 2.0f, 6, {u"P 6"_s, u"D 1 20,20"_s}},
         {"no hole size: the point stays a point",
@@ -128,8 +112,8 @@ TEST_F(PlotCallTest, DrillsByPlotType)
          3,
          0,
          0,
-         {u"B"_s, u"T 1"_s, u"M 20,20"_s, u"M 20,20"_s, u"L 20,20"_s, u"M 20,20"_s, u"L 20,20"_s, u"M 20,20"_s,
-          u"T 1"_s}},
+         {u"B"_s, u"T 1"_s, u"M 20,20"_s, u"M 20,20"_s, u"L 20,20"_s, u"M 20,20"_s, u"L 20,20"_s,
+          u"M 20,20"_s, u"T 1"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,11 +200,15 @@ TEST_F(PlotCallTest, CutSegmentsDirectionAndBackCut)
         int32_t back;
         QStringList firstSection;
     } cases[] = {
-        {"a cut running right is made from its end on type 46", 46, 0,
+        {"a cut running right is made from its end on type 46",
+         46,
+         0,
          {u"M 0,0"_s, u"P 8"_s, u"M 50,0"_s, u"L 0,0"_s, u"M 50,0"_s, u"P 8"_s, u"M 100,0"_s, u"L 50,0"_s,
           u"M 100,0"_s}},
         {"other types cut forwards", 3, 0, {u"M 0,0"_s, u"P 8"_s, u"L 50,0"_s, u"P 8"_s, u"L 100,0"_s}},
-        {"back cut of 3 mm before the first segment at a right angle", 3, 300,
+        {"back cut of 3 mm before the first segment at a right angle",
+         3,
+         300,
          {u"M 0,0"_s, u"P 8"_s, u"M 3,0"_s, u"L 0,0"_s, u"L 50,0"_s, u"P 8"_s, u"L 100,0"_s}},
     };
     for (const Case &c : cases) {
@@ -252,7 +240,8 @@ TEST_F(PlotCallTest, SharedCutSpanIsSkippedButItsNotchMade)
     PlotCutting = true;
     PlotPiece(*d, 2, false, 0, true);
     const QStringList got = Take();
-    EXPECT_EQ(got.mid(0, 6), (QStringList{u"P 7"_s, u"M 50,0"_s, u"L 50,5"_s, u"P 0"_s, u"M 0,0"_s, u"P 3"_s}));
+    EXPECT_EQ(got.mid(0, 6),
+              (QStringList{u"P 7"_s, u"M 50,0"_s, u"L 50,5"_s, u"P 0"_s, u"M 0,0"_s, u"P 3"_s}));
     EXPECT_FALSE(got.contains(u"L 50,0"_s));
     EXPECT_FALSE(got.contains(u"L 100,0"_s));
     EXPECT_TRUE(got.contains(u"L 100,100"_s));
@@ -285,8 +274,8 @@ TEST_F(PlotCallTest, InscriptionFoldLabelGrainLineAndMarks)
     PlotPiece(*d, 3, true, 0, false);
     const QStringList got = Take();
     // Lines wrapped at the last blank within 10 characters, each 5 mm (height and gap) below the one before.
-    EXPECT_EQ(got.mid(0, 5), (QStringList{u"B"_s, u"X Front  10,90"_s, u"X part of a  10,85"_s, u"X coat 10,80"_s,
-                                          u"X 44 10,75"_s}));
+    EXPECT_EQ(got.mid(0, 5), (QStringList{u"B"_s, u"X Front  10,90"_s, u"X part of a  10,85"_s,
+                                          u"X coat 10,80"_s, u"X 44 10,75"_s}));
     // The fold label along the closing edge x = 0, running down, centred and 5 mm inside.
     EXPECT_EQ(got[5], u"X FOLD 5,56"_s);
     // The grain line with its arrow head, then the text mark and the cross mark of both strokes.
@@ -371,9 +360,9 @@ TEST_F(PlotCallTest, SeamLinesOnlyWhileDrawingPiecesMarkersAndGrades)
     PlotDrawOptions.ShowSeams = true;
     PlotPrm.PlotSewDashed = true;
     PlotPiece(*d, 3, false, 0, false);
-    EXPECT_EQ(Take(), (QStringList{u"B"_s, u"T 2"_s, u"M 10,10"_s, u"L 50,10"_s, u"L 90,10"_s, u"M 90,10"_s,
-                                   u"L 90,90"_s, u"M 90,90"_s, u"L 10,90"_s, u"M 10,90"_s, u"L 10,10"_s,
-                                   u"T 1"_s}));
+    EXPECT_EQ(Take(),
+              (QStringList{u"B"_s, u"T 2"_s, u"M 10,10"_s, u"L 50,10"_s, u"L 90,10"_s, u"M 90,10"_s,
+                           u"L 90,90"_s, u"M 90,90"_s, u"L 10,90"_s, u"M 10,90"_s, u"L 10,10"_s, u"T 1"_s}));
     PlotPicKind = PltSegment;
     PlotPiece(*d, 3, false, 0, false);
     EXPECT_EQ(Take(), QStringList{u"B"_s});
