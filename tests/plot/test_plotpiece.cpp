@@ -19,12 +19,6 @@ QStringList Notch(const QString &back)
             u"L 48,5"_s, u"M 50,5"_s, u"T 1"_s,    u"L 50,0"_s, back};
 }
 
-QStringList operator+(QStringList a, const QStringList &b)
-{
-    a.append(b);
-    return a;
-}
-
 } // namespace
 
 TEST_F(PlotCallTest, EveryModeRunsItsPassesInOrder)
