@@ -21,6 +21,7 @@
 #include "p_printer.h"
 #include "pl_config.h"
 #include "pl_dialect.h"
+#include "pl_entry.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 
@@ -1221,8 +1222,8 @@ void Tcpltf3::FillPlotSettingsControls()
         Ctl<QRadioButton>(u"RadioButton%1"_s.arg(t + 4))->setChecked(p.PlotLOOLType == t);
     }
     Ctl<QCheckBox>(u"CheckBox48"_s)->setChecked(p.PlotSewDashed);
-    // LEAD: the marker-notch box shows the in-memory marker-notch value of the marker plot job (true at start).
-    Ctl<QCheckBox>(u"CheckBox9"_s)->setChecked(true);
+    // Notches of marker pieces live in memory only: true at every start, whatever was chosen before.
+    Ctl<QCheckBox>(u"CheckBox9"_s)->setChecked(PlotMarkerNotches);
     ShowLengthFormatPanel(Panel4, PlotTitleFormat);
     ShowLengthFormatPanel(Panel3, PlotScreenFormat);
     SetEditLength(Ctl<QLineEdit>(u"Edit22"_s), PlotAddFrame);
@@ -1394,7 +1395,7 @@ void Tcpltf3::ReadPlotSettingsControls()
     p.PlotDetOLType = s.On("RadioButton3") ? 2 : s.On("RadioButton2") ? 1 : 0;
     p.PlotLOOLType = s.On("RadioButton6") ? 2 : s.On("RadioButton5") ? 1 : 0;
     p.PlotTitle = s.On("CheckBox62") || s.On("CheckBox63") || s.On("CheckBox64") || s.On("CheckBox65");
-    // LEAD: store the marker-notch box here into the in-memory marker-notch value (it is no settings key).
+    PlotMarkerNotches = s.On("CheckBox9");
     PlotTitleFormat = ReadLengthFormatPanel(Panel4);
     PlotScreenFormat = ReadLengthFormatPanel(Panel3);
     p.PlotCut = s.On("CheckBox15") && s["TabSheet5"].visible;

@@ -9,6 +9,7 @@
 #include "d_baseinit.h"
 #include "pl_config.h"
 #include "pl_dialect.h"
+#include "pl_entry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -392,7 +393,10 @@ TEST_F(PlotPages, PiecesAndMarkersBoxesOnTheWindow)
     EXPECT_TRUE(Box(d, "CheckBox40")->isChecked());
     Click(d, "CheckBox31"); // dashed seams mirror each other
     EXPECT_TRUE(Box(d, "CheckBox48")->isChecked());
+    EXPECT_TRUE(Box(d, "CheckBox9")->isChecked()) << "marker notches are on at start";
+    Click(d, "CheckBox9");
     Click(d, "Button4");
+    EXPECT_FALSE(PlotMarkerNotches) << "the marker notch box goes into memory only";
     EXPECT_EQ(Stored(u"PlotGradeMultiColor"_s), u"0"_s);
     EXPECT_EQ(Stored(u"PlotTitle"_s), u"0"_s);
     EXPECT_EQ(Stored(u"PlotLOInner"_s), u"0"_s);
