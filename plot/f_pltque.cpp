@@ -119,9 +119,11 @@ TpltForm2::TpltForm2(QWidget *parent) : QDialog(parent)
     UpBtn = new QToolButton(PriorityBox);
     UpBtn->setObjectName(u"UpBtn"_s);
     UpBtn->setArrowType(Qt::UpArrow);
+    UpBtn->setText(u"\u25B2"_s);
     DownBtn = new QToolButton(PriorityBox);
     DownBtn->setObjectName(u"DownBtn"_s);
     DownBtn->setArrowType(Qt::DownArrow);
+    DownBtn->setText(u"\u25BC"_s);
     auto *priority = new QHBoxLayout(PriorityBox);
     priority->addWidget(UpBtn);
     priority->addWidget(DownBtn);

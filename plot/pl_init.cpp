@@ -1,6 +1,7 @@
 #include "pl_init.h"
 
 #include "d_secfile.h"
+#include "f_pltlon.h"
 #include "mk_geom.h"
 #include "pl_binout.h"
 #include "pl_canvas.h"
@@ -11,6 +12,7 @@
 #include "pl_prims.h"
 #include "pl_queue.h"
 #include "pl_text.h"
+#include "v_hooks.h"
 #include "v_setup.h"
 
 void InitPlotServices()
@@ -27,4 +29,5 @@ void InitPlotServices()
     // The DXF writer's layers and annotation templates.
     ReadAcadSetup();
     GradePlotServices = &QueueGradeServices();
+    SendPlotModCall = SendModelToPlotter;
 }

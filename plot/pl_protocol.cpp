@@ -33,7 +33,8 @@ int32_t DayNumber(const QDateTime &t)
 
 QString CommentLine(const QString &time, const pltcmntrow &c)
 {
-    return time + QStringLiteral(" -> ") + c.model + QStringLiteral("  ") + c.size + QStringLiteral("  ") + c.comp;
+    return time + QStringLiteral(" -> ") + c.model + QStringLiteral("  ") + c.size + QStringLiteral("  ") +
+           c.comp;
 }
 
 void AddCommentLines(QStringList &lines, const QString &time, const queuerec &e)
@@ -63,7 +64,8 @@ QString CurrentPlotterText()
 }
 
 // The decoded lines of one event: the first begins after the time text and its blank.
-QStringList EventLines(int32_t event, const quex &q, const std::vector<int32_t> &pictures, const QString &time)
+QStringList EventLines(int32_t event, const quex &q, const std::vector<int32_t> &pictures,
+                       const QString &time)
 {
     QStringList lines;
     switch (event) {
@@ -162,7 +164,8 @@ QString SecondProtocolFileName()
 
 QString PlotProtocolFileName(const QString &secondFile)
 {
-    QString name = LocalPath(RegIni->ReadString(SetupSection, QStringLiteral("plotprotocolfile"), QString()).trimmed());
+    QString name =
+        LocalPath(RegIni->ReadString(SetupSection, QStringLiteral("plotprotocolfile"), QString()).trimmed());
     if (name.isEmpty())
         name = DefaultVisibleFile();
     else if (!name.contains(QLatin1Char('/')))

@@ -8,3 +8,4 @@ ImportPackedModelHook ImportPackedModelCall = nullptr;
 ImportASTMFilesHook ImportASTMFilesCall = nullptr;
 std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;
 ModelReportHook ModelReportCall = nullptr;
+SendPlotModHook SendPlotModCall = nullptr;

@@ -46,3 +46,8 @@ struct dlgprocessor;
 using ModelReportHook = bool (*)(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
                                  const QString &file);
 extern ModelReportHook ModelReportCall;
+
+// The viewer's plot command: the output-to-plotter dialog on the grades of the open model; true when a job was
+// queued. Filled by the plotting library's start-up; null until then.
+using SendPlotModHook = bool (*)(TMemMod &model);
+extern SendPlotModHook SendPlotModCall;

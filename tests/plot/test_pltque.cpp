@@ -1,5 +1,6 @@
 // The plot queue dialog on temporary queue folders of two plotters.
 #include "plot_fixture.h"
+#include "queue_lock_fixture.h"
 
 #include "d_Common.h"
 #include "f_meminf.h"
@@ -13,11 +14,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,8 +51,8 @@ protected:
     static QByteArray Entry(const QByteArray &name, double day = 45000.0)
     {
         return "    0  371 " + name + "\r\n    1       100       200     0" +
-               QByteArray::number(day, 'f', 3).rightJustified(12) + "   1    0       0.000    0         0  0\r\n" +
-               name + ".TMP\r\n";
+               QByteArray::number(day, 'f', 3).rightJustified(12) +
+               "   1    0       0.000    0         0  0\r\n" + name + ".TMP\r\n";
     }
     void WriteQueue(int32_t n, const QByteArray &bytes) const
     {
@@ -247,7 +243,9 @@ TEST_F(QueueDialogTest, ForwardingThatCannotBeDoneChangesNoQueue)
         const QByteArray source = Bytes(Folder(1) + u"PLOTQUE.DAT"_s);
         const QByteArray target = Bytes(Folder(2) + u"PLOTQUE.DAT"_s);
         // The lock file beside a queue is no copy.
-        const auto jobFiles = [this] { return QDir(Folder(2)).entryList({u"*.TMP"_s, u"*.DAT"_s}, QDir::Files); };
+        const auto jobFiles = [this] {
+            return QDir(Folder(2)).entryList({u"*.TMP"_s, u"*.DAT"_s}, QDir::Files);
+        };
         const QStringList files = jobFiles();
         TpltForm2 &d = Open();
         Select({1, 2});
@@ -297,25 +295,8 @@ TEST_F(QueueDialogTest, DetailsShowTheQueuedTimeOfAnUnfinishedJob)
 TEST_F(QueueDialogTest, AQueueLockedByAnotherProgramIsShownWithAnError)
 {
     WriteJobs(1, 2);
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    QFile(PlotQueueLockName(1)).open(QIODevice::WriteOnly);
-    const QByteArray lockName = QFile::encodeName(PlotQueueLockName(1));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = ::open(lockName.constData(), O_RDONLY);
-        const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-        (void)!::write(ready[1], &ok, 1);
-        char c;
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
+    ForeignQueueLock other(1);
+    ASSERT_TRUE(other.Held());
 
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"in use"_s);
     TpltForm2 &d = Open();
@@ -324,12 +305,6 @@ TEST_F(QueueDialogTest, AQueueLockedByAnotherProgramIsShownWithAnError)
     Select({1});
     EXPECT_FALSE(d.LockBtn->isChecked());
     EXPECT_FALSE(d.DeleteBtn->isEnabled());
-
-    (void)!::write(release[1], "x", 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 } // namespace

@@ -117,9 +117,10 @@ TEST_F(ProtocolTest, FirstEventCreatesBothFilesWithOneHeaderInTheHexForm)
     WritePlotProtocol(second, visible, 2, quex());
     now = now.addDays(1);
     WritePlotProtocol(second, visible, 2, quex());
-    EXPECT_EQ(Decoded(visible), (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting cancelled"_s,
-                                             u"10:20:30 Plotting finished"_s, u">! 46371 ! 15.12.26 10:20:30"_s,
-                                             u"10:20:30 Plotting finished"_s}));
+    EXPECT_EQ(Decoded(visible),
+              (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting cancelled"_s,
+                           u"10:20:30 Plotting finished"_s, u">! 46371 ! 15.12.26 10:20:30"_s,
+                           u"10:20:30 Plotting finished"_s}));
     EXPECT_EQ(Decoded(second), Decoded(visible));
     EXPECT_EQ(Setting("plotprotstarttime"), Today);
     EXPECT_EQ(Setting("plotprottime"), Today + 1);
@@ -171,9 +172,10 @@ TEST_F(ProtocolTest, EventThreeListsEveryPictureWithItsComments)
     q.queue.push_back(e);
     q.nque = 2;
     WritePlotProtocol(second, visible, 3, q, {1, 2});
-    EXPECT_EQ(Decoded(visible),
-              (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Job: grades : MODEL7 (1200 * 800) "_s,
-                           u"10:20:30 -> MODEL7  S1  C"_s, u"10:20:30 Job: grades : OTHER (1200 * 800) "_s}));
+    EXPECT_EQ(
+        Decoded(visible),
+        (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Job: grades : MODEL7 (1200 * 800) "_s,
+                     u"10:20:30 -> MODEL7  S1  C"_s, u"10:20:30 Job: grades : OTHER (1200 * 800) "_s}));
 }
 
 TEST_F(ProtocolTest, AMissingSecondCopyIsMadeAnewAndPlotLogKeepsItsLines)
@@ -182,8 +184,9 @@ TEST_F(ProtocolTest, AMissingSecondCopyIsMadeAnewAndPlotLogKeepsItsLines)
     PlotProtocolFirstWrite = true;
     ASSERT_TRUE(QFile::remove(second));
     WritePlotProtocol(second, visible, -1, quex());
-    EXPECT_EQ(Decoded(visible), (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting finished"_s,
-                                             u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting cancelled"_s}));
+    EXPECT_EQ(Decoded(visible),
+              (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting finished"_s,
+                           u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting cancelled"_s}));
     EXPECT_EQ(Decoded(second),
               (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Plotting cancelled"_s}));
 }
@@ -192,7 +195,8 @@ TEST_F(ProtocolTest, TheFirstWriteOfARunDropsDaysPastTheKeptOnes)
 {
     // Written 31 days ago and 10 days ago, kept for 30 days.
     const QByteArray old = Hex(u">! 46339 ! old"_s) + Hex(u"08:00:00 Plotting finished"_s) + "not hex\r\n" +
-                           Hex(u">! 46360 ! newer"_s) + Hex(u"09:00:00 Plotting cancelled"_s) + "kept as read\r\n";
+                           Hex(u">! 46360 ! newer"_s) + Hex(u"09:00:00 Plotting cancelled"_s) +
+                           "kept as read\r\n";
     WriteFile(second, old);
     WriteFile(visible, old);
     RegIni->WriteInteger(u"setup"_s, u"plotprotstarttime"_s, Today - 31);
