@@ -332,6 +332,7 @@ void Tfpltlon::FormShow()
     Edit1->setText(u"1"_s);
     setWindowTitle(Msg("p87"));
     FillPlotters();
+    CurrentPlotter = CurrentPlotterNumber();
     CheckBox1->setChecked(RegIni->ReadBool(MarkMainSection, u"showpic"_s, false));
     ShowPreviewPanel(CheckBox1->isChecked());
     ToolButton4->setEnabled(PlotSettingsDialog != nullptr);
@@ -525,7 +526,9 @@ void Tfpltlon::RebuildPreview()
         mw->ShowWhole();
     }
     FileBtn->setVisible(PlotFileOutput);
-    FileBtn->setEnabled(fileOutputPossible_ && PlotPagesAlong() * PlotPagesAcross() == 1);
+    // Without the plotting of a queue entry there is nothing that could write the file.
+    FileBtn->setEnabled(fileOutputPossible_ && PlotPagesAlong() * PlotPagesAcross() == 1 &&
+                        PlotEntryServices.PlotQueueEntry != nullptr);
     PaintBox1->update();
 }
 

@@ -400,7 +400,11 @@ void TpltForm2::ForwardJobs(int32_t target)
     LockPlotQueue(targetLock, target);
     if (targetLock == nullptr) {
         Unlock();
-        ShowError(Msg("plt47"));
+        // Held by another program, or no lock can be made there (a missing queue folder).
+        if (PlotQueueBusy(target))
+            ShowError(Msg("plt47"));
+        else
+            ShowWarning(SysMsg(u"cm016"_s));
         return;
     }
     quex source;

@@ -72,6 +72,7 @@ protected:
     {
         MemModTest::SetUp();
         GradePlotServices = &QueueGradeServices();
+        PlotEntryServices.PlotQueueEntry = PlotOnePicture;
         Plotted = PlottedPicture();
         RegIni->WriteInteger(u"plotters"_s, u"NPlot"_s, 4);
         AddPlotter(1, 53, false);
@@ -190,6 +191,11 @@ TEST_F(PlotDialogTest, OkAndFileFollowThePlotter)
         delete dialog;
         dialog = nullptr;
     }
+
+    // Without the plotting of a queue entry nothing could write the file.
+    PlotEntryServices.PlotQueueEntry = nullptr;
+    Choose(1);
+    EXPECT_FALSE(OpenSegments(800, 400).FileBtn->isEnabled());
 }
 
 TEST_F(PlotDialogTest, CopiesAreKeptWithinOneToAHundred)
@@ -327,7 +333,6 @@ TEST_F(PlotDialogTest, OkWaitsWhileTheChosenPlottersQueueIsInUse)
 TEST_F(PlotDialogTest, FilePlotsAtOnceAndIsRecordedInTheProtocol)
 {
     OpenTiny();
-    PlotEntryServices.PlotQueueEntry = PlotOnePicture;
     MakePlotPreview = [](QWidget *) { return std::make_unique<CountingPreview>(); };
     RegIni->WriteBool(u"setup"_s, u"lockplot#1"_s, true);
     RegIni->WriteString(u"setup"_s, u"plotprotocol"_s, Home() + u"second.tmp"_s);

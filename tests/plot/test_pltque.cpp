@@ -27,9 +27,12 @@ protected:
     {
         PlotTextsTest::SetUp();
         UnicodeModels = false;
-        for (int32_t n : {1, 2}) {
+        // Plotter 3's queue folder is never made.
+        RegIni->WriteInteger(u"plotters"_s, u"NPlot"_s, 3);
+        for (int32_t n : {1, 2, 3}) {
             const QString folder = Folder(n);
-            QDir().mkpath(folder);
+            if (n < 3)
+                QDir().mkpath(folder);
             IOPlotParam io;
             SetPlotTypeDefaults(3, io);
             io.PlotType = 3;
@@ -231,6 +234,7 @@ TEST_F(QueueDialogTest, ForwardingThatCannotBeDoneChangesNoQueue)
         {"into a full queue", 2, PlotQueueCapacity, true},
         {"a job file of that name is there", 2, 2, true},
         {"to the same plotter", 1, 0, false},
+        {"to a plotter without its queue folder", 3, 0, true},
         {"to no plotter", 0, 0, false},
     };
     for (const Case &c : cases) {
