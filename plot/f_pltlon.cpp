@@ -725,18 +725,28 @@ bool Tfpltlon::SendPlotMod(TMemMod &mod)
     return EndPlotMod(exec());
 }
 
-bool Tfpltlon::SendPlotLO(fullmark &marker, bool send)
+void Tfpltlon::BeginPlotLO(fullmark &marker)
 {
     mm = &marker;
     mmd = nullptr;
     modetype = 1;
-    if (exec() != mrOk)
+}
+
+bool Tfpltlon::EndPlotLO(int32_t result, bool send)
+{
+    if (result != mrOk || !mm)
         return false;
     if (send)
         for (int32_t i = 1; i <= copy; ++i)
-            QueueMarker(CurrentPlotter, marker, MarkerJobName(marker), MarkerJobNumber(marker),
+            QueueMarker(CurrentPlotter, *mm, MarkerJobName(*mm), MarkerJobNumber(*mm),
                         uint16_t(copy > 1 ? i : 0));
     return true;
+}
+
+bool Tfpltlon::SendPlotLO(fullmark &marker, bool send)
+{
+    BeginPlotLO(marker);
+    return EndPlotLO(exec(), send);
 }
 
 bool Tfpltlon::SendPlotSegm(const QString &fileName, float width, float length)

@@ -118,9 +118,11 @@ public:
     bool SendPlotMod(TMemMod &mod);
     bool SendPlotLO(fullmark &marker, bool send);
     bool SendPlotSegm(const QString &fileName, float width, float length);
-    // The halves of SendPlotMod around the modal show, for tests that press the buttons themselves.
+    // The halves of SendPlotMod and SendPlotLO around the modal show, for tests that press the buttons.
     void BeginPlotMod(TMemMod &mod);
     bool EndPlotMod(int32_t result);
+    void BeginPlotLO(fullmark &marker);
+    bool EndPlotLO(int32_t result, bool send);
 
     // Handlers, reached by tests as the events would reach them.
     void FormShow();
