@@ -1,6 +1,7 @@
 #include "pl_init.h"
 
 #include "d_secfile.h"
+#include "f_pltlon.h"
 #include "mk_geom.h"
 #include "pl_binout.h"
 #include "pl_canvas.h"
@@ -29,4 +30,5 @@ void InitPlotServices()
     ReadAcadSetup();
     GradePlotServices = &QueueGradeServices();
     PlotterNotConfiguredHook = PlotterNotConfigured;
+    SendPlotModHook = [](QWidget *, TMemMod &model) { SendModelToPlotter(model); };
 }

@@ -50,6 +50,6 @@ extern ModelReportHook ModelReportCall;
 // ---- plotting ----
 // Whether plotter 1 is not set up; filled by the plot library's start-up. Null: no plot library, no plotter.
 extern std::function<bool()> PlotterNotConfiguredHook;
-// Sends the viewer's open model to plotting through the plot dialog; filled by the plot library once its plot
-// dialog exists. Null: the viewer's plot command stays disabled.
+// The viewer's plot command: the output-to-plotter dialog on the grades of the open model. Filled by the plot
+// library's start-up; null: the viewer's plot command stays disabled.
 extern std::function<void(QWidget *owner, TMemMod &model)> SendPlotModHook;

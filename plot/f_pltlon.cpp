@@ -1,0 +1,773 @@
+#include "f_pltlon.h"
+
+#include "d_Common.h"
+#include "d_memmod.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "d_syst.h"
+#include "d_units.h"
+#include "f_fsize.h"
+#include "f_pltque.h"
+#include "p_dialogs.h"
+#include "p_path.h"
+#include "pl_markjob.h"
+#include "pl_params.h"
+#include "pl_plotters.h"
+#include "pl_protocol.h"
+#include "pl_writer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+TPlotEntryServices PlotEntryServices;
+std::function<std::unique_ptr<TPlotPreview>(QWidget *paintBox)> MakePlotPreview;
+std::function<bool(QWidget *owner, bool markerPage)> PlotSettingsDialog;
+
+namespace
+{
+
+const QString PlottersSection = u"plotters"_s;
+const QString MarkMainSection = u"MARKMAIN"_s;
+
+QString Msg(const char *key)
+{
+    return PlotterMsg(QString::fromLatin1(key));
+}
+
+// A group caption with a blank on either side, as the group boxes show them.
+QString GroupCaption(const char *key)
+{
+    return u" "_s + Msg(key).trimmed() + u" "_s;
+}
+
+Tfpltlon *sharedDialog = nullptr;
+
+// The paint box of the preview: it paints through the dialog and hands the mouse to the preview.
+class TPreviewBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::function<void()> Paint;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (Paint)
+            Paint();
+    }
+};
+
+} // namespace
+
+Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(u"fpltlon"_s);
+    auto tool = [this](const char *name, const char *hint) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(Msg(hint));
+        b->setText(Msg(hint));
+        return b;
+    };
+    ToolButton1 = tool("ToolButton1", "p90x");
+    ToolButton5 = tool("ToolButton5", "p92x");
+    ToolButton3 = tool("ToolButton3", "p93x");
+    ToolButton2 = tool("ToolButton2", "p94x");
+    ToolButton6 = tool("ToolButton6", "p95x");
+    ToolButton4 = tool("ToolButton4", "p91x");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(u"ComboBox1"_s);
+    ComboBox1->setMinimumWidth(260);
+    CheckBox1 = new QCheckBox(Msg("p96x"), this);
+    CheckBox1->setObjectName(u"CheckBox1"_s);
+
+    GroupBox1 = new QGroupBox(GroupCaption("p97x"), this);
+    GroupBox1->setObjectName(u"GroupBox1"_s);
+    Label1 = new QLabel(SysMsg(u"s79"_s), GroupBox1);
+    Edit1 = new QLineEdit(u"1"_s, GroupBox1);
+    Edit1->setObjectName(u"Edit1"_s);
+    UpDown1Up = new QToolButton(GroupBox1);
+    UpDown1Up->setObjectName(u"UpDown1Up"_s);
+    UpDown1Up->setArrowType(Qt::UpArrow);
+    UpDown1Up->setText(u"\u25B2"_s);
+    UpDown1Down = new QToolButton(GroupBox1);
+    UpDown1Down->setObjectName(u"UpDown1Down"_s);
+    UpDown1Down->setArrowType(Qt::DownArrow);
+    UpDown1Down->setText(u"\u25BC"_s);
+    auto *copies = new QHBoxLayout(GroupBox1);
+    copies->addWidget(Label1);
+    copies->addWidget(Edit1);
+    copies->addWidget(UpDown1Up);
+    copies->addWidget(UpDown1Down);
+
+    GroupBox2 = new QGroupBox(GroupCaption("px107"), this);
+    GroupBox2->setObjectName(u"GroupBox2"_s);
+    const QString unit = LengthUnitCaption();
+    Label2 = new QLabel(Msg("px99") + unit, GroupBox2);
+    Label3 = new QLabel(Msg("px100") + unit, GroupBox2);
+    Label4 = new QLabel(Msg("px101"), GroupBox2);
+    Edit2 = new QLineEdit(GroupBox2);
+    Edit2->setObjectName(u"Edit2"_s);
+    Edit3 = new QLineEdit(GroupBox2);
+    Edit3->setObjectName(u"Edit3"_s);
+    Edit4 = new QLineEdit(GroupBox2);
+    Edit4->setObjectName(u"Edit4"_s);
+    CheckBox2 = new QCheckBox(Msg("px102"), GroupBox2);
+    CheckBox2->setObjectName(u"CheckBox2"_s);
+    CheckBox3 = new QCheckBox(Msg("px103"), GroupBox2);
+    CheckBox3->setObjectName(u"CheckBox3"_s);
+    CheckBox3->setChecked(true);
+    CheckBox4 = new QCheckBox(Msg("px104"), GroupBox2);
+    CheckBox4->setObjectName(u"CheckBox4"_s);
+    ListBox1 = new QListWidget(GroupBox2);
+    ListBox1->setObjectName(u"ListBox1"_s);
+    ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
+    ListBox1->setMinimumHeight(100);
+    Button3 = new QPushButton(Msg("px105"), GroupBox2);
+    Button3->setObjectName(u"Button3"_s);
+    ToolButton7 = new QToolButton(GroupBox2);
+    ToolButton7->setObjectName(u"ToolButton7"_s);
+    ToolButton7->setToolTip(Msg("px106"));
+    ToolButton7->setText(Msg("px106"));
+    auto *grades = new QGridLayout(GroupBox2);
+    grades->addWidget(Label2, 0, 0);
+    grades->addWidget(Edit2, 0, 1);
+    grades->addWidget(Label3, 1, 0);
+    grades->addWidget(Edit3, 1, 1);
+    grades->addWidget(Label4, 2, 0);
+    grades->addWidget(Edit4, 2, 1);
+    grades->addWidget(CheckBox2, 0, 2);
+    grades->addWidget(CheckBox3, 1, 2);
+    grades->addWidget(CheckBox4, 2, 2);
+    grades->addWidget(ListBox1, 0, 3, 4, 1);
+    grades->addWidget(Button3, 3, 0);
+    grades->addWidget(ToolButton7, 3, 1);
+
+    Label5 = new QLabel(this);
+    Label5->setObjectName(u"Label5"_s);
+    OkBtn = new QPushButton(u"OK"_s, this);
+    OkBtn->setObjectName(u"OkBtn"_s);
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(SysMsg(u"b01"_s), this);
+    CancelBtn->setObjectName(u"CancelBtn"_s);
+    FileBtn = new QPushButton(Msg("p98x"), this);
+    FileBtn->setObjectName(u"FileBtn"_s);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(u"ScrollBox1"_s);
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setMinimumHeight(240);
+    auto *box = new TPreviewBox;
+    box->setObjectName(u"PaintBox1"_s);
+    box->Paint = [this] { PaintPreview(); };
+    box->setMouseTracking(true);
+    box->installEventFilter(this);
+    PaintBox1 = box;
+    ScrollBox1->setWidget(PaintBox1);
+
+    auto *tools = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(ToolButton1), static_cast<QWidget *>(ToolButton5),
+                       static_cast<QWidget *>(ToolButton3), static_cast<QWidget *>(ToolButton2),
+                       static_cast<QWidget *>(ToolButton6), static_cast<QWidget *>(ToolButton4),
+                       static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(CheckBox1)})
+        tools->addWidget(w);
+    tools->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Label5, 1);
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(FileBtn);
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(tools);
+    all->addWidget(GroupBox1);
+    all->addWidget(GroupBox2);
+    all->addLayout(buttons);
+    all->addWidget(ScrollBox1, 1);
+
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { QueueClick(); });
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { SettingsClick(); });
+    connect(ToolButton5, &QToolButton::clicked, this, [this] {
+        if (mw)
+            mw->ZoomByFrame();
+    });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] {
+        if (mw)
+            mw->ZoomIn();
+    });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] {
+        if (mw)
+            mw->ZoomOut();
+    });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] {
+        if (mw)
+            mw->ShowWhole();
+    });
+    connect(ToolButton7, &QToolButton::clicked, this, [this] { RebuildPreview(); });
+    connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { PlotterChange(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { PreviewCheckClick(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { SizeClick(); });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { SizeListClick(); });
+    connect(UpDown1Up, &QToolButton::clicked, this,
+            [this] { Edit1->setText(QString::number(std::min(100, TakeCopies() + 1))); });
+    connect(UpDown1Down, &QToolButton::clicked, this,
+            [this] { Edit1->setText(QString::number(std::max(1, TakeCopies() - 1))); });
+    connect(OkBtn, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(FileBtn, &QPushButton::clicked, this, [this] { FileClick(); });
+
+    copy = 1;
+    setWindowTitle(Msg("p87"));
+    if (MakePlotPreview)
+        mw = MakePlotPreview(PaintBox1);
+    CheckBox1->setChecked(false);
+    ShowPreviewPanel(false);
+}
+
+Tfpltlon::~Tfpltlon()
+{
+    DeleteJobFile();
+    mw.reset();
+    if (sharedDialog == this)
+        sharedDialog = nullptr;
+}
+
+void Tfpltlon::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfpltlon::hideEvent(QHideEvent *event)
+{
+    DeleteJobFile();
+    QDialog::hideEvent(event);
+}
+
+bool Tfpltlon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PaintBox1 && mw && showpic) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            if (mw->HandleEvent(event))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfpltlon::DeleteJobFile()
+{
+    if (exfile && !filen.isEmpty())
+        QFile::remove(ResolveCase(filen));
+    exfile = false;
+}
+
+void Tfpltlon::ShowPreviewPanel(bool on)
+{
+    if (showpic != on || ScrollBox1->isVisible() != on) {
+        const int32_t h = ScrollBox1->height();
+        ScrollBox1->setVisible(on);
+        if (isVisible())
+            resize(width(), std::max(100, height() + (on ? h : -h)));
+    }
+    showpic = on;
+    for (QToolButton *b : {ToolButton5, ToolButton3, ToolButton2, ToolButton6})
+        b->setEnabled(on);
+    ListBox1->setEnabled(!on);
+}
+
+void Tfpltlon::PreviewCheckClick()
+{
+    if (mmd)
+        FillSizes();
+    ShowPreviewPanel(CheckBox1->isChecked());
+    if (showpic)
+        PaintBox1->update();
+}
+
+void Tfpltlon::FillPlotters()
+{
+    QStringList names;
+    FillPlotterList(names);
+    const QSignalBlocker block(ComboBox1);
+    ComboBox1->clear();
+    ComboBox1->addItems(names);
+    ComboBox1->setCurrentIndex(std::clamp(CurrentPlotterNumber() - 1, -1, int32_t(names.size()) - 1));
+}
+
+void Tfpltlon::FillSizes()
+{
+    if (!mmd || !mmd->cm)
+        return;
+    SizeRec &sz = mmd->cm->md.sz;
+    FillSizeListBox(ListBox1, sz, sz.grdp);
+}
+
+void Tfpltlon::FormShow()
+{
+    copy = 1;
+    Edit1->setText(u"1"_s);
+    setWindowTitle(Msg("p87"));
+    FillPlotters();
+    CurrentPlotter = CurrentPlotterNumber();
+    CheckBox1->setChecked(RegIni->ReadBool(MarkMainSection, u"showpic"_s, false));
+    ShowPreviewPanel(CheckBox1->isChecked());
+    ToolButton4->setEnabled(PlotSettingsDialog != nullptr);
+    switch (modetype) {
+    case 1:
+        exfile = false;
+        GroupBox2->hide();
+        GroupBox1->show();
+        filen.clear();
+        break;
+    case 2:
+        GroupBox1->hide();
+        GroupBox2->hide();
+        exfile = true;
+        break;
+    default: {
+        exfile = false;
+        // The compaction runs in this process on any machine, so the option is always offered.
+        CheckBox4->setVisible(true);
+        CheckBox4->setEnabled(true);
+        GroupBox2->move(15, 40);
+        GroupBox2->show();
+        GroupBox1->hide();
+        if (!mmd || !mmd->cm)
+            break;
+        const ModelRec &md = mmd->cm->md;
+        const bool sizes = SizeCount(md.sz) != 0;
+        ListBox1->setVisible(sizes);
+        Button3->setVisible(sizes);
+        FillSizes();
+        ListBox1->setEnabled(!showpic);
+        if (md.dp.cm.name != modnam) {
+            ListBox1->clearSelection();
+            const int32_t base = int32_t(md.sz.basesize) - int32_t(md.sz.minsize);
+            if (base >= 0 && base < ListBox1->count())
+                ListBox1->item(base)->setSelected(true);
+        }
+        modnam = md.dp.cm.name;
+        LoadGradeSettings();
+        break;
+    }
+    }
+    RebuildPreview();
+}
+
+void Tfpltlon::LoadGradeSettings()
+{
+    const QString section = PlotterSectionName(CurrentPlotter);
+    const QString list = RegIni->ReadString(section, u"listsize"_s, u"0,1000,5"_s);
+    gr.GradeListX = CommaFieldWord(list, 1);
+    gr.GradeListY = CommaFieldWord(list, 2);
+    gr.GradeDY = CommaFieldWord(list, 3);
+    gr.GradeBSym = RegIni->ReadBool(section, u"buildsym"_s, true);
+    Edit2->setText(LengthToText(float(gr.GradeListY)));
+    Edit3->setText(LengthToText(float(gr.GradeDY)));
+    CheckBox2->setChecked(gr.GradeBSym);
+    gr.calctime = RegIni->ReadInteger(PlottersSection, u"calctime"_s, gr.calctime);
+    gr.ss = RegIni->ReadBool(PlottersSection, u"tressalock"_s, gr.ss);
+    const bool seamsBuilt = mmd && mmd->cm && mmd->cm->wsew;
+    CheckBox3->setEnabled(!seamsBuilt);
+    if (seamsBuilt)
+        CheckBox3->setChecked(true);
+    Edit4->setText(QString::number(gr.calctime));
+    CheckBox4->setChecked(gr.ss);
+}
+
+void Tfpltlon::TakeGradeSettings()
+{
+    bool clamped = false;
+    gr.GradeListY = int32_t(RoundHalfEven(ParseLengthTextEx(Edit2->text(), clamped, 0, 10000)));
+    if (clamped)
+        Edit2->setText(LengthToText(float(gr.GradeListY)));
+    gr.GradeDY = int32_t(RoundHalfEven(ParseLengthTextEx(Edit3->text(), clamped, 0, 100)));
+    if (clamped)
+        Edit3->setText(LengthToText(float(gr.GradeDY)));
+    gr.GradeBSym = CheckBox2->isChecked();
+    int32_t time = 0;
+    if (!TextToInt(Edit4->text().trimmed(), time))
+        time = 0;
+    gr.calctime = std::clamp(time, 0, 10000);
+    if (gr.calctime != time)
+        Edit4->setText(QString::number(gr.calctime));
+    gr.ss = CheckBox4->isChecked();
+    gr.sew = CheckBox3->isChecked();
+    if (mmd && mmd->cm) {
+        SizeRec &sz = mmd->cm->md.sz;
+        for (int32_t i = 0; i < ListBox1->count(); ++i) {
+            const size_t s = size_t(sz.minsize) + size_t(i);
+            if (s < sz.grdp.usesize.size())
+                sz.grdp.usesize[s] = ListBox1->item(i)->isSelected();
+        }
+    }
+}
+
+uint16_t Tfpltlon::TakeCopies()
+{
+    int32_t n = 1;
+    if (!TextToInt(Edit1->text().trimmed(), n))
+        n = 1;
+    const int32_t kept = std::clamp(n, 1, 100);
+    if (kept != n || Edit1->text().trimmed() != QString::number(kept))
+        Edit1->setText(QString::number(kept));
+    return uint16_t(kept);
+}
+
+void Tfpltlon::BuildGradeFile()
+{
+    if (!mmd || !mmd->cm || !pg)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DeleteJobFile();
+    filen.clear();
+    QString fn;
+    mmd->GradesTOPlotQue(mmd->cm->md, gr, 1, false, *pg, fn);
+    filen = fn;
+    exfile = !filen.isEmpty();
+    builtgr_ = gr;
+    const SizeRec &sz = mmd->cm->md.sz;
+    builtSizes_.assign(sz.grdp.usesize.begin(), sz.grdp.usesize.end());
+    QApplication::restoreOverrideCursor();
+}
+
+bool Tfpltlon::GradeSettingsChanged()
+{
+    if (modetype != 0 || !mmd || !mmd->cm)
+        return false;
+    TakeGradeSettings();
+    const calcgrdparam &a = gr;
+    const calcgrdparam &b = builtgr_;
+    const SizeRec &sz = mmd->cm->md.sz;
+    const std::vector<bool> sizes(sz.grdp.usesize.begin(), sz.grdp.usesize.end());
+    return filen.isEmpty() || a.GradeListX != b.GradeListX || a.GradeListY != b.GradeListY ||
+           a.GradeDY != b.GradeDY || a.calctime != b.calctime || a.GradeBSym != b.GradeBSym || a.ss != b.ss ||
+           a.sew != b.sew || sizes != builtSizes_;
+}
+
+void Tfpltlon::LoadJobPlotter(int32_t n, PlotDrawType kind)
+{
+    if (PlotEntryServices.LoadPlotterForJob) {
+        PlotEntryServices.LoadPlotterForJob(n, kind);
+        return;
+    }
+    ReadPlotterParams(n, PlotIO);
+    ReadPlotParams(*RegIni, PlotterPropSectionName(n), PlotIO);
+    PlotPicKind = kind;
+}
+
+void Tfpltlon::RebuildPreview()
+{
+    q = queuerec();
+    CurrentPlotter = CurrentPlotterNumber();
+    ReadPlotterParams(CurrentPlotter, PlotIO);
+    const int32_t type = PlotIO.PlotType;
+    fileOutputPossible_ = type != 1 && (type != 58 || FastReportEnabled());
+    OkBtn->setEnabled(ComboBox1->currentIndex() >= 0 && !PlotIO.PlotIgnoreQue);
+    switch (modetype) {
+    case 0:
+        plotmode = PltGrade;
+        LoadJobPlotter(CurrentPlotter, PltGrade);
+        TakeGradeSettings();
+        BuildGradeFile();
+        if (pg) {
+            plotpicsizex0 = pg->dl;
+            plotpicsizey0 = pg->hl;
+            q.comment = pg->comment;
+            q.ncomment = uint16_t(std::max(0, pg->sz));
+        }
+        break;
+    case 1:
+        if (!mm)
+            return;
+        plotmode = MarkerJobKind(*mm);
+        LoadJobPlotter(CurrentPlotter, plotmode);
+        MarkerJobPicture(*mm, plotmode,
+                         PlotEntryServices.MarkerTitleWidth ? PlotEntryServices.MarkerTitleWidth(*mm) : 0,
+                         plotpicsizex0, plotpicsizey0, q);
+        break;
+    default:
+        plotmode = PltSegment;
+        LoadJobPlotter(CurrentPlotter, PltSegment);
+        break;
+    }
+    PlotPicLength = PlotEndAllowance() + plotpicsizex0 + 2 * PlotMarginX();
+    PlotPicWidth = plotpicsizey0 + 2 * PlotMarginY();
+    AutoPageSize();
+    const lenformat lf = ReadLengthFormat();
+    Label5->setText(FormatLength(lf, PlotPicLength) + u" x "_s + FormatLength(lf, PlotPicWidth) +
+                    LengthUnitCaption());
+    if (mw) {
+        mw->FitMedia(PlotTotalLength(), PlotTotalWidth(), PlotAddFrame);
+        mw->ShowWhole();
+    }
+    FileBtn->setVisible(PlotFileOutput);
+    // Without the plotting of a queue entry there is nothing that could write the file.
+    FileBtn->setEnabled(fileOutputPossible_ && PlotPagesAlong() * PlotPagesAcross() == 1 &&
+                        PlotEntryServices.PlotQueueEntry != nullptr);
+    PaintBox1->update();
+}
+
+void Tfpltlon::PaintPreview()
+{
+    if (!showpic || !mw)
+        return;
+    const int32_t across = PlotPagesAcross();
+    for (int32_t i = 0; i < across; ++i) {
+        const int32_t along = PlotPagesAlong();
+        for (int32_t j = 0; j < along; ++j) {
+            // Sheets are drawn edge to edge on screen; the overlaps come back with the next loading.
+            PlotPrm.PlotAddGlueX = 0;
+            PlotPrm.PlotAddGlueY = 0;
+            mw->DrawMedia(j + 1, i + 1, float(j) * PlotSheetX(), float(i) * PlotSheetY());
+        }
+    }
+    mw->DrawPictureFile(CurrentPlotter, mm, plotmode, filen, pg.get(), PlotMarginX(), PlotMarginY());
+}
+
+void Tfpltlon::StoreShowSettings()
+{
+    copy = TakeCopies();
+    RegIni->WriteBool(MarkMainSection, u"showpic"_s, CheckBox1->isChecked());
+}
+
+void Tfpltlon::OkClick()
+{
+    SaveDefaultPlotter(ComboBox1->currentIndex());
+    // The job queued is the one the boxes show.
+    if (!showpic || GradeSettingsChanged())
+        RebuildPreview();
+    // The job goes to the chosen plotter's queue, so that is the queue that must be free.
+    if (PlotQueueBusy(CurrentPlotter)) {
+        ShowError(Msg("plt47"));
+        return;
+    }
+    StoreShowSettings();
+    exfile = false;
+    done(mrOk);
+}
+
+void Tfpltlon::FileClick()
+{
+    StoreShowSettings();
+    if (!PlotEntryServices.PlotQueueEntry) {
+        done(mrCancel);
+        return;
+    }
+    CurrentPlotter = CurrentPlotterNumber();
+    // The preview's paint sets the sheet overlaps to 0 in the shared parameters: the output reads them anew.
+    LoadJobPlotter(CurrentPlotter, plotmode);
+    PlotIO.PlotIgnoreQue = true;
+
+    TPlotFilePicture picture;
+    picture.x = PlotPicLength;
+    picture.y = PlotPicWidth;
+    picture.q = q;
+    queuerec &e = picture.q;
+    switch (modetype) {
+    case 0:
+        picture.t = PltGrade;
+        e.plttype = 2;
+        e.name = mmd && mmd->cm ? mmd->cm->md.dp.cm.name : QString();
+        e.marknum = 0;
+        break;
+    case 1:
+        if (!mm) {
+            done(mrCancel);
+            return;
+        }
+        picture.t = MarkerJobKind(*mm);
+        e.plttype = picture.t == PltMark ? 0 : 1;
+        e.name = MarkerJobName(*mm);
+        e.marknum = MarkerJobNumber(*mm);
+        break;
+    default:
+        picture.t = PltSegment;
+        e.plttype = 3;
+        e.name = u"SEGMENTS"_s;
+        e.marknum = 0;
+        e.comment.clear();
+        e.ncomment = 0;
+        break;
+    }
+    e.pltfile = FileNamePart(filen);
+    e.d = PlotPicLength;
+    e.h = PlotPicWidth;
+    picture.marginX = PlotMarginX();
+    picture.marginY = PlotMarginY();
+    if (e.name != prevname || e.marknum != prevnum)
+        PlotJobCounter = 0;
+
+    PlotEntryServices.PlotQueueEntry(mm, pg.get(), picture);
+    TPlotNameEntry names;
+    names.name = e.name;
+    names.kind = picture.t;
+    names.marknum = e.marknum;
+    EndPlotJob(TPlotEntryNames(names), true);
+
+    quex one;
+    one.nque = 1;
+    one.queue.push_back(e);
+    one.outfile = PlotOutputFile;
+    LogPlotEvent(1, one);
+    LogPlotEvent(5, one);
+    prevname = e.name;
+    prevnum = e.marknum;
+    done(mrCancel);
+}
+
+void Tfpltlon::QueueClick()
+{
+    const int32_t n = ComboBox1->currentIndex() + 1;
+    if (n < 1)
+        return;
+    if (PlotQueueBusy(n)) {
+        ShowError(Msg("plt47"));
+        return;
+    }
+    CurrentPlotter = n;
+    PlotQueueDialog(this).exec();
+}
+
+void Tfpltlon::SettingsClick()
+{
+    if (PlotSettingsDialog && PlotSettingsDialog(this, plotmode == PltMark))
+        RebuildPreview();
+}
+
+void Tfpltlon::PlotterChange()
+{
+    SaveDefaultPlotter(ComboBox1->currentIndex());
+    RebuildPreview();
+}
+
+void Tfpltlon::SizeClick()
+{
+    if (!mmd || !mmd->cm)
+        return;
+    SizeRec &sz = mmd->cm->md.sz;
+    TakeGradeSettings();
+    bool chosen = false;
+    {
+        TFSize chooser(this);
+        chosen = chooser.SelectSizes(sz, sz.grdp);
+    }
+    if (chosen) {
+        FillSizes();
+        RebuildPreview();
+    }
+}
+
+void Tfpltlon::SizeListClick()
+{
+    if (showpic)
+        FillSizes();
+}
+
+void Tfpltlon::BeginPlotMod(TMemMod &mod)
+{
+    mmd = &mod;
+    mm = nullptr;
+    modetype = 0;
+    pg = std::make_unique<plotgrade>();
+}
+
+bool Tfpltlon::EndPlotMod(int32_t result)
+{
+    bool queued = false;
+    if (result == mrOk && mmd && mmd->cm && pg) {
+        TakeGradeSettings();
+        const QString section = PlotterSectionName(CurrentPlotter);
+        RegIni->WriteString(section, u"listsize"_s,
+                            QString::number(gr.GradeListX) + u","_s + QString::number(gr.GradeListY) +
+                                u","_s + QString::number(gr.GradeDY));
+        RegIni->WriteBool(section, u"buildsym"_s, gr.GradeBSym);
+        RegIni->WriteInteger(PlottersSection, u"calctime"_s, gr.calctime);
+        RegIni->WriteBool(PlottersSection, u"tressalock"_s, gr.ss);
+        pg->comment = q.comment;
+        queued = !filen.isEmpty() && QueueGradeJob(CurrentPlotter, *pg);
+        // A job file that no entry names would only lie in the queue folder.
+        if (!queued)
+            exfile = true;
+    }
+    DeleteJobFile();
+    pg.reset();
+    return queued;
+}
+
+bool Tfpltlon::SendPlotMod(TMemMod &mod)
+{
+    BeginPlotMod(mod);
+    return EndPlotMod(exec());
+}
+
+void Tfpltlon::BeginPlotLO(fullmark &marker)
+{
+    mm = &marker;
+    mmd = nullptr;
+    modetype = 1;
+}
+
+bool Tfpltlon::EndPlotLO(int32_t result, bool send)
+{
+    if (result != mrOk || !mm)
+        return false;
+    if (send)
+        for (int32_t i = 1; i <= copy; ++i)
+            QueueMarker(CurrentPlotter, *mm, MarkerJobName(*mm), MarkerJobNumber(*mm),
+                        uint16_t(copy > 1 ? i : 0));
+    return true;
+}
+
+bool Tfpltlon::SendPlotLO(fullmark &marker, bool send)
+{
+    BeginPlotLO(marker);
+    return EndPlotLO(exec(), send);
+}
+
+bool Tfpltlon::SendPlotSegm(const QString &fileName, float width, float length)
+{
+    mm = nullptr;
+    mmd = nullptr;
+    modetype = 2;
+    filen = fileName;
+    plotpicsizex0 = length;
+    plotpicsizey0 = width;
+    return exec() == mrOk;
+}
+
+Tfpltlon &PlotOutputDialog(QWidget *owner)
+{
+    if (sharedDialog == nullptr)
+        sharedDialog = new Tfpltlon(owner);
+    return *sharedDialog;
+}
+
+bool SendModelToPlotter(TMemMod &mod)
+{
+    return PlotOutputDialog().SendPlotMod(mod);
+}

@@ -1,0 +1,37 @@
+// The plot protocol: one hex-coded text line per plot event in "plot.log" and in a second copy, grouped under
+// day headers and trimmed to a number of days once per run (markers, plotting and cutting).
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct quex;
+
+// The clock of the protocol; tests set their own. Unset, the system's current time.
+extern std::function<QDateTime()> PlotProtocolClock;
+// Set at start and cleared by the first protocol write of the run: only that write trims old days.
+extern bool PlotProtocolFirstWrite;
+
+QDateTime PlotProtocolNow();
+// The system locale's short date and long time texts, as the protocol and the queue details show them.
+QString PlatformTimeText(const QDateTime &t);
+QString PlatformDateTimeText(const QDateTime &t);
+
+// The visible protocol's name ("setup"/"plotprotocolfile", in the work folder by default) and the second
+// copy's ("setup"/"plotprotocol", a temporary file made once and remembered).
+QString PlotProtocolFileName(const QString &secondFile);
+QString SecondProtocolFileName();
+
+// Event -4..5 for the plotter this program drives, when the protocol is on and that plotter is marked for it.
+// pictures: the queue entries of the plot's pictures, which event 3 lists.
+void LogPlotEvent(int32_t event, const quex &q, const std::vector<int32_t> &pictures = {});
+void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, int32_t event, const quex &q,
+                       const std::vector<int32_t> &pictures = {});
+// False when the second file cannot be created.
+bool EnsureProtocolFiles(const QString &secondFile, const QString &visibleFile, bool &created);
+// Drops the lines before the first day header of day cut or later.
+void TrimProtocolFile(const QString &file, int32_t cut);

@@ -1,0 +1,373 @@
+// The output-to-plotter dialog on the open TINY3 model and on plotters of temporary queue folders.
+#include "../pattern/memmod_fixture.h"
+#include "queue_lock_fixture.h"
+
+#include "d_datatext.h"
+#include "d_unicod.h"
+#include "f_pltlon.h"
+#include "pl_params.h"
+#include "pl_plotters.h"
+#include "pl_protocol.h"
+#include "pl_queue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// What the stand-in of the plot engine saw when it was asked to plot.
+struct PlottedPicture {
+    int calls = 0;
+    TPlotFilePicture picture;
+    float glueX = -1;
+};
+PlottedPicture Plotted;
+
+// The engine's part of a plot at once: the output opened and one command written.
+void PlotOnePicture(fullmark *, plotgrade *, const TPlotFilePicture &picture)
+{
+    ++Plotted.calls;
+    Plotted.picture = picture;
+    Plotted.glueX = PlotPrm.PlotAddGlueX;
+    ++PlotJobCounter;
+    OpenPlotOutput(JobTempFileName(CurrentPlotter, PlotJobCounter));
+    PlotWriteLine(u"PU0,0;"_s);
+}
+
+// A preview that only counts what it is asked to draw.
+class CountingPreview final : public TPlotPreview
+{
+public:
+    static inline int media = 0;
+    static inline int pictures = 0;
+    void FitMedia(float, float, float) override {}
+    void ZoomByFrame() override {}
+    void ZoomIn() override {}
+    void ZoomOut() override {}
+    void ShowWhole() override {}
+    void DrawMedia(int32_t, int32_t, float, float) override { ++media; }
+    void DrawPictureFile(int32_t, fullmark *, PlotDrawType, const QString &, plotgrade *, float,
+                         float) override
+    {
+        ++pictures;
+    }
+    bool HandleEvent(QEvent *) override { return false; }
+};
+
+class PlotDialogTest : public MemModTest
+{
+protected:
+    void SetUp() override
+    {
+        MemModTest::SetUp();
+        GradePlotServices = &QueueGradeServices();
+        PlotEntryServices.PlotQueueEntry = PlotOnePicture;
+        Plotted = PlottedPicture();
+        RegIni->WriteInteger(u"plotters"_s, u"NPlot"_s, 4);
+        AddPlotter(1, 53, false);
+        AddPlotter(2, 53, true);
+        AddPlotter(3, 1, false);
+        AddPlotter(4, 58, false);
+        Choose(1);
+    }
+    void TearDown() override
+    {
+        delete dialog;
+        PlotEntryServices = TPlotEntryServices();
+        MakePlotPreview = nullptr;
+        GradePlotServices = nullptr;
+        Dialogs().CheckAllUsed();
+        MemModTest::TearDown();
+    }
+
+    QString Folder(int32_t n) const { return Home() + u"queue"_s + QString::number(n) + u"/"_s; }
+    void AddPlotter(int32_t n, int32_t model, bool ignoreQueue)
+    {
+        QDir().mkpath(Folder(n));
+        IOPlotParam io;
+        SetPlotTypeDefaults(model, io);
+        io.PlotType = uint8_t(model);
+        io.PlotIndex = uint8_t(model);
+        io.PlotQueDir = Folder(n);
+        io.PlotIgnoreQue = ignoreQueue;
+        WritePlotterParams(n, io);
+        Prop(n, "PlotFolder", Home() + u"out"_s);
+    }
+    void Prop(int32_t n, const char *key, const QString &value)
+    {
+        RegIni->WriteString(PlotterPropSectionName(n), QString::fromLatin1(key), value);
+    }
+    void Choose(int32_t n) { SaveDefaultPlotter(n - 1); }
+
+    Tfpltlon &Open()
+    {
+        dialog = new Tfpltlon;
+        return *dialog;
+    }
+    // The grades of the open model, as the viewer's command starts them.
+    Tfpltlon &OpenGrades()
+    {
+        Tfpltlon &d = Open();
+        d.BeginPlotMod(*t);
+        d.FormShow();
+        return d;
+    }
+    // A segments job of the given picture size, which no model decides.
+    Tfpltlon &OpenSegments(float length, float width)
+    {
+        Tfpltlon &d = Open();
+        d.modetype = 2;
+        d.plotpicsizex0 = length;
+        d.plotpicsizey0 = width;
+        d.FormShow();
+        return d;
+    }
+    static QStringList Selected(const QListWidget *list)
+    {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected())
+                rows.append(QString::number(i));
+        return rows;
+    }
+
+    Tfpltlon *dialog = nullptr;
+};
+
+TEST_F(PlotDialogTest, PictureSizeHasTheMarginsAndTheEndAllowance)
+{
+    Prop(1, "PlotAddPic", u"10,5,0"_s);
+    Prop(1, "PlotLastLine", u"20"_s);
+    Prop(1, "PlotAutoList", u"1"_s);
+    Tfpltlon &d = OpenSegments(1000, 500);
+    EXPECT_FLOAT_EQ(PlotPicLength, 40 + 1000 + 20);
+    EXPECT_FLOAT_EQ(PlotPicWidth, 500 + 10);
+    EXPECT_TRUE(d.Label5->text().startsWith(u"1060"_s)) << d.Label5->text().toStdString();
+    EXPECT_TRUE(d.Label5->text().contains(u" x 510"_s)) << d.Label5->text().toStdString();
+    // The automatic sheet is the picture with 0.05 mm to spare, kept with the plotter.
+    EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), u"1060.05,510.05,0"_s);
+}
+
+TEST_F(PlotDialogTest, OkAndFileFollowThePlotter)
+{
+    struct Case {
+        const char *name;
+        int32_t plotter;
+        const char *sheet; // "PlotList" of the plotter, empty for its default
+        bool reports;
+        bool ok;
+        bool fileShown;
+        bool fileEnabled;
+    };
+    const Case cases[] = {
+        {"file plotter, one sheet", 1, "", true, true, true, true},
+        {"file plotter, two sheets across", 1, "5000,300,0", true, true, true, false},
+        {"plotter bypassing its queue", 2, "", true, false, true, true},
+        {"printer driver", 3, "", true, true, true, false},
+        {"report page with reports on", 4, "", true, true, true, true},
+        {"report page with reports off", 4, "", false, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Choose(c.plotter);
+        Prop(c.plotter, "PlotList", QString::fromLatin1(c.sheet));
+        Prop(c.plotter, "PlotAutoList", QString::fromLatin1(*c.sheet ? "0" : "1"));
+        RegIni->WriteBool(u"common"_s, u"FastReport"_s, c.reports);
+        Tfpltlon &d = OpenSegments(800, 400);
+        EXPECT_EQ(d.OkBtn->isEnabled(), c.ok);
+        EXPECT_EQ(!d.FileBtn->isHidden(), c.fileShown);
+        EXPECT_EQ(d.FileBtn->isEnabled(), c.fileEnabled);
+        delete dialog;
+        dialog = nullptr;
+    }
+
+    // Without the plotting of a queue entry nothing could write the file.
+    PlotEntryServices.PlotQueueEntry = nullptr;
+    Choose(1);
+    EXPECT_FALSE(OpenSegments(800, 400).FileBtn->isEnabled());
+}
+
+TEST_F(PlotDialogTest, CopiesAreKeptWithinOneToAHundred)
+{
+    Tfpltlon &d = Open();
+    const std::pair<const char *, int> cases[] = {{"0", 1}, {"101", 100}, {"7", 7}, {"x", 1}, {"-3", 1}};
+    for (const auto &[typed, kept] : cases) {
+        SCOPED_TRACE(typed);
+        d.Edit1->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(d.TakeCopies(), kept);
+        EXPECT_EQ(d.Edit1->text(), QString::number(kept));
+    }
+}
+
+TEST_F(PlotDialogTest, TheGradesSettingsRoundTripThroughThePlotterSection)
+{
+    OpenTiny();
+    RegIni->WriteString(u"Plotter #1"_s, u"listsize"_s, u"0,750,8"_s);
+    RegIni->WriteBool(u"Plotter #1"_s, u"buildsym"_s, false);
+    RegIni->WriteInteger(u"plotters"_s, u"calctime"_s, 0);
+    Tfpltlon &d = OpenGrades();
+    EXPECT_EQ(d.Edit2->text(), u"750"_s);
+    EXPECT_EQ(d.Edit3->text(), u"8"_s);
+    EXPECT_FALSE(d.CheckBox2->isChecked());
+    d.Edit2->setText(u"640.4"_s);
+    d.Edit3->setText(u"250"_s); // clamped to 100
+    d.Edit4->setText(u"-5"_s);
+    d.CheckBox2->setChecked(true);
+    d.OkClick();
+    ASSERT_EQ(d.result(), mrOk);
+    EXPECT_TRUE(d.EndPlotMod(d.result()));
+    EXPECT_EQ(RegIni->ReadString(u"Plotter #1"_s, u"listsize"_s, QString()), u"0,640,100"_s);
+    EXPECT_TRUE(RegIni->ReadBool(u"Plotter #1"_s, u"buildsym"_s, false));
+    EXPECT_EQ(RegIni->ReadInteger(u"plotters"_s, u"calctime"_s, -1), 0);
+    EXPECT_EQ(d.Edit4->text(), u"0"_s);
+    EXPECT_EQ(d.Edit3->text(), u"100"_s);
+}
+
+TEST_F(PlotDialogTest, TheSizeListFollowsTheModel)
+{
+    OpenTiny();
+    Tfpltlon &d = OpenGrades();
+    ASSERT_FALSE(d.ListBox1->isHidden());
+    const QString base = QString::number(buf->md.sz.basesize - buf->md.sz.minsize);
+    const QString other = base == u"0"_s ? u"1"_s : u"0"_s;
+    EXPECT_EQ(Selected(d.ListBox1), QStringList{base}) << "the base size alone";
+    d.ListBox1->item(other.toInt())->setSelected(true);
+    d.ToolButton7->click();
+    d.EndPlotMod(mrCancel);
+
+    // The same model again keeps the choice.
+    d.BeginPlotMod(*t);
+    d.FormShow();
+    QStringList both{base, other};
+    both.sort();
+    EXPECT_EQ(Selected(d.ListBox1), both);
+    d.EndPlotMod(mrCancel);
+
+    // Another model: its base size alone.
+    buf->md.dp.cm.name = u"OTHER"_s;
+    d.BeginPlotMod(*t);
+    d.FormShow();
+    EXPECT_EQ(Selected(d.ListBox1), QStringList{base});
+    d.EndPlotMod(mrCancel);
+
+    // A model without sizes has no size list.
+    EmptyModel();
+    buf->md.sz.nsizes = 0;
+    d.BeginPlotMod(*t);
+    d.FormShow();
+    EXPECT_TRUE(d.ListBox1->isHidden());
+    EXPECT_TRUE(d.Button3->isHidden());
+    d.EndPlotMod(mrCancel);
+    EXPECT_TRUE(QDir(Folder(1)).entryList({u"G*"_s}, QDir::Files).isEmpty()) << "no job file is left behind";
+}
+
+TEST_F(PlotDialogTest, OkQueuesTheJobTheBoxesShow)
+{
+    OpenTiny();
+    RegIni->WriteBool(u"MARKMAIN"_s, u"showpic"_s, true);
+    Tfpltlon &d = OpenGrades();
+    ASSERT_TRUE(d.CheckBox1->isChecked());
+    const QString shown = d.filen;
+    ASSERT_TRUE(QFile::exists(shown));
+    // Edited with the preview on and no refresh.
+    d.Edit2->setText(u"300"_s);
+    d.Edit3->setText(u"12"_s);
+    d.OkClick();
+    ASSERT_EQ(d.result(), mrOk);
+    ASSERT_TRUE(d.EndPlotMod(mrOk));
+    EXPECT_FALSE(QFile::exists(shown)) << "the job built for the old boxes is gone";
+
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(q[1].plttype, 2);
+    EXPECT_EQ(q[1].ncomment, 1);
+    const QString file = PlotQueueFilePath(1, q[1].pltfile);
+    TDataTextReader text;
+    auto queued = std::make_unique<plotgrade>();
+    ASSERT_TRUE(ReadGradeFile(file, text, *queued));
+
+    // The same job built straight from the boxes' values.
+    calcgrdparam gr;
+    gr.GradeListY = 300;
+    gr.GradeDY = 12;
+    gr.GradeBSym = true;
+    gr.sew = true;
+    auto want = std::make_unique<plotgrade>();
+    QString fn;
+    ASSERT_TRUE(t->GradesTOPlotQue(buf->md, gr, 1, false, *want, fn));
+    QFile::remove(fn);
+    EXPECT_NEAR(queued->dl, want->dl, 0.001);
+    EXPECT_NEAR(queued->hl, want->hl, 0.001);
+    EXPECT_NEAR(q[1].d, want->dl, 0.01);
+}
+
+TEST_F(PlotDialogTest, OkWaitsWhileTheChosenPlottersQueueIsInUse)
+{
+    OpenTiny();
+    Tfpltlon &d = OpenGrades();
+    {
+        ForeignQueueLock other(1);
+        ASSERT_TRUE(other.Held());
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+        d.OkClick();
+        EXPECT_NE(d.result(), mrOk);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+        d.QueueClick();
+    }
+    d.OkClick();
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_TRUE(d.EndPlotMod(mrOk));
+}
+
+TEST_F(PlotDialogTest, FilePlotsAtOnceAndIsRecordedInTheProtocol)
+{
+    OpenTiny();
+    MakePlotPreview = [](QWidget *) { return std::make_unique<CountingPreview>(); };
+    RegIni->WriteBool(u"setup"_s, u"lockplot#1"_s, true);
+    RegIni->WriteString(u"setup"_s, u"plotprotocol"_s, Home() + u"second.tmp"_s);
+    Prop(1, "PlotAddGlue", u"7,3"_s);
+    RegIni->WriteBool(u"MARKMAIN"_s, u"showpic"_s, true);
+    Tfpltlon &d = OpenGrades();
+    ASSERT_TRUE(d.FileBtn->isEnabled());
+    d.PaintPreview();
+    EXPECT_EQ(CountingPreview::media, 1);
+    EXPECT_EQ(CountingPreview::pictures, 1);
+    EXPECT_EQ(PlotPrm.PlotAddGlueX, 0.0f) << "the preview draws sheets edge to edge";
+
+    QDir().mkpath(Home() + u"out"_s);
+    Dialogs().ExpectFile(Home() + u"out/TINY3.plt"_s);
+    d.FileClick();
+    EXPECT_EQ(d.result(), mrCancel);
+    ASSERT_EQ(Plotted.calls, 1);
+    EXPECT_EQ(Plotted.glueX, 7.0f) << "the output reads the overlaps again";
+    EXPECT_EQ(Plotted.picture.t, PltGrade);
+    EXPECT_EQ(Plotted.picture.q.plttype, 2);
+    EXPECT_EQ(Plotted.picture.q.name, u"TINY3"_s);
+    EXPECT_EQ(Plotted.picture.q.pltfile, FileNamePart(d.filen));
+    ASSERT_EQ(PlotOutputFile, Home() + u"out/TINY3.plt"_s);
+    QFile out(PlotOutputFile);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.readAll().contains("PU0,0;"));
+
+    QFile log(Work() + u"plot.log"_s);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(HexCodesToWide(lines[1].trimmed(), true).contains(u"HPGL-file"_s));
+    EXPECT_TRUE(HexCodesToWide(lines[2].trimmed(), true).contains(u"grades : TINY3"_s));
+    EXPECT_TRUE(HexCodesToWide(lines[2].trimmed(), true).endsWith(u" -> "_s + PlotOutputFile));
+    d.EndPlotMod(mrCancel);
+}
+
+} // namespace
