@@ -5,6 +5,9 @@
 
 #include "d_memmod.h"
 #include "v_fuswin.h"
+#include "v_screen.h"
+
+#include <functional>
 
 #include <QMainWindow>
 
@@ -101,6 +104,25 @@ public:
     void SetViewerCaption(const QString &name, int32_t size);
     void LocalizeViewer();
     void SetToolMode(progmodetype mode, int32_t button);
+    // ---- clicks, keys and turning ----
+    void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
+    void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    // True when the key was taken before the menus' shortcuts.
+    bool FormShortCut(int32_t key, TShiftState shift);
+    void FormKeyDown(int32_t key, TShiftState shift);
+    // Turns the group of the piece under the pointer by angle degrees, about its active point or its centre.
+    void RotateLastPiece(bool about, float angle);
+    void RotateByAngleDialog(int32_t n);
+    void RotateByTwoPointsDialog();
+    void SymmetrizeLastPiece();
+    void MirrorLastPiece(float ax, float ay);
+    void MirrorByLine(int32_t n);
+    void LevelHorizontal(int32_t n);
+    void LevelVertical(int32_t n);
+    void RotateToMatch(int32_t x, int32_t y);
+    void ShowPieceProperties();
+
     // The rule-label button's hint by the window's showruletype; the button steps it.
     void UpdateRuleLabelButton();
     void RuleLabelClick();
@@ -166,6 +188,11 @@ private:
     QMenu *StatusPopup = nullptr;
     std::array<QWidget *, 6> tabPages{};
     bool hosted_ = false;
+    void PickTwoPoints(float x, float y);
+    void PickLine(float x, float y);
+    void ChangeByLine(int32_t n);
+    void Level(int32_t n, bool vertical);
+    bool KeyTurnMode() const;
 };
 
 // ---- the host's way in ----
