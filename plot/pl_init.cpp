@@ -5,6 +5,7 @@
 #include "pl_binout.h"
 #include "pl_canvas.h"
 #include "pl_dxf.h"
+#include "pl_dxfhook.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -29,4 +30,5 @@ void InitPlotServices()
     ReadAcadSetup();
     GradePlotServices = &QueueGradeServices();
     PlotterNotConfiguredHook = PlotterNotConfigured;
+    InstallDXFExportHook();
 }

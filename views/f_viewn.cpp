@@ -10,6 +10,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
+#include "f_cfmod64.h"
 #include "f_comp.h"
 #include "f_fsize.h"
 #include "f_meminf.h"
@@ -20,6 +21,7 @@
 #include "v_modexch.h"
 #include "v_paintbox.h"
 #include "v_screen.h"
+#include "v_viewdxf.h"
 #include "v_viewturn.h"
 
 #include <QAction>
@@ -218,10 +220,10 @@ const TViewerText ViewerTexts[] = {
 
 // Commands that wait for the viewer's reports, plotting and export, and for the point attribute dialog.
 const char *const LaterCommands[] = {
-    "ToolButton90",        "ToolButton89",  "ToolButton53",   "ToolButton56",  "ToolButton41",
-    "ToolButton83",        "ToolButton80",  "ToolButton88",   "SizeTableItem", "SpecificationItem",
-    "ReportSizesItem",     "SetsItem",      "SetsShrinkItem", "MetricsItem",   "PrintPiecesItem",
-    "GradingProtocolItem", "ModelTestItem", "ReportsItem",
+    "ToolButton90",  "ToolButton53",   "ToolButton56",  "ToolButton41",      "ToolButton83",
+    "ToolButton80",  "ToolButton88",   "SizeTableItem", "SpecificationItem", "ReportSizesItem",
+    "SetsItem",      "SetsShrinkItem", "MetricsItem",   "PrintPiecesItem",   "GradingProtocolItem",
+    "ModelTestItem", "ReportsItem",
 };
 
 } // namespace
@@ -518,7 +520,7 @@ void Tcfview::BuildToolBars()
     AddButton(
         bar, 75, QStringLiteral("Записать спецификацию"), [] {}, false);
     AddButton(
-        bar, 89, QStringLiteral("AutoCAD"), [] {}, false);
+        bar, 89, QStringLiteral("AutoCAD"), [this] { AutoCADClick(); }, false);
 
     bar = bars[size_t(TViewerTab::Turns)];
     AddButton(
@@ -882,6 +884,7 @@ void Tcfview::UpdateCommands()
         m->MeasureMargin = false;
     }
     Item("ReportsItem")->setEnabled(true);
+    ToolButton(89)->setEnabled(bool(DXFWriterHook));
     for (const char *name : LaterCommands) {
         const QString n = QString::fromLatin1(name);
         if (QAction *a = findChild<QAction *>(n))
@@ -1788,6 +1791,15 @@ void Tcfview::RotateToMatch(int32_t x, int32_t y)
     m->DrawGroup(na);
     ClearActivePoint(m->lastapnt);
     SetToolMode(MainMode, 0);
+}
+
+void Tcfview::AutoCADClick()
+{
+    Tcfmod64 dlg(this);
+    if (dlg.exec() != mrOk)
+        return;
+    QString file;
+    ExportModelDXF(*m->pos, dlg.p, file);
 }
 
 void Tcfview::ShowPieceProperties()

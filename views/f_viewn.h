@@ -122,6 +122,8 @@ public:
     void LevelVertical(int32_t n);
     void RotateToMatch(int32_t x, int32_t y);
     void ShowPieceProperties();
+    // "AutoCAD": the export settings, then the shown pieces as a DXF file.
+    void AutoCADClick();
 
     // The rule-label button's hint by the window's showruletype; the button steps it.
     void UpdateRuleLabelButton();

@@ -39,6 +39,7 @@ protected:
         v.reset();
         PlotterNotConfiguredHook = nullptr;
         SendPlotModHook = nullptr;
+        DXFWriterHook = nullptr;
         SetScreenCursor(crDefault);
         MemModTest::TearDown();
     }
@@ -104,6 +105,9 @@ TEST_F(ViewerTest, CommandStatesFollowTheViewAndTheModel)
          },
          "ToolButton14", false},
         {"plotter set up", [&] { PlotterNotConfiguredHook = [] { return false; }; }, "ToolButton14", true},
+        {"no DXF writer", [&] { DXFWriterHook = nullptr; }, "ToolButton89", false},
+        {"a DXF writer", [&] { DXFWriterHook = [] { return std::unique_ptr<TDXFExportWriter>(); }; },
+         "ToolButton89", true},
         {"no arrow: no point stepping", [&] { w.m->arrowonscr = false; }, "ToolButton24", false},
         {"an arrow", [&] { w.m->arrowonscr = true; }, "ToolButton29", true},
     };

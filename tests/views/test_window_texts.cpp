@@ -3,6 +3,7 @@
 #include "../techedit/window_walk.h"
 
 #include "f_cfstbar.h"
+#include "f_cfmod64.h"
 #include "f_comp.h"
 #include "f_disen.h"
 #include "f_lines.h"
@@ -35,6 +36,7 @@ const std::vector<TWindowMaker> Windows = {
     {"piece chooser", [](TdTech &main) -> QWidget * { return new TForm25(&main); }},
     {"piece properties", [](TdTech &main) -> QWidget * { return new Tviewd(&main); }},
     {"model viewer", [](TdTech &main) -> QWidget * { return new Tcfview(&main); }},
+    {"DXF export", [](TdTech &main) -> QWidget * { return new Tcfmod64(&main); }},
 };
 
 } // namespace
