@@ -1,5 +1,6 @@
 #include "f_viewn.h"
 
+#include "cdig_f3.h"
 #include "d_Common.h"
 #include "d_capacity.h"
 #include "d_controls.h"
@@ -220,10 +221,9 @@ const TViewerText ViewerTexts[] = {
 
 // Commands that wait for the viewer's reports, plotting and export, and for the point attribute dialog.
 const char *const LaterCommands[] = {
-    "ToolButton90",  "ToolButton53",   "ToolButton56",  "ToolButton41",      "ToolButton83",
-    "ToolButton80",  "ToolButton88",   "SizeTableItem", "SpecificationItem", "ReportSizesItem",
-    "SetsItem",      "SetsShrinkItem", "MetricsItem",   "PrintPiecesItem",   "GradingProtocolItem",
-    "ModelTestItem", "ReportsItem",
+    "ToolButton90",  "ToolButton53",      "ToolButton56",        "ToolButton41",  "ToolButton83",
+    "SizeTableItem", "SpecificationItem", "ReportSizesItem",     "SetsItem",      "SetsShrinkItem",
+    "MetricsItem",   "PrintPiecesItem",   "GradingProtocolItem", "ModelTestItem", "ReportsItem",
 };
 
 } // namespace
@@ -510,7 +510,7 @@ void Tcfview::BuildToolBars()
         bar, 70, QStringLiteral("Маркировка"), [this] { MarkingClick(); }, false);
     AddButton(
         bar, 53, QStringLiteral("Отобразить длины"), [] {}, false);
-    AddButton(bar, 80, QStringLiteral("Атрибуты точек"), [] {});
+    AddButton(bar, 80, QStringLiteral("Атрибуты точек"), [this] { PointAttributesCommand(80); });
     AddButton(
         bar, 51, QStringLiteral("Транзит деталей"), [this] { AddTransit(*m); }, false);
     AddButton(
@@ -560,7 +560,7 @@ void Tcfview::BuildToolBars()
         },
         false);
     AddButton(bar, 87, QStringLiteral("Участки"), [this] { SetToolMode(M::FindPart, 87); });
-    AddButton(bar, 88, QStringLiteral("Атрибуты точек"), [] {});
+    AddButton(bar, 88, QStringLiteral("Атрибуты точек"), [this] { PointAttributesCommand(88); });
 
     bar = bars[size_t(TViewerTab::Grading)];
     auto action = [this, bar](const char *name, const QString &hint, const QKeySequence &key, int32_t button,
@@ -1337,6 +1337,9 @@ void Tcfview::PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t
             ShowPieceProperties();
             break;
         case M::CPntAtr:
+            if (m->FindActivePnt(a, rx, ry))
+                OpenPointAttributes(a);
+            break;
         case M::ConnectDet:
         case M::FindPart:
         case M::RuleTOShow:
@@ -1791,6 +1794,32 @@ void Tcfview::RotateToMatch(int32_t x, int32_t y)
     m->DrawGroup(na);
     ClearActivePoint(m->lastapnt);
     SetToolMode(MainMode, 0);
+}
+
+void Tcfview::PointAttributesCommand(int32_t button)
+{
+    if (m->arrowonscr)
+        OpenPointAttributes(m->activepnt);
+    else
+        SetToolMode(progmodetype::CPntAtr, button);
+}
+
+void Tcfview::OpenPointAttributes(const activepoint &ap)
+{
+    if (ap.pnt <= 0 || ap.det <= 0)
+        return;
+    m->DrawArrowPnt(ap);
+    // The dialog works on a copy in the base size that is thrown away: nothing in it changes the model.
+    auto d = std::make_unique<DetRec>();
+    m->pos->ADGetBaseDet(*d, ap.det);
+    Tcfdig3 &dlg = cfdig3();
+    dlg.d0 = d.get();
+    dlg.p = ap.pnt;
+    dlg.readonly = true;
+    dlg.prototype = false;
+    if (dlg.exec() != mrOk)
+        m->RemoveArrow();
+    dlg.d0 = nullptr;
 }
 
 void Tcfview::AutoCADClick()

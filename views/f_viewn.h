@@ -122,6 +122,9 @@ public:
     void LevelVertical(int32_t n);
     void RotateToMatch(int32_t x, int32_t y);
     void ShowPieceProperties();
+    // The point attributes of the arrow's point, or the mode that picks one.
+    void PointAttributesCommand(int32_t button);
+    void OpenPointAttributes(const activepoint &ap);
     // "AutoCAD": the export settings, then the shown pieces as a DXF file.
     void AutoCADClick();
 

@@ -3,6 +3,7 @@
 #include "../techedit/window_walk.h"
 
 #include "f_cfstbar.h"
+#include "cdig_f3.h"
 #include "f_cfmod64.h"
 #include "f_comp.h"
 #include "f_disen.h"
@@ -37,6 +38,7 @@ const std::vector<TWindowMaker> Windows = {
     {"piece properties", [](TdTech &main) -> QWidget * { return new Tviewd(&main); }},
     {"model viewer", [](TdTech &main) -> QWidget * { return new Tcfview(&main); }},
     {"DXF export", [](TdTech &main) -> QWidget * { return new Tcfmod64(&main); }},
+    {"point attributes", [](TdTech &main) -> QWidget * { return new Tcfdig3(&main); }},
 };
 
 } // namespace
