@@ -10,6 +10,7 @@
 #include "d_model.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_reptempl.h"
 #include "d_syst.h"
 #include "f_cfmod64.h"
 #include "f_comp.h"
@@ -18,6 +19,8 @@
 #include "f_msetup.h"
 #include "f_ncolor.h"
 #include "f_viewdlg.h"
+#include "fr_r0.h"
+#include "p_dialogs.h"
 #include "v_hooks.h"
 #include "v_modexch.h"
 #include "v_paintbox.h"
@@ -43,6 +46,7 @@
 #include <QVBoxLayout>
 
 showdettype LastShowType = ShowDetMirror;
+std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
 
 namespace
 {
@@ -220,11 +224,7 @@ const TViewerText ViewerTexts[] = {
 };
 
 // Commands that wait for the viewer's reports, plotting and export, and for the point attribute dialog.
-const char *const LaterCommands[] = {
-    "ToolButton90",  "ToolButton53",      "ToolButton56",        "ToolButton41",  "ToolButton83",
-    "SizeTableItem", "SpecificationItem", "ReportSizesItem",     "SetsItem",      "SetsShrinkItem",
-    "MetricsItem",   "PrintPiecesItem",   "GradingProtocolItem", "ModelTestItem", "ReportsItem",
-};
+const char *const LaterCommands[] = {"ToolButton53", "ToolButton56", "ToolButton83", "PrintPiecesItem"};
 
 } // namespace
 
@@ -496,7 +496,12 @@ void Tcfview::BuildToolBars()
 
     bar = bars[size_t(TViewerTab::Product)];
     AddButton(
-        bar, 90, QStringLiteral("Specification"), [] {}, false);
+        bar, 90, QStringLiteral("Specification"),
+        [this] {
+            if (ViewerTextReportHook)
+                ViewerTextReportHook(*this, 3);
+        },
+        false);
     AddButton(
         bar, 82, QStringLiteral("Текст"), [this] { TextClick(); }, false);
     AddButton(bar, 77, QStringLiteral("Создать группу"), [this] { m->StartCreateGroup(true, 77); });
@@ -601,7 +606,8 @@ void Tcfview::BuildToolBars()
     ToolButton(58)->setCheckable(true);
 
     AddButton(
-        bars[size_t(TViewerTab::Knit)], 41, QStringLiteral("Площади переплетений"), [] {}, false);
+        bars[size_t(TViewerTab::Knit)], 41, QStringLiteral("Площади переплетений"),
+        [this] { ShowModelReport(4); }, false);
 
     action("Action3", QStringLiteral("Окно технологии"), QKeySequence(Qt::Key_F12), 0, [this] {
         if (QWidget *host = parentWidget())
@@ -678,16 +684,26 @@ void Tcfview::BuildMenus()
 
     InfoMenu = bar->addMenu(QStringLiteral("Информация"));
     InfoMenu->menuAction()->setObjectName(QStringLiteral("InfoMenu"));
-    AddItem(InfoMenu, "SizeTableItem", QStringLiteral("Таблица размеров"), [] {});
-    AddItem(InfoMenu, "SpecificationItem", QStringLiteral("Спецификация"), [] {});
-    AddItem(InfoMenu, "ReportSizesItem", QStringLiteral("Размеры в информации "), [] {});
-    AddItem(InfoMenu, "SetsItem", QStringLiteral("Комплекты"), [] {});
-    AddItem(InfoMenu, "SetsShrinkItem", QStringLiteral("Комплекты с усадкой"), [] {});
-    AddItem(InfoMenu, "MetricsItem", QStringLiteral("&Метрики"), [] {});
+    AddItem(InfoMenu, "SizeTableItem", QStringLiteral("Таблица размеров"), [this] {
+        if (!RunReportWindow(1) && ViewerTextReportHook)
+            ViewerTextReportHook(*this, 0);
+    });
+    AddItem(InfoMenu, "SpecificationItem", QStringLiteral("Спецификация"), [this] { ShowModelReport(3); });
+    AddItem(InfoMenu, "ReportSizesItem", QStringLiteral("Размеры в информации "),
+            [this] { SizeChooser().SelectSizes(cm->md.sz, idp); });
+    AddItem(InfoMenu, "SetsItem", QStringLiteral("Комплекты"), [this] { ShowModelReport(2); });
+    AddItem(InfoMenu, "SetsShrinkItem", QStringLiteral("Комплекты с усадкой"), [this] { SetsShrinkClick(); });
+    AddItem(InfoMenu, "MetricsItem", QStringLiteral("&Метрики"), [this] { ShowModelReport(1); });
     AddItem(InfoMenu, "PrintPiecesItem", QStringLiteral("&Печать деталей"), [] {});
-    AddItem(InfoMenu, "GradingProtocolItem", QStringLiteral("Протокол градации"), [] {});
-    AddItem(InfoMenu, "ModelTestItem", QStringLiteral("Тест изделия"), [] {});
-    AddItem(InfoMenu, "ReportsItem", QStringLiteral("Отчеты"), [] {});
+    AddItem(InfoMenu, "GradingProtocolItem", QStringLiteral("Протокол градации"), [this] {
+        if (!RunReportWindow(6) && ViewerTextReportHook)
+            ViewerTextReportHook(*this, 5);
+    });
+    AddItem(InfoMenu, "ModelTestItem", QStringLiteral("Тест изделия"), [this] {
+        if (!RunReportWindow(7) && ViewerTextReportHook)
+            ViewerTextReportHook(*this, 6);
+    });
+    AddItem(InfoMenu, "ReportsItem", QStringLiteral("Отчеты"), [this] { ReportsClick(); });
 }
 
 void Tcfview::LocalizeViewer()
@@ -883,7 +899,18 @@ void Tcfview::UpdateCommands()
         margin->setChecked(false);
         m->MeasureMargin = false;
     }
-    Item("ReportsItem")->setEnabled(true);
+    // Reports need the report window or the text reports; a user template the report window alone.
+    const bool window = ModelReportCall != nullptr, text = bool(ViewerTextReportHook);
+    const bool reports = window || text;
+    Item("ReportsItem")->setEnabled(window);
+    for (const char *name : {"SpecificationItem", "MetricsItem", "ModelTestItem"})
+        Item(name)->setEnabled(reports);
+    for (const char *name : {"SizeTableItem", "GradingProtocolItem", "ReportSizesItem"})
+        Item(name)->setEnabled(sizes && reports);
+    for (const char *name : {"SetsItem", "SetsShrinkItem"})
+        Item(name)->setEnabled(md.ncmp > 0 && reports);
+    ToolButton(90)->setEnabled(text);
+    ToolButton(41)->setEnabled(window || text);
     ToolButton(89)->setEnabled(bool(DXFWriterHook));
     for (const char *name : LaterCommands) {
         const QString n = QString::fromLatin1(name);
@@ -898,6 +925,7 @@ void Tcfview::SetCurrentSize(int32_t s)
 {
     cm->md.dp.csize = uint16_t(s);
     cm->md.sz.grdp.csize = uint16_t(s);
+    idp = cm->md.dp;
     RefreshView();
     StatusBar1->SetPanelText(0, m->InfoLine(0));
 }
@@ -1008,6 +1036,7 @@ void Tcfview::FormActivate()
     dp.csize = uint16_t(ClampI(dp.csize, 1, MaxSizeCount));
     dp.usesize.fill(false);
     dp.usesize[dp.csize] = true;
+    idp = dp;
     SetToolMode(cmode, 0);
     UpdateCommands();
     ScrollBox1->setFocus();
@@ -1794,6 +1823,67 @@ void Tcfview::RotateToMatch(int32_t x, int32_t y)
     m->DrawGroup(na);
     ClearActivePoint(m->lastapnt);
     SetToolMode(MainMode, 0);
+}
+
+int32_t Tcfview::ReportFormOfKind(int32_t kind)
+{
+    switch (kind) {
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 3: {
+        QString name, path;
+        GetSpecTemplateName(name);
+        return FindReportTemplate(name, path) ? 9 : 2;
+    }
+    case 4:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool Tcfview::RunReportWindow(int32_t formno)
+{
+    if (formno == 0 || !ModelReportCall || !GoFastReportEnabled())
+        return false;
+    return ModelReportCall(formno, *m->pos, idp, nullptr, QString());
+}
+
+void Tcfview::ShowModelReport(int32_t kind)
+{
+    if (RunReportWindow(ReportFormOfKind(kind)))
+        return;
+    if (ViewerTextReportHook)
+        ViewerTextReportHook(*this, kind);
+}
+
+void Tcfview::SetsShrinkClick()
+{
+    Tform24 &dlg = form24();
+    dlg.m = &cm->md;
+    if (dlg.exec() == mrOk)
+        ShowModelReport(2);
+}
+
+void Tcfview::ReportsClick()
+{
+    if (!ModelReportCall)
+        return;
+    TFileDialogRequest r;
+    r.title = Item("ReportsItem")->text().remove(u'&');
+    r.filter = PatternMsg(QStringLiteral("lmx105"), QStringLiteral("Отчеты (*.fp3)")) + QStringLiteral("|") +
+               PatternMsg(QStringLiteral("lmx106"), QStringLiteral("*.fp3"));
+    r.defaultExt = QStringLiteral("fp3");
+    modelnamer namer = cm->md.dp.cm;
+    r.initialDir = ModelFolder(namer);
+    r.mustExist = true;
+    QString file;
+    if (!DialogService().FileDialog(r, file) || file.isEmpty())
+        return;
+    // A template chosen here runs as a report of its own; a script in it is never run.
+    ModelReportCall(-1, *m->pos, idp, nullptr, file);
 }
 
 void Tcfview::PointAttributesCommand(int32_t button)

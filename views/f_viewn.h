@@ -122,6 +122,18 @@ public:
     void LevelVertical(int32_t n);
     void RotateToMatch(int32_t x, int32_t y);
     void ShowPieceProperties();
+    // ---- information ----
+    // The sizes the reports cover (the reports' model selection).
+    dlgprocessor idp;
+    // The report form number of an information kind (1 metrics, 2 sets, 3 specification, 4 knit areas).
+    static int32_t ReportFormOfKind(int32_t kind);
+    // The report window when "GOFastReport" is on and it ran, else the text report of the kind.
+    void ShowModelReport(int32_t kind);
+    // The report window's run of form formno; false when it is not used or did not run.
+    bool RunReportWindow(int32_t formno);
+    void SetsShrinkClick();
+    void ReportsClick();
+
     // The point attributes of the arrow's point, or the mode that picks one.
     void PointAttributesCommand(int32_t button);
     void OpenPointAttributes(const activepoint &ap);
@@ -199,6 +211,10 @@ private:
     void Level(int32_t n, bool vertical);
     bool KeyTurnMode() const;
 };
+
+// The text reports on the viewer's model (kind as ShowModelReport; 0 the size table, 5 the grading protocol,
+// 6 the model test); filled by the text reports. Null: only the report window reports.
+extern std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
 
 // ---- the host's way in ----
 // The viewer of the seam-marking window: made on first use (owned by host), handed the host's model when it

@@ -6,12 +6,15 @@
 #include "d_detfiles.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_reptempl.h"
 #include "d_syst.h"
 #include "f_viewn.h"
 #include "v_hooks.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +43,8 @@ protected:
         PlotterNotConfiguredHook = nullptr;
         SendPlotModHook = nullptr;
         DXFWriterHook = nullptr;
+        ModelReportCall = nullptr;
+        ViewerTextReportHook = nullptr;
         SetScreenCursor(crDefault);
         MemModTest::TearDown();
     }
@@ -349,6 +354,92 @@ TEST_F(ViewerTest, SelectionCommands)
     w.Item("ClearSelectionItem")->trigger();
     EXPECT_EQ(w.m->pos->NADOnScr(), 3);
     EXPECT_FALSE(w.m->pos->ADTestDetAtr(2, atrSelected));
+}
+
+// ---- information ----
+
+struct ReportRun {
+    int32_t formno;
+    QString file;
+};
+std::vector<ReportRun> &ReportRuns()
+{
+    static std::vector<ReportRun> runs;
+    return runs;
+}
+bool ReportWindowRan = true;
+bool StubReportWindow(int32_t formno, TMemMod &, dlgprocessor &, const QStringList *, const QString &file)
+{
+    ReportRuns().push_back({formno, file});
+    return ReportWindowRan;
+}
+
+TEST_F(ViewerTest, InformationGoesToTheReportWindowOrTheTextReports)
+{
+    Tcfview &w = Open();
+    std::vector<int32_t> texts;
+    ViewerTextReportHook = [&](Tcfview &, int32_t kind) { texts.push_back(kind); };
+    ModelReportCall = StubReportWindow;
+    w.cm->md.ncmp = 1;
+    w.UpdateCommands();
+    EXPECT_TRUE(w.Item("MetricsItem")->isEnabled());
+    EXPECT_TRUE(w.Item("ReportsItem")->isEnabled());
+
+    // The report switch off: text reports only.
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), false);
+    w.Item("MetricsItem")->trigger();
+    w.Item("SetsItem")->trigger();
+    EXPECT_TRUE(ReportRuns().empty());
+    EXPECT_EQ(texts, (std::vector<int32_t>{1, 2}));
+
+    // On, with a window that ran: no text report.
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), true);
+    texts.clear();
+    w.Item("MetricsItem")->trigger();
+    w.ToolButton(41)->click();
+    w.Item("ModelTestItem")->trigger();
+    ASSERT_EQ(ReportRuns().size(), 3u);
+    EXPECT_EQ(ReportRuns()[0].formno, 4);
+    EXPECT_EQ(ReportRuns()[1].formno, 8);
+    EXPECT_EQ(ReportRuns()[2].formno, 7);
+    EXPECT_TRUE(texts.empty());
+    // A window that did not run leaves it to the text report.
+    ReportWindowRan = false;
+    w.Item("SpecificationItem")->trigger();
+    EXPECT_EQ(texts, (std::vector<int32_t>{3}));
+    EXPECT_EQ(ReportRuns().back().formno, 2) << "no specification template: form 2";
+    // The specification button always shows the text.
+    w.ToolButton(90)->click();
+    EXPECT_EQ(texts.back(), 3);
+
+    // A user template runs as report -1 of the chosen file.
+    Dialogs().ExpectFile(Home() + QStringLiteral("mine.fp3"));
+    w.Item("ReportsItem")->trigger();
+    EXPECT_EQ(ReportRuns().back().formno, -1);
+    EXPECT_EQ(ReportRuns().back().file, Home() + QStringLiteral("mine.fp3"));
+
+    // Without the report window and the text reports nothing reports.
+    ModelReportCall = nullptr;
+    ViewerTextReportHook = nullptr;
+    w.UpdateCommands();
+    for (const char *name : {"MetricsItem", "SetsItem", "ReportsItem", "SpecificationItem"})
+        EXPECT_FALSE(w.Item(name)->isEnabled()) << name;
+}
+
+TEST_F(ViewerTest, SpecificationFormNineOnlyWithItsTemplate)
+{
+    EXPECT_EQ(Tcfview::ReportFormOfKind(3), 2);
+    QString name, path;
+    GetSpecTemplateName(name);
+    GetReportTemplatePath(name, path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(Tcfview::ReportFormOfKind(3), 9);
+    EXPECT_EQ(Tcfview::ReportFormOfKind(1), 4);
+    EXPECT_EQ(Tcfview::ReportFormOfKind(2), 3);
+    EXPECT_EQ(Tcfview::ReportFormOfKind(4), 8);
 }
 
 // ---- clicks, keys and turning ----
