@@ -377,6 +377,7 @@ bool StubReportWindow(int32_t formno, TMemMod &, dlgprocessor &, const QStringLi
 TEST_F(ViewerTest, InformationGoesToTheReportWindowOrTheTextReports)
 {
     Tcfview &w = Open();
+    DepositoryDir = Home() + QStringLiteral("depository/");
     std::vector<int32_t> texts;
     ViewerTextReportHook = [&](Tcfview &, int32_t kind) { texts.push_back(kind); };
     ModelReportCall = StubReportWindow;
@@ -428,6 +429,8 @@ TEST_F(ViewerTest, InformationGoesToTheReportWindowOrTheTextReports)
 
 TEST_F(ViewerTest, SpecificationFormNineOnlyWithItsTemplate)
 {
+    // The depository of this test's home.
+    DepositoryDir = Home() + QStringLiteral("depository/");
     EXPECT_EQ(Tcfview::ReportFormOfKind(3), 2);
     QString name, path;
     GetSpecTemplateName(name);
@@ -436,6 +439,7 @@ TEST_F(ViewerTest, SpecificationFormNineOnlyWithItsTemplate)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
+    ASSERT_TRUE(path.startsWith(Home()));
     EXPECT_EQ(Tcfview::ReportFormOfKind(3), 9);
     EXPECT_EQ(Tcfview::ReportFormOfKind(1), 4);
     EXPECT_EQ(Tcfview::ReportFormOfKind(2), 3);
