@@ -319,6 +319,11 @@ float DXFCoordFactor()
     return CoordFactor;
 }
 
+void SetDXFCoordFactor(float factor)
+{
+    CoordFactor = factor;
+}
+
 QString DXFCoord(float x)
 {
     return FloatToFixed(double(x) * double(CoordFactor), 10, 4).trimmed();

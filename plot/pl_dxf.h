@@ -30,6 +30,8 @@ QString NextDXFHandle();
 void ResetDXFHandles();
 // 1 / "acadscaleout", or 1 when the output scale is not above 0.001; 1 again after EndDXFFile.
 float DXFCoordFactor();
+// The viewer's export sets its scale as the factor itself after the file was begun.
+void SetDXFCoordFactor(float factor);
 // A coordinate or radius times the coordinate factor, four decimals, no leading blanks.
 QString DXFCoord(float x);
 

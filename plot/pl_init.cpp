@@ -6,6 +6,7 @@
 #include "pl_binout.h"
 #include "pl_canvas.h"
 #include "pl_dxf.h"
+#include "pl_dxfhook.h"
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -31,4 +32,5 @@ void InitPlotServices()
     GradePlotServices = &QueueGradeServices();
     PlotterNotConfiguredHook = PlotterNotConfigured;
     SendPlotModHook = [](QWidget *, TMemMod &model) { SendModelToPlotter(model); };
+    InstallDXFExportHook();
 }

@@ -1,23 +1,32 @@
 #include "f_viewn.h"
 
+#include "cdig_f3.h"
 #include "d_Common.h"
 #include "d_capacity.h"
 #include "d_controls.h"
+#include "d_detparts.h"
+#include "d_dettrans.h"
 #include "d_modcat.h"
 #include "d_model.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_reptempl.h"
 #include "d_syst.h"
+#include "f_cfmod64.h"
 #include "f_comp.h"
 #include "f_fsize.h"
 #include "f_meminf.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
 #include "f_viewdlg.h"
+#include "fr_r0.h"
+#include "p_dialogs.h"
 #include "v_hooks.h"
 #include "v_modexch.h"
 #include "v_paintbox.h"
 #include "v_screen.h"
+#include "v_viewdxf.h"
+#include "v_viewturn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +46,7 @@
 #include <QVBoxLayout>
 
 showdettype LastShowType = ShowDetMirror;
+std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
 
 namespace
 {
@@ -214,12 +224,7 @@ const TViewerText ViewerTexts[] = {
 };
 
 // Commands that wait for the viewer's reports, plotting and export, and for the point attribute dialog.
-const char *const LaterCommands[] = {
-    "ToolButton90",        "ToolButton89",  "ToolButton53",   "ToolButton56",  "ToolButton41",
-    "ToolButton83",        "ToolButton80",  "ToolButton88",   "SizeTableItem", "SpecificationItem",
-    "ReportSizesItem",     "SetsItem",      "SetsShrinkItem", "MetricsItem",   "PrintPiecesItem",
-    "GradingProtocolItem", "ModelTestItem", "ReportsItem",
-};
+const char *const LaterCommands[] = {"ToolButton53", "ToolButton56", "ToolButton83", "PrintPiecesItem"};
 
 } // namespace
 
@@ -295,13 +300,16 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
     InitDlgProcessor(cm->md.dp);
     PaintBox1->OnPaint = [this] { RefreshView(); };
     PaintBox1->OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-        m->MouseDown(b, s, x, y);
-        m->InfoMeasure();
+        PaintBox1MouseDown(b, s, x, y);
     };
-    PaintBox1->OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { m->MouseMove(s, x, y); };
+    PaintBox1->OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { PaintBox1MouseMove(s, x, y); };
     PaintBox1->OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-        m->MouseUp(b, s, x, y);
-        UpdateCommands();
+        PaintBox1MouseUp(b, s, x, y);
+    };
+    PaintBox1->OnKeyDown = [this](int32_t key, TShiftState s) {
+        if (!FormShortCut(key, s))
+            FormKeyDown(key, s);
+        return true;
     };
     PaintBox1->OnMouseWheel = [this](int32_t delta) {
         m->MouseWheel(delta);
@@ -488,7 +496,12 @@ void Tcfview::BuildToolBars()
 
     bar = bars[size_t(TViewerTab::Product)];
     AddButton(
-        bar, 90, QStringLiteral("Specification"), [] {}, false);
+        bar, 90, QStringLiteral("Specification"),
+        [this] {
+            if (ViewerTextReportHook)
+                ViewerTextReportHook(*this, 3);
+        },
+        false);
     AddButton(
         bar, 82, QStringLiteral("Текст"), [this] { TextClick(); }, false);
     AddButton(bar, 77, QStringLiteral("Создать группу"), [this] { m->StartCreateGroup(true, 77); });
@@ -502,7 +515,7 @@ void Tcfview::BuildToolBars()
         bar, 70, QStringLiteral("Маркировка"), [this] { MarkingClick(); }, false);
     AddButton(
         bar, 53, QStringLiteral("Отобразить длины"), [] {}, false);
-    AddButton(bar, 80, QStringLiteral("Атрибуты точек"), [] {});
+    AddButton(bar, 80, QStringLiteral("Атрибуты точек"), [this] { PointAttributesCommand(80); });
     AddButton(
         bar, 51, QStringLiteral("Транзит деталей"), [this] { AddTransit(*m); }, false);
     AddButton(
@@ -512,7 +525,7 @@ void Tcfview::BuildToolBars()
     AddButton(
         bar, 75, QStringLiteral("Записать спецификацию"), [] {}, false);
     AddButton(
-        bar, 89, QStringLiteral("AutoCAD"), [] {}, false);
+        bar, 89, QStringLiteral("AutoCAD"), [this] { AutoCADClick(); }, false);
 
     bar = bars[size_t(TViewerTab::Turns)];
     AddButton(
@@ -552,7 +565,7 @@ void Tcfview::BuildToolBars()
         },
         false);
     AddButton(bar, 87, QStringLiteral("Участки"), [this] { SetToolMode(M::FindPart, 87); });
-    AddButton(bar, 88, QStringLiteral("Атрибуты точек"), [] {});
+    AddButton(bar, 88, QStringLiteral("Атрибуты точек"), [this] { PointAttributesCommand(88); });
 
     bar = bars[size_t(TViewerTab::Grading)];
     auto action = [this, bar](const char *name, const QString &hint, const QKeySequence &key, int32_t button,
@@ -593,7 +606,8 @@ void Tcfview::BuildToolBars()
     ToolButton(58)->setCheckable(true);
 
     AddButton(
-        bars[size_t(TViewerTab::Knit)], 41, QStringLiteral("Площади переплетений"), [] {}, false);
+        bars[size_t(TViewerTab::Knit)], 41, QStringLiteral("Площади переплетений"),
+        [this] { ShowModelReport(4); }, false);
 
     action("Action3", QStringLiteral("Окно технологии"), QKeySequence(Qt::Key_F12), 0, [this] {
         if (QWidget *host = parentWidget())
@@ -670,16 +684,26 @@ void Tcfview::BuildMenus()
 
     InfoMenu = bar->addMenu(QStringLiteral("Информация"));
     InfoMenu->menuAction()->setObjectName(QStringLiteral("InfoMenu"));
-    AddItem(InfoMenu, "SizeTableItem", QStringLiteral("Таблица размеров"), [] {});
-    AddItem(InfoMenu, "SpecificationItem", QStringLiteral("Спецификация"), [] {});
-    AddItem(InfoMenu, "ReportSizesItem", QStringLiteral("Размеры в информации "), [] {});
-    AddItem(InfoMenu, "SetsItem", QStringLiteral("Комплекты"), [] {});
-    AddItem(InfoMenu, "SetsShrinkItem", QStringLiteral("Комплекты с усадкой"), [] {});
-    AddItem(InfoMenu, "MetricsItem", QStringLiteral("&Метрики"), [] {});
+    AddItem(InfoMenu, "SizeTableItem", QStringLiteral("Таблица размеров"), [this] {
+        if (!RunReportWindow(1) && ViewerTextReportHook)
+            ViewerTextReportHook(*this, 0);
+    });
+    AddItem(InfoMenu, "SpecificationItem", QStringLiteral("Спецификация"), [this] { ShowModelReport(3); });
+    AddItem(InfoMenu, "ReportSizesItem", QStringLiteral("Размеры в информации "),
+            [this] { SizeChooser().SelectSizes(cm->md.sz, idp); });
+    AddItem(InfoMenu, "SetsItem", QStringLiteral("Комплекты"), [this] { ShowModelReport(2); });
+    AddItem(InfoMenu, "SetsShrinkItem", QStringLiteral("Комплекты с усадкой"), [this] { SetsShrinkClick(); });
+    AddItem(InfoMenu, "MetricsItem", QStringLiteral("&Метрики"), [this] { ShowModelReport(1); });
     AddItem(InfoMenu, "PrintPiecesItem", QStringLiteral("&Печать деталей"), [] {});
-    AddItem(InfoMenu, "GradingProtocolItem", QStringLiteral("Протокол градации"), [] {});
-    AddItem(InfoMenu, "ModelTestItem", QStringLiteral("Тест изделия"), [] {});
-    AddItem(InfoMenu, "ReportsItem", QStringLiteral("Отчеты"), [] {});
+    AddItem(InfoMenu, "GradingProtocolItem", QStringLiteral("Протокол градации"), [this] {
+        if (!RunReportWindow(6) && ViewerTextReportHook)
+            ViewerTextReportHook(*this, 5);
+    });
+    AddItem(InfoMenu, "ModelTestItem", QStringLiteral("Тест изделия"), [this] {
+        if (!RunReportWindow(7) && ViewerTextReportHook)
+            ViewerTextReportHook(*this, 6);
+    });
+    AddItem(InfoMenu, "ReportsItem", QStringLiteral("Отчеты"), [this] { ReportsClick(); });
 }
 
 void Tcfview::LocalizeViewer()
@@ -875,7 +899,19 @@ void Tcfview::UpdateCommands()
         margin->setChecked(false);
         m->MeasureMargin = false;
     }
-    Item("ReportsItem")->setEnabled(true);
+    // Reports need the report window or the text reports; a user template the report window alone.
+    const bool window = ModelReportCall != nullptr, text = bool(ViewerTextReportHook);
+    const bool reports = window || text;
+    Item("ReportsItem")->setEnabled(window);
+    for (const char *name : {"SpecificationItem", "MetricsItem", "ModelTestItem"})
+        Item(name)->setEnabled(reports);
+    for (const char *name : {"SizeTableItem", "GradingProtocolItem", "ReportSizesItem"})
+        Item(name)->setEnabled(sizes && reports);
+    for (const char *name : {"SetsItem", "SetsShrinkItem"})
+        Item(name)->setEnabled(md.ncmp > 0 && reports);
+    ToolButton(90)->setEnabled(text);
+    ToolButton(41)->setEnabled(window || text);
+    ToolButton(89)->setEnabled(bool(DXFWriterHook));
     for (const char *name : LaterCommands) {
         const QString n = QString::fromLatin1(name);
         if (QAction *a = findChild<QAction *>(n))
@@ -889,6 +925,7 @@ void Tcfview::SetCurrentSize(int32_t s)
 {
     cm->md.dp.csize = uint16_t(s);
     cm->md.sz.grdp.csize = uint16_t(s);
+    idp = cm->md.dp;
     RefreshView();
     StatusBar1->SetPanelText(0, m->InfoLine(0));
 }
@@ -999,6 +1036,7 @@ void Tcfview::FormActivate()
     dp.csize = uint16_t(ClampI(dp.csize, 1, MaxSizeCount));
     dp.usesize.fill(false);
     dp.usesize[dp.csize] = true;
+    idp = dp;
     SetToolMode(cmode, 0);
     UpdateCommands();
     ScrollBox1->setFocus();
@@ -1016,7 +1054,17 @@ void Tcfview::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    QMainWindow::keyPressEvent(event);
+    TShiftState shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (event->modifiers() & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (event->modifiers() & Qt::AltModifier)
+        shift |= ssAlt;
+    if (event->modifiers() & Qt::KeypadModifier)
+        shift |= ssKeypad;
+    if (!FormShortCut(event->key(), shift))
+        FormKeyDown(event->key(), shift);
 }
 
 void Tcfview::resizeEvent(QResizeEvent *event)
@@ -1285,4 +1333,598 @@ void CloseModelViewer()
         return;
     Viewer->close();
     delete Viewer;
+}
+
+// ---- clicks, keys and turning
+// -------------------------------------------------------------------------------
+
+void Tcfview::PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    using M = progmodetype;
+    m->MouseDown(button, shift, x, y);
+    m->InfoMeasure();
+    if (m->Handled)
+        return;
+    if (m->currentmode == mode::SelectDet) {
+        if (ApplySelection())
+            Panorama();
+        return;
+    }
+    const float rx = m->RealX(x), ry = m->RealY(y);
+    if (button == TMouseButton::mbLeft) {
+        activepoint a;
+        switch (cmode) {
+        case M::FindPnt:
+        case M::ShowPoint:
+            if (m->FindActivePnt(a, rx, ry)) {
+                m->ShowPntAtr(a);
+                UpdateCommands();
+                m->pos->ADSetActivePnt(a);
+            }
+            break;
+        case M::DetInf:
+            ShowPieceProperties();
+            break;
+        case M::CPntAtr:
+            if (m->FindActivePnt(a, rx, ry))
+                OpenPointAttributes(a);
+            break;
+        case M::ConnectDet:
+        case M::FindPart:
+        case M::RuleTOShow:
+        case M::SaveBMPTODisk:
+            // Point attributes, joining, parts and rule texts are not built yet.
+            break;
+        case M::ConRotDet:
+            RotateToMatch(x, y);
+            break;
+        case M::RotateMode:
+            RotateLastPiece(false, (shift & ssCtrl) ? -float(m->stp.AngleSt) : float(m->stp.AngleSt));
+            break;
+        case M::RotateModeAng:
+            if (m->lastactive > 0)
+                RotateByAngleDialog(m->lastactive);
+            break;
+        case M::SymmetryMode:
+        case M::MirrorX:
+        case M::MirrorY:
+            FormKeyDown(cmode == M::SymmetryMode ? Qt::Key_S
+                        : cmode == M::MirrorX    ? Qt::Key_X
+                                                 : Qt::Key_Y,
+                        ssCtrl);
+            SetToolMode(MainMode, 0);
+            break;
+        case M::SetMirrorPnts:
+        case M::SetHorzPnts:
+        case M::SetVertPnts:
+            PickTwoPoints(rx, ry);
+            break;
+        case M::SetMirrorLine:
+        case M::SetHorzLine:
+        case M::SetVertLine:
+            PickLine(rx, ry);
+            break;
+        case M::Rot2Pnts:
+            if (m->FindActivePnt(a, rx, ry)) {
+                m->SetDirectLine(a);
+                if (m->RLineOnScr)
+                    RotateByTwoPointsDialog();
+            }
+            break;
+        default:
+            if (m->showtype != DetGRD)
+                m->StartMoveDet(x, y);
+            break;
+        }
+        return;
+    }
+    if (button != TMouseButton::mbRight)
+        return;
+    const int32_t k = int32_t(cmode);
+    if (cmode == M::ShowPoint || cmode == M::FindSize || cmode == M::DetInf || (k >= 7 && k <= 13) ||
+        (k >= 21 && k <= 23)) {
+        SetToolMode(MainMode, 0);
+        m->HideMeasureLine();
+    } else if (k >= 14 && k <= 20) {
+        // A picking mode takes back its line first, and only then itself.
+        if (!m->RemoveRotationLine())
+            SetToolMode(MainMode, 0);
+    } else if (cmode != MainMode || m->arrowonscr || m->showtype == DetGRD) {
+        SetToolMode(MainMode, 0);
+    } else if (m->stp.mrbcommands) {
+        m->RestoreBtn();
+    }
+}
+
+void Tcfview::PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y)
+{
+    if (m->currentmode == mode::Moving)
+        SetScreenCursor(frameGeometry().contains(CursorPos()) ? crArrow : crCross);
+    m->MouseMove(shift, x, y);
+    if (m->Handled)
+        return;
+    activepoint a;
+    if (cmode == progmodetype::ConRotDet) {
+        if (m->lastapnt.pnt > 0)
+            m->ShowActiveDetInfo(m->FindActive(a, x, y));
+        else
+            m->FindActiveDetAPnt(x, y);
+    } else if (cmode == progmodetype::FindMargin) {
+        const int32_t n = m->FindActive(a, x, y);
+        auto d = std::make_unique<DetRec>();
+        if (n > 0 && m->pos->ADGetBaseDet(*d, n)) {
+            StatusBar1->SetPanelText(2, QStringLiteral(" x ") + FloatToShortText(d->inf.kxd) +
+                                            QStringLiteral("% y ") + FloatToShortText(d->inf.kyd) +
+                                            QStringLiteral("%"));
+            StatusBar1->SetPanelText(3, QStringLiteral(" x ") + FloatToShortText(d->inf.kxu) +
+                                            QStringLiteral("% y ") + FloatToShortText(d->inf.kyu) +
+                                            QStringLiteral("%"));
+        }
+    } else {
+        m->ShowActiveDetInfo(m->FindActive(a, x, y));
+    }
+}
+
+void Tcfview::PaintBox1MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    // A group dropped outside the viewer goes to the suite's other programs.
+    if (m->currentmode == mode::Moving && !frameGeometry().contains(CursorPos()))
+        TryExportGroup(*m);
+    m->MouseUp(button, shift, x, y);
+    if (m->Handled && cmode == progmodetype::ForceMove)
+        m->ShowBtn(7);
+    UpdateCommands();
+}
+
+bool Tcfview::FormShortCut(int32_t key, TShiftState shift)
+{
+    using M = progmodetype;
+    m->KeyDown(key, shift & ssCtrl);
+    if (m->Handled)
+        return true;
+    if (cmode == M::FindPnt) {
+        if (key == Qt::Key_Left || key == Qt::Key_Down) {
+            m->ShowNextPoint(1);
+            return true;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Right) {
+            m->ShowNextPoint(-1);
+            return true;
+        }
+        return false;
+    }
+    if (cmode != M::FindMove && cmode != M::ForceMove && cmode != M::FindSize)
+        return false;
+    const float step = float((shift & ssShift) ? m->stp.smarrowst : m->stp.ArrowSt);
+    int32_t done = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        m->ShiftDet(-step, 0, done);
+        return true;
+    case Qt::Key_Up:
+        m->ShiftDet(0, step, done);
+        return true;
+    case Qt::Key_Right:
+        m->ShiftDet(step, 0, done);
+        return true;
+    case Qt::Key_Down:
+        m->ShiftDet(0, -step, done);
+        return true;
+    case Qt::Key_S:
+        SetToolMode(M::SymmetryMode, 0);
+        return true;
+    case Qt::Key_X:
+        SetToolMode(M::MirrorX, 0);
+        return true;
+    case Qt::Key_Y:
+        SetToolMode(M::MirrorY, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Tcfview::KeyTurnMode() const
+{
+    using M = progmodetype;
+    switch (cmode) {
+    case M::FindMove:
+    case M::ForceMove:
+    case M::FindSize:
+    case M::RotateMode:
+    case M::RotateModeAng:
+    case M::SymmetryMode:
+    case M::MirrorX:
+    case M::MirrorY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Tcfview::FormKeyDown(int32_t key, TShiftState shift)
+{
+    using M = progmodetype;
+    m->KeyDown(key, shift);
+    if (m->Handled)
+        return;
+    const bool pad = (shift & ssKeypad) != 0;
+    const bool forward = key == Qt::Key_PageUp || (pad && key == Qt::Key_Plus) || key == Qt::Key_Equal ||
+                         (!pad && key == Qt::Key_Period);
+    const bool back = key == Qt::Key_PageDown || (pad && key == Qt::Key_Minus) || key == Qt::Key_Comma ||
+                      (!pad && key == Qt::Key_Minus);
+    if (m->showtype == DetGRD) {
+        if (forward || back)
+            m->ChangeGRDSize(forward ? 1 : -1);
+        return;
+    }
+    if (forward || back) {
+        if (cmode == M::FindPnt || cmode == M::ShowPoint) {
+            m->ShowNextPoint(forward ? 1 : -1);
+            return;
+        }
+        if (cmode == M::FindSize) {
+            StepCurrentSize(forward ? 1 : -1);
+            return;
+        }
+    }
+    if (m->lastactive <= 0 || !KeyTurnMode())
+        return;
+    const float step = float(m->stp.AngleSt);
+    switch (key) {
+    case Qt::Key_R:
+        m->RemoveArrow();
+        // Only Ctrl alone turns back; Ctrl with Shift turns like R.
+        RotateLastPiece(false, (shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl ? -step : step);
+        break;
+    case Qt::Key_F5:
+        m->RemoveArrow();
+        RotateLastPiece(false, step);
+        break;
+    case Qt::Key_F6:
+        m->RemoveArrow();
+        RotateLastPiece(false, -step);
+        break;
+    case Qt::Key_F1:
+        m->RemoveArrow();
+        RotateLastPiece(false, float(m->stp.smanglest));
+        break;
+    case Qt::Key_S:
+        m->RemoveArrow();
+        SymmetrizeLastPiece();
+        break;
+    case Qt::Key_X:
+    case Qt::Key_Z:
+        m->RemoveArrow();
+        MirrorLastPiece(1000, 0);
+        break;
+    case Qt::Key_Y:
+        m->RemoveArrow();
+        MirrorLastPiece(0, 1000);
+        break;
+    default:
+        break;
+    }
+}
+
+void Tcfview::RotateLastPiece(bool about, float angle)
+{
+    const int32_t n = m->lastactive;
+    if (n <= 0 || n > PieceCount())
+        return;
+    m->HideGroup(n);
+    float x = 0, y = 0;
+    if (about) {
+        auto d = std::make_unique<DetRec>();
+        if (m->pos->ADGetCSDet(*d, n)) {
+            const detpoint &ap = d->p[size_t(std::clamp(m->pos->p[size_t(n)].AP.pnt, 1, DetPointSlots))];
+            x = ap.x;
+            y = ap.y;
+        }
+    }
+    m->pos->ADDoRotateGroup(n, float(angle * M_PI / 180.0), about, x, y);
+    m->DrawGroup(n);
+    const detpos &at = m->pos->p[size_t(n)];
+    SetCursorPos(PaintBox1->mapToGlobal(QPoint(m->GRX(at.ADXP), m->GRY(at.ADYP))));
+    StatusBar1->SetPanelText(3, m->pos->ADRotAngle(n));
+}
+
+void Tcfview::RotateByAngleDialog(int32_t n)
+{
+    TForm35 &dlg = Form35();
+    dlg.SetZeroEnabled(m->pos->ADRotated(n));
+    const int32_t r = dlg.exec();
+    if (r == mrOk) {
+        const int32_t keep = m->lastactive;
+        m->lastactive = n;
+        RotateLastPiece(false, dlg.angle);
+        m->lastactive = keep;
+    } else if (r == mrZeroRotation) {
+        m->HideDet(n);
+        m->pos->DoDet0Rotation(n);
+        m->DrawDetColor(n);
+    }
+}
+
+void Tcfview::RotateByTwoPointsDialog()
+{
+    Tcdsf10 &dlg = cdsf10();
+    if (dlg.exec() != mrOk)
+        return;
+    const activepoint pivot = m->activepnt;
+    float angle = dlg.angle;
+    if (!dlg.InDegrees()) {
+        auto d = std::make_unique<DetRec>();
+        float dist = 0;
+        if (pivot.det > 0 && m->pos->ADGetBaseDet(*d, pivot.det)) {
+            const detpoint &a = d->p[size_t(std::clamp(pivot.pnt, 1, DetPointSlots))];
+            const detpoint &b = d->p[size_t(std::clamp(m->lastapnt.pnt, 1, DetPointSlots))];
+            dist = std::hypot(a.x - b.x, a.y - b.y);
+        }
+        angle = LengthTurnDegrees(dlg.angle, dist);
+    }
+    m->pos->ADSetActivePnt(pivot);
+    m->lastactive = pivot.det;
+    m->RemoveRotationLine();
+    RotateLastPiece(true, angle);
+    SetToolMode(MainMode, 0);
+}
+
+void Tcfview::SymmetrizeLastPiece()
+{
+    const int32_t n = m->lastactive;
+    auto d = std::make_unique<DetRec>();
+    if (n <= 0 || !m->pos->ADGetCSDet(*d, n) || !CheckUnfoldCapacity(*d, true))
+        return;
+    m->HideDet(n);
+    m->pos->ADDoSymmetry(n);
+    m->DrawDetColor(n);
+}
+
+void Tcfview::MirrorLastPiece(float ax, float ay)
+{
+    const int32_t n = m->lastactive;
+    if (n <= 0 || n > PieceCount())
+        return;
+    m->HideGroup(n);
+    m->pos->ADDoMirrorGroup(n, AxisAngle(ax, ay), false, 0, 0);
+    m->DrawGroup(n);
+    StatusBar1->SetPanelText(2, m->pos->ADRotAngle(n) + QStringLiteral(" : ") +
+                                    FloatToFixed(m->pos->p[size_t(n)].ADMAng * 180.0 / M_PI, 7, 1) +
+                                    QStringLiteral("°"));
+}
+
+void Tcfview::PickTwoPoints(float x, float y)
+{
+    activepoint a;
+    const bool third = cmode == progmodetype::SetMirrorPnts ? m->lastapnt.pnt > 0 : m->RLineOnScr;
+    if (third) {
+        if (m->FindActiveLine(a, x, y))
+            ChangeByLine(a.det);
+        return;
+    }
+    if (!m->FindActivePnt(a, x, y))
+        return;
+    if (!m->arrowonscr)
+        m->DrawArrowPnt(a);
+    else
+        m->SetRotationLine(a);
+}
+
+void Tcfview::PickLine(float x, float y)
+{
+    activepoint a;
+    if (!m->FindActiveLine(a, x, y))
+        return;
+    if (m->RLineOnScr) {
+        ChangeByLine(a.det);
+        return;
+    }
+    // The segment's ends become the two points of the line.
+    auto d = std::make_unique<DetRec>();
+    if (!m->GetDetINXY(*d, a.size, a.det))
+        return;
+    activepoint first = a, last = a;
+    first.p = d->p[size_t(std::clamp(a.pnt, 1, DetPointSlots))];
+    last.pnt = a.pnt >= d->npoint ? 1 : a.pnt + 1;
+    last.p = d->p[size_t(std::clamp(last.pnt, 1, DetPointSlots))];
+    m->activepnt = first;
+    m->lastapnt = last;
+    m->RLine0 = first;
+    m->Rline1 = last;
+    m->DrawRotationLine();
+}
+
+void Tcfview::ChangeByLine(int32_t n)
+{
+    switch (cmode) {
+    case progmodetype::SetMirrorPnts:
+    case progmodetype::SetMirrorLine:
+        MirrorByLine(n);
+        break;
+    case progmodetype::SetHorzPnts:
+    case progmodetype::SetHorzLine:
+        LevelHorizontal(n);
+        break;
+    default:
+        LevelVertical(n);
+        break;
+    }
+}
+
+void Tcfview::MirrorByLine(int32_t n)
+{
+    const detpoint A = m->lastapnt.p, B = m->activepnt.p;
+    m->RemoveRotationLine();
+    m->HideGroup(n);
+    m->pos->ADDoMirrorGroup(n, MirrorLineAngle(A, B), true, A.x, A.y);
+    m->DrawGroup(n);
+    SetToolMode(MainMode, 0);
+    ClearActivePoint(m->activepnt);
+}
+
+void Tcfview::Level(int32_t n, bool vertical)
+{
+    const float c = LevelTurn(m->activepnt.p, m->lastapnt.p, vertical);
+    m->RemoveRotationLine();
+    m->HideGroup(n);
+    auto d = std::make_unique<DetRec>();
+    float x = 0, y = 0;
+    if (m->pos->ADGetCSDet(*d, n)) {
+        const detpoint &ap = d->p[size_t(std::clamp(m->pos->p[size_t(n)].AP.pnt, 1, DetPointSlots))];
+        x = ap.x;
+        y = ap.y;
+    }
+    m->pos->ADDoRotateGroup(n, c, true, x, y);
+    m->DrawGroup(n);
+    SetToolMode(MainMode, 0);
+    ClearActivePoint(m->activepnt);
+}
+
+void Tcfview::LevelHorizontal(int32_t n)
+{
+    Level(n, false);
+}
+
+void Tcfview::LevelVertical(int32_t n)
+{
+    Level(n, true);
+}
+
+void Tcfview::RotateToMatch(int32_t x, int32_t y)
+{
+    activepoint a;
+    const float rx = m->RealX(x), ry = m->RealY(y);
+    const bool chosen = m->lastapnt.pnt > 0 && m->lastapnt.det > 0;
+    if (!(chosen ? m->FindActiveLine(a, rx, ry) : m->FindActivePnt(a, rx, ry)))
+        return;
+    m->RemoveArrow();
+    if (!chosen || a.det == m->lastapnt.det) {
+        // A point of the piece to turn; on the same piece again it is chosen anew.
+        if (chosen && !m->FindActivePnt(a, rx, ry))
+            return;
+        m->lastapnt = a;
+        m->DrawArrowPnt(a);
+        return;
+    }
+    const int32_t na = m->lastapnt.det;
+    const int32_t cs = cm->md.dp.csize;
+    auto A = std::make_unique<DetRec>();
+    auto B = std::make_unique<DetRec>();
+    if (!m->pos->ADGetDet(*A, cs, na) || !m->pos->ADGetDet(*B, cs, a.det))
+        return;
+    const detpoint C = A->p[size_t(std::clamp(m->pos->p[size_t(na)].AP.pnt, 1, DetPointSlots))];
+    const detpoint P = A->p[size_t(std::clamp(m->lastapnt.pnt, 1, DetPointSlots))];
+    const int32_t e1 = std::clamp(a.pnt, 1, std::max<int32_t>(1, B->npoint));
+    const int32_t e2 = e1 >= B->npoint ? 1 : e1 + 1;
+    const float angle = CalcCircleLineAngle(C, P, B->p[size_t(e1)], B->p[size_t(e2)]);
+    m->HideGroup(na);
+    m->pos->ADDoRotateGroup(na, angle, true, C.x, C.y);
+    m->DrawGroup(na);
+    ClearActivePoint(m->lastapnt);
+    SetToolMode(MainMode, 0);
+}
+
+int32_t Tcfview::ReportFormOfKind(int32_t kind)
+{
+    switch (kind) {
+    case 1:
+        return 4;
+    case 2:
+        return 3;
+    case 3: {
+        QString name, path;
+        GetSpecTemplateName(name);
+        return FindReportTemplate(name, path) ? 9 : 2;
+    }
+    case 4:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool Tcfview::RunReportWindow(int32_t formno)
+{
+    if (formno == 0 || !ModelReportCall || !GoFastReportEnabled())
+        return false;
+    return ModelReportCall(formno, *m->pos, idp, nullptr, QString());
+}
+
+void Tcfview::ShowModelReport(int32_t kind)
+{
+    if (RunReportWindow(ReportFormOfKind(kind)))
+        return;
+    if (ViewerTextReportHook)
+        ViewerTextReportHook(*this, kind);
+}
+
+void Tcfview::SetsShrinkClick()
+{
+    Tform24 &dlg = form24();
+    dlg.m = &cm->md;
+    if (dlg.exec() == mrOk)
+        ShowModelReport(2);
+}
+
+void Tcfview::ReportsClick()
+{
+    if (!ModelReportCall)
+        return;
+    TFileDialogRequest r;
+    r.title = Item("ReportsItem")->text().remove(u'&');
+    r.filter = PatternMsg(QStringLiteral("lmx105"), QStringLiteral("Отчеты (*.fp3)")) + QStringLiteral("|") +
+               PatternMsg(QStringLiteral("lmx106"), QStringLiteral("*.fp3"));
+    r.defaultExt = QStringLiteral("fp3");
+    modelnamer namer = cm->md.dp.cm;
+    r.initialDir = ModelFolder(namer);
+    r.mustExist = true;
+    QString file;
+    if (!DialogService().FileDialog(r, file) || file.isEmpty())
+        return;
+    // A template chosen here runs as a report of its own; a script in it is never run.
+    ModelReportCall(-1, *m->pos, idp, nullptr, file);
+}
+
+void Tcfview::PointAttributesCommand(int32_t button)
+{
+    if (m->arrowonscr)
+        OpenPointAttributes(m->activepnt);
+    else
+        SetToolMode(progmodetype::CPntAtr, button);
+}
+
+void Tcfview::OpenPointAttributes(const activepoint &ap)
+{
+    if (ap.pnt <= 0 || ap.det <= 0)
+        return;
+    m->DrawArrowPnt(ap);
+    // The dialog works on a copy in the base size that is thrown away: nothing in it changes the model.
+    auto d = std::make_unique<DetRec>();
+    m->pos->ADGetBaseDet(*d, ap.det);
+    Tcfdig3 &dlg = cfdig3();
+    dlg.d0 = d.get();
+    dlg.p = ap.pnt;
+    dlg.readonly = true;
+    dlg.prototype = false;
+    if (dlg.exec() != mrOk)
+        m->RemoveArrow();
+    dlg.d0 = nullptr;
+}
+
+void Tcfview::AutoCADClick()
+{
+    Tcfmod64 dlg(this);
+    if (dlg.exec() != mrOk)
+        return;
+    QString file;
+    ExportModelDXF(*m->pos, dlg.p, file);
+}
+
+void Tcfview::ShowPieceProperties()
+{
+    const int32_t n = m->lastactive;
+    if (n <= 0 || n > PieceCount())
+        return;
+    ShowPieceInfo(this, n, cm->md.d[size_t(n - 1)]);
 }

@@ -5,6 +5,9 @@
 
 #include "d_memmod.h"
 #include "v_fuswin.h"
+#include "v_screen.h"
+
+#include <functional>
 
 #include <QMainWindow>
 
@@ -101,6 +104,42 @@ public:
     void SetViewerCaption(const QString &name, int32_t size);
     void LocalizeViewer();
     void SetToolMode(progmodetype mode, int32_t button);
+    // ---- clicks, keys and turning ----
+    void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
+    void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    // True when the key was taken before the menus' shortcuts.
+    bool FormShortCut(int32_t key, TShiftState shift);
+    void FormKeyDown(int32_t key, TShiftState shift);
+    // Turns the group of the piece under the pointer by angle degrees, about its active point or its centre.
+    void RotateLastPiece(bool about, float angle);
+    void RotateByAngleDialog(int32_t n);
+    void RotateByTwoPointsDialog();
+    void SymmetrizeLastPiece();
+    void MirrorLastPiece(float ax, float ay);
+    void MirrorByLine(int32_t n);
+    void LevelHorizontal(int32_t n);
+    void LevelVertical(int32_t n);
+    void RotateToMatch(int32_t x, int32_t y);
+    void ShowPieceProperties();
+    // ---- information ----
+    // The sizes the reports cover (the reports' model selection).
+    dlgprocessor idp;
+    // The report form number of an information kind (1 metrics, 2 sets, 3 specification, 4 knit areas).
+    static int32_t ReportFormOfKind(int32_t kind);
+    // The report window when "GOFastReport" is on and it ran, else the text report of the kind.
+    void ShowModelReport(int32_t kind);
+    // The report window's run of form formno; false when it is not used or did not run.
+    bool RunReportWindow(int32_t formno);
+    void SetsShrinkClick();
+    void ReportsClick();
+
+    // The point attributes of the arrow's point, or the mode that picks one.
+    void PointAttributesCommand(int32_t button);
+    void OpenPointAttributes(const activepoint &ap);
+    // "AutoCAD": the export settings, then the shown pieces as a DXF file.
+    void AutoCADClick();
+
     // The rule-label button's hint by the window's showruletype; the button steps it.
     void UpdateRuleLabelButton();
     void RuleLabelClick();
@@ -166,7 +205,16 @@ private:
     QMenu *StatusPopup = nullptr;
     std::array<QWidget *, 6> tabPages{};
     bool hosted_ = false;
+    void PickTwoPoints(float x, float y);
+    void PickLine(float x, float y);
+    void ChangeByLine(int32_t n);
+    void Level(int32_t n, bool vertical);
+    bool KeyTurnMode() const;
 };
+
+// The text reports on the viewer's model (kind as ShowModelReport; 0 the size table, 5 the grading protocol,
+// 6 the model test); filled by the text reports. Null: only the report window reports.
+extern std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
 
 // ---- the host's way in ----
 // The viewer of the seam-marking window: made on first use (owned by host), handed the host's model when it

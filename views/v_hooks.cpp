@@ -10,3 +10,4 @@ std::function<QString(const TPRGData &program, const QString &id, int32_t &line)
 ModelReportHook ModelReportCall = nullptr;
 std::function<bool()> PlotterNotConfiguredHook;
 std::function<void(QWidget *owner, TMemMod &model)> SendPlotModHook;
+std::function<std::unique_ptr<TDXFExportWriter>()> DXFWriterHook;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TMemMod;
@@ -37,11 +38,13 @@ extern ImportASTMFilesHook ImportASTMFilesCall;
 // ---- piece programs ----
 // The program line that defines the point an identifier names, in the piece program the viewer holds (the
 // point-attribute dialog asks it); filled by the pattern import's start-up.
-extern std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;
+extern std::function<QString(const TPRGData &program, const QString &id, int32_t &line)>
+    FindSelectedElementHook;
 
-// The model and piece reports (report number formno of the open model; sizes chooses the sizes of the per-size
-// reports, grid holds the rows of the measurement chart, file the saved report of number -1). True when a
-// report was shown; false tells the viewer to show its plain-text report. Filled by the pattern reports.
+// The model and piece reports (report number formno of the open model; sizes chooses the sizes of the
+// per-size reports, grid holds the rows of the measurement chart, file the saved report of number -1). True
+// when a report was shown; false tells the viewer to show its plain-text report. Filled by the pattern
+// reports.
 struct dlgprocessor;
 using ModelReportHook = bool (*)(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
                                  const QString &file);
@@ -53,3 +56,24 @@ extern std::function<bool()> PlotterNotConfiguredHook;
 // The viewer's plot command: the output-to-plotter dialog on the grades of the open model. Filled by the plot
 // library's start-up; null: the viewer's plot command stays disabled.
 extern std::function<void(QWidget *owner, TMemMod &model)> SendPlotModHook;
+
+// ---- DXF export ----
+// The DXF R12 writer of the plot library as the viewer's export uses it: the whole file goes into dev.
+struct DetRec;
+class QIODevice;
+class TDXFExportWriter
+{
+public:
+    virtual ~TDXFExportWriter() = default;
+    // Reads the DXF settings and writes the header, the tables and the start of the entities.
+    virtual bool Open(QIODevice *dev) = 0;
+    // Every coordinate and radius is multiplied by factor from here on.
+    virtual void SetNumberFactor(float factor) = 0;
+    virtual bool WriteText(const QString &text, int32_t layer, float x, float y, float angle,
+                           float height) = 0;
+    // The piece as it lies (no move), on the main layer of the settings.
+    virtual bool WriteDet(DetRec &d) = 0;
+    virtual bool Close() = 0;
+};
+// Makes a writer; filled by the plot library's start-up. Null: the viewer's DXF export stays disabled.
+extern std::function<std::unique_ptr<TDXFExportWriter>()> DXFWriterHook;

@@ -147,13 +147,16 @@ inline bool LooksLikeEnglishWords(const QString &s)
 }
 
 // Latin texts that are the same in both languages: a button's "OK", the program's name, the colour model
-// "RGB" that a colour table heads its values with, and the pattern settings' names of formats, modes and
-// symbols that no language translates; "#X", the information row's code switch, names the code sign itself.
+// "RGB" that a colour table heads its values with, the pattern settings' names of formats, modes and symbols
+// that no language translates, the names the DXF export and the point attributes show as they are, and "#X", the
+// information row's code switch, which names the code sign itself.
 inline bool SharedText(const QString &s)
 {
     static const QStringList shared{u"OK"_s,   u"KRVTechn"_s, u"RGB"_s,          u"o"_s,
                                     u"Auto"_s, u"ASTM"_s,     u"TORVA 2D"_s,     u"cut (Ctrl-G^)"_s,
-                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s,     u"#X"_s, u"AutoCAD"_s};
+                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s, u"AutoCAD"_s, u"AutoCad"_s, u"#X"_s,
+                                    // the point attributes' flag letters and piece-program fields
+                                    u"z"_s, u"Mirror"_s, u"RMA"_s};
     return shared.contains(s.trimmed());
 }
 

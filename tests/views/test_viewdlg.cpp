@@ -5,9 +5,11 @@
 #include "d_datatext.h"
 #include "d_model.h"
 #include "d_regini.h"
+#include "f_cfmod64.h"
 #include "f_viewdlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
@@ -224,6 +226,44 @@ TEST_F(ViewDlgTest, PiecePropertiesWithAndWithoutDatesAndScaling)
     EXPECT_TRUE(text("LabelScale").endsWith(QStringLiteral(" : 1.5 / 0")));
     EXPECT_TRUE(text("LabelRepeat").endsWith(QStringLiteral("-")));
     EXPECT_FALSE(text("LabelCount").endsWith(QStringLiteral(")")));
+}
+
+TEST_F(ViewDlgTest, DxfExportSettingsAreKeptAsTheyChange)
+{
+    const QString section = QStringLiteral("quorin model");
+    RegIni->WriteInteger(section, QStringLiteral("ACADScale"), 9);
+    RegIni->WriteBool(section, QStringLiteral("ACADSew"), false);
+    Tcfmod64 d;
+    d.FormShow();
+    auto *scales = Child<QComboBox>(&d, "ComboBox1");
+    ASSERT_EQ(scales->count(), 7);
+    EXPECT_EQ(scales->currentIndex(), 0) << "a stored scale past the list is 1:1";
+    EXPECT_FLOAT_EQ(d.p.scale, 1);
+    EXPECT_TRUE(Child<QCheckBox>(&d, "CheckBox1")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(&d, "CheckBox2")->isChecked());
+
+    // A scale chosen is stored at once, Cancel or not.
+    scales->setCurrentIndex(5);
+    d.ScaleChange();
+    EXPECT_EQ(d.p.scaleid, QStringLiteral("1:25"));
+    EXPECT_FLOAT_EQ(d.p.scale, 0.04f);
+    EXPECT_EQ(RegIni->ReadInteger(section, QStringLiteral("ACADScale"), 0), 5);
+
+    // The folder comes from the folder chooser only, and is stored at once.
+    Dialogs().ExpectFolder(Home() + QStringLiteral("dxf/"));
+    Child<QPushButton>(&d, "Button3")->click();
+    EXPECT_EQ(Child<QLineEdit>(&d, "Edit1")->text(), Home() + QStringLiteral("dxf/"));
+    EXPECT_EQ(RegIni->ReadString(section, QStringLiteral("ACADDir"), QString()),
+              Home() + QStringLiteral("dxf/"));
+    EXPECT_TRUE(Child<QLineEdit>(&d, "Edit1")->isReadOnly());
+
+    Child<QCheckBox>(&d, "CheckBox1")->setChecked(false);
+    Child<QCheckBox>(&d, "CheckBox2")->setChecked(true);
+    Child<QPushButton>(&d, "OKBtn")->click();
+    EXPECT_FALSE(d.p.Len);
+    EXPECT_TRUE(d.p.sew);
+    EXPECT_FALSE(RegIni->ReadBool(section, QStringLiteral("ACADLen"), true));
+    EXPECT_TRUE(RegIni->ReadBool(section, QStringLiteral("ACADSew"), false));
 }
 
 } // namespace

@@ -3,15 +3,23 @@
 
 #include "../pattern/memmod_fixture.h"
 
+#include "d_detfiles.h"
 #include "d_msg.h"
+#include "d_regini.h"
+#include "d_reptempl.h"
 #include "d_syst.h"
 #include "f_viewn.h"
 #include "v_hooks.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 namespace
 {
@@ -34,6 +42,9 @@ protected:
         v.reset();
         PlotterNotConfiguredHook = nullptr;
         SendPlotModHook = nullptr;
+        DXFWriterHook = nullptr;
+        ModelReportCall = nullptr;
+        ViewerTextReportHook = nullptr;
         SetScreenCursor(crDefault);
         MemModTest::TearDown();
     }
@@ -99,6 +110,9 @@ TEST_F(ViewerTest, CommandStatesFollowTheViewAndTheModel)
          },
          "ToolButton14", false},
         {"plotter set up", [&] { PlotterNotConfiguredHook = [] { return false; }; }, "ToolButton14", true},
+        {"no DXF writer", [&] { DXFWriterHook = nullptr; }, "ToolButton89", false},
+        {"a DXF writer", [&] { DXFWriterHook = [] { return std::unique_ptr<TDXFExportWriter>(); }; },
+         "ToolButton89", true},
         {"no arrow: no point stepping", [&] { w.m->arrowonscr = false; }, "ToolButton24", false},
         {"an arrow", [&] { w.m->arrowonscr = true; }, "ToolButton29", true},
     };
@@ -340,6 +354,330 @@ TEST_F(ViewerTest, SelectionCommands)
     w.Item("ClearSelectionItem")->trigger();
     EXPECT_EQ(w.m->pos->NADOnScr(), 3);
     EXPECT_FALSE(w.m->pos->ADTestDetAtr(2, atrSelected));
+}
+
+// ---- information ----
+
+struct ReportRun {
+    int32_t formno;
+    QString file;
+};
+std::vector<ReportRun> &ReportRuns()
+{
+    static std::vector<ReportRun> runs;
+    return runs;
+}
+bool ReportWindowRan = true;
+bool StubReportWindow(int32_t formno, TMemMod &, dlgprocessor &, const QStringList *, const QString &file)
+{
+    ReportRuns().push_back({formno, file});
+    return ReportWindowRan;
+}
+
+TEST_F(ViewerTest, InformationGoesToTheReportWindowOrTheTextReports)
+{
+    Tcfview &w = Open();
+    DepositoryDir = Home() + QStringLiteral("depository/");
+    std::vector<int32_t> texts;
+    ViewerTextReportHook = [&](Tcfview &, int32_t kind) { texts.push_back(kind); };
+    ModelReportCall = StubReportWindow;
+    w.cm->md.ncmp = 1;
+    w.UpdateCommands();
+    EXPECT_TRUE(w.Item("MetricsItem")->isEnabled());
+    EXPECT_TRUE(w.Item("ReportsItem")->isEnabled());
+
+    // The report switch off: text reports only.
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), false);
+    w.Item("MetricsItem")->trigger();
+    w.Item("SetsItem")->trigger();
+    EXPECT_TRUE(ReportRuns().empty());
+    EXPECT_EQ(texts, (std::vector<int32_t>{1, 2}));
+
+    // On, with a window that ran: no text report.
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), true);
+    texts.clear();
+    w.Item("MetricsItem")->trigger();
+    w.ToolButton(41)->click();
+    w.Item("ModelTestItem")->trigger();
+    ASSERT_EQ(ReportRuns().size(), 3u);
+    EXPECT_EQ(ReportRuns()[0].formno, 4);
+    EXPECT_EQ(ReportRuns()[1].formno, 8);
+    EXPECT_EQ(ReportRuns()[2].formno, 7);
+    EXPECT_TRUE(texts.empty());
+    // A window that did not run leaves it to the text report.
+    ReportWindowRan = false;
+    w.Item("SpecificationItem")->trigger();
+    EXPECT_EQ(texts, (std::vector<int32_t>{3}));
+    EXPECT_EQ(ReportRuns().back().formno, 2) << "no specification template: form 2";
+    // The specification button always shows the text.
+    w.ToolButton(90)->click();
+    EXPECT_EQ(texts.back(), 3);
+
+    // A user template runs as report -1 of the chosen file.
+    Dialogs().ExpectFile(Home() + QStringLiteral("mine.fp3"));
+    w.Item("ReportsItem")->trigger();
+    EXPECT_EQ(ReportRuns().back().formno, -1);
+    EXPECT_EQ(ReportRuns().back().file, Home() + QStringLiteral("mine.fp3"));
+
+    // Without the report window and the text reports nothing reports.
+    ModelReportCall = nullptr;
+    ViewerTextReportHook = nullptr;
+    w.UpdateCommands();
+    for (const char *name : {"MetricsItem", "SetsItem", "ReportsItem", "SpecificationItem"})
+        EXPECT_FALSE(w.Item(name)->isEnabled()) << name;
+}
+
+TEST_F(ViewerTest, SpecificationFormNineOnlyWithItsTemplate)
+{
+    // The depository of this test's home.
+    DepositoryDir = Home() + QStringLiteral("depository/");
+    EXPECT_EQ(Tcfview::ReportFormOfKind(3), 2);
+    QString name, path;
+    GetSpecTemplateName(name);
+    GetReportTemplatePath(name, path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(path.startsWith(Home()));
+    EXPECT_EQ(Tcfview::ReportFormOfKind(3), 9);
+    EXPECT_EQ(Tcfview::ReportFormOfKind(1), 4);
+    EXPECT_EQ(Tcfview::ReportFormOfKind(2), 3);
+    EXPECT_EQ(Tcfview::ReportFormOfKind(4), 8);
+}
+
+// ---- clicks, keys and turning ----
+
+class ViewerInputTest : public ViewerTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        CursorPosHook = [this] { return cursor; };
+        SetCursorPosHook = [this](const QPoint &at) { cursor = at; };
+        Open();
+        v->m->stp.ArrowSt = 5;
+        v->m->stp.smarrowst = 1;
+        v->m->stp.AngleSt = 10;
+        v->m->stp.smanglest = 1;
+    }
+    void TearDown() override
+    {
+        CursorPosHook = nullptr;
+        SetCursorPosHook = nullptr;
+        ViewerTest::TearDown();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(v.get(), Qt::Key(key), mods);
+    }
+    void Click(float x, float y, TMouseButton b = TMouseButton::mbLeft)
+    {
+        v->PaintBox1MouseDown(b, 0, v->m->GRX(x), v->m->GRY(y));
+    }
+    float Degrees(int32_t n) const { return float(v->m->pos->p[n].ADAng * 180 / M_PI); }
+
+    QPoint cursor{-10000, -10000};
+};
+
+TEST_F(ViewerInputTest, ArrowKeysMovePiecesOnlyInTheMovingModes)
+{
+    Tcfview &w = *v;
+    w.m->lastactive = 2;
+    struct Case {
+        const char *name;
+        progmodetype mode;
+        int key;
+        Qt::KeyboardModifiers mods;
+        float dx, dy;
+    } cases[] = {
+        {"left in FindMove", progmodetype::FindMove, Qt::Key_Left, Qt::NoModifier, -5, 0},
+        {"up in ForceMove", progmodetype::ForceMove, Qt::Key_Up, Qt::NoModifier, 0, 5},
+        {"down with Shift in FindSize", progmodetype::FindSize, Qt::Key_Down, Qt::ShiftModifier, 0, -1},
+        {"right in FindPnt steps the arrow", progmodetype::FindPnt, Qt::Key_Right, Qt::NoModifier, 0, 0},
+        {"left while turning", progmodetype::RotateMode, Qt::Key_Left, Qt::NoModifier, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.SetToolMode(c.mode, 0);
+        w.m->lastactive = 2;
+        const float x0 = w.m->pos->p[2].ADXP, y0 = w.m->pos->p[2].ADYP;
+        Key(c.key, c.mods);
+        EXPECT_NEAR(w.m->pos->p[2].ADXP - x0, c.dx, 0.01);
+        EXPECT_NEAR(w.m->pos->p[2].ADYP - y0, c.dy, 0.01);
+    }
+    // S, X and Y choose their modes while moving.
+    w.SetToolMode(progmodetype::FindMove, 0);
+    Key(Qt::Key_X);
+    EXPECT_EQ(w.cmode, progmodetype::MirrorX);
+}
+
+TEST_F(ViewerInputTest, TurningKeysTurnThePieceUnderThePointer)
+{
+    Tcfview &w = *v;
+    struct Case {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        float turn;
+    } cases[] = {
+        {"R", Qt::Key_R, Qt::NoModifier, 10},
+        {"Ctrl+R turns back", Qt::Key_R, Qt::ControlModifier, -10},
+        {"Ctrl+Shift+R turns like R", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, 10},
+        {"F5", Qt::Key_F5, Qt::NoModifier, 10},
+        {"F6", Qt::Key_F6, Qt::NoModifier, -10},
+        {"F1 by the small step", Qt::Key_F1, Qt::NoModifier, 1},
+    };
+    w.SetToolMode(progmodetype::RotateMode, 39);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.m->lastactive = 2;
+        const float before = Degrees(2);
+        Key(c.key, c.mods);
+        float turned = Degrees(2) - before;
+        turned = std::remainder(turned, 360.0f);
+        EXPECT_NEAR(turned, c.turn, 0.01);
+    }
+    // No piece under the pointer: nothing turns.
+    w.m->lastactive = -1;
+    const float before = Degrees(2);
+    Key(Qt::Key_R);
+    EXPECT_FLOAT_EQ(Degrees(2), before);
+    // A click in the turning mode turns by the step, with Ctrl the other way.
+    w.m->lastactive = 1;
+    const float one = Degrees(1);
+    w.PaintBox1MouseDown(TMouseButton::mbLeft, ssCtrl, w.m->GRX(0), w.m->GRY(0));
+    EXPECT_NEAR(std::remainder(Degrees(1) - one, 360.0f), -10, 0.01);
+}
+
+TEST_F(ViewerInputTest, SizeKeysStepTheGradedView)
+{
+    Tcfview &w = *v;
+    SizeRec &sz = w.cm->md.sz;
+    sz.minsize = 1;
+    sz.maxsize = 3;
+    sz.nsizes = 3;
+    for (int32_t s = 1; s <= 3; ++s)
+        sz.grdp.usesize[s] = true;
+    sz.grdp.csize = 2;
+    w.SetShowMode(DetGRD);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(sz.grdp.csize, 3);
+    Key(Qt::Key_Comma);
+    EXPECT_EQ(sz.grdp.csize, 2);
+    Key(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(sz.grdp.csize, 1);
+    Key(Qt::Key_Equal);
+    EXPECT_EQ(sz.grdp.csize, 2);
+    // Outside the graded view the current size keys step the current size in FindSize.
+    w.SetShowMode(ShowDetMirror);
+    w.cm->md.dp.csize = 1;
+    sz.usesize[2] = true;
+    w.SetToolMode(progmodetype::FindSize, 0);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(w.cm->md.dp.csize, 2);
+}
+
+TEST_F(ViewerInputTest, TwoPointLevellingAndRightClicks)
+{
+    Tcfview &w = *v;
+    w.SetToolMode(progmodetype::SetHorzPnts, 0);
+    Click(-20, -20); // corner of piece 1: the arrow
+    EXPECT_TRUE(w.m->arrowonscr);
+    Click(20, 20); // the opposite corner: the line
+    EXPECT_TRUE(w.m->RLineOnScr);
+    // A right click takes the line back only; a second one leaves the mode.
+    Click(0, 0, TMouseButton::mbRight);
+    EXPECT_FALSE(w.m->RLineOnScr);
+    EXPECT_EQ(w.cmode, progmodetype::SetHorzPnts);
+    Click(0, 0, TMouseButton::mbRight);
+    EXPECT_EQ(w.cmode, progmodetype::FindMove);
+
+    // Picked again, then a click on piece 1's edge levels the diagonal: a turn of 45 degrees clockwise.
+    w.SetToolMode(progmodetype::SetHorzPnts, 0);
+    Click(-20, -20);
+    Click(20, 20);
+    Click(20, 0);
+    EXPECT_NEAR(std::remainder(Degrees(1), 360.0f), -45, 0.01);
+    EXPECT_EQ(w.cmode, w.MainMode);
+}
+
+TEST_F(ViewerInputTest, MirroringKeysAndLines)
+{
+    Tcfview &w = *v;
+    w.SetToolMode(progmodetype::RotateMode, 0);
+    w.m->lastactive = 3;
+    Key(Qt::Key_Y);
+    EXPECT_TRUE(w.m->pos->ADTestDetAtr(3, atrMirrored));
+    EXPECT_NEAR(w.m->pos->p[3].ADMAng, M_PI / 2, 0.001);
+    Key(Qt::Key_Y);
+    EXPECT_FALSE(w.m->pos->ADTestDetAtr(3, atrMirrored)) << "twice is the piece as it was";
+
+    // A piece mirrored about the rising diagonal through its corner (-20, -20) of piece 1 goes to (-20, -20)
+    // + its offset reflected: piece 2 at (200, 0) lands at (0 - 20 ..., ...).
+    w.SetToolMode(progmodetype::SetMirrorPnts, 0);
+    Click(-20, -20);
+    Click(20, 20);
+    Click(220, 0); // an edge of piece 2
+    EXPECT_TRUE(w.m->pos->ADTestDetAtr(2, atrMirrored));
+    EXPECT_NEAR(w.m->pos->p[2].ADMAng, M_PI / 4, 0.001);
+    EXPECT_NEAR(w.m->pos->p[2].ADXP, 0, 0.01);
+    EXPECT_NEAR(w.m->pos->p[2].ADYP, 200, 0.01);
+}
+
+TEST_F(ViewerInputTest, RuleLabelsCycle)
+{
+    Tcfview &w = *v;
+    struct Case {
+        int ngr0, nsizes;
+        std::vector<int32_t> steps;
+    } cases[] = {
+        {1, 5, {1, 2, 0, 1}},
+        {2, 5, {1, 2, 3, 0}},
+        {5, 5, {1, 2, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ngr0);
+        w.cm->md.sz.ngr0 = uint16_t(c.ngr0);
+        w.cm->md.sz.nsizes = uint16_t(c.nsizes);
+        w.m->showruletype = 0;
+        for (int32_t want : c.steps) {
+            w.ToolButton(84)->click();
+            EXPECT_EQ(w.m->showruletype, want);
+        }
+    }
+    EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("quorin model"), QStringLiteral("showruletype"), -1),
+              w.m->showruletype);
+    EXPECT_EQ(w.ToolButton(84)->toolTip(), PatternMsg(QStringLiteral("lmx122")));
+}
+
+TEST_F(ViewerInputTest, AGroupReleasedOutsideTheViewerGoesToTheOtherPrograms)
+{
+    Tcfview &w = *v;
+    QFile::remove(GetExportDetFileName());
+    struct Case {
+        const char *name;
+        bool outside;
+    } cases[] = {{"inside only moves", false}, {"outside exports and moves back", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.SetToolMode(progmodetype::FindMove, 0);
+        const float x0 = w.m->pos->p[2].ADXP;
+        const QPoint at(w.m->GRX(x0), w.m->GRY(0));
+        w.PaintBox1MouseMove(0, at.x(), at.y());
+        ASSERT_EQ(w.m->lastactive, 2);
+        w.PaintBox1MouseDown(TMouseButton::mbLeft, 0, at.x(), at.y());
+        ASSERT_EQ(w.m->currentmode, mode::Moving);
+        w.PaintBox1MouseMove(0, at.x() + 30, at.y());
+        cursor = c.outside ? w.frameGeometry().bottomRight() + QPoint(50, 50) : w.frameGeometry().center();
+        w.PaintBox1MouseUp(TMouseButton::mbLeft, 0, at.x() + 30, at.y());
+        EXPECT_EQ(QFile::exists(GetExportDetFileName()), c.outside);
+        if (c.outside)
+            EXPECT_NEAR(w.m->pos->p[2].ADXP, x0, 0.01);
+        else
+            EXPECT_GT(w.m->pos->p[2].ADXP, x0 + 1);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "f_cfmod28.h"
 #include "f_cfmod29.h"
 #include "f_cfstbar.h"
+#include "cdig_f3.h"
+#include "f_cfmod64.h"
 #include "f_comp.h"
 #include "f_disen.h"
 #include "f_lines.h"
@@ -43,6 +45,8 @@ const std::vector<TWindowMaker> Windows = {
     {"piece chooser", [](TdTech &main) -> QWidget * { return new TForm25(&main); }},
     {"piece properties", [](TdTech &main) -> QWidget * { return new Tviewd(&main); }},
     {"model viewer", [](TdTech &main) -> QWidget * { return new Tcfview(&main); }},
+    {"DXF export", [](TdTech &main) -> QWidget * { return new Tcfmod64(&main); }},
+    {"point attributes", [](TdTech &main) -> QWidget * { return new Tcfdig3(&main); }},
 };
 
 } // namespace
