@@ -1,0 +1,795 @@
+// The plot preview: media and joints, pages, the marker frame with titles, ruler, check stubs, sections and
+// defect lines, page numbers, stored HP-GL and sections files, the read error shown once, pieces with their
+// notches, holes and marks, marker pieces and grade nests, and the offscreen pictures of a marker and a
+// grades job.
+#include "plot_fixture.h"
+
+#include "../pattern/det_fixture.h"
+#include "../views/view_fixture.h"
+
+#include "d_datatext.h"
+#include "d_dettrans.h"
+#include "d_secstore.h"
+#include "mk_file.h"
+#include "mk_layout.h"
+#include "p_safesave.h"
+#include "pl_dialect.h"
+#include "pl_plotters.h"
+#include "pl_preview.h"
+#include "pl_queue.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// A line in millimetres as the window drew it.
+struct MMLine {
+    float x1, y1, x2, y2;
+    TCanvasPen pen;
+    float Length() const { return std::hypot(x2 - x1, y2 - y1); }
+    bool Vertical() const { return std::fabs(x2 - x1) < 0.01f; }
+    bool Horizontal() const { return std::fabs(y2 - y1) < 0.01f; }
+};
+
+constexpr int32_t Grey = 128 | 128 << 8 | 128 << 16;
+
+class PreviewTest : public PlotTextsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlotTextsTest::SetUp();
+        PlotPrm = TPlotParams();
+        PlotIO = IOPlotParam();
+        PlotIO.PlotType = 1; // a page plotter: lines take their screen colours
+        PlotSheetMode = true;
+        PlotTurned = false;
+        PlotPaged = false;
+        PlotShowFrames = false;
+        PlotPicLength = 400;
+        PlotPicWidth = 300;
+        PlotPrm.PlotListX = 500;
+        PlotPrm.PlotListY = 400;
+        // Texts in the screen font come out as recorded text calls with their angle.
+        PlotPrm.PlotTextOwnFont = true;
+        form = std::make_unique<ViewForm>();
+        form->area->setGeometry(0, 0, 820, 520);
+        form->box->resize(800, 500);
+        QApplication::processEvents();
+        w = std::make_unique<TPlotWindow>(form->area, form->box);
+        View(-20, -20, 520, 420);
+    }
+    void TearDown() override
+    {
+        w->Canvas().Recording = nullptr;
+        w.reset();
+        form.reset();
+        MarkerTitleLinesHook = nullptr;
+        PlaceInscriptionHook = nullptr;
+        MarkerPieceVarValueHook = nullptr;
+        FoldLabelPlacesHook = nullptr;
+        CutGradeNumber = 1;
+        PlotPrm = TPlotParams();
+        PlotIO = IOPlotParam();
+        PlotSheetMode = false;
+        PlotPaged = false;
+        PlotShowFrames = false;
+        PlotPicLength = PlotPicWidth = 0;
+        FreeSecStore();
+        PlotTextsTest::TearDown();
+    }
+
+    void View(float xi, float yi, float xa, float ya)
+    {
+        w->CalcScale0(xi, yi, xa, ya, 0);
+        tol = 1.5f * w->Zoom->RevScale;
+    }
+    std::vector<TCanvasOp> &Record()
+    {
+        ops.clear();
+        w->Canvas().Recording = &ops;
+        return ops;
+    }
+    std::vector<MMLine> Lines() const
+    {
+        std::vector<MMLine> out;
+        for (const TCanvasOp &o : ops)
+            if (o.kind == TCanvasOp::Line)
+                out.push_back({w->RealX(o.Points[0].x()), w->RealY(o.Points[0].y()),
+                               w->RealX(o.Points[1].x()), w->RealY(o.Points[1].y()), o.Pen});
+        return out;
+    }
+    std::vector<const TCanvasOp *> Ops(TCanvasOp::Kind kind) const
+    {
+        std::vector<const TCanvasOp *> out;
+        for (const TCanvasOp &o : ops)
+            if (o.kind == kind)
+                out.push_back(&o);
+        return out;
+    }
+    // The smallest and largest X of the polylines drawn in this colour (any colour: clNone), in mm.
+    std::pair<float, float> XRange(int32_t color = clNone) const
+    {
+        float lo = 1e9f, hi = -1e9f;
+        for (const TCanvasOp *o : Ops(TCanvasOp::Polyline))
+            if (color == clNone || o->Pen.Color == color)
+                for (const QPoint &p : o->Points) {
+                    lo = std::min(lo, w->RealX(p.x()));
+                    hi = std::max(hi, w->RealX(p.x()));
+                }
+        return {lo, hi};
+    }
+    bool Near(float a, float b) const { return std::fabs(a - b) <= tol; }
+
+    std::unique_ptr<ViewForm> form;
+    std::unique_ptr<TPlotWindow> w;
+    std::vector<TCanvasOp> ops;
+    float tol = 1;
+};
+
+// A marker of the given length and width with no pieces, laid out (mode 1) so that it has a title.
+std::unique_ptr<fullmark> FrameMarker(float length, float width)
+{
+    auto fm = std::make_unique<fullmark>();
+    ClearMarker(*fm, true);
+    fm->frame.a.d = length;
+    fm->frame.a.h = width;
+    fm->frame.a.ia = 1;
+    return fm;
+}
+
+// A grades job file of one nest in the given number of sizes: rectangles growing by 1 mm a size, each size
+// numbered as it comes.
+QString WriteGradesJob(const QString &path, int32_t sizes, plotgrade &pg)
+{
+    pg = plotgrade();
+    pg.model = u"M1"_s;
+    pg.dl = 300;
+    pg.hl = 200;
+    pg.ndt = 1;
+    pg.sz = sizes;
+    pg.bsize = 1;
+    for (int32_t j = 1; j <= sizes; ++j) {
+        pg.ds[size_t(j)].sizen = j;
+        pg.ds[size_t(j)].sizename = u"S%1"_s.arg(j);
+    }
+    TGradeFile f;
+    WriteGradeFileHeader(path, f, pg);
+    for (int32_t j = 1; j <= sizes; ++j) {
+        auto d = RectDet(50.0f + float(j), 30.0f + float(j));
+        MoveDet(*d, 150, 100);
+        d->size = j;
+        d->inf.clr = 0x00AA00;
+        WriteGradePieceLine(f, *d, 1, j, 0);
+    }
+    EXPECT_TRUE(SafeSave(f.path, f.w->bytes));
+    return path;
+}
+
+} // namespace
+
+TEST_F(PreviewTest, MediaShowJointsOnlyBetweenSheets)
+{
+    struct Case {
+        const char *name;
+        bool sheets;
+        float picLength, picWidth;
+        int32_t xn, yn;
+        int32_t vertical, horizontal; // dashed joints
+    };
+    // Sheets of 500 x 400 with 10 mm overlap along and 5 across.
+    const Case cases[] = {
+        {"one sheet: the outline alone", true, 400, 300, 1, 1, 0, 0},
+        {"middle sheet of three along", true, 1200, 300, 2, 1, 2, 0},
+        {"first sheet of three along", true, 1200, 300, 1, 1, 1, 0},
+        {"roll with two sheets across", false, 1200, 700, 1, 1, 0, 1},
+        {"roll, second sheet across", false, 1200, 700, 1, 2, 0, 1},
+    };
+    PlotPrm.PlotAddGlueX = 10;
+    PlotPrm.PlotAddGlueY = 5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotSheetMode = c.sheets;
+        PlotPicLength = c.picLength;
+        PlotPicWidth = c.picWidth;
+        View(-20, -20, PlotTotalLength() + 20, PlotTotalWidth() + 20);
+        w->DrawXN = c.xn;
+        w->DrawYN = c.yn;
+        w->lxshift = float(c.xn - 1) * PlotSheetX();
+        w->lyshift = float(c.yn - 1) * PlotSheetY();
+        Record();
+        w->DrawMedia();
+        const auto outlines = Ops(TCanvasOp::Polyline);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_EQ(outlines[0]->Pen.Color, Grey);
+        EXPECT_EQ(outlines[0]->Points.size(), 5u);
+        int32_t vertical = 0, horizontal = 0;
+        for (const MMLine &l : Lines()) {
+            EXPECT_EQ(l.pen.Style, TPenStyle::psDash);
+            if (l.Vertical()) {
+                ++vertical;
+                EXPECT_NEAR(l.Length(), PlotTotalWidth(), tol);
+            } else {
+                ++horizontal;
+                EXPECT_NEAR(l.Length(), PlotTotalLength(), tol);
+            }
+        }
+        EXPECT_EQ(vertical, c.vertical);
+        EXPECT_EQ(horizontal, c.horizontal);
+        if (c.vertical == 2) {
+            // At the sheet's start and where the next sheet's overlap begins.
+            std::vector<float> xs;
+            for (const MMLine &l : Lines())
+                xs.push_back(l.x1);
+            std::sort(xs.begin(), xs.end());
+            EXPECT_NEAR(xs[0], 500, tol);
+            EXPECT_NEAR(xs[1], 990, tol);
+        }
+        EXPECT_EQ(w->Canvas().Pen.Style, TPenStyle::psSolid) << "the pen is restored";
+    }
+}
+
+TEST_F(PreviewTest, PageBoundariesAndUpsideDownPageNumbersOnlyOnPagedRolls)
+{
+    auto fm = FrameMarker(1000, 300);
+    PlotPrm.PlotLOFrame = false;
+    PlotPrm.PlotMarkPage = true;
+    PlotPrm.PlotStep = 400;
+    PlotPrm.PlotAddPicY = 20;
+    PlotPaged = true;
+    PlotShowFrames = true;
+    PlotPicLength = 1000;
+    w->clip.use = false;
+    View(-20, -20, 1220, 420);
+    struct Case {
+        const char *name;
+        bool sheets, turned;
+        int32_t numbers, boundaries;
+    };
+    const Case cases[] = {{"paged roll", false, false, 3, 3},
+                          {"sheet output", true, false, 0, 1},
+                          {"turned roll", false, true, 3, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotSheetMode = c.sheets;
+        PlotTurned = c.turned;
+        Record();
+        w->DrawFrame(*fm);
+        const auto texts = Ops(TCanvasOp::TextOut);
+        ASSERT_EQ(int32_t(texts.size()), c.numbers);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i]->Text, QString::number(i + 1));
+            EXPECT_EQ(texts[i]->Angle, 1800);
+            EXPECT_NEAR(w->RealX(texts[i]->Points[0].x()), 400 * (float(i) + 0.5f), tol);
+            EXPECT_NEAR(w->RealY(texts[i]->Points[0].y()), 17, tol);
+        }
+        Record();
+        w->DrawMarkKadr();
+        const auto lines = Lines();
+        ASSERT_EQ(int32_t(lines.size()), c.boundaries);
+        for (const MMLine &l : lines) {
+            EXPECT_EQ(l.pen.Style, TPenStyle::psDot);
+            EXPECT_EQ(l.pen.Color, Grey);
+        }
+    }
+}
+
+TEST_F(PreviewTest, RulerTicksEveryStepWithLongerFifthsAndTenths)
+{
+    PlotPrm.PlotLOFrame = false;
+    PlotPrm.PlotLORuler = true;
+    w->clip.use = false;
+    struct Case {
+        const char *name;
+        float length, step;
+        int32_t ticks, fifths, tenths; // per edge
+    };
+    const Case cases[] = {{"999 mm in steps of 100", 999, 100, 9, 1, 0},
+                          {"step 0 means 1 mm", 999, 0, 999, 100, 99},
+                          {"negative step", 30, -5, 30, 3, 3},
+                          {"shorter than one step", 80, 100, 0, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fm = FrameMarker(c.length, 300);
+        PlotPrm.PlotLORulerStep = c.step;
+        View(-20, -20, c.length + 20, 320);
+        Record();
+        w->DrawFrame(*fm);
+        int32_t ticks = 0, fifths = 0, tenths = 0;
+        for (const MMLine &l : Lines()) {
+            ASSERT_TRUE(l.Vertical());
+            const float mid = (l.y1 + l.y2) / 2;
+            if (std::fabs(mid) > tol)
+                continue; // the upper edge mirrors the lower one
+            ++ticks;
+            fifths += Near(l.Length(), 14) ? 1 : 0;
+            tenths += Near(l.Length(), 20) ? 1 : 0;
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(fifths, c.fifths);
+        EXPECT_EQ(tenths, c.tenths);
+        EXPECT_EQ(int32_t(Lines().size()), 2 * c.ticks);
+    }
+}
+
+TEST_F(PreviewTest, FrameDrawsSectionsDefectLinesAndSelvedges)
+{
+    auto fm = FrameMarker(600, 300);
+    fm->frame.nsec = 2;
+    fm->sec[1].len = 200;
+    fm->sec[1].w = 0.0005f; // no gap: one line
+    fm->sec[2].len = 200;
+    fm->sec[2].w = 20;
+    fm->frame.nhdef = 3;
+    fm->frame.hdef[1] = {50, 0, true}; // marked as not drawn
+    fm->frame.hdef[2] = {100, 0, false};
+    fm->frame.hdef[3] = {200, 10, false};
+    fm->frame.a.edge = 15;
+    PlotPrm.Plotloedge = true;
+    PlotPrm.PlotTitle = false;
+    w->clip.use = false;
+    View(-20, -20, 620, 320);
+    Record();
+    w->DrawFrame(*fm);
+    std::vector<float> across, along;
+    int32_t edges = 0;
+    for (const MMLine &l : Lines()) {
+        if (l.pen.Color == Grey) {
+            ++edges;
+            EXPECT_TRUE(l.Horizontal());
+            EXPECT_TRUE(Near(l.y1, 15) || Near(l.y1, 285)) << l.y1;
+            continue;
+        }
+        EXPECT_EQ(l.pen.Color, PlotPrm.PlotWinDrawColor);
+        if (l.Vertical() && !Near(l.x1, 0) && !Near(l.x1, 600))
+            across.push_back(l.x1);
+        if (l.Horizontal() && !Near(l.y1, 0) && !Near(l.y1, 300))
+            along.push_back(l.y1);
+    }
+    const float end2 = SectionEndOfMarker(*fm, 2);
+    ASSERT_EQ(across.size(), 3u);
+    EXPECT_NEAR(across[0], SectionEndOfMarker(*fm, 1), tol);
+    EXPECT_NEAR(across[1], end2, tol);
+    EXPECT_NEAR(across[2], end2 + 20, tol);
+    ASSERT_EQ(along.size(), 3u);
+    EXPECT_NEAR(along[0], 100, tol);
+    EXPECT_NEAR(along[1], 200, tol);
+    EXPECT_NEAR(along[2], 210, tol);
+    EXPECT_EQ(edges, 2);
+    EXPECT_EQ(w->Canvas().Pen.Color, clBlack) << "the pen colour is restored";
+}
+
+TEST_F(PreviewTest, TitlesStandBeforeTheFrameAndTheRightOptionWins)
+{
+    auto fm = FrameMarker(400, 200);
+    MarkerTitleLinesHook = [](fullmark &) { return QStringList{u"Stat"_s, u"Comp"_s}; };
+    // 8 x 10 mm characters with 1 mm between lines: the title is 2 x 11 = 22 mm wide.
+    EXPECT_FLOAT_EQ(w->TitleWidth(*fm), 22);
+    w->clip.use = false;
+    View(-20, -20, 480, 220);
+    struct Case {
+        const char *name;
+        bool forwL, forwR;
+        int32_t angle;
+        float y;
+        float x1, x2;
+    };
+    const Case cases[] = {{"left: upwards along the lower edge", true, false, 900, 0, 0, 11},
+                          {"both: downwards along the upper edge", true, true, -900, 200, 21, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotPrm.PlotLOTitleForwL = c.forwL;
+        PlotPrm.PlotLOTitleForwR = c.forwR;
+        Record();
+        w->DrawFrame(*fm);
+        const auto texts = Ops(TCanvasOp::TextOut);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->Text, u"Stat"_s);
+        for (const TCanvasOp *t : texts) {
+            EXPECT_EQ(t->Angle, c.angle);
+            EXPECT_NEAR(w->RealY(t->Points[0].y()), c.y, tol);
+        }
+        EXPECT_NEAR(w->RealX(texts[0]->Points[0].x()), c.x1, tol);
+        EXPECT_NEAR(w->RealX(texts[1]->Points[0].x()), c.x2, tol);
+        // The frame stands right of the front title.
+        float left = 1e9f;
+        for (const MMLine &l : Lines())
+            left = std::min(left, std::min(l.x1, l.x2));
+        EXPECT_NEAR(left, 22, tol);
+    }
+    // Without a layout mode the marker has no title at all.
+    fm->frame.a.ia = 0;
+    EXPECT_FLOAT_EQ(w->TitleWidth(*fm), 0);
+    Record();
+    w->DrawFrame(*fm);
+    EXPECT_TRUE(Ops(TCanvasOp::TextOut).empty());
+}
+
+TEST_F(PreviewTest, CheckLinesGetA25mmStubAtTheChosenEnd)
+{
+    View(-20, -20, 220, 220);
+    struct Case {
+        const char *name;
+        float x1, y1, x2, y2;
+        bool fromStart;
+        bool drawn;
+        float sx, sy, ex, ey;
+    };
+    // Shifted by (5, 7).
+    const Case cases[] = {{"exactly 25 mm: none", 0, 0, 25, 0, true, false, 0, 0, 0, 0},
+                          {"from the start", 0, 0, 100, 0, true, true, 5, 7, 30, 7},
+                          {"from the end", 0, 0, 100, 0, false, true, 105, 7, 80, 7},
+                          {"slanted", 10, 10, 70, 90, true, true, 15, 17, 30, 37}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Record();
+        w->DrawStripe(c.x1, c.y1, c.x2, c.y2, c.fromStart, 7, 5);
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn)
+            continue;
+        EXPECT_NEAR(lines[0].x1, c.sx, tol);
+        EXPECT_NEAR(lines[0].y1, c.sy, tol);
+        EXPECT_NEAR(lines[0].x2, c.ex, tol);
+        EXPECT_NEAR(lines[0].y2, c.ey, tol);
+    }
+}
+
+TEST_F(PreviewTest, StoredHPGLFileReplaysItsStrokesAndDefaultLabelSize)
+{
+    hpfile f;
+    // Ten lines: a 100 x 50 mm box, a label "AB" before any "SI", pen 2 and a 40 mm line.
+    ASSERT_TRUE(ReadHPGLFile(DataPath(u"plot/preview10.plt"_s), f));
+    View(-10, -10, 110, 60);
+    Record();
+    w->DrawHP(f, 0, false, f.n + 5);
+    EXPECT_EQ(w->lastcmd, f.n);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NEAR(lines[0].x2, 100, tol);
+    EXPECT_NEAR(lines[3].y2, 0, tol);
+    EXPECT_EQ(lines[3].pen.Color, ReadHPGLPenColor(1));
+    EXPECT_NEAR(lines[4].x1, 20, tol);
+    EXPECT_NEAR(lines[4].x2, 60, tol);
+    EXPECT_EQ(lines[4].pen.Color, ReadHPGLPenColor(2));
+    const auto texts = Ops(TCanvasOp::TextOut);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->Text, u"AB"_s);
+    EXPECT_EQ(texts[0]->Font.Height, RoundSingle(3.75f * w->Zoom->Scale));
+    EXPECT_EQ(texts[0]->Font.Width, RoundSingle(2.85f * w->Zoom->Scale));
+    // Written one label height above the point, at (10, 10 + 3.75).
+    EXPECT_NEAR(w->RealY(texts[0]->Points[0].y()), 13.75f, tol);
+
+    Record();
+    w->DrawHP(f, 4, false, 3);
+    EXPECT_TRUE(ops.empty());
+}
+
+TEST_F(PreviewTest, FilePicturesDrawTheRollCutLineOnlyWithAnEndAllowance)
+{
+    fullmark &fm = *FrameMarker(0, 0).release();
+    std::unique_ptr<fullmark> owner(&fm);
+    plotgrade pg;
+    PlotSheetMode = false;
+    PlotPicLength = 400;
+    for (const float last : {0.0f, 10.0f}) {
+        SCOPED_TRACE(last);
+        PlotPrm.PlotLastLine = last;
+        Record();
+        w->DrawPictureFile(1, fm, PltFile0, DataPath(u"plot/preview10.plt"_s), pg);
+        int32_t cuts = 0;
+        for (const MMLine &l : Lines())
+            if (l.Vertical() && Near(l.x1, 390) && Near(l.Length(), PlotTotalWidth()))
+                ++cuts;
+        EXPECT_EQ(cuts, last > 0 ? 1 : 0);
+    }
+}
+
+TEST_F(PreviewTest, SectionsFileIsDrawnAndTheStoreIsPutBack)
+{
+    const QString file = DataPath(u"plot/preview.sec"_s);
+    View(-10, -10, 60, 40);
+    w->clip.use = false;
+    Record();
+    w->DrawSegments(file);
+    // An outline of 5 points and an inner line of 2.
+    auto polys = Ops(TCanvasOp::Polyline);
+    ASSERT_EQ(polys.size(), 2u);
+    EXPECT_EQ(polys[0]->Points.size(), 5u);
+    EXPECT_EQ(polys[1]->Points.size(), 2u);
+    EXPECT_EQ(SecStore, nullptr) << "the store made for the drawing is freed";
+
+    CreateSecStore();
+    LoadSecStore(file);
+    SecStore->nsectx = 1;
+    InitClip(w->clip, 100, 100, 200, 200);
+    Record();
+    w->DrawSegments(file);
+    EXPECT_TRUE(Ops(TCanvasOp::Polyline).empty()) << "sections off the clip are skipped";
+    ASSERT_NE(SecStore, nullptr);
+    EXPECT_EQ(SecStoreCount(), 1) << "the store in use comes back as it was";
+}
+
+TEST_F(PreviewTest, AnUnreadableJobFileIsReportedOnceAndStillGetsItsMedia)
+{
+    const QString bad = WriteFile(u"bad.plt"_s, "IN;\r\nSP1;\r\n");
+    auto fm = FrameMarker(0, 0);
+    plotgrade pg;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"bad.plt"_s);
+    for (int32_t paint = 1; paint <= 3; ++paint) {
+        SCOPED_TRACE(paint);
+        Record();
+        w->DrawPictureFile(1, *fm, PltFile0, bad, pg);
+        EXPECT_EQ(Ops(TCanvasOp::Polyline).size(), 1u) << "the media outline";
+    }
+    EXPECT_EQ(Dialogs().Boxes().size(), 1u);
+    Dialogs().CheckAllUsed();
+}
+
+TEST_F(PreviewTest, PiecesKeepTheirNotchAngleRuleHolesAndCrossMarks)
+{
+    w->opts.ShowContour = false;
+    w->opts.ShowInner = true;
+    w->opts.ShowMarks = true;
+    View(-10, -10, 110, 70);
+    {
+        SCOPED_TRACE("notches: a straight run is notched, a corner below the least angle is not");
+        auto d = DetWithContour({{0, 0}, {50, 0}, {100, 0}, {100, 60}, {0, 60}});
+        SetBitW(d->p[2].t, ptNotch);
+        SetBitW(d->p[4].t, ptNotch);
+        w->opts.ShowNotches = true;
+        PlotPrm.PlotNotchMinA = 2; // radians: the run's pi passes, the corner's pi / 2 does not
+        const DetRec before = *d;
+        Record();
+        w->DrawDet(*d, false, false);
+        bool atRun = false, atCorner = false;
+        for (const MMLine &l : Lines()) {
+            atRun = atRun || (std::fabs(l.x1 - 50) < 6 && std::fabs(l.y1) < 6);
+            atCorner = atCorner || (std::fabs(l.x1 - 100) < 6 && std::fabs(l.y1 - 60) < 6);
+        }
+        EXPECT_TRUE(atRun);
+        EXPECT_FALSE(atCorner);
+        EXPECT_EQ(d->npoint, before.npoint) << "the caller's piece is not cut";
+        EXPECT_EQ(d->allpoint, before.allpoint);
+        w->opts.ShowNotches = false;
+    }
+    struct Case {
+        const char *name;
+        int8_t at;
+        uint8_t ct;
+        float hole;
+        int32_t horizontal, vertical;
+        TPenStyle style;
+        int32_t halfPixels;
+    };
+    const Case cases[] = {
+        {"a hole of size 0: a cross 1 pixel each way", 0, 0, 0, 1, 1, TPenStyle::psSolid, 1},
+        {"cross mark ct 1: only across", -9, 1, 2, 1, 0, TPenStyle::psDot, 0},
+        {"cross mark ct 2: both", -9, 2, 2, 1, 1, TPenStyle::psDot, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = DetWithContour({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+        AddInnerLine(*d, {{50, 30}});
+        detpoint &p = d->p[d->allpoint];
+        if (c.at != 0) {
+            SetBitW(p.t, ptMark);
+            p.at = c.at;
+            p.c = 8;
+            p.ct = c.ct;
+        }
+        PlotPrm.PlotHole = c.hole;
+        Record();
+        w->DrawDet(*d, false, false);
+        int32_t horizontal = 0, vertical = 0;
+        for (const TCanvasOp *o : Ops(TCanvasOp::Line)) {
+            const QPoint a = o->Points[0], b = o->Points[1];
+            EXPECT_EQ(o->Pen.Style, c.style);
+            const int32_t half = (std::abs(a.x() - b.x()) + std::abs(a.y() - b.y())) / 2;
+            if (c.halfPixels > 0)
+                EXPECT_EQ(half, c.halfPixels);
+            else
+                EXPECT_NEAR(float(half) * w->Zoom->RevScale, 8, tol);
+            (a.y() == b.y() ? horizontal : vertical)++;
+        }
+        EXPECT_EQ(horizontal, c.horizontal);
+        EXPECT_EQ(vertical, c.vertical);
+    }
+}
+
+TEST_F(PreviewTest, MarkTextsTakeThePlotSizeWhenAskedAndTurnedPicturesOnlyTheirFrame)
+{
+    w->opts.ShowContour = false;
+    w->opts.ShowMarks = true;
+    View(-10, -10, 110, 70);
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+    AddInnerLine(*d, {{50, 30}});
+    const int32_t i = d->allpoint;
+    SetBitW(d->p[i].t, ptMark);
+    d->p[i].at = 1;
+    d->p[i].c = 7;
+    d->p[i].ct = 9;
+    d->nmark = 1;
+    d->mark[1].tp = 0;
+    d->mark[1].name = u"Hi"_s;
+    PlotPrm.PlotTextH = 400;
+    for (const bool plotSize : {false, true}) {
+        SCOPED_TRACE(plotSize);
+        PlotPrm.PlotTXTPltSize = plotSize;
+        Record();
+        w->DrawDet(*d, false, false);
+        const auto texts = Ops(TCanvasOp::TextOut);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->Text, u"Hi"_s);
+        EXPECT_EQ(texts[0]->Font.Height, RoundSingle((plotSize ? 4.0f : 9.0f) * w->Zoom->Scale));
+    }
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString file = Work() + u"mark.png"_s;
+    ASSERT_TRUE(picture.save(file));
+    d->mark[1].tp = 1;
+    d->mark[1].name = file;
+    for (const int32_t angle : {4500, 9000}) {
+        SCOPED_TRACE(angle);
+        d->mark[1].a = angle;
+        Record();
+        w->DrawDet(*d, false, false);
+        EXPECT_EQ(Ops(TCanvasOp::Image).empty(), angle == 4500) << "a turned picture shows only its frame";
+        EXPECT_FALSE(ops.empty());
+    }
+    d->mark[1].name = Work() + u"none.png"_s;
+    Record();
+    w->DrawDet(*d, false, false);
+    EXPECT_TRUE(ops.empty()) << "a missing picture draws nothing";
+}
+
+TEST_F(PreviewTest, GradeSizesCycleThroughTheGradeColours)
+{
+    w->opts.ShowContour = true;
+    w->opts.ShowSeams = true;
+    w->clip.use = false;
+    PlotPrm.PlotGradeMultiColor = true;
+    PlotPrm.PlotPenN = 15;
+    for (int32_t k = 1; k <= 15; ++k)
+        PlotPrm.PLOTGC[size_t(k)] = 0x010101 * k;
+    View(0, 0, 300, 200);
+    plotgrade pg;
+    const QString file = WriteGradesJob(Work() + u"G17.TMP"_s, 17, pg);
+    Record();
+    w->DrawGrades(pg, file);
+    std::vector<int32_t> colours;
+    for (const TCanvasOp *o : Ops(TCanvasOp::Polyline))
+        if (colours.empty() || colours.back() != o->Pen.Color)
+            colours.push_back(o->Pen.Color);
+    std::vector<int32_t> expected{0x010101 * 15};
+    for (int32_t k = 1; k <= 15; ++k)
+        expected.push_back(0x010101 * k);
+    expected.push_back(0x010101);
+    EXPECT_EQ(colours, expected);
+    EXPECT_FALSE(w->opts.ShowSeams) << "several sizes draw no seam lines";
+    EXPECT_EQ(PlotPrm.PlotWinDrawColor, 0) << "the draw colour is restored";
+    EXPECT_NEAR(pg.d[1].dl, 2 * 67, 0.01) << "the nest's bounds take in every size";
+    EXPECT_NEAR(pg.d[1].hl, 2 * 47, 0.01);
+
+    SCOPED_TRACE("one size: the job's own colours");
+    w->opts.ShowSeams = true;
+    WriteGradesJob(file, 1, pg);
+    Record();
+    w->DrawGrades(pg, file);
+    EXPECT_TRUE(w->opts.ShowSeams);
+    for (const TCanvasOp *o : Ops(TCanvasOp::Polyline))
+        EXPECT_EQ(o->Pen.Color, w->clr->InnerPlotColor(0x00AA00, 0));
+}
+
+TEST_F(PreviewTest, OnlyTheCuttingGradeIsDrawnAsCut)
+{
+    w->opts.ShowContour = true;
+    w->clip.use = false;
+    PlotPrm.PlotCut = true;
+    PlotPrm.PlotCutGrade = true;
+    View(0, 0, 300, 200);
+    plotgrade pg;
+    const QString file = WriteGradesJob(Work() + u"G3.TMP"_s, 3, pg);
+    for (const int32_t grade : {1, 3}) {
+        SCOPED_TRACE(grade);
+        CutGradeNumber = grade;
+        Record();
+        w->DrawGrades(pg, file);
+        // Size j spans 2 x (50 + j) mm.
+        const auto [lo, hi] = XRange(PlotPrm.PlotWinCutColor);
+        EXPECT_NEAR(hi - lo, 2 * (50 + grade), 2 * tol);
+    }
+}
+
+TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
+{
+    auto fm = std::make_unique<fullmark>();
+    // One 100 x 50 rectangle placed with its centre at (200, 100) in a marker 250 long and 1500 wide.
+    ASSERT_TRUE(ReadMarkerFile(*fm, DataPath(u"plot/tiny.mrk"_s)));
+    w->opts.ShowContour = true;
+    w->opts.ShowInscription = true;
+    w->opts.GrainLineType = 1;
+    w->opts.InscriptionLines[1] = u"X"_s;
+    w->clip.use = false;
+    View(0, 0, 300, 160);
+    int32_t placed = 0, valued = 0;
+    PlaceInscriptionHook = [&](const DetRec &, const MarkLines &, const VarValue &, float, bool, float, float,
+                               float &x, float &y, float &angle, textsize &ts, int32_t &wrap) {
+        ++placed;
+        x = 80;
+        y = 60;
+        angle = 0;
+        InitTextSize(ts, 3, 4, 1);
+        wrap = 0;
+        return true;
+    };
+    MarkerPieceVarValueHook = [&](const fullmark &, int32_t, VarValue &) { ++valued; };
+    PlotPicKind = PltMark;
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group);
+        placed = valued = 0;
+        if (group)
+            SetBitW(fm->descr[size_t(std::abs(fm->markr[1].nyr))].wrd0, markbits::wrdGroup);
+        const auto before = std::make_unique<fullmark>(*fm);
+        Record();
+        w->DrawMarker(*fm, 0);
+        const auto [lo, hi] = XRange();
+        EXPECT_NEAR(lo, 150, tol);
+        EXPECT_NEAR(hi, 250, tol);
+        EXPECT_EQ(placed, group ? 0 : 1);
+        EXPECT_EQ(valued, group ? 0 : 1);
+        EXPECT_EQ(Ops(TCanvasOp::TextOut).size(), group ? 0u : 1u);
+        EXPECT_EQ(Ops(TCanvasOp::Line).empty(), group) << "the grain line";
+        EXPECT_EQ(fm->markr[1].xp, before->markr[1].xp);
+    }
+}
+
+TEST_F(PreviewTest, MarkerAndGradesPreviewsArePaintedOffscreen)
+{
+    // Written beside the test program for anyone to look at.
+    const QString folder = QCoreApplication::applicationDirPath() + u"/"_s;
+    auto fm = std::make_unique<fullmark>();
+    plotgrade pg;
+    const QString grades = WriteGradesJob(Work() + u"G2.TMP"_s, 2, pg);
+    struct Case {
+        const char *name;
+        uint8_t kind;
+        QString file;
+        float length, width;
+    };
+    const Case cases[] = {{"preview_marker.png", PltMark, DataPath(u"plot/tiny.mrk"_s), 260, 1500},
+                          {"preview_grades.png", PltGrade, grades, 300, 200}};
+    PlotSheetMode = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotPicLength = c.length;
+        PlotPicWidth = c.width;
+        PlotPrm.PlotListY = c.width + 20;
+        View(-10, -10, PlotTotalLength() + 10, PlotTotalWidth() + 10);
+        TPlotWindow &win = *w;
+        form->box->OnPaint = [&] {
+            win.ClearPaintBox();
+            win.opts.ShowContour = true;
+            win.initpltwnd = true;
+            win.DrawPictureFile(1, *fm, c.kind, c.file, pg);
+            win.initpltwnd = false;
+        };
+        Record();
+        form->box->Invalidate();
+        form->box->Render();
+        EXPECT_FALSE(Ops(TCanvasOp::Polyline).empty());
+        const QImage image = form->box->Backing();
+        ASSERT_TRUE(image.save(folder + QString::fromLatin1(c.name)));
+        // The media outline: grey along the upper edge, which the marker's frame leaves free.
+        const QPoint at =
+            QPoint(w->GRX(PlotTotalLength() / 2), w->GRY(PlotTotalWidth())) - form->box->BackingOrigin();
+        ASSERT_TRUE(image.rect().contains(at));
+        EXPECT_EQ(image.pixelColor(at), QColor(128, 128, 128));
+    }
+}
