@@ -11,6 +11,7 @@
 #include "d_dettrans.h"
 #include "d_kare.h"
 #include "d_markgeom.h"
+#include "d_msg.h"
 #include "d_seam.h"
 #include "d_secfile.h"
 #include "d_secstore.h"
@@ -25,6 +26,7 @@
 #include "pl_plotters.h"
 #include "pl_queue.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -83,12 +85,18 @@ QStringList TitleLinesOf(fullmark &fm)
     return MarkerTitleLinesHook(fm);
 }
 
-// Any box shown while it lives is swallowed: a job file already reported is read again quietly.
-class TQuietBoxes final : public TDialogService
+// Stands in for the dialog service while a job file is read: counts the boxes, and either passes them on (the
+// first read) or swallows them (a file already reported, read again by a later paint).
+class TJobFileBoxes final : public TDialogService
 {
 public:
-    explicit TQuietBoxes(TDialogService &outer) : outer_(outer) {}
-    TMsgButton MessageBox(const TMsgBoxRequest &) override { return TMsgButton::Ok; }
+    TJobFileBoxes(TDialogService &outer, bool quiet) : outer_(outer), quiet_(quiet) {}
+    int32_t shown = 0;
+    TMsgButton MessageBox(const TMsgBoxRequest &r) override
+    {
+        ++shown;
+        return quiet_ ? TMsgButton::Ok : outer_.MessageBox(r);
+    }
     bool FileDialog(const TFileDialogRequest &r, QString &f) override { return outer_.FileDialog(r, f); }
     bool FolderDialog(const QString &t, const QString &s, QString &f) override
     {
@@ -100,6 +108,7 @@ public:
 
 private:
     TDialogService &outer_;
+    bool quiet_;
 };
 
 } // namespace
@@ -126,20 +135,21 @@ TPlotWindow::~TPlotWindow()
 
 template <class Read> bool TPlotWindow::ReadOnce(const QString &file, Read read)
 {
-    if (!reportedFiles.contains(file)) {
-        const bool ok = read();
-        if (!ok)
-            reportedFiles.insert(file);
-        return ok;
-    }
+    const bool reported = reportedFiles.contains(file);
     TDialogService &outer = DialogService();
-    TQuietBoxes quiet(outer);
-    SetDialogService(&quiet);
+    TJobFileBoxes boxes(outer, reported);
+    SetDialogService(&boxes);
     const bool ok = read();
     SetDialogService(&outer);
-    if (ok)
+    if (ok) {
         reportedFiles.erase(file);
-    return ok;
+        return true;
+    }
+    // Some readers answer a file that does not open with no word: the user still hears of it, once.
+    if (!reported && boxes.shown == 0)
+        ShowReadError(file);
+    reportedFiles.insert(file);
+    return false;
 }
 
 void TPlotWindow::LoadJob(int32_t plotter, uint8_t kind)
@@ -595,7 +605,11 @@ void TPlotWindow::DrawSegments(const QString &fileName)
         saved = std::make_unique<secs>(*SecStore);
     else
         CreateSecStore();
-    LoadSecStore(fileName);
+    ReadOnce(fileName, [&] {
+        LoadSecStore(fileName);
+        QFile f(ResolveCase(fileName));
+        return f.open(QIODevice::ReadOnly);
+    });
     TCanvas &c = Canvas();
     const int32_t savedColor = c.Pen.Color;
     auto sec = std::make_unique<detsection>();

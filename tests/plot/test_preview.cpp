@@ -518,18 +518,35 @@ TEST_F(PreviewTest, SectionsFileIsDrawnAndTheStoreIsPutBack)
 
 TEST_F(PreviewTest, AnUnreadableJobFileIsReportedOnceAndStillGetsItsMedia)
 {
-    const QString bad = WriteFile(u"bad.plt"_s, "IN;\r\nSP1;\r\n");
-    auto fm = FrameMarker(0, 0);
-    plotgrade pg;
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"bad.plt"_s);
-    for (int32_t paint = 1; paint <= 3; ++paint) {
-        SCOPED_TRACE(paint);
-        Record();
-        w->DrawPictureFile(1, *fm, PltFile0, bad, pg);
-        EXPECT_EQ(Ops(TCanvasOp::Polyline).size(), 1u) << "the media outline";
+    // A stored HP-GL file without a coordinate (its reader says so), and files that are not there at all
+    // (some readers stay silent about those).
+    const QString noCoordinates = WriteFile(u"bad.plt"_s, "IN;\r\nSP1;\r\n");
+    struct Case {
+        const char *name;
+        uint8_t kind;
+        QString file;
+    };
+    const Case cases[] = {{"HP-GL without coordinates", PltFile0, noCoordinates},
+                          {"missing HP-GL file", PltFile0, Work() + u"none.plt"_s},
+                          {"missing sections file", PltSegment, Work() + u"none.sec"_s},
+                          {"missing marker file", PltMark, Work() + u"none.mrk"_s},
+                          {"missing grades job", PltGrade, Work() + u"none.tmp"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fm = FrameMarker(0, 0);
+        plotgrade pg;
+        const size_t before = Dialogs().Boxes().size();
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, FileNamePart(c.file));
+        for (int32_t paint = 1; paint <= 3; ++paint) {
+            Record();
+            w->DrawPictureFile(1, *fm, c.kind, c.file, pg);
+            const auto polys = Ops(TCanvasOp::Polyline);
+            ASSERT_FALSE(polys.empty());
+            EXPECT_EQ(polys[0]->Pen.Color, Grey) << "the media outline, paint " << paint;
+        }
+        EXPECT_EQ(Dialogs().Boxes().size(), before + 1) << "one box for three paints";
+        Dialogs().CheckAllUsed();
     }
-    EXPECT_EQ(Dialogs().Boxes().size(), 1u);
-    Dialogs().CheckAllUsed();
 }
 
 TEST_F(PreviewTest, PiecesKeepTheirNotchAngleRuleHolesAndCrossMarks)
