@@ -765,6 +765,11 @@ TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
         EXPECT_EQ(Ops(TCanvasOp::Line).empty(), group) << "the grain line";
         EXPECT_EQ(fm->markr[1].xp, before->markr[1].xp);
     }
+    // A placed piece whose box misses the clip is not drawn at all.
+    InitClip(w->clip, 400, 0, 500, 160);
+    Record();
+    w->DrawMarker(*fm, 0);
+    EXPECT_TRUE(ops.empty());
 }
 
 TEST_F(PreviewTest, MarkerAndGradesPreviewsArePaintedOffscreen)
@@ -809,4 +814,131 @@ TEST_F(PreviewTest, MarkerAndGradesPreviewsArePaintedOffscreen)
         ASSERT_TRUE(image.rect().contains(at));
         EXPECT_EQ(image.pixelColor(at), QColor(128, 128, 128));
     }
+}
+
+TEST_F(PreviewTest, TextColoursFollowThePlotterAndItsPens)
+{
+    View(-10, -10, 110, 70);
+    PlotTextFont.Color = 0x0000FF;
+    struct Case {
+        const char *name;
+        uint8_t plotType, pens;
+        int32_t index;
+        bool ownFont;
+        int32_t color; // clNone: that of the scheme's line colour index
+    };
+    const Case cases[] = {{"page plotter, index 0: the plot font's colour", 1, 1, 0, true, 0x0000FF},
+                          {"pen plotter, index 0: black", 53, 8, 0, true, clBlack},
+                          {"more than 7 pens: the line colour", 53, 8, 3, true, clNone},
+                          {"7 pens: black", 53, 7, 3, true, clBlack},
+                          {"strokes on a page plotter", 1, 1, 0, false, 0x0000FF},
+                          {"strokes with a line colour", 53, 8, 3, false, clNone}};
+    const uint8_t savedPens = PlotPenCount;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotIO.PlotType = c.plotType;
+        PlotPenCount = c.pens;
+        PlotPrm.PlotTextOwnFont = c.ownFont;
+        const int32_t expected = c.color == clNone ? w->clr->LineColor(c.index) : c.color;
+        textsize ts;
+        InitTextSize(ts, 4, 6, 1);
+        Record();
+        w->DrawText(u"AB"_s, ts, c.index, 10, 20, 0);
+        if (c.ownFont) {
+            const auto texts = Ops(TCanvasOp::TextOut);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0]->Font.Color, expected);
+            EXPECT_EQ(texts[0]->Font.Height, RoundSingle(6 * w->Zoom->Scale));
+        } else {
+            const auto strokes = Lines();
+            ASSERT_FALSE(strokes.empty());
+            for (const MMLine &l : strokes) {
+                EXPECT_EQ(l.pen.Color, expected);
+                EXPECT_TRUE(l.x1 > 10 - tol && l.x1 < 10 + 2 * 4 + tol) << "two characters of 4 mm";
+            }
+        }
+        EXPECT_EQ(w->Canvas().Pen.Color, clBlack) << "the pen colour is restored";
+    }
+    PlotPenCount = savedPens;
+    PlotTextFont.Color = 0;
+}
+
+TEST_F(PreviewTest, CheckStubsMarkBothEndsOfEveryLongCheckLine)
+{
+    auto fm = FrameMarker(600, 300);
+    PlotPrm.PlotLOFrame = false;
+    PlotPrm.PlotTitle = false;
+    // Lines every 100 mm along the length.
+    ParseKareText(u"1/100/0/0"_s, fm->frame.a.k);
+    w->clip.use = false;
+    w->DrawShiftX = 5;
+    View(-20, -20, 620, 320);
+    struct Case {
+        const char *name;
+        bool plotKare, usekare;
+    };
+    for (const Case &c : {Case{"checked marker", true, true}, Case{"option off", false, true},
+                          Case{"marker without a check", true, false}}) {
+        SCOPED_TRACE(c.name);
+        PlotPrm.PlotKare = c.plotKare;
+        fm->frame.a.usekare = c.usekare;
+        Record();
+        w->DrawFrame(*fm);
+        const auto stubs = Lines();
+        if (!(c.plotKare && c.usekare)) {
+            EXPECT_TRUE(stubs.empty());
+            continue;
+        }
+        // Lines across the width every 100 mm, from 0 to 600: a stub at each edge of each, shifted by 5 mm.
+        ASSERT_EQ(stubs.size(), 14u);
+        int32_t atLower = 0, atUpper = 0;
+        for (const MMLine &l : stubs) {
+            EXPECT_NEAR(l.Length(), 25, tol);
+            EXPECT_TRUE(l.Vertical());
+            EXPECT_NEAR(std::remainder(l.x1 - 5, 100.0f), 0, tol);
+            atLower += Near(l.y1, 0) && Near(l.y2, 25) ? 1 : 0;
+            atUpper += Near(l.y1, 300) && Near(l.y2, 275) ? 1 : 0;
+        }
+        EXPECT_EQ(atLower, 7);
+        EXPECT_EQ(atUpper, 7);
+    }
+}
+
+TEST_F(PreviewTest, SeamLinesOnlyForPiecePicturesAndDashedWhenAsked)
+{
+    auto d = DetWithContour({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
+    // The seam line 10 mm inside the cut contour.
+    d->sewpoint = d->npoint;
+    const std::pair<float, float> seam[] = {{10, 10}, {90, 10}, {90, 50}, {10, 50}, {10, 10}};
+    for (int32_t k = 1; k <= d->npoint; ++k)
+        MakeDetPoint(d->w[size_t(k)], seam[k - 1].first, seam[k - 1].second);
+    View(-10, -10, 110, 70);
+    struct Case {
+        const char *name;
+        uint8_t kind;
+        bool show, dashed;
+        int32_t drawn;
+    };
+    const Case cases[] = {{"marker, dashed", PltMark, true, true, 1},
+                          {"grades, solid", PltGrade, true, false, 1},
+                          {"segments picture", PltSegment, true, true, 0},
+                          {"seams off", PltDetail, false, true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotPicKind = c.kind;
+        w->opts.ShowSeams = c.show;
+        PlotPrm.PlotSewDashed = c.dashed;
+        Record();
+        w->DrawSew(*d);
+        const auto polys = Ops(TCanvasOp::Polyline);
+        ASSERT_EQ(int32_t(polys.size()), c.drawn);
+        if (c.drawn == 0)
+            continue;
+        EXPECT_EQ(polys[0]->Pen.Style, c.dashed ? TPenStyle::psDash : TPenStyle::psSolid);
+        const auto [lo, hi] = XRange();
+        EXPECT_NEAR(lo, 10, tol);
+        EXPECT_NEAR(hi, 90, tol);
+        EXPECT_EQ(w->Canvas().Pen.Style, TPenStyle::psSolid);
+    }
+    PlotPicKind = 0;
 }
