@@ -167,6 +167,18 @@ void TPlotWindow::LoadJob(int32_t plotter, uint8_t kind)
         InitLineColors(*clr);
 }
 
+TPlotWindow::TRepaintClip::TRepaintClip(TPlotWindow &win) : w(win)
+{
+    if (w.clipDepth_++ == 0)
+        w.savedClip_ = w.Canvas().ClipRect();
+}
+
+TPlotWindow::TRepaintClip::~TRepaintClip()
+{
+    if (--w.clipDepth_ == 0)
+        w.Canvas().SetClipRect(w.savedClip_);
+}
+
 void TPlotWindow::PageClip()
 {
     SetPlotClipToPage(MediaShiftY);
@@ -280,7 +292,7 @@ int32_t TPlotWindow::CutColor() const
 void TPlotWindow::DrawPictureFile(int32_t plotter, fullmark &marker, uint8_t kind, const QString &fileName,
                                   plotgrade &grades)
 {
-    savedClip_ = Canvas().ClipRect();
+    const TRepaintClip repaint(*this);
     if (plotter < 1) {
         plotter = ReadPlotDriverIndex();
         CurrentPlotter = plotter;
@@ -318,7 +330,6 @@ void TPlotWindow::DrawPictureFile(int32_t plotter, fullmark &marker, uint8_t kin
     default:
         break;
     }
-    Canvas().SetClipRect(savedClip_);
 }
 
 float TPlotWindow::TitleWidth(fullmark &marker) const
@@ -334,6 +345,7 @@ float TPlotWindow::TitleWidth(fullmark &marker) const
 void TPlotWindow::DrawPictureMark(int32_t plotter, fullmark &marker, uint8_t kind, const QString &fileName,
                                   plotgrade &grades)
 {
+    const TRepaintClip repaint(*this);
     LoadJob(plotter, kind);
     PageClip();
     const TPlotParams &pp = PlotPrm;
@@ -378,6 +390,7 @@ void TPlotWindow::DrawPictureMark(int32_t plotter, fullmark &marker, uint8_t kin
 
 void TPlotWindow::DrawMedia()
 {
+    const TRepaintClip repaint(*this);
     TCanvas &c = Canvas();
     c.SetClipRect(savedClip_);
     const TCanvasPen saved = c.Pen;
@@ -449,6 +462,7 @@ void TPlotWindow::DrawLOLabels(const fullmark &marker)
 
 void TPlotWindow::DrawFrame(fullmark &marker)
 {
+    const TRepaintClip repaint(*this);
     TCanvas &c = Canvas();
     const int32_t savedColor = c.Pen.Color;
     c.Pen.Color = GetPlotPenColor(0, -1);

@@ -164,6 +164,14 @@ private:
     // Reads a job file through reader, showing its error only the first time.
     template <class Read> bool ReadOnce(const QString &file, Read read);
 
+    // The repaint's clip, taken by the outermost drawing call: every clip region of the preview lies within
+    // it and ends by going back to it.
+    struct TRepaintClip {
+        explicit TRepaintClip(TPlotWindow &w);
+        ~TRepaintClip();
+        TPlotWindow &w;
+    };
     QRect savedClip_;
+    int32_t clipDepth_ = 0;
     bool pixelClip_ = false;
 };

@@ -942,3 +942,28 @@ TEST_F(PreviewTest, SeamLinesOnlyForPiecePicturesAndDashedWhenAsked)
     }
     PlotPicKind = 0;
 }
+
+TEST_F(PreviewTest, PiecesAreClippedToThePictureWidenedByItsMarginsAndTheRepaintClipComesBack)
+{
+    auto fm = std::make_unique<fullmark>();
+    plotgrade pg;
+    PlotSheetMode = false;
+    PlotPicLength = 260;
+    PlotPicWidth = 1500;
+    PlotPrm.PlotListY = 1520;
+    PlotPrm.PlotLOFrame = false;
+    View(-10, -10, 270, 1530);
+    const QRect repaint(5, 5, 700, 480);
+    w->Canvas().SetClipRect(repaint);
+    QRect whilePieces;
+    MarkerPieceVarValueHook = [&](const fullmark &, int32_t, VarValue &) {
+        whilePieces = w->Canvas().ClipRect();
+    };
+    w->initpltwnd = true;
+    // The marker is 250 long and 1500 wide; the margins are 2 mm on each side.
+    w->DrawPictureFile(1, *fm, PltMark, DataPath(u"plot/tiny.mrk"_s), pg);
+    EXPECT_FALSE(w->initpltwnd);
+    const QRect picture(QPoint(w->GRX(-2) - 1, w->GRY(1502) - 1), QPoint(w->GRX(252) + 1, w->GRY(-2) + 1));
+    EXPECT_EQ(whilePieces, picture.intersected(repaint));
+    EXPECT_EQ(w->Canvas().ClipRect(), repaint);
+}
