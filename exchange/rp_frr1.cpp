@@ -17,6 +17,7 @@
 #include "d_syst.h"
 #include "d_units.h"
 #include "f_prn.h"
+#include "v_modrep.h"
 
 #include <QFile>
 
@@ -182,58 +183,7 @@ void Tfrr1::AddRow(const QString &a, const QString &b, const QString &c)
 
 QStringList Tfrr1::GradingChecks(int32_t nd) const
 {
-    QStringList rows;
-    bool problem = false;
-    const bool oldFormat =
-        RegIni && RegIni->ReadBool(QStringLiteral("krvmark"), QStringLiteral("checkolddetformat"), false);
-    if (oldFormat && !TestBitW(md->wrd, WrdPtnFiles)) {
-        modelnamer namer = md->dp.cm;
-        for (int32_t s = sz->minsize; s <= sz->maxsize; ++s)
-            if (QFile::exists(GetDetFileName(*md, namer, s, nd))) {
-                rows << SubstStr(PatternMsg(QStringLiteral("CFM211")), GetSizeName(*sz, s));
-                problem = true;
-            }
-    }
-    auto d = std::make_unique<DetRec>();
-    ClearDet(*d);
-    m->ADGetDet(*d, sz->basesize, nd);
-    // Rule numbers in order of first use, negative when their first point mirrors the rule.
-    std::vector<int32_t> rules;
-    for (int32_t i = 1; i <= LastDetPoint(*d); ++i) {
-        const detpoint &p = d->p[i];
-        if (!TestBitW(p.t, ptControl) || p.r == 0)
-            continue;
-        const int32_t r = std::abs(int32_t(p.r));
-        const bool mirr = TestBitW(p.t, ptRuleMirror);
-        auto it = std::find_if(rules.begin(), rules.end(), [r](int32_t e) { return std::abs(e) == r; });
-        if (it == rules.end()) {
-            rules.push_back(mirr ? -r : r);
-        } else if ((*it < 0) != mirr) {
-            rows << SubstInt(PatternMsg(QStringLiteral("CFM207")), *it);
-            problem = true;
-        }
-    }
-    auto fr = std::make_unique<fullrule>();
-    for (const int32_t e : rules) {
-        const int32_t r = std::abs(e);
-        ClearFullRule(*fr);
-        if (!GetDetRule(d->r, r, *fr)) {
-            rows << SubstInt(PatternMsg(QStringLiteral("CFM208")), r);
-            problem = true;
-        } else if (!fr->existpref) {
-            rows << SubstInt(PatternMsg(QStringLiteral("CFM216")), r);
-            problem = true;
-        } else if (fr->ngrpri != 0 && fr->ngrpri != d->ngr0) {
-            rows << SubstInt(PatternMsg(QStringLiteral("cfm230")), r);
-            problem = true;
-        }
-    }
-    const int32_t free = MaxDetRules - d->r.r.ncr;
-    if (free <= 5)
-        rows << SubstInt(PatternMsg(QStringLiteral("CFM224")), free);
-    if (!problem)
-        rows << PatternMsg(QStringLiteral("CFM212"));
-    return rows;
+    return GradingCheckLines(*m, *md, nd, false);
 }
 
 void Tfrr1::SetCheck()

@@ -894,3 +894,53 @@ bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v)
     v.packn = 0;
     return true;
 }
+
+std::array<picture, PlotPictureSlots> PlotPictures;
+
+void MarkerPieceVarValue(const fullmark &fm, int32_t a, VarValue &v)
+{
+    InitVarValue(v);
+    v.deti = a;
+    v.mn = fm.frame.LONumb;
+    v.tpe = 1;
+    if (a < 1 || a > MarkerPieceSlots)
+        return;
+    const detpos &p = fm.markr[static_cast<size_t>(a)];
+    const int32_t d = std::abs(p.nyr);
+    if (d < 1 || d > MarkerDescrSlots)
+        return;
+    const description &t = fm.descr[static_cast<size_t>(d)];
+    if (t.objcomp >= 1 && t.objcomp <= MarkerComplectSlots) {
+        const markcomp &c = fm.compl_[t.objcomp];
+        v.model = TrimStr(c.md.name);
+        v.name1 = TrimStr(c.m1);
+        v.name2 = TrimStr(c.m2);
+        v.name3 = TrimStr(c.m3);
+        v.name4 = TrimStr(c.m4);
+        v.sizestr = TrimStr(c.sizename);
+        v.size1 = TrimStr(c.size1);
+        v.size2 = TrimStr(c.size2);
+        v.sizen = c.CSize;
+        v.basesize = c.BSize;
+    }
+    if (!IsGroupPiece(fm, a) && t.objfile >= 1 && t.objfile <= MarkerPatternSlots) {
+        const patternnames &f = fm.pattn[t.objfile];
+        v.detstr = TrimStr(f.detname);
+        v.detn = f.cdet;
+        v.nofdet = f.N0;
+        v.compn = f.iComp;
+        v.comp = TrimStr(f.compname);
+        v.square = f.square;
+    }
+    const bool layout = GetMarkerMode(fm) != 0;
+    v.dlt = layout && TestBitW(p.mLR, 2);
+    v.drt = layout && TestBitW(p.mLR, 1);
+    v.mir = TestBitW(t.wrd0, markbits::wrdMirrored);
+    v.ori = p.ori;
+    v.artname = TrimStr(fm.frame.a.artname);
+    v.packn = p.idc;
+    v.pack = p.idc >= 1 && p.idc <= 52 ? SetLetter(p.idc) : QString();
+    const bool shrink = TestBitW(fm.frame.a.ia1, markbits::ia1Shrink);
+    v.kx = shrink ? t.kx : 0;
+    v.ky = shrink ? t.ky : 0;
+}

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "d_plotgrade.h"
+#include "pl_dialect.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +40,22 @@ struct queuerec {
     int32_t status = 0;
     bool selected = false;
 };
+
+// One picture of a plot: where it lies, its extent, its kind and the job it shows.
+struct picture {
+    float x = 0;
+    float y = 0;
+    float l = 0;
+    float yshift = 0;
+    PlotDrawType t = PltNone;
+    queuerec q;
+    int32_t n = 0;
+    uint16_t cmrk = 0;
+};
+
+constexpr int32_t PlotPictureSlots = 11;
+// The pictures of the job being plotted, 0..10.
+extern std::array<picture, PlotPictureSlots> PlotPictures;
 
 struct quex {
     uint16_t nque = 0;
@@ -127,3 +145,5 @@ TGradePlotServices &QueueGradeServices();
 struct VarValue;
 // The inscription values of piece k of a grades job file; false when its header cannot be read.
 bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v);
+// The inscription values of placed piece a of the marker.
+void MarkerPieceVarValue(const fullmark &fm, int32_t a, VarValue &v);

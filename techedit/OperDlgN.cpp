@@ -347,6 +347,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     connect(MaskEdit4, &QLineEdit::textEdited, this, [this] { ApplyBtn->setEnabled(true); });
     connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyClick(); });
     connect(calc, &QPushButton::clicked, this, [this] { CalcTimeClick(); });
+    connect(seam, &QPushButton::clicked, this, [this] { SeamClick(); });
     connect(WriteDBBtn, &QPushButton::clicked, this, [this] { WriteDBClick(); });
     connect(groupDB, &QPushButton::clicked, this, [this] { GroupDBClick(); });
     connect(opsDB, &QPushButton::clicked, this, [this] { OpsDBClick(); });
@@ -472,11 +473,28 @@ void TOpDlg::StepsClick()
         changed = true;
 }
 
+void TOpDlg::SeamClick()
+{
+    if (!TechWindows.OpLenDialogx)
+        return;
+    // The table shows the operation as its boxes hold it now, the name it shows included.
+    TOpDlgTexts t = GetTexts();
+    Op shown = curoper;
+    ReadOpDlgTexts(t, shown);
+    if (TechWindows.OpLenDialogx(shown) == mrCancel)
+        return;
+    curoper.LenSeams = shown.LenSeams;
+    changed = true;
+    TOpDlgTexts now;
+    FillOpDlgTexts(curoper, now);
+    SetTextIfOther(MaskEdit5, now.MaskEdit5);
+}
+
 void TOpDlg::FormShow()
 {
     LoadGroupNames();
     GroupRow->setEnabled(curroute);
-    SeamBtn->setEnabled(false); // the seam-length dialog comes with the pattern views
+    SeamBtn->setEnabled(curroute && bool(TechWindows.OpLenDialogx));
     findChild<QPushButton *>(QStringLiteral("CalcPriceBtn"))->setEnabled(bool(TechWindows.CalcPriceDlg));
     savedGroup_ = CurGroup;
     if (DBOps)

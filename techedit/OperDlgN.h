@@ -58,6 +58,8 @@ public:
     void ApplyClick();
     // The instruction card of the operation ("StepsBtn", "StepsBtn2").
     void StepsClick();
+    // "Задать": the seam table on the operation; its rows come back unless it is cancelled.
+    void SeamClick();
     void OKClick();
     void CancelClick();
 

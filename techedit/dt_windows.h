@@ -66,6 +66,11 @@ struct TTechWindows {
     // closed with OK (listok).
     std::function<bool(int32_t listnum, TList &list)> List9;
 
+    // ---- the seam table of an operation (pattern views) ------------------------------------------------
+    // TOpLenDialogx: the seam rows of curop shown, edited and measured on the technology's model; unless the
+    // result is Cancel, curop holds the operation with its new seam rows and every other field unchanged.
+    std::function<int32_t(Op &curop)> OpLenDialogx;
+
     // ---- the instruction card's report ------------------------------------------------------------------
     // Tfrxtechx.FrPriem: the instruction card of the operation, with "temppic.bmp" of the work folder as its
     // picture.

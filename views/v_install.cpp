@@ -2,7 +2,10 @@
 
 #include "dt_windows.h"
 #include "f_list9.h"
+#include "f_meminf.h"
 #include "f_model.h"
+#include "f_oplen.h"
+#include "v_modrep.h"
 
 void InstallViewWindows()
 {
@@ -12,4 +15,10 @@ void InstallViewWindows()
     TechWindows.AskOldOrDummy = [](dlgprocessor &dp, const QString &selectionFile) {
         return ExecAskOldOrDummy(dp, selectionFile);
     };
+
+    // the model's specification text in the shared text window
+    ModelSpecificationHook = ModelSpecificationOf;
+
+    // "Задать" of the operation dialog: the seam table and, from it, the seam-segment marking.
+    TechWindows.OpLenDialogx = ExecOpLenDialogx;
 }

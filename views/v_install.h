@@ -2,6 +2,7 @@
 // start (pattern views).
 #pragma once
 
-// Fills the hooks of the views' windows: the list editor behind the technologist dialog and the model chooser
-// of New and "Изделие". The program calls it after the editor has filled its own.
+// Fills the hooks of the views' windows: the list editor behind the technologist dialog, the model chooser
+// of New and "Изделие" and the seam table of the operation dialog. The program calls it after the editor has
+// filled its own.
 void InstallViewWindows();

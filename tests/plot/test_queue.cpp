@@ -527,6 +527,88 @@ TEST_F(QueueTest, InscriptionValuesOfAGradesPiece)
     EXPECT_FALSE(GradePieceVarValue(folder + u"none.TMP"_s, 1, v));
 }
 
+TEST_F(QueueTest, InscriptionValuesOfAMarkerPiece)
+{
+    // Two pieces of one pattern of complect 1: the second mirrored-flagged, paired right, in set 30; a group
+    // piece takes its complect but no pattern values.
+    auto fm = std::make_unique<fullmark>();
+    ClearMarker(*fm, true);
+    fm->frame.LONumb = 7;
+    fm->frame.a.artname = u" Tweed "_s;
+    fm->frame.nc = 1;
+    markcomp &c = fm->compl_[1];
+    c.md.name = u"COAT "_s;
+    c.m2 = u"B"_s;
+    c.sizename = u" 48 "_s;
+    c.size1 = u"48a"_s;
+    c.CSize = 3;
+    c.BSize = 2;
+    auto det = PolygonPiece(Rect(100, 50), 11);
+    const int32_t d = AddPattern(*fm, *det, 1);
+    fm->pattn[1].detname = u"Front"_s;
+    fm->pattn[1].cdet = 4;
+    fm->pattn[1].N0 = 2;
+    fm->pattn[1].compname = u"Main"_s;
+    fm->descr[d].kx = 1.5f;
+    fm->descr[d].objcomp = 1;
+    PlacePiece(*fm, d, 60, 30);
+    const int32_t b = PlacePiece(*fm, d, 200, 30);
+    fm->markr[b].mLR = 0b100;
+    fm->markr[b].idc = 30;
+    fm->markr[b].ori = -1;
+    const int32_t g = ++fm->frame.nt;
+    fm->descr[g].objcomp = 1;
+    fm->descr[g].objfile = 1;
+    SetBitW(fm->descr[g].wrd0, 9);
+    PlacePiece(*fm, g, 300, 30);
+
+    VarValue v;
+    MarkerPieceVarValue(*fm, b, v);
+    EXPECT_EQ(v.deti, b);
+    EXPECT_EQ(v.mn, 7);
+    EXPECT_EQ(v.tpe, 1);
+    EXPECT_EQ(v.model, u"COAT"_s);
+    EXPECT_EQ(v.name2, u"B"_s);
+    EXPECT_EQ(v.sizestr, u"48"_s);
+    EXPECT_EQ(v.size1, u"48a"_s);
+    EXPECT_EQ(v.sizen, 3);
+    EXPECT_EQ(v.basesize, 2);
+    EXPECT_EQ(v.detstr, u"Front"_s);
+    EXPECT_EQ(v.detn, 4);
+    EXPECT_EQ(v.nofdet, 2);
+    EXPECT_EQ(v.compn, 1);
+    EXPECT_EQ(v.comp, u"Main"_s);
+    EXPECT_FLOAT_EQ(v.square, 5000);
+    EXPECT_EQ(v.artname, u"Tweed"_s);
+    EXPECT_EQ(v.ori, -1);
+    EXPECT_EQ(v.packn, 30);
+    EXPECT_EQ(v.pack, u"d"_s);
+    // No layout mode: the pair flags stay off; no shrinkage: no factors.
+    EXPECT_FALSE(v.dlt);
+    EXPECT_FALSE(v.drt);
+    EXPECT_EQ(v.kx, 0.0f);
+
+    fm->frame.a.ia = 1;
+    SetBitW(fm->frame.a.ia1, 10);
+    fm->markr[b].idc = 53;
+    MarkerPieceVarValue(*fm, b, v);
+    EXPECT_TRUE(v.dlt);
+    EXPECT_FALSE(v.drt);
+    EXPECT_EQ(v.kx, 1.5f);
+    EXPECT_EQ(v.packn, 53);
+    EXPECT_TRUE(v.pack.isEmpty());
+
+    MarkerPieceVarValue(*fm, 3, v);
+    EXPECT_EQ(v.model, u"COAT"_s);
+    EXPECT_TRUE(v.detstr.isEmpty());
+    EXPECT_EQ(v.nofdet, 0);
+
+    // Position 0 names no piece: only the marker's values.
+    MarkerPieceVarValue(*fm, 0, v);
+    EXPECT_EQ(v.mn, 7);
+    EXPECT_TRUE(v.model.isEmpty());
+}
+
 TEST_F(QueueTest, OlderGradesFilesRead)
 {
     // 199: no size1/size2 lines; 108: no component fields (and no article names).

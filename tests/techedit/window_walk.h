@@ -148,12 +148,12 @@ inline bool LooksLikeEnglishWords(const QString &s)
 
 // Latin texts that are the same in both languages: a button's "OK", the program's name, the colour model
 // "RGB" that a colour table heads its values with, and the pattern settings' names of formats, modes and
-// symbols that no language translates.
+// symbols that no language translates; "#X", the information row's code switch, names the code sign itself.
 inline bool SharedText(const QString &s)
 {
     static const QStringList shared{u"OK"_s,   u"KRVTechn"_s, u"RGB"_s,          u"o"_s,
                                     u"Auto"_s, u"ASTM"_s,     u"TORVA 2D"_s,     u"cut (Ctrl-G^)"_s,
-                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s};
+                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s,     u"#X"_s};
     return shared.contains(s.trimmed());
 }
 

@@ -2,6 +2,8 @@
 // dialog fitting a laptop screen. A new window is one more line in Windows below.
 #include "../techedit/window_walk.h"
 
+#include "f_cfmod28.h"
+#include "f_cfmod29.h"
 #include "f_cfstbar.h"
 #include "f_comp.h"
 #include "f_disen.h"
@@ -10,6 +12,8 @@
 #include "f_model.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
+#include "f_oplen.h"
+#include "f_tech.h"
 #include "f_tech0.h"
 
 using window_walk::TWindowMaker;
@@ -27,6 +31,10 @@ const std::vector<TWindowMaker> Windows = {
     {"colour scheme", [](TdTech &main) -> QWidget * { return new TFNColor(&main); }},
     {"DXF export settings", [](TdTech &main) -> QWidget * { return new TDisenSetup(&main); }},
     {"model view settings", [](TdTech &main) -> QWidget * { return new TMSetup(&main); }},
+    {"measured-length table", [](TdTech &main) -> QWidget * { return new Tcfmod28(&main); }},
+    {"information row editor", [](TdTech &main) -> QWidget * { return new Tcfmod29(&main); }},
+    {"segment marking", [](TdTech &main) -> QWidget * { return new Tftech(&main); }},
+    {"seam table", [](TdTech &main) -> QWidget * { return new TOpLenDialogx(&main); }},
 };
 
 } // namespace

@@ -1,0 +1,208 @@
+// The plotting settings dialog as a whole: pages by model, OK and Cancel with the backup, configuration
+// files through the dialog, and the calibration and connection dialogs it opens.
+#include "settings_fixture.h"
+
+#include "cdb_f12.h"
+#include "cplt_f3.h"
+#include "cplt_f8.h"
+#include "pl_config.h"
+#include "pl_dialect.h"
+#include "p_printer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class PlotSettings : public PlotSettingsTest
+{
+protected:
+    static bool PageShown(Tcpltf3 &d, QWidget *page)
+    {
+        return d.PageControl1->isTabVisible(d.PageControl1->indexOf(page));
+    }
+    static QString Stored(const QString &key)
+    {
+        return RegIni->ReadString(PlotterPropSectionName(CurrentPlotter), key, u"<none>"_s);
+    }
+    static void Click(Tcpltf3 &d, const char *name) { d.Ctl<QAbstractButton>(QString::fromLatin1(name))->click(); }
+};
+
+} // namespace
+
+TEST_F(PlotSettings, PagesAreShownByModel)
+{
+    const struct {
+        int32_t model;
+        bool conselt, windows;
+    } cases[] = {{12, true, false}, {2, false, false}, {1, false, true}, {51, false, true}, {58, false, true},
+                 {53, false, false}};
+    // One dialog for all of them, as the program keeps it: every showing decides again.
+    Tcpltf3 d;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        Configure(1, c.model);
+        d.show();
+        EXPECT_EQ(PageShown(d, d.TabSheet8), c.conselt);
+        EXPECT_EQ(PageShown(d, d.TabSheet9), c.windows);
+        for (QWidget *page : {d.TabSheet1, d.TabSheet6, d.TabDet, d.TabMark, d.TabSheet4, d.TabSheet7})
+            EXPECT_TRUE(PageShown(d, page));
+        EXPECT_TRUE(RegIni->SectionExists(PlotBackupSection));
+        d.Button9Click();
+        EXPECT_FALSE(RegIni->SectionExists(PlotBackupSection));
+    }
+}
+
+TEST_F(PlotSettings, CancelBringsBackWhatWasClickedIntoMemoryAndOkStoresIt)
+{
+    Configure(1, 9, u"Roll plotter"_s);
+    RegIni->WriteBool(PlotterPropSectionName(1), u"PlotRoll"_s, true);
+    Tcpltf3 d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), u"Plotter settings : Roll plotter"_s);
+    auto *roll = d.Ctl<QCheckBox>(u"CheckBox3"_s);
+    ASSERT_TRUE(roll->isEnabled());
+    EXPECT_TRUE(roll->isChecked());
+    roll->click();
+    EXPECT_FALSE(PlotPrm.PlotRoll); // at once
+    Click(d, "Button11");          // Cancel of the Pieces page
+    EXPECT_EQ(d.result(), mrCancel);
+    EXPECT_TRUE(PlotPrm.PlotRoll);
+    EXPECT_TRUE(PlotPaged);
+    EXPECT_EQ(Stored(u"PlotRoll"_s), u"1"_s);
+
+    d.show();
+    d.Ctl<QCheckBox>(u"CheckBox3"_s)->click();
+    d.Ctl<QLineEdit>(u"Edit28"_s)->setText(u"50"_s); // drill point, limited to 20
+    Click(d, "Button8");                             // OK of the Plotter page
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_EQ(Stored(u"PlotRoll"_s), u"0"_s);
+    EXPECT_EQ(Stored(u"PlotHole"_s), u"20"_s);
+    EXPECT_EQ(d.Ctl<QLineEdit>(u"Edit28"_s)->text(), u"20"_s);
+    EXPECT_EQ(Stored(u"plotcreateplt"_s), PlotFileOutput ? u"1"_s : u"0"_s);
+    EXPECT_FALSE(RegIni->SectionExists(PlotBackupSection));
+}
+
+TEST_F(PlotSettings, CancellingTheCalibrationCancelsTheSettings)
+{
+    Configure(1, 9);
+    RegIni->WriteBool(PlotterPropSectionName(1), u"PlotRoll"_s, true);
+    Tcpltf3 d;
+    d.show();
+    d.Ctl<QCheckBox>(u"CheckBox3"_s)->click();
+    WhenModal([](QWidget *modal) { static_cast<Tcpltf8 *>(modal)->Button2->click(); });
+    Click(d, "Button18");
+    EXPECT_EQ(d.result(), mrCancel);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(PlotPrm.PlotRoll);
+}
+
+TEST_F(PlotSettings, AConfirmedCalibrationIsPutInForce)
+{
+    Configure(1, 2);
+    RegIni->WriteString(PlotterPropSectionName(1), u"PlotCorX"_s, u"1.1"_s);
+    RegIni->WriteString(PlotterPropSectionName(1), u"PlotGapCor"_s, u"3"_s);
+    Tcpltf3 d;
+    d.show();
+    EXPECT_EQ(d.Ctl<QLabel>(u"Label35"_s)->text(), u"X factor: 1"_s); // calibration off
+    WhenModal([](QWidget *modal) {
+        auto *c = static_cast<Tcpltf8 *>(modal);
+        c->Button4->click(); // cancel the calibration
+        c->Button1->click();
+    });
+    Click(d, "Button18");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.Ctl<QCheckBox>(u"CheckBox51"_s)->isChecked());
+    EXPECT_EQ(PlotPrm.PlotCorX, 1);
+    EXPECT_EQ(PlotPrm.PlotGapCor, 0);
+    EXPECT_EQ(d.Ctl<QLabel>(u"Label52"_s)->text(), u"Feed correction: 0"_s);
+    Click(d, "Button1");
+    EXPECT_EQ(Stored(u"PlotCalibration"_s), u"1"_s);
+    EXPECT_EQ(Stored(u"PlotCorX"_s), u"1.00000"_s);
+}
+
+TEST_F(PlotSettings, ConfigurationFilesGoThroughTheDialogsAndCancelKeepsALoadedFile)
+{
+    Configure(1, 9, u"Roll"_s);
+    RegIni->WriteBool(PlotterPropSectionName(1), u"PlotRoll"_s, true);
+    Tcpltf3 d;
+    d.show();
+    d.Ctl<QLineEdit>(u"Edit28"_s)->setText(u"4"_s);
+    const QString path = Home() + u"cfg/roll.plc"_s;
+    QDir().mkpath(Home() + u"cfg"_s);
+    Dialogs().ExpectFile(path);
+    Click(d, "Button27");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(Dialogs().FileRequests().back().save);
+    EXPECT_TRUE(Dialogs().FileRequests().back().confirmOverwrite);
+    EXPECT_EQ(RegIni->ReadString(u"plotters"_s, u"ConfigDir"_s, u""_s), Home() + u"cfg"_s);
+    EXPECT_EQ(Stored(u"PlotHole"_s), u"<none>"_s); // nothing stored for the plotter
+    Click(d, "Button13");
+
+    // Loaded, then cancelled: the loaded values stay in memory, the plotter's section is untouched.
+    d.show();
+    EXPECT_FLOAT_EQ(PlotPrm.PlotHole, 2);
+    Dialogs().ExpectFile(path);
+    Click(d, "BitBtn8");
+    EXPECT_EQ(Dialogs().FileRequests().back().initialDir, Home() + u"cfg"_s);
+    EXPECT_TRUE(Dialogs().FileRequests().back().mustExist);
+    EXPECT_EQ(d.Ctl<QLineEdit>(u"Edit28"_s)->text(), u"4"_s);
+    Click(d, "Button9");
+    EXPECT_FLOAT_EQ(PlotPrm.PlotHole, 4);
+    EXPECT_EQ(Stored(u"PlotHole"_s), u"<none>"_s);
+}
+
+TEST_F(PlotSettings, AConfirmedConnectionRefillsTheDialog)
+{
+    Configure(1, 2, u"Pen"_s);
+    QDir().mkpath(Work() + u"PLOT"_s);
+    Tcpltf3 d;
+    d.show();
+    WhenModal([](QWidget *modal) {
+        auto *c = static_cast<Tcdbf12n *>(modal);
+        EXPECT_FALSE(c->ComboBox1->isEnabled());
+        c->FormKeyPress(QChar(15));
+        c->ComboBox1->setCurrentIndex(c->ComboBox1->findText(u"Mutoh AC series with roll feed (AC-1650)"_s));
+        c->Button1->click();
+    });
+    Click(d, "Button14");
+    EXPECT_EQ(PlotIO.PlotType, 9);
+    EXPECT_TRUE(d.Ctl<QCheckBox>(u"CheckBox3"_s)->isEnabled());
+    EXPECT_TRUE(d.windowTitle().endsWith(u" : Mutoh AC series with roll feed (AC-1650)"_s));
+}
+
+TEST_F(PlotSettings, TheCaptionNamesThePrinterOfAPrinterModel)
+{
+    Printer().SetRecordedOutput(254, QSize(2100, 2970));
+    Configure(1, 51, u"Office"_s);
+    RegIni->WriteInteger(PlotterSectionName(1), u"port"_s, 1);
+    Tcpltf3 d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), u"Plotter settings : Office (PDF) "_s);
+    Click(d, "Button22");
+    RegIni->WriteInteger(PlotterSectionName(1), u"port"_s, 0);
+    d.show();
+    EXPECT_EQ(d.windowTitle(), u"Plotter settings : Office"_s);
+    Click(d, "Button22");
+    Printer().SetSystemOutput();
+}
+
+TEST_F(PlotSettings, TheOutputDialogOpensTheDialogOnAPage)
+{
+    Configure(1, 2);
+    WhenModal([](QWidget *modal) {
+        auto *d = static_cast<Tcpltf3 *>(modal);
+        EXPECT_EQ(d->PageControl1->currentWidget(), d->TabMark);
+        d->Button1Click();
+    });
+    EXPECT_EQ(ShowPlotSettings(u"TabMark"_s), mrOk);
+    ASSERT_FALSE(cpltf3.isNull());
+    FreePlotSettings();
+    EXPECT_TRUE(cpltf3.isNull());
+}

@@ -1,0 +1,84 @@
+#include "v_seglen.h"
+
+#include "d_detmeas.h"
+#include "d_detparts.h"
+#include "d_memmod.h"
+#include "d_msg.h"
+#include "dt_techset.h"
+
+#include <memory>
+
+TSegmentSums SumSegmentLength(TMemMod &mm, int32_t comp, int32_t cs, int32_t t)
+{
+    TSegmentSums sums;
+    if (!mm.cm)
+        return sums;
+    mm.cm->wsew = SeamLenBySeam;
+    auto d = std::make_unique<DetRec>();
+    const int32_t count = std::min<int32_t>(mm.cm->md.ndet, ModelPositionSlots);
+    for (int32_t n = 1; n <= count; ++n) {
+        if (!mm.ADTestDetAtr(n, atrOnScreen) || !mm.ADGetDet(*d, cs, n))
+            continue;
+        if (comp != 0 && d->inf.cmpnum != comp)
+            continue;
+        float f = 1;
+        if (SeamLenSymmetry)
+            f = float(DetFoldFactor(*d));
+        if (SeamLenPieceCount)
+            f *= float(d->inf.ndet);
+        float chord = 0;
+        const float len = CalcSewLengthByType(*d, t, chord);
+        sums.len += len * f;
+        sums.plain += len;
+        sums.chord += chord;
+    }
+    return sums;
+}
+
+TSegmentAdd AddMarkedSegment(DetDescr &ds, int32_t t, int32_t a, int32_t b, bool clockwise)
+{
+    if (ds.NSew >= DetDescrSlots) {
+        ShowWarning(
+            SubstInt(PatternMsg(QStringLiteral("ftech_full"),
+                                QStringLiteral("На детали уже %i участка: новый участок не добавлен")),
+                     DetDescrSlots));
+        return TSegmentAdd::Full;
+    }
+    const uint16_t before = ds.NSew;
+    AddDetSew(ds, t, a, !clockwise, 1.0f, b);
+    if (ds.NSew == before)
+        return TSegmentAdd::Declined;
+    ds.cver = 1;
+    return TSegmentAdd::Added;
+}
+
+int32_t CompactSegments(DetRec &d)
+{
+    DetDescr &ds = d.dscr;
+    const int32_t count = std::min<int32_t>(ds.NSew, DetDescrSlots);
+    auto s = std::make_unique<detsection>();
+    int32_t kept = 0;
+    for (int32_t k = 1; k <= count; ++k) {
+        const detsew sew = ds.SewL[size_t(k)];
+        if (ExtractPidSection(d, sew.frompid, sew.topid, *s))
+            ds.SewL[size_t(++kept)] = sew;
+    }
+    // A slot after the last entry reads as cleared, as the file readers leave it.
+    for (int32_t k = kept + 1; k <= count; ++k)
+        ds.SewL[size_t(k)] = detsew{};
+    ds.NSew = uint16_t(kept);
+    return count - kept;
+}
+
+bool ForwardContourLength(const DetRec &d, int32_t from, int32_t to, float &len)
+{
+    len = 0;
+    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots);
+    if (from < 1 || to < 1 || from >= n || to >= n)
+        return false;
+    if (from <= to)
+        len = PointsPathLength(d.p, from, to);
+    else
+        len = PointsPathLength(d.p, from, n) + PointsPathLength(d.p, 1, to);
+    return true;
+}

@@ -1,0 +1,39 @@
+// Seam segments marked on the pieces of an open model, without widgets: the sums of one segment type over
+// the pieces, a segment added to a piece's description, the entries a save keeps, and the length shown for
+// a new segment (pattern views).
+#pragma once
+
+#include "d_det.h"
+
+#include <cstdint>
+
+class TMemMod;
+
+// The sums of one segment type in one size over the shown pieces of an open model, in millimetres. The
+// conditions are SeamLenSymmetry, SeamLenPieceCount and SeamLenBySeam of the technology settings.
+struct TSegmentSums {
+    float len = 0; // the segment lengths, each piece's times its fold factor and count as the conditions say
+    float plain = 0; // the same lengths without those factors
+    float chord = 0; // the chords between the segments' ends, without those factors
+};
+
+// The model's all-seams flag follows the by-seam condition, so that the pieces are measured on their cut
+// contours when it is on. comp 0 takes every component.
+TSegmentSums SumSegmentLength(TMemMod &mm, int32_t comp, int32_t cs, int32_t t);
+
+enum class TSegmentAdd {
+    Added,
+    Full,     // the piece has its 32 segments: refused with a message, nothing changed
+    Declined, // the same segment is there and the user did not want it again
+};
+
+// A segment of type t from point number a to point number b (b to a when clockwise is off), multiplier 1,
+// appended to the description, which is then marked as holding entries by number.
+TSegmentAdd AddMarkedSegment(DetDescr &ds, int32_t t, int32_t a, int32_t b, bool clockwise);
+
+// Keeps, in order, the entries whose stretch is still found on the contour of d; returns how many went.
+int32_t CompactSegments(DetRec &d);
+
+// The contour length from point from forward, in point order and round the closing point, to point to;
+// false (no length to show) when either is the closing point or outside the contour.
+bool ForwardContourLength(const DetRec &d, int32_t from, int32_t to, float &len);
