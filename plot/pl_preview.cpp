@@ -44,7 +44,6 @@ std::function<bool(const DetRec &, const MarkLines &, const VarValue &, float, b
                    float &, float &, textsize &, int32_t &)>
     PlaceInscriptionHook;
 std::function<bool(fullmark &, int32_t, float, float, DetRec &)> NetPieceOutlineHook;
-std::function<void(const fullmark &, int32_t, VarValue &)> MarkerPieceVarValueHook;
 
 namespace
 {
@@ -1030,8 +1029,8 @@ void TPlotWindow::DrawMarker(fullmark &marker, float xshift)
         GetMarkerPiece(*work, *det, i);
         MoveDet(*det, dx + lxshift, dy + lyshift);
         const bool group = IsGroupPiece(*work, i);
-        if (!group && MarkerPieceVarValueHook)
-            MarkerPieceVarValueHook(*work, i, dim);
+        if (!group)
+            MarkerPieceVarValue(*work, i, dim);
         if (PlotPrm.PlotLOModelOriLine)
             det->markignoreoriline = false;
         const bool asCut = PlotPrm.PlotCut && (PlotPrm.PlotCutMark || PlotPicKind == PltDetail);

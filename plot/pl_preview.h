@@ -71,8 +71,6 @@ extern std::function<bool(const DetRec &d, const MarkLines &lines, const VarValu
 // The net outline of placed piece i of a marker that grows its pieces by margins, at (xp + dx, yp + dy);
 // false when the piece has no margins.
 extern std::function<bool(fullmark &fm, int32_t i, float dx, float dy, DetRec &det)> NetPieceOutlineHook;
-// The inscription values of placed piece i of a marker.
-extern std::function<void(const fullmark &fm, int32_t i, VarValue &v)> MarkerPieceVarValueHook;
 // While set, every line of a piece takes the plot draw colour (the grade colour of a nest's size); shared
 // with the plot output, which points this at its own flag.
 extern bool *PlainColourFlag;

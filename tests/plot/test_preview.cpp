@@ -72,7 +72,6 @@ protected:
         form.reset();
         MarkerTitleLinesHook = nullptr;
         PlaceInscriptionHook = nullptr;
-        MarkerPieceVarValueHook = nullptr;
         FoldLabelPlacesHook = nullptr;
         CutGradeNumber = 1;
         PlotPrm = TPlotParams();
@@ -735,7 +734,7 @@ TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
     w->opts.InscriptionLines[1] = u"X"_s;
     w->clip.use = false;
     View(0, 0, 300, 160);
-    int32_t placed = 0, valued = 0;
+    int32_t placed = 0;
     PlaceInscriptionHook = [&](const DetRec &, const MarkLines &, const VarValue &, float, bool, float, float,
                                float &x, float &y, float &angle, textsize &ts, int32_t &wrap) {
         ++placed;
@@ -746,11 +745,11 @@ TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
         wrap = 0;
         return true;
     };
-    MarkerPieceVarValueHook = [&](const fullmark &, int32_t, VarValue &) { ++valued; };
     PlotPicKind = PltMark;
     for (const bool group : {false, true}) {
         SCOPED_TRACE(group);
-        placed = valued = 0;
+        placed = 0;
+        w->dim.deti = 99;
         if (group)
             SetBitW(fm->descr[size_t(std::abs(fm->markr[1].nyr))].wrd0, markbits::wrdGroup);
         const auto before = std::make_unique<fullmark>(*fm);
@@ -760,7 +759,7 @@ TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
         EXPECT_NEAR(lo, 150, tol);
         EXPECT_NEAR(hi, 250, tol);
         EXPECT_EQ(placed, group ? 0 : 1);
-        EXPECT_EQ(valued, group ? 0 : 1);
+        EXPECT_EQ(w->dim.deti, group ? 99 : 1) << "inscription values of placed piece 1";
         EXPECT_EQ(Ops(TCanvasOp::TextOut).size(), group ? 0u : 1u);
         EXPECT_EQ(Ops(TCanvasOp::Line).empty(), group) << "the grain line";
         EXPECT_EQ(fm->markr[1].xp, before->markr[1].xp);
@@ -956,8 +955,11 @@ TEST_F(PreviewTest, PiecesAreClippedToThePictureWidenedByItsMarginsAndTheRepaint
     const QRect repaint(5, 5, 700, 480);
     w->Canvas().SetClipRect(repaint);
     QRect whilePieces;
-    MarkerPieceVarValueHook = [&](const fullmark &, int32_t, VarValue &) {
+    w->opts.ShowInscription = true;
+    PlaceInscriptionHook = [&](const DetRec &, const MarkLines &, const VarValue &, float, bool, float, float,
+                               float &, float &, float &, textsize &, int32_t &) {
         whilePieces = w->Canvas().ClipRect();
+        return false;
     };
     w->initpltwnd = true;
     // The marker is 250 long and 1500 wide; the margins are 2 mm on each side.
