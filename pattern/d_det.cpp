@@ -159,8 +159,12 @@ void ClearDetPoints(DetRec &d)
     d.sewpoint = 0;
     d.allpoint = 0;
     d.vpoint = 0;
-    d.p.fill(detpoint{});
-    d.w.fill(detpoint{});
+    // Moving a blank point in swaps the id texts instead of copying them: a piece is cleared on every fetch
+    // of the open model, and copying 3094 empty ids took most of the clearing.
+    for (detpoint &q : d.p)
+        q = detpoint{};
+    for (detpoint &q : d.w)
+        q = detpoint{};
 }
 
 void ClearDet(DetRec &d)

@@ -246,6 +246,8 @@ public:
     bool GroupFormed(float x, float y, float cx, float cy, int32_t &iact);
     void GroupDestroy(int32_t ia, bool all);
     bool IsGroupDet(int32_t i, int32_t &gr) const;
+    // The pieces of n's group in position order; n alone when it is in no group.
+    std::vector<int32_t> GroupMembers(int32_t n) const;
     void ADGroupMinMax(int32_t n, float &xi, float &yi, float &xa, float &ya, bool invert);
 
     // Length formulas: references ~P1_P2.D~ (along the contour of piece D) and |P1.D1_P2.D2| (straight
@@ -296,7 +298,6 @@ private:
     // Piece n, or its whole group, turned by a or mirrored about the axis at angle a; clones follow.
     void MoveGroup(int32_t n, float a, bool apnt, float x, float y, bool mirror);
     std::vector<int32_t> ClonesOf(int32_t n) const;
-    std::vector<int32_t> GroupMembers(int32_t n) const;
     void FollowParent(const DetRec &d, int32_t n);
 
     // Width and height of each piece or group box of the current layout, by its first piece.

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -144,6 +145,36 @@ bool InstanceListening(const QString &name, int32_t timeoutMs)
         return false;
     socket.abort();
     return true;
+}
+
+QString SuiteMessageFolder(const QString &name)
+{
+    return InstanceFileBase(QStringLiteral("message:") + name) + QStringLiteral(".msg");
+}
+
+int32_t PostSuiteMessage(const QString &name, int32_t wParam, int32_t lParam)
+{
+    // A posted message is never waited for; a listener that does not take the connection at once (busy, or
+    // a socket left by a program that died) simply misses it.
+    constexpr int32_t ConnectMs = 100;
+    const QByteArray line =
+        name.toUtf8() + ' ' + QByteArray::number(wParam) + ' ' + QByteArray::number(lParam) + '\n';
+    const QDir folder(SuiteMessageFolder(name));
+    int32_t reached = 0;
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (entry.isSymLink() || entry.ownerId() != getuid())
+            continue;
+        QLocalSocket socket;
+        socket.connectToServer(entry.absoluteFilePath());
+        if (!socket.waitForConnected(ConnectMs))
+            continue;
+        // A line this short goes into the socket's buffer whole; flushing hands it over without a reply.
+        socket.write(line);
+        socket.flush();
+        socket.disconnectFromServer();
+        ++reached;
+    }
+    return reached;
 }
 
 TInstanceServer::TInstanceServer(QObject *parent) : QObject(parent) {}

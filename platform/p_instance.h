@@ -40,6 +40,15 @@ bool SendInstanceWake(const QString &name, int32_t timeoutMs);
 // not woken.
 bool InstanceListening(const QString &name, int32_t timeoutMs);
 
+// ---- messages between the suite's programs ----
+// A registered window message of the suite becomes a line "<name> <wParam> <lParam>" sent to every socket that
+// a program of this user put into the message's folder (one socket per listening program, any file name).
+// The folder of a message name; like the instance names, the name is reduced to a digest.
+QString SuiteMessageFolder(const QString &name);
+// Sends the message to every listener of the name without waiting for it to be read, as a posted message is
+// never waited for; a socket nobody listens on any more is passed over. The number of listeners reached.
+int32_t PostSuiteMessage(const QString &name, int32_t wParam, int32_t lParam);
+
 // The listening end of a published instance. It answers every wake so the sender can end; what the
 // running program does on a wake is its own business (it may connect to woken()).
 class TInstanceServer : public QObject

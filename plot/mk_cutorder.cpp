@@ -40,16 +40,6 @@ PlanePoint PositionOf(const detpos &p)
     return {p.xp, p.yp};
 }
 
-// The override cursor is a stack in Qt: one push, and one pop however the ordering ends.
-class WaitCursorScope
-{
-public:
-    WaitCursorScope() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursorScope() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursorScope(const WaitCursorScope &) = delete;
-    WaitCursorScope &operator=(const WaitCursorScope &) = delete;
-};
-
 // ---- the short path through the pieces of one strip ---------------------------------------------------
 
 // Square work matrices of n + 1 rows and columns, used from 1.
@@ -371,6 +361,16 @@ int32_t MarkSharedSections(fullmark &fm, int32_t a, const SharedCutOutline &A, i
 }
 
 } // namespace
+
+WaitCursorScope::WaitCursorScope()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+WaitCursorScope::~WaitCursorScope()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
 
 // ---- cut order ----------------------------------------------------------------------------------------
 

@@ -13,6 +13,17 @@
 constexpr int32_t ptSharedCutFirst = 5;
 constexpr int32_t ptSharedCutLast = 6;
 
+// The wait cursor while a long step of the plotting runs. The override cursor is a stack in Qt: one push, and
+// one pop however the step ends.
+class WaitCursorScope
+{
+public:
+    WaitCursorScope();
+    ~WaitCursorScope();
+    WaitCursorScope(const WaitCursorScope &) = delete;
+    WaitCursorScope &operator=(const WaitCursorScope &) = delete;
+};
+
 // Fills the piece record with the outline of the placed piece at a position of the marker, at its place:
 // GetMarkerPiece, or plain outlines where a test or a benchmark wants them.
 using MarkerPieceLoader = std::function<void(fullmark &fm, DetRec &det, int32_t position)>;

@@ -11,6 +11,7 @@
 #include "pl_prims.h"
 #include "pl_queue.h"
 #include "pl_text.h"
+#include "v_hooks.h"
 #include "v_setup.h"
 
 void InitPlotServices()
@@ -27,4 +28,5 @@ void InitPlotServices()
     // The DXF writer's layers and annotation templates.
     ReadAcadSetup();
     GradePlotServices = &QueueGradeServices();
+    PlotterNotConfiguredHook = PlotterNotConfigured;
 }

@@ -8,3 +8,5 @@ ImportPackedModelHook ImportPackedModelCall = nullptr;
 ImportASTMFilesHook ImportASTMFilesCall = nullptr;
 std::function<QString(const TPRGData &program, const QString &id, int32_t &line)> FindSelectedElementHook;
 ModelReportHook ModelReportCall = nullptr;
+std::function<bool()> PlotterNotConfiguredHook;
+std::function<void(QWidget *owner, TMemMod &model)> SendPlotModHook;

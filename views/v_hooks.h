@@ -46,3 +46,10 @@ struct dlgprocessor;
 using ModelReportHook = bool (*)(int32_t formno, TMemMod &model, dlgprocessor &sizes, const QStringList *grid,
                                  const QString &file);
 extern ModelReportHook ModelReportCall;
+
+// ---- plotting ----
+// Whether plotter 1 is not set up; filled by the plot library's start-up. Null: no plot library, no plotter.
+extern std::function<bool()> PlotterNotConfiguredHook;
+// Sends the viewer's open model to plotting through the plot dialog; filled by the plot library once its plot
+// dialog exists. Null: the viewer's plot command stays disabled.
+extern std::function<void(QWidget *owner, TMemMod &model)> SendPlotModHook;

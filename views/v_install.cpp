@@ -5,7 +5,11 @@
 #include "f_meminf.h"
 #include "f_model.h"
 #include "f_oplen.h"
+#include "f_tech.h"
+#include "f_viewdlg.h"
+#include "f_viewn.h"
 #include "v_modrep.h"
+#include "v_seglen.h"
 
 void InstallViewWindows()
 {
@@ -21,4 +25,22 @@ void InstallViewWindows()
 
     // "Задать" of the operation dialog: the seam table and, from it, the seam-segment marking.
     TechWindows.OpLenDialogx = ExecOpLenDialogx;
+
+    // "Информация по участкам" of the marking window: every type's length over all components in the current
+    // size, as an editable list in the shared text window.
+    FtechWindows.SegmentReport = [](Tftech &form) {
+        TMemMod &mm = *form.m->pos;
+        const int32_t cs = mm.cm->md.dp.csize;
+        QStringList list;
+        SegmentTypeReport(mm, form.m->mainlst, [&](int32_t t) { return SumSegmentLength(mm, 0, cs, t).len; },
+                          list);
+        GetMemInf().ShowList(list);
+    };
+    // "Просмотр" and "Свойства детали" of the marking window: the model viewer on the marked model, which
+    // closes with the window, and a piece's properties.
+    FtechWindows.ShowViewer = [](Tftech &form) { OpenModelViewer(&form, *form.m->pos->cm, *form.m->pos); };
+    FtechWindows.CloseViewer = [] { CloseModelViewer(); };
+    FtechWindows.PieceProperties = [](Tftech &form, int32_t n) {
+        ShowPieceInfo(&form, n, form.m->pos->cm->md.d[size_t(n - 1)]);
+    };
 }

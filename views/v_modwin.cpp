@@ -1,7 +1,9 @@
 #include "v_modwin.h"
 
 #include "d_Common.h"
+#include "d_detlines.h"
 #include "d_detmeas.h"
+#include "d_detparts.h"
 #include "d_regini.h"
 
 #include <cmath>
@@ -155,7 +157,12 @@ void TModWindow::CalcDetMinMax()
                 pos->usezeroingrule = true;
                 if (!pos->ADGetDet(*d, s, n))
                     continue;
-                CalcDetBounds(*d);
+                // An alternative contour lies over the piece: only the points before it make the extent.
+                int32_t first = 0, last = 0;
+                if (FindAltContourLine(*d, first, last))
+                    CalcDetBoundsN(*d, first - 1);
+                else
+                    CalcDetBounds(*d);
                 add(d->p[d->nxi].x, d->p[d->nyi].y, d->p[d->nxa].x, d->p[d->nya].y);
             }
         } else {
@@ -168,6 +175,16 @@ void TModWindow::CalcDetMinMax()
     pyi = yi;
     pxa = xa;
     pya = ya;
+}
+
+void TModWindow::LoadTMPModel(ModXY *c)
+{
+    AttachXY(c);
+    if (!c)
+        return;
+    InitModelRec(c->md, false);
+    OpenTempModelInMemMod(*pos, *c);
+    Panorama();
 }
 
 void TModWindow::Panorama()
@@ -208,8 +225,12 @@ void TModWindow::DoReDraw(int32_t xi, int32_t yi, int32_t xa, int32_t ya)
     for (int32_t n = 1; n <= PieceCount(); ++n) {
         if (!pos->ADTestDetAtr(n, atrOnScreen) || pos->ADTestDetAtr(n, atrErased))
             continue;
+        // The box the last fetch of the piece stored: working it out again would fetch every piece of the
+        // model for a redraw of a small area. A piece never fetched has none yet.
         float a = 0, b = 0, c = 0, e = 0;
-        pos->ADCalcDetMinMax(n, a, b, c, e);
+        pos->ADGetMinMaxXY(n, a, b, c, e);
+        if (a == 0 && b == 0 && c == 0 && e == 0)
+            pos->ADCalcDetMinMax(n, a, b, c, e);
         const QRect box(QPoint(GRX(a), GRY(e)), QPoint(GRX(c), GRY(b)));
         if (box.intersects(area))
             RedrawDet(n);
@@ -440,6 +461,9 @@ void TModWindow::ShowActiveDetInfo(int32_t n)
 {
     if (n == lastactive)
         return;
+    int32_t group = 0;
+    if (pos->IsGroupDet(lastactive, group) && group != 0)
+        OutlineGroup(lastactive, false);
     const ModelRec &md = Model().md;
     const bool piece = n >= 1 && n <= PieceCount();
     SetPanel(0, InfoLine(n));
@@ -469,6 +493,8 @@ void TModWindow::ShowActiveDetInfo(int32_t n)
         for (int32_t k = 1; k <= 3; ++k)
             SetPanel(k, QString());
     lastactive = n;
+    if (piece && pos->IsGroupDet(n, group) && group != 0)
+        OutlineGroup(n, true);
     if (tb)
         tb->Refresh();
 }
@@ -498,6 +524,14 @@ bool TModWindow::DrawNewBakDet(int32_t i)
     GetBakDet(*d, i);
     if (d->npoint == 0)
         return false;
+    const int32_t all = LastDetPoint(*d);
+    for (int32_t k = 1; k <= all; ++k)
+        if (IsBezierPoint(d->p[k])) {
+            auto sampled = std::make_unique<DetRec>();
+            ExpandDetCurves(*d, *sampled, true);
+            std::swap(d, sampled);
+            break;
+        }
     ScreenDetPnts(*d);
     if (!DetVisible(*d))
         return false;

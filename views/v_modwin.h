@@ -4,10 +4,12 @@
 #pragma once
 
 #include "d_memmod.h"
+#include "p_filestamp.h"
 #include "v_detwin.h"
 #include "v_setup.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 // The tool modes of the model window.
@@ -253,6 +255,42 @@ public:
 
     // The pieces a partial redraw would take; tests read it.
     std::vector<int32_t> RedrawnPieces;
+
+    // ---- piece drawing: seam line, margin contour, contour parts, labels, mirror copy, pictures ----------
+    // Opens the temporary model of the current model selection into the window's open model, on c.
+    void LoadTMPModel(ModXY *c);
+    // The seam line of a piece with allowances, dotted black where either end of a segment has a width.
+    void DrawSeamLine(const DetRec &d);
+    // The contour offset by each point's margin, grey, with its section lengths when asked.
+    void DrawMarginContour(const DetRec &d, bool lengths);
+    // The piece without its cut-away parts filled grey, and the number of each part at its middle.
+    void DrawContourParts(const DetRec &d);
+    // The text of a point's rule label by showruletype; empty when nothing is shown.
+    QString RuleLabel(const DetRec &d, const detpoint &pt) const;
+    void DrawRuleLabels(const DetRec &d, int32_t from, int32_t to);
+    // At the middle of each seam-line segment: its first point's allowance width, or its margin.
+    void DrawSeamWidths(const DetRec &d, bool margin);
+    // The line of the parameter named by currentpar in the piece's parameter text.
+    void DrawMeasureParam(const DetRec &d);
+    // The mirror image of a piece cut in pairs, drawn under it.
+    void DrawMirrorCopy(const DetRec &d, int32_t n);
+    // The ends of inner lines that start at a cut point, with the cut direction's arrow when asked.
+    void DrawCutLineEnds(const DetRec &d);
+    // The section file of an isolated mark point placed there and drawn; false when it has none.
+    bool DrawMarkSection(const DetRec &d, int32_t k, int32_t color);
+    // The component's fill: its picture from the model folder, else its colour; hatched for a clone.
+    void SetComponentBrush(const DetRec &d, bool clone);
+    // The component picture of a piece, read again only when its file changed; null when there is none.
+    QImage ComponentPicture(const DetRec &d);
+    // The contour's screen points with its curve stretches sampled, for fills and outlines.
+    std::vector<QPoint> ExpandedOutline(const DetRec &d);
+    // The outlines of n's group (n alone outside a group) in red or in their contour colours.
+    void OutlineGroup(int32_t n, bool red);
+    struct ComponentPictureEntry {
+        FileStamp stamp;
+        QImage image;
+    };
+    std::map<QString, ComponentPictureEntry> ComponentPictures;
 
 private:
     ModXY &Model() const { return *pos->cm; }

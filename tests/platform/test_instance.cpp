@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QSysInfo>
 
@@ -186,4 +188,33 @@ TEST_F(InstanceTest, WithoutASessionRuntimeFolderAPrivateOneIsUsedQuietly)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", savedTmp);
+}
+
+// A registered message reaches every listener in its folder; a file that takes no connection is passed over.
+TEST_F(InstanceTest, SuiteMessageIsPostedToEveryListenerOfItsName)
+{
+    const QString folder = SuiteMessageFolder(QStringLiteral("KRVEXPORTDET"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(folder.startsWith(InstanceRuntimeDir()));
+    EXPECT_NE(folder, SuiteMessageFolder(QStringLiteral("KRVOTHER")));
+    QLocalServer first, second;
+    ASSERT_TRUE(first.listen(folder + QStringLiteral("/a")));
+    ASSERT_TRUE(second.listen(folder + QStringLiteral("/b")));
+    // A file that takes no connection, as one left by a program that died.
+    QFile stale(folder + QStringLiteral("/d"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    EXPECT_EQ(PostSuiteMessage(QStringLiteral("KRVEXPORTDET"), 3, 0), 2);
+    for (QLocalServer *server : {&first, &second}) {
+        ASSERT_TRUE(server->waitForNewConnection(5000));
+        QLocalSocket *socket = server->nextPendingConnection();
+        QByteArray line;
+        const QDeadlineTimer deadline(5000);
+        while (!line.endsWith('\n') && !deadline.hasExpired())
+            if (socket->bytesAvailable() || socket->waitForReadyRead(100))
+                line += socket->readAll();
+        EXPECT_EQ(line, QByteArray("KRVEXPORTDET 3 0\n"));
+    }
+    EXPECT_EQ(PostSuiteMessage(QStringLiteral("KRVNOBODY"), 1, 0), 0);
 }

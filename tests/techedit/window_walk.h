@@ -153,7 +153,7 @@ inline bool SharedText(const QString &s)
 {
     static const QStringList shared{u"OK"_s,   u"KRVTechn"_s, u"RGB"_s,          u"o"_s,
                                     u"Auto"_s, u"ASTM"_s,     u"TORVA 2D"_s,     u"cut (Ctrl-G^)"_s,
-                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s,     u"#X"_s};
+                                    u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s,     u"#X"_s, u"AutoCAD"_s};
     return shared.contains(s.trimmed());
 }
 

@@ -268,7 +268,8 @@ TEST_F(ModWinTest, EveryShowTypeIsWrittenAsAPicture)
     w->SetShowType(ShowDetPnt);
     w->Panorama();
     for (showdettype s : {ShowDetMirror, ShowSelectDet, ShowOrder, ShowSelectComp, DetGRD, PntRule,
-                          ShowDetPnt, ShowDetLine, ShowDetInner, ShowDetMark, ShowPntId}) {
+                          ShowDetPnt, ShowDetLine, ShowDetInner, ShowDetMark, ShowPntId, ShowDetid, ShowSew,
+                          ShowMargin, ShowCPN, ShowDetRunIn, ShowDetMeasure}) {
         buf->md.sz.grdp.usesize.fill(true);
         buf->md.sz.grdp.csize = buf->md.sz.basesize;
         w->SetShowType(s);

@@ -16,9 +16,12 @@
 #include "d_seam.h"
 #include "dt_techset.h"
 #include "f_comp.h"
+#include "f_meminf.h"
 #include "f_oplen.h"
 #include "f_tech.h"
+#include "f_viewn.h"
 #include "v_install.h"
+#include "v_seglen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -532,4 +535,44 @@ TEST_F(MarkingWindowTest, CommandsWaitForTheirWindowsAndASetIsSelected)
     EXPECT_TRUE(mm->ADTestDetAtr(2, atrSelected));
     EXPECT_EQ(f.m->showtype, ShowSelectComp);
     EXPECT_TRUE(f.changed);
+}
+
+TEST_F(MarkingWindowTest, SegmentReportListsEveryTypesLengthInTheSharedTextWindow)
+{
+    Tftech &f = FTech();
+    MarkBoth(f);
+    InstallViewWindows();
+    f.UpdateControls();
+    ASSERT_TRUE(f.Button(9)->isEnabled());
+    f.Button(9)->click();
+
+    const QStringList lines = GetMemInf().Lines();
+    EXPECT_TRUE(lines.contains(SysMsg(u"cmt023"_s)));
+    const QStringList names{u"Стачной"_s, u"Накладной"_s, u"Окантовочный"_s};
+    for (int32_t t = 1; t <= 3; ++t) {
+        const float len = SumSegmentLength(*mm, 0, mm->cm->md.dp.csize, t).len;
+        EXPECT_EQ(t == 3, len == 0) << t;
+        EXPECT_TRUE(lines.contains(PadRightStr(names[t - 1], 20) + FormatPrintLengthWithUnit(len))) << t;
+    }
+    GetMemInf().close();
+}
+
+TEST_F(MarkingWindowTest, ViewerOpensOnTheMarkedModelAndClosesWithTheWindow)
+{
+    Tftech &f = FTech();
+    InstallViewWindows();
+    f.UpdateControls();
+    ASSERT_TRUE(f.Button(15)->isEnabled());
+    ASSERT_TRUE(f.Button(16)->isEnabled());
+    f.Button(16)->click();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->cm->md.ndet, 2);
+    EXPECT_EQ(v->cm->md.name, u"Seams"_s);
+
+    f.changed = false;
+    f.reject();
+    EXPECT_EQ(ModelViewer(), nullptr) << "the viewer closes with the marking window";
 }

@@ -15,6 +15,8 @@
 #include "f_oplen.h"
 #include "f_tech.h"
 #include "f_tech0.h"
+#include "f_viewdlg.h"
+#include "f_viewn.h"
 
 using window_walk::TWindowMaker;
 
@@ -35,6 +37,12 @@ const std::vector<TWindowMaker> Windows = {
     {"information row editor", [](TdTech &main) -> QWidget * { return new Tcfmod29(&main); }},
     {"segment marking", [](TdTech &main) -> QWidget * { return new Tftech(&main); }},
     {"seam table", [](TdTech &main) -> QWidget * { return new TOpLenDialogx(&main); }},
+    {"turn by two points", [](TdTech &main) -> QWidget * { return new Tcdsf10(&main); }},
+    {"turn by an angle", [](TdTech &main) -> QWidget * { return new TForm35(&main); }},
+    {"shrinkage of sets", [](TdTech &main) -> QWidget * { return new Tform24(&main); }},
+    {"piece chooser", [](TdTech &main) -> QWidget * { return new TForm25(&main); }},
+    {"piece properties", [](TdTech &main) -> QWidget * { return new Tviewd(&main); }},
+    {"model viewer", [](TdTech &main) -> QWidget * { return new Tcfview(&main); }},
 };
 
 } // namespace

@@ -1,0 +1,1288 @@
+#include "f_viewn.h"
+
+#include "d_Common.h"
+#include "d_capacity.h"
+#include "d_controls.h"
+#include "d_modcat.h"
+#include "d_model.h"
+#include "d_msg.h"
+#include "d_regini.h"
+#include "d_syst.h"
+#include "f_comp.h"
+#include "f_fsize.h"
+#include "f_meminf.h"
+#include "f_msetup.h"
+#include "f_ncolor.h"
+#include "f_viewdlg.h"
+#include "v_hooks.h"
+#include "v_modexch.h"
+#include "v_paintbox.h"
+#include "v_screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+showdettype LastShowType = ShowDetMirror;
+
+namespace
+{
+
+QString Ptn(const char *key, const char16_t *deflt)
+{
+    return PatternMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
+}
+
+// Indexed by progmodetype.
+const std::array<TViewerMode, ProgModeCount> Modes = {{
+    {nullptr, "Ctm84", u"Выберите деталь и перемещайте её"},
+    {nullptr, "Ctm84", u"Выберите деталь и перемещайте её"},
+    {nullptr, "cfm026", u"Укажите точку"},
+    {nullptr, "cfm026", u"Укажите точку"},
+    {nullptr, "ctm161", u"Выберите деталь"},
+    {"PENCIL", "ctm97", u"Укажите деталь"},
+    {"FINDPOINT", nullptr, nullptr},
+    {"CONNECT", "Ctm92", u"Укажите точку детали, затем точку другой детали"},
+    {nullptr, "Ctm91", u"Укажите деталь: она повернётся до другой детали"},
+    {"ROTATECUR", "Ctm85", u"Укажите деталь для поворота"},
+    {"ROTATECUR", "Ctm85", u"Укажите деталь для поворота"},
+    {nullptr, "Ctm44", u"Укажите деталь для симметрии"},
+    {nullptr, "Ctm86", u"Укажите деталь: зеркально по X"},
+    {nullptr, "Ctm87", u"Укажите деталь: зеркально по Y"},
+    {nullptr, "Ctm116", u"Укажите две точки оси симметрии"},
+    {nullptr, "Ctm88", u"Укажите линию оси симметрии"},
+    {nullptr, "Ctm89", u"Укажите линию: она станет горизонтальной"},
+    {nullptr, "ctm166", u"Укажите линию: она станет вертикальной"},
+    {nullptr, "Ctm117", u"Укажите две точки: они станут на горизонталь"},
+    {nullptr, "Ctm167", u"Укажите две точки: они станут на вертикаль"},
+    {nullptr, "ctm131", u"Укажите две точки линии поворота"},
+    {nullptr, nullptr, nullptr},
+    {"EDITTEXT", nullptr, nullptr},
+    {"Foto", "cfm057", u"Укажите область рисунка"},
+    {nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+}};
+
+int16_t NamedCursor(const char *name)
+{
+    if (!name)
+        return crArrow;
+    for (int16_t n = 1; n <= ToolCursorCount; ++n)
+        if (qstrcmp(ToolCursorName(n), name) == 0)
+            return n;
+    return crArrow;
+}
+
+Tcfview *Viewer = nullptr;
+// Which model the viewer took last, so that a second opening on the same model keeps the arrangement.
+modelnamer ViewerModel;
+
+bool SameModel(const modelnamer &a, const modelnamer &b)
+{
+    return a.name == b.name && a.cpath == b.cpath && a.cmodpath == b.cmodpath && a.idx == b.idx &&
+           a.tempmodel == b.tempmodel && a.bpath == b.bpath;
+}
+
+// The controls LocalizeViewer names: a text key, the control's object name and what of it the text is.
+enum class TextOf { Hint, Caption, Tab };
+struct TViewerText {
+    const char *key;
+    const char *control;
+    TextOf kind;
+};
+
+const TViewerText ViewerTexts[] = {
+    {"lm2", "StatusBar1", TextOf::Hint},
+    {"lm3", "ToolButton71", TextOf::Hint},
+    {"lm4", "ToolButton7", TextOf::Hint},
+    {"lm5", "ToolButton10", TextOf::Hint},
+    {"lm6", "ToolButton72", TextOf::Hint},
+    {"lm7", "ToolButton30", TextOf::Hint},
+    {"lm8", "ToolButton1", TextOf::Hint},
+    {"lm9", "ToolButton38", TextOf::Hint},
+    {"lm10", "ToolButton2", TextOf::Hint},
+    {"lm11", "ToolButton4", TextOf::Hint},
+    {"lm12", "ToolButton9", TextOf::Hint},
+    {"lm13", "ToolButton19", TextOf::Hint},
+    {"lm14", "ToolButton8", TextOf::Hint},
+    {"lm15", "ToolButton6", TextOf::Hint},
+    {"lm16", "ToolButton22", TextOf::Hint},
+    {"lm17", "ToolButton16", TextOf::Hint},
+    {"lm18", "ToolButton25", TextOf::Hint},
+    {"lm19", "ToolButton28", TextOf::Hint},
+    {"lm20", "ToolButton14", TextOf::Hint},
+    {"lm21", "ToolButton27", TextOf::Hint},
+    {"lm22", "TabSheet1", TextOf::Tab},
+    {"lm23", "ToolButton51", TextOf::Hint},
+    {"lm24", "ToolButton32", TextOf::Hint},
+    {"lm25", "ToolButton21", TextOf::Hint},
+    {"lm26", "ToolButton70", TextOf::Hint},
+    {"lm27", "ToolButton53", TextOf::Hint},
+    {"lm28", "ToolButton83", TextOf::Hint},
+    {"lm29", "ToolButton74", TextOf::Hint},
+    {"lm30", "ToolButton75", TextOf::Hint},
+    {"lm31", "TabSheet2", TextOf::Tab},
+    {"lm32", "ToolButton24", TextOf::Hint},
+    {"lm33", "ToolButton29", TextOf::Hint},
+    {"lm34", "ToolButton50", TextOf::Hint},
+    {"lm35", "ToolButton39", TextOf::Hint},
+    {"lm36", "ToolButton61", TextOf::Hint},
+    {"lm37", "ToolButton42", TextOf::Hint},
+    {"lm38", "ToolButton62", TextOf::Hint},
+    {"lm39", "ToolButton43", TextOf::Hint},
+    {"lm40", "ToolButton44", TextOf::Hint},
+    {"lm41", "ToolButton45", TextOf::Hint},
+    {"lm42", "ToolButton47", TextOf::Hint},
+    {"lm43", "ToolButton48", TextOf::Hint},
+    {"lm44", "ToolButton49", TextOf::Hint},
+    {"lm45", "ToolButton3", TextOf::Hint},
+    {"lm46", "TabSheet4", TextOf::Tab},
+    {"lm47", "ToolButton68", TextOf::Hint},
+    {"lm48", "ToolButton56", TextOf::Hint},
+    {"lm49", "TabSheet5", TextOf::Tab},
+    {"lm50", "ToolButton41", TextOf::Hint},
+    {"lm58", "ViewMenu", TextOf::Caption},
+    {"lm59", "Scale11Item", TextOf::Caption},
+    {"lm60", "ArrangeItem", TextOf::Caption},
+    {"lm61", "ReportsItem", TextOf::Caption},
+    {"lm62", "ChoosePieceItem", TextOf::Caption},
+    {"lm63", "ChooseSetItem", TextOf::Caption},
+    {"lm64", "ClearSelectionItem", TextOf::Caption},
+    {"lm65", "InvertSelectionItem", TextOf::Caption},
+    {"lm66", "SaveBmpItem", TextOf::Caption},
+    {"lm67", "TurnMenu", TextOf::Caption},
+    {"lm68", "RotateItem", TextOf::Caption},
+    {"lm69", "HorzPntsItem", TextOf::Caption},
+    {"lm70", "VertPntsItem", TextOf::Caption},
+    {"lm71", "Rot2PntsItem", TextOf::Caption},
+    {"lm72", "SymmetryItem", TextOf::Caption},
+    {"lm73", "MirrorXItem", TextOf::Caption},
+    {"lm74", "MirrorYItem", TextOf::Caption},
+    {"lm75", "MirrorPntsItem", TextOf::Caption},
+    {"lm76", "ZeroRotationItem", TextOf::Caption},
+    {"lm77", "NullSymmetryItem", TextOf::Caption},
+    {"lm78", "InfoMenu", TextOf::Caption},
+    {"lm79", "SizeTableItem", TextOf::Caption},
+    {"lm80", "SpecificationItem", TextOf::Caption},
+    {"lm81", "ReportSizesItem", TextOf::Caption},
+    {"lm82", "SetsItem", TextOf::Caption},
+    {"lm83", "SetsShrinkItem", TextOf::Caption},
+    {"lm84", "MetricsItem", TextOf::Caption},
+    {"lm85", "PrintPiecesItem", TextOf::Caption},
+    {"lm86", "GradingProtocolItem", TextOf::Caption},
+    {"lm87", "ModelTestItem", TextOf::Caption},
+    {"lm88", "Action1", TextOf::Hint},
+    {"lm89", "Action2", TextOf::Hint},
+    {"lm90", "Action4", TextOf::Hint},
+    {"lm91", "Action5", TextOf::Hint},
+    {"lm92", "Action6", TextOf::Hint},
+    {"lm93", "Action7", TextOf::Hint},
+    {"lm94", "Action8", TextOf::Hint},
+    {"lmx101", "ToolButton76", TextOf::Hint},
+    {"lmx102", "ToolButton77", TextOf::Hint},
+    {"lmx103", "ToolButton78", TextOf::Hint},
+    {"lmx104", "ToolButton79", TextOf::Hint},
+    {"lmx107", "ToolButton80", TextOf::Hint},
+    {"lmx107", "ToolButton88", TextOf::Hint},
+    {"lmx108", "ModelMenu", TextOf::Caption},
+    {"lmx109", "OpenItem", TextOf::Caption},
+    {"lmx110", "ImportItem", TextOf::Caption},
+    {"lmx111", "ToolButton82", TextOf::Hint},
+    {"lmx112", "GridItem", TextOf::Caption},
+    {"lmx113", "RulerItem", TextOf::Caption},
+    {"lmx114", "ChooseUnitItem", TextOf::Caption},
+    {"lmx117", "ExitItem", TextOf::Caption},
+    {"lmx118", "SelectAllItem", TextOf::Caption},
+    {"lmx122", "TabSheet3", TextOf::Tab},
+    {"lmx123", "ToolButton40", TextOf::Hint},
+    {"lmx124", "ToolButton85", TextOf::Hint},
+    {"lmx125", "ToolButton87", TextOf::Hint},
+    {"lmx126", "ToolButton90", TextOf::Hint},
+};
+
+// Commands that wait for the viewer's reports, plotting and export, and for the point attribute dialog.
+const char *const LaterCommands[] = {
+    "ToolButton90",        "ToolButton89",  "ToolButton53",   "ToolButton56",  "ToolButton41",
+    "ToolButton83",        "ToolButton80",  "ToolButton88",   "SizeTableItem", "SpecificationItem",
+    "ReportSizesItem",     "SetsItem",      "SetsShrinkItem", "MetricsItem",   "PrintPiecesItem",
+    "GradingProtocolItem", "ModelTestItem", "ReportsItem",
+};
+
+} // namespace
+
+static void SetButtonHint(QToolButton *b, const QString &hint);
+
+const TViewerMode &ViewerMode(progmodetype m)
+{
+    return Modes[size_t(m)];
+}
+
+// ---- creation ---------------------------------------------------------------------------------------------
+
+Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("cfview"));
+    setWindowTitle(QStringLiteral("Просмотр изделий"));
+    cm = std::make_unique<ModXY>();
+    InitModelRec(cm->md, false);
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    StatusBar2 = new TRulerBar(central);
+    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2->setFixedHeight(20);
+    StatusBar3 = new TRulerBar(central);
+    StatusBar3->setObjectName(QStringLiteral("StatusBar3"));
+    StatusBar3->setFixedWidth(20);
+    ScrollBox1 = new QScrollArea(central);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    PaintBox1 = new TPaintBox;
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    ScrollBox1->setWidget(PaintBox1);
+    StatusBar1 = new TPanelBar(central);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->Panels.resize(5);
+    const int32_t widths[] = {300, 100, 100, 100, 500};
+    for (size_t k = 0; k < 5; ++k)
+        StatusBar1->Panels[k].Width = widths[k];
+    StatusBar1->setToolTip(QStringLiteral("Строка состояния"));
+
+    auto *desk = new QGridLayout;
+    desk->setSpacing(0);
+    desk->addWidget(StatusBar2, 0, 1);
+    desk->addWidget(StatusBar3, 1, 0);
+    desk->addWidget(ScrollBox1, 1, 1);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PageControl1);
+    layout->addLayout(desk, 1);
+    layout->addWidget(StatusBar1);
+    ButtonPrev = new QPushButton(QStringLiteral("<"), central);
+    ButtonPrev->setObjectName(QStringLiteral("ButtonPrev"));
+    ButtonNext = new QPushButton(QStringLiteral(">"), central);
+    ButtonNext->setObjectName(QStringLiteral("ButtonNext"));
+    for (QPushButton *b : {ButtonPrev, ButtonNext}) {
+        b->setFixedSize(24, 40);
+        b->hide();
+    }
+    connect(ButtonPrev, &QPushButton::clicked, this, [this] { BrowseClick(-1); });
+    connect(ButtonNext, &QPushButton::clicked, this, [this] { BrowseClick(1); });
+
+    BuildToolBars();
+    BuildMenus();
+    LocalizeViewer();
+
+    LastShowType = ShowDetMirror;
+    m = std::make_unique<TFusWindow>(ScrollBox1, PaintBox1, StatusBar1);
+    m->AttachXY(cm.get());
+    m->SetForm(this);
+    InitDlgProcessor(cm->md.dp);
+    PaintBox1->OnPaint = [this] { RefreshView(); };
+    PaintBox1->OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+        m->MouseDown(b, s, x, y);
+        m->InfoMeasure();
+    };
+    PaintBox1->OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { m->MouseMove(s, x, y); };
+    PaintBox1->OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+        m->MouseUp(b, s, x, y);
+        UpdateCommands();
+    };
+    PaintBox1->OnMouseWheel = [this](int32_t delta) {
+        m->MouseWheel(delta);
+        return m->Handled;
+    };
+
+    ModelMenu->menuAction()->setVisible(false);
+    for (int32_t n : {71, 74, 75})
+        SetButtonVisible(n, false);
+    PageControl1->setMaximumHeight(ToolBar1->sizeHint().height() +
+                                   PageControl1->tabBar()->sizeHint().height() + 8);
+
+    SetCurrentTab(TViewerTab::Product);
+    cmode = progmodetype::FindMove;
+    Item("GridItem")->setChecked(m->stp.ShowGrid);
+    Item("RulerItem")->setChecked(m->stp.slider);
+    m->SetSlider(TSliderStyle::slHorz, StatusBar2);
+    m->SetSlider(TSliderStyle::slVert, StatusBar3);
+    PageControl1->setTabVisible(int(TViewerTab::Technologist), false);
+    StatusPopup = new QMenu(this);
+    StatusBar1->PopupMenu = StatusPopup;
+    m->FormStbPopup(StatusPopup, [this](QAction *a) { m->PPMHandler(a); });
+    UpdateRuleLabelButton();
+    SetViewerCaption(QStringLiteral("*"), 0);
+    resize(1000, 700);
+}
+
+Tcfview::~Tcfview()
+{
+    // The window draws on controls this form owns: it goes first.
+    m.reset();
+}
+
+QToolButton *Tcfview::AddButton(QToolBar *bar, int32_t n, const QString &hint,
+                                const std::function<void()> &click, bool checkable)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QStringLiteral("ToolButton%1").arg(n));
+    b->setCheckable(checkable);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->addWidget(b);
+    SetButtonHint(b, hint);
+    connect(b, &QToolButton::clicked, this, click);
+    return b;
+}
+
+static void SetButtonHint(QToolButton *b, const QString &hint)
+{
+    b->setToolTip(hint);
+    b->setText(hint);
+    // Our buttons have no pictures of their own: the first letters of the hint stand in for one.
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString(hint).remove(u'&').trimmed().left(2));
+    painter.end();
+    b->setIcon(QIcon(picture));
+    if (auto *bar = qobject_cast<QToolBar *>(b->parentWidget()))
+        for (QAction *a : bar->actions())
+            if (bar->widgetForAction(a) == b)
+                a->setToolTip(hint);
+}
+
+QAction *Tcfview::AddItem(QMenu *menu, const char *name, const QString &text,
+                          const std::function<void()> &click, const QKeySequence &key)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(a, &QAction::triggered, this, click);
+    return a;
+}
+
+QToolButton *Tcfview::ToolButton(int32_t n) const
+{
+    return findChild<QToolButton *>(QStringLiteral("ToolButton%1").arg(n));
+}
+
+void Tcfview::SetButtonVisible(int32_t n, bool on)
+{
+    // A tool bar shows its widgets by their actions.
+    QToolButton *b = ToolButton(n);
+    if (auto *bar = qobject_cast<QToolBar *>(b->parentWidget()))
+        for (QAction *a : bar->actions())
+            if (bar->widgetForAction(a) == b)
+                a->setVisible(on);
+}
+
+QAction *Tcfview::Item(const char *name) const
+{
+    return findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void Tcfview::BuildToolBars()
+{
+    using M = progmodetype;
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    addToolBar(ToolBar1);
+    QToolBar *bar = ToolBar1;
+    AddButton(bar, 71, QStringLiteral("Открыть"), [] {});
+    AddButton(bar, 7, QStringLiteral("Движение"), [this] {
+        if (cmode == M::ForceMove)
+            PageShowType();
+        else
+            SetToolMode(M::ForceMove, 7);
+    });
+    AddButton(bar, 10, QStringLiteral("Выбор"), [this] { m->StartSelectDet(10); });
+    AddButton(
+        bar, 72, QStringLiteral("Выбрать"),
+        [this] {
+            if (ApplySelection())
+                Panorama();
+        },
+        false);
+    AddButton(bar, 30, QStringLiteral("Совместить в точке"), [this] { SetToolMode(M::ConnectDet, 30); });
+    AddButton(bar, 2, QStringLiteral("Окно"), [this] { m->StartZoom(2); });
+    AddButton(
+        bar, 38, QStringLiteral("Увеличть масштаб"), [this] { m->ViewLarger(); }, false);
+    AddButton(
+        bar, 1, QStringLiteral("Уменьшить масштаб"), [this] { m->ViewSmaller(); }, false);
+    AddButton(
+        bar, 4, QStringLiteral("Панорама"), [this] { Panorama(); }, false);
+    AddButton(bar, 9, QStringLiteral("Выбор размера"), [this] { ChooseSize(); });
+    AddButton(bar, 19, QStringLiteral("Швы"), [this] {
+        cm->wsew = ToolButton(19)->isChecked();
+        if (cm->wsew)
+            m->pos->BuildAllSews();
+        else
+            m->pos->ClearAllSews();
+        RefreshView();
+    });
+    AddButton(bar, 8, QStringLiteral("Длина припусков"), [this] {
+        m->MeasureMargin = ToolButton(8)->isChecked();
+        RefreshView();
+    });
+    AddButton(bar, 6, QStringLiteral("Тип раскраски"), [this] { ColourTypeClick(); });
+    AddButton(bar, 22, QStringLiteral("Длины участков"), [this] {
+        m->stp.DrawLen = ToolButton(22)->isChecked();
+        RefreshView();
+    });
+    AddButton(bar, 16, QStringLiteral("Измерение"), [this] { m->StartMeasure(16); });
+    AddButton(bar, 25, QStringLiteral("Измерение линий"), [this] { m->StartMeasureLine(25); });
+    AddButton(
+        bar, 83, QStringLiteral("Печать деталей"), [] {}, false);
+    AddButton(
+        bar, 14, QStringLiteral("Вывод на плоттер"),
+        [this] {
+            if (SendPlotModHook && m->pos->NADOnScr() > 0)
+                SendPlotModHook(this, *m->pos);
+        },
+        false);
+    AddButton(
+        bar, 15, QStringLiteral("Установки"), [this] { Item("Action8")->trigger(); }, false);
+    AddButton(
+        bar, 28, QStringLiteral("Цвета"), [this] { ColoursClick(); }, false);
+    AddButton(
+        bar, 27, QStringLiteral("Выход"), [this] { close(); }, false);
+
+    const QString tabNames[] = {QStringLiteral("Изделие"),  QStringLiteral("Повороты"),
+                                QStringLiteral("Точки"),    QStringLiteral("Градация"),
+                                QStringLiteral("Трикотаж"), QStringLiteral("Технолог")};
+    std::array<QToolBar *, 6> bars{};
+    for (size_t t = 0; t < 6; ++t) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(t + 1));
+        bars[t] = new QToolBar(page);
+        bars[t]->setObjectName(QStringLiteral("ToolBar%1").arg(t + 2));
+        auto *l = new QHBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(bars[t]);
+        PageControl1->addTab(page, tabNames[t]);
+        tabPages[t] = page;
+    }
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+
+    bar = bars[size_t(TViewerTab::Product)];
+    AddButton(
+        bar, 90, QStringLiteral("Specification"), [] {}, false);
+    AddButton(
+        bar, 82, QStringLiteral("Текст"), [this] { TextClick(); }, false);
+    AddButton(bar, 77, QStringLiteral("Создать группу"), [this] { m->StartCreateGroup(true, 77); });
+    AddButton(bar, 78, QStringLiteral("Отменить группу"), [this] { m->StartDestroyGroup(true, 78); });
+    AddButton(bar, 79, QStringLiteral("Убрать деталь из группы"),
+              [this] { m->StartDestroyGroup(false, 79); });
+    AddButton(bar, 76, QStringLiteral("Свойства детали"), [this] { SetToolMode(M::DetInf, 76); });
+    AddButton(
+        bar, 21, QStringLiteral("Швы"), [this] { SetShowMode(ShowSew); }, false);
+    AddButton(
+        bar, 70, QStringLiteral("Маркировка"), [this] { MarkingClick(); }, false);
+    AddButton(
+        bar, 53, QStringLiteral("Отобразить длины"), [] {}, false);
+    AddButton(bar, 80, QStringLiteral("Атрибуты точек"), [] {});
+    AddButton(
+        bar, 51, QStringLiteral("Транзит деталей"), [this] { AddTransit(*m); }, false);
+    AddButton(
+        bar, 32, QStringLiteral("Добавить в рабочее изделие"), [this] { AddTMPMod(*m); }, false);
+    AddButton(
+        bar, 74, QStringLiteral("Восстановить спецификацию"), [] {}, false);
+    AddButton(
+        bar, 75, QStringLiteral("Записать спецификацию"), [] {}, false);
+    AddButton(
+        bar, 89, QStringLiteral("AutoCAD"), [] {}, false);
+
+    bar = bars[size_t(TViewerTab::Turns)];
+    AddButton(
+        bar, 24, QStringLiteral("Выбор точки: <"), [this] { m->ShowNextPoint(-1); }, false);
+    AddButton(
+        bar, 29, QStringLiteral("Выбор точки: >"), [this] { m->ShowNextPoint(1); }, false);
+    AddButton(bar, 50, QStringLiteral("Активная точка"), [this] { SetToolMode(M::ShowPoint, 50); });
+    AddButton(bar, 39, QStringLiteral("Поворот"), [this] { SetToolMode(M::RotateMode, 39); });
+    AddButton(bar, 61, QStringLiteral("Поворот по 2-м точкам"), [this] { SetToolMode(M::Rot2Pnts, 61); });
+    AddButton(bar, 42, QStringLiteral("Горизонтально линии"), [this] { SetToolMode(M::SetHorzLine, 42); });
+    AddButton(bar, 62, QStringLiteral("Вертикально линии"), [this] { SetToolMode(M::SetVertLine, 62); });
+    AddButton(bar, 43, QStringLiteral("Зеркально линии"), [this] { SetToolMode(M::SetMirrorLine, 43); });
+    AddButton(bar, 44, QStringLiteral("Зеркально: X (Ctrl-X)"), [this] { SetToolMode(M::MirrorX, 44); });
+    AddButton(bar, 45, QStringLiteral("Зеркально: Y (Ctrl-Y)"), [this] { SetToolMode(M::MirrorY, 45); });
+    AddButton(bar, 47, QStringLiteral("Совместить в точке"), [this] { SetToolMode(M::ConnectDet, 47); });
+    AddButton(bar, 48, QStringLiteral("Совместить поворотом"), [this] { SetToolMode(M::ConRotDet, 48); });
+    AddButton(bar, 49, QStringLiteral("Вращение"), [this] {
+        SetToolMode(cmode, 49);
+        m->SetMode(mode::FindVRot);
+    });
+    AddButton(
+        bar, 3, QStringLiteral("Обнулить поворот"), [this] { ZeroRotation(); }, false);
+
+    bar = bars[size_t(TViewerTab::Points)];
+    AddButton(
+        bar, 40, QStringLiteral("Предыдущая точка"),
+        [this] {
+            if (m->arrowonscr)
+                m->ShowNextPoint(-1);
+        },
+        false);
+    AddButton(
+        bar, 85, QStringLiteral("Следующая точка"),
+        [this] {
+            if (m->arrowonscr)
+                m->ShowNextPoint(1);
+        },
+        false);
+    AddButton(bar, 87, QStringLiteral("Участки"), [this] { SetToolMode(M::FindPart, 87); });
+    AddButton(bar, 88, QStringLiteral("Атрибуты точек"), [] {});
+
+    bar = bars[size_t(TViewerTab::Grading)];
+    auto action = [this, bar](const char *name, const QString &hint, const QKeySequence &key, int32_t button,
+                              const std::function<void()> &run) {
+        auto *a = new QAction(hint, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        addAction(a);
+        connect(a, &QAction::triggered, this, run);
+        if (button > 0) {
+            QToolButton *b = AddButton(
+                bar, button, hint, [a] { a->trigger(); }, false);
+            // The button shows its action's text as LocalizeViewer leaves it.
+            connect(a, &QAction::changed, b, [a, b] { SetButtonHint(b, a->toolTip()); });
+        }
+    };
+    action("Action1", QStringLiteral("Следующий размер"), {}, 36, [this] { m->ChangeGRDSize(-1); });
+    action("Action2", QStringLiteral("Следующий размер"), {}, 37, [this] { m->ChangeGRDSize(1); });
+    action("Action6", QStringLiteral("Градации"), QKeySequence(Qt::Key_F11), 34, [this] { ShowGrading(); });
+    action("Action4", QStringLiteral("Выбор размеров"), {}, 35, [this] { ChooseGradedSizes(); });
+    action("Action7", QStringLiteral("Выбор размера"), {}, 31, [this] { ChooseGradedSize(); });
+    AddButton(
+        bar, 68, QStringLiteral("Восстановить градацию"),
+        [this] {
+            for (int32_t i = 1; i <= ModelPositionSlots; ++i)
+                m->pos->p[size_t(i)].zeroingrul = 0;
+            RefreshView();
+        },
+        false);
+    AddButton(
+        bar, 84, QString(), [this] { RuleLabelClick(); }, false);
+    action("Action5", QStringLiteral("Просмотр правила"), {}, 58,
+           [this] { SetToolMode(progmodetype::RuleTOShow, 58); });
+    AddButton(
+        bar, 56, QStringLiteral("Отобразить длины"), [] {}, false);
+    ToolButton(58)->setCheckable(true);
+
+    AddButton(
+        bars[size_t(TViewerTab::Knit)], 41, QStringLiteral("Площади переплетений"), [] {}, false);
+
+    action("Action3", QStringLiteral("Окно технологии"), QKeySequence(Qt::Key_F12), 0, [this] {
+        if (QWidget *host = parentWidget())
+            host->activateWindow();
+    });
+    action("Action8", QStringLiteral("Установки"), QKeySequence(Qt::Key_F2), 0, [this] { SettingsClick(); });
+    QAction *settings = Item("Action8");
+    QToolButton *b15 = ToolButton(15);
+    connect(settings, &QAction::changed, b15, [settings, b15] { SetButtonHint(b15, settings->toolTip()); });
+}
+
+void Tcfview::BuildMenus()
+{
+    using M = progmodetype;
+    QMenuBar *bar = menuBar();
+    ModelMenu = bar->addMenu(QStringLiteral("Изделие"));
+    ModelMenu->menuAction()->setObjectName(QStringLiteral("ModelMenu"));
+    AddItem(ModelMenu, "OpenItem", QStringLiteral("Открыть"), [] {});
+    AddItem(ModelMenu, "ImportItem", QStringLiteral("Импорт"), [] {});
+    AddItem(ModelMenu, "SaveBmpItem", QStringLiteral("&Запись в файл"), [] {});
+    AddItem(ModelMenu, "ExitItem", QStringLiteral("Выход"), [this] { close(); });
+
+    ViewMenu = bar->addMenu(QStringLiteral("Вид"));
+    ViewMenu->menuAction()->setObjectName(QStringLiteral("ViewMenu"));
+    AddItem(ViewMenu, "Scale11Item", QStringLiteral("Масштаб: 1:1"), [this] { m->SetScale1(); });
+    for (const char *name : {"GridItem", "RulerItem"}) {
+        QAction *a =
+            AddItem(ViewMenu, name, QString::fromUtf8(qstrcmp(name, "GridItem") == 0 ? "Сетка" : "Линейка"),
+                    [this] { RefreshView(); });
+        a->setCheckable(true);
+    }
+    AddItem(ViewMenu, "ArrangeItem", QStringLiteral("&Упорядочить детали"), [this] {
+        ArrangePieces();
+        Panorama();
+    });
+    AddItem(
+        ViewMenu, "SelectAllItem", QStringLiteral("Выделить все"), [this] { SelectAllPieces(); },
+        QKeySequence(Qt::CTRL | Qt::Key_A));
+    AddItem(ViewMenu, "ChoosePieceItem", QStringLiteral("Выбор детали"), [this] { ChoosePiece(); });
+    AddItem(ViewMenu, "ChooseSetItem", QStringLiteral("&Выбор комплекта"), [this] { ChooseSet(); });
+    AddItem(ViewMenu, "ChooseUnitItem", QStringLiteral("Выбор узла"), [this] { ChooseUnit(); });
+    AddItem(
+        ViewMenu, "ClearSelectionItem", QStringLiteral("&Отменить выбор"), [this] { ClearSelection(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
+    AddItem(ViewMenu, "InvertSelectionItem", QStringLiteral("&Поменять выбор"),
+            [this] { InvertSelection(); });
+
+    TurnMenu = bar->addMenu(QStringLiteral("Поворот"));
+    TurnMenu->menuAction()->setObjectName(QStringLiteral("TurnMenu"));
+    AddItem(TurnMenu, "RotateItem", QStringLiteral("Поворот:        Ctrl-R / R"),
+            [this] { SetToolMode(M::RotateModeAng, 0); });
+    AddItem(TurnMenu, "HorzPntsItem", QStringLiteral("Горизонтально 2-х точек"),
+            [this] { SetToolMode(M::SetHorzPnts, 0); });
+    AddItem(TurnMenu, "VertPntsItem", QStringLiteral("Вертикально 2-х точек"),
+            [this] { SetToolMode(M::SetVertPnts, 0); });
+    AddItem(TurnMenu, "Rot2PntsItem", QStringLiteral("Поворот по 2-м точкам"),
+            [this] { SetToolMode(M::Rot2Pnts, 0); });
+    AddItem(
+        TurnMenu, "SymmetryItem", QStringLiteral("Симметрия "), [this] { SetToolMode(M::SymmetryMode, 0); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddItem(
+        TurnMenu, "MirrorXItem", QStringLiteral("Зеркально X "), [this] { SetToolMode(M::MirrorX, 0); },
+        QKeySequence(Qt::CTRL | Qt::Key_X));
+    AddItem(
+        TurnMenu, "MirrorYItem", QStringLiteral("Зеркально Y "), [this] { SetToolMode(M::MirrorY, 0); },
+        QKeySequence(Qt::CTRL | Qt::Key_Y));
+    AddItem(TurnMenu, "MirrorPntsItem", QStringLiteral("Зеркально 2-х точек"),
+            [this] { SetToolMode(M::SetMirrorPnts, 0); });
+    AddItem(TurnMenu, "ZeroRotationItem", QStringLiteral("Обнулить поворот"), [this] { ZeroRotation(); });
+    AddItem(TurnMenu, "NullSymmetryItem", QStringLiteral("Отменить симметрию"), [this] {
+        m->pos->ADNullSymm(true);
+        RefreshView();
+    });
+
+    InfoMenu = bar->addMenu(QStringLiteral("Информация"));
+    InfoMenu->menuAction()->setObjectName(QStringLiteral("InfoMenu"));
+    AddItem(InfoMenu, "SizeTableItem", QStringLiteral("Таблица размеров"), [] {});
+    AddItem(InfoMenu, "SpecificationItem", QStringLiteral("Спецификация"), [] {});
+    AddItem(InfoMenu, "ReportSizesItem", QStringLiteral("Размеры в информации "), [] {});
+    AddItem(InfoMenu, "SetsItem", QStringLiteral("Комплекты"), [] {});
+    AddItem(InfoMenu, "SetsShrinkItem", QStringLiteral("Комплекты с усадкой"), [] {});
+    AddItem(InfoMenu, "MetricsItem", QStringLiteral("&Метрики"), [] {});
+    AddItem(InfoMenu, "PrintPiecesItem", QStringLiteral("&Печать деталей"), [] {});
+    AddItem(InfoMenu, "GradingProtocolItem", QStringLiteral("Протокол градации"), [] {});
+    AddItem(InfoMenu, "ModelTestItem", QStringLiteral("Тест изделия"), [] {});
+    AddItem(InfoMenu, "ReportsItem", QStringLiteral("Отчеты"), [] {});
+}
+
+void Tcfview::LocalizeViewer()
+{
+    for (const TViewerText &t : ViewerTexts) {
+        const QString name = QString::fromLatin1(t.control);
+        const QString key = QString::fromLatin1(t.key);
+        if (t.kind == TextOf::Tab) {
+            for (int i = 0; i < PageControl1->count(); ++i)
+                if (PageControl1->widget(i)->objectName() == name)
+                    PageControl1->setTabText(i, PatternMsg(key, PageControl1->tabText(i)));
+        } else if (QAction *a = findChild<QAction *>(name)) {
+            if (t.kind == TextOf::Hint)
+                a->setToolTip(PatternMsg(key, a->toolTip()));
+            else
+                a->setText(PatternMsg(key, a->text()));
+        } else if (QWidget *w = findChild<QWidget *>(name)) {
+            if (auto *b = qobject_cast<QToolButton *>(w))
+                SetButtonHint(b, PatternMsg(key, b->toolTip()));
+            else
+                w->setToolTip(PatternMsg(key, w->toolTip()));
+        }
+    }
+}
+
+// ---- the host's operations --------------------------------------------------------------------------------
+
+void Tcfview::AssignPos(const ModXY &cm0, TMemMod &mod)
+{
+    *cm = cm0;
+    m->AttachXY(cm.get());
+    m->pos->Assign(mod);
+    m->pos->cm = cm.get();
+    if (mod.cm) {
+        SizeRec &sz = mod.cm->md.sz;
+        sz.grdp = cm->md.dp;
+        for (int32_t s = sz.minsize; s <= sz.maxsize && s < SizeTableSlots; ++s)
+            sz.grdp.usesize[size_t(s)] = sz.usesize[size_t(s)];
+    }
+    hosted_ = true;
+    ReDraw();
+}
+
+void Tcfview::ShowModel()
+{
+    if (isMinimized())
+        showNormal();
+    else if (isVisible())
+        Panorama();
+    else
+        show();
+    activateWindow();
+    raise();
+}
+
+void Tcfview::Panorama()
+{
+    if (!isVisible())
+        return;
+    PageShowType();
+    ApplyGridAndRuler();
+    m->Panorama();
+    UpdateCommands();
+}
+
+void Tcfview::ReDraw()
+{
+    if (isVisible())
+        PaintBox1->Invalidate();
+}
+
+void Tcfview::SetShowMode(showdettype s)
+{
+    m->SetShowType(s);
+}
+
+// ---- shared routines --------------------------------------------------------------------------------------
+
+int32_t Tcfview::PieceCount() const
+{
+    return std::min<int32_t>(cm->md.ndet, ModelPositionSlots);
+}
+
+void Tcfview::RefreshView()
+{
+    SetScreenCursor(crHourGlass);
+    ApplyGridAndRuler();
+    m->DoPaint();
+    const int32_t n = PieceCount();
+    const int32_t one = m->pos->NADOnScr() == 1 ? m->pos->IOnScr() : 0;
+    const bool browse = m->stp.showlr && n > 1 && one > 0;
+    ButtonPrev->setVisible(browse && one > 1);
+    ButtonNext->setVisible(browse && one < n);
+    SetScreenCursor(NamedCursor(ViewerMode(cmode).cursor));
+}
+
+void Tcfview::ApplyGridAndRuler()
+{
+    const bool ruler = Item("RulerItem")->isChecked();
+    StatusBar2->setVisible(ruler);
+    StatusBar3->setVisible(ruler);
+    m->SetGridStepX(uint16_t(ClampI(m->stp.GridstX, 0, 65535)));
+    m->SetGridStepY(uint16_t(ClampI(m->stp.GridStY, 0, 65535)));
+    m->SetGridOnScr(Item("GridItem")->isChecked());
+}
+
+TViewerTab Tcfview::CurrentTab() const
+{
+    return TViewerTab(PageControl1->currentIndex());
+}
+
+void Tcfview::SetCurrentTab(TViewerTab t)
+{
+    PageControl1->setCurrentIndex(int(t));
+}
+
+bool Tcfview::TabVisible(TViewerTab t) const
+{
+    return PageControl1->isTabVisible(int(t));
+}
+
+void Tcfview::PageShowType()
+{
+    SetToolMode(progmodetype::FindMove, 0);
+    showdettype s = ShowDetMirror;
+    switch (CurrentTab()) {
+    case TViewerTab::Grading:
+        s = PntRule;
+        break;
+    case TViewerTab::Turns:
+        s = ShowDetInner;
+        break;
+    case TViewerTab::Knit:
+        s = ShowCPN;
+        break;
+    case TViewerTab::Points:
+        s = ShowDetPnt;
+        break;
+    default:
+        break;
+    }
+    SetShowMode(s);
+    if (CurrentTab() == TViewerTab::Points)
+        SetToolMode(progmodetype::FindPnt, 0);
+    LastShowType = s;
+}
+
+bool Tcfview::PlainView() const
+{
+    const showdettype s = m->showtype;
+    return s == ShowDetMirror || s == ShowSelectDet || s == ShowDetPnt || s == ShowDetInner;
+}
+
+void Tcfview::UpdateCommands()
+{
+    const showdettype s = m->showtype;
+    const ModelRec &md = cm->md;
+    const bool graded = s == DetGRD;
+    for (const char *name : {"Action1", "Action2"})
+        Item(name)->setEnabled(graded);
+    ToolButton(36)->setEnabled(graded);
+    ToolButton(37)->setEnabled(graded);
+    ToolButton(14)->setEnabled(SendPlotModHook && PlotterNotConfiguredHook && !PlotterNotConfiguredHook());
+    const bool measure = PlainView() || graded || s == PntRule;
+    ToolButton(16)->setEnabled(measure);
+    ToolButton(25)->setEnabled(measure);
+    ToolButton(19)->setChecked(cm->wsew);
+    ToolButton(22)->setChecked(m->stp.DrawLen);
+    ToolButton(24)->setEnabled(m->arrowonscr);
+    ToolButton(29)->setEnabled(m->arrowonscr);
+    bool zeroing = false;
+    for (int32_t i = 1; i <= PieceCount() && !zeroing; ++i)
+        zeroing = m->pos->p[size_t(i)].zeroingrul != 0;
+    ToolButton(68)->setEnabled(zeroing);
+    const bool sizes = SizeCount(md.sz) > 0;
+    ToolButton(9)->setEnabled(sizes);
+    for (const char *name : {"ReportSizesItem", "SizeTableItem", "GradingProtocolItem"})
+        Item(name)->setEnabled(sizes);
+    PageControl1->setTabVisible(int(TViewerTab::Grading), sizes);
+    ToolButton(83)->setEnabled(Item("PrintPiecesItem")->isEnabled());
+    for (const char *name : {"SetsItem", "ChooseSetItem", "SetsShrinkItem"})
+        Item(name)->setEnabled(md.ncmp > 0);
+    Item("ChooseUnitItem")->setEnabled(md.nunits > 0);
+    const bool plain = PlainView();
+    for (const char *name : {"HorzPntsItem", "VertPntsItem", "RotateItem", "SymmetryItem", "MirrorXItem",
+                             "MirrorYItem", "MirrorPntsItem"})
+        Item(name)->setEnabled(plain);
+    PageControl1->setTabVisible(int(TViewerTab::Knit), m->stp.knitusing);
+    ToolButton(82)->setEnabled(!m->pos->str.isEmpty());
+    QToolButton *margin = ToolButton(8);
+    SetButtonVisible(8, m->stp.allowanceusing);
+    if (!m->stp.allowanceusing) {
+        margin->setChecked(false);
+        m->MeasureMargin = false;
+    }
+    Item("ReportsItem")->setEnabled(true);
+    for (const char *name : LaterCommands) {
+        const QString n = QString::fromLatin1(name);
+        if (QAction *a = findChild<QAction *>(n))
+            a->setEnabled(false);
+        else if (QWidget *w = findChild<QWidget *>(n))
+            w->setEnabled(false);
+    }
+}
+
+void Tcfview::SetCurrentSize(int32_t s)
+{
+    cm->md.dp.csize = uint16_t(s);
+    cm->md.sz.grdp.csize = uint16_t(s);
+    RefreshView();
+    StatusBar1->SetPanelText(0, m->InfoLine(0));
+}
+
+void Tcfview::StepCurrentSize(int32_t k)
+{
+    SetCurrentSize(m->WhatNextSize(cm->md.dp.csize, k, cm->md.sz));
+}
+
+void Tcfview::ArrangePieces()
+{
+    m->pos->ADMakeLO(PaintBox1->width(), PaintBox1->height(), false);
+}
+
+void Tcfview::ClearSelection()
+{
+    bool hidden = false;
+    for (int32_t i = 1; i <= PieceCount(); ++i) {
+        hidden = hidden || m->pos->ADTestDetAtr(i, atrHidden);
+        m->pos->ADBClrDetAtr(i, atrHidden);
+        m->pos->ADBClrDetAtr(i, atrSelected);
+    }
+    if (hidden)
+        ApplySelection();
+    Panorama();
+}
+
+bool Tcfview::ApplySelection()
+{
+    const bool acted = m->DoSelectDet();
+    if (acted)
+        m->ShowBtn(0);
+    return acted;
+}
+
+void Tcfview::SetViewerCaption(const QString &name, int32_t size)
+{
+    QString text = name;
+    if (name != QStringLiteral("*")) {
+        const QString base = GetModelBaseName(cm->md.dp.cm.bpath);
+        text = (base.isEmpty() ? QString() : base + QStringLiteral(" : ")) + name +
+               Ptn("CFM000", u" - просмотр изделия");
+        if (size > 0)
+            text += GetSizeName(cm->md.sz, size);
+    }
+    const QString suffix =
+        InstanceSuffix.isEmpty() ? QString() : QStringLiteral(" (") + InstanceSuffix + QStringLiteral(") ");
+    setWindowTitle(suffix + text);
+}
+
+QString Tcfview::ModePrompt(progmodetype mode) const
+{
+    const TViewerMode &row = ViewerMode(mode);
+    if ((mode == progmodetype::FindMove || mode == progmodetype::ForceMove) && m->showtype == DetGRD)
+        return Ptn("CFM017", u"Градация: выберите размер клавишами");
+    return row.prompt ? Ptn(row.prompt, row.text) : QString();
+}
+
+void Tcfview::SetToolMode(progmodetype mode, int32_t button)
+{
+    m->NullMode();
+    m->RemoveArrow();
+    if (cmode == progmodetype::FindPart)
+        m->HideMeasureLine();
+    m->ShowBtn(button);
+    cmode = mode;
+    for (size_t k = 0; k < StatusBar1->Panels.size(); ++k)
+        StatusBar1->SetPanelText(int32_t(k), QString());
+    SetScreenCursor(NamedCursor(ViewerMode(mode).cursor));
+    StatusBar1->SetPanelText(4, ModePrompt(mode));
+    if (mode == progmodetype::FindMove || mode == progmodetype::ForceMove || mode == progmodetype::FindPnt ||
+        mode == progmodetype::ShowGRD)
+        MainMode = mode;
+    if (mode == progmodetype::FindMove)
+        SetShowMode(CurrentTab() == TViewerTab::Grading ? PntRule : ShowDetMirror);
+    else if (mode == progmodetype::ConnectDet && m->showtype == DetGRD)
+        SetShowMode(ShowDetInner);
+    UpdateCommands();
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------------------
+
+void Tcfview::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m->InitShow(this, LastShowType);
+    Panorama();
+    PlaceBrowseButtons();
+}
+
+void Tcfview::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && hosted_)
+        FormActivate();
+}
+
+void Tcfview::FormActivate()
+{
+    ToolButton(75)->setEnabled(false);
+    LoadGlobalSettings();
+    setWindowTitle(
+        SubstStr(SysMsg(QStringLiteral("cm271"), QStringLiteral("Просмотр изделия %s")), cm->md.dp.cm.name));
+    const int32_t need = ToolBar1->sizeHint().width();
+    if (width() < need)
+        resize(need, height());
+    dlgprocessor &dp = cm->md.dp;
+    dp.csize = uint16_t(ClampI(dp.csize, 1, MaxSizeCount));
+    dp.usesize.fill(false);
+    dp.usesize[dp.csize] = true;
+    SetToolMode(cmode, 0);
+    UpdateCommands();
+    ScrollBox1->setFocus();
+}
+
+void Tcfview::closeEvent(QCloseEvent *event)
+{
+    SetToolMode(progmodetype::FindMove, 0);
+    event->accept();
+}
+
+void Tcfview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Tcfview::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    PaintBox1->resize(std::max(PaintBox1->width(), ScrollBox1->viewport()->width()),
+                      std::max(PaintBox1->height(), ScrollBox1->viewport()->height()));
+    PlaceBrowseButtons();
+}
+
+void Tcfview::PlaceBrowseButtons()
+{
+    QWidget *central = centralWidget();
+    const int32_t top = PageControl1->geometry().bottom();
+    const int32_t bottom = StatusBar1->geometry().top();
+    const int32_t y = top + (bottom - top - ButtonPrev->height()) / 2;
+    const int32_t scroll =
+        ScrollBox1->verticalScrollBar()->isVisible() ? ScrollBox1->verticalScrollBar()->width() : 0;
+    ButtonPrev->move(0, y);
+    ButtonNext->move(central->width() - ButtonNext->width() - scroll, y);
+    ButtonPrev->raise();
+    ButtonNext->raise();
+}
+
+void Tcfview::PageControl1Change()
+{
+    if (!m)
+        return;
+    PageShowType();
+    m->RemoveRotationLine();
+    UpdateCommands();
+}
+
+void Tcfview::BrowseClick(int32_t k)
+{
+    m->pos->NxtOnscr(k);
+    Panorama();
+}
+
+void Tcfview::UpdateRuleLabelButton()
+{
+    static const char *const keys[] = {"lmx122", "lmx119", "lmx120", "lmx121"};
+    static const char16_t *const texts[] = {u"Точки", u"Подписи: номера правил",
+                                            u"Подписи: приращения первой части",
+                                            u"Подписи: приращения второй части"};
+    const int32_t t = ClampI(m->showruletype, 0, 3);
+    QToolButton *b = ToolButton(84);
+    SetButtonHint(b, Ptn(keys[t], texts[t]));
+}
+
+void Tcfview::RuleLabelClick()
+{
+    const SizeRec &sz = cm->md.sz;
+    // The second part's increments only exist with several size groups, each of more than one size.
+    const int32_t last = sz.ngr0 > 1 && sz.ngr0 < sz.nsizes ? 3 : 2;
+    m->showruletype = m->showruletype >= last ? 0 : m->showruletype + 1;
+    if (RegIni)
+        RegIni->WriteInteger(QStringLiteral("quorin model"), QStringLiteral("showruletype"), m->showruletype);
+    UpdateRuleLabelButton();
+    RefreshView();
+}
+
+// ---- commands ---------------------------------------------------------------------------------------------
+
+void Tcfview::ChooseSize()
+{
+    uint16_t s = cm->md.dp.csize;
+    if (!SizeChooser().Get1Size(cm->md, s))
+        return;
+    SetToolMode(progmodetype::FindSize, 9);
+    SetCurrentSize(s);
+}
+
+void Tcfview::ChooseGradedSizes()
+{
+    if (!SizeChooser().SelectSizes(cm->md.sz, cm->md.sz.grdp))
+        return;
+    cm->md.sz.grdp.firstgrade = false;
+    PaintBox1->Invalidate();
+    SetShowMode(DetGRD);
+    UpdateCommands();
+}
+
+void Tcfview::ChooseGradedSize()
+{
+    auto copy = std::make_unique<ModelRec>(cm->md);
+    copy->dp = cm->md.sz.grdp;
+    uint16_t s = copy->dp.csize;
+    if (SizeChooser().Get1Size(*copy, s))
+        cm->md.sz.grdp = copy->dp;
+    RefreshView();
+}
+
+void Tcfview::ShowGrading()
+{
+    if (cm->md.sz.grdp.firstgrade && !SizeChooser().SelectSizes(cm->md.sz, cm->md.sz.grdp))
+        return;
+    SetShowMode(DetGRD);
+    cm->md.sz.grdp.firstgrade = false;
+    UpdateCommands();
+}
+
+void Tcfview::ColourTypeClick()
+{
+    if (m->showtype == ShowDetMark) {
+        m->forcebitmap = !m->forcebitmap;
+        if (m->forcebitmap) {
+            RefreshView();
+            return;
+        }
+    }
+    m->stp.DrawComp = !m->stp.DrawComp;
+    SetToolMode(progmodetype::FindMove, 6);
+    RefreshView();
+}
+
+void Tcfview::MarkingClick()
+{
+    if (m->showtype != ShowDetMark) {
+        SetShowMode(ShowDetMark);
+        return;
+    }
+    m->forcebitmap = !m->forcebitmap;
+    RefreshView();
+}
+
+void Tcfview::SettingsClick()
+{
+    TMSetup &dlg = MSetup();
+    dlg.viewmodel = true;
+    if (dlg.exec() == mrOk) {
+        ReadModSetup(m->stp);
+        Item("GridItem")->setChecked(m->stp.ShowGrid);
+        Item("RulerItem")->setChecked(m->stp.slider);
+        RefreshView();
+    }
+    ToolButton(22)->setChecked(m->stp.DrawLen);
+    UpdateCommands();
+}
+
+void Tcfview::ColoursClick()
+{
+    FNColor().SetColors(*m->clr, PaintBox1, false, -1);
+    RefreshView();
+}
+
+void Tcfview::TextClick()
+{
+    TMemInf &text = GetMemInf(this);
+    text.ShowList(m->pos->str);
+}
+
+void Tcfview::SelectAllPieces()
+{
+    SetToolMode(MainMode, 0);
+    for (int32_t i = 1; i <= PieceCount(); ++i)
+        m->pos->ADBSetDetAtr(i, atrSelected);
+    m->StartSelectDet(0);
+}
+
+void Tcfview::ChoosePiece()
+{
+    if (PieceCount() == 0)
+        return;
+    TForm25 &dlg = Form25();
+    dlg.m = &cm->md;
+    if (dlg.exec() != mrOk)
+        return;
+    for (int32_t i = 1; i <= PieceCount(); ++i) {
+        m->pos->ADBClrDetAtr(i, atrSelected);
+        m->pos->ADBClrDetAtr(i, atrHidden);
+    }
+    m->pos->ADBSetDetAtr(dlg.n, atrSelected);
+    if (dlg.select) {
+        if (ApplySelection())
+            Panorama();
+        return;
+    }
+    SetShowMode(ShowSelectDet);
+    Panorama();
+}
+
+void Tcfview::ChooseSet()
+{
+    bool select = false;
+    if (!FComp().AskComp(cm->md, select))
+        return;
+    cm->md.sz.grdp = cm->md.dp;
+    m->SelectComps(-1);
+    for (int32_t c = 1; c <= std::min<int32_t>(cm->md.ncmp, ModelComponentSlots - 1); ++c)
+        if (cm->md.dp.usecomp[size_t(c)])
+            m->SelectComps(c);
+    if (select)
+        ApplySelection();
+    SetShowMode(ShowSelectDet);
+    Panorama();
+}
+
+void Tcfview::ChooseUnit()
+{
+    bool select = false;
+    if (!FComp().AskUnit(cm->md, select))
+        return;
+    for (int32_t i = 1; i <= PieceCount(); ++i) {
+        m->pos->ADBClrDetAtr(i, atrSelected);
+        m->pos->ADBClrDetAtr(i, atrHidden);
+    }
+    const int32_t unit = cm->md.dp.cloun;
+    for (int32_t i = 1; i <= PieceCount(); ++i)
+        if (unit == 0 || cm->md.d[size_t(i - 1)].unitnum == unit)
+            m->pos->ADBSetDetAtr(i, atrSelected);
+    if (unit != 0 && select) {
+        if (ApplySelection())
+            Panorama();
+        return;
+    }
+    SetShowMode(ShowSelectDet);
+    Panorama();
+}
+
+void Tcfview::InvertSelection()
+{
+    for (int32_t i = 1; i <= PieceCount(); ++i)
+        m->pos->ADChangeDetAtr(i, atrSelected);
+    RefreshView();
+}
+
+void Tcfview::ZeroRotation()
+{
+    if (AskYesNo(SysMsg(QStringLiteral("cm279"), QStringLiteral("Обнулить поворот деталей на экране?")),
+                 false) != 0)
+        return;
+    for (int32_t i = 1; i <= PieceCount(); ++i)
+        if (m->pos->ADTestDetAtr(i, atrOnScreen))
+            m->pos->DoDet0Rotation(i);
+    RefreshView();
+}
+
+// ---- the host's way in
+// --------------------------------------------------------------------------------------
+
+Tcfview &OpenModelViewer(QWidget *host, const ModXY &cm0, TMemMod &mod)
+{
+    const bool fresh = !Viewer;
+    if (fresh) {
+        Viewer = new Tcfview(host);
+        Viewer->setWindowFlag(Qt::Window);
+        QObject::connect(Viewer, &QObject::destroyed, [] { Viewer = nullptr; });
+    }
+    if (fresh || !SameModel(ViewerModel, cm0.md.dp.cm)) {
+        Viewer->AssignPos(cm0, mod);
+        ViewerModel = cm0.md.dp.cm;
+    }
+    Viewer->ShowModel();
+    return *Viewer;
+}
+
+Tcfview *ModelViewer()
+{
+    return Viewer;
+}
+
+void CloseModelViewer()
+{
+    if (!Viewer)
+        return;
+    Viewer->close();
+    delete Viewer;
+}
