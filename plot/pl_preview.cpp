@@ -23,6 +23,9 @@
 #include "p_dialogs.h"
 #include "p_path.h"
 #include "pl_dialect.h"
+#include "pl_entry.h"
+#include "pl_piece.h"
+#include "pl_pieceparts.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
 
@@ -34,21 +37,8 @@
 #include <memory>
 #include <numbers>
 
-std::function<void(int32_t, uint8_t)> LoadPlotterForJobHook;
-std::function<void(TPreviewDrawOptions &, bool &)> PlotDrawOptionsHook;
-std::function<QStringList(fullmark &)> MarkerTitleLinesHook;
-std::function<void(const DetRec &, DetRec &, bool, bool)> PreparePlotPieceCopyHook;
-std::function<int32_t(const DetRec &, float, float, std::array<QPointF, 2> &, std::array<float, 2> &)>
-    FoldLabelPlacesHook;
-std::function<bool(const DetRec &, const MarkLines &, const VarValue &, float, bool, float, float, float &,
-                   float &, float &, textsize &, int32_t &)>
-    PlaceInscriptionHook;
-std::function<bool(fullmark &, int32_t, float, float, DetRec &)> NetPieceOutlineHook;
-
 namespace
 {
-bool PreviewPlainColour = false;
-
 constexpr int32_t Grey = 128 | 128 << 8 | 128 << 16;
 constexpr float StripeStub = 25;
 constexpr float RadToDeg = 57.295779513082320877f;
@@ -79,9 +69,9 @@ textsize TitleSize()
 // A marker without a layout mode has no title.
 QStringList TitleLinesOf(fullmark &fm)
 {
-    if (GetMarkerMode(fm) == 0 || !MarkerTitleLinesHook)
+    if (GetMarkerMode(fm) == 0)
         return {};
-    return MarkerTitleLinesHook(fm);
+    return MarkerTitleLines(fm);
 }
 
 // Stands in for the dialog service while a job file is read: counts the boxes, and either passes them on (the
@@ -112,7 +102,6 @@ private:
 
 } // namespace
 
-bool *PlainColourFlag = &PreviewPlainColour;
 int32_t CutGradeNumber = 1;
 
 // ---- the window -----------------------------------------------------------------------------------------
@@ -123,6 +112,8 @@ TPlotWindow::TPlotWindow(QScrollArea *sb, TPaintBox *pb, PlotTextOutProc proc)
     if (!textproc)
         textproc = [this](float x0, float y0, float x1, float y1) { ExecText(x0, y0, x1, y1); };
     InitLineColors(*clr);
+    // The plot scheme starts as the window's own; every load sets both by the picture kind.
+    PlotColors = *clr;
     InitVarValue(dim);
     initpltwnd = false;
 }
@@ -153,17 +144,9 @@ template <class Read> bool TPlotWindow::ReadOnce(const QString &file, Read read)
 
 void TPlotWindow::LoadJob(int32_t plotter, uint8_t kind)
 {
-    if (LoadPlotterForJobHook)
-        LoadPlotterForJobHook(plotter, kind);
-    PlotPicKind = kind;
-    if (PlotDrawOptionsHook)
-        PlotDrawOptionsHook(opts, SmoothCurves);
-    if (kind == PltMark)
-        InitMarkColors(*clr);
-    else if (kind == PltDetail || kind == PltGrade)
-        InitDetColors(*clr);
-    else
-        InitLineColors(*clr);
+    LoadPlotterForJob(plotter, kind);
+    // The load sets the job's scheme by the picture kind; the window draws with it.
+    *clr = PlotColors;
 }
 
 TPlotWindow::TRepaintClip::TRepaintClip(TPlotWindow &win) : w(win)
@@ -274,7 +257,7 @@ int32_t TPlotWindow::GetPlotPenColor(int32_t pieceColor, int32_t lineKind) const
 {
     if (!PagePlotter())
         return clBlack;
-    if (*PlainColourFlag || !PlotPrm.PlotUseTEMPModColor)
+    if (PlainColour || !PlotPrm.PlotUseTEMPModColor)
         lineKind = -1;
     if (lineKind < 0)
         return PlotPrm.PlotWinDrawColor;
@@ -448,7 +431,7 @@ void TPlotWindow::DrawDetFrame(float x0, float y0, float x1, float y1)
 
 void TPlotWindow::DrawLOLabels(const fullmark &marker)
 {
-    if (!opts.ShowLabels)
+    if (!PlotDrawOptions.ShowLabels)
         return;
     const int32_t n = std::clamp<int32_t>(marker.frame.mlx.n, 0, MarkerLabelSlots);
     for (int32_t i = 1; i <= n; ++i) {
@@ -733,7 +716,7 @@ void TPlotWindow::DrawDet(const DetRec &piece, bool withInscription, bool asCut)
     TCanvas &c = Canvas();
     const int32_t savedColor = c.Pen.Color;
     c.Pen.Color = GetPlotPenColor(0, -1);
-    if (asCut && opts.ShowOffsetContour) {
+    if (asCut && PlotDrawOptions.ShowOffsetContour) {
         auto off = std::make_unique<DetRec>();
         ClearDet(*off);
         OffsetDetContour(*d, *off, float(PlotPrm.PlotDetEdi));
@@ -744,13 +727,13 @@ void TPlotWindow::DrawDet(const DetRec &piece, bool withInscription, bool asCut)
             c.Polyline(pts);
     }
     DrawSew(*d);
-    if (opts.ShowMarks) {
+    if (PlotDrawOptions.ShowMarks) {
         DrawFillArea(*d);
         DrawDetLabels(*d);
     }
     c.Pen.Color = asCut ? CutColor() : GetPlotPenColor(d->inf.clr, 0);
     DrawDetContour(*d);
-    if (opts.ShowPointMarks) {
+    if (PlotDrawOptions.ShowPointMarks) {
         const float size = float(RoundHalfEven(std::fabs(PlotPrm.PlotNotch[1])));
         for (int32_t i = 1; i <= d->npoint - 1; ++i) {
             if (!TestBitW(d->p[i].t, ptControl))
@@ -760,13 +743,13 @@ void TPlotWindow::DrawDet(const DetRec &piece, bool withInscription, bool asCut)
             DrawSpecLine(s);
         }
     }
-    if (PreparePlotPieceCopyHook) {
+    {
         auto rebuilt = std::make_unique<DetRec>();
-        PreparePlotPieceCopyHook(*d, *rebuilt, opts.OnlyInner, false);
+        PreparePlotPieceCopy(*d, *rebuilt, PlotDrawOptions.OnlyInner, false);
         d = std::move(rebuilt);
     }
-    if (opts.ShowNotches) {
-        const int32_t n = opts.ShowInner ? d->allpoint : d->npoint;
+    if (PlotDrawOptions.ShowNotches) {
+        const int32_t n = PlotDrawOptions.ShowInner ? d->allpoint : d->npoint;
         const int32_t contourColor = c.Pen.Color;
         for (int32_t i = 1; i <= n; ++i) {
             const detpoint &p = d->p[i];
@@ -791,13 +774,14 @@ void TPlotWindow::DrawDet(const DetRec &piece, bool withInscription, bool asCut)
     if (!withInscription)
         return;
     c.Pen.Color = GetPlotPenColor(0, -1);
-    if (opts.ShowInscription)
+    if (PlotDrawOptions.ShowInscription)
         DrawInscription(*d);
-    if (opts.GrainLineType != 0) {
+    if (PlotDrawOptions.GrainLineType != 0) {
         if (IsDetOnFold(*d))
             DrawFoldLabels(*d);
         specline s;
-        BuildDetOriLineMark(*d, s, opts.GrainLineType, !opts.LongGrainLine, opts.GrainTolerance);
+        BuildDetOriLineMark(*d, s, PlotDrawOptions.GrainLineType, !PlotDrawOptions.LongGrainLine,
+                            PlotDrawOptions.GrainTolerance);
         c.Pen.Color = GetPlotPenColor(d->inf.clr, 0);
         DrawSpecLine(s);
     }
@@ -806,9 +790,9 @@ void TPlotWindow::DrawDet(const DetRec &piece, bool withInscription, bool asCut)
 
 void TPlotWindow::DrawDetContour(DetRec &d)
 {
-    if (opts.ShowNotches)
+    if (PlotDrawOptions.ShowNotches)
         MakeNotchCuts(d, false, PlotPrm.PlotNotch[1], PlotPrm.PlotNotch[2], PlotPrm.PlotNotch[3]);
-    if (!opts.ShowContour)
+    if (!PlotDrawOptions.ShowContour)
         return;
     auto s = std::make_unique<detsection>();
     const int32_t n = CountMainSections(d);
@@ -823,7 +807,8 @@ void TPlotWindow::DrawDetContour(DetRec &d)
 
 void TPlotWindow::DrawSew(const DetRec &piece)
 {
-    if (!opts.ShowSeams || PlotPicKind < PltMark || PlotPicKind > PltGrade || !HasSeamAllowance(piece))
+    if (!PlotDrawOptions.ShowSeams || PlotPicKind < PltMark || PlotPicKind > PltGrade ||
+        !HasSeamAllowance(piece))
         return;
     auto copy = std::make_unique<DetRec>(piece);
     SewLineToContour(*copy);
@@ -847,7 +832,7 @@ void TPlotWindow::DrawDetLabels(const DetRec &piece)
     const int32_t last = std::min<int32_t>(piece.allpoint, DetPointSlots);
     for (int32_t i = piece.npoint + 1; i <= last; ++i) {
         const detpoint &p = piece.p[i];
-        if (!TestBitW(p.t, ptMark) || p.at == -14 || !opts.ShowMarks)
+        if (!TestBitW(p.t, ptMark) || p.at == -14 || !PlotDrawOptions.ShowMarks)
             continue;
         const detmark *m = p.at >= 1 && p.at <= DetMarkSlots ? &piece.mark[size_t(p.at)] : nullptr;
         DrawPointMark(piece, i, v, m);
@@ -908,7 +893,7 @@ void TPlotWindow::DrawPointMark(const DetRec &d, int32_t i, const VarValue &v, c
 
 void TPlotWindow::DrawInnerSec(DetRec &piece, bool cutInner)
 {
-    if (!opts.ShowInner)
+    if (!PlotDrawOptions.ShowInner)
         return;
     TCanvas &c = Canvas();
     const TCanvasPen saved = c.Pen;
@@ -970,39 +955,34 @@ void TPlotWindow::DrawCutRing(const DetRec &piece)
 
 void TPlotWindow::DrawInscription(const DetRec &d)
 {
-    if (!PlaceInscriptionHook)
-        return;
-    float x = 0, y = 0, angle = 0;
-    textsize ts;
-    int32_t wrap = 0;
-    if (!PlaceInscriptionHook(d, opts.InscriptionLines, dim, float(opts.InscriptionAngle),
-                              PlotPrm.PlotTXTScaling, MediaShiftY, PlotPicWidth, x, y, angle, ts, wrap))
+    const TPlotDrawOptions &o = PlotDrawOptions;
+    TInscriptionPlace place;
+    if (!PlaceInscription(d, o.InscriptionLines, dim, float(o.InscriptionAngle), PlotPrm.PlotTXTScaling,
+                          MediaShiftY, PlotPicWidth, place))
         return;
     int32_t own = 0;
     const int32_t kind = FindInscriptionAnchor(d, own) ? GetPointLineKind(d.p[own]) : 0;
-    const int32_t count = CountMarkLines(opts.InscriptionLines);
-    SetPlotFont(ts, angle);
+    const int32_t count = CountMarkLines(o.InscriptionLines);
+    float x = place.x, y = place.y;
+    SetPlotFont(place.ts, place.angle);
     for (int32_t k = 1; k <= count; ++k) {
-        const QString text = ExpandMarkTemplate(opts.InscriptionLines[size_t(k)], dim);
-        const int32_t parts = WrapLineCount(text, wrap);
+        const QString text = ExpandMarkTemplate(o.InscriptionLines[size_t(k)], dim);
+        const int32_t parts = WrapLineCount(text, place.wrap);
         for (int32_t j = 1; j <= parts; ++j) {
-            DrawText(WrapLineText(text, wrap, j), ts, kind, x, y, angle);
-            NextTextLine(x, y, angle);
+            DrawText(WrapLineText(text, place.wrap, j), place.ts, kind, x, y, place.angle);
+            NextTextLine(x, y, place.angle);
         }
     }
 }
 
 void TPlotWindow::DrawFoldLabels(const DetRec &d)
 {
-    if (!FoldLabelPlacesHook)
-        return;
     const textsize ts = Size(PlotPrm.PlotTextW / 100.0f, PlotPrm.PlotTextH / 100.0f, PlotPrm.PlotAddLine);
     const QString &text = PlotPrm.PlotDetSymLine;
-    std::array<QPointF, 2> at;
-    std::array<float, 2> angle{};
-    const int32_t n = std::min(FoldLabelPlacesHook(d, float(text.size()) * ts.x, ts.y, at, angle), 2);
+    std::array<TEdgeLabel, 2> labels;
+    const int32_t n = std::min(FoldLabelPlaces(d, float(text.size()) * ts.x, ts.y, labels), 2);
     for (int32_t k = 0; k < n; ++k)
-        DrawText(text, ts, 0, float(at[size_t(k)].x()), float(at[size_t(k)].y()), angle[size_t(k)]);
+        DrawText(text, ts, 0, labels[size_t(k)].x, labels[size_t(k)].y, labels[size_t(k)].angle);
 }
 
 void TPlotWindow::DrawMarker(fullmark &marker, float xshift)
@@ -1018,9 +998,9 @@ void TPlotWindow::DrawMarker(fullmark &marker, float xshift)
         const float cx = pos.xp + dx, cy = pos.yp + dy;
         if (!ClipHits(clip, {cx - hx, cy - hy, cx + hx, cy + hy}))
             continue;
-        if (PlotPicKind == PltMark && NetPieceOutlineHook) {
+        if (PlotPicKind == PltMark) {
             ClearDet(*det);
-            if (NetPieceOutlineHook(*work, i, dx, dy, *det)) {
+            if (NetPieceOutline(*work, i, dx, dy, *det)) {
                 MoveDet(*det, lxshift, lyshift);
                 DrawDet(*det, false, false);
             }
@@ -1045,7 +1025,7 @@ void TPlotWindow::DrawGrades(plotgrade &grades, const QString &fileName)
     if (!ReadOnce(fileName, [&] { return ReadGradeFile(fileName, text, grades); }))
         return;
     if (grades.sz > 1)
-        opts.ShowSeams = false;
+        PlotDrawOptions.ShowSeams = false;
     auto det = std::make_unique<DetRec>();
     const int32_t ndt = std::min(grades.ndt, GradeDetCapacity);
     const int32_t sz = std::min(grades.sz, GradeSizeCapacity);
@@ -1077,10 +1057,10 @@ void TPlotWindow::DrawGrades(plotgrade &grades, const QString &fileName)
                 if (multi) {
                     PlotPrm.PlotWinDrawColor = PlotPrm.PLOTGC[size_t(k)];
                     k = k % 15 + 1;
-                    *PlainColourFlag = true;
+                    PlainColour = true;
                 }
                 DrawDet(*det, j == 1, false);
-                *PlainColourFlag = false;
+                PlainColour = false;
                 if (PlotPrm.PlotCut && PlotPrm.PlotCutGrade)
                     DrawDet(*det, false, j == CutGradeNumber);
             }

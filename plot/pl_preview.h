@@ -10,11 +10,9 @@
 #include "pl_text.h"
 #include "v_detwin.h"
 
-#include <QPointF>
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -22,67 +20,14 @@
 struct fullmark;
 struct plotgrade;
 
-// The drawing options of the running job as the preview reads them.
-struct TPreviewDrawOptions {
-    bool ShowTitle = false;
-    uint8_t GrainLineType = 0;
-    bool GrainTolerance = false;
-    bool LongGrainLine = false;
-    bool ShowInscription = false;
-    bool ShowInner = false;
-    uint8_t InscriptionAngle = 0; // degrees
-    MarkLines InscriptionLines;   // [1..6]
-    bool ShowOffsetContour = false;
-    bool ShowNotches = false;
-    bool ShowPointMarks = false;
-    bool ShowMarks = false;
-    bool ShowContour = false;
-    bool ShowSeams = false;
-    bool OnlyInner = false;
-    bool ShowLabels = false;
-};
-
-// ---- the plot engine's routines the preview shares with the plot output --------------------------------
-// The plot output's entry fills these at start-up; while one is empty the preview does without it (no
-// plotter is reloaded, no option changes, no title, no inscription place, no fold label, no net outline).
-
-// Reads plotter n and its plot parameters for a picture of this kind.
-extern std::function<void(int32_t n, uint8_t kind)> LoadPlotterForJobHook;
-// Copies the job's drawing options (and whether curves are smoothed) that the last load set.
-extern std::function<void(TPreviewDrawOptions &options, bool &smoothCurves)> PlotDrawOptionsHook;
-// The title lines of a marker: statistics, complects and comment, cut at the marker width.
-extern std::function<QStringList(fullmark &marker)> MarkerTitleLinesHook;
-// The copy a piece is drawn from, its inner lines rebuilt (those that are no cut lines hidden with
-// onlyInner).
-extern std::function<void(const DetRec &placed, DetRec &copy, bool onlyInner, bool modelGrainLine)>
-    PreparePlotPieceCopyHook;
-// The fold labels of a piece on a fold for a text of that length and height: upper left corners and
-// directions (radians); the number of labels, 0 when the piece is not on a fold.
-extern std::function<int32_t(const DetRec &d, float length, float height, std::array<QPointF, 2> &at,
-                             std::array<float, 2> &angle)>
-    FoldLabelPlacesHook;
-// The inscription's place with the fit rule (kept at least low + line above the picture's lower edge and
-// high - line below its upper one): the first line's upper left corner, the angle in radians, the text size
-// and the wrap width in characters (0 no wrapping). False when the piece has no room for it.
-extern std::function<bool(const DetRec &d, const MarkLines &lines, const VarValue &v, float step,
-                          bool scaling, float low, float high, float &x, float &y, float &angle, textsize &ts,
-                          int32_t &wrap)>
-    PlaceInscriptionHook;
-// The net outline of placed piece i of a marker that grows its pieces by margins, at (xp + dx, yp + dy);
-// false when the piece has no margins.
-extern std::function<bool(fullmark &fm, int32_t i, float dx, float dy, DetRec &det)> NetPieceOutlineHook;
-// While set, every line of a piece takes the plot draw colour (the grade colour of a nest's size); shared
-// with the plot output, which points this at its own flag.
-extern bool *PlainColourFlag;
-
 // The size of a grades job that is drawn as cut; the output dialog sets it to 1 when it opens a grades job.
 extern int32_t CutGradeNumber;
 
 class TPlotWindow : public TDetWindow
 {
 public:
-    // Over the dialog's scroll box and paint box, without a status bar. The window's colour scheme is the
-    // shared plot scheme from here to its end.
+    // Over the dialog's scroll box and paint box, without a status bar. The window draws in the job's colour
+    // scheme, which every load of the plotter sets by the picture kind.
     TPlotWindow(QScrollArea *sb, TPaintBox *pb, PlotTextOutProc proc = nullptr);
     ~TPlotWindow() override;
 
@@ -95,9 +40,6 @@ public:
     pcliprg clip;
     float lxshift = 0, lyshift = 0;
     int32_t lastcmd = 0;
-    // The job options of the last load, and whether curves are smoothed.
-    TPreviewDrawOptions opts;
-    bool SmoothCurves = true;
 
     // Primitives, mm.
     void ExecText(float x1, float y1, float x2, float y2);

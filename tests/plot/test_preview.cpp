@@ -14,6 +14,7 @@
 #include "mk_layout.h"
 #include "p_safesave.h"
 #include "pl_dialect.h"
+#include "pl_entry.h"
 #include "pl_plotters.h"
 #include "pl_preview.h"
 #include "pl_queue.h"
@@ -70,9 +71,9 @@ protected:
         w->Canvas().Recording = nullptr;
         w.reset();
         form.reset();
-        MarkerTitleLinesHook = nullptr;
-        PlaceInscriptionHook = nullptr;
-        FoldLabelPlacesHook = nullptr;
+        PlotDrawOptions = TPlotDrawOptions{};
+        SmoothCurves = true;
+        PlotPicKind = 0;
         CutGradeNumber = 1;
         PlotPrm = TPlotParams();
         PlotIO = IOPlotParam();
@@ -84,6 +85,16 @@ protected:
         PlotTextsTest::TearDown();
     }
 
+    // Plotter 1 becomes the plotter set up here, loaded as every paint of a marker or grades picture loads
+    // it.
+    void UsePlotter(uint8_t model, uint8_t kind)
+    {
+        PlotIO.PlotType = model;
+        PlotIO.PlotIndex = model;
+        WritePlotterParams(1, PlotIO);
+        WritePlotParams(*RegIni, PlotterPropSectionName(1));
+        LoadPlotterForJob(1, kind);
+    }
     void View(float xi, float yi, float xa, float ya)
     {
         w->CalcScale0(xi, yi, xa, ya, 0);
@@ -238,6 +249,7 @@ TEST_F(PreviewTest, PageBoundariesAndUpsideDownPageNumbersOnlyOnPagedRolls)
 {
     auto fm = FrameMarker(1000, 300);
     PlotPrm.PlotLOFrame = false;
+    PlotPrm.PlotTitle = false;
     PlotPrm.PlotMarkPage = true;
     PlotPrm.PlotStep = 400;
     PlotPrm.PlotAddPicY = 20;
@@ -367,9 +379,11 @@ TEST_F(PreviewTest, FrameDrawsSectionsDefectLinesAndSelvedges)
 TEST_F(PreviewTest, TitlesStandBeforeTheFrameAndTheRightOptionWins)
 {
     auto fm = FrameMarker(400, 200);
-    MarkerTitleLinesHook = [](fullmark &) { return QStringList{u"Stat"_s, u"Comp"_s}; };
-    // 8 x 10 mm characters with 1 mm between lines: the title is 2 x 11 = 22 mm wide.
-    EXPECT_FLOAT_EQ(w->TitleWidth(*fm), 22);
+    const QStringList lines = MarkerTitleLines(*fm);
+    ASSERT_FALSE(lines.isEmpty());
+    const auto n = float(lines.size());
+    // 8 x 10 mm characters with 1 mm between lines: each line of the title takes 11 mm.
+    EXPECT_FLOAT_EQ(w->TitleWidth(*fm), 11 * n);
     w->clip.use = false;
     View(-20, -20, 480, 220);
     struct Case {
@@ -377,10 +391,10 @@ TEST_F(PreviewTest, TitlesStandBeforeTheFrameAndTheRightOptionWins)
         bool forwL, forwR;
         int32_t angle;
         float y;
-        float x1, x2;
+        float x1, step; // the first line's X and the step to the next
     };
     const Case cases[] = {{"left: upwards along the lower edge", true, false, 900, 0, 0, 11},
-                          {"both: downwards along the upper edge", true, true, -900, 200, 21, 10}};
+                          {"both: downwards along the upper edge", true, true, -900, 200, 11 * n - 1, -11}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PlotPrm.PlotLOTitleForwL = c.forwL;
@@ -388,19 +402,18 @@ TEST_F(PreviewTest, TitlesStandBeforeTheFrameAndTheRightOptionWins)
         Record();
         w->DrawFrame(*fm);
         const auto texts = Ops(TCanvasOp::TextOut);
-        ASSERT_EQ(texts.size(), 2u);
-        EXPECT_EQ(texts[0]->Text, u"Stat"_s);
-        for (const TCanvasOp *t : texts) {
-            EXPECT_EQ(t->Angle, c.angle);
-            EXPECT_NEAR(w->RealY(t->Points[0].y()), c.y, tol);
+        ASSERT_EQ(texts.size(), size_t(lines.size()));
+        for (size_t k = 0; k < texts.size(); ++k) {
+            EXPECT_EQ(texts[k]->Text, lines[qsizetype(k)]);
+            EXPECT_EQ(texts[k]->Angle, c.angle);
+            EXPECT_NEAR(w->RealY(texts[k]->Points[0].y()), c.y, tol);
+            EXPECT_NEAR(w->RealX(texts[k]->Points[0].x()), c.x1 + c.step * float(k), tol);
         }
-        EXPECT_NEAR(w->RealX(texts[0]->Points[0].x()), c.x1, tol);
-        EXPECT_NEAR(w->RealX(texts[1]->Points[0].x()), c.x2, tol);
         // The frame stands right of the front title.
         float left = 1e9f;
         for (const MMLine &l : Lines())
             left = std::min(left, std::min(l.x1, l.x2));
-        EXPECT_NEAR(left, 22, tol);
+        EXPECT_NEAR(left, 11 * n, tol);
     }
     // Without a layout mode the marker has no title at all.
     fm->frame.a.ia = 0;
@@ -550,16 +563,16 @@ TEST_F(PreviewTest, AnUnreadableJobFileIsReportedOnceAndStillGetsItsMedia)
 
 TEST_F(PreviewTest, PiecesKeepTheirNotchAngleRuleHolesAndCrossMarks)
 {
-    w->opts.ShowContour = false;
-    w->opts.ShowInner = true;
-    w->opts.ShowMarks = true;
+    PlotDrawOptions.ShowContour = false;
+    PlotDrawOptions.ShowInner = true;
+    PlotDrawOptions.ShowMarks = true;
     View(-10, -10, 110, 70);
     {
         SCOPED_TRACE("notches: a straight run is notched, a corner below the least angle is not");
         auto d = DetWithContour({{0, 0}, {50, 0}, {100, 0}, {100, 60}, {0, 60}});
         SetBitW(d->p[2].t, ptNotch);
         SetBitW(d->p[4].t, ptNotch);
-        w->opts.ShowNotches = true;
+        PlotDrawOptions.ShowNotches = true;
         PlotPrm.PlotNotchMinA = 2; // radians: the run's pi passes, the corner's pi / 2 does not
         const DetRec before = *d;
         Record();
@@ -573,7 +586,7 @@ TEST_F(PreviewTest, PiecesKeepTheirNotchAngleRuleHolesAndCrossMarks)
         EXPECT_FALSE(atCorner);
         EXPECT_EQ(d->npoint, before.npoint) << "the caller's piece is not cut";
         EXPECT_EQ(d->allpoint, before.allpoint);
-        w->opts.ShowNotches = false;
+        PlotDrawOptions.ShowNotches = false;
     }
     struct Case {
         const char *name;
@@ -620,8 +633,8 @@ TEST_F(PreviewTest, PiecesKeepTheirNotchAngleRuleHolesAndCrossMarks)
 
 TEST_F(PreviewTest, MarkTextsTakeThePlotSizeWhenAskedAndTurnedPicturesOnlyTheirFrame)
 {
-    w->opts.ShowContour = false;
-    w->opts.ShowMarks = true;
+    PlotDrawOptions.ShowContour = false;
+    PlotDrawOptions.ShowMarks = true;
     View(-10, -10, 110, 70);
     auto d = DetWithContour({{0, 0}, {100, 0}, {100, 60}, {0, 60}});
     AddInnerLine(*d, {{50, 30}});
@@ -667,8 +680,8 @@ TEST_F(PreviewTest, MarkTextsTakeThePlotSizeWhenAskedAndTurnedPicturesOnlyTheirF
 
 TEST_F(PreviewTest, GradeSizesCycleThroughTheGradeColours)
 {
-    w->opts.ShowContour = true;
-    w->opts.ShowSeams = true;
+    PlotDrawOptions.ShowContour = true;
+    PlotDrawOptions.ShowSeams = true;
     w->clip.use = false;
     PlotPrm.PlotGradeMultiColor = true;
     PlotPrm.PlotPenN = 15;
@@ -688,24 +701,24 @@ TEST_F(PreviewTest, GradeSizesCycleThroughTheGradeColours)
         expected.push_back(0x010101 * k);
     expected.push_back(0x010101);
     EXPECT_EQ(colours, expected);
-    EXPECT_FALSE(w->opts.ShowSeams) << "several sizes draw no seam lines";
+    EXPECT_FALSE(PlotDrawOptions.ShowSeams) << "several sizes draw no seam lines";
     EXPECT_EQ(PlotPrm.PlotWinDrawColor, 0) << "the draw colour is restored";
     EXPECT_NEAR(pg.d[1].dl, 2 * 67, 0.01) << "the nest's bounds take in every size";
     EXPECT_NEAR(pg.d[1].hl, 2 * 47, 0.01);
 
     SCOPED_TRACE("one size: the job's own colours");
-    w->opts.ShowSeams = true;
+    PlotDrawOptions.ShowSeams = true;
     WriteGradesJob(file, 1, pg);
     Record();
     w->DrawGrades(pg, file);
-    EXPECT_TRUE(w->opts.ShowSeams);
+    EXPECT_TRUE(PlotDrawOptions.ShowSeams);
     for (const TCanvasOp *o : Ops(TCanvasOp::Polyline))
         EXPECT_EQ(o->Pen.Color, w->clr->InnerPlotColor(0x00AA00, 0));
 }
 
 TEST_F(PreviewTest, OnlyTheCuttingGradeIsDrawnAsCut)
 {
-    w->opts.ShowContour = true;
+    PlotDrawOptions.ShowContour = true;
     w->clip.use = false;
     PlotPrm.PlotCut = true;
     PlotPrm.PlotCutGrade = true;
@@ -728,27 +741,15 @@ TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
     auto fm = std::make_unique<fullmark>();
     // One 100 x 50 rectangle placed with its centre at (200, 100) in a marker 250 long and 1500 wide.
     ASSERT_TRUE(ReadMarkerFile(*fm, DataPath(u"plot/tiny.mrk"_s)));
-    w->opts.ShowContour = true;
-    w->opts.ShowInscription = true;
-    w->opts.GrainLineType = 1;
-    w->opts.InscriptionLines[1] = u"X"_s;
+    PlotDrawOptions.ShowContour = true;
+    PlotDrawOptions.ShowInscription = true;
+    PlotDrawOptions.GrainLineType = 1;
+    PlotDrawOptions.InscriptionLines[1] = u"X"_s;
     w->clip.use = false;
     View(0, 0, 300, 160);
-    int32_t placed = 0;
-    PlaceInscriptionHook = [&](const DetRec &, const MarkLines &, const VarValue &, float, bool, float, float,
-                               float &x, float &y, float &angle, textsize &ts, int32_t &wrap) {
-        ++placed;
-        x = 80;
-        y = 60;
-        angle = 0;
-        InitTextSize(ts, 3, 4, 1);
-        wrap = 0;
-        return true;
-    };
     PlotPicKind = PltMark;
     for (const bool group : {false, true}) {
         SCOPED_TRACE(group);
-        placed = 0;
         w->dim.deti = 99;
         if (group)
             SetBitW(fm->descr[size_t(std::abs(fm->markr[1].nyr))].wrd0, markbits::wrdGroup);
@@ -758,7 +759,6 @@ TEST_F(PreviewTest, GroupPiecesInAMarkerGetNoInscriptionNorGrainLine)
         const auto [lo, hi] = XRange();
         EXPECT_NEAR(lo, 150, tol);
         EXPECT_NEAR(hi, 250, tol);
-        EXPECT_EQ(placed, group ? 0 : 1);
         EXPECT_EQ(w->dim.deti, group ? 99 : 1) << "inscription values of placed piece 1";
         EXPECT_EQ(Ops(TCanvasOp::TextOut).size(), group ? 0u : 1u);
         EXPECT_EQ(Ops(TCanvasOp::Line).empty(), group) << "the grain line";
@@ -786,17 +786,17 @@ TEST_F(PreviewTest, MarkerAndGradesPreviewsArePaintedOffscreen)
     };
     const Case cases[] = {{"preview_marker.png", PltMark, DataPath(u"plot/tiny.mrk"_s), 260, 1500},
                           {"preview_grades.png", PltGrade, grades, 300, 200}};
-    PlotSheetMode = false;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        PlotPrm.PlotListX = c.length + 20;
+        PlotPrm.PlotListY = c.width + 20;
+        UsePlotter(53, c.kind);
         PlotPicLength = c.length;
         PlotPicWidth = c.width;
-        PlotPrm.PlotListY = c.width + 20;
         View(-10, -10, PlotTotalLength() + 10, PlotTotalWidth() + 10);
         TPlotWindow &win = *w;
         form->box->OnPaint = [&] {
             win.ClearPaintBox();
-            win.opts.ShowContour = true;
             win.initpltwnd = true;
             win.DrawPictureFile(1, *fm, c.kind, c.file, pg);
             win.initpltwnd = false;
@@ -925,7 +925,7 @@ TEST_F(PreviewTest, SeamLinesOnlyForPiecePicturesAndDashedWhenAsked)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         PlotPicKind = c.kind;
-        w->opts.ShowSeams = c.show;
+        PlotDrawOptions.ShowSeams = c.show;
         PlotPrm.PlotSewDashed = c.dashed;
         Record();
         w->DrawSew(*d);
@@ -945,27 +945,40 @@ TEST_F(PreviewTest, SeamLinesOnlyForPiecePicturesAndDashedWhenAsked)
 TEST_F(PreviewTest, PiecesAreClippedToThePictureWidenedByItsMarginsAndTheRepaintClipComesBack)
 {
     auto fm = std::make_unique<fullmark>();
+    // The marker is 250 long and 1500 wide; its one piece is moved to stand out past the marker's end, from
+    // 190 to 290 mm along and 75 to 125 across. The margins are 2 mm on each side.
+    ASSERT_TRUE(ReadMarkerFile(*fm, DataPath(u"plot/tiny.mrk"_s)));
+    fm->markr[1].xp = 240;
     plotgrade pg;
-    PlotSheetMode = false;
-    PlotPicLength = 260;
-    PlotPicWidth = 1500;
-    PlotPrm.PlotListY = 1520;
     PlotPrm.PlotLOFrame = false;
-    View(-10, -10, 270, 1530);
-    const QRect repaint(5, 5, 700, 480);
-    w->Canvas().SetClipRect(repaint);
-    QRect whilePieces;
-    w->opts.ShowInscription = true;
-    PlaceInscriptionHook = [&](const DetRec &, const MarkLines &, const VarValue &, float, bool, float, float,
-                               float &, float &, float &, textsize &, int32_t &) {
-        whilePieces = w->Canvas().ClipRect();
-        return false;
+    PlotPrm.PlotTitle = false;
+    PlotPrm.PlotListX = 300;
+    PlotPrm.PlotListY = 1600;
+    UsePlotter(53, PltMark);
+    PlotPicLength = 300;
+    PlotPicWidth = 1500;
+    View(150, 50, 330, 150);
+    const QRect repaint = QRect(QPoint(0, 0), form->box->size()).adjusted(3, 3, -3, -3);
+    TPlotWindow &win = *w;
+    QRect inside;
+    form->box->OnPaint = [&] {
+        win.ClearPaintBox();
+        win.Canvas().SetClipRect(repaint);
+        win.initpltwnd = true;
+        // No file name: the marker in memory is drawn.
+        win.DrawPictureFile(1, *fm, PltMark, QString(), pg);
+        inside = win.Canvas().ClipRect();
     };
-    w->initpltwnd = true;
-    // The marker is 250 long and 1500 wide; the margins are 2 mm on each side.
-    w->DrawPictureFile(1, *fm, PltMark, DataPath(u"plot/tiny.mrk"_s), pg);
+    form->box->Invalidate();
+    form->box->Render();
     EXPECT_FALSE(w->initpltwnd);
-    const QRect picture(QPoint(w->GRX(-2) - 1, w->GRY(1502) - 1), QPoint(w->GRX(252) + 1, w->GRY(-2) + 1));
-    EXPECT_EQ(whilePieces, picture.intersected(repaint));
-    EXPECT_EQ(w->Canvas().ClipRect(), repaint);
+    EXPECT_EQ(inside, repaint) << "the repaint's clip comes back";
+    const QImage image = form->box->Backing();
+    const QColor background = image.pixelColor(w->GRX(270) - form->box->BackingOrigin().x(), 5);
+    // Along the piece's lower edge: drawn up to the picture's end plus its margin and one pixel, not beyond.
+    const int32_t y = w->GRY(75) - form->box->BackingOrigin().y();
+    const int32_t last = w->GRX(252) + 1 - form->box->BackingOrigin().x();
+    EXPECT_NE(image.pixelColor(last, y), background);
+    EXPECT_EQ(image.pixelColor(last + 1, y), background);
+    EXPECT_EQ(image.pixelColor(w->GRX(270) - form->box->BackingOrigin().x(), y), background);
 }
