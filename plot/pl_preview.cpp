@@ -171,20 +171,17 @@ void TPlotWindow::SetPixelClip()
 {
     if (!clip.use) {
         Canvas().SetClipRect(savedClip_);
-        pixelClip_ = true;
         return;
     }
     const float mx = PlotMarginX(), my = PlotMarginY();
     const QRect r(QPoint(GRX(clip.x1 + lxshift - mx) - 1, GRY(clip.y2 + lyshift + my) - 1),
                   QPoint(GRX(clip.x2 + lxshift + mx) + 1, GRY(clip.y1 + lyshift - my) + 1));
     Canvas().SetClipRect(savedClip_.isEmpty() ? r : r.intersected(savedClip_));
-    pixelClip_ = true;
 }
 
 void TPlotWindow::RemovePixelClip()
 {
     Canvas().SetClipRect(savedClip_);
-    pixelClip_ = false;
 }
 
 void TPlotWindow::Line(float x1, float y1, float x2, float y2)

@@ -113,5 +113,4 @@ private:
     };
     QRect savedClip_;
     int32_t clipDepth_ = 0;
-    bool pixelClip_ = false;
 };
