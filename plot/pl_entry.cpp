@@ -533,8 +533,8 @@ bool ReplotHPGLFile(const QString &path)
     bool up = true;
     float width = 0.2f, height = 0.25f, angle = 0;
     PlotSetTextSize(10 * height, 10 * width);
-    for (int32_t k = 1; k <= f->n && k < int32_t(f->c.size()); ++k) {
-        const hpcmd &c = f->c[size_t(k)];
+    for (int32_t k = 1; k <= f->n && k <= int32_t(f->c.size()); ++k) {
+        const hpcmd &c = f->c[size_t(k - 1)];
         if (c.c == QLatin1String("XY")) {
             const float x = float(c.x) / 100 + mx, y = float(c.y) / 100 + my;
             if (up)

@@ -19,7 +19,7 @@ constexpr int32_t HPGLLargeFile = 500000;
 
 struct hpfile {
     int32_t n = 0;
-    std::vector<hpcmd> c; // [1..n]
+    std::vector<hpcmd> c; // command i (1..n) at c[i - 1]
     int32_t len = 0;
     bool info = false;
     bool up = false;

@@ -102,8 +102,6 @@ private:
 
 } // namespace
 
-int32_t CutGradeNumber = 1;
-
 // ---- the window -----------------------------------------------------------------------------------------
 
 TPlotWindow::TPlotWindow(QScrollArea *sb, TPaintBox *pb, PlotTextOutProc proc)
@@ -1059,7 +1057,7 @@ void TPlotWindow::DrawGrades(plotgrade &grades, const QString &fileName)
                 DrawDet(*det, j == 1, false);
                 PlainColour = false;
                 if (PlotPrm.PlotCut && PlotPrm.PlotCutGrade)
-                    DrawDet(*det, false, j == CutGradeNumber);
+                    DrawDet(*det, false, j == PlotCutSizeIndex);
             }
         }
         nest.dl = nest.xa - nest.xi;

@@ -20,9 +20,6 @@
 struct fullmark;
 struct plotgrade;
 
-// The size of a grades job that is drawn as cut; the output dialog sets it to 1 when it opens a grades job.
-extern int32_t CutGradeNumber;
-
 class TPlotWindow : public TDetWindow
 {
 public:

@@ -247,8 +247,9 @@ TEST_F(PlotEntryTest, SegmentsJobPutsTheSectionStoreBack)
 
 TEST_F(PlotEntryTest, StoredHpglIsReplayed)
 {
-    // Plotter units of 0.025 mm: (400, 800) is (10, 20) mm, moved by the 2 mm margins.
-    WriteFile(u"F.PLT"_s, "IN;SP2;PU400,800;\r\nPD1200,800;\r\nSI0.3,0.4;DI0,1;LBAB\x03;\r\n");
+    // Plotter units of 0.025 mm: (400, 800) is (10, 20) mm, moved by the 2 mm margins. The pen choice is the
+    // file's first command, so a replay that skipped it would draw in the wrong pen.
+    WriteFile(u"F.PLT"_s, "SP2;PU400,800;\r\nPD1200,800;\r\nSI0.3,0.4;DI0,1;LBAB\x03;\r\n");
     UseModel(3);
     ASSERT_TRUE(ReplotHPGLFile(folder + u"F.PLT"_s));
     EXPECT_EQ(Take(), (QStringList{u"P 2"_s, u"M 12,22"_s, u"L 32,22"_s, u"X AB 32,22"_s}));

@@ -74,7 +74,7 @@ protected:
         PlotDrawOptions = TPlotDrawOptions{};
         SmoothCurves = true;
         PlotPicKind = 0;
-        CutGradeNumber = 1;
+        PlotCutSizeIndex = 1;
         PlotPrm = TPlotParams();
         PlotIO = IOPlotParam();
         PlotSheetMode = false;
@@ -727,7 +727,7 @@ TEST_F(PreviewTest, OnlyTheCuttingGradeIsDrawnAsCut)
     const QString file = WriteGradesJob(Work() + u"G3.TMP"_s, 3, pg);
     for (const int32_t grade : {1, 3}) {
         SCOPED_TRACE(grade);
-        CutGradeNumber = grade;
+        PlotCutSizeIndex = grade;
         Record();
         w->DrawGrades(pg, file);
         // Size j spans 2 x (50 + j) mm.
