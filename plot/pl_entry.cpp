@@ -650,13 +650,16 @@ void PlotQueueEntry(fullmark &fm, plotgrade &pg, int32_t p, bool readJobFile)
         }
         PieceFrame(fm.frame.a.d, fm.frame.a.h);
         break;
-    case PltGrade:
-        if (!PlotGradesJob(TrimStr(pg.filename).isEmpty() || readJobFile ? jobFile : pg.filename, pg)) {
+    case PltGrade: {
+        // A copy: reading the job file starts the grades record afresh, its file name included.
+        const QString gradesFile = TrimStr(pg.filename).isEmpty() || readJobFile ? jobFile : pg.filename;
+        if (!PlotGradesJob(gradesFile, pg)) {
             FailJob();
             return;
         }
         PieceFrame(pg.dl, pg.hl);
         break;
+    }
     case PltSegment:
         PlotSegmentsJob(jobFile);
         break;
