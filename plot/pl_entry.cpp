@@ -181,6 +181,13 @@ QStringList MarkerTitleLines(fullmark &fm)
     return lines;
 }
 
+float MarkerTitleWidth(fullmark &fm)
+{
+    if (!PlotPrm.PlotTitle || GetMarkerMode(fm) == 0)
+        return 0;
+    return TitleBlockHeight(MarkerTitleLines(fm), TitleSize());
+}
+
 float TitleLines(fullmark &fm, bool leftFlag, bool rightFlag, float start)
 {
     if (!PlotPrm.PlotTitle || GetMarkerMode(fm) == 0 || !(leftFlag || rightFlag))
