@@ -10,6 +10,7 @@
 #include "f_pltque.h"
 #include "p_dialogs.h"
 #include "p_path.h"
+#include "pl_entry.h"
 #include "pl_markjob.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -371,6 +372,8 @@ void Tfpltlon::FormShow()
                 ListBox1->item(base)->setSelected(true);
         }
         modnam = md.dp.cm.name;
+        // The preview and a plot at once cut the first size of the nests.
+        PlotCutSizeIndex = 1;
         LoadGradeSettings();
         break;
     }
@@ -583,14 +586,16 @@ void Tfpltlon::FileClick()
     LoadJobPlotter(CurrentPlotter, plotmode);
     PlotIO.PlotIgnoreQue = true;
 
-    TPlotFilePicture picture;
-    picture.x = PlotPicLength;
-    picture.y = PlotPicWidth;
-    picture.q = q;
-    queuerec &e = picture.q;
+    picture &pic = PlotPictures[0];
+    pic = picture();
+    PlotPictureCount = 1;
+    pic.x = PlotPicLength;
+    pic.y = PlotPicWidth;
+    pic.q = q;
+    queuerec &e = pic.q;
     switch (modetype) {
     case 0:
-        picture.t = PltGrade;
+        pic.t = PltGrade;
         e.plttype = 2;
         e.name = mmd && mmd->cm ? mmd->cm->md.dp.cm.name : QString();
         e.marknum = 0;
@@ -600,13 +605,13 @@ void Tfpltlon::FileClick()
             done(mrCancel);
             return;
         }
-        picture.t = MarkerJobKind(*mm);
-        e.plttype = picture.t == PltMark ? 0 : 1;
+        pic.t = MarkerJobKind(*mm);
+        e.plttype = pic.t == PltMark ? 0 : 1;
         e.name = MarkerJobName(*mm);
         e.marknum = MarkerJobNumber(*mm);
         break;
     default:
-        picture.t = PltSegment;
+        pic.t = PltSegment;
         e.plttype = 3;
         e.name = u"SEGMENTS"_s;
         e.marknum = 0;
@@ -617,15 +622,13 @@ void Tfpltlon::FileClick()
     e.pltfile = FileNamePart(filen);
     e.d = PlotPicLength;
     e.h = PlotPicWidth;
-    picture.marginX = PlotMarginX();
-    picture.marginY = PlotMarginY();
     if (e.name != prevname || e.marknum != prevnum)
         PlotJobCounter = 0;
 
-    PlotEntryServices.PlotQueueEntry(mm, pg.get(), picture);
+    PlotEntryServices.PlotQueueEntry(mm, pg.get(), 0);
     TPlotNameEntry names;
     names.name = e.name;
-    names.kind = picture.t;
+    names.kind = pic.t;
     names.marknum = e.marknum;
     EndPlotJob(TPlotEntryNames(names), true);
 

@@ -26,25 +26,15 @@ class QToolButton;
 class TMemMod;
 struct fullmark;
 
-// The one picture a plot at once draws: its extents, kind and queue entry, and the run's picture margins.
-struct TPlotFilePicture {
-    float x = 0;
-    float y = 0;
-    PlotDrawType t = PltNone;
-    queuerec q;
-    float marginX = 0;
-    float marginY = 0;
-};
-
-// What the dialog needs of the plotting of one queue entry, filled at start-up by the plot engine. Until
-// then the plotter is loaded by the dialog's own reading of its settings, a marker has no title width, and
-// "Файл" plots nothing.
+// What the dialog needs of the plotting of one queue entry, filled at start-up by the plot engine. Unset, the
+// plotter is loaded by the dialog's own reading of its settings, a marker has no title, and "Файл" plots
+// nothing.
 struct TPlotEntryServices {
     void (*LoadPlotterForJob)(int32_t n, PlotDrawType kind) = nullptr;
-    // Starts the job and draws the picture; the dialog ends the job.
-    void (*PlotQueueEntry)(fullmark *marker, plotgrade *grades, const TPlotFilePicture &picture) = nullptr;
-    // The front and back title width of a laid-out marker, mm.
-    float (*MarkerTitleWidth)(const fullmark &marker) = nullptr;
+    // Starts the job and draws picture p of PlotPictures; the dialog ends the job.
+    void (*PlotQueueEntry)(fullmark *marker, plotgrade *grades, int32_t p) = nullptr;
+    // The length one title block takes along a laid-out marker, mm.
+    float (*MarkerTitleWidth)(fullmark &marker) = nullptr;
 };
 extern TPlotEntryServices PlotEntryServices;
 

@@ -181,6 +181,13 @@ QStringList MarkerTitleLines(fullmark &fm)
     return lines;
 }
 
+float MarkerTitleWidth(fullmark &fm)
+{
+    if (!PlotPrm.PlotTitle || GetMarkerMode(fm) == 0)
+        return 0;
+    return TitleBlockHeight(MarkerTitleLines(fm), TitleSize());
+}
+
 float TitleLines(fullmark &fm, bool leftFlag, bool rightFlag, float start)
 {
     if (!PlotPrm.PlotTitle || GetMarkerMode(fm) == 0 || !(leftFlag || rightFlag))
@@ -650,13 +657,16 @@ void PlotQueueEntry(fullmark &fm, plotgrade &pg, int32_t p, bool readJobFile)
         }
         PieceFrame(fm.frame.a.d, fm.frame.a.h);
         break;
-    case PltGrade:
-        if (!PlotGradesJob(TrimStr(pg.filename).isEmpty() || readJobFile ? jobFile : pg.filename, pg)) {
+    case PltGrade: {
+        // A copy: reading the job file starts the grades record afresh, its file name included.
+        const QString gradesFile = TrimStr(pg.filename).isEmpty() || readJobFile ? jobFile : pg.filename;
+        if (!PlotGradesJob(gradesFile, pg)) {
             FailJob();
             return;
         }
         PieceFrame(pg.dl, pg.hl);
         break;
+    }
     case PltSegment:
         PlotSegmentsJob(jobFile);
         break;

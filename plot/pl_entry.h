@@ -58,6 +58,8 @@ float MarkerFrame(fullmark &marker);
 float TitleLines(fullmark &marker, bool leftFlag, bool rightFlag, float start);
 // The title's lines: statistics, complects and comment, each cut at the marker width.
 QStringList MarkerTitleLines(fullmark &marker);
+// The length one title block takes along the marker, mm: 0 when no title is written.
+float MarkerTitleWidth(fullmark &marker);
 void MarkerEdgeLines(const fullmark &marker, float x0, float y0);
 void MarkerKareTicks(const fullmark &marker, float x0, float y0);
 void MarkerRuler(const fullmark &marker, float x0, float y0);

@@ -1,6 +1,7 @@
 #include "pl_markjob.h"
 
 #include "mk_marker.h"
+#include "pl_params.h"
 #include "pl_queue.h"
 
 PlotDrawType MarkerJobKind(const fullmark &fm)
@@ -16,7 +17,10 @@ void MarkerJobPicture(const fullmark &fm, PlotDrawType kind, float titleWidth, f
         entry.ncomment = static_cast<uint16_t>(CollectMarkerComments(fm, entry.comment));
         return;
     }
-    length = titleWidth + fm.frame.a.d;
+    const TPlotParams &p = PlotPrm;
+    const int32_t ends =
+        int32_t(p.PlotLOTitleForwL || p.PlotLOTitleForwR) + int32_t(p.PlotLOTitleBackL || p.PlotLOTitleBackR);
+    length = float(ends) * titleWidth + fm.frame.a.d;
     width = fm.frame.a.h;
 }
 

@@ -13,7 +13,8 @@ struct queuerec;
 
 // PltMark for a marker with a layout mode, else PltDetail.
 PlotDrawType MarkerJobKind(const fullmark &fm);
-// The picture's length and width; for pieces the entry also takes one comment row per complect.
+// The picture's length and width; for pieces the entry also takes one comment row per complect. A marker's
+// length has a title block of titleWidth at each end that the plot parameters give one.
 void MarkerJobPicture(const fullmark &fm, PlotDrawType kind, float titleWidth, float &length, float &width,
                       queuerec &entry);
 QString MarkerJobName(const fullmark &fm);

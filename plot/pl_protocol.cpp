@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 std::function<QDateTime()> PlotProtocolClock;
@@ -64,8 +65,7 @@ QString CurrentPlotterText()
 }
 
 // The decoded lines of one event: the first begins after the time text and its blank.
-QStringList EventLines(int32_t event, const quex &q, const std::vector<int32_t> &pictures,
-                       const QString &time)
+QStringList EventLines(int32_t event, const quex &q, const QString &time)
 {
     QStringList lines;
     switch (event) {
@@ -92,7 +92,9 @@ QStringList EventLines(int32_t event, const quex &q, const std::vector<int32_t> 
         break;
     case 3: {
         bool first = true;
-        for (const int32_t n : pictures) {
+        const int32_t count = std::clamp(PlotPictureCount, 0, PlotPictureSlots);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t n = PlotPictures[size_t(i)].n;
             if (n < 1 || n > q.nque)
                 continue;
             const QString text = PlotterMsg(QStringLiteral("cplt012")) + KindLine(q, n) + OutputFileSuffix();
@@ -238,8 +240,7 @@ void TrimProtocolFile(const QString &file, int32_t cut)
     SafeSave(path, bytes);
 }
 
-void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, int32_t event, const quex &q,
-                       const std::vector<int32_t> &pictures)
+void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, int32_t event, const quex &q)
 {
     bool created = false;
     if (!EnsureProtocolFiles(secondFile, visibleFile, created))
@@ -267,7 +268,7 @@ void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, in
                  "\r\n";
         RegIni->WriteInteger(SetupSection, QStringLiteral("plotprottime"), today);
     }
-    const QStringList lines = EventLines(event, q, pictures, time);
+    const QStringList lines = EventLines(event, q, time);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         // Comment lines and further pictures carry their own time text.
         bytes += WideToHexCodes(k == 0 ? time + QLatin1Char(' ') + lines[k] : lines[k]) + "\r\n";
@@ -280,7 +281,7 @@ void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, in
     }
 }
 
-void LogPlotEvent(int32_t event, const quex &q, const std::vector<int32_t> &pictures)
+void LogPlotEvent(int32_t event, const quex &q)
 {
     if (!RegIni->ReadBool(SetupSection, QStringLiteral("protocol"), true))
         return;
@@ -290,5 +291,5 @@ void LogPlotEvent(int32_t event, const quex &q, const std::vector<int32_t> &pict
     const QString second = SecondProtocolFileName();
     if (second.isEmpty())
         return;
-    WritePlotProtocol(second, PlotProtocolFileName(second), event, q, pictures);
+    WritePlotProtocol(second, PlotProtocolFileName(second), event, q);
 }

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 struct quex;
 
@@ -27,10 +26,9 @@ QString PlotProtocolFileName(const QString &secondFile);
 QString SecondProtocolFileName();
 
 // Event -4..5 for the plotter this program drives, when the protocol is on and that plotter is marked for it.
-// pictures: the queue entries of the plot's pictures, which event 3 lists.
-void LogPlotEvent(int32_t event, const quex &q, const std::vector<int32_t> &pictures = {});
-void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, int32_t event, const quex &q,
-                       const std::vector<int32_t> &pictures = {});
+// Event 3 lists the plot's pictures (PlotPictures, PlotPictureCount) by their entries of q.
+void LogPlotEvent(int32_t event, const quex &q);
+void WritePlotProtocol(const QString &secondFile, const QString &visibleFile, int32_t event, const quex &q);
 // False when the second file cannot be created.
 bool EnsureProtocolFiles(const QString &secondFile, const QString &visibleFile, bool &created);
 // Drops the lines before the first day header of day cut or later.

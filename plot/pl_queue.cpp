@@ -896,6 +896,7 @@ bool GradePieceVarValue(const QString &jobFile, int32_t k, VarValue &v)
 }
 
 std::array<picture, PlotPictureSlots> PlotPictures;
+int32_t PlotPictureCount = 0;
 
 void MarkerPieceVarValue(const fullmark &fm, int32_t a, VarValue &v)
 {

@@ -54,8 +54,9 @@ struct picture {
 };
 
 constexpr int32_t PlotPictureSlots = 11;
-// The pictures of the job being plotted, 0..10.
+// The pictures of the job being plotted, 0..10, and how many of them, from 0, the plot holds.
 extern std::array<picture, PlotPictureSlots> PlotPictures;
+extern int32_t PlotPictureCount;
 
 struct quex {
     uint16_t nque = 0;

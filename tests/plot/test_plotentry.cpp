@@ -391,3 +391,37 @@ TEST_F(PlotEntryTest, GradesCutTheChosenSizeRightAwayOrAfterAll)
     }
     PlotCutSizeIndex = 1;
 }
+
+TEST_F(PlotEntryTest, AGradesPicturePlottedAtOnceKeepsItsJobFile)
+{
+    // One square piece of model "COAT" in size 44, drawn from the grades record without reading the queue.
+    plotgrade pg;
+    pg.dl = 120;
+    pg.hl = 70;
+    pg.model = u"COAT"_s;
+    pg.ndt = 1;
+    pg.sz = 1;
+    pg.bsize = 1;
+    pg.ds[1] = {1, u"44"_s, QString(), QString()};
+    pg.d[1].cdet = 1;
+    pg.d[1].ndet = 1;
+    pg.d[1].detname = u"Front"_s;
+    TGradeFile f;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+    WriteGradePieceLine(f, *PolygonPiece(Rect(100, 50), 1), 1, 1, 0);
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    const QString job = pg.filename;
+
+    UseModel(3);
+    PlotPictures = {};
+    PlotPictures[0].x = 120;
+    PlotPictures[0].y = 70;
+    PlotPictures[0].t = PltGrade;
+    auto fm = EmptyMarker(70);
+    PlotQueueEntry(*fm, pg, 0, false);
+    EXPECT_FALSE(PlotJobFailed);
+    EXPECT_EQ(pg.filename, job);
+    // The inscription values come from the same file as the pieces.
+    EXPECT_EQ(PlotPieceValues.model, u"COAT"_s);
+    EXPECT_EQ(PlotPieceValues.sizestr, u"44"_s);
+}

@@ -1,5 +1,5 @@
 // The output-to-plotter dialog on the open TINY3 model and on plotters of temporary queue folders.
-#include "../pattern/memmod_fixture.h"
+#include "output_dialog_fixture.h"
 #include "queue_lock_fixture.h"
 
 #include "d_datatext.h"
@@ -25,125 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-// What the stand-in of the plot engine saw when it was asked to plot.
-struct PlottedPicture {
-    int calls = 0;
-    TPlotFilePicture picture;
-    float glueX = -1;
-};
-PlottedPicture Plotted;
-
-// The engine's part of a plot at once: the output opened and one command written.
-void PlotOnePicture(fullmark *, plotgrade *, const TPlotFilePicture &picture)
-{
-    ++Plotted.calls;
-    Plotted.picture = picture;
-    Plotted.glueX = PlotPrm.PlotAddGlueX;
-    ++PlotJobCounter;
-    OpenPlotOutput(JobTempFileName(CurrentPlotter, PlotJobCounter));
-    PlotWriteLine(u"PU0,0;"_s);
-}
-
-// A preview that only counts what it is asked to draw.
-class CountingPreview final : public TPlotPreview
-{
-public:
-    static inline int media = 0;
-    static inline int pictures = 0;
-    void FitMedia(float, float, float) override {}
-    void ZoomByFrame() override {}
-    void ZoomIn() override {}
-    void ZoomOut() override {}
-    void ShowWhole() override {}
-    void DrawMedia(int32_t, int32_t, float, float) override { ++media; }
-    void DrawPictureFile(int32_t, fullmark *, PlotDrawType, const QString &, plotgrade *, float,
-                         float) override
-    {
-        ++pictures;
-    }
-    bool HandleEvent(QEvent *) override { return false; }
-};
-
-class PlotDialogTest : public MemModTest
-{
-protected:
-    void SetUp() override
-    {
-        MemModTest::SetUp();
-        GradePlotServices = &QueueGradeServices();
-        PlotEntryServices.PlotQueueEntry = PlotOnePicture;
-        Plotted = PlottedPicture();
-        RegIni->WriteInteger(u"plotters"_s, u"NPlot"_s, 4);
-        AddPlotter(1, 53, false);
-        AddPlotter(2, 53, true);
-        AddPlotter(3, 1, false);
-        AddPlotter(4, 58, false);
-        Choose(1);
-    }
-    void TearDown() override
-    {
-        delete dialog;
-        PlotEntryServices = TPlotEntryServices();
-        MakePlotPreview = nullptr;
-        GradePlotServices = nullptr;
-        Dialogs().CheckAllUsed();
-        MemModTest::TearDown();
-    }
-
-    QString Folder(int32_t n) const { return Home() + u"queue"_s + QString::number(n) + u"/"_s; }
-    void AddPlotter(int32_t n, int32_t model, bool ignoreQueue)
-    {
-        QDir().mkpath(Folder(n));
-        IOPlotParam io;
-        SetPlotTypeDefaults(model, io);
-        io.PlotType = uint8_t(model);
-        io.PlotIndex = uint8_t(model);
-        io.PlotQueDir = Folder(n);
-        io.PlotIgnoreQue = ignoreQueue;
-        WritePlotterParams(n, io);
-        Prop(n, "PlotFolder", Home() + u"out"_s);
-    }
-    void Prop(int32_t n, const char *key, const QString &value)
-    {
-        RegIni->WriteString(PlotterPropSectionName(n), QString::fromLatin1(key), value);
-    }
-    void Choose(int32_t n) { SaveDefaultPlotter(n - 1); }
-
-    Tfpltlon &Open()
-    {
-        dialog = new Tfpltlon;
-        return *dialog;
-    }
-    // The grades of the open model, as the viewer's command starts them.
-    Tfpltlon &OpenGrades()
-    {
-        Tfpltlon &d = Open();
-        d.BeginPlotMod(*t);
-        d.FormShow();
-        return d;
-    }
-    // A segments job of the given picture size, which no model decides.
-    Tfpltlon &OpenSegments(float length, float width)
-    {
-        Tfpltlon &d = Open();
-        d.modetype = 2;
-        d.plotpicsizex0 = length;
-        d.plotpicsizey0 = width;
-        d.FormShow();
-        return d;
-    }
-    static QStringList Selected(const QListWidget *list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->isSelected())
-                rows.append(QString::number(i));
-        return rows;
-    }
-
-    Tfpltlon *dialog = nullptr;
-};
 
 TEST_F(PlotDialogTest, PictureSizeHasTheMarginsAndTheEndAllowance)
 {
@@ -351,10 +232,14 @@ TEST_F(PlotDialogTest, FilePlotsAtOnceAndIsRecordedInTheProtocol)
     EXPECT_EQ(d.result(), mrCancel);
     ASSERT_EQ(Plotted.calls, 1);
     EXPECT_EQ(Plotted.glueX, 7.0f) << "the output reads the overlaps again";
-    EXPECT_EQ(Plotted.picture.t, PltGrade);
-    EXPECT_EQ(Plotted.picture.q.plttype, 2);
-    EXPECT_EQ(Plotted.picture.q.name, u"TINY3"_s);
-    EXPECT_EQ(Plotted.picture.q.pltfile, FileNamePart(d.filen));
+    EXPECT_EQ(Plotted.index, 0);
+    EXPECT_EQ(Plotted.count, 1) << "a plot at once has one picture";
+    EXPECT_EQ(Plotted.pic.t, PltGrade);
+    EXPECT_FLOAT_EQ(Plotted.pic.x, PlotPicLength);
+    EXPECT_FLOAT_EQ(Plotted.pic.y, PlotPicWidth);
+    EXPECT_EQ(Plotted.pic.q.plttype, 2);
+    EXPECT_EQ(Plotted.pic.q.name, u"TINY3"_s);
+    EXPECT_EQ(Plotted.pic.q.pltfile, FileNamePart(d.filen));
     ASSERT_EQ(PlotOutputFile, Home() + u"out/TINY3.plt"_s);
     QFile out(PlotOutputFile);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));

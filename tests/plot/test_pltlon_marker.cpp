@@ -3,7 +3,11 @@
 
 #include "marker_fixture.h"
 
+#include "cplt_f3.h"
 #include "f_pltlon.h"
+#include "mk_marker.h"
+#include "pl_entry.h"
+#include "pl_init.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
@@ -11,6 +15,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +55,9 @@ protected:
     void TearDown() override
     {
         delete dialog;
+        FreePlotSettings();
+        PlotSettingsDialog = nullptr;
+        PlotEntryServices = TPlotEntryServices();
         Dialogs().CheckAllUsed();
         PlotTextsTest::TearDown();
     }
@@ -100,6 +111,40 @@ TEST_F(PlotMarkerDialogTest, TheMarkerIsShownWithItsExtentsAndQueuedOncePerCopy)
     dialog = new Tfpltlon;
     dialog->BeginPlotLO(*fm);
     EXPECT_FALSE(dialog->EndPlotLO(mrCancel, true));
+}
+
+TEST_F(PlotMarkerDialogTest, ALaidOutMarkerHasATitleAtEachFlaggedEndAndItsOwnSettingsPage)
+{
+    InitPlotServices();
+    // Titles at both ends, lines of 11.5 mm and a 1 mm gap: 12.5 mm a line, rounded to 12.
+    RegIni->WriteString(PlotterPropSectionName(1), u"PlotLOTitle"_s, u"800,1150,100"_s);
+    RegIni->WriteString(PlotterPropSectionName(1), u"PlotLOTitleBackR"_s, u"1"_s);
+    fm->frame.a.ia = 1;
+    fm->frame.a.d = 800;
+    dialog = new Tfpltlon;
+    dialog->BeginPlotLO(*fm);
+    dialog->FormShow();
+    EXPECT_EQ(dialog->plotmode, PltMark);
+    const qsizetype lines = MarkerTitleLines(*fm).size();
+    ASSERT_GE(lines, 1);
+    EXPECT_FLOAT_EQ(MarkerTitleWidth(*fm), 12.0f * float(lines));
+    EXPECT_FLOAT_EQ(PlotPicLength, 2 * 12.0f * float(lines) + 800 + 2 * 10);
+    EXPECT_FLOAT_EQ(PlotPicWidth, 1500 + 2 * 5);
+
+    QString page;
+    QTimer::singleShot(0, [&page] {
+        QWidget *modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        page = modal->findChild<QTabWidget *>()->currentWidget()->objectName();
+        modal->findChild<QPushButton *>(u"Button12"_s)->click(); // Cancel of the markers page
+    });
+    dialog->findChild<QToolButton *>(u"ToolButton4"_s)->click();
+    EXPECT_EQ(page, u"TabMark"_s);
+
+    // Without titles the marker is its own length.
+    RegIni->WriteBool(PlotterPropSectionName(1), u"PlotTitle"_s, false);
+    dialog->RebuildPreview();
+    EXPECT_FLOAT_EQ(PlotPicLength, 800 + 2 * 10);
 }
 
 } // namespace

@@ -171,7 +171,13 @@ TEST_F(ProtocolTest, EventThreeListsEveryPictureWithItsComments)
     e.ncomment = 0;
     q.queue.push_back(e);
     q.nque = 2;
-    WritePlotProtocol(second, visible, 3, q, {1, 2});
+    // Pictures 1 and 2 show entries 1 and 2; a third slot filled from an earlier plot is not counted.
+    PlotPictures = {};
+    PlotPictures[0].n = 1;
+    PlotPictures[1].n = 2;
+    PlotPictures[2].n = 1;
+    PlotPictureCount = 2;
+    WritePlotProtocol(second, visible, 3, q);
     EXPECT_EQ(
         Decoded(visible),
         (QStringList{u">! 46370 ! 14.12.26 10:20:30"_s, u"10:20:30 Job: grades : MODEL7 (1200 * 800) "_s,
