@@ -86,12 +86,12 @@ protected:
     QString out;
 };
 
-// The expected files hold coordinates worked out by hand from the fixture, moved by (25, 55) to the smallest x
-// and y of the cut contours: the rectangle's cut contour (0, 35)-(50, 75), its seam line (5, 45)-(45, 65)
-// and inner line (15, 50)-(35, 60) of length 22.36; the square's cut contour (100, 0)-(150, 50), its seam
-// line (110, 10)-(140, 40), its triangle (115, 15), (125, 15), (120, 25) with no length as its ends meet,
-// and its drill point at (133, 33) as a diamond of 3 on layer 0; the scale's label at (125 / 2, -5 + 10)
-// in the square's own place.
+// The expected files hold coordinates worked out by hand from the fixture, moved by (25, 55) to the
+// smallest x and y of the cut contours: the rectangle's cut contour (0, 35)-(50, 75), its seam line
+// (5, 45)-(45, 65) and inner line (15, 50)-(35, 60) of length 22.36; the square's cut contour
+// (100, 0)-(150, 50), its seam line (110, 10)-(140, 40), its triangle (115, 15), (125, 15), (120, 25) with no
+// length as its ends meet, and its drill point at (133, 33) as a diamond of 3 on layer 0; the scale's label
+// at (125 / 2, -5 + 10) in the square's own place.
 TEST_F(ViewerDxfTest, ShownPiecesAgainstGoldenFiles)
 {
     struct Case {
