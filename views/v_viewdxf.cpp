@@ -4,6 +4,7 @@
 #include "d_det.h"
 #include "d_detlines.h"
 #include "d_detmeas.h"
+#include "d_dettrans.h"
 #include "d_memmod.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -68,15 +69,6 @@ bool WriteSegmentLengths(TDXFExportWriter &w, DetRec &d)
         if (GetInnerSection(d, n, first, last))
             one(first, last);
     return ok;
-}
-
-void MoveDet(DetRec &d, float dx, float dy)
-{
-    for (int32_t k = 1; k <= d.allpoint; ++k) {
-        d.p[size_t(k)].x += dx;
-        d.p[size_t(k)].y += dy;
-    }
-    CalcDetBounds(d);
 }
 
 } // namespace
@@ -166,12 +158,11 @@ bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file)
         ok = ok && w->WriteDet(*d);
         if (p.Len)
             ok = ok && WriteSegmentLengths(*w, *d);
-        // The seam line is rebuilt from the piece's own seam data, which the move above did not reach.
+        // The move above took the seam line along, so it lies where the cut contour was written.
         SewLineToContour(*d);
         d->allpoint = d->npoint;
         d->inrpoint = 0;
         CloseDetContour(*d);
-        MoveDet(*d, -xmin, -ymin);
         if (p.sew) {
             AcadSetup.acadmainlayer = 2;
             ok = ok && w->WriteDet(*d);

@@ -6,6 +6,7 @@
 #include "outside_tools.h"
 
 #include "d_regini.h"
+#include "d_seam.h"
 #include "pl_dxf.h"
 #include "pl_dxfhook.h"
 #include "v_hooks.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <array>
 
 namespace
 {
@@ -35,13 +38,25 @@ protected:
         MemModTest::SetUp();
         InstallDXFExportHook();
         ResetDXFHandles();
-        // Two pieces: a 40 x 20 rectangle at (0, 0) and a 30 x 30 square at (100, 50).
+        // Two pieces sewn with allowances, so that layer 1 takes the cut contour and layer 2 the seam line:
+        // a 40 x 20 rectangle at (0, 0) with allowances 5 on its short sides and 10 on its long ones and a
+        // slanted inner line (-10, -5)-(10, 5); a 30 x 30 square at (100, -30) with allowances 10, a closed
+        // inner triangle and a drill point. The rectangle gives the smallest x, the square the smallest y.
         EmptyModel();
         buf->md.dp.cm.name = QStringLiteral("COAT");
-        AddRect(20, 10, 0, 0);
-        AddRect(15, 15, 100, 50);
+        auto rect = RectDet(20, 10);
+        AddInnerLine(*rect, {{-10, -5}, {10, 5}});
+        AddSewnDet(*rect, {5, 10, 5, 10}, 0, 0);
+        auto square = RectDet(15, 15);
+        AddInnerLine(*square, {{-10, -10}, {0, -10}, {-5, 0}, {-10, -10}});
+        AddInnerLine(*square, {{8, 8}});
+        SetBitW(square->p[10].t, ptCut);
+        AddSewnDet(*square, {10, 10, 10, 10}, 100, -30);
+        ASSERT_TRUE(t->BuildAllSews());
         for (int32_t n = 1; n <= 2; ++n)
             t->ADBSetDetAtr(n, atrOnScreen);
+        // Lengths with two decimals, so that a slanted segment shows its length to the hundredth.
+        RegIni->WriteString(QStringLiteral("sysmetrix"), QStringLiteral("prnformat"), QStringLiteral("7.2"));
         out = Home() + QStringLiteral("out/");
         QDir().mkpath(out);
     }
@@ -49,6 +64,14 @@ protected:
     {
         DXFWriterHook = nullptr;
         MemModTest::TearDown();
+    }
+    // The seam line from the contour, with the allowance width of each side from the right one on.
+    void AddSewnDet(DetRec &d, std::array<float, 4> widths, float xp, float yp)
+    {
+        InitSewLine(d);
+        for (int32_t k = 1; k <= d.sewpoint; ++k)
+            d.w[size_t(k)].c = widths[size_t((k - 1) % 4)];
+        ASSERT_TRUE(t->ADAddDet(d, xp, yp));
     }
     TDXFExportParams Params(int32_t scale, bool len, bool sew) const
     {
@@ -60,62 +83,38 @@ protected:
         p.sew = sew;
         return p;
     }
-    // The entities of a DXF text as (kind, layer) pairs.
-    static std::vector<std::pair<QString, QString>> Entities(const QByteArray &bytes)
-    {
-        const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-        std::vector<std::pair<QString, QString>> out;
-        const qsizetype start = lines.indexOf(QStringLiteral("ENTITIES"));
-        for (qsizetype i = start; i >= 0 && i + 3 < lines.size(); ++i)
-            if (lines[i].trimmed() == QStringLiteral("0") &&
-                (lines[i + 1] == QStringLiteral("LINE") || lines[i + 1] == QStringLiteral("POLYLINE") ||
-                 lines[i + 1] == QStringLiteral("TEXT"))) {
-                const qsizetype l = lines.indexOf(QStringLiteral("  8"), i + 1);
-                out.emplace_back(lines[i + 1], l > 0 ? lines[l + 1] : QString());
-            }
-        return out;
-    }
-
     QString out;
 };
 
+// The expected files hold coordinates worked out by hand from the fixture, moved by (25, 55) to the
+// smallest x and y of the cut contours: the rectangle's cut contour (0, 35)-(50, 75), its seam line
+// (5, 45)-(45, 65) and inner line (15, 50)-(35, 60) of length 22.36; the square's cut contour
+// (100, 0)-(150, 50), its seam line (110, 10)-(140, 40), its triangle (115, 15), (125, 15), (120, 25) with no
+// length as its ends meet, and its drill point at (133, 33) as a diamond of 3 on layer 0; the scale's label
+// at (125 / 2, -5 + 10) in the square's own place.
 TEST_F(ViewerDxfTest, ShownPiecesAgainstGoldenFiles)
 {
     struct Case {
-        const char *name;
         int32_t scale;
         bool len, sew;
         const char *golden;
     } cases[] = {
-        {"1:1 with lengths and seams", 0, true, true, "plot/viewer_1to1.dxf"},
-        {"1:25 without lengths and seams", 5, false, false, "plot/viewer_1to25.dxf"},
+        {0, true, true, "plot/viewer_1to1.dxf"},
+        {0, true, false, "plot/viewer_1to1_lengths.dxf"},
+        {5, true, true, "plot/viewer_1to25.dxf"},
+        {5, false, true, "plot/viewer_1to25_seams.dxf"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.golden);
         ResetDXFHandles();
         Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("COAT.dxf"));
         QString file;
         ASSERT_TRUE(ExportModelDXF(*t, Params(c.scale, c.len, c.sew), file));
         EXPECT_EQ(file, out + QStringLiteral("COAT.dxf"));
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(BytesEqual(ReadBytes(DataPath(QString::fromLatin1(c.golden))), bytes));
+        EXPECT_TRUE(BytesEqual(ReadBytes(DataPath(QString::fromLatin1(c.golden))), ReadBytes(file)));
         QString why;
         EXPECT_TRUE(EzdxfAccepts(file, &why)) << why.toStdString();
-        const auto entities = Entities(bytes);
-        const auto count = [&](const char *kind, const char *layer) {
-            return std::count(entities.begin(), entities.end(),
-                              std::make_pair(QString::fromLatin1(kind), QString::fromLatin1(layer)));
-        };
-        EXPECT_EQ(count("TEXT", "3") > 1, c.len) << "segment lengths";
-        EXPECT_EQ(count("POLYLINE", "2") + count("LINE", "2") > 0, c.sew) << "seam lines on layer 2";
-        EXPECT_GT(count("POLYLINE", "1") + count("LINE", "1"), 0);
-        EXPECT_TRUE(bytes.contains("\r\n" + AcadScaleText(c.scale).toLatin1() + "\r\n"))
-            << "the scale's text";
     }
-    // At 1:25 the widest piece, 100 + 15 - (-20) = 135 mm to its right edge, ends at 5.4.
-    EXPECT_TRUE(ReadBytes(out + QStringLiteral("COAT.dxf")).contains("\r\n5.4000\r\n"));
 }
 
 TEST_F(ViewerDxfTest, SettingsAndScales)
