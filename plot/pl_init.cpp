@@ -10,6 +10,7 @@
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_previewbox.h"
 #include "pl_prims.h"
 #include "pl_queue.h"
 #include "pl_text.h"
@@ -32,5 +33,6 @@ void InitPlotServices()
     GradePlotServices = &QueueGradeServices();
     PlotterNotConfiguredHook = PlotterNotConfigured;
     SendPlotModHook = [](QWidget *, TMemMod &model) { SendModelToPlotter(model); };
+    MakePlotPreview = MakePlotWindowPreview;
     InstallDXFExportHook();
 }
