@@ -3,6 +3,7 @@
 #include "../pattern/memmod_fixture.h"
 #include "previewbox_fixture.h"
 
+#include "pl_init.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
@@ -24,8 +25,8 @@ protected:
     void SetUp() override
     {
         MemModTest::SetUp();
-        GradePlotServices = &QueueGradeServices();
-        MakePlotPreview = MakePlotWindowPreview;
+        // The program's start-up gives the dialog its preview.
+        InitPlotServices();
         UsePreviewPlotter(Home() + u"queue/"_s);
         // The picture gets its frame.
         Prop("PlotDetFrame", u"1"_s);
