@@ -16,6 +16,7 @@
 #include "pl_plotters.h"
 #include "pl_protocol.h"
 #include "pl_writer.h"
+#include "v_paintbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,21 +59,6 @@ QString GroupCaption(const char *key)
 }
 
 Tfpltlon *sharedDialog = nullptr;
-
-// The paint box of the preview: it paints through the dialog and hands the mouse to the preview.
-class TPreviewBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    std::function<void()> Paint;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (Paint)
-            Paint();
-    }
-};
 
 } // namespace
 
@@ -174,10 +160,9 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
     ScrollBox1->setObjectName(u"ScrollBox1"_s);
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setMinimumHeight(240);
-    auto *box = new TPreviewBox;
+    auto *box = new TPaintBox;
     box->setObjectName(u"PaintBox1"_s);
-    box->Paint = [this] { PaintPreview(); };
-    box->setMouseTracking(true);
+    box->OnPaint = [this] { PaintPreview(); };
     box->installEventFilter(this);
     PaintBox1 = box;
     ScrollBox1->setWidget(PaintBox1);

@@ -16,6 +16,7 @@
 #include "pl_iso.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_previewbox.h"
 #include "pl_prims.h"
 #include "pl_queue.h"
 #include "pl_text.h"
@@ -38,6 +39,7 @@ void InitPlotServices()
     GradePlotServices = &QueueGradeServices();
     PlotterNotConfiguredHook = PlotterNotConfigured;
     SendPlotModHook = [](QWidget *, TMemMod &model) { SendModelToPlotter(model); };
+    MakePlotPreview = MakePlotWindowPreview;
     InstallDXFExportHook();
     // The output and queue dialogs reach the plot engine, the settings dialog and the plotter chooser.
     PlotEntryServices.LoadPlotterForJob = [](int32_t n, PlotDrawType kind) { LoadPlotterForJob(n, kind); };
