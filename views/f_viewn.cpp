@@ -1892,7 +1892,7 @@ void Tcfview::ReportsClick()
 
 void Tcfview::PrintPiecesClick()
 {
-    if (!GetPRN(this).PrinterSetup(PieceType))
+    if (!GetPRN().PrinterSetup(PieceType))
         return;
     if (RunReportWindow(5))
         return;
