@@ -527,9 +527,9 @@ TEST_F(ViewerTest, RuleTextOfTheNearestControlPoint)
     auto d = RectDet(20, 20);
     d->inf.detname = QStringLiteral("RULED");
     ClearBitW(d->p[2].t, ptControl); // (20, 20): not a control point
-    d->p[1].r = 4;                 // (20, -20)
-    d->p[3].r = 0;                 // (-20, 20)
-    InitSewLine(*d);
+    d->p[1].r = 4;                   // (20, -20)
+    d->p[3].r = 0;                   // (-20, 20)
+    InitSewLine(*d); // the seam line again from the changed points
     ASSERT_TRUE(t->ADAddDet(*d, 600, 0));
     Tcfview &w = Open();
     FreeMemInf();
