@@ -455,6 +455,20 @@ TEST_F(ViewerTest, SpecificationFormNineOnlyWithItsTemplate)
     EXPECT_EQ(Tcfview::ReportFormOfKind(4), 8);
 }
 
+// A middle double click anywhere on the viewer shows all its pieces again.
+TEST_F(ViewerTest, MiddleDoubleClickShowsTheWholeModel)
+{
+    Tcfview &w = Open();
+    w.Panorama();
+    const float whole = w.m->Zoom->Scale;
+    w.ToolButton(1)->click();
+    w.ToolButton(1)->click();
+    ASSERT_NE(w.m->Zoom->Scale, whole);
+    SendMouse(w.findChild<QTabWidget *>(QStringLiteral("PageControl1")), QEvent::MouseButtonDblClick,
+              Qt::MiddleButton, Qt::MiddleButton, {5, 5});
+    EXPECT_FLOAT_EQ(w.m->Zoom->Scale, whole);
+}
+
 // The text reports fill the shared text window from the viewer's own model, over the report sizes.
 TEST_F(ViewerTest, InformationCommandsShowTheTextReportsOfTheViewersModel)
 {
