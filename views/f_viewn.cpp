@@ -12,17 +12,21 @@
 #include "d_regini.h"
 #include "d_reptempl.h"
 #include "d_syst.h"
+#include "f_cfmod28.h"
 #include "f_cfmod64.h"
 #include "f_comp.h"
 #include "f_fsize.h"
 #include "f_meminf.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
+#include "f_prn.h"
 #include "f_viewdlg.h"
 #include "fr_r0.h"
 #include "p_dialogs.h"
 #include "v_hooks.h"
 #include "v_modexch.h"
+#include "v_modprint.h"
+#include "v_modrep.h"
 #include "v_paintbox.h"
 #include "v_screen.h"
 #include "v_viewdxf.h"
@@ -223,9 +227,6 @@ const TViewerText ViewerTexts[] = {
     {"lmx126", "ToolButton90", TextOf::Hint},
 };
 
-// Commands that wait for the viewer's reports, plotting and export, and for the point attribute dialog.
-const char *const LaterCommands[] = {"ToolButton53", "ToolButton56", "ToolButton83", "PrintPiecesItem"};
-
 } // namespace
 
 static void SetButtonHint(QToolButton *b, const QString &hint);
@@ -339,6 +340,9 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
 
 Tcfview::~Tcfview()
 {
+    // The measured-length table points into this viewer's window and model.
+    if (findChild<Tcfmod28 *>(QString(), Qt::FindDirectChildrenOnly))
+        Freecfmod28();
     // The window draws on controls this form owns: it goes first.
     m.reset();
 }
@@ -462,7 +466,7 @@ void Tcfview::BuildToolBars()
     AddButton(bar, 16, QStringLiteral("Измерение"), [this] { m->StartMeasure(16); });
     AddButton(bar, 25, QStringLiteral("Измерение линий"), [this] { m->StartMeasureLine(25); });
     AddButton(
-        bar, 83, QStringLiteral("Печать деталей"), [] {}, false);
+        bar, 83, QStringLiteral("Печать деталей"), [this] { PrintPiecesClick(); }, false);
     AddButton(
         bar, 14, QStringLiteral("Вывод на плоттер"),
         [this] {
@@ -514,7 +518,7 @@ void Tcfview::BuildToolBars()
     AddButton(
         bar, 70, QStringLiteral("Маркировка"), [this] { MarkingClick(); }, false);
     AddButton(
-        bar, 53, QStringLiteral("Отобразить длины"), [] {}, false);
+        bar, 53, QStringLiteral("Отобразить длины"), [this] { ShowLengthTable(true); }, false);
     AddButton(bar, 80, QStringLiteral("Атрибуты точек"), [this] { PointAttributesCommand(80); });
     AddButton(
         bar, 51, QStringLiteral("Транзит деталей"), [this] { AddTransit(*m); }, false);
@@ -602,7 +606,7 @@ void Tcfview::BuildToolBars()
     action("Action5", QStringLiteral("Просмотр правила"), {}, 58,
            [this] { SetToolMode(progmodetype::RuleTOShow, 58); });
     AddButton(
-        bar, 56, QStringLiteral("Отобразить длины"), [] {}, false);
+        bar, 56, QStringLiteral("Отобразить длины"), [this] { ShowLengthTable(false); }, false);
     ToolButton(58)->setCheckable(true);
 
     AddButton(
@@ -694,7 +698,7 @@ void Tcfview::BuildMenus()
     AddItem(InfoMenu, "SetsItem", QStringLiteral("Комплекты"), [this] { ShowModelReport(2); });
     AddItem(InfoMenu, "SetsShrinkItem", QStringLiteral("Комплекты с усадкой"), [this] { SetsShrinkClick(); });
     AddItem(InfoMenu, "MetricsItem", QStringLiteral("&Метрики"), [this] { ShowModelReport(1); });
-    AddItem(InfoMenu, "PrintPiecesItem", QStringLiteral("&Печать деталей"), [] {});
+    AddItem(InfoMenu, "PrintPiecesItem", QStringLiteral("&Печать деталей"), [this] { PrintPiecesClick(); });
     AddItem(InfoMenu, "GradingProtocolItem", QStringLiteral("Протокол градации"), [this] {
         if (!RunReportWindow(6) && ViewerTextReportHook)
             ViewerTextReportHook(*this, 5);
@@ -912,13 +916,6 @@ void Tcfview::UpdateCommands()
     ToolButton(90)->setEnabled(text);
     ToolButton(41)->setEnabled(window || text);
     ToolButton(89)->setEnabled(bool(DXFWriterHook));
-    for (const char *name : LaterCommands) {
-        const QString n = QString::fromLatin1(name);
-        if (QAction *a = findChild<QAction *>(n))
-            a->setEnabled(false);
-        else if (QWidget *w = findChild<QWidget *>(n))
-            w->setEnabled(false);
-    }
 }
 
 void Tcfview::SetCurrentSize(int32_t s)
@@ -989,7 +986,7 @@ void Tcfview::SetToolMode(progmodetype mode, int32_t button)
     m->NullMode();
     m->RemoveArrow();
     if (cmode == progmodetype::FindPart)
-        m->HideMeasureLine();
+        m->HideActiveLine();
     m->ShowBtn(button);
     cmode = mode;
     for (size_t k = 0; k < StatusBar1->Panels.size(); ++k)
@@ -1370,10 +1367,17 @@ void Tcfview::PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t
                 OpenPointAttributes(a);
             break;
         case M::ConnectDet:
+            if (m->DOConnectDet(rx, ry))
+                SetToolMode(MainMode, 0);
+            break;
         case M::FindPart:
+            m->FindDetPart(a, rx, ry, (shift & ssCtrl) != 0);
+            break;
         case M::RuleTOShow:
+            if (FindRulePoint(rx, ry))
+                ShowRuleText();
+            break;
         case M::SaveBMPTODisk:
-            // Point attributes, joining, parts and rule texts are not built yet.
             break;
         case M::ConRotDet:
             RotateToMatch(x, y);
@@ -1424,7 +1428,7 @@ void Tcfview::PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t
     if (cmode == M::ShowPoint || cmode == M::FindSize || cmode == M::DetInf || (k >= 7 && k <= 13) ||
         (k >= 21 && k <= 23)) {
         SetToolMode(MainMode, 0);
-        m->HideMeasureLine();
+        m->HideActiveLine();
     } else if (k >= 14 && k <= 20) {
         // A picking mode takes back its line first, and only then itself.
         if (!m->RemoveRotationLine())
@@ -1884,6 +1888,78 @@ void Tcfview::ReportsClick()
         return;
     // A template chosen here runs as a report of its own; a script in it is never run.
     ModelReportCall(-1, *m->pos, idp, nullptr, file);
+}
+
+void Tcfview::PrintPiecesClick()
+{
+    if (!GetPRN().PrinterSetup(PieceType))
+        return;
+    if (RunReportWindow(5))
+        return;
+    const int32_t shown = m->pos->NADOnScr();
+    if (AskYesNo(SubstInt(Ptn("Ctm98", u"Печатать %i деталей?"), shown), false) != 0)
+        return;
+    PrintModelPieces(windowTitle(), *m->pos);
+}
+
+void Tcfview::ShowLengthTable(bool lenmode)
+{
+    SetShowMode(ShowPntId);
+    // The table lives with the viewer: it points into the viewer's window and model.
+    Tcfmod28 &t = cfmod28(this);
+    t.view = true;
+    t.mwn = m.get();
+    t.m = m->pos;
+    t.st = &cm->md.il;
+    t.lenmode = lenmode;
+    t.dpx = lenmode ? &idp : &cm->md.sz.grdp;
+    if (t.isVisible())
+        t.Refill();
+    t.show();
+    t.raise();
+}
+
+bool Tcfview::FindRulePoint(float x, float y)
+{
+    const bool inner = m->stp.DrawInner || m->showtype == ShowDetMark;
+    return m->FindNearestPoint(m->activepnt, x, y, inner, false, ptControl);
+}
+
+void Tcfview::ShowRuleText()
+{
+    const activepoint &a = m->activepnt;
+    auto d = std::make_unique<DetRec>();
+    if (a.det < 1 || !m->pos->ADGetDet(*d, cm->md.dp.csize, a.det))
+        return;
+    QStringList list;
+    PointRuleReport(cm->md, *d, a.p.r, list);
+    // A point without a rule has no text to show.
+    if (!list.isEmpty())
+        GetMemInf().ShowList(list);
+}
+
+void ViewerTextReport(Tcfview &viewer, int32_t kind)
+{
+    TMemMod &mm = *viewer.m->pos;
+    ModXY &buf = *viewer.cm;
+    // The per-size reports cover the sizes "Размеры в информации " chose.
+    InfoSizes = viewer.idp;
+    QStringList list;
+    switch (kind) {
+    case 0:
+        SizeChartReport(buf.md.sz, buf.md.dp.cm.name, list);
+        break;
+    case 5:
+        GradingProtocolReport(mm, buf, list);
+        break;
+    case 6:
+        ModelTestReport(mm, buf, list);
+        break;
+    default:
+        ModelReport(kind, mm, list);
+        break;
+    }
+    GetMemInf().ShowList(list);
 }
 
 void Tcfview::PointAttributesCommand(int32_t button)

@@ -133,6 +133,16 @@ public:
     bool RunReportWindow(int32_t formno);
     void SetsShrinkClick();
     void ReportsClick();
+    // "&Печать деталей": the print settings for pieces, then the report window's form 5 or, after the
+    // question, the shown pieces on the printer.
+    void PrintPiecesClick();
+    // "Отобразить длины": the measured-length table over the reports' selection (lenmode) or over the graded
+    // selection, beside the viewer.
+    void ShowLengthTable(bool lenmode);
+    // The control point nearest (x, y) over the shown pieces into the window's active point; false when none.
+    bool FindRulePoint(float x, float y);
+    // The grading rule of the window's active point in the shared text window.
+    void ShowRuleText();
 
     // The point attributes of the arrow's point, or the mode that picks one.
     void PointAttributesCommand(int32_t button);
@@ -215,6 +225,8 @@ private:
 // The text reports on the viewer's model (kind as ShowModelReport; 0 the size table, 5 the grading protocol,
 // 6 the model test); filled by the text reports. Null: only the report window reports.
 extern std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
+// The text report of a kind over the viewer's report sizes, shown in the shared text window.
+void ViewerTextReport(Tcfview &viewer, int32_t kind);
 
 // ---- the host's way in ----
 // The viewer of the seam-marking window: made on first use (owned by host), handed the host's model when it

@@ -40,6 +40,8 @@ void InstallViewWindows()
     // closes with the window, and a piece's properties.
     FtechWindows.ShowViewer = [](Tftech &form) { OpenModelViewer(&form, *form.m->pos->cm, *form.m->pos); };
     FtechWindows.CloseViewer = [] { CloseModelViewer(); };
+    // The viewer's information commands without the report window.
+    ViewerTextReportHook = ViewerTextReport;
     FtechWindows.PieceProperties = [](Tftech &form, int32_t n) {
         ShowPieceInfo(&form, n, form.m->pos->cm->md.d[size_t(n - 1)]);
     };

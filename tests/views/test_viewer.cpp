@@ -7,9 +7,16 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_reptempl.h"
+#include "d_seam.h"
 #include "d_syst.h"
+#include "f_cfmod28.h"
+#include "f_meminf.h"
+#include "f_prn.h"
 #include "f_viewn.h"
+#include "p_printer.h"
 #include "v_hooks.h"
+#include "v_install.h"
+#include "v_modrep.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +25,8 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -446,6 +455,203 @@ TEST_F(ViewerTest, SpecificationFormNineOnlyWithItsTemplate)
     EXPECT_EQ(Tcfview::ReportFormOfKind(4), 8);
 }
 
+// A middle double click anywhere on the viewer shows all its pieces again.
+TEST_F(ViewerTest, MiddleDoubleClickShowsTheWholeModel)
+{
+    Tcfview &w = Open();
+    w.Panorama();
+    const float whole = w.m->Zoom->Scale;
+    w.ToolButton(1)->click();
+    w.ToolButton(1)->click();
+    ASSERT_NE(w.m->Zoom->Scale, whole);
+    SendMouse(w.findChild<QTabWidget *>(QStringLiteral("PageControl1")), QEvent::MouseButtonDblClick,
+              Qt::MiddleButton, Qt::MiddleButton, {5, 5});
+    EXPECT_FLOAT_EQ(w.m->Zoom->Scale, whole);
+}
+
+// The text reports fill the shared text window from the viewer's own model, over the report sizes.
+TEST_F(ViewerTest, InformationCommandsShowTheTextReportsOfTheViewersModel)
+{
+    buf->md.sz.nsizes = 2;
+    buf->md.sz.minsize = 1;
+    buf->md.sz.maxsize = 2;
+    buf->md.ncmp = 1;
+    Tcfview &w = Open();
+    InstallViewWindows();
+    ASSERT_TRUE(ViewerTextReportHook);
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), false);
+    const std::function<QDateTime()> clock = ReportClock;
+    ReportClock = [] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); };
+    w.idp.usesize.fill(false);
+    w.idp.usesize[1] = w.idp.usesize[2] = true;
+    w.UpdateCommands();
+    // The viewer's copy differs from the host's: one of its pieces is off the screen.
+    w.m->pos->ADBClrDetAtr(3, atrOnScreen);
+
+    struct Case {
+        const char *control;
+        std::function<void(QStringList &)> report;
+    };
+    TMemMod &mm = *w.m->pos;
+    const std::vector<Case> cases = {
+        {"SizeTableItem", [&](QStringList &l) { SizeChartReport(w.cm->md.sz, QStringLiteral("COAT"), l); }},
+        {"MetricsItem", [&](QStringList &l) { ModelReport(1, mm, l); }},
+        {"SetsItem", [&](QStringList &l) { ModelReport(2, mm, l); }},
+        {"SpecificationItem", [&](QStringList &l) { ModelReport(3, mm, l); }},
+        {"ToolButton90", [&](QStringList &l) { ModelReport(3, mm, l); }},
+        {"ToolButton41", [&](QStringList &l) { ModelReport(4, mm, l); }},
+        {"GradingProtocolItem", [&](QStringList &l) { GradingProtocolReport(mm, *w.cm, l); }},
+        {"ModelTestItem", [&](QStringList &l) { ModelTestReport(mm, *w.cm, l); }},
+    };
+    QTextEdit *memo = GetMemInf().RMemo1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        memo->clear();
+        const QString name = QString::fromLatin1(c.control);
+        if (QAction *a = w.findChild<QAction *>(name)) {
+            ASSERT_TRUE(a->isEnabled());
+            a->trigger();
+        } else {
+            ASSERT_TRUE(w.findChild<QToolButton *>(name)->isEnabled());
+            w.findChild<QToolButton *>(name)->click();
+        }
+        QStringList want;
+        c.report(want);
+        ASSERT_FALSE(want.isEmpty());
+        EXPECT_EQ(memo->toPlainText(), want.join(u'\n'));
+        EXPECT_TRUE(GetMemInf().isVisible());
+    }
+
+    // "Размеры в информации " chose the sizes: the metrics list every shown piece once per chosen size.
+    auto pieceLines = [&] { return memo->toPlainText().count(QStringLiteral("\n  1. ")); };
+    w.Item("MetricsItem")->trigger();
+    EXPECT_EQ(pieceLines(), 2);
+    w.idp.usesize[1] = false;
+    w.Item("MetricsItem")->trigger();
+    EXPECT_EQ(pieceLines(), 1);
+    EXPECT_FALSE(memo->toPlainText().contains(QStringLiteral("\n  3. "))) << "a piece off the screen";
+    ReportClock = clock;
+    FreeMemInf();
+}
+
+// A point's grading rule: the nearest control point over the shown pieces, its rule's text in the shared
+// text window.
+TEST_F(ViewerTest, RuleTextOfTheNearestControlPoint)
+{
+    auto d = RectDet(20, 20);
+    d->inf.detname = QStringLiteral("RULED");
+    ClearBitW(d->p[2].t, ptControl); // (20, 20): not a control point
+    d->p[1].r = 4;                   // (20, -20)
+    d->p[3].r = 0;                   // (-20, 20)
+    InitSewLine(*d); // the seam line again from the changed points
+    ASSERT_TRUE(t->ADAddDet(*d, 600, 0));
+    Tcfview &w = Open();
+    FreeMemInf();
+    QTextEdit *memo = GetMemInf().RMemo1;
+    memo->setPlainText(QStringLiteral("before"));
+    w.SetToolMode(progmodetype::RuleTOShow, 58);
+    auto click = [&](float x, float y) {
+        w.PaintBox1MouseDown(TMouseButton::mbLeft, 0, w.m->GRX(x), w.m->GRY(y));
+    };
+    // Beside the corner that is no control point: the control point below it, whose rule is 4.
+    click(620, 15);
+    EXPECT_EQ(w.m->activepnt.det, 4);
+    EXPECT_EQ(w.m->activepnt.pnt, 1);
+    const QStringList lines = memo->toPlainText().split(u'\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[1], QStringLiteral("COAT"));
+    EXPECT_EQ(lines[2], QStringLiteral("RULED"));
+    // A control point without a rule shows nothing.
+    memo->setPlainText(QStringLiteral("before"));
+    click(581, 21);
+    EXPECT_EQ(w.m->activepnt.pnt, 3);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("before"));
+    EXPECT_EQ(w.cmode, progmodetype::RuleTOShow);
+    FreeMemInf();
+}
+
+// "&Печать деталей": the print settings, then the report window or the question, then the printer.
+TEST_F(ViewerTest, PrintingPiecesStopsOnCancelOrNoAndPrintsOnYes)
+{
+    Tcfview &w = Open();
+    FreePRN();
+    Printer().SetRecordedOutput(254, QSize(2100, 29700));
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), false);
+    auto press = [](const char *button) {
+        QTimer::singleShot(0, [button] {
+            QTest::mouseClick(GetPRN().findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+        });
+    };
+    ASSERT_TRUE(w.Item("PrintPiecesItem")->isEnabled());
+    ASSERT_TRUE(w.ToolButton(83)->isEnabled());
+
+    // The settings cancelled: no question, nothing printed.
+    press("CancelBtn");
+    w.Item("PrintPiecesItem")->trigger();
+    EXPECT_TRUE(Dialogs().Boxes().empty());
+    // No to the question about the three shown pieces.
+    press("OkBtn");
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, QStringLiteral("3"));
+    w.ToolButton(83)->click();
+    EXPECT_TRUE(Printer().Recorded.empty());
+    // Yes prints them, titled by the viewer.
+    press("OkBtn");
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    w.Item("PrintPiecesItem")->trigger();
+    EXPECT_FALSE(Printer().Recorded.empty());
+    EXPECT_EQ(Printer().Title, w.windowTitle());
+
+    // A report window that ran takes form 5 and asks nothing.
+    Printer().Recorded.clear();
+    RegIni->WriteBool(QStringLiteral("common"), QStringLiteral("GOFastReport"), true);
+    ModelReportCall = StubReportWindow;
+    ReportWindowRan = true;
+    ReportRuns().clear();
+    press("OkBtn");
+    w.Item("PrintPiecesItem")->trigger();
+    ASSERT_EQ(ReportRuns().size(), 1u);
+    EXPECT_EQ(ReportRuns()[0].formno, 5);
+    EXPECT_TRUE(Printer().Recorded.empty());
+    Dialogs().CheckAllUsed();
+    FreePRN();
+    Printer().SetSystemOutput();
+}
+
+// "Отобразить длины" of both tabs binds the one measured-length table to the viewer, which frees it.
+TEST_F(ViewerTest, LengthTablesOverTheReportOrTheGradedSizes)
+{
+    buf->md.sz.nsizes = 2;
+    Tcfview &w = Open();
+    Freecfmod28();
+    struct Case {
+        int32_t button;
+        bool lenmode;
+        const dlgprocessor *sizes;
+    } cases[] = {{53, true, &w.idp}, {56, false, &w.cm->md.sz.grdp}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        w.SetShowMode(ShowDetMirror);
+        w.UpdateCommands();
+        ASSERT_TRUE(w.ToolButton(c.button)->isEnabled());
+        w.ToolButton(c.button)->click();
+        Tcfmod28 &t = cfmod28();
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_FALSE(t.isModal());
+        EXPECT_TRUE(t.view);
+        EXPECT_EQ(t.lenmode, c.lenmode);
+        EXPECT_EQ(t.dpx, c.sizes);
+        EXPECT_EQ(t.st, &w.cm->md.il);
+        EXPECT_EQ(t.m, w.m->pos);
+        EXPECT_EQ(t.mwn, w.m.get());
+        EXPECT_EQ(w.m->showtype, ShowPntId);
+        EXPECT_FALSE(t.AddBtn->isEnabled()) << "viewing only";
+    }
+    // Closing the viewer takes the table with it: a later table points nowhere.
+    v.reset();
+    EXPECT_EQ(cfmod28().mwn, nullptr);
+    Freecfmod28();
+}
+
 // ---- clicks, keys and turning ----
 
 class ViewerInputTest : public ViewerTest
@@ -650,6 +856,47 @@ TEST_F(ViewerInputTest, RuleLabelsCycle)
     EXPECT_EQ(RegIni->ReadInteger(QStringLiteral("quorin model"), QStringLiteral("showruletype"), -1),
               w.m->showruletype);
     EXPECT_EQ(w.ToolButton(84)->toolTip(), PatternMsg(QStringLiteral("lmx122")));
+}
+
+TEST_F(ViewerInputTest, JoiningAtAPointMovesThePieceOntoTheOther)
+{
+    Tcfview &w = *v;
+    w.SetToolMode(progmodetype::ConnectDet, 47);
+    // The first click marks the point of the piece to move and keeps the mode.
+    Click(20, 20);
+    EXPECT_TRUE(w.m->arrowonscr);
+    EXPECT_EQ(w.cmode, progmodetype::ConnectDet);
+    // The second, on piece 2's corner (180, 20), brings piece 1's corner there and ends the mode.
+    Click(181, 19);
+    EXPECT_NEAR(w.m->pos->p[1].ADXP, 160, 0.01);
+    EXPECT_NEAR(w.m->pos->p[1].ADYP, 0, 0.01);
+    EXPECT_NEAR(w.m->pos->p[2].ADXP, 200, 0.01) << "the target stays";
+    EXPECT_EQ(w.cmode, w.MainMode);
+}
+
+TEST_F(ViewerInputTest, PartPickingHighlightsUntilTheModeIsLeft)
+{
+    Tcfview &w = *v;
+    struct Case {
+        const char *name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"right click", [&] { Click(0, 0, TMouseButton::mbRight); }},
+        {"another mode", [&] { w.ToolButton(50)->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.ToolButton(87)->click();
+        ASSERT_EQ(w.cmode, progmodetype::FindPart);
+        Click(20, -20);
+        EXPECT_EQ(w.m->aline.det, 0);
+        Click(-20, 20);
+        EXPECT_EQ(w.m->aline.det, 1);
+        EXPECT_EQ(w.m->aline.pnt, 3);
+        c.leave();
+        EXPECT_NE(w.cmode, progmodetype::FindPart);
+        EXPECT_EQ(w.m->aline.det, 0);
+    }
 }
 
 TEST_F(ViewerInputTest, AGroupReleasedOutsideTheViewerGoesToTheOtherPrograms)
