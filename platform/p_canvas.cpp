@@ -326,5 +326,7 @@ void TCanvas::SetClipRect(const QRect &r)
 void TCanvas::RecordNewPage()
 {
     Record(TCanvasOp::NewPage, {});
+    // A new page of a printer starts its own graphics state: pen and brush are set on it again.
+    applied_.valid = false;
     pos_ = QPoint();
 }
