@@ -584,10 +584,12 @@ void GradeDetInPlace(DetRec &d, int32_t a, int32_t b, pntarray &scratch)
     if (a == b)
         return;
     PrepareDetForGrading(d);
-    // Only the points in use are kept for the chords: the rest of the table is never read.
-    const int32_t last = std::min(LastDetPoint(d) + 1, DetPointSlots);
-    std::copy(d.p.begin(), d.p.begin() + last + 1, scratch.begin());
-    MoveDetLines(scratch, a, b, d);
+    if (HasRuledControlPoint(d)) {
+        // Only the points in use are kept for the chords: the rest of the table is never read.
+        const int32_t last = std::min(LastDetPoint(d) + 1, DetPointSlots);
+        std::copy(d.p.begin(), d.p.begin() + last + 1, scratch.begin());
+        MoveDetLines(scratch, a, b, d);
+    }
     InitSewLine(d);
 }
 
