@@ -170,6 +170,11 @@ void ClearDetPoints(DetRec &d)
 void ClearDet(DetRec &d)
 {
     ClearDetPoints(d);
+    ClearDetFields(d);
+}
+
+void ClearDetFields(DetRec &d)
+{
     d.sectype = false;
     d.model.name.clear();
     d.det = 0;

@@ -397,6 +397,8 @@ void ClearDetDescr(DetDescr &d);
 void ClearXValue(xvalue &x);
 void ClearDetPoints(DetRec &d);
 void ClearDet(DetRec &d);
+// ClearDet without the point tables and their counts.
+void ClearDetFields(DetRec &d);
 void ClearDetSection(detsection &s);
 void InitDetSection(detsection &s);
 void ClearGrainLine(DetRec &d);

@@ -125,7 +125,8 @@ bool ConvertRelativeRows(RuleRec &rr, const detpoint &P, const detpoint &A, cons
 void ConvertRelativeRules(DetRec &d)
 {
     const int32_t lines = CountDetLines(d);
-    auto fr = std::make_unique<fullrule>();
+    // Made at the first rule: most points have none, and a piece is prepared on every fetch of a size.
+    std::unique_ptr<fullrule> fr;
     for (int32_t n = 1; n <= lines; ++n) {
         int32_t first = 0;
         int32_t last = 0;
@@ -139,6 +140,8 @@ void ConvertRelativeRules(DetRec &d)
             if (!TestBitW(p.t, ptControl) || p.r == 0)
                 continue;
             const int32_t flag = RuleMissingFlag;
+            if (!fr)
+                fr = std::make_unique<fullrule>();
             if (!GetDetRule(d.r, p.r, *fr)) {
                 RuleMissingFlag = flag;
                 continue;
@@ -243,38 +246,44 @@ private:
     bool rigid_ = false;
 };
 
-// Every line of d moved from size a to size b into d2 (a copy of d): anchors by their rules, the points
-// between them along the chords.
-void GradeDetLines(const DetRec &d, int32_t a, int32_t b, DetRec &d2)
+// Every line of d moved from size a to size b, src holding d's points as they were before: anchors by their
+// rules, the points between them along the chords.
+void MoveDetLines(const pntarray &src, int32_t a, int32_t b, DetRec &d)
 {
-    d2 = d;
     if (!HasRuledControlPoint(d))
         return;
     a = std::clamp(a, 1, MaxSizeCount);
     if (a == b)
         return;
     DisplacementCache cache(d.r, a, b);
-    const int32_t lines = CountDetLines(d2);
+    const int32_t lines = CountDetLines(d);
     for (int32_t n = 1; n <= lines; ++n) {
         int32_t first = 0;
         int32_t last = 0;
-        if (!GetLineRange(d2, n, first, last) || last < first)
+        if (!GetLineRange(d, n, first, last) || last < first)
             continue;
         for (int32_t i = first; i <= last; ++i)
-            if (!TestBitW(d2.p[i].t, ptControl))
-                d2.p[i].r = 0;
+            if (!TestBitW(d.p[i].t, ptControl))
+                d.p[i].r = 0;
         int32_t prev = first;
-        d2.p[first] = cache.Move(d2.p[first]);
+        d.p[first] = cache.Move(d.p[first]);
         for (int32_t i = first + 1; i <= last; ++i) {
-            if (i < last && !TestBitW(d2.p[i].t, ptControl))
+            if (i < last && !TestBitW(d.p[i].t, ptControl))
                 continue;
-            d2.p[i] = cache.Move(d2.p[i]);
-            FollowChord(d.p, d2.p, prev, i);
+            d.p[i] = cache.Move(d.p[i]);
+            FollowChord(src, d.p, prev, i);
             prev = i;
         }
     }
-    CloseDetContour(d2);
-    d2.size = b;
+    CloseDetContour(d);
+    d.size = b;
+}
+
+// Every line of d moved from size a to size b into d2 (a copy of d).
+void GradeDetLines(const DetRec &d, int32_t a, int32_t b, DetRec &d2)
+{
+    d2 = d;
+    MoveDetLines(d.p, a, b, d2);
 }
 
 // One rule over sizes 1..501 for the point at x between the anchors i and j of line [first, last], each
@@ -570,6 +579,20 @@ void GradeDetFromBase(DetRec &d, int32_t a, int32_t b, DetRec &d2)
     InitSewLine(d2);
 }
 
+void GradeDetInPlace(DetRec &d, int32_t a, int32_t b, pntarray &scratch)
+{
+    if (a == b)
+        return;
+    PrepareDetForGrading(d);
+    if (HasRuledControlPoint(d)) {
+        // Only the points in use are kept for the chords: the rest of the table is never read.
+        const int32_t last = std::min(LastDetPoint(d) + 1, DetPointSlots);
+        std::copy(d.p.begin(), d.p.begin() + last + 1, scratch.begin());
+        MoveDetLines(scratch, a, b, d);
+    }
+    InitSewLine(d);
+}
+
 void GradeDetFromBaseCut(DetRec &d, int32_t a, int32_t b, DetRec &d2)
 {
     auto work = std::make_unique<DetRec>(d);
@@ -632,7 +655,8 @@ void ResolveRuleLetters(DetRec &d)
 {
     const int32_t last = LastDetPoint(d);
     QHash<QString, int32_t> made;
-    auto fr = std::make_unique<fullrule>();
+    std::unique_ptr<fullrule> fr; // made at the first rule letter
+
     for (int32_t i = 1; i <= last; ++i) {
         detpoint &p = d.p[i];
         if (!TestBitW(p.t, ptControl) || p.r >= 0)
@@ -644,6 +668,8 @@ void ResolveRuleLetters(DetRec &d)
             continue;
         }
         const int32_t n = -p.r;
+        if (!fr)
+            fr = std::make_unique<fullrule>();
         if (!GetDetRule(d.r, n, *fr))
             continue;
         const bool x = TestBitW(p.t, ptRuleX);

@@ -20,6 +20,9 @@ extern bool DetFromOwnFile;
 bool LoadDetOfSize(ModelRec &model, modelnamer &namer, int32_t s, int32_t n, DetRec &d);
 // d2 := d graded from size a to size b; a plain copy when a = b. The rules of d are prepared in place.
 void GradeDetFromBase(DetRec &d, int32_t a, int32_t b, DetRec &d2);
+// d graded from size a to size b in place, as GradeDetFromBase would leave d2; scratch is work room for the
+// base points, so that a fetch need not copy a whole piece.
+void GradeDetInPlace(DetRec &d, int32_t a, int32_t b, pntarray &scratch);
 // As GradeDetFromBase on the seam line made the contour; then the seam line and cutting contour are rebuilt.
 void GradeDetFromBaseCut(DetRec &d, int32_t a, int32_t b, DetRec &d2);
 

@@ -316,28 +316,72 @@ void TMemMod::FormDetInf(DetRec &d, int32_t cs, int32_t n, ModelRec &cmod)
     d.nsizes = cmod.sz.nsizes;
 }
 
+// The highest point slot the counts of d reach.
+static int32_t PointReach(const DetRec &d)
+{
+    const int32_t reach = std::max({int32_t(d.allpoint), d.npoint + d.inrpoint, d.sewpoint + d.inrpoint,
+                                    int32_t(d.vpoint)});
+    return std::clamp(reach, 0, DetPointSlots);
+}
+
+static bool IsBlankPoint(const detpoint &q)
+{
+    return q.x == 0 && q.y == 0 && q.t == 0 && q.r == 0 && q.c == 0 && q.ct == 0 && q.clt == 0 && q.nt == 0 &&
+           q.at == 0 && q.ax == 0 && q.ids.isNull() && q.ar == 0 && q.rma == 0 && q.pid == 0 && q.npid == 0 &&
+           !q.sel && q.v == 0;
+}
+
+// Past its counts a table may still hold what a placement appended or a deletion shifted out, in the slots
+// right after them: the last slot of that run.
+static int32_t FilledReach(const pntarray &pts, int32_t last)
+{
+    while (last < DetPointSlots && !IsBlankPoint(pts[size_t(last) + 1]))
+        ++last;
+    return last;
+}
+
+// d as a new record cleared by ClearDet is, blanking only the point slots it has filled: a fetch then costs
+// the points in use rather than the 1547 slots of each table.
+static void ResetFetchTarget(DetRec &d)
+{
+    const int32_t counted = PointReach(d);
+    const auto p = size_t(FilledReach(d.p, counted)) + 1, w = size_t(FilledReach(d.w, counted)) + 1;
+    std::fill(d.p.begin(), d.p.begin() + p, detpoint{});
+    std::fill(d.w.begin(), d.w.begin() + w, detpoint{});
+    std::fill(d.v.begin(), d.v.begin() + std::max(p, w), QPoint());
+    d.npoint = d.inrpoint = d.sewpoint = d.allpoint = d.vpoint = 0;
+    ClearDetFields(d);
+    // What ClearDet leaves as it was.
+    d.stname.clear();
+    d.model = modelnamer{};
+    d.xgmi = d.xgma = d.ygmi = d.ygma = 0;
+    d.rotx = 0;
+}
+
 void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
 {
-    ClearDet(d);
     if (!cm || !ValidPos(n)) {
+        ClearDet(d);
         usezeroingrule = false;
         return;
     }
     ModelRec &md = cm->md;
-    auto work = std::make_unique<DetRec>();
-    ClearDet(*work);
-    FormDetInf(*work, cs, n, md);
-    UnpackDet(cm->d[size_t(n)], *work, n);
+    // The piece is unpacked and graded in the caller's record itself, with no work record to make and copy.
+    ResetFetchTarget(d);
+    FormDetInf(d, cs, n, md);
+    UnpackDet(cm->d[size_t(n)], d, n);
     const uint16_t z = p[size_t(n)].zeroingrul;
     if (usezeroingrule && z != 0) {
-        PrepareDetForGrading(*work);
-        ApplyZeroingRule(work->p, work->allpoint, work->r, z);
-        InitSewLine(*work);
+        PrepareDetForGrading(d);
+        ApplyZeroingRule(d.p, d.allpoint, d.r, z);
+        InitSewLine(d);
     }
-    work->r.zr = z;
+    d.r.zr = z;
     usezeroingrule = false;
-    work->basesize = md.sz.basesize;
-    GradeDetFromBase(*work, md.sz.basesize, cs, d);
+    d.basesize = md.sz.basesize;
+    if (!gradeScratch_)
+        gradeScratch_ = std::make_unique<pntarray>();
+    GradeDetInPlace(d, md.sz.basesize, cs, *gradeScratch_);
     if (TestBitW(p[size_t(n)].ShowT, atrSymmetric))
         AlignDetOriLine(d, true);
     if (cm->wsew)
@@ -384,9 +428,10 @@ void TMemMod::ADDoOper(DetRec &d, int32_t n)
 
 bool TMemMod::ADGetDet(DetRec &d, int32_t cs, int32_t n)
 {
-    ClearDet(d);
-    if (n < 1 || n > PieceCount())
+    if (n < 1 || n > PieceCount()) {
+        ClearDet(d);
         return false;
+    }
     ADGetDet0(d, cs, n);
     ADDoOper(d, n);
     activepoint &ap = p[size_t(n)].AP;

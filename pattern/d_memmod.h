@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -299,6 +300,9 @@ private:
     void MoveGroup(int32_t n, float a, bool apnt, float x, float y, bool mirror);
     std::vector<int32_t> ClonesOf(int32_t n) const;
     void FollowParent(const DetRec &d, int32_t n);
+
+    // Work room of the fetch's grading, kept between fetches.
+    std::unique_ptr<pntarray> gradeScratch_;
 
     // Width and height of each piece or group box of the current layout, by its first piece.
     std::vector<std::pair<float, float>> layoutBoxes;

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -82,36 +83,73 @@ double TCanvas::WidthScale(const QFont &f) const
     return avg > 0 ? static_cast<double>(Font.Width) / avg : 1.0;
 }
 
+const TCanvas::FontCache &TCanvas::CachedFont() const
+{
+    const auto same = [this](const TCanvasFont &k) {
+        return k.Name == Font.Name && k.Size == Font.Size && k.Height == Font.Height && k.Width == Font.Width &&
+               k.Bold == Font.Bold && k.Italic == Font.Italic && k.Underline == Font.Underline &&
+               k.StrikeOut == Font.StrikeOut;
+    };
+    if (!font_ || !same(font_->key)) {
+        const QFont f = MakeQFont();
+        font_.emplace(FontCache{Font, f, QFontMetrics(f), WidthScale(f)});
+    }
+    return *font_;
+}
+
 void TCanvas::Apply()
 {
     if (!painter_)
         return;
     QPainter &p = *painter_;
-    if (Pen.Style == TPenStyle::psClear || Pen.Color == clNone) {
-        p.setPen(Qt::NoPen);
-    } else {
-        QPen pen(WinColor(Pen.Color));
-        pen.setWidth(std::max(1, Pen.Width));
-        pen.setStyle(Pen.Style == TPenStyle::psDash  ? Qt::DashLine
-                     : Pen.Style == TPenStyle::psDot ? Qt::DotLine
-                                                     : Qt::SolidLine);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
+    const bool noPen = Pen.Style == TPenStyle::psClear || Pen.Color == clNone;
+    const qint64 bitmapKey = Brush.Bitmap.isNull() ? 0 : Brush.Bitmap.cacheKey();
+    const bool noBrush = bitmapKey == 0 && (Brush.Style == TBrushStyle::bsClear || Brush.Color == clNone);
+    Applied &a = applied_;
+    const bool penSame = a.valid && (noPen ? a.pen.Style == TPenStyle::psClear
+                                           : a.pen.Style == Pen.Style && a.pen.Color == Pen.Color &&
+                                                 a.pen.Width == Pen.Width);
+    if (!penSame) {
+        if (noPen) {
+            p.setPen(Qt::NoPen);
+        } else {
+            QPen pen(WinColor(Pen.Color));
+            pen.setWidth(std::max(1, Pen.Width));
+            pen.setStyle(Pen.Style == TPenStyle::psDash  ? Qt::DashLine
+                         : Pen.Style == TPenStyle::psDot ? Qt::DotLine
+                                                         : Qt::SolidLine);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+        }
+        a.pen = noPen ? TCanvasPen{clNone, 1, TPenStyle::psClear} : Pen;
     }
-    if (!Brush.Bitmap.isNull()) {
-        p.setBrush(QBrush(Brush.Bitmap));
-        p.setBrushOrigin(Brush.Origin);
-    } else if (Brush.Style == TBrushStyle::bsClear || Brush.Color == clNone) {
-        p.setBrush(Qt::NoBrush);
-    } else {
-        static constexpr Qt::BrushStyle styles[] = {Qt::SolidPattern,    Qt::NoBrush,      Qt::HorPattern,
-                                                    Qt::VerPattern,      Qt::FDiagPattern, Qt::BDiagPattern,
-                                                    Qt::CrossPattern,    Qt::DiagCrossPattern};
-        p.setBrush(QBrush(WinColor(Brush.Color), styles[static_cast<int>(Brush.Style)]));
-        p.setBrushOrigin(Brush.Origin);
+    const bool brushSame =
+        a.valid && a.bitmapKey == bitmapKey &&
+        (noBrush ? a.brushStyle == TBrushStyle::bsClear
+                 : a.brushStyle == Brush.Style && a.brushColor == Brush.Color && a.origin == Brush.Origin);
+    if (!brushSame) {
+        if (bitmapKey != 0) {
+            p.setBrush(QBrush(Brush.Bitmap));
+            p.setBrushOrigin(Brush.Origin);
+        } else if (noBrush) {
+            p.setBrush(Qt::NoBrush);
+        } else {
+            static constexpr Qt::BrushStyle styles[] = {Qt::SolidPattern,    Qt::NoBrush,      Qt::HorPattern,
+                                                        Qt::VerPattern,      Qt::FDiagPattern, Qt::BDiagPattern,
+                                                        Qt::CrossPattern,    Qt::DiagCrossPattern};
+            p.setBrush(QBrush(WinColor(Brush.Color), styles[static_cast<int>(Brush.Style)]));
+            p.setBrushOrigin(Brush.Origin);
+        }
+        a.bitmapKey = bitmapKey;
+        a.brushStyle = noBrush ? TBrushStyle::bsClear : Brush.Style;
+        a.brushColor = Brush.Color;
+        a.origin = Brush.Origin;
     }
-    p.setCompositionMode(CopyMode == TCopyMode::cmSrcAnd ? QPainter::RasterOp_SourceAndDestination
-                                                          : QPainter::CompositionMode_SourceOver);
+    if (!a.valid || a.copyMode != CopyMode)
+        p.setCompositionMode(CopyMode == TCopyMode::cmSrcAnd ? QPainter::RasterOp_SourceAndDestination
+                                                              : QPainter::CompositionMode_SourceOver);
+    a.copyMode = CopyMode;
+    a.valid = true;
 }
 
 void TCanvas::Record(TCanvasOp::Kind kind, std::vector<QPoint> pts, const QString &text, QSize image)
@@ -156,6 +194,39 @@ void TCanvas::Polyline(std::span<const QPoint> pts)
     }
 }
 
+void TCanvas::Polylines(std::span<const QPoint> pts, size_t each)
+{
+    if (each == 0)
+        return;
+    const size_t count = pts.size() / each;
+    for (size_t k = 0; k < count && Recording; ++k)
+        Record(TCanvasOp::Polyline, {pts.begin() + k * each, pts.begin() + (k + 1) * each});
+    if (!painter_ || count == 0)
+        return;
+    // A thin solid pen strokes each figure of a path as it strokes the polyline; other pens keep their calls.
+    if (Pen.Style != TPenStyle::psSolid || Pen.Width > 1) {
+        Apply();
+        for (size_t k = 0; k < count; ++k)
+            painter_->drawPolyline(pts.data() + k * each, static_cast<int>(each));
+        return;
+    }
+    QPainterPath path;
+    path.reserve(static_cast<int>(count * each));
+    QPolygonF figure(static_cast<qsizetype>(each));
+    for (size_t k = 0; k < count; ++k) {
+        const QPoint *q = pts.data() + k * each;
+        for (size_t i = 0; i < each; ++i)
+            figure[static_cast<qsizetype>(i)] = QPointF(q[i]);
+        path.addPolygon(figure);
+    }
+    const TCanvasBrush brush = Brush;
+    Brush.Style = TBrushStyle::bsClear;
+    Brush.Bitmap = QImage();
+    Apply();
+    Brush = brush;
+    painter_->drawPath(path);
+}
+
 void TCanvas::Polygon(std::span<const QPoint> pts)
 {
     Record(TCanvasOp::Polygon, {pts.begin(), pts.end()});
@@ -175,6 +246,7 @@ void TCanvas::PolyBezier(std::span<const QPoint> pts)
         path.cubicTo(pts[i], pts[i + 1], pts[i + 2]);
     Apply();
     painter_->setBrush(Qt::NoBrush);
+    applied_.valid = false;
     painter_->drawPath(path);
 }
 
@@ -202,24 +274,24 @@ void TCanvas::TextOut(int32_t x, int32_t y, const QString &s)
     Record(TCanvasOp::TextOut, {QPoint(x, y)}, s);
     if (!painter_ || Font.Color == clNone)
         return;
+    const FontCache &f = CachedFont();
     QPainter &p = *painter_;
     p.save();
-    const QFont f = MakeQFont();
-    p.setFont(f);
+    p.setFont(f.font);
     p.setPen(WinColor(Font.Color));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.translate(x, y);
     p.rotate(-Font.Escapement / 10.0);
-    p.scale(WidthScale(f), 1.0);
-    p.drawText(0, QFontMetrics(f).ascent(), s);
+    p.scale(f.widthScale, 1.0);
+    p.drawText(0, f.metrics->ascent(), s);
     p.restore();
 }
 
 QSize TCanvas::TextExtent(const QString &s) const
 {
-    const QFont f = MakeQFont();
-    const QFontMetrics fm(f);
-    return QSize(static_cast<int32_t>(std::lround(fm.horizontalAdvance(s) * WidthScale(f))), fm.height());
+    const FontCache &f = CachedFont();
+    return QSize(static_cast<int32_t>(std::lround(f.metrics->horizontalAdvance(s) * f.widthScale)),
+                 f.metrics->height());
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const QImage &image)
@@ -254,5 +326,7 @@ void TCanvas::SetClipRect(const QRect &r)
 void TCanvas::RecordNewPage()
 {
     Record(TCanvasOp::NewPage, {});
+    // A new page of a printer starts its own graphics state: pen and brush are set on it again.
+    applied_.valid = false;
     pos_ = QPoint();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -103,6 +105,8 @@ public:
     void MoveTo(int32_t x, int32_t y);
     void LineTo(int32_t x, int32_t y);
     void Polyline(std::span<const QPoint> pts);
+    // Polylines of `each` points one after another in pts: recorded one by one, drawn in one call.
+    void Polylines(std::span<const QPoint> pts, size_t each);
     void Polygon(std::span<const QPoint> pts);
     // Cubic pieces: the first point, then three points per piece.
     void PolyBezier(std::span<const QPoint> pts);
@@ -128,6 +132,26 @@ private:
                 QSize image = QSize());
     void Apply();
     double WidthScale(const QFont &f) const;
+    // What Apply last set on the painter: a QPen and QBrush are built and set only when the canvas's differ.
+    struct Applied {
+        bool valid = false;
+        TCanvasPen pen;
+        int32_t brushColor = 0;
+        TBrushStyle brushStyle = TBrushStyle::bsSolid;
+        qint64 bitmapKey = 0;
+        QPoint origin;
+        TCopyMode copyMode = TCopyMode::cmSrcCopy;
+    };
+    Applied applied_;
+    // The QFont of Font with its metrics, made again only when Font's face, size or style changes.
+    struct FontCache {
+        TCanvasFont key;
+        QFont font;
+        std::optional<QFontMetrics> metrics;
+        double widthScale = 1.0;
+    };
+    const FontCache &CachedFont() const;
+    mutable std::optional<FontCache> font_;
 
     QPaintDevice *device_ = nullptr;
     std::unique_ptr<QPainter> painter_;

@@ -281,11 +281,14 @@ void TModWindow::DrawPoints(DetRec &d, int32_t from, int32_t to)
         if (stp.DrawConstr)
             DrawConstr(d, k, static_cast<float>(len), stp.LongConst);
     }
+    // The symbols go to the canvas in one call: a call per point took a third of a repaint.
+    pointsAt_.clear();
     for (int32_t k = from; k <= to; ++k) {
         if (TestBitW(d.inf.wrd0, 10) && TestBitW(d.p[k].t, ptNotch) && !TestBitW(d.p[k].t, ptSectionEnd))
             continue;
-        DrawPnt(d.v[k].x(), d.v[k].y(), stp.p.pntpix);
+        pointsAt_.push_back(d.v[k]);
     }
+    DrawPnts(pointsAt_, stp.p.pntpix);
 }
 
 void TModWindow::DrawPointNumber(const DetRec &d, int32_t i, int32_t color)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The tool modes of the model window.
 enum class mode {
@@ -313,4 +314,6 @@ private:
     int32_t ComponentBrush(const DetRec &d) const;
     int32_t drawingSize_ = 0;
     std::unique_ptr<DetRec> work_;
+    // DrawPoints' screen points, kept between pieces.
+    std::vector<QPoint> pointsAt_;
 };

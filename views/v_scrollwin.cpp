@@ -513,18 +513,40 @@ void TScrollWindow::ClearPaintBox()
     c.Brush = saved;
 }
 
+// The square of a point symbol of half-size c, as a closed polyline.
+static std::array<QPoint, 5> PntSquare(int32_t x, int32_t y, int32_t c)
+{
+    return {QPoint(x - c, y + c - 1), QPoint(x - c, y - c), QPoint(x + c - 1, y - c), QPoint(x + c - 1, y + c - 1),
+            QPoint(x - c, y + c - 1)};
+}
+
 void TScrollWindow::DrawPnt(int32_t x, int32_t y, int32_t c)
 {
     TCanvas &cv = Canvas();
     if (c > 0) {
         cv.Pen.Style = TPenStyle::psSolid;
         cv.Pen.Width = 1;
-        const std::array<QPoint, 5> square = {QPoint(x - c, y + c - 1), QPoint(x - c, y - c),
-                                              QPoint(x + c - 1, y - c), QPoint(x + c - 1, y + c - 1),
-                                              QPoint(x - c, y + c - 1)};
-        cv.Polyline(square);
+        cv.Polyline(PntSquare(x, y, c));
     }
     cv.MoveTo(x, y);
+}
+
+void TScrollWindow::DrawPnts(std::span<const QPoint> at, int32_t c)
+{
+    if (at.empty())
+        return;
+    TCanvas &cv = Canvas();
+    if (c > 0) {
+        cv.Pen.Style = TPenStyle::psSolid;
+        cv.Pen.Width = 1;
+        squares_.clear();
+        for (const QPoint &q : at) {
+            const auto square = PntSquare(q.x(), q.y(), c);
+            squares_.insert(squares_.end(), square.begin(), square.end());
+        }
+        cv.Polylines(squares_, 5);
+    }
+    cv.MoveTo(at.back().x(), at.back().y());
 }
 
 void TScrollWindow::DrawPntClr(int32_t x, int32_t y, int32_t c, int32_t color)

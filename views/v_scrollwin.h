@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -135,6 +136,8 @@ public:
     void DoPaint();
     void ClearPaintBox();
     void DrawPnt(int32_t x, int32_t y, int32_t c);
+    // DrawPnt at each point, the squares drawn in one call.
+    void DrawPnts(std::span<const QPoint> at, int32_t c);
     void DrawPntClr(int32_t x, int32_t y, int32_t c, int32_t color);
     QSize ScaleTextExtent(float d, float h, const QString &text, const TCanvasFont &t);
     bool AngleTextOutFont(float x, float y, float a, const QString &text, float d, float h,
@@ -165,6 +168,8 @@ private:
     // Panning keeps the cursor it replaced apart from the zoom tool's, so that a pan inside the zoom tool
     // does not leave the magnifier behind when the tool ends.
     int16_t panCursor_ = crDefault;
+    // DrawPnts' figures, kept between calls.
+    std::vector<QPoint> squares_;
 };
 
 // Hands the paint box's paint, mouse, wheel and key events to a drawing window's handlers of the window's own

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace
 {
@@ -71,6 +72,60 @@ TEST_F(MemModTest, FetchGivesTheStoredPieceCentredGradedAndPlaced)
     EXPECT_FALSE(t->ADGetDet(*outside, 2, 4));
     EXPECT_EQ(outside->npoint, 0);
     EXPECT_FALSE(t->ADGetDet(*outside, 2, 0));
+}
+
+TEST_F(MemModTest, FetchIntoAUsedRecordEqualsAFetchIntoANewOne)
+{
+    OpenTiny();
+    // A record left over from a larger piece: points with ids, screen points, a name and a box of its own.
+    auto used = std::make_unique<DetRec>();
+    ClearDet(*used);
+    for (int32_t k = 1; k <= 40; ++k) {
+        MakeDetPoint(used->p[k], float(k), float(-k));
+        used->p[k].ids = QStringLiteral("id%1").arg(k);
+        used->p[k].r = int16_t(k);
+        MakeDetPoint(used->w[k], float(2 * k), 1);
+        used->v[k] = QPoint(k, k);
+    }
+    used->npoint = 30;
+    used->inrpoint = 10;
+    used->sewpoint = 30;
+    used->allpoint = 40;
+    used->vpoint = 40;
+    // ... and one past its counts, as placing a piece leaves its grain line points.
+    MakeDetPoint(used->p[41], 5, 5);
+    SetBitW(used->p[41].t, ptMark);
+    used->stname = QStringLiteral("left over");
+    used->model.cpath = QStringLiteral("elsewhere");
+    used->xgmi = used->ygma = 7;
+    used->rotx = 900;
+    const auto samePoint = [](const detpoint &a, const detpoint &b) {
+        return a.x == b.x && a.y == b.y && a.t == b.t && a.r == b.r && a.ids == b.ids && a.pid == b.pid &&
+               a.at == b.at && a.ax == b.ax && a.c == b.c && a.ct == b.ct;
+    };
+    // Each fetch goes into the record the previous one left, with what its placing left past the counts:
+    // base size, a graded size, and the piece on the fold with its built cut line.
+    const std::pair<int32_t, int32_t> fetches[] = {{1, 2}, {2, 3}, {1, 3}, {3, 2}, {2, 2}};
+    for (const auto &[piece, size] : fetches) {
+        SCOPED_TRACE(piece * 10 + size);
+        auto fresh = std::make_unique<DetRec>();
+        ASSERT_TRUE(t->ADGetDet(*fresh, size, piece));
+        ASSERT_TRUE(t->ADGetDet(*used, size, piece));
+        EXPECT_EQ(std::tie(used->npoint, used->inrpoint, used->sewpoint, used->allpoint, used->vpoint),
+                  std::tie(fresh->npoint, fresh->inrpoint, fresh->sewpoint, fresh->allpoint, fresh->vpoint));
+        int32_t differing = 0;
+        for (size_t k = 0; k <= size_t(DetPointSlots); ++k)
+            differing += !samePoint(used->p[k], fresh->p[k]) || !samePoint(used->w[k], fresh->w[k]) ||
+                         used->v[k] != fresh->v[k];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(used->stname, fresh->stname);
+        EXPECT_EQ(used->model.cpath, fresh->model.cpath);
+        EXPECT_EQ(std::tie(used->xgmi, used->xgma, used->ygmi, used->ygma, used->rotx, used->size, used->det),
+                  std::tie(fresh->xgmi, fresh->xgma, fresh->ygmi, fresh->ygma, fresh->rotx, fresh->size,
+                           fresh->det));
+        EXPECT_EQ(used->r.pri.p.size() + used->r.r.p.size(), fresh->r.pri.p.size() + fresh->r.r.p.size());
+        EXPECT_EQ(used->nmark, fresh->nmark);
+    }
 }
 
 TEST_F(MemModTest, PositionTurnsMirrorsAndMovesTheFetchedPiece)

@@ -5,6 +5,8 @@
 #include <QImage>
 
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -218,4 +220,122 @@ TEST(CanvasTest, CurvesAndEllipsesStayInsideTheirBounds)
     EXPECT_EQ(left, QRect(QPoint(10, 10), QPoint(49, 29)));
     EXPECT_TRUE(Dark(img, 60, 89));
     EXPECT_FALSE(Dark(img, 75, 60)) << "the curve does not reach its control points";
+}
+
+TEST(CanvasTest, PenBrushAndFontChangesBetweenShapesAllTakeEffect)
+{
+    // The canvas sets its painter's pen and brush only when they change: every kind of change must still
+    // reach the picture, also after a call that set the painter itself.
+    QImage img = WhiteImage(60, 20);
+    QImage dots(2, 2, QImage::Format_RGB32);
+    dots.fill(Qt::green);
+    QImage other = dots.copy();
+    other.fill(Qt::magenta);
+    struct Step {
+        const char *shows;
+        std::function<void(TCanvas &)> change;
+        QRgb inside;
+    };
+    const Step steps[] = {
+        {"a red brush", [](TCanvas &c) { c.Brush.Color = 0x0000FF; }, qRgb(255, 0, 0)},
+        {"the same canvas, a blue brush", [](TCanvas &c) { c.Brush.Color = 0xFF0000; }, qRgb(0, 0, 255)},
+        {"a bitmap brush", [&](TCanvas &c) { c.Brush.Bitmap = dots; }, qRgb(0, 255, 0)},
+        {"another bitmap", [&](TCanvas &c) { c.Brush.Bitmap = other; }, qRgb(255, 0, 255)},
+        {"the bitmap dropped, a clear brush",
+         [](TCanvas &c) {
+             c.Brush.Bitmap = QImage();
+             c.Brush.Style = TBrushStyle::bsClear;
+         },
+         qRgb(255, 255, 255)},
+        {"a curve cleared the painter's brush, then a solid one",
+         [](TCanvas &c) {
+             c.Brush.Style = TBrushStyle::bsSolid;
+             c.Brush.Color = 0x00FFFF;
+             const QPoint curve[] = {{0, 19}, {1, 19}, {2, 19}, {3, 19}};
+             c.PolyBezier(curve);
+         },
+         qRgb(255, 255, 0)},
+    };
+    {
+        TCanvas c(&img);
+        c.Pen.Style = TPenStyle::psClear;
+        int x = 0;
+        for (const Step &s : steps) {
+            s.change(c);
+            c.Rectangle(x, 0, x + 10, 10);
+            x += 10;
+        }
+    }
+    int x = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.shows);
+        EXPECT_EQ(img.pixel(x + 5, 5), s.inside);
+        x += 10;
+    }
+
+    // A pen colour and width changed between two lines.
+    QImage lines = WhiteImage(20, 20);
+    TCanvas l(&lines);
+    l.Pen.Color = 0x0000FF;
+    l.MoveTo(0, 2);
+    l.LineTo(20, 2);
+    l.Pen.Color = 0xFF0000;
+    l.Pen.Width = 3;
+    l.MoveTo(0, 10);
+    l.LineTo(20, 10);
+    l.Finish();
+    EXPECT_EQ(lines.pixel(5, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(lines.pixel(5, 11), qRgb(0, 0, 255)) << "the wider pen reaches a row further";
+
+    // The measured text follows a change of the font's height and face style.
+    TCanvas m;
+    m.Font.Height = 10;
+    const QSize small = m.TextExtent(QStringLiteral("WWWW"));
+    m.Font.Height = 30;
+    const QSize large = m.TextExtent(QStringLiteral("WWWW"));
+    EXPECT_GT(large.height(), small.height());
+    EXPECT_GT(large.width(), small.width());
+    m.Font.Bold = true;
+    EXPECT_GE(m.TextExtent(QStringLiteral("WWWW")).width(), large.width());
+}
+
+TEST(CanvasTest, PolylinesDrawAndRecordAsOneCallPerFigure)
+{
+    // Squares crossing the clip's edges, in a thin solid pen (one path) and in a dashed and a wide pen.
+    std::vector<QPoint> figures;
+    for (int k = 0; k < 9; ++k) {
+        const int x = 3 + 7 * k, y = 2 + 5 * k, c = 1 + k % 4;
+        const QPoint square[] = {{x - c, y + c - 1}, {x - c, y - c}, {x + c - 1, y - c}, {x + c - 1, y + c - 1},
+                                 {x - c, y + c - 1}};
+        figures.insert(figures.end(), std::begin(square), std::end(square));
+    }
+    figures.push_back({1, 1}); // a stray point short of a figure is no figure
+    const TCanvasPen pens[] = {{0x302010, 1, TPenStyle::psSolid},
+                               {0x302010, 1, TPenStyle::psDash},
+                               {0x302010, 2, TPenStyle::psSolid}};
+    for (const TCanvasPen &pen : pens) {
+        SCOPED_TRACE(static_cast<int>(pen.Style) * 10 + pen.Width);
+        QImage one = WhiteImage(70, 50), batch = WhiteImage(70, 50);
+        std::vector<TCanvasOp> ops;
+        for (QImage *img : {&one, &batch}) {
+            TCanvas c(img);
+            c.Pen = pen;
+            c.Brush.Color = 0x0000FF; // a path is never filled
+            c.SetClipRect(QRect(4, 3, 50, 40));
+            if (img == &one) {
+                for (size_t k = 0; k + 5 <= figures.size(); k += 5)
+                    c.Polyline(std::span(figures).subspan(k, 5));
+            } else {
+                c.Recording = &ops;
+                c.Polylines(figures, 5);
+            }
+        }
+        EXPECT_EQ(batch, one);
+        ASSERT_EQ(ops.size(), 9u);
+        for (size_t k = 0; k < ops.size(); ++k) {
+            EXPECT_EQ(ops[k].kind, TCanvasOp::Polyline);
+            EXPECT_EQ(ops[k].Points, std::vector<QPoint>(figures.begin() + 5 * k, figures.begin() + 5 * k + 5));
+            EXPECT_EQ(ops[k].Pen.Style, pen.Style);
+        }
+    }
 }
