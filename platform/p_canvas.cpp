@@ -242,17 +242,20 @@ bool TCanvas::DirectPixels::Outline(const QPoint *q) const
     if (q[4] != q[0] || q[1].x() != q[0].x() || q[2].y() != q[1].y() || q[3].x() != q[2].x() ||
         q[3].y() != q[0].y())
         return false;
-    const QRect r = QRect(q[1], q[3]).translated(offset);
-    if (r.left() >= r.right() || r.top() >= r.bottom() || !box.contains(r))
+    // Plain comparisons: QRect's own tests are calls into the library, a fifth of the time of a square.
+    const int32_t left = q[1].x() + offset.x(), top = q[1].y() + offset.y();
+    const int32_t right = q[3].x() + offset.x(), bottom = q[3].y() + offset.y();
+    if (left >= right || top >= bottom || left < box.left() || right > box.right() || top < box.top() ||
+        bottom > box.bottom())
         return false;
-    auto *top = reinterpret_cast<uint32_t *>(bits + r.top() * stride);
-    auto *bottom = reinterpret_cast<uint32_t *>(bits + r.bottom() * stride);
-    std::fill(top + r.left(), top + r.right() + 1, argb);
-    std::fill(bottom + r.left(), bottom + r.right() + 1, argb);
-    for (int32_t y = r.top() + 1; y < r.bottom(); ++y) {
+    auto *first = reinterpret_cast<uint32_t *>(bits + top * stride);
+    auto *last = reinterpret_cast<uint32_t *>(bits + bottom * stride);
+    std::fill(first + left, first + right + 1, argb);
+    std::fill(last + left, last + right + 1, argb);
+    for (int32_t y = top + 1; y < bottom; ++y) {
         auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
-        row[r.left()] = argb;
-        row[r.right()] = argb;
+        row[left] = argb;
+        row[right] = argb;
     }
     return true;
 }
