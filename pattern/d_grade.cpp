@@ -125,6 +125,12 @@ bool ConvertRelativeRows(RuleRec &rr, const detpoint &P, const detpoint &A, cons
 void ConvertRelativeRules(DetRec &d)
 {
     const int32_t lines = CountDetLines(d);
+    // Only a ruled control point changes here, and no line reaches past the points in use or the contour's
+    // count: without such a point the lines are not read at all.
+    const int32_t reach = std::clamp(std::max<int32_t>(LastDetPoint(d), d.npoint), 0, DetPointSlots);
+    if (std::none_of(d.p.begin() + 1, d.p.begin() + reach + 1,
+                     [](const detpoint &p) { return TestBitW(p.t, ptControl) && p.r != 0; }))
+        return;
     // Made at the first rule: most points have none, and a piece is prepared on every fetch of a size.
     std::unique_ptr<fullrule> fr;
     for (int32_t n = 1; n <= lines; ++n) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -203,28 +205,95 @@ void TCanvas::Polylines(std::span<const QPoint> pts, size_t each)
         Record(TCanvasOp::Polyline, {pts.begin() + k * each, pts.begin() + (k + 1) * each});
     if (!painter_ || count == 0)
         return;
-    // A thin solid pen strokes each figure of a path as it strokes the polyline; other pens keep their calls.
-    if (Pen.Style != TPenStyle::psSolid || Pen.Width > 1) {
+    // A thin solid pen strokes each figure of a path as it strokes the polyline, unless the painter scales or
+    // turns; other pens and such painters keep their calls.
+    if (Pen.Style != TPenStyle::psSolid || Pen.Width > 1 ||
+        painter_->worldTransform().type() > QTransform::TxTranslate) {
         Apply();
         for (size_t k = 0; k < count; ++k)
             painter_->drawPolyline(pts.data() + k * each, static_cast<int>(each));
         return;
-    }
-    QPainterPath path;
-    path.reserve(static_cast<int>(count * each));
-    QPolygonF figure(static_cast<qsizetype>(each));
-    for (size_t k = 0; k < count; ++k) {
-        const QPoint *q = pts.data() + k * each;
-        for (size_t i = 0; i < each; ++i)
-            figure[static_cast<qsizetype>(i)] = QPointF(q[i]);
-        path.addPolygon(figure);
     }
     const TCanvasBrush brush = Brush;
     Brush.Style = TBrushStyle::bsClear;
     Brush.Bitmap = QImage();
     Apply();
     Brush = brush;
-    painter_->drawPath(path);
+    // Rectangles wholly inside the image and the clip get their outline's pixels set straight in the image,
+    // the same pixels Qt's stroke gives them; the rest go through one path.
+    const std::optional<DirectPixels> direct = each == 5 ? DirectTarget() : std::nullopt;
+    QPainterPath path;
+    QPolygonF figure(static_cast<qsizetype>(each));
+    for (size_t k = 0; k < count; ++k) {
+        const QPoint *q = pts.data() + k * each;
+        if (direct && direct->Outline(q))
+            continue;
+        for (size_t i = 0; i < each; ++i)
+            figure[static_cast<qsizetype>(i)] = QPointF(q[i]);
+        path.addPolygon(figure);
+    }
+    if (!path.isEmpty())
+        painter_->drawPath(path);
+}
+
+bool TCanvas::DirectPixels::Outline(const QPoint *q) const
+{
+    // Only the closed rectangle (left, bottom), (left, top), (right, top), (right, bottom), (left, bottom).
+    if (q[4] != q[0] || q[1].x() != q[0].x() || q[2].y() != q[1].y() || q[3].x() != q[2].x() ||
+        q[3].y() != q[0].y())
+        return false;
+    // Plain comparisons: QRect's own tests are calls into the library, a fifth of the time of a square.
+    const int32_t left = q[1].x() + offset.x(), top = q[1].y() + offset.y();
+    const int32_t right = q[3].x() + offset.x(), bottom = q[3].y() + offset.y();
+    if (left >= right || top >= bottom || left < box.left() || right > box.right() || top < box.top() ||
+        bottom > box.bottom())
+        return false;
+    auto *first = reinterpret_cast<uint32_t *>(bits + top * stride);
+    auto *last = reinterpret_cast<uint32_t *>(bits + bottom * stride);
+    std::fill(first + left, first + right + 1, argb);
+    std::fill(last + left, last + right + 1, argb);
+    for (int32_t y = top + 1; y < bottom; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(bits + y * stride);
+        row[left] = argb;
+        row[right] = argb;
+    }
+    return true;
+}
+
+std::optional<TCanvas::DirectPixels> TCanvas::DirectTarget() const
+{
+    // Setting a pixel is all a stroke does only for a thin solid opaque pen drawn plainly on a 32-bit image
+    // moved by whole pixels at most.
+    if (!painter_ || !device_ || device_->devType() != QInternal::Image || Pen.Style != TPenStyle::psSolid ||
+        Pen.Width > 1 || Pen.Color == clNone)
+        return std::nullopt;
+    QPainter &p = *painter_;
+    const QPen &pen = p.pen();
+    if (pen.style() != Qt::SolidLine || pen.widthF() > 1.0 || pen.color().alpha() != 255 ||
+        pen.brush().style() != Qt::SolidPattern || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing))
+        return std::nullopt;
+    const QTransform t = p.worldTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()))
+        return std::nullopt;
+    auto *image = static_cast<QImage *>(device_);
+    const QImage::Format f = image->format();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return std::nullopt;
+    DirectPixels d;
+    d.offset = QPoint(static_cast<int32_t>(t.dx()), static_cast<int32_t>(t.dy()));
+    d.box = image->rect();
+    if (p.hasClipping()) {
+        const QRegion clip = p.clipRegion();
+        if (clip.rectCount() > 1)
+            return std::nullopt;
+        d.box &= clip.boundingRect().translated(d.offset);
+    }
+    d.argb = 0xFF000000u | static_cast<uint32_t>(pen.color().rgb());
+    d.bits = image->bits();
+    d.stride = image->bytesPerLine();
+    return d;
 }
 
 void TCanvas::Polygon(std::span<const QPoint> pts)

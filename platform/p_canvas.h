@@ -132,6 +132,18 @@ private:
                 QSize image = QSize());
     void Apply();
     double WidthScale(const QFont &f) const;
+    // The image under the painter, for setting a thin pen's pixels without the painter.
+    struct DirectPixels {
+        uchar *bits = nullptr;
+        qsizetype stride = 0;
+        QRect box;     // where pixels may be set: the image within the clip, in image pixels
+        QPoint offset; // from canvas to image pixels
+        uint32_t argb = 0;
+        // Sets a closed rectangle's outline and says true, or says false when it is no such figure or is
+        // not wholly within box.
+        bool Outline(const QPoint *q) const;
+    };
+    std::optional<DirectPixels> DirectTarget() const;
     // What Apply last set on the painter: a QPen and QBrush are built and set only when the canvas's differ.
     struct Applied {
         bool valid = false;

@@ -319,30 +319,39 @@ TEST_F(GradeTest, InnerPointOnTheContourStaysOnItsEdge)
 
 TEST_F(GradeTest, RelativeIncrementsTurnIntoMovesAlongTheEdges)
 {
-    // Point 2 at the corner of a right angle: d1 runs away from point 1, d2 away from point 3.
+    // The corner of a right angle: d1 runs away from the point before it, d2 away from the one after. The
+    // corner is point 2 of the contour, or the middle of an inner line on a contour without a ruled point.
     struct Case {
         const char *name;
+        bool inner;
         float d1;
         float d2;
         Pt at;
     };
     const Case cases[] = {
-        {"along the edge from the previous point", 2, 0, {102, 0}},
-        {"along the edge from the next point", 0, 2, {100, -2}},
+        {"along the edge from the previous point", false, 2, 0, {102, 0}},
+        {"along the edge from the next point", false, 0, 2, {100, -2}},
+        {"on an inner line, from the previous point", true, 2, 0, {62, 10}},
+        {"on an inner line, from the next point", true, 0, 2, {60, 8}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto d = DetWithContour({{0, 0}, {100, 0}, {100, 50}});
-        MakeControl(*d, 1, 0);
-        MakeControl(*d, 2, 2);
-        MakeControl(*d, 3, 0);
+        int32_t corner = 2;
+        if (c.inner) {
+            AddInnerLine(*d, {{10, 10}, {60, 10}, {60, 40}});
+            corner = d->npoint + 2;
+        }
+        MakeControl(*d, corner - 1, 0);
+        MakeControl(*d, corner, 2);
+        MakeControl(*d, corner + 1, 0);
         auto fr = std::make_unique<fullrule>();
         ClearFullRule(*fr);
         fr->r.p[0].d1 = c.d1;
         fr->r.p[0].d2 = c.d2;
         ASSERT_TRUE(PutDetRule(d->r, 2, *fr));
-        EXPECT_EQ(GradedAt(*d, 1, 2, 2), c.at);
-        EXPECT_NE(d->p[2].r, 2);
+        EXPECT_EQ(GradedAt(*d, 1, 2, corner), c.at);
+        EXPECT_NE(d->p[corner].r, 2);
     }
 }
 

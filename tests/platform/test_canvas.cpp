@@ -3,6 +3,7 @@
 #include "p_canvas.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <functional>
 #include <span>
@@ -336,6 +337,66 @@ TEST(CanvasTest, PolylinesDrawAndRecordAsOneCallPerFigure)
             EXPECT_EQ(ops[k].kind, TCanvasOp::Polyline);
             EXPECT_EQ(ops[k].Points, std::vector<QPoint>(figures.begin() + 5 * k, figures.begin() + 5 * k + 5));
             EXPECT_EQ(ops[k].Pen.Style, pen.Style);
+        }
+    }
+}
+
+TEST(CanvasTest, RectangleOutlinesGiveQtsPixelsUnderEveryPainterState)
+{
+    // Closed rectangles of every point-symbol size and some wider and taller ones, at positions of every parity,
+    // some crossing the clip's and the image's edges, one grid per figure size so that no outline covers
+    // another. Each painter state must give the pixels of one QPainter polyline per figure.
+    struct State {
+        const char *name;
+        QImage::Format format;
+        QPoint shift;
+        qreal scale;
+        bool antialias;
+        TCopyMode mode;
+        QRect clip;
+    };
+    const State states[] = {
+        {"plain", QImage::Format_RGB32, {0, 0}, 1, false, TCopyMode::cmSrcCopy, {}},
+        {"moved and clipped", QImage::Format_RGB32, {-23, 17}, 1, false, TCopyMode::cmSrcCopy, {40, -5, 150, 131}},
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied, {5, -9}, 1, false, TCopyMode::cmSrcCopy, {7, 9, 90, 80}},
+        {"16-bit image", QImage::Format_RGB16, {0, 0}, 1, false, TCopyMode::cmSrcCopy, {}},
+        {"scaled", QImage::Format_RGB32, {3, 2}, 1.5, false, TCopyMode::cmSrcCopy, {}},
+        {"antialiased", QImage::Format_RGB32, {0, 0}, 1, true, TCopyMode::cmSrcCopy, {}},
+        {"masking", QImage::Format_RGB32, {0, 0}, 1, false, TCopyMode::cmSrcAnd, {}},
+    };
+    std::vector<std::pair<int, int>> sizes; // full width and height
+    for (int c = 1; c <= 12; ++c)
+        sizes.emplace_back(2 * c, 2 * c);
+    for (const auto &wh : {std::pair{2, 9}, std::pair{9, 2}, std::pair{3, 5}, std::pair{30, 4}})
+        sizes.push_back(wh);
+    for (const State &s : states) {
+        for (const auto &[w, h] : sizes) {
+            SCOPED_TRACE(testing::Message() << s.name << ' ' << w << 'x' << h);
+            std::vector<QPoint> figures;
+            for (int y = -h / 2; y < 150; y += h + 3)
+                for (int x = -w / 2 + (y & 3); x < 210; x += w + 4) {
+                    const QPoint square[] = {{x, y + h - 1}, {x, y}, {x + w - 1, y}, {x + w - 1, y + h - 1},
+                                             {x, y + h - 1}};
+                    figures.insert(figures.end(), std::begin(square), std::end(square));
+                }
+            QImage qt(200, 140, s.format), ours(200, 140, s.format);
+            for (QImage *img : {&qt, &ours}) {
+                img->fill(QColor(0xE0, 0xF0, 0x90));
+                TCanvas c(img);
+                c.Pen = {0x5A1030, 1, TPenStyle::psSolid};
+                c.CopyMode = s.mode;
+                c.SetClipRect(s.clip);
+                c.Painter()->translate(s.shift);
+                c.Painter()->scale(s.scale, s.scale);
+                c.Painter()->setRenderHint(QPainter::Antialiasing, s.antialias);
+                if (img == &qt) {
+                    for (size_t k = 0; k < figures.size(); k += 5)
+                        c.Polyline(std::span(figures).subspan(k, 5));
+                } else {
+                    c.Polylines(figures, 5);
+                }
+            }
+            ASSERT_EQ(ours, qt);
         }
     }
 }
