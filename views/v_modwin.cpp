@@ -1,4 +1,5 @@
 #include "v_modwin.h"
+#include "v_modgrd.h"
 
 #include "d_Common.h"
 #include "d_detlines.h"
@@ -206,12 +207,16 @@ void TModWindow::DoPaint()
         IMG->FromImage();
     TArrowWindow::DoPaint();
     PaintGrid();
-    for (int32_t n = 1; n <= PieceCount(); ++n) {
-        if (pos->ADTestDetAtr(n, atrHasBak))
-            DrawNewBakDet(n);
-        if (pos->ADTestDetAtr(n, atrOnScreen))
-            DrawDet(n);
-    }
+    // The graded view draws no kept outlines.
+    if (showtype == DetGRD)
+        DrawGradedPieces();
+    else
+        for (int32_t n = 1; n <= PieceCount(); ++n) {
+            if (pos->ADTestDetAtr(n, atrHasBak))
+                DrawNewBakDet(n);
+            if (pos->ADTestDetAtr(n, atrOnScreen))
+                DrawDet(n);
+        }
     if (redrawarrow)
         ShowArrow();
     if (RLineOnScr)
@@ -283,11 +288,15 @@ void TModWindow::DrawDet(int32_t i)
     }
 }
 
-bool TModWindow::DetVisible(const DetRec &d)
+bool TModWindow::DetMeetsClip(const DetRec &d, const QRect &clip)
 {
-    const QRect clip = Canvas().ClipRect();
     const QRect box(QPoint(d.xgmi, d.ygmi), QPoint(d.xgma, d.ygma));
     return clip.isEmpty() || clip.intersects(box.normalized().adjusted(-1, -1, 1, 1));
+}
+
+bool TModWindow::DetVisible(const DetRec &d)
+{
+    return DetMeetsClip(d, Canvas().ClipRect());
 }
 
 bool TModWindow::GetDetINXY(DetRec &d, int32_t s, int32_t i)

@@ -119,6 +119,8 @@ public:
     void HideGroup(int32_t i);
     void HideGroupNClone(int32_t i);
     bool DetVisible(const DetRec &d);
+    // Whether the screen box of d, a pixel wider each way, meets clip (an empty clip is the whole window).
+    static bool DetMeetsClip(const DetRec &d, const QRect &clip);
     bool GetDetINXY(DetRec &d, int32_t s, int32_t i);
     void DrawCurrentSize(int32_t s);
     void FindSizeBounds(int32_t &mi, int32_t &ma) const;
@@ -312,8 +314,14 @@ private:
     void DrawPointNumber(const DetRec &d, int32_t i, int32_t color);
     bool WritesLengths(int32_t n) const;
     int32_t ComponentBrush(const DetRec &d) const;
+    // The graded view's full paint, its fetching done ahead on a second thread.
+    struct GradedBatch;
+    struct GradedPipe;
+    void DrawGradedPieces();
+    void FetchGradedPiece(GradedBatch &b, int32_t n, const QRect &clip);
     int32_t drawingSize_ = 0;
     std::unique_ptr<DetRec> work_;
+    std::unique_ptr<GradedPipe> graded_;
     // DrawPoints' screen points, kept between pieces.
     std::vector<QPoint> pointsAt_;
 };

@@ -765,3 +765,95 @@ TEST_F(ModWinTest, JoiningMovesTheArrowsGroupOntoAPointOrANearerGridNode)
     w->Panorama();
     EXPECT_FALSE(w->DOConnectDet(0, 0));
 }
+
+namespace
+{
+
+// What a graded paint leaves in the open model for a piece: its last fetch's active point, grain line and extent.
+std::vector<float> PieceState(const TMemMod &m, int32_t n)
+{
+    const detpos &q = m.p[size_t(n)];
+    return {float(q.AP.det), float(q.AP.size), q.AP.p.x, q.AP.p.y, q.glp.x, q.glp.y, q.glp2.x, q.glp2.y,
+            q.ADIX, q.ADAX, q.ADIY, q.ADAY, float(q.ShowT)};
+}
+
+bool SameOp(const TCanvasOp &a, const TCanvasOp &b)
+{
+    return a.kind == b.kind && a.Points == b.Points && a.Text == b.Text && a.Pen.Color == b.Pen.Color &&
+           a.Pen.Style == b.Pen.Style && a.Pen.Width == b.Pen.Width && a.Brush.Color == b.Brush.Color &&
+           a.Brush.Style == b.Brush.Style;
+}
+
+} // namespace
+
+// The graded view's paint fetches ahead on a second thread; what it draws, in what order, and what the fetches
+// leave in the model must be those of fetching and drawing each piece in turn.
+TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
+{
+    OpenTiny();
+    SizeRec &sz = buf->md.sz;
+    // Piece 2 graded with its zeroing rule at a ruled point differs from the piece graded plainly.
+    uint16_t ruled = 0;
+    {
+        const auto plain = Fetch(2, false, sz.maxsize);
+        for (int32_t k = plain->npoint; k >= 1 && ruled == 0; --k)
+            if (plain->p[k].r != 0)
+                ruled = uint16_t(k);
+        ASSERT_NE(ruled, 0);
+        t->p[2].zeroingrul = ruled;
+        t->usezeroingrule = true;
+        const auto zeroed = Fetch(2, false, sz.maxsize);
+        ASSERT_NE(Contour(*plain), Contour(*zeroed));
+    }
+    struct Case {
+        const char *name;
+        int32_t lastSize; // the last size in use; 0 for every size
+        uint16_t zeroing; // piece 2's zeroing rule
+        QRect clip;       // the part of the window painted; empty for all of it
+    };
+    const Case cases[] = {
+        {"every size", 0, 0, {}},
+        {"the base size last", sz.basesize, 0, {}},
+        {"a zeroing rule", 0, ruled, {}},
+        {"a zeroing rule, base size last", sz.basesize, ruled, {}},
+        {"part of the window", 0, 0, {0, 0, 40, 40}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
+            sz.grdp.usesize[s] = k.lastSize == 0 || s <= k.lastSize;
+        t->p[2].zeroingrul = k.zeroing;
+        w->SetShowType(DetGRD);
+        w->Panorama();
+        form->box->Render(); // nothing left to paint but what each case asks
+        // The reference first: each shown piece fetched and drawn in turn, outside a paint.
+        for (int32_t n = 1; n <= 3; ++n)
+            t->p[size_t(n)].AP = activepoint{};
+        w->Canvas().SetClipRect(k.clip);
+        std::vector<TCanvasOp> expected;
+        w->Canvas().Recording = &expected;
+        for (int32_t n = 1; n <= 3; ++n)
+            w->DrawDet(n);
+        w->Canvas().SetClipRect(QRect());
+        std::vector<std::vector<float>> state;
+        for (int32_t n = 1; n <= 3; ++n)
+            state.push_back(PieceState(*t, n));
+        ASSERT_GT(expected.size(), 10u);
+
+        for (int32_t n = 1; n <= 3; ++n)
+            t->p[size_t(n)].AP = activepoint{};
+        Record();
+        form->box->Invalidate(k.clip);
+        form->box->Render();
+        w->Canvas().Recording = nullptr;
+        // The paint's own background and grid come before the pieces.
+        const auto first = std::find_if(ops.begin(), ops.end(), [&](const TCanvasOp &o) {
+            return SameOp(o, expected.front());
+        });
+        ASSERT_GE(ops.end() - first, std::ptrdiff_t(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_TRUE(SameOp(first[std::ptrdiff_t(i)], expected[i])) << "operation " << i;
+        for (int32_t n = 1; n <= 3; ++n)
+            EXPECT_EQ(PieceState(*t, n), state[size_t(n - 1)]) << "piece " << n;
+    }
+}
