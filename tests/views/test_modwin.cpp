@@ -791,6 +791,10 @@ bool SameOp(const TCanvasOp &a, const TCanvasOp &b)
 TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
 {
     OpenTiny();
+    // More pieces than the paint's batches, so that each batch serves again.
+    for (float x : {-300.0f, -200.0f, 600.0f, 700.0f})
+        AddRect(20, 20, x, 0);
+    const int32_t pieces = buf->md.ndet;
     SizeRec &sz = buf->md.sz;
     // Piece 2 graded with its zeroing rule at a ruled point differs from the piece graded plainly.
     uint16_t ruled = 0;
@@ -816,8 +820,9 @@ TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
         {"the base size last", sz.basesize, 0, {}},
         {"a zeroing rule", 0, ruled, {}},
         {"a zeroing rule, base size last", sz.basesize, ruled, {}},
-        {"part of the window", 0, 0, {0, 0, 40, 40}},
+        {"the left third of the window", 0, 0, {0, 0, form->box->width() / 3, form->box->height()}},
     };
+    size_t everything = 0;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
@@ -827,20 +832,24 @@ TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
         w->Panorama();
         form->box->Render(); // nothing left to paint but what each case asks
         // The reference first: each shown piece fetched and drawn in turn, outside a paint.
-        for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t n = 1; n <= pieces; ++n)
             t->p[size_t(n)].AP = activepoint{};
         w->Canvas().SetClipRect(k.clip);
         std::vector<TCanvasOp> expected;
         w->Canvas().Recording = &expected;
-        for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t n = 1; n <= pieces; ++n)
             w->DrawDet(n);
         w->Canvas().SetClipRect(QRect());
         std::vector<std::vector<float>> state;
-        for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t n = 1; n <= pieces; ++n)
             state.push_back(PieceState(*t, n));
         ASSERT_GT(expected.size(), 10u);
+        if (k.clip.isEmpty() && k.lastSize == 0)
+            everything = expected.size();
+        else if (!k.clip.isEmpty())
+            ASSERT_LT(expected.size(), everything) << "some pieces lie outside the clip";
 
-        for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t n = 1; n <= pieces; ++n)
             t->p[size_t(n)].AP = activepoint{};
         Record();
         form->box->Invalidate(k.clip);
@@ -853,7 +862,7 @@ TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
         ASSERT_GE(ops.end() - first, std::ptrdiff_t(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_TRUE(SameOp(first[std::ptrdiff_t(i)], expected[i])) << "operation " << i;
-        for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t n = 1; n <= pieces; ++n)
             EXPECT_EQ(PieceState(*t, n), state[size_t(n - 1)]) << "piece " << n;
     }
 }
