@@ -353,10 +353,20 @@ void TStrokeTracer::Segment(QPoint from, QPoint to, bool draw)
     lastShallow_ = shallow;
     if (!draw)
         return;
-    do {
-        Set(pixel(a, b));
-        b += step;
-    } while (++a < end);
+    // At least one pixel, as Qt steps: where the join took a lone pixel away, the next one along is set.
+    if (steep) {
+        uchar *row = bits_ + a * stride_;
+        do {
+            reinterpret_cast<uint32_t *>(row)[b >> 16] = argb_;
+            row += stride_;
+            b += step;
+        } while (++a < end);
+    } else {
+        do {
+            reinterpret_cast<uint32_t *>(bits_ + (b >> 16) * stride_)[a] = argb_;
+            b += step;
+        } while (++a < end);
+    }
 }
 
 } // namespace
@@ -403,15 +413,9 @@ const TCanvas::DirectPixels *TCanvas::Direct() const
         direct_ = DirectTarget();
         directKnown_ = true;
     }
-    if (!direct_)
-        return nullptr;
-    // The image may have been shared or given new pixels since.
-    const auto *image = static_cast<const QImage *>(device_);
-    if (!image->isDetached() || image->constBits() != direct_->bits) {
-        directKnown_ = false;
-        return nullptr;
-    }
-    return &*direct_;
+    // The pixels are those the painter's engine took when it began, as Qt's own stroke writes to them even if
+    // the image has been shared since.
+    return direct_ ? &*direct_ : nullptr;
 }
 
 std::optional<TCanvas::DirectPixels> TCanvas::DirectTarget() const
