@@ -158,13 +158,13 @@ void TCanvas::Apply()
     a.valid = true;
 }
 
-void TCanvas::Record(TCanvasOp::Kind kind, std::vector<QPoint> pts, const QString &text, QSize image)
+void TCanvas::Record(TCanvasOp::Kind kind, std::span<const QPoint> pts, const QString &text, QSize image)
 {
     if (!Recording)
         return;
     TCanvasOp op;
     op.kind = kind;
-    op.Points = std::move(pts);
+    op.Points.assign(pts.begin(), pts.end());
     op.Text = text;
     op.Angle = Font.Escapement;
     op.Pen = Pen;
@@ -195,7 +195,7 @@ void TCanvas::LineTo(int32_t x, int32_t y)
 
 void TCanvas::Polyline(std::span<const QPoint> pts)
 {
-    Record(TCanvasOp::Polyline, {pts.begin(), pts.end()});
+    Record(TCanvasOp::Polyline, pts);
     if (painter_ && !pts.empty()) {
         Apply();
         const DirectPixels *direct = pts.size() >= 2 ? Direct() : nullptr;
@@ -210,7 +210,7 @@ void TCanvas::Polylines(std::span<const QPoint> pts, size_t each)
         return;
     const size_t count = pts.size() / each;
     for (size_t k = 0; k < count && Recording; ++k)
-        Record(TCanvasOp::Polyline, {pts.begin() + k * each, pts.begin() + (k + 1) * each});
+        Record(TCanvasOp::Polyline, pts.subspan(k * each, each));
     if (!painter_ || count == 0)
         return;
     // A thin solid pen strokes each figure of a path as it strokes the polyline, unless the painter scales or
@@ -456,7 +456,7 @@ std::optional<TCanvas::DirectPixels> TCanvas::DirectTarget() const
 
 void TCanvas::Polygon(std::span<const QPoint> pts)
 {
-    Record(TCanvasOp::Polygon, {pts.begin(), pts.end()});
+    Record(TCanvasOp::Polygon, pts);
     if (painter_ && !pts.empty()) {
         Apply();
         painter_->drawPolygon(pts.data(), static_cast<int>(pts.size()), Qt::OddEvenFill);
@@ -465,7 +465,7 @@ void TCanvas::Polygon(std::span<const QPoint> pts)
 
 void TCanvas::PolyBezier(std::span<const QPoint> pts)
 {
-    Record(TCanvasOp::Bezier, {pts.begin(), pts.end()});
+    Record(TCanvasOp::Bezier, pts);
     if (!painter_ || pts.size() < 4)
         return;
     QPainterPath path(pts[0]);
@@ -553,7 +553,7 @@ void TCanvas::SetClipRect(const QRect &r)
 
 void TCanvas::RecordNewPage()
 {
-    Record(TCanvasOp::NewPage, {});
+    Record(TCanvasOp::NewPage, std::span<const QPoint>());
     // A new page of a printer starts its own graphics state: pen and brush are set on it again.
     applied_.valid = false;
     directKnown_ = false;

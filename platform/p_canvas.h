@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -133,8 +134,14 @@ public:
     QFont MakeQFont() const;
 
 private:
-    void Record(TCanvasOp::Kind kind, std::vector<QPoint> pts, const QString &text = QString(),
+    // Points are copied only when recording: most canvases draw without, many small figures a repaint.
+    void Record(TCanvasOp::Kind kind, std::span<const QPoint> pts, const QString &text = QString(),
                 QSize image = QSize());
+    void Record(TCanvasOp::Kind kind, std::initializer_list<QPoint> pts, const QString &text = QString(),
+                QSize image = QSize())
+    {
+        Record(kind, std::span<const QPoint>(pts.begin(), pts.size()), text, image);
+    }
     void Apply();
     double WidthScale(const QFont &f) const;
     // The image under the painter, for setting a thin pen's pixels without the painter.
