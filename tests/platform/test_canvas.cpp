@@ -485,7 +485,7 @@ TEST(CanvasTest, LinesAndPolylinesGiveQtsPixelsUnderEveryPainterState)
     // Every segment between two nodes of a 7 x 7 grid (every slope and way, no length, straight and
     // diagonal); two segments turning at the grid's middle (joins at every angle, turning back, repeated
     // points); random polylines of short segments, a third of them closed, some with repeated points; closed
-    // figures whose repeated points sit at the closing; long wavy closed outlines.
+    // figures whose repeated points sit at the closing; long wavy closed outlines; long lines.
     std::vector<std::vector<QPoint>> segments, turns;
     for (int a = 0; a < 49; ++a)
         for (int b = 0; b < 49; ++b) {
@@ -526,6 +526,10 @@ TEST(CanvasTest, LinesAndPolylinesGiveQtsPixelsUnderEveryPainterState)
         f.push_back(f.front());
         outlines.push_back(f);
     }
+    // Lines across the whole image, where the steps' rounding has room to add up.
+    std::vector<std::vector<QPoint>> across;
+    for (int k = 0; k < 150; ++k)
+        across.push_back({{below(345), below(330)}, {below(345), below(330)}});
     struct Set {
         const char *name;
         std::vector<std::vector<QPoint>> figures;
@@ -538,6 +542,7 @@ TEST(CanvasTest, LinesAndPolylinesGiveQtsPixelsUnderEveryPainterState)
         {"random polylines", LaidOut(polylines, 15, 24), false},
         {"closings", LaidOut(closings, 12, 6), false},
         {"outlines", LaidOut(outlines, 101, 4), false},
+        {"long lines", across, true},
     };
     const QSize size(345, 330);
     for (const PainterState &s : painterStates) {
@@ -563,7 +568,7 @@ TEST(CanvasTest, LinesAndPolylinesGiveQtsPixelsUnderEveryPainterState)
             for (const QPoint &q : f)
                 edges.figures.back().push_back(q - bounds.topLeft() + to);
         }
-        const Set *const all[] = {&sets[0], &sets[1], &sets[2], &sets[3], &sets[4], &sets[5], &edges};
+        const Set *const all[] = {&sets[0], &sets[1], &sets[2], &sets[3], &sets[4], &sets[5], &sets[6], &edges};
         for (const Set *set : all) {
             SCOPED_TRACE(testing::Message() << s.name << ", " << set->name);
             const QImage qt = QtDrawn(size, s, [&](QPainter &p) {
