@@ -56,6 +56,7 @@ void TCanvas::Finish()
     if (painter_ && painter_->isActive())
         painter_->end();
     painter_.reset();
+    directKnown_ = false;
 }
 
 int32_t TCanvas::Dpi() const
@@ -124,6 +125,7 @@ void TCanvas::Apply()
             p.setPen(pen);
         }
         a.pen = noPen ? TCanvasPen{clNone, 1, TPenStyle::psClear} : Pen;
+        directKnown_ = false;
     }
     const bool brushSame =
         a.valid && a.bitmapKey == bitmapKey &&
@@ -147,20 +149,22 @@ void TCanvas::Apply()
         a.brushColor = Brush.Color;
         a.origin = Brush.Origin;
     }
-    if (!a.valid || a.copyMode != CopyMode)
+    if (!a.valid || a.copyMode != CopyMode) {
         p.setCompositionMode(CopyMode == TCopyMode::cmSrcAnd ? QPainter::RasterOp_SourceAndDestination
                                                               : QPainter::CompositionMode_SourceOver);
+        directKnown_ = false;
+    }
     a.copyMode = CopyMode;
     a.valid = true;
 }
 
-void TCanvas::Record(TCanvasOp::Kind kind, std::vector<QPoint> pts, const QString &text, QSize image)
+void TCanvas::Record(TCanvasOp::Kind kind, std::span<const QPoint> pts, const QString &text, QSize image)
 {
     if (!Recording)
         return;
     TCanvasOp op;
     op.kind = kind;
-    op.Points = std::move(pts);
+    op.Points.assign(pts.begin(), pts.end());
     op.Text = text;
     op.Angle = Font.Escapement;
     op.Pen = Pen;
@@ -182,17 +186,21 @@ void TCanvas::LineTo(int32_t x, int32_t y)
     Record(TCanvasOp::Line, {pos_, to});
     if (painter_) {
         Apply();
-        painter_->drawLine(pos_, to);
+        const DirectPixels *direct = Direct();
+        if (!direct || !direct->Line(pos_, to))
+            painter_->drawLine(pos_, to);
     }
     pos_ = to;
 }
 
 void TCanvas::Polyline(std::span<const QPoint> pts)
 {
-    Record(TCanvasOp::Polyline, {pts.begin(), pts.end()});
+    Record(TCanvasOp::Polyline, pts);
     if (painter_ && !pts.empty()) {
         Apply();
-        painter_->drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        const DirectPixels *direct = pts.size() >= 2 ? Direct() : nullptr;
+        if (!direct || !direct->Polyline(pts.data(), pts.size()))
+            painter_->drawPolyline(pts.data(), static_cast<int>(pts.size()));
     }
 }
 
@@ -202,7 +210,7 @@ void TCanvas::Polylines(std::span<const QPoint> pts, size_t each)
         return;
     const size_t count = pts.size() / each;
     for (size_t k = 0; k < count && Recording; ++k)
-        Record(TCanvasOp::Polyline, {pts.begin() + k * each, pts.begin() + (k + 1) * each});
+        Record(TCanvasOp::Polyline, pts.subspan(k * each, each));
     if (!painter_ || count == 0)
         return;
     // A thin solid pen strokes each figure of a path as it strokes the polyline, unless the painter scales or
@@ -221,7 +229,7 @@ void TCanvas::Polylines(std::span<const QPoint> pts, size_t each)
     Brush = brush;
     // Rectangles wholly inside the image and the clip get their outline's pixels set straight in the image,
     // the same pixels Qt's stroke gives them; the rest go through one path.
-    const std::optional<DirectPixels> direct = each == 5 ? DirectTarget() : std::nullopt;
+    const DirectPixels *direct = each == 5 ? Direct() : nullptr;
     QPainterPath path;
     QPolygonF figure(static_cast<qsizetype>(each));
     for (size_t k = 0; k < count; ++k) {
@@ -258,6 +266,156 @@ bool TCanvas::DirectPixels::Outline(const QPoint *q) const
         row[right] = argb;
     }
     return true;
+}
+
+namespace {
+
+// Qt's aliased stroke of a thin pen, one segment after another. A segment is stepped along its longer axis in
+// 16.16 fixed point, its first step biased by half a pixel towards a growing minor coordinate, and its end
+// pixel is left to the next segment. Where segments meet, a pixel the previous one set is not set again, a
+// gap at a turn is closed by one more step back, and a segment that turns straight back along its axis gets
+// half a pixel more at its start.
+class TStrokeTracer
+{
+public:
+    TStrokeTracer(uchar *bits, qsizetype stride, uint32_t argb) : bits_(bits), stride_(stride), argb_(argb) {}
+
+    void Set(QPoint p) const { reinterpret_cast<uint32_t *>(bits_ + p.y() * stride_)[p.x()] = argb_; }
+    // With draw false only the pixel the segment ends on and its way are kept, as a closed figure's last
+    // segment is known before its first is drawn.
+    void Segment(QPoint from, QPoint to, bool draw);
+
+private:
+    enum : uint8_t { None = 0, Down = 1, Up = 2, Right = 4, Left = 8 };
+    static constexpr uint8_t Vertical = Down | Up, Horizontal = Right | Left;
+    uchar *bits_;
+    qsizetype stride_;
+    uint32_t argb_;
+    bool hasLast_ = false;
+    QPoint last_;
+    uint8_t lastWay_ = None;
+    bool lastShallow_ = false;
+};
+
+void TStrokeTracer::Segment(QPoint from, QPoint to, bool draw)
+{
+    const bool steep = std::abs(to.x() - from.x()) < std::abs(to.y() - from.y());
+    if (!steep && from.x() == to.x())
+        return; // a repeated point neither draws nor turns
+    // a runs along the major axis, b across it; the run always goes up a, whichever way the segment points.
+    int32_t a0 = steep ? from.y() : from.x(), b0 = steep ? from.x() : from.y();
+    int32_t a1 = steep ? to.y() : to.x(), b1 = steep ? to.x() : to.y();
+    const bool backward = a0 > a1;
+    if (backward) {
+        std::swap(a0, a1);
+        std::swap(b0, b1);
+    }
+    const uint8_t way = steep ? (backward ? Up : Down) : (backward ? Left : Right);
+    const int64_t step = static_cast<int64_t>(b1 - b0) * 65536 / (a1 - a0);
+    const int64_t bias = step > 0 ? 32 : 0; // in 64ths of a pixel
+    const bool turnsBack = draw && (lastWay_ ^ (steep ? Vertical : Horizontal)) == way;
+    int64_t b = static_cast<int64_t>(b0) * 65536;
+    if (turnsBack && !backward)
+        b += ((32 + bias) * step >> 6) - (step >> 1);
+    else
+        b += bias * step >> 6;
+    int32_t a = a0, end = turnsBack && backward ? a1 + 1 : a1;
+    const auto pixel = [steep](int32_t major, int64_t minor) {
+        const auto m = static_cast<int32_t>(minor >> 16);
+        return steep ? QPoint(m, major) : QPoint(major, m);
+    };
+    QPoint first = pixel(a, b), last = pixel(end - 1, b + (end - 1 - a) * step);
+    if (backward)
+        std::swap(first, last);
+    const bool shallow = std::abs(step) < 16384; // under a quarter pixel across per step
+    if (draw && hasLast_) {
+        if (first == last_) {
+            if (backward)
+                --end;
+            else {
+                ++a;
+                b += step;
+            }
+        } else if (lastWay_ != way &&
+                   ((shallow && lastShallow_ && last_.x() != first.x() && last_.y() != first.y()) ||
+                    std::abs(last_.x() - first.x()) > 1 || std::abs(last_.y() - first.y()) > 1)) {
+            if (backward)
+                ++end;
+            else {
+                --a;
+                b -= step;
+            }
+        }
+    }
+    hasLast_ = true;
+    last_ = last;
+    lastWay_ = way;
+    lastShallow_ = shallow;
+    if (!draw)
+        return;
+    // At least one pixel, as Qt steps: where the join took a lone pixel away, the next one along is set.
+    if (steep) {
+        uchar *row = bits_ + a * stride_;
+        do {
+            reinterpret_cast<uint32_t *>(row)[b >> 16] = argb_;
+            row += stride_;
+            b += step;
+        } while (++a < end);
+    } else {
+        do {
+            reinterpret_cast<uint32_t *>(bits_ + (b >> 16) * stride_)[a] = argb_;
+            b += step;
+        } while (++a < end);
+    }
+}
+
+} // namespace
+
+bool TCanvas::DirectPixels::Polyline(const QPoint *q, size_t n) const
+{
+    // A join may set one pixel beyond a segment's ends, and Qt's own joins at the image's left edge differ:
+    // figures keep a pixel clear of the box's edges.
+    int32_t left = q[0].x(), right = left, top = q[0].y(), bottom = top;
+    for (size_t i = 1; i < n; ++i) {
+        left = std::min(left, q[i].x());
+        right = std::max(right, q[i].x());
+        top = std::min(top, q[i].y());
+        bottom = std::max(bottom, q[i].y());
+    }
+    if (left + offset.x() <= box.left() || right + offset.x() >= box.right() ||
+        top + offset.y() <= box.top() || bottom + offset.y() >= box.bottom())
+        return false;
+    TStrokeTracer tracer(bits, stride, argb);
+    if (n > 2 && q[n - 1] == q[0])
+        tracer.Segment(q[n - 2] + offset, q[0] + offset, false);
+    for (size_t i = 0; i + 1 < n; ++i)
+        tracer.Segment(q[i] + offset, q[i + 1] + offset, true);
+    return true;
+}
+
+bool TCanvas::DirectPixels::Line(QPoint a, QPoint b) const
+{
+    if (a != b) {
+        const QPoint q[] = {a, b};
+        return Polyline(q, 2);
+    }
+    // A line of no length is Qt's dot.
+    const QPoint p = a + offset;
+    if (!box.contains(p))
+        return false;
+    TStrokeTracer(bits, stride, argb).Set(p);
+    return true;
+}
+
+const TCanvas::DirectPixels *TCanvas::Direct() const
+{
+    if (!directKnown_) {
+        direct_ = DirectTarget();
+        directKnown_ = true;
+    }
+    // The pixels are those the painter's engine took when it began, as Qt's own stroke writes to them even if
+    // the image has been shared since.
+    return direct_ ? &*direct_ : nullptr;
 }
 
 std::optional<TCanvas::DirectPixels> TCanvas::DirectTarget() const
@@ -298,7 +456,7 @@ std::optional<TCanvas::DirectPixels> TCanvas::DirectTarget() const
 
 void TCanvas::Polygon(std::span<const QPoint> pts)
 {
-    Record(TCanvasOp::Polygon, {pts.begin(), pts.end()});
+    Record(TCanvasOp::Polygon, pts);
     if (painter_ && !pts.empty()) {
         Apply();
         painter_->drawPolygon(pts.data(), static_cast<int>(pts.size()), Qt::OddEvenFill);
@@ -307,7 +465,7 @@ void TCanvas::Polygon(std::span<const QPoint> pts)
 
 void TCanvas::PolyBezier(std::span<const QPoint> pts)
 {
-    Record(TCanvasOp::Bezier, {pts.begin(), pts.end()});
+    Record(TCanvasOp::Bezier, pts);
     if (!painter_ || pts.size() < 4)
         return;
     QPainterPath path(pts[0]);
@@ -384,6 +542,7 @@ void TCanvas::StretchDraw(const QRect &r, const QImage &image)
 void TCanvas::SetClipRect(const QRect &r)
 {
     clip_ = r;
+    directKnown_ = false;
     if (!painter_)
         return;
     if (r.isEmpty())
@@ -394,8 +553,9 @@ void TCanvas::SetClipRect(const QRect &r)
 
 void TCanvas::RecordNewPage()
 {
-    Record(TCanvasOp::NewPage, {});
+    Record(TCanvasOp::NewPage, std::span<const QPoint>());
     // A new page of a printer starts its own graphics state: pen and brush are set on it again.
     applied_.valid = false;
+    directKnown_ = false;
     pos_ = QPoint();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -96,8 +97,13 @@ public:
 
     QPaintDevice *Device() const { return device_; }
     int32_t Dpi() const;
-    // The painter of the device, for a printer's page breaks; nullptr for a recording canvas.
-    QPainter *Painter() const { return painter_.get(); }
+    // The painter of the device, for a printer's page breaks; nullptr for a recording canvas. Whoever asks
+    // for it may change its state, so what the canvas knew of that state is taken again afterwards.
+    QPainter *Painter() const
+    {
+        directKnown_ = false;
+        return painter_.get();
+    }
     // Ends painting on the device (a printer finishes its document); the canvas records only afterwards.
     void Finish();
 
@@ -128,8 +134,14 @@ public:
     QFont MakeQFont() const;
 
 private:
-    void Record(TCanvasOp::Kind kind, std::vector<QPoint> pts, const QString &text = QString(),
+    // Points are copied only when recording: most canvases draw without, many small figures a repaint.
+    void Record(TCanvasOp::Kind kind, std::span<const QPoint> pts, const QString &text = QString(),
                 QSize image = QSize());
+    void Record(TCanvasOp::Kind kind, std::initializer_list<QPoint> pts, const QString &text = QString(),
+                QSize image = QSize())
+    {
+        Record(kind, std::span<const QPoint>(pts.begin(), pts.size()), text, image);
+    }
     void Apply();
     double WidthScale(const QFont &f) const;
     // The image under the painter, for setting a thin pen's pixels without the painter.
@@ -142,8 +154,18 @@ private:
         // Sets a closed rectangle's outline and says true, or says false when it is no such figure or is
         // not wholly within box.
         bool Outline(const QPoint *q) const;
+        // Sets the pixels of a polyline of n >= 2 points (closed when its last point is its first) or of the
+        // line from a to b, as Qt strokes them, and says true; says false, setting nothing, when the figure
+        // and a pixel round it are not wholly within box.
+        bool Polyline(const QPoint *q, size_t n) const;
+        bool Line(QPoint a, QPoint b) const;
     };
     std::optional<DirectPixels> DirectTarget() const;
+    // DirectTarget's answer, kept while the painter's pen, transform, clip and device stay as they were:
+    // asking for the clip region allocates, too much for every short line. Call after Apply.
+    const DirectPixels *Direct() const;
+    mutable std::optional<DirectPixels> direct_;
+    mutable bool directKnown_ = false;
     // What Apply last set on the painter: a QPen and QBrush are built and set only when the canvas's differ.
     struct Applied {
         bool valid = false;

@@ -5,8 +5,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <span>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -341,35 +345,122 @@ TEST(CanvasTest, PolylinesDrawAndRecordAsOneCallPerFigure)
     }
 }
 
+namespace {
+
+// A painter state that thin lines are drawn under: the clip is set first, then the painter is moved, scaled
+// and antialiased as a caller of Painter() may leave it. Only the first three let the canvas set pixels
+// itself.
+struct PainterState {
+    const char *name;
+    QImage::Format format;
+    QPoint shift;
+    qreal scale;
+    bool antialias;
+    TCopyMode mode;
+    QRect clip;
+};
+
+const PainterState painterStates[] = {
+    {"plain", QImage::Format_RGB32, {0, 0}, 1, false, TCopyMode::cmSrcCopy, {}},
+    {"moved and clipped", QImage::Format_RGB32, {-23, 17}, 1, false, TCopyMode::cmSrcCopy, {40, -5, 150, 131}},
+    {"premultiplied", QImage::Format_ARGB32_Premultiplied, {5, -9}, 1, false, TCopyMode::cmSrcCopy, {7, 9, 90, 80}},
+    {"16-bit image", QImage::Format_RGB16, {0, 0}, 1, false, TCopyMode::cmSrcCopy, {}},
+    {"scaled", QImage::Format_RGB32, {3, 2}, 1.5, false, TCopyMode::cmSrcCopy, {}},
+    {"antialiased", QImage::Format_RGB32, {0, 0}, 1, true, TCopyMode::cmSrcCopy, {}},
+    {"masking", QImage::Format_RGB32, {0, 0}, 1, false, TCopyMode::cmSrcAnd, {}},
+};
+
+constexpr int32_t linePen = 0x5A1030;
+
+QImage Background(QSize size, QImage::Format format)
+{
+    QImage img(size, format);
+    img.fill(QColor(0xE0, 0xF0, 0x90));
+    return img;
+}
+
+void MovePainter(QPainter &p, const PainterState &s)
+{
+    p.translate(s.shift);
+    p.scale(s.scale, s.scale);
+    p.setRenderHint(QPainter::Antialiasing, s.antialias);
+}
+
+// Qt's own pixels: a bare painter with the pen and mode the canvas gives a thin solid pen.
+QImage QtDrawn(QSize size, const PainterState &s, const std::function<void(QPainter &)> &draw)
+{
+    QImage img = Background(size, s.format);
+    QPainter p(&img);
+    QPen pen(WinColor(linePen));
+    pen.setWidth(1);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.setCompositionMode(s.mode == TCopyMode::cmSrcAnd ? QPainter::RasterOp_SourceAndDestination
+                                                       : QPainter::CompositionMode_SourceOver);
+    if (!s.clip.isEmpty())
+        p.setClipRect(s.clip);
+    MovePainter(p, s);
+    draw(p);
+    return img;
+}
+
+QImage CanvasDrawn(QSize size, const PainterState &s, const std::function<void(TCanvas &)> &draw)
+{
+    QImage img = Background(size, s.format);
+    TCanvas c(&img);
+    c.Pen = {linePen, 1, TPenStyle::psSolid};
+    c.CopyMode = s.mode;
+    c.SetClipRect(s.clip);
+    MovePainter(*c.Painter(), s);
+    draw(c);
+    return img;
+}
+
+// Empty when the images are equal, else the first pixel that differs.
+std::string FirstDifference(const QImage &ours, const QImage &qt)
+{
+    if (ours.size() != qt.size() || ours.format() != qt.format())
+        return "size or format";
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x)
+            if (ours.pixel(x, y) != qt.pixel(x, y)) {
+                std::ostringstream out;
+                out << "at " << x << ',' << y << std::hex << " ours " << ours.pixel(x, y) << " Qt's "
+                    << qt.pixel(x, y);
+                return out.str();
+            }
+    return {};
+}
+
+// Figures drawn in cells of a grid that starts above and left of the image and runs past its right and bottom
+// edges, so that some figures cross them.
+std::vector<std::vector<QPoint>> LaidOut(const std::vector<std::vector<QPoint>> &figures, int cell,
+                                         int columns)
+{
+    std::vector<std::vector<QPoint>> placed;
+    for (size_t k = 0; k < figures.size(); ++k) {
+        const QPoint at(-cell / 2 + static_cast<int>(k % columns) * cell,
+                        -cell / 2 + static_cast<int>(k / columns) * cell);
+        placed.emplace_back();
+        for (const QPoint &q : figures[k])
+            placed.back().push_back(q + at);
+    }
+    return placed;
+}
+
+} // namespace
+
 TEST(CanvasTest, RectangleOutlinesGiveQtsPixelsUnderEveryPainterState)
 {
-    // Closed rectangles of every point-symbol size and some wider and taller ones, at positions of every parity,
-    // some crossing the clip's and the image's edges, one grid per figure size so that no outline covers
-    // another. Each painter state must give the pixels of one QPainter polyline per figure.
-    struct State {
-        const char *name;
-        QImage::Format format;
-        QPoint shift;
-        qreal scale;
-        bool antialias;
-        TCopyMode mode;
-        QRect clip;
-    };
-    const State states[] = {
-        {"plain", QImage::Format_RGB32, {0, 0}, 1, false, TCopyMode::cmSrcCopy, {}},
-        {"moved and clipped", QImage::Format_RGB32, {-23, 17}, 1, false, TCopyMode::cmSrcCopy, {40, -5, 150, 131}},
-        {"premultiplied", QImage::Format_ARGB32_Premultiplied, {5, -9}, 1, false, TCopyMode::cmSrcCopy, {7, 9, 90, 80}},
-        {"16-bit image", QImage::Format_RGB16, {0, 0}, 1, false, TCopyMode::cmSrcCopy, {}},
-        {"scaled", QImage::Format_RGB32, {3, 2}, 1.5, false, TCopyMode::cmSrcCopy, {}},
-        {"antialiased", QImage::Format_RGB32, {0, 0}, 1, true, TCopyMode::cmSrcCopy, {}},
-        {"masking", QImage::Format_RGB32, {0, 0}, 1, false, TCopyMode::cmSrcAnd, {}},
-    };
+    // Closed rectangles of every point-symbol size and some wider and taller ones, at positions of every
+    // parity, some crossing the clip's and the image's edges, one grid per figure size so that no outline
+    // covers another. Each painter state must give the pixels of one QPainter polyline per figure.
     std::vector<std::pair<int, int>> sizes; // full width and height
     for (int c = 1; c <= 12; ++c)
         sizes.emplace_back(2 * c, 2 * c);
     for (const auto &wh : {std::pair{2, 9}, std::pair{9, 2}, std::pair{3, 5}, std::pair{30, 4}})
         sizes.push_back(wh);
-    for (const State &s : states) {
+    for (const PainterState &s : painterStates) {
         for (const auto &[w, h] : sizes) {
             SCOPED_TRACE(testing::Message() << s.name << ' ' << w << 'x' << h);
             std::vector<QPoint> figures;
@@ -379,24 +470,187 @@ TEST(CanvasTest, RectangleOutlinesGiveQtsPixelsUnderEveryPainterState)
                                              {x, y + h - 1}};
                     figures.insert(figures.end(), std::begin(square), std::end(square));
                 }
-            QImage qt(200, 140, s.format), ours(200, 140, s.format);
-            for (QImage *img : {&qt, &ours}) {
-                img->fill(QColor(0xE0, 0xF0, 0x90));
-                TCanvas c(img);
-                c.Pen = {0x5A1030, 1, TPenStyle::psSolid};
-                c.CopyMode = s.mode;
-                c.SetClipRect(s.clip);
-                c.Painter()->translate(s.shift);
-                c.Painter()->scale(s.scale, s.scale);
-                c.Painter()->setRenderHint(QPainter::Antialiasing, s.antialias);
-                if (img == &qt) {
-                    for (size_t k = 0; k < figures.size(); k += 5)
-                        c.Polyline(std::span(figures).subspan(k, 5));
-                } else {
-                    c.Polylines(figures, 5);
-                }
-            }
-            ASSERT_EQ(ours, qt);
+            const QImage qt = QtDrawn({200, 140}, s, [&](QPainter &p) {
+                for (size_t k = 0; k < figures.size(); k += 5)
+                    p.drawPolyline(figures.data() + k, 5);
+            });
+            const QImage ours = CanvasDrawn({200, 140}, s, [&](TCanvas &c) { c.Polylines(figures, 5); });
+            ASSERT_EQ(FirstDifference(ours, qt), "");
         }
+    }
+}
+
+TEST(CanvasTest, LinesAndPolylinesGiveQtsPixelsUnderEveryPainterState)
+{
+    // Every segment between two nodes of a 7 x 7 grid (every slope and way, no length, straight and
+    // diagonal); two segments turning at the grid's middle (joins at every angle, turning back, repeated
+    // points); random polylines of short segments, a third of them closed, some with repeated points; closed
+    // figures whose repeated points sit at the closing; long wavy closed outlines; long lines.
+    std::vector<std::vector<QPoint>> segments, turns;
+    for (int a = 0; a < 49; ++a)
+        for (int b = 0; b < 49; ++b) {
+            segments.push_back({{a % 7, a / 7}, {b % 7, b / 7}});
+            turns.push_back({{a % 7, a / 7}, {3, 3}, {b % 7, b / 7}});
+        }
+    std::mt19937 random(51);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::vector<std::vector<QPoint>> polylines;
+    for (int k = 0; k < 600; ++k) {
+        std::vector<QPoint> f;
+        const int n = 2 + below(10), r = 1 + below(7);
+        for (int i = 0; i < n; ++i)
+            f.push_back({7 - r + below(2 * r + 1), 7 - r + below(2 * r + 1)});
+        if (k % 3 == 0)
+            f.push_back(f.front());
+        if (k % 5 == 0) {
+            const size_t i = static_cast<size_t>(below(static_cast<int>(f.size())));
+            f.insert(f.begin() + static_cast<std::ptrdiff_t>(i), f[i]);
+        }
+        polylines.push_back(f);
+    }
+    const std::vector<std::vector<QPoint>> closings = {
+        {{2, 2}, {8, 5}, {2, 2}},
+        {{2, 2}, {2, 2}},
+        {{2, 2}, {9, 3}, {5, 9}, {2, 2}, {2, 2}},
+        {{2, 2}, {2, 2}, {9, 3}, {5, 9}, {2, 2}},
+        {{2, 9}, {2, 2}, {9, 2}, {9, 9}, {2, 9}},
+        {{5, 2}, {9, 6}, {5, 9}, {2, 6}, {5, 2}},
+    };
+    std::vector<std::vector<QPoint>> outlines;
+    for (int k = 0; k < 8; ++k) {
+        std::vector<QPoint> f;
+        for (int i = 0; i < 150; ++i) {
+            const double t = i * 2 * M_PI / 150, r = 40 + 8 * std::sin(t * (3 + k)) + below(3);
+            f.push_back({50 + static_cast<int>(r * std::cos(t)), 50 + static_cast<int>(r * std::sin(t))});
+        }
+        f.push_back(f.front());
+        outlines.push_back(f);
+    }
+    // Lines across the whole image, where the steps' rounding has room to add up.
+    std::vector<std::vector<QPoint>> across;
+    for (int k = 0; k < 150; ++k)
+        across.push_back({{below(345), below(330)}, {below(345), below(330)}});
+    struct Set {
+        const char *name;
+        std::vector<std::vector<QPoint>> figures;
+        bool lines; // drawn by MoveTo and LineTo, not as polylines
+    };
+    const Set sets[] = {
+        {"lines", LaidOut(segments, 9, 40), true},
+        {"segments", LaidOut(segments, 9, 40), false},
+        {"turns", LaidOut(turns, 9, 40), false},
+        {"random polylines", LaidOut(polylines, 15, 24), false},
+        {"closings", LaidOut(closings, 12, 6), false},
+        {"outlines", LaidOut(outlines, 101, 4), false},
+        {"long lines", across, true},
+    };
+    const QSize size(345, 330);
+    for (const PainterState &s : painterStates) {
+        // The random polylines again, each touching one edge of what may be drawn on: the image within the
+        // clip, in canvas pixels.
+        QRect box(QPoint(), size);
+        if (!s.clip.isEmpty())
+            box &= s.clip;
+        box.translate(-s.shift);
+        Set edges{"edges", {}, false};
+        for (size_t k = 0; k < polylines.size(); ++k) {
+            const std::vector<QPoint> &f = polylines[k];
+            QRect bounds(f[0], f[0]);
+            for (const QPoint &q : f)
+                bounds |= QRect(q, q);
+            const int along = static_cast<int>(k / 4) * 7, x = box.left() + along % box.width(),
+                      y = box.top() + along % box.height();
+            const QPoint to = k % 4 == 0   ? QPoint(box.left(), y)
+                              : k % 4 == 1 ? QPoint(box.right() - bounds.width() + 1, y)
+                              : k % 4 == 2 ? QPoint(x, box.top())
+                                           : QPoint(x, box.bottom() - bounds.height() + 1);
+            edges.figures.emplace_back();
+            for (const QPoint &q : f)
+                edges.figures.back().push_back(q - bounds.topLeft() + to);
+        }
+        const Set *const all[] = {&sets[0], &sets[1], &sets[2], &sets[3], &sets[4], &sets[5], &sets[6], &edges};
+        for (const Set *set : all) {
+            SCOPED_TRACE(testing::Message() << s.name << ", " << set->name);
+            const QImage qt = QtDrawn(size, s, [&](QPainter &p) {
+                for (const std::vector<QPoint> &f : set->figures)
+                    if (set->lines)
+                        p.drawLine(f[0], f[1]);
+                    else
+                        p.drawPolyline(f.data(), static_cast<int>(f.size()));
+            });
+            const QImage ours = CanvasDrawn(size, s, [&](TCanvas &c) {
+                for (const std::vector<QPoint> &f : set->figures)
+                    if (set->lines) {
+                        c.MoveTo(f[0].x(), f[0].y());
+                        c.LineTo(f[1].x(), f[1].y());
+                    } else {
+                        c.Polyline(f);
+                    }
+            });
+            ASSERT_EQ(FirstDifference(ours, qt), "");
+        }
+    }
+}
+
+TEST(CanvasTest, LinesFollowEveryChangeOfPenClipAndPainter)
+{
+    // One canvas keeps what it knows of its painter between lines; each step changes something and draws an
+    // outline over the last ones, and must give what a bare painter given the same change gives.
+    const std::vector<QPoint> outline = {{10, 10}, {70, 14}, {64, 50}, {30, 44}, {12, 30}, {10, 10}};
+    struct Step {
+        const char *name;
+        std::function<void(TCanvas &)> ours;
+        std::function<void(QPainter &)> qt;
+    };
+    const auto pen = [](QPainter &p, int32_t color, int width) {
+        QPen q(WinColor(color));
+        q.setWidth(width);
+        q.setCapStyle(Qt::FlatCap);
+        p.setPen(q);
+    };
+    const Step steps[] = {
+        {"first", [](TCanvas &) {}, [](QPainter &) {}},
+        {"colour", [](TCanvas &c) { c.Pen.Color = 0x10A020; }, [&](QPainter &p) { pen(p, 0x10A020, 1); }},
+        {"moved", [](TCanvas &c) { c.Painter()->translate(3, 2); }, [](QPainter &p) { p.translate(3, 2); }},
+        {"clip",
+         [](TCanvas &c) { c.SetClipRect({20, 5, 40, 60}); },
+         [](QPainter &p) { p.setClipRect(20, 5, 40, 60); }},
+        {"no clip", [](TCanvas &c) { c.SetClipRect(QRect()); }, [](QPainter &p) { p.setClipping(false); }},
+        {"masking",
+         [](TCanvas &c) { c.CopyMode = TCopyMode::cmSrcAnd; },
+         [](QPainter &p) { p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); }},
+        {"plain again",
+         [](TCanvas &c) { c.CopyMode = TCopyMode::cmSrcCopy; },
+         [](QPainter &p) { p.setCompositionMode(QPainter::CompositionMode_SourceOver); }},
+        {"wide", [](TCanvas &c) { c.Pen.Width = 3; }, [&](QPainter &p) { pen(p, 0x10A020, 3); }},
+        {"thin", [](TCanvas &c) { c.Pen.Width = 1; }, [&](QPainter &p) { pen(p, 0x10A020, 1); }},
+        {"moved by half",
+         [](TCanvas &c) { c.Painter()->translate(0.5, 0); },
+         [](QPainter &p) { p.translate(0.5, 0); }},
+        {"moved back",
+         [](TCanvas &c) { c.Painter()->translate(1.5, 1); },
+         [](QPainter &p) { p.translate(1.5, 1); }},
+    };
+    QImage ours = Background({130, 100}, QImage::Format_RGB32), qt = ours;
+    TCanvas c(&ours);
+    c.Pen = {linePen, 1, TPenStyle::psSolid};
+    QPainter p(&qt);
+    pen(p, linePen, 1);
+    int k = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.ours(c);
+        step.qt(p);
+        // Each outline a little further on, over the last ones.
+        std::vector<QPoint> f = outline;
+        for (QPoint &q : f)
+            q += QPoint(2 * k, k);
+        ++k;
+        c.Polyline(f);
+        c.MoveTo(f[1].x(), f[1].y());
+        c.LineTo(f[3].x(), f[3].y());
+        p.drawPolyline(f.data(), static_cast<int>(f.size()));
+        p.drawLine(f[1], f[3]);
+        ASSERT_EQ(FirstDifference(ours, qt), "");
     }
 }
