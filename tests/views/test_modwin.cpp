@@ -844,10 +844,11 @@ TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
         for (int32_t n = 1; n <= pieces; ++n)
             state.push_back(PieceState(*t, n));
         ASSERT_GT(expected.size(), 10u);
-        if (k.clip.isEmpty() && k.lastSize == 0)
+        if (k.clip.isEmpty() && k.lastSize == 0) {
             everything = expected.size();
-        else if (!k.clip.isEmpty())
+        } else if (!k.clip.isEmpty()) {
             ASSERT_LT(expected.size(), everything) << "some pieces lie outside the clip";
+        }
 
         for (int32_t n = 1; n <= pieces; ++n)
             t->p[size_t(n)].AP = activepoint{};
