@@ -302,16 +302,6 @@ void TMemImage::FromImage()
     ImageInMem = false;
 }
 
-int32_t TZoom::ZoomX(float x) const
-{
-    return RoundSingle((x - Left) * Scale) + 1;
-}
-
-int32_t TZoom::ZoomY(int32_t maxy, float y) const
-{
-    return maxy - RoundSingle((y - Top) * Scale) - 1;
-}
-
 void TZoom::ShowZoomRect(int32_t x, int32_t y)
 {
     x1 = x;

@@ -3,6 +3,7 @@
 // transform with its rubber band and the turned rectangle of a mark being placed (pattern views).
 #pragma once
 
+#include "d_Common.h"
 #include "d_det.h"
 #include "p_canvas.h"
 
@@ -115,8 +116,9 @@ public:
     float Left = 0, Right = 0, Top = 0, Bottom = 0;
     float Scale = 0, RevScale = 0;
 
-    int32_t ZoomX(float x) const;
-    int32_t ZoomY(int32_t maxy, float y) const;
+    // Inline: a piece's every point goes through them on each repaint.
+    int32_t ZoomX(float x) const { return RoundSingle((x - Left) * Scale) + 1; }
+    int32_t ZoomY(int32_t maxy, float y) const { return maxy - RoundSingle((y - Top) * Scale) - 1; }
     void ZoomPos0(int32_t x, int32_t y)
     {
         x0 = x;

@@ -209,8 +209,9 @@ float TScrollWindow::RealY(int32_t y) const
 void TScrollWindow::ScreenPnts(const pntarray &pts, int32_t n, TPointArray &v) const
 {
     n = std::clamp(n, 0, DetPointSlots);
+    const int32_t maxy = p->height();
     for (int32_t k = 1; k <= n; ++k)
-        v[k] = QPoint(GRX(pts[k].x), GRY(pts[k].y));
+        v[k] = QPoint(Zoom->ZoomX(pts[k].x), Zoom->ZoomY(maxy, pts[k].y));
 }
 
 void TScrollWindow::ScreenSecPnts(detsection &sec) const
