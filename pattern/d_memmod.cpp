@@ -28,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 int32_t ModelChangeCounter = 0;
 void (*MemModBusyHook)(bool on) = nullptr;
@@ -253,7 +254,8 @@ void TMemMod::PackDet(const DetRec &d, detbuf &b) const
     PackRules(d.r.pro, d.r.ngr0, b.pro);
     PackRules(d.r.r, d.r.ngr0, b.rb);
     b.ngrpri = d.r.ngrpri;
-    b.id = d.r.id0;
+    for (size_t k = 0; k < b.id.size(); ++k)
+        AssignText(b.id[k], d.r.id0[k]);
     b.dscr = d.dscr;
     b.olp = d.olp;
     b.center = d.center;
@@ -283,7 +285,8 @@ void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n) const
     UnpackRules(b.rb, n, d.r.r);
     d.r.detnum = n;
     d.r.ngrpri = b.ngrpri;
-    d.r.id0 = b.id;
+    for (size_t k = 0; k < b.id.size(); ++k)
+        AssignText(d.r.id0[k], b.id[k]);
     d.dscr = b.dscr;
     d.olp = b.olp;
     d.center = b.center;
@@ -386,14 +389,25 @@ void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
         AlignDetOriLine(d, true);
     if (cm->wsew)
         BuildCutContour(d);
-    VarValue v;
-    DetToVarValue(d, v);
-    v.len = md.il;
+    // A template without a code reads none of the piece's values: they (and today's date, which asks the
+    // system for its time zone) are worked out only for a template that has one.
+    std::optional<VarValue> values;
+    VarValue noCodes;
+    noCodes.tpe = 3;
     for (int32_t k = 1; k <= std::min<int32_t>(d.nmark, DetMarkSlots); ++k) {
         detmark &m = d.mark[size_t(k)];
         m.savename = m.name;
-        if (IsTemplateMark(m))
-            m.name = ExpandMarkTemplate(m.savename, v);
+        if (!IsTemplateMark(m))
+            continue;
+        if (!m.savename.contains(u'&')) {
+            m.name = ExpandMarkTemplate(m.savename, noCodes);
+            continue;
+        }
+        if (!values) {
+            DetToVarValue(d, values.emplace());
+            values->len = md.il;
+        }
+        m.name = ExpandMarkTemplate(m.savename, *values);
     }
     d.krvtmodver = StoreVersion;
 }
