@@ -272,7 +272,7 @@ void TMemMod::PackDet(const DetRec &d, detbuf &b) const
     b.xv = d.xv;
 }
 
-void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n) const
+void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n, bool bounds) const
 {
     const int32_t count = std::min<int32_t>(int32_t(b.w.size()), DetPointSlots);
     std::copy(b.w.begin(), b.w.begin() + count, d.w.begin() + 1);
@@ -303,7 +303,8 @@ void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n) const
     d.useovo = b.ovouse;
     d.xv = b.xv;
     SewLineToContour(d);
-    CalcDetBounds(d);
+    if (bounds)
+        CalcDetBounds(d);
 }
 
 // ---- fetching -----------------------------------------------------------------------------------------
@@ -363,6 +364,13 @@ static void ResetFetchTarget(DetRec &d)
 
 void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
 {
+    FetchDet(d, cs, n, false);
+}
+
+// placed: ADDoOper follows, which finds the bounds of the placed piece, so the unpacked piece's are skipped:
+// nothing before it reads them.
+void TMemMod::FetchDet(DetRec &d, int32_t cs, int32_t n, bool placed)
+{
     if (!cm || !ValidPos(n)) {
         ClearDet(d);
         usezeroingrule = false;
@@ -372,7 +380,7 @@ void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
     // The piece is unpacked and graded in the caller's record itself, with no work record to make and copy.
     ResetFetchTarget(d);
     FormDetInf(d, cs, n, md);
-    UnpackDet(cm->d[size_t(n)], d, n);
+    UnpackDet(cm->d[size_t(n)], d, n, !placed);
     const uint16_t z = p[size_t(n)].zeroingrul;
     if (usezeroingrule && z != 0) {
         PrepareDetForGrading(d);
@@ -427,14 +435,22 @@ void TMemMod::ADDoOper(DetRec &d, int32_t n)
         if (mirrored)
             MirrorDetRulesByAngle(d.r, pos.ADMAng);
     }
-    MoveDet(d, pos.ADXP, pos.ADYP);
+    ShiftDet(d, pos.ADXP, pos.ADYP);
     int32_t source = 0;
     GrainLineFromInnerPoint(d, source);
     pos.glp = d.olp;
     pos.glp2 = d.olp2;
     CalcDetSquare(d);
     CalcDetBounds(d);
-    DetExtent(d, pos.ADIX, pos.ADAX, pos.ADIY, pos.ADAY);
+    // The bounds are the first points of the extreme coordinates, so the extent is read off them.
+    if (d.npoint >= 1 && d.npoint <= DetPointSlots) {
+        pos.ADIX = d.p[size_t(d.nxi)].x;
+        pos.ADAX = d.p[size_t(d.nxa)].x;
+        pos.ADIY = d.p[size_t(d.nyi)].y;
+        pos.ADAY = d.p[size_t(d.nya)].y;
+    } else {
+        DetExtent(d, pos.ADIX, pos.ADAX, pos.ADIY, pos.ADAY);
+    }
     const int32_t k = std::clamp(pos.AP.pnt, 1, DetPointSlots);
     pos.AP.p = d.p[size_t(k)];
     ADSetActivePnt(pos.AP);
@@ -446,7 +462,7 @@ bool TMemMod::ADGetDet(DetRec &d, int32_t cs, int32_t n)
         ClearDet(d);
         return false;
     }
-    ADGetDet0(d, cs, n);
+    FetchDet(d, cs, n, true);
     ADDoOper(d, n);
     activepoint &ap = p[size_t(n)].AP;
     ap.det = n;

@@ -3,6 +3,7 @@
 
 #include "d_detfile.h"
 #include "d_detfiles.h"
+#include "d_detmeas.h"
 #include "d_grade.h"
 
 #include <QAction>
@@ -141,6 +142,11 @@ TEST_F(MemModTest, FetchIntoAUsedRecordEqualsAFetchIntoANewOne)
         for (size_t k = 0; k < used->mark.size(); ++k)
             EXPECT_TRUE(sameMark(used->mark[k], fresh->mark[k])) << "mark " << k;
         EXPECT_EQ(used->r.id0, fresh->r.id0);
+        // The box the fetch stores for the piece is the placed piece's extent.
+        float xi = 0, xa = 0, yi = 0, ya = 0;
+        DetExtent(*fresh, xi, xa, yi, ya);
+        const detpos &at = t->p[size_t(piece)];
+        EXPECT_EQ(std::tie(at.ADIX, at.ADAX, at.ADIY, at.ADAY), std::tie(xi, xa, yi, ya));
     }
 }
 
