@@ -371,11 +371,6 @@ bool IsRotAngleZero(const DetRec &d)
     return ZeroF(d.inf.rotangle);
 }
 
-int32_t LastDetPoint(const DetRec &d)
-{
-    return std::min<int32_t>(d.allpoint, DetPointSlots);
-}
-
 // ---- point construction -------------------------------------------------------------------------------
 
 void MakeDetPoint(detpoint &dest, float x, float y)

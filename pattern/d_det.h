@@ -465,8 +465,12 @@ bool IsDetOnFold(const DetRec &d);
 bool IsDetOnDoubleFold(const DetRec &d);
 int32_t DetFoldFactor(const DetRec &d);
 bool IsRotAngleZero(const DetRec &d);
-// allpoint within the point tables, whatever a damaged count says.
-int32_t LastDetPoint(const DetRec &d);
+// allpoint within the point tables, whatever a damaged count says; inline, as loops over a piece's points
+// test it at every step.
+inline int32_t LastDetPoint(const DetRec &d)
+{
+    return d.allpoint < DetPointSlots ? int32_t(d.allpoint) : DetPointSlots;
+}
 
 // ---- point construction -------------------------------------------------------------------------------
 
