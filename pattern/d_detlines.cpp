@@ -65,8 +65,7 @@ struct SectionTable {
 };
 
 // f(first, last) for every inner section, in order, as the section starts mark them.
-template <class F>
-void ForEachInnerSection(const DetRec &d, F f)
+template <class F> void ForEachInnerSection(const DetRec &d, F f)
 {
     const int32_t all = LastDetPoint(d);
     for (int32_t i = d.npoint + 1; i <= all; ++i) {
