@@ -439,6 +439,8 @@ void ClearDetPoints(DetRec &d);
 void ClearDet(DetRec &d);
 // ClearDet without the point tables and their counts.
 void ClearDetFields(DetRec &d);
+// ClearDetFields but for the marks, the rule ids and the description, for a caller that writes all of them.
+void ClearDetFieldsButTables(DetRec &d);
 void ClearDetSection(detsection &s);
 void InitDetSection(detsection &s);
 void ClearGrainLine(DetRec &d);

@@ -354,7 +354,8 @@ static void ResetFetchTarget(DetRec &d)
     std::fill(d.w.begin(), d.w.begin() + w, detpoint{});
     std::fill(d.v.begin(), d.v.begin() + std::max(p, w), QPoint());
     d.npoint = d.inrpoint = d.sewpoint = d.allpoint = d.vpoint = 0;
-    ClearDetFields(d);
+    // UnpackDet writes every mark slot, every rule id and the whole description.
+    ClearDetFieldsButTables(d);
     // What ClearDet leaves as it was.
     d.stname.clear();
     d.model = modelnamer{};
