@@ -826,23 +826,6 @@ double SecondsSince(const QDateTime &t)
 
 // ---- bits of a 16-bit flag word -----------------------------------------------------------------------
 
-bool TestBitW(uint16_t w, int32_t n)
-{
-    return n >= 0 && n <= 15 && (w >> n) & 1u;
-}
-
-void SetBitW(uint16_t &w, int32_t n)
-{
-    if (n >= 0 && n <= 15)
-        w = uint16_t(w | (1u << n));
-}
-
-void ClearBitW(uint16_t &w, int32_t n)
-{
-    if (n >= 0 && n <= 15)
-        w = uint16_t(w & ~(1u << n));
-}
-
 void ToggleBitW(uint16_t &w, int32_t n)
 {
     if (n >= 0 && n <= 15)

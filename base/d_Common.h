@@ -127,9 +127,24 @@ double SecondsSince(const QDateTime &t);
 
 // ---- bits of a 16-bit flag word -----------------------------------------------------------------------
 
-bool TestBitW(uint16_t w, int32_t n);
-void SetBitW(uint16_t &w, int32_t n);
-void ClearBitW(uint16_t &w, int32_t n);
+// Inline: the piece routines test point flags in every loop over a piece's points.
+inline bool TestBitW(uint16_t w, int32_t n)
+{
+    return n >= 0 && n <= 15 && (w >> n) & 1u;
+}
+
+inline void SetBitW(uint16_t &w, int32_t n)
+{
+    if (n >= 0 && n <= 15)
+        w = uint16_t(w | (1u << n));
+}
+
+inline void ClearBitW(uint16_t &w, int32_t n)
+{
+    if (n >= 0 && n <= 15)
+        w = uint16_t(w & ~(1u << n));
+}
+
 void ToggleBitW(uint16_t &w, int32_t n);
 void PutBitW(uint16_t &w, int32_t n, bool on);
 

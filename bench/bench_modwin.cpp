@@ -92,4 +92,22 @@ void BM_FetchEveryPiece(benchmark::State &state)
 }
 BENCHMARK(BM_FetchEveryPiece)->Unit(benchmark::kMillisecond);
 
+// The graded view's share: every piece fetched in its base size and then in each of the five sizes, with the
+// zeroing rule asked for, into one record as the window's paint does.
+void BM_FetchEveryPieceGraded(benchmark::State &state)
+{
+    BenchWindow b;
+    auto d = std::make_unique<DetRec>();
+    const SizeRec &sz = b.buf->md.sz;
+    for (auto _ : state)
+        for (int32_t n = 1; n <= Pieces; ++n) {
+            benchmark::DoNotOptimize(b.model->ADGetDet(*d, sz.basesize, n));
+            for (int32_t s = sz.minsize; s <= sz.maxsize; ++s) {
+                b.model->usezeroingrule = true;
+                benchmark::DoNotOptimize(b.model->ADGetDet(*d, s, n));
+            }
+        }
+}
+BENCHMARK(BM_FetchEveryPieceGraded)->Unit(benchmark::kMillisecond);
+
 } // namespace

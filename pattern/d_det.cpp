@@ -89,18 +89,24 @@ void ClearRuleBuf(RuleBuf &b)
     b.ndim[0] = 0;
 }
 
-void ClearFullRuleBuf(FullRuleBuf &b)
+// ClearFullRuleBuf without the rule ids.
+static void ClearFullRuleBufCounts(FullRuleBuf &b)
 {
     ClearRuleBuf(b.pri);
     ClearRuleBuf(b.pro);
     ClearRuleBuf(b.r);
-    for (QString &name : b.id0)
-        name.clear();
     b.ngrpri.fill(0);
     b.zr = 0;
     b.bsize = 1;
     b.mxsize = 1;
     b.ngr0 = 1;
+}
+
+void ClearFullRuleBuf(FullRuleBuf &b)
+{
+    for (QString &name : b.id0)
+        name.clear();
+    ClearFullRuleBufCounts(b);
 }
 
 void ClearRuleRec(RuleRec &rr)
@@ -175,6 +181,15 @@ void ClearDet(DetRec &d)
 
 void ClearDetFields(DetRec &d)
 {
+    ClearDetFieldsButTables(d);
+    d.mark.fill(detmark{});
+    for (QString &name : d.r.id0)
+        name.clear();
+    ClearDetDescr(d.dscr);
+}
+
+void ClearDetFieldsButTables(DetRec &d)
+{
     d.sectype = false;
     d.model.name.clear();
     d.det = 0;
@@ -195,7 +210,6 @@ void ClearDetFields(DetRec &d)
     d.useovo = true;
     d.oncorrection = true;
     d.nmark = 0;
-    d.mark.fill(detmark{});
     d.nxi = d.nxa = d.nyi = d.nya = 1;
     d.NamePntCount = 0;
     d.rulesinbuf = false;
@@ -205,8 +219,7 @@ void ClearDetFields(DetRec &d)
     ClearDetInf(d.inf);
     for (detpoint *p : {&d.olp, &d.olp2, &d.center, &d.tol, &d.tol2, &d.markercenter})
         ClearDetPoint(*p);
-    ClearFullRuleBuf(d.r);
-    ClearDetDescr(d.dscr);
+    ClearFullRuleBufCounts(d.r);
     d.sewcorrection.clear();
     d.ovocorrection.clear();
     d.ngr0 = 1;
@@ -369,11 +382,6 @@ int32_t DetFoldFactor(const DetRec &d)
 bool IsRotAngleZero(const DetRec &d)
 {
     return ZeroF(d.inf.rotangle);
-}
-
-int32_t LastDetPoint(const DetRec &d)
-{
-    return std::min<int32_t>(d.allpoint, DetPointSlots);
 }
 
 // ---- point construction -------------------------------------------------------------------------------

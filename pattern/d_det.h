@@ -69,7 +69,16 @@ constexpr int8_t atLinkedPoint = -17;
 
 // ---- records ------------------------------------------------------------------------------------------
 
-struct detpoint {
+// Copies a text the way operator= does, without the library's call when both texts are null: most texts of
+// points, marks and rules are, and a fetch of a piece copies whole tables of them.
+inline void AssignText(QString &to, const QString &from)
+{
+    if (!to.isNull() || !from.isNull())
+        to = from;
+}
+
+// The values of a point apart from its ids, copied as one block.
+struct detpointvalues {
     float x = 0;
     float y = 0;
     uint16_t t = 0;
@@ -80,13 +89,27 @@ struct detpoint {
     uint8_t nt = 0;
     int8_t at = 0;
     int16_t ax = 0;
-    QString ids;
     int16_t ar = 0;
     int16_t rma = 0;
     int16_t pid = 0;
     int16_t npid = 0;
     bool sel = false;
     int16_t v = 0;
+};
+
+struct detpoint : detpointvalues {
+    QString ids;
+
+    detpoint() = default;
+    detpoint(const detpoint &) = default;
+    detpoint(detpoint &&) noexcept = default;
+    detpoint &operator=(detpoint &&) noexcept = default;
+    detpoint &operator=(const detpoint &o) noexcept
+    {
+        static_cast<detpointvalues &>(*this) = o;
+        AssignText(ids, o.ids);
+        return *this;
+    }
 };
 
 using pntarray = std::array<detpoint, DetPointSlots + 1>;
@@ -143,7 +166,8 @@ struct OneDetInf {
     detpoint sl2;
 };
 
-struct detmark {
+// The values of a mark apart from its texts.
+struct detmarkvalues {
     uint8_t tp = 0;
     int32_t c = 0;
     uint8_t ftx = 0;
@@ -153,9 +177,25 @@ struct detmark {
     float py = 0;
     int32_t a = 0;
     int32_t idm = 0;
+};
+
+struct detmark : detmarkvalues {
     QString name;
     QString savename;
     QString xvn;
+
+    detmark() = default;
+    detmark(const detmark &) = default;
+    detmark(detmark &&) noexcept = default;
+    detmark &operator=(detmark &&) noexcept = default;
+    detmark &operator=(const detmark &o) noexcept
+    {
+        static_cast<detmarkvalues &>(*this) = o;
+        AssignText(name, o.name);
+        AssignText(savename, o.savename);
+        AssignText(xvn, o.xvn);
+        return *this;
+    }
 };
 
 using detmarks = std::array<detmark, DetMarkSlots + 1>;
@@ -399,6 +439,8 @@ void ClearDetPoints(DetRec &d);
 void ClearDet(DetRec &d);
 // ClearDet without the point tables and their counts.
 void ClearDetFields(DetRec &d);
+// ClearDetFields but for the marks, the rule ids and the description, for a caller that writes all of them.
+void ClearDetFieldsButTables(DetRec &d);
 void ClearDetSection(detsection &s);
 void InitDetSection(detsection &s);
 void ClearGrainLine(DetRec &d);
@@ -425,8 +467,12 @@ bool IsDetOnFold(const DetRec &d);
 bool IsDetOnDoubleFold(const DetRec &d);
 int32_t DetFoldFactor(const DetRec &d);
 bool IsRotAngleZero(const DetRec &d);
-// allpoint within the point tables, whatever a damaged count says.
-int32_t LastDetPoint(const DetRec &d);
+// allpoint within the point tables, whatever a damaged count says; inline, as loops over a piece's points
+// test it at every step.
+inline int32_t LastDetPoint(const DetRec &d)
+{
+    return d.allpoint < DetPointSlots ? int32_t(d.allpoint) : DetPointSlots;
+}
 
 // ---- point construction -------------------------------------------------------------------------------
 

@@ -64,16 +64,13 @@ struct SectionTable {
     int32_t Count() const { return MainCount() + int32_t(inner.size()); }
 };
 
-SectionTable ReadSections(const DetRec &d)
+// f(first, last) for every inner section, in order, as the section starts mark them.
+template <class F> void ForEachInnerSection(const DetRec &d, F f)
 {
-    SectionTable t;
     const int32_t all = LastDetPoint(d);
-    for (int32_t i = 1; i <= std::min<int32_t>(d.npoint, all); ++i)
-        if (d.p[i].sel)
-            t.mainStarts.push_back(i);
     for (int32_t i = d.npoint + 1; i <= all; ++i) {
         if (IsSingleInnerPoint(d, i)) {
-            t.inner.emplace_back(i, i);
+            f(i, i);
             continue;
         }
         if (!d.p[i].sel || LineEnd(d.p[i]))
@@ -81,9 +78,27 @@ SectionTable ReadSections(const DetRec &d)
         int32_t j = i + 1;
         while (j < all && !d.p[j].sel)
             ++j;
-        t.inner.emplace_back(i, std::min(j, all));
+        f(i, std::min(j, all));
     }
+}
+
+SectionTable ReadSections(const DetRec &d)
+{
+    SectionTable t;
+    const int32_t all = LastDetPoint(d);
+    for (int32_t i = 1; i <= std::min<int32_t>(d.npoint, all); ++i)
+        if (d.p[i].sel)
+            t.mainStarts.push_back(i);
+    ForEachInnerSection(d, [&t](int32_t first, int32_t last) { t.inner.emplace_back(first, last); });
     return t;
+}
+
+// The count alone, without the tables: every graded fetch of a piece counts its lines.
+int32_t CountInnerSectionsOnly(const DetRec &d)
+{
+    int32_t count = 0;
+    ForEachInnerSection(d, [&count](int32_t, int32_t) { ++count; });
+    return count;
 }
 
 bool NoSection(const QString &text, int32_t &first, int32_t &last)
@@ -294,7 +309,7 @@ int32_t CountDetSections(DetRec &d)
 int32_t CountDetLines(DetRec &d)
 {
     SetSectionType(d, true);
-    return 1 + int32_t(ReadSections(d).inner.size());
+    return 1 + CountInnerSectionsOnly(d);
 }
 
 bool GetMainSection(const DetRec &d, int32_t n, int32_t &first, int32_t &last)

@@ -66,15 +66,18 @@ float CalcDetSquare(DetRec &d)
 void CalcBounds(const pntarray &points, int32_t n, int32_t &xi, int32_t &ya, int32_t &xa, int32_t &yi)
 {
     xi = ya = xa = yi = 1;
+    // The extremes so far are kept at hand rather than read through their indices at every point.
+    float lox = points[1].x, hix = lox, loy = points[1].y, hiy = loy;
     for (int32_t k = 2; k <= n; ++k) {
-        if (points[k].x < points[xi].x)
-            xi = k;
-        if (points[k].x > points[xa].x)
-            xa = k;
-        if (points[k].y < points[yi].y)
-            yi = k;
-        if (points[k].y > points[ya].y)
-            ya = k;
+        const float x = points[k].x, y = points[k].y;
+        if (x < lox)
+            lox = x, xi = k;
+        if (x > hix)
+            hix = x, xa = k;
+        if (y < loy)
+            loy = y, yi = k;
+        if (y > hiy)
+            hiy = y, ya = k;
     }
 }
 

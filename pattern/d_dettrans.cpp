@@ -455,11 +455,16 @@ void RemoveSpecialAnchors(DetRec &d)
 
 void MoveDet(DetRec &d, float dx, float dy)
 {
+    ShiftDet(d, dx, dy);
+    CalcDetBounds(d);
+}
+
+void ShiftDet(DetRec &d, float dx, float dy)
+{
     SpecialPointsToInner(d);
     ShiftPoints(d.p, d.allpoint, dx, dy);
     ShiftPoints(d.w, d.sewpoint, dx, dy);
     SpecialPointsFromInner(d, true);
-    CalcDetBounds(d);
 }
 
 void CenterDet(DetRec &d)

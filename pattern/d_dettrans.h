@@ -29,6 +29,8 @@ void RemoveSpecialAnchors(DetRec &d);
 // ---- whole pieces -------------------------------------------------------------------------------------
 
 void MoveDet(DetRec &d, float dx, float dy);
+// MoveDet without finding the bounds again, for a caller that finds them itself afterwards.
+void ShiftDet(DetRec &d, float dx, float dy);
 void CenterDet(DetRec &d);
 // Counter-clockwise about the origin by a radians; mark angles, special points and raxx follow.
 void RotateDetByAngle(DetRec &d, float a);

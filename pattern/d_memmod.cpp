@@ -28,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 int32_t ModelChangeCounter = 0;
 void (*MemModBusyHook)(bool on) = nullptr;
@@ -253,7 +254,8 @@ void TMemMod::PackDet(const DetRec &d, detbuf &b) const
     PackRules(d.r.pro, d.r.ngr0, b.pro);
     PackRules(d.r.r, d.r.ngr0, b.rb);
     b.ngrpri = d.r.ngrpri;
-    b.id = d.r.id0;
+    for (size_t k = 0; k < b.id.size(); ++k)
+        AssignText(b.id[k], d.r.id0[k]);
     b.dscr = d.dscr;
     b.olp = d.olp;
     b.center = d.center;
@@ -270,7 +272,7 @@ void TMemMod::PackDet(const DetRec &d, detbuf &b) const
     b.xv = d.xv;
 }
 
-void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n) const
+void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n, bool bounds) const
 {
     const int32_t count = std::min<int32_t>(int32_t(b.w.size()), DetPointSlots);
     std::copy(b.w.begin(), b.w.begin() + count, d.w.begin() + 1);
@@ -283,7 +285,8 @@ void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n) const
     UnpackRules(b.rb, n, d.r.r);
     d.r.detnum = n;
     d.r.ngrpri = b.ngrpri;
-    d.r.id0 = b.id;
+    for (size_t k = 0; k < b.id.size(); ++k)
+        AssignText(d.r.id0[k], b.id[k]);
     d.dscr = b.dscr;
     d.olp = b.olp;
     d.center = b.center;
@@ -300,7 +303,8 @@ void TMemMod::UnpackDet(const detbuf &b, DetRec &d, int32_t n) const
     d.useovo = b.ovouse;
     d.xv = b.xv;
     SewLineToContour(d);
-    CalcDetBounds(d);
+    if (bounds)
+        CalcDetBounds(d);
 }
 
 // ---- fetching -----------------------------------------------------------------------------------------
@@ -350,7 +354,8 @@ static void ResetFetchTarget(DetRec &d)
     std::fill(d.w.begin(), d.w.begin() + w, detpoint{});
     std::fill(d.v.begin(), d.v.begin() + std::max(p, w), QPoint());
     d.npoint = d.inrpoint = d.sewpoint = d.allpoint = d.vpoint = 0;
-    ClearDetFields(d);
+    // UnpackDet writes every mark slot, every rule id and the whole description.
+    ClearDetFieldsButTables(d);
     // What ClearDet leaves as it was.
     d.stname.clear();
     d.model = modelnamer{};
@@ -359,6 +364,13 @@ static void ResetFetchTarget(DetRec &d)
 }
 
 void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
+{
+    FetchDet(d, cs, n, false);
+}
+
+// placed: ADDoOper follows, which finds the bounds of the placed piece, so the unpacked piece's are skipped:
+// nothing before it reads them.
+void TMemMod::FetchDet(DetRec &d, int32_t cs, int32_t n, bool placed)
 {
     if (!cm || !ValidPos(n)) {
         ClearDet(d);
@@ -369,7 +381,7 @@ void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
     // The piece is unpacked and graded in the caller's record itself, with no work record to make and copy.
     ResetFetchTarget(d);
     FormDetInf(d, cs, n, md);
-    UnpackDet(cm->d[size_t(n)], d, n);
+    UnpackDet(cm->d[size_t(n)], d, n, !placed);
     const uint16_t z = p[size_t(n)].zeroingrul;
     if (usezeroingrule && z != 0) {
         PrepareDetForGrading(d);
@@ -386,14 +398,25 @@ void TMemMod::ADGetDet0(DetRec &d, int32_t cs, int32_t n)
         AlignDetOriLine(d, true);
     if (cm->wsew)
         BuildCutContour(d);
-    VarValue v;
-    DetToVarValue(d, v);
-    v.len = md.il;
+    // A template without a code reads none of the piece's values: they (and today's date, which asks the
+    // system for its time zone) are worked out only for a template that has one.
+    std::optional<VarValue> values;
+    VarValue noCodes;
+    noCodes.tpe = 3;
     for (int32_t k = 1; k <= std::min<int32_t>(d.nmark, DetMarkSlots); ++k) {
         detmark &m = d.mark[size_t(k)];
         m.savename = m.name;
-        if (IsTemplateMark(m))
-            m.name = ExpandMarkTemplate(m.savename, v);
+        if (!IsTemplateMark(m))
+            continue;
+        if (!m.savename.contains(u'&')) {
+            m.name = ExpandMarkTemplate(m.savename, noCodes);
+            continue;
+        }
+        if (!values) {
+            DetToVarValue(d, values.emplace());
+            values->len = md.il;
+        }
+        m.name = ExpandMarkTemplate(m.savename, *values);
     }
     d.krvtmodver = StoreVersion;
 }
@@ -413,14 +436,22 @@ void TMemMod::ADDoOper(DetRec &d, int32_t n)
         if (mirrored)
             MirrorDetRulesByAngle(d.r, pos.ADMAng);
     }
-    MoveDet(d, pos.ADXP, pos.ADYP);
+    ShiftDet(d, pos.ADXP, pos.ADYP);
     int32_t source = 0;
     GrainLineFromInnerPoint(d, source);
     pos.glp = d.olp;
     pos.glp2 = d.olp2;
     CalcDetSquare(d);
     CalcDetBounds(d);
-    DetExtent(d, pos.ADIX, pos.ADAX, pos.ADIY, pos.ADAY);
+    // The bounds are the first points of the extreme coordinates, so the extent is read off them.
+    if (d.npoint >= 1 && d.npoint <= DetPointSlots) {
+        pos.ADIX = d.p[size_t(d.nxi)].x;
+        pos.ADAX = d.p[size_t(d.nxa)].x;
+        pos.ADIY = d.p[size_t(d.nyi)].y;
+        pos.ADAY = d.p[size_t(d.nya)].y;
+    } else {
+        DetExtent(d, pos.ADIX, pos.ADAX, pos.ADIY, pos.ADAY);
+    }
     const int32_t k = std::clamp(pos.AP.pnt, 1, DetPointSlots);
     pos.AP.p = d.p[size_t(k)];
     ADSetActivePnt(pos.AP);
@@ -432,7 +463,7 @@ bool TMemMod::ADGetDet(DetRec &d, int32_t cs, int32_t n)
         ClearDet(d);
         return false;
     }
-    ADGetDet0(d, cs, n);
+    FetchDet(d, cs, n, true);
     ADDoOper(d, n);
     activepoint &ap = p[size_t(n)].AP;
     ap.det = n;

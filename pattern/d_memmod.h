@@ -285,7 +285,8 @@ private:
     int32_t PieceCount() const;
     bool ValidPos(int32_t i) const { return i >= 1 && i <= ModelPositionSlots; }
     void PackDet(const DetRec &d, detbuf &b) const;
-    void UnpackDet(const detbuf &b, DetRec &d, int32_t n) const;
+    void UnpackDet(const detbuf &b, DetRec &d, int32_t n, bool bounds = true) const;
+    void FetchDet(DetRec &d, int32_t cs, int32_t n, bool placed);
     void MakePlaceholder(DetRec &d);
     void DeletePieceFiles(int32_t n);
     void WriteTempFile(DetRec &d, int32_t i);

@@ -3,6 +3,7 @@
 
 #include "d_detfile.h"
 #include "d_detfiles.h"
+#include "d_detmeas.h"
 #include "d_grade.h"
 
 #include <QAction>
@@ -99,6 +100,19 @@ TEST_F(MemModTest, FetchIntoAUsedRecordEqualsAFetchIntoANewOne)
     used->model.cpath = QStringLiteral("elsewhere");
     used->xgmi = used->ygma = 7;
     used->rotx = 900;
+    // ... with marks and rule ids that the next piece has none of.
+    used->nmark = 3;
+    for (size_t k = 1; k <= 5; ++k) {
+        used->mark[k].tp = 1;
+        used->mark[k].name = used->mark[k].savename = QStringLiteral("mark %1").arg(k);
+        used->r.id0[k] = QStringLiteral("rule %1").arg(k);
+    }
+    used->mark[6].xvn = QString(QLatin1String(""));
+    const auto sameMark = [](const detmark &a, const detmark &b) {
+        return a.tp == b.tp && a.c == b.c && a.x == b.x && a.y == b.y && a.a == b.a && a.idm == b.idm &&
+               a.name == b.name && a.savename == b.savename && a.xvn == b.xvn &&
+               a.name.isNull() == b.name.isNull() && a.xvn.isNull() == b.xvn.isNull();
+    };
     const auto samePoint = [](const detpoint &a, const detpoint &b) {
         return a.x == b.x && a.y == b.y && a.t == b.t && a.r == b.r && a.ids == b.ids && a.pid == b.pid &&
                a.at == b.at && a.ax == b.ax && a.c == b.c && a.ct == b.ct;
@@ -125,6 +139,49 @@ TEST_F(MemModTest, FetchIntoAUsedRecordEqualsAFetchIntoANewOne)
                            fresh->det));
         EXPECT_EQ(used->r.pri.p.size() + used->r.r.p.size(), fresh->r.pri.p.size() + fresh->r.r.p.size());
         EXPECT_EQ(used->nmark, fresh->nmark);
+        for (size_t k = 0; k < used->mark.size(); ++k)
+            EXPECT_TRUE(sameMark(used->mark[k], fresh->mark[k])) << "mark " << k;
+        EXPECT_EQ(used->r.id0, fresh->r.id0);
+        // The box the fetch stores for the piece is the placed piece's extent.
+        float xi = 0, xa = 0, yi = 0, ya = 0;
+        DetExtent(*fresh, xi, xa, yi, ya);
+        const detpos &at = t->p[size_t(piece)];
+        EXPECT_EQ(std::tie(at.ADIX, at.ADAX, at.ADIY, at.ADAY), std::tie(xi, xa, yi, ya));
+    }
+}
+
+TEST_F(MemModTest, FetchExpandsMarkTemplatesAndKeepsTheirText)
+{
+    OpenTiny();
+    struct Case {
+        const char *shows;
+        uint8_t tp;
+        QString text, shown;
+    };
+    const Case cases[] = {
+        {"a template with a code: the piece's name put in", 0, QStringLiteral(" Piece &D "),
+         QStringLiteral("Piece Rectangle")},
+        {"a template of the other kind", 6, QStringLiteral("&D"), QStringLiteral("Rectangle")},
+        {"a template without a code is only trimmed", 0, QStringLiteral("  no codes  "),
+         QStringLiteral("no codes")},
+        {"an escaped ampersand", 0, QStringLiteral("A&&B"), QStringLiteral("A&B")},
+        {"not a template: shown as written", 1, QStringLiteral(" &D "), QStringLiteral(" &D ")},
+    };
+    // Piece 1 stored with one mark of each text; each case is fetched twice into one record, so the second
+    // fetch must expand the stored text and not the first fetch's result.
+    auto again = std::make_unique<DetRec>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shows);
+        auto d = Fetch(1);
+        d->nmark = 1;
+        d->mark[1].tp = c.tp;
+        d->mark[1].name = d->mark[1].savename = c.text;
+        t->ADSave1Det(*d, 1);
+        for (int32_t size : {2, 3}) {
+            ASSERT_TRUE(t->ADGetDet(*again, size, 1));
+            EXPECT_EQ(again->mark[1].name, c.shown);
+            EXPECT_EQ(again->mark[1].savename, c.text);
+        }
     }
 }
 
