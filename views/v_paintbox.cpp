@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScopeGuard>
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
 {
@@ -93,7 +94,10 @@ void TPaintBox::SyncBacking()
 
 TCanvas &TPaintBox::Canvas()
 {
-    SyncBacking();
+    // Within a paint the image was fitted to the viewport as it began, and every piece asks for the canvas
+    // many times.
+    if (!painting_)
+        SyncBacking();
     return *canvas_;
 }
 
@@ -130,8 +134,11 @@ void TPaintBox::Render()
     if (clip.isEmpty())
         return;
     c.SetClipRect(clip);
-    if (OnPaint)
+    if (OnPaint) {
+        painting_ = true;
+        const auto done = qScopeGuard([this] { painting_ = false; }); // however the paint ends
         OnPaint();
+    }
     c.SetClipRect(QRect());
 }
 

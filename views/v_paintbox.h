@@ -65,6 +65,7 @@ private:
     QPoint origin_;
     std::unique_ptr<TCanvas> canvas_;
     QRect dirty_;
+    bool painting_ = false;
 };
 
 // The held keys and buttons of a mouse or key event.

@@ -186,16 +186,6 @@ void TScrollWindow::SetScale1(float mw, float mh)
 
 // ---- transform -----------------------------------------------------------------------------------------
 
-int32_t TScrollWindow::GRX(float x) const
-{
-    return Zoom->ZoomX(x);
-}
-
-int32_t TScrollWindow::GRY(float y) const
-{
-    return Zoom->ZoomY(p->height(), y);
-}
-
 float TScrollWindow::RealX(int32_t x) const
 {
     return static_cast<float>(x - 1) * Zoom->RevScale + Zoom->Left;

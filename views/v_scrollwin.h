@@ -95,8 +95,9 @@ public:
     void Repaint();
 
     // Transform.
-    int32_t GRX(float x) const;
-    int32_t GRY(float y) const;
+    // Inline: every point of every piece drawn goes through them.
+    int32_t GRX(float x) const { return Zoom->ZoomX(x); }
+    int32_t GRY(float y) const { return Zoom->ZoomY(p->height(), y); }
     float RealX(int32_t x) const;
     float RealY(int32_t y) const;
     void ScreenPnts(const pntarray &pts, int32_t n, TPointArray &v) const;
