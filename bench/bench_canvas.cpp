@@ -60,14 +60,20 @@ void BM_CanvasOutlines(benchmark::State &state)
 }
 BENCHMARK(BM_CanvasOutlines)->Unit(benchmark::kMillisecond);
 
+// The pen the canvas sets for the same colour.
+void UseThinPen(QPainter &p)
+{
+    QPen pen(QColor(0x40, 0x30, 0x20));
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+}
+
 void BM_QtOutlines(benchmark::State &state)
 {
     const Figures &f = TheFigures();
     QImage img = Backing();
     QPainter p(&img);
-    QPen pen(QColor(0x40, 0x30, 0x20));
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
+    UseThinPen(p);
     for (auto _ : state)
         for (const std::vector<QPoint> &o : f.outlines)
             p.drawPolyline(o.data(), static_cast<int>(o.size()));
@@ -93,9 +99,7 @@ void BM_QtTicks(benchmark::State &state)
     const Figures &f = TheFigures();
     QImage img = Backing();
     QPainter p(&img);
-    QPen pen(QColor(0x40, 0x30, 0x20));
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
+    UseThinPen(p);
     for (auto _ : state)
         for (const auto &[a, b] : f.ticks)
             p.drawLine(a, b);
