@@ -51,6 +51,18 @@ void TModWindow::FetchGradedPiece(GradedBatch &b, int32_t n, const QRect &clip)
     }
 }
 
+void TModWindow::DrawGradedBatch(const GradedBatch &b)
+{
+    if (!b.visible)
+        return;
+    const int32_t current = Model().md.sz.grdp.csize;
+    for (const auto &[s, d] : b.sizes) {
+        drawingSize_ = s;
+        DrawCurrentSize(current);
+        DrawInnerDet(*d, b.piece);
+    }
+}
+
 void TModWindow::DrawGradedPieces()
 {
     std::vector<int32_t> pieces;
@@ -107,7 +119,6 @@ void TModWindow::DrawGradedPieces()
         }
     } join{g, fetcher};
 
-    const SizeRec &sz = Model().md.sz;
     for (size_t k = 0; k < pieces.size(); ++k) {
         GradedBatch &b = g.ring[k % g.ring.size()];
         {
@@ -116,12 +127,7 @@ void TModWindow::DrawGradedPieces()
             if (!b.ready)
                 std::rethrow_exception(g.failure);
         }
-        if (b.visible)
-            for (const auto &[s, d] : b.sizes) {
-                drawingSize_ = s;
-                DrawCurrentSize(sz.grdp.csize);
-                DrawInnerDet(*d, b.piece);
-            }
+        DrawGradedBatch(b);
         {
             const std::lock_guard<std::mutex> hold(g.lock);
             b.ready = false;

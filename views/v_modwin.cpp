@@ -252,40 +252,24 @@ void TModWindow::DrawDet(int32_t i)
 {
     if (i < 1 || i > PieceCount() || !pos->ADTestDetAtr(i, atrOnScreen))
         return;
+    if (showtype == DetGRD) {
+        // The full paint's own fetching, for one piece: every size in use.
+        if (!single_)
+            single_ = std::make_unique<GradedBatch>();
+        FetchGradedPiece(*single_, i, Canvas().ClipRect());
+        DrawGradedBatch(*single_);
+        return;
+    }
     // One work record for every piece of a paint: a piece record is large to make and free each time.
     if (!work_)
         work_ = std::make_unique<DetRec>();
-    DetRec *const d = work_.get();
-    const SizeRec &sz = Model().md.sz;
-    if (showtype != DetGRD) {
-        drawingSize_ = Model().md.dp.csize;
-        if (!pos->ADGetDet(*d, drawingSize_, i))
-            return;
-        if (pos->ADTestDetAtr(i, atrMirrorState))
-            RemoveAuxPoints(*d);
-        DrawMemDet(*d, i);
+    DetRec &d = *work_;
+    drawingSize_ = Model().md.dp.csize;
+    if (!pos->ADGetDet(d, drawingSize_, i))
         return;
-    }
-    const bool base = pos->ADGetDet(*d, sz.basesize, i);
-    if (base) {
-        ScreenDetPnts(*d);
-        if (!DetVisible(*d))
-            return;
-    }
-    int32_t mi = 0, ma = 0;
-    FindSizeBounds(mi, ma);
-    for (int32_t s = mi; s <= ma; ++s) {
-        if (!sz.grdp.usesize[s])
-            continue;
-        pos->usezeroingrule = true;
-        if (!pos->ADGetDet(*d, s, i))
-            continue;
-        drawingSize_ = s;
-        pos->ADBClrDetAtr(i, atrErased);
-        DrawCurrentSize(sz.grdp.csize);
-        ScreenDetPnts(*d);
-        DrawInnerDet(*d, i);
-    }
+    if (pos->ADTestDetAtr(i, atrMirrorState))
+        RemoveAuxPoints(d);
+    DrawMemDet(d, i);
 }
 
 bool TModWindow::DetMeetsClip(const DetRec &d, const QRect &clip)

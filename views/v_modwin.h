@@ -318,10 +318,13 @@ private:
     struct GradedBatch;
     struct GradedPipe;
     void DrawGradedPieces();
+    // Piece n fetched in the base size and, when it meets clip, in every size in use, screen points made.
     void FetchGradedPiece(GradedBatch &b, int32_t n, const QRect &clip);
+    void DrawGradedBatch(const GradedBatch &b);
     int32_t drawingSize_ = 0;
     std::unique_ptr<DetRec> work_;
     std::unique_ptr<GradedPipe> graded_;
+    std::unique_ptr<GradedBatch> single_; // a single piece drawn in the graded view
     // DrawPoints' screen points, kept between pieces.
     std::vector<QPoint> pointsAt_;
 };

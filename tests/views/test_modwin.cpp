@@ -777,17 +777,21 @@ std::vector<float> PieceState(const TMemMod &m, int32_t n)
             q.ADIX, q.ADAX, q.ADIY, q.ADAY, float(q.ShowT)};
 }
 
+bool SameShape(const TCanvasOp &a, const TCanvasOp &b)
+{
+    return a.kind == b.kind && a.Points == b.Points && a.Text == b.Text && a.Pen.Style == b.Pen.Style &&
+           a.Pen.Width == b.Pen.Width && a.Brush.Style == b.Brush.Style;
+}
+
 bool SameOp(const TCanvasOp &a, const TCanvasOp &b)
 {
-    return a.kind == b.kind && a.Points == b.Points && a.Text == b.Text && a.Pen.Color == b.Pen.Color &&
-           a.Pen.Style == b.Pen.Style && a.Pen.Width == b.Pen.Width && a.Brush.Color == b.Brush.Color &&
-           a.Brush.Style == b.Brush.Style;
+    return SameShape(a, b) && a.Pen.Color == b.Pen.Color && a.Brush.Color == b.Brush.Color;
 }
 
 } // namespace
 
 // The graded view's paint fetches ahead on a second thread; what it draws, in what order, and what the fetches
-// leave in the model must be those of fetching and drawing each piece in turn.
+// leave in the model must be those of drawing each piece alone, and of fetching and drawing it by hand.
 TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
 {
     OpenTiny();
@@ -844,6 +848,33 @@ TEST_F(ModWinTest, TheGradedPaintDrawsAsFetchingEachPieceInTurnDoes)
         for (int32_t n = 1; n <= pieces; ++n)
             state.push_back(PieceState(*t, n));
         ASSERT_GT(expected.size(), 10u);
+        // The same by hand, through the model alone: the base size for the clip, then every size in use with
+        // the zeroing rule asked for. Pen colours follow the size drawn, which only the window knows.
+        {
+            std::vector<TCanvasOp> byHand;
+            w->Canvas().Recording = &byHand;
+            auto d = NewDet();
+            for (int32_t n = 1; n <= pieces; ++n) {
+                ASSERT_TRUE(t->ADGetDet(*d, sz.basesize, n));
+                w->ScreenDetPnts(*d);
+                if (!TModWindow::DetMeetsClip(*d, k.clip))
+                    continue;
+                for (int32_t s = sz.minsize; s <= sz.maxsize; ++s) {
+                    if (!sz.grdp.usesize[s])
+                        continue;
+                    t->usezeroingrule = true;
+                    ASSERT_TRUE(t->ADGetDet(*d, s, n));
+                    w->ScreenDetPnts(*d);
+                    w->DrawInnerDet(*d, n);
+                }
+            }
+            w->Canvas().Recording = nullptr;
+            for (int32_t n = 1; n <= pieces; ++n)
+                EXPECT_EQ(PieceState(*t, n), state[size_t(n - 1)]) << "piece " << n;
+            ASSERT_EQ(byHand.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_TRUE(SameShape(byHand[i], expected[i])) << "operation " << i;
+        }
         if (k.clip.isEmpty() && k.lastSize == 0) {
             everything = expected.size();
         } else if (!k.clip.isEmpty()) {
