@@ -418,7 +418,6 @@ TEST_F(LayoutTest, CompactionLeavesAMarkerItCannotShorten)
         {"packed tight", {{false, 25, 25}, {false, 25, 75}, {false, 75, 25}}},
         // The square could slide to the start, but the bar alone sets the length.
         {"only short pieces could move", {{true, 200, 25}, {false, 300, 75}}},
-        {"pieces that overlap stay", {{false, 25, 25}, {false, 260, 25}, {false, 280, 40}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,4 +436,22 @@ TEST_F(LayoutTest, CompactionLeavesAMarkerItCannotShorten)
         }
         EXPECT_EQ(fm->frame.a.d, length);
     }
+}
+
+TEST_F(LayoutTest, CompactionLeavesPiecesThatOverlapWhereTheyLie)
+{
+    // Two squares laid over each other by hand at the start and one far along: the far one comes closer, and the
+    // two stay as they lie rather than the whole compaction being refused.
+    const int32_t square = Pattern(50, 50);
+    PlacePiece(*fm, square, 25, 25);
+    PlacePiece(*fm, square, 45, 40);
+    PlacePiece(*fm, square, 400, 25);
+    int32_t result = 0;
+    ASSERT_TRUE(CompactMarker(*fm, result));
+    EXPECT_EQ(fm->markr[1].xp, 25);
+    EXPECT_EQ(fm->markr[1].yp, 25);
+    EXPECT_EQ(fm->markr[2].xp, 45);
+    EXPECT_EQ(fm->markr[2].yp, 40);
+    EXPECT_LT(fm->markr[3].xp, 100) << "beside the two, the 35 mm above them being too narrow";
+    EXPECT_GT(fm->markr[3].xp, 95);
 }
