@@ -353,20 +353,37 @@ TEST_F(LayoutTest, CompactionMovesPiecesCloserAndKeepsItsPromises)
 TEST_F(LayoutTest, CompactionShortensARealMarker)
 {
     // 24 pieces of a skirt and trousers in two sizes (fronts, backs and pocket bags cut as left and right
-    // pieces, waistbands) on a 1500 mm strip with 1 mm between pieces: in columns as placed, and after the
-    // layout.
+    // pieces, waistbands) on a 1500 mm strip with 1 mm between pieces: in columns as placed, after the layout,
+    // and after the layout with the first piece's description on the fold, whose pieces stay.
     GarmentData data;
     ASSERT_TRUE(ReadGarments(SourcePath(u"bench/data/garments.txt"_s), data));
     const GarmentSet *set = data.Set(24);
     ASSERT_NE(set, nullptr);
-    for (const bool laidOut : {false, true}) {
-        SCOPED_TRACE(laidOut ? "laid out" : "in columns");
+    const struct {
+        const char *name;
+        bool laidOut;
+        bool fold; // the description of the piece that starts the marker marked as on the fold
+    } cases[] = {{"in columns", false, false}, {"laid out", true, false}, {"laid out, one on the fold", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         auto marker = GarmentMarker(data, *set, 1500, 1);
         ASSERT_EQ(marker->frame.nn, 24);
-        if (laidOut)
+        if (c.laidOut)
             LayOutGarments(*marker, 10);
+        std::vector<int32_t> onFold;
+        if (c.fold) {
+            int32_t first = 1;
+            for (int32_t i = 2; i <= 24; ++i)
+                if (PieceLeftEdge(*marker, i) < PieceLeftEdge(*marker, first))
+                    first = i;
+            SetBitW(marker->descr[std::abs(marker->markr[first].nyr)].wrd0, wrdFold);
+            for (int32_t i = 1; i <= 24; ++i)
+                if (std::abs(marker->markr[i].nyr) == std::abs(marker->markr[first].nyr))
+                    onFold.push_back(i);
+        }
         ASSERT_TRUE(LayoutFaults(*marker).empty());
         const float before = CalcMarkerLength(*marker, 24);
+        const auto unmoved = std::make_unique<fullmark>(*marker);
         int32_t result = 0;
         EXPECT_TRUE(CompactMarker(*marker, result));
         EXPECT_EQ(result, 1);
@@ -377,6 +394,13 @@ TEST_F(LayoutTest, CompactionShortensARealMarker)
             ADD_FAILURE() << fault;
         for (int32_t i = 1; i <= 24; ++i)
             EXPECT_GE(PieceLeftEdge(*marker, i), -0.001f) << i;
+        for (int32_t i : onFold) {
+            EXPECT_EQ(marker->markr[i].xp, unmoved->markr[i].xp) << "on the fold: " << i;
+            EXPECT_EQ(marker->markr[i].yp, unmoved->markr[i].yp) << "on the fold: " << i;
+        }
+        if (c.fold) {
+            EXPECT_FALSE(onFold.empty());
+        }
     }
 }
 
