@@ -3,8 +3,9 @@
 #include "d_Common.h"
 #include "d_detmeas.h"
 #include "d_regini.h"
+#include "mk_descr.h"
 #include "mk_geom.h"
-#include "nest_outlines.h"
+#include "nest_compact.h"
 
 #include <clipper.hpp>
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <tuple>
+#include <utility>
 
 float SectionStartOfMarker(const fullmark &fm, int32_t s)
 {
@@ -272,6 +275,62 @@ void AutoLayoutMarker(fullmark &fm, int32_t timeLimitMs, TLayoutEnv &env)
 namespace
 {
 
+// Clipper counts in micrometres.
+constexpr double ClipUnits = 1000;
+// Outlines that share more than this (mm²) overlap; less is rounding along an edge where they touch.
+constexpr double OverlapLimit = 0.01;
+
+// Marker pieces that move as one: a piece alone, or a group piece with its members, whose outline encloses
+// theirs.
+struct CompactBody {
+    std::vector<int32_t> pieces; // the first is the one whose outline stands for the body
+    ClipperLib::Path outline;    // where it lay before the compaction
+    ClipperLib::IntRect box{};   // of the outline, where it lies now
+    bool fixed = false;
+    double dx = 0; // the move as the single-precision positions took it
+    double dy = 0;
+};
+
+ClipperLib::Path PlacedOutline(const DetRec &det)
+{
+    ClipperLib::Path path;
+    for (int32_t k = 1; k < det.npoint; ++k)
+        path.push_back(
+            {std::llround(double(det.p[k].x) * ClipUnits), std::llround(double(det.p[k].y) * ClipUnits)});
+    return path;
+}
+
+ClipperLib::IntRect BoxOf(const ClipperLib::Path &path)
+{
+    ClipperLib::IntRect r{0, 0, 0, 0};
+    if (path.empty())
+        return r;
+    r = {path[0].X, path[0].Y, path[0].X, path[0].Y};
+    for (const ClipperLib::IntPoint &q : path) {
+        r.left = std::min(r.left, q.X);
+        r.right = std::max(r.right, q.X);
+        r.top = std::min(r.top, q.Y);
+        r.bottom = std::max(r.bottom, q.Y);
+    }
+    return r;
+}
+
+bool BoxesMeet(const ClipperLib::IntRect &a, const ClipperLib::IntRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+ClipperLib::Path Moved(const ClipperLib::Path &path, double dx, double dy)
+{
+    const ClipperLib::cInt mx = std::llround(dx * ClipUnits), my = std::llround(dy * ClipUnits);
+    ClipperLib::Path out = path;
+    for (ClipperLib::IntPoint &q : out) {
+        q.X += mx;
+        q.Y += my;
+    }
+    return out;
+}
+
 // Square millimetres where the two placed outlines overlap.
 double OverlapArea(const ClipperLib::Path &a, const ClipperLib::Path &b)
 {
@@ -283,15 +342,30 @@ double OverlapArea(const ClipperLib::Path &a, const ClipperLib::Path &b)
     double area = 0;
     for (const ClipperLib::Path &p : out)
         area += std::fabs(ClipperLib::Area(p));
-    return area / 1e6;
+    return area / (ClipUnits * ClipUnits);
 }
 
-ClipperLib::Path PlacedPath(const NestOutline &p)
+bool BodiesOverlap(const CompactBody &a, const CompactBody &b)
 {
-    ClipperLib::Path path;
-    for (size_t k = 0; k < p.x.size(); ++k)
-        path.push_back({std::llround((p.x[k] + p.left) * 1000), std::llround((p.y[k] + p.bottom) * 1000)});
-    return path;
+    return BoxesMeet(a.box, b.box) &&
+           OverlapArea(Moved(a.outline, a.dx, a.dy), Moved(b.outline, b.dx, b.dy)) > OverlapLimit;
+}
+
+void MoveBodies(fullmark &fm, std::vector<CompactBody> &bodies, const std::vector<NestOutline> &moves)
+{
+    for (size_t b = 0; b < bodies.size(); ++b) {
+        CompactBody &body = bodies[b];
+        const int32_t head = body.pieces.front();
+        const double x0 = fm.markr[head].xp, y0 = fm.markr[head].yp;
+        for (int32_t i : body.pieces) {
+            fm.markr[i].xp = float(double(fm.markr[i].xp) + moves[b].dx);
+            fm.markr[i].yp = float(double(fm.markr[i].yp) + moves[b].dy);
+        }
+        body.dx = double(fm.markr[head].xp) - x0;
+        body.dy = double(fm.markr[head].yp) - y0;
+        const ClipperLib::cInt mx = std::llround(body.dx * ClipUnits), my = std::llround(body.dy * ClipUnits);
+        body.box = {body.box.left + mx, body.box.top + my, body.box.right + mx, body.box.bottom + my};
+    }
 }
 
 } // namespace
@@ -304,86 +378,82 @@ bool CompactMarker(fullmark &fm, int32_t &result)
         return false;
     result = 0;
     const int32_t n = f.nn;
-    std::vector<NestOutline> pieces(n);
     auto det = std::make_unique<DetRec>();
+    std::vector<ClipperLib::Path> outlines(size_t(n) + 1);
     for (int32_t k = 1; k <= n; ++k) {
         GetMarkerPiece(fm, *det, k);
-        CalcDetBounds(*det);
-        // The outline record of the compaction holds 250 points.
+        // An outline of the compaction holds 250 points with its closing one.
         if (det->npoint > 250)
             return false;
-        float xmin, xmax, ymin, ymax;
-        DetExtent(*det, xmin, xmax, ymin, ymax);
-        NestOutline &p = pieces[k - 1];
-        for (int32_t i = 1; i < det->npoint; ++i) {
-            p.x.push_back(det->p[i].x - xmin);
-            p.y.push_back(det->p[i].y - ymin);
-        }
-        p.left = xmin;
-        p.bottom = ymin;
-        p.fixed = TestBitW(fm.descr[std::clamp(std::abs(int32_t(fm.markr[k].nyr)), 1, MarkerDescrSlots)].wrd0,
-                           markbits::wrdFold);
+        outlines[size_t(k)] = PlacedOutline(*det);
     }
-    const float length = CalcMarkerLength(fm, n);
-    // A piece on the fold stays where it is; the nester sees only its half on this side of the fold.
-    for (NestOutline &p : pieces) {
-        if (!p.fixed)
-            continue;
-        ClipperLib::Clipper c;
-        c.AddPath(PlacedPath(p), ClipperLib::ptSubject, true);
-        const ClipperLib::cInt L = std::llround(double(length) * 1000), H = std::llround(double(f.a.h) * 1000);
-        c.AddPath({{0, 0}, {L, 0}, {L, H}, {0, H}}, ClipperLib::ptClip, true);
-        ClipperLib::Paths inside;
-        c.Execute(ClipperLib::ctIntersection, inside, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        const auto largest = std::max_element(inside.begin(), inside.end(), [](const auto &a, const auto &b) {
-            return std::fabs(ClipperLib::Area(a)) < std::fabs(ClipperLib::Area(b));
-        });
-        if (largest == inside.end())
-            return false;
-        double x0 = 1e30, y0 = 1e30;
-        for (const auto &q : *largest) {
-            x0 = std::min(x0, double(q.X) / 1000);
-            y0 = std::min(y0, double(q.Y) / 1000);
-        }
-        p.x.clear();
-        p.y.clear();
-        for (const auto &q : *largest) {
-            p.x.push_back(double(q.X) / 1000 - x0);
-            p.y.push_back(double(q.Y) / 1000 - y0);
-        }
-        p.left = x0;
-        p.bottom = y0;
-    }
-    std::vector<NestOutline> placed = pieces;
-    if (!NestOutlines(placed, f.a.h, length, f.a.edist))
-        return false;
-    // What the nester gives is taken only when it is sound.
-    std::vector<ClipperLib::Path> paths;
-    for (const NestOutline &p : placed) {
-        double top = 0, right = 0;
-        for (size_t k = 0; k < p.x.size(); ++k) {
-            top = std::max(top, p.y[k]);
-            right = std::max(right, p.x[k]);
-        }
-        if (!p.fixed &&
-            (p.bottom < -0.01 || p.bottom + top > f.a.h + 0.01 || p.left < -0.01 || p.left + right > length + 0.01))
-            return false;
-        paths.push_back(PlacedPath(p));
-    }
-    for (size_t a = 0; a < paths.size(); ++a)
-        for (size_t b = a + 1; b < paths.size(); ++b)
-            if (OverlapArea(paths[a], paths[b]) > 0.01)
-                return false;
+
+    // A member of a group moves with its group piece, whose outline encloses the members'.
+    std::vector<CompactBody> bodies;
+    std::vector<int32_t> bodyOf(size_t(n) + 1, -1);
     for (int32_t k = 1; k <= n; ++k) {
-        const NestOutline &from = pieces[k - 1], &to = placed[k - 1];
-        fm.markr[k].xp += float(to.left - from.left);
-        fm.markr[k].yp += float(to.bottom - from.bottom);
+        int32_t g = 0;
+        if (FindGroupPiece(fm, k, g) && g <= n)
+            continue;
+        bodyOf[size_t(k)] = int32_t(bodies.size());
+        CompactBody &b = bodies.emplace_back();
+        b.pieces.push_back(k);
+        b.outline = outlines[size_t(k)];
+        b.box = BoxOf(b.outline);
     }
-    if (CalcMarkerLength(fm, n) > length + 0.01f) {
-        for (int32_t k = 1; k <= n; ++k) {
-            fm.markr[k].xp -= float(placed[k - 1].left - pieces[k - 1].left);
-            fm.markr[k].yp -= float(placed[k - 1].bottom - pieces[k - 1].bottom);
+    for (int32_t k = 1; k <= n; ++k) {
+        int32_t g = 0;
+        if (bodyOf[size_t(k)] < 0 && FindGroupPiece(fm, k, g))
+            bodies[size_t(bodyOf[size_t(g)])].pieces.push_back(k);
+    }
+    // Pieces on the fold stay; so do pieces that already overlap another, whose slides would mean nothing.
+    for (CompactBody &b : bodies)
+        for (int32_t i : b.pieces)
+            b.fixed = b.fixed || IsFoldDescription(fm, fm.markr[i].nyr) || b.outline.size() < 3;
+    for (size_t a = 0; a < bodies.size(); ++a)
+        for (size_t b = a + 1; b < bodies.size(); ++b)
+            if (BodiesOverlap(bodies[a], bodies[b]))
+                bodies[a].fixed = bodies[b].fixed = true;
+
+    std::vector<NestOutline> moves(bodies.size());
+    for (size_t b = 0; b < bodies.size(); ++b) {
+        for (const ClipperLib::IntPoint &q : bodies[b].outline) {
+            moves[b].x.push_back(double(q.X) / ClipUnits);
+            moves[b].y.push_back(double(q.Y) / ClipUnits);
         }
+        moves[b].fixed = bodies[b].fixed;
+    }
+    NestStrip strip;
+    strip.bottom = EdgeOffset(f, false);
+    strip.top = f.a.h - strip.bottom;
+    strip.spacing = std::max(f.a.edist, 0.0f);
+    const float length = CalcMarkerLength(fm, n);
+    if (!CompactOutlines(moves, strip))
+        return false;
+
+    std::vector<std::pair<float, float>> before(size_t(n) + 1);
+    for (int32_t k = 1; k <= n; ++k)
+        before[size_t(k)] = {fm.markr[k].xp, fm.markr[k].yp};
+    MoveBodies(fm, bodies, moves);
+    // What the slides give is taken only when it is sound, as the pieces now lie, and shorter.
+    bool sound = CalcMarkerLength(fm, n) < length - 0.01f;
+    const double tolerance = 0.01 * ClipUnits;
+    for (size_t a = 0; a < bodies.size() && sound; ++a) {
+        const CompactBody &p = bodies[a];
+        if (p.dx == 0 && p.dy == 0)
+            continue;
+        const ClipperLib::IntRect from = BoxOf(p.outline), &to = p.box;
+        const double left = std::min(strip.left * ClipUnits, double(from.left));
+        const double bottom = std::min(strip.bottom * ClipUnits, double(from.top));
+        const double top = std::max(strip.top * ClipUnits, double(from.bottom));
+        sound = to.left > left - tolerance && to.top > bottom - tolerance && to.bottom < top + tolerance;
+        for (size_t b = 0; b < bodies.size() && sound; ++b)
+            sound =
+                b == a || (b < a && (bodies[b].dx != 0 || bodies[b].dy != 0)) || !BodiesOverlap(p, bodies[b]);
+    }
+    if (!sound) {
+        for (int32_t k = 1; k <= n; ++k)
+            std::tie(fm.markr[k].xp, fm.markr[k].yp) = before[size_t(k)];
         CalcMarkerLength(fm, n);
         return false;
     }

@@ -68,8 +68,9 @@ void AutoLayoutMarker(fullmark &fm, int32_t timeLimitMs, TLayoutEnv &env = Defau
 
 // ---- compaction -----------------------------------------------------------------------------------------
 
-// Moves the placed pieces closer along the strip (no turning; pieces on the fold stay). result -1: not
-// applicable (a finished layout, sections, a checked fabric, fewer than 2 or more than 500 pieces); 0: not
-// done, nothing moved; 1: done: no two outlines overlap, every piece lies within the width and the marker
-// got no longer. Answers result = 1.
+// Moves the placed pieces closer along the strip (no turning; a group moves with its group piece; pieces on the
+// fold and pieces that already overlap another stay). result -1: not applicable (a finished layout, sections, a
+// checked fabric, fewer than 2 or more than 500 pieces); 0: not done, nothing moved (also when the marker could
+// not be made shorter); 1: done: no two outlines overlap, every piece lies within the width and the marker got
+// shorter. Answers result = 1.
 bool CompactMarker(fullmark &fm, int32_t &result);

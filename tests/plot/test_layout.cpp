@@ -1,5 +1,6 @@
 #include "krv_test.h"
 
+#include "../../bench/garment_markers.h"
 #include "marker_fixture.h"
 #include "mk_geom.h"
 #include "mk_layout.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace markbits;
@@ -46,6 +49,50 @@ protected:
     }
     std::unique_ptr<fullmark> fm;
 };
+
+// What is wrong with the placed pieces 1..nn: outlines that come closer than the spacing (grown by half of
+// it, less a hundredth of a millimetre, they share area), and outlines that leave the fabric's width. Pieces
+// on the fold lie across the edge by design; a group's members lie within their group piece.
+std::vector<std::string> LayoutFaults(fullmark &fm)
+{
+    std::vector<std::string> faults;
+    auto det = std::make_unique<DetRec>();
+    std::vector<ClipperLib::Paths> grown;
+    const double half = std::max(0.0, double(fm.frame.a.edist) / 2 - 0.01);
+    for (int32_t i = 1; i <= fm.frame.nn; ++i) {
+        GetMarkerPiece(fm, *det, i);
+        float x0, x1, y0, y1;
+        DetExtent(*det, x0, x1, y0, y1);
+        if (!TestBitW(fm.descr[std::abs(fm.markr[i].nyr)].wrd0, wrdFold) &&
+            (y0 < -0.001f || y1 > fm.frame.a.h + 0.001f))
+            faults.push_back("piece " + std::to_string(i) + " leaves the width");
+        ClipperLib::Path path;
+        for (int32_t k = 1; k < det->npoint; ++k)
+            path.push_back({std::llround(det->p[k].x * 1000), std::llround(det->p[k].y * 1000)});
+        ClipperLib::ClipperOffset offset;
+        offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+        ClipperLib::Paths out;
+        offset.Execute(out, half * 1000);
+        grown.push_back(out);
+    }
+    for (int32_t i = 1; i <= fm.frame.nn; ++i)
+        for (int32_t j = i + 1; j <= fm.frame.nn; ++j) {
+            if (fm.markr[i].gid != 0 && fm.markr[i].gid == fm.markr[j].gid)
+                continue;
+            ClipperLib::Clipper c;
+            c.AddPaths(grown[size_t(i - 1)], ClipperLib::ptSubject, true);
+            c.AddPaths(grown[size_t(j - 1)], ClipperLib::ptClip, true);
+            ClipperLib::Paths common;
+            c.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            double area = 0;
+            for (const auto &p : common)
+                area += std::fabs(ClipperLib::Area(p)) / 1e6;
+            if (area > 0.01)
+                faults.push_back("pieces " + std::to_string(i) + " and " + std::to_string(j) + " share " +
+                                 std::to_string(area) + " mm2");
+        }
+    return faults;
+}
 
 } // namespace
 
@@ -301,4 +348,134 @@ TEST_F(LayoutTest, CompactionMovesPiecesCloserAndKeepsItsPromises)
                 area += std::fabs(ClipperLib::Area(p)) / 1e6;
             EXPECT_LT(area, 0.01) << i << " " << j;
         }
+}
+
+TEST_F(LayoutTest, CompactionShortensARealMarker)
+{
+    // 24 pieces of a skirt and trousers in two sizes (fronts, backs and pocket bags cut as left and right
+    // pieces, waistbands) on a 1500 mm strip with 1 mm between pieces: in columns as placed, after the layout,
+    // and after the layout with the first piece's description on the fold, whose pieces stay.
+    GarmentData data;
+    ASSERT_TRUE(ReadGarments(SourcePath(u"bench/data/garments.txt"_s), data));
+    const GarmentSet *set = data.Set(24);
+    ASSERT_NE(set, nullptr);
+    const struct {
+        const char *name;
+        bool laidOut;
+        bool fold; // the description of the piece that starts the marker marked as on the fold
+    } cases[] = {{"in columns", false, false}, {"laid out", true, false}, {"laid out, one on the fold", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto marker = GarmentMarker(data, *set, 1500, 1);
+        ASSERT_EQ(marker->frame.nn, 24);
+        if (c.laidOut)
+            LayOutGarments(*marker, 10);
+        std::vector<int32_t> onFold;
+        if (c.fold) {
+            int32_t first = 1;
+            for (int32_t i = 2; i <= 24; ++i)
+                if (PieceLeftEdge(*marker, i) < PieceLeftEdge(*marker, first))
+                    first = i;
+            SetBitW(marker->descr[std::abs(marker->markr[first].nyr)].wrd0, wrdFold);
+            for (int32_t i = 1; i <= 24; ++i)
+                if (std::abs(marker->markr[i].nyr) == std::abs(marker->markr[first].nyr))
+                    onFold.push_back(i);
+        }
+        ASSERT_TRUE(LayoutFaults(*marker).empty());
+        const float before = CalcMarkerLength(*marker, 24);
+        const auto unmoved = std::make_unique<fullmark>(*marker);
+        int32_t result = 0;
+        EXPECT_TRUE(CompactMarker(*marker, result));
+        EXPECT_EQ(result, 1);
+        // Shorter by far more than rounding: the outlines, not their boxes, come together.
+        EXPECT_LT(CalcMarkerLength(*marker, 24), before * 0.95f);
+        EXPECT_FLOAT_EQ(marker->frame.a.d, CalcMarkerLength(*marker, 24));
+        for (const std::string &fault : LayoutFaults(*marker))
+            ADD_FAILURE() << fault;
+        for (int32_t i = 1; i <= 24; ++i)
+            EXPECT_GE(PieceLeftEdge(*marker, i), -0.001f) << i;
+        for (int32_t i : onFold) {
+            EXPECT_EQ(marker->markr[i].xp, unmoved->markr[i].xp) << "on the fold: " << i;
+            EXPECT_EQ(marker->markr[i].yp, unmoved->markr[i].yp) << "on the fold: " << i;
+        }
+        if (c.fold) {
+            EXPECT_FALSE(onFold.empty());
+        }
+    }
+}
+
+TEST_F(LayoutTest, CompactionMovesAGroupWithItsGroupPiece)
+{
+    // A group piece of 100 x 60 with two members inside it, far along the strip, and a piece at the start:
+    // the group comes closer as one.
+    const int32_t small = Pattern(40, 20);
+    const int32_t g = ++fm->frame.nt;
+    fm->descr[g].dl = 100;
+    fm->descr[g].hl = 60;
+    fm->descr[g].prnttype = static_cast<uint16_t>(g);
+    SetBitW(fm->descr[g].wrd0, wrdGroup);
+    PlacePiece(*fm, small, 20, 10);
+    PlacePiece(*fm, small, 480, 15, 1);
+    PlacePiece(*fm, g, 500, 30, 1);
+    PlacePiece(*fm, small, 520, 45, 1);
+    int32_t result = 0;
+    ASSERT_TRUE(CompactMarker(*fm, result));
+    EXPECT_LT(CalcMarkerLength(*fm, 4), 200);
+    for (int32_t i : {2, 4}) {
+        EXPECT_NEAR(fm->markr[i].xp - fm->markr[3].xp, i == 2 ? -20 : 20, 1e-3) << i;
+        EXPECT_NEAR(fm->markr[i].yp - fm->markr[3].yp, i == 2 ? -15 : 15, 1e-3) << i;
+    }
+    for (const std::string &fault : LayoutFaults(*fm))
+        ADD_FAILURE() << fault;
+}
+
+TEST_F(LayoutTest, CompactionLeavesAMarkerItCannotShorten)
+{
+    struct Placed {
+        bool bar; // a 400 x 50 bar, else a 50 x 50 square
+        float x, y;
+    };
+    const struct {
+        const char *name;
+        std::vector<Placed> pieces;
+    } cases[] = {
+        {"packed tight", {{false, 25, 25}, {false, 25, 75}, {false, 75, 25}}},
+        // The square could slide to the start, but the bar alone sets the length.
+        {"only short pieces could move", {{true, 200, 25}, {false, 300, 75}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fm = EmptyMarker(100);
+        const int32_t square = Pattern(50, 50);
+        const int32_t bar = Pattern(400, 50);
+        for (const Placed &p : c.pieces)
+            PlacePiece(*fm, p.bar ? bar : square, p.x, p.y);
+        const float length = CalcMarkerLength(*fm, fm->frame.nn);
+        int32_t result = 5;
+        EXPECT_FALSE(CompactMarker(*fm, result));
+        EXPECT_EQ(result, 0);
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            EXPECT_EQ(fm->markr[int32_t(i) + 1].xp, c.pieces[i].x) << i;
+            EXPECT_EQ(fm->markr[int32_t(i) + 1].yp, c.pieces[i].y) << i;
+        }
+        EXPECT_EQ(fm->frame.a.d, length);
+    }
+}
+
+TEST_F(LayoutTest, CompactionLeavesPiecesThatOverlapWhereTheyLie)
+{
+    // Two squares laid over each other by hand at the start and one far along: the far one comes closer, and the
+    // two stay as they lie rather than the whole compaction being refused.
+    const int32_t square = Pattern(50, 50);
+    PlacePiece(*fm, square, 25, 25);
+    PlacePiece(*fm, square, 45, 40);
+    PlacePiece(*fm, square, 400, 25);
+    int32_t result = 0;
+    ASSERT_TRUE(CompactMarker(*fm, result));
+    EXPECT_EQ(fm->markr[1].xp, 25);
+    EXPECT_EQ(fm->markr[1].yp, 25);
+    EXPECT_EQ(fm->markr[2].xp, 45);
+    EXPECT_EQ(fm->markr[2].yp, 40);
+    EXPECT_LT(fm->markr[3].xp, 100) << "beside the two, the 35 mm above them being too narrow";
+    EXPECT_GT(fm->markr[3].xp, 95);
 }
