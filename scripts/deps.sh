@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libjpeg-dev
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
-    libpolyclipping-dev libnest2d-dev libnlopt-cxx-dev libboost-dev
+    libpolyclipping-dev
     python3-ezdxf
     libgif-dev qt6-image-formats-plugins
     hp2xx
