@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -446,4 +448,50 @@ TEST_F(TechReportTest, ThePrintCommandsHandThePreparedReportToThePreview)
     item->trigger();
     ASSERT_EQ(Shown, 2);
     EXPECT_EQ(Texts(u"Short"_s), QStringList{u"short MODEL1 (1) "_s});
+}
+
+// The sample of a fresh setup, laid out from data/ as the program's first start does it.
+class SampleReportTest : public TechReportTest
+{
+protected:
+    void SetUp() override
+    {
+        TechReportTest::SetUp();
+        const QString data = SourcePath(u"data/"_s);
+        for (QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next().mid(data.size());
+            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
+        }
+    }
+};
+
+TEST_F(SampleReportTest, TheViewAndTheReportListTheSameMachinesOnTheSample)
+{
+    InstallReportWindows();
+    TdTech &w = Open();
+    ASSERT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
+    TechSet1[2] = TechSet1[3] = true;
+    w.RefreshTechView(TMark::Kept, 1);
+    ASSERT_GT(CurOps->NumberUsedMach, 0);
+
+    // The machine rows of the view's thread part: a counter at the line's start, then the name.
+    QStringList view;
+    const QStringList &lines = w.TechText.Lines;
+    const qsizetype part = lines.indexOf(u"  2. "_s + TechMsg(u"T311"_s));
+    ASSERT_GE(part, 0);
+    static const QRegularExpression row(u"^\\d+\\s"_s);
+    for (qsizetype i = part; i < lines.size() && !lines[i].contains(TechMsg(u"T350"_s)); ++i)
+        if (row.match(lines[i]).hasMatch())
+            view << lines[i].mid(5, 16).trimmed();
+
+    Act("PrintFRItem")->trigger();
+    ASSERT_EQ(Shown, 1);
+    QStringList report;
+    for (const QString &name : Texts(u"Memo91"_s))
+        if (!name.trimmed().isEmpty())
+            report << name.left(16).trimmed();
+    EXPECT_EQ(view, report);
+    EXPECT_EQ(view.size(), CurOps->NumberUsedMach);
+    EXPECT_TRUE(view.contains(u"Оверлок 3-ниточн"_s)) << view.join(u", "_s).toStdString();
 }
