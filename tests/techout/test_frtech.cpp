@@ -279,14 +279,14 @@ TEST_F(TechReportTest, BothFormsPrintToPdf)
     };
     const std::vector<Case> cases = {
         {false,
-         {u"УТВЕРЖДАЮ"_s, u"Изделие : MODEL1 (4)"_s, u"1. "_s + TechMsg(u"T965"_s), u"Узел 1"_s, u"Стачать"_s,
-          u"Обметать"_s, u"Пришить"_s, u"Участок 3"_s, u"Участок 5"_s, u"Участок 7"_s,
-          u"Общая стоимость работ: 6 руб."_s, u"2. Расчет расхода"_s, u"JUKI"_s, u"35 лл"_s, u"45 лх"_s,
-          u"Начальник производства"_s}},
+         {Caption("TFR01"), Caption("TFR04") + u" MODEL1 (4)"_s, u"1. "_s + TechMsg(u"T965"_s), u"Узел 1"_s,
+          u"Стачать"_s, u"Обметать"_s, u"Пришить"_s, Caption("TFR22") + u" 3"_s, Caption("TFR22") + u" 5"_s,
+          Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6 руб."_s, Caption("TFR28"), u"JUKI"_s,
+          u"35 лл"_s, u"45 лх"_s, Caption("TFR38")}},
         {true,
-         {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, u"Участок 3"_s,
-          u"Стоимость работ : 5 руб."_s, u"Иванова"_s, u"Пришить"_s, u"Участок 5"_s, u"Обметать"_s,
-          u"Участок 7"_s, u"Общая стоимость работ: 6 руб."_s}},
+         {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, Caption("TFR22") + u" 3"_s,
+          Caption("TFR23") + u" 5 руб."_s, u"Иванова"_s, u"Пришить"_s, Caption("TFR22") + u" 5"_s,
+          u"Обметать"_s, Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6 руб."_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.byParts);
@@ -403,15 +403,15 @@ TEST_F(TechReportTest, TheCardShowsItsStepsAndPicture)
     ASSERT_NE(item(u"Rich1"_s), nullptr);
     EXPECT_TRUE(item(u"Rich1"_s)->Text.contains(u"font-size:11pt"_s));
     EXPECT_TRUE(item(u"Rich1"_s)->Text.contains(u"&lt;края&gt;"_s));
-    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(u"к операции: 1"_s));
-    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(u"Время выполнения 01:00"_s));
+    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(Caption("TFR42") + u" 1"_s));
+    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(Caption("TFR43") + u" 01:00"_s));
 
     // The card as printed, before it has a picture: a picture in the PDF makes the leak checker stumble at
     // the end of a forked case on this machine.
     const QString pdf = Home() + u"card.pdf"_s;
     ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Pdf, pdf));
     const QString text = PdfText(pdf).simplified();
-    for (const QString &part : {u"МОДЕЛЬ : MODEL1"_s, u"КАРТА ТЕХНИЧЕСКИХ УСЛОВИЙ"_s, u"Стачать"_s,
+    for (const QString &part : {Caption("TFR40") + u" MODEL1"_s, Caption("TFR41"), u"Стачать"_s,
                                 u"1 . Сложить <края>"_s, u"2 . Стачать"_s})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
 
