@@ -339,6 +339,7 @@ TEST_F(OpSet1Test, EveryBoxShowsItsTitleOnce)
             EXPECT_EQ(shown, 1) << key;
             ASSERT_NE(owner, nullptr) << key;
             EXPECT_TRUE(owner->isAncestorOf(C<QRadioButton>(dlg, item))) << key;
+            EXPECT_TRUE(owner->findChildren<QGroupBox *>().isEmpty()) << key << ": no box within the box";
         }
         dlg.BitBtn2->click();
     });
