@@ -582,6 +582,16 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
             return false;
     } else {
         std::vector<detpoint> found;
+        // A crossing at a point of the walked list lies on the segments before and after that point; it is
+        // one crossing, or every later crossing number would name the wrong point.
+        int32_t lastSegment = -2;
+        const auto add = [&found, &lastSegment](const detsect &walked, int32_t k, const detpoint &x) {
+            const detpoint &joint = walked.pv[k];
+            if (lastSegment == k - 1 && Dist(joint, x) <= 0.01 && Dist(joint, found.back()) <= 0.01)
+                return;
+            found.push_back(x);
+            lastSegment = k;
+        };
         const auto list = [this](const Object &o) -> const detsect & { return d_.cprog.elem[o.elem].spx; };
         const auto count = [](const detsect &s) { return std::min<int32_t>(s.npoint, int32_t(s.pv.size())); };
         if (o1.kind == Object::Spline && o2.kind == Object::Spline) {
@@ -592,7 +602,7 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
                     detpoint x;
                     if (BoxesOverlap(a1, a2, b1, b2) && CrossStraights(a1, a2, b1, b2, x) &&
                         OnSegment(a1, a2, x) && OnSegment(b1, b2, x)) {
-                        found.push_back(x);
+                        add(s2, j, x);
                         break;
                     }
                 }
@@ -606,7 +616,7 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
                 detpoint x;
                 if (CrossStraights(s.pv[k], s.pv[k + 1], line.a, line.b, x) &&
                     OnSegment(s.pv[k], s.pv[k + 1], x))
-                    found.push_back(x);
+                    add(s, k, x);
             }
         }
         d_.ncross = int32_t(found.size());

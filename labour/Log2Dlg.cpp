@@ -6,6 +6,7 @@
 #include "d_msg.h"
 #include "dl_params.h"
 #include "dn_globl.h"
+#include "dt_ops.h"
 #include "dt_techset.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
@@ -22,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -32,12 +35,24 @@ constexpr std::size_t SwitchDoubling = 19;
 constexpr std::size_t SwitchKindMatrix = 20;
 constexpr std::size_t SwitchTypeMatrix = 21;
 
-// Column letters of the kinds (the third is the Latin C, the seventh the Latin X) and of the sections.
-const std::array<QString, 7> KindHeads{u"  Р"_s, u"  М"_s, u"  C"_s, u"  А"_s, u"  У"_s, u"  П"_s, u"  X"_s};
-const std::array<QString, 8> TypeHeads{u"  П"_s, u"  З"_s, u"  М"_s, u"  О"_s,
-                                       u"  В"_s, u"  Ф"_s, u"  У"_s, u"  Х"_s};
-const std::array<QString, 8> SectionNames{u"Подг.  З1"_s, u"Заг.   З2"_s, u"Монтаж М1"_s, u"Отд.   М2"_s,
-                                          u"ВТО    З3"_s, u"Форм.  З4"_s, u"Утюж.  М3"_s, u"Хран.  М4"_s};
+// Column letters of the kinds and of the sections, in the interface's language; kind 6 has no letter of its
+// own and is "X" in every language.
+QString KindHead(int32_t k)
+{
+    return u"  "_s + (k < KindX ? GetWorkKindLetter(k + 1) : u"X"_s);
+}
+QString TypeHead(int32_t i)
+{
+    return u"  "_s + GetOpTypeLetter(i + 1);
+}
+// The production sections of the operation types, with the section codes they stand for.
+QString SectionName(int32_t i)
+{
+    static const std::array<const char16_t *, 8> names{u"Подг.  З1", u"Заг.   З2", u"Монтаж М1",
+                                                       u"Отд.   М2", u"ВТО    З3", u"Форм.  З4",
+                                                       u"Утюж.  М3", u"Хран.  М4"};
+    return TechMsg(u"T%1"_s.arg(9382 + i), QString::fromUtf16(names[std::size_t(i)]));
+}
 
 QString Msg(const char *key, const QString &deflt)
 {
@@ -107,9 +122,23 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     StringGrid2->setColumnWidth(0, 75);
     for (int c = 1; c < 9; ++c)
         StringGrid2->setColumnWidth(c, 54);
+    // Rows as low as those of the first grid, so that the whole matrix shows without scrolling.
+    for (int r = 1; r < 9; ++r)
+        StringGrid2->setRowHeight(r, 16);
+    // The section names are wider than 75 pixels in some languages and fonts: they are shown whole.
+    int32_t names = 0;
+    for (int32_t i = 0; i <= 7; ++i)
+        names = std::max(names, StringGrid2->fontMetrics().horizontalAdvance(SectionName(i)) + 12);
+    StringGrid2->setColumnWidth(0, std::max(75, names));
+    // Both grids as high as their rows, so that neither needs scrolling.
     for (QTableWidget *grid : {StringGrid1, StringGrid2}) {
         grid->horizontalHeader()->hide();
         grid->verticalHeader()->hide();
+        grid->setRowHeight(0, 20);
+        int32_t height = 2 * grid->frameWidth();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            height += grid->rowHeight(r);
+        grid->setFixedHeight(height);
     }
 
     ProcTaktEdit = edit("ProcTaktEdit", true);
@@ -133,10 +162,8 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     SaveBtn = button("SaveBtn", "T9405", u"Запись параметров"_s);
     InfoBtn = button("InfoBtn", "T9406", u"Информация"_s);
     SelectPartsBtn = button("SelectPartsBtn", "T9407", u"Выбрать участки"_s);
-    for (int i = 0; i < 2; ++i) {
-        OKBtns[std::size_t(i)] = button(i == 0 ? "OKBtn" : "OKBtn2", "T9408", u"OK"_s);
-        CancelBtns[std::size_t(i)] = button(i == 0 ? "CancelBtn" : "CancelBtn2", "T9409", u"Отмена"_s);
-    }
+    OKBtn = button("OKBtn", "T9408", u"OK"_s);
+    CancelBtn = button("CancelBtn", "T9409", u"Отмена"_s);
 
     auto *takt = new QHBoxLayout;
     takt->addWidget(new QLabel(Msg("T9395", u"Такт процесса сек"_s), this));
@@ -146,8 +173,6 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     takt->addWidget(new QLabel(u"-"_s, this));
     takt->addWidget(MinusEdit);
     takt->addStretch();
-    takt->addWidget(OKBtns[0]);
-    takt->addWidget(CancelBtns[0]);
 
     auto *options = new QGridLayout;
     const std::array<std::pair<const char *, QString>, 4> optionTexts{{
@@ -178,8 +203,8 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     for (QPushButton *b : {CalcBtn, SaveBtn, InfoBtn, SelectPartsBtn})
         buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(OKBtns[1]);
-    buttons->addWidget(CancelBtns[1]);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid1);
@@ -188,7 +213,7 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     layout->addLayout(checks);
     layout->addWidget(StringGrid2);
     layout->addLayout(buttons);
-    resize(640, 720);
+    resize(660, sizeHint().height());
 
     connect(StringGrid1, &QTableWidget::cellChanged, this, &TLog1Dialog::Grid1Changed);
     connect(StringGrid2, &QTableWidget::cellChanged, this, &TLog1Dialog::Grid2Changed);
@@ -219,10 +244,8 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     connect(SaveBtn, &QPushButton::clicked, this, &TLog1Dialog::SaveClick);
     connect(InfoBtn, &QPushButton::clicked, this, &TLog1Dialog::InfoClick);
     connect(SelectPartsBtn, &QPushButton::clicked, this, &TLog1Dialog::SelectPartsClick);
-    for (int i = 0; i < 2; ++i) {
-        connect(OKBtns[std::size_t(i)], &QPushButton::clicked, this, [this] { done(1); });
-        connect(CancelBtns[std::size_t(i)], &QPushButton::clicked, this, &TLog1Dialog::reject);
-    }
+    connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
+    connect(CancelBtn, &QPushButton::clicked, this, &TLog1Dialog::reject);
 }
 
 TLog1Dialog::~TLog1Dialog() = default;
@@ -231,6 +254,13 @@ void TLog1Dialog::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+}
+
+void TLog1Dialog::hideEvent(QHideEvent *event)
+{
+    if (chart_)
+        chart_->close();
+    QDialog::hideEvent(event);
 }
 
 void TLog1Dialog::reject()
@@ -286,17 +316,17 @@ void TLog1Dialog::FillGrid1()
     SetCell(StringGrid1, 0, 3, Msg("T9394", u"Число рабочих"_s));
     for (int32_t k = 0; k <= 6; ++k) {
         SetCell(StringGrid1, k + 1, 0, FloatToFixed(d_->TypeOpRecs[std::size_t(k)].SymTime, 6, 0));
-        SetCell(StringGrid1, k + 1, 2, KindHeads[std::size_t(k)]);
+        SetCell(StringGrid1, k + 1, 2, KindHead(k));
     }
     for (int32_t k = 0; k <= 5; ++k) {
         SetCell(StringGrid1, k + 1, 3, QString::number(d_->TypeOpRecs[std::size_t(k)].NumWrk));
-        SetCell(StringGrid1, 0, k + 4, KindHeads[std::size_t(k)].trimmed().rightJustified(12));
+        SetCell(StringGrid1, 0, k + 4, KindHead(k).trimmed().rightJustified(12));
         for (int32_t row = 4; row <= 9; ++row)
             SetCell(StringGrid1, k + 1, row,
                     QString::number(d_->MatrixT[std::size_t(k)][std::size_t(row - 4)]));
     }
     for (int32_t row = 1; row <= 9; ++row)
-        SetCell(StringGrid1, 7, row, row == 2 ? KindHeads[6] : QString());
+        SetCell(StringGrid1, 7, row, row == 2 ? KindHead(KindX) : QString());
     filling_ = was;
 }
 
@@ -306,8 +336,8 @@ void TLog1Dialog::FillGrid2()
     filling_ = true;
     SetCell(StringGrid2, 0, 0, u"   /   "_s);
     for (int32_t i = 0; i <= 7; ++i) {
-        SetCell(StringGrid2, i + 1, 0, TypeHeads[std::size_t(i)]);
-        SetCell(StringGrid2, 0, i + 1, SectionNames[std::size_t(i)]);
+        SetCell(StringGrid2, i + 1, 0, TypeHead(i));
+        SetCell(StringGrid2, 0, i + 1, SectionName(i));
         for (int32_t r = 0; r <= 7; ++r)
             SetCell(StringGrid2, i + 1, r + 1, QString::number(d_->MatrixPO[std::size_t(i)][std::size_t(r)]));
     }
@@ -386,8 +416,8 @@ void TLog1Dialog::TakeBoxes()
 void TLog1Dialog::CalcClick()
 {
     TakeBoxes();
-    if (CurOps)
-        RunAutoDivision(*d_, *CurOps, GlobalCalc);
+    if (CurOps && RunAutoDivision(*d_, *CurOps, GlobalCalc))
+        RefreshLoadChart();
 }
 
 void TLog1Dialog::SaveClick()
@@ -399,11 +429,7 @@ void TLog1Dialog::SaveClick()
 
 void TLog1Dialog::InfoClick()
 {
-    TLog1InfoDialog &chart = Log1InfoDialog(this);
-    chart.move(frameGeometry().topRight());
-    chart.show();
-    chart.raise();
-    chart.activateWindow();
+    chart_ = &ShowLoadChartBeside(this);
 }
 
 void TLog1Dialog::SelectPartsClick()

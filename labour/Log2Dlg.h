@@ -6,6 +6,7 @@
 #include "dl_divdata.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 class QTableWidget;
+class TLog1InfoDialog;
 
 class TLog1Dialog : public QDialog
 {
@@ -50,8 +52,8 @@ public:
     QPushButton *SaveBtn = nullptr;
     QPushButton *InfoBtn = nullptr;
     QPushButton *SelectPartsBtn = nullptr;
-    std::array<QPushButton *, 2> OKBtns{};
-    std::array<QPushButton *, 2> CancelBtns{};
+    QPushButton *OKBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
 
     // What every showing does: defaults, the parameter file over them, the kinds of the open technology,
     // and every control filled.
@@ -66,6 +68,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The load chart shown from here closes with the dialog.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void FillGrid1();
@@ -78,6 +82,7 @@ private:
 
     std::unique_ptr<TAutoDivision> d_;
     bool filling_ = false;
+    QPointer<TLog1InfoDialog> chart_;
 };
 
 // The one instance, made on first use.

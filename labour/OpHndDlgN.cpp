@@ -144,6 +144,9 @@ void THandOperNew::CellEdited(int32_t row, int32_t col)
     Op &op = CurOps->o.Edit(line);
     op.OpNPart = uint16_t(place);
     op.OPUCh.nom[0] = uint16_t(place);
+    // Every line of a divided operation lists the places of all its lines.
+    if (op.OpIDx > 0)
+        RecalcDividedGroup(*CurOps, op.OpIDx, 0);
     filling_ = true;
     SetCell(PlaceCol, row, QString::number(place), true);
     filling_ = false;

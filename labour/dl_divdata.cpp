@@ -1,10 +1,14 @@
 #include "dl_divdata.h"
 
+#include "dl_opdiv.h"
 #include "dl_proctakt.h"
 #include "dl_worktype.h"
 
 #include "d_msg.h"
 #include "dt_norm.h"
+
+#include <algorithm>
+#include <set>
 
 int32_t WorkKindIndex(int32_t OPTWNum)
 {
@@ -79,7 +83,38 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         o.NTypeOrgOp = 2;
     if (o.NTypeOrgOpPO == 0)
         o.NTypeOrgOpPO = 2;
-    return byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc);
+    if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc)))
+        return false;
+    SettleAutoDivision(doc);
+    return true;
+}
+
+void SettleAutoDivision(Ops &doc)
+{
+    const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
+    std::set<int32_t> groups;
+    int32_t largest = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (doc.o[i].OpType != 1)
+            continue;
+        Op &line = doc.o.Edit(i);
+        line.OpCurUch = line.OpNPart;
+        largest = std::max(largest, int32_t(line.OpNPart));
+        if (doc.divided && line.OpIDx > 0) {
+            groups.insert(line.OpIDx);
+            continue;
+        }
+        line.OPUCh.nom[0] = line.OpNPart;
+        line.OPUCh.tim[0] = line.OpUchTime;
+        for (std::size_t k = 1; k <= std::size_t(MaxExtraPlaces); ++k) {
+            line.OPUCh.nom[k] = 0;
+            line.OPUCh.tim[k] = 0;
+        }
+    }
+    for (const int32_t g : groups)
+        RecalcDividedGroup(doc, g, 0);
+    if (largest > 0)
+        doc.NormaNumWorkers = largest;
 }
 
 bool RefuseDivisionPlace(int32_t place)

@@ -53,6 +53,12 @@ void ComputeTakts(TAutoDivision &d);
 // byProcessTakt off, by work kind) runs. False when the division was refused; the document is then unchanged.
 bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
 
+// The division written into OpNPart made the rest of every operation line agree: the place the view shows
+// (OpCurUch), the place list the divided form, the charts and the manual windows read (a divided operation's
+// group list rebuilt from its lines; in the joined form the whole operation at its one place, so places of an
+// earlier split are given up), and the planned workers, one per place of the division.
+void SettleAutoDivision(Ops &doc);
+
 // Shown when a division cannot be stored; both return false for the caller to pass on.
 bool RefuseDivisionPlace(int32_t place);
 bool RefuseDivisionPlaceSize(int32_t count);

@@ -16,7 +16,13 @@ void InstallLabourWindows()
 {
     // The windows belong to the main window, which is there by the time a command opens them.
     TechWindows.Log1Dialog = [] { return int32_t(Log1Dialog(dtech).exec()); };
-    TechWindows.Log1InfoDialog = [] { return int32_t(Log1InfoDialog(dtech).exec()); };
+    TechWindows.Log1InfoDialog = [] {
+        // Left open beside a window that is gone, the chart is shown again from the start, as a modal window.
+        TLog1InfoDialog &chart = Log1InfoDialog(dtech);
+        chart.hide();
+        KeepWithinScreen(&chart);
+        return int32_t(chart.exec());
+    };
     TechWindows.SelectPartsDialog = [] { return int32_t(SelectPartsDialog(dtech).exec()); };
     TechWindows.HandOperNew = [] { return int32_t(HandOperNew(dtech).exec()); };
     TechWindows.HandOperDialog = [] { return int32_t(HandOperDialog(dtech).exec()); };

@@ -381,12 +381,20 @@ void THandOperForm::UpdateTotals()
     SetCell(4, last, FormatTimeMain(sums.second));
     filling_ = was;
     FillRatios();
+    ShowWarning();
     ScaleChart();
+    RefreshLoadChart();
+}
+
+int32_t THandOperForm::ChartPlaces() const
+{
+    // A place typed beyond the planned workers is drawn and listed at once, beside the warning about it.
+    return std::max(CurOps->NormaNumWorkers, std::min(LargestListedPlace(*CurOps), MaxPlace));
 }
 
 void THandOperForm::ScaleChart()
 {
-    const int32_t n = CurOps->NormaNumWorkers;
+    const int32_t n = ChartPlaces();
     QSize box = ChartBox->viewport()->size();
     const int32_t needed = ChartNeededWidth(n);
     if (needed > box.width())
@@ -399,7 +407,7 @@ void THandOperForm::ScaleChart()
 
 void THandOperForm::FillRatios()
 {
-    const int32_t n = CurOps->NormaNumWorkers;
+    const int32_t n = ChartPlaces();
     const int32_t rows = std::max(1, n);
     RatioGrid->setRowCount(rows);
     for (int32_t i = 1; i <= rows; ++i) {
@@ -569,10 +577,5 @@ void THandOperForm::FontClick()
 
 void THandOperForm::InfoClick()
 {
-    TLog1InfoDialog &chart = Log1InfoDialog(this);
-    info_ = &chart;
-    chart.move(frameGeometry().topRight());
-    chart.show();
-    chart.raise();
-    chart.activateWindow();
+    info_ = &ShowLoadChartBeside(this);
 }

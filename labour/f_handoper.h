@@ -90,6 +90,9 @@ public:
     void RebuildPlaceFilters();
     // The chart fitted to its box and its bars from the document.
     void ScaleChart();
+    // The places the chart and the load ratios show: 0..the planned workers, or up to the largest place in
+    // use when one lies beyond.
+    int32_t ChartPlaces() const;
     // The filters as the controls hold them.
     THandFilter Filter() const;
     // The document line a grid row stands for, 0 for the heading and totals rows.

@@ -13,7 +13,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +33,42 @@ TLog1InfoDialog &Log1InfoDialog(QWidget *owner)
     if (!instance)
         instance = new TLog1InfoDialog(owner);
     return *instance;
+}
+
+void KeepWithinScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // Before its first showing a window's frame is not known yet; its own size stands for it then.
+    const QRect frame = window->frameGeometry();
+    const int32_t x = std::max(std::min(frame.x(), area.x() + area.width() - frame.width()), area.x());
+    const int32_t y = std::max(std::min(frame.y(), area.y() + area.height() - frame.height()), area.y());
+    if (QPoint(x, y) != frame.topLeft())
+        window->move(x, y);
+}
+
+TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller)
+{
+    TLog1InfoDialog &chart = Log1InfoDialog(caller);
+    // A window below a modal one is shut out from input; the chart therefore belongs to the window that
+    // shows it.
+    if (chart.parentWidget() != caller)
+        chart.setParent(caller, chart.windowFlags());
+    chart.move(caller->frameGeometry().topRight() + QPoint(1, 0));
+    KeepWithinScreen(&chart);
+    chart.show();
+    KeepWithinScreen(&chart);
+    chart.raise();
+    chart.activateWindow();
+    return chart;
+}
+
+void RefreshLoadChart()
+{
+    if (instance && instance->isVisible())
+        instance->Rebuild();
 }
 
 TPartChart::TPartChart(TLog1InfoDialog *owner) : QWidget(owner), owner_(owner)
@@ -114,7 +153,7 @@ TLog1InfoDialog::TLog1InfoDialog(QWidget *owner) : QDialog(owner)
     layout->addWidget(PaintBox1, 1);
     layout->addLayout(figures);
     layout->addWidget(CloseBtn, 0, Qt::AlignRight);
-    resize(720, 420);
+    resize(600, 400);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -156,15 +195,17 @@ void TLog1InfoDialog::showEvent(QShowEvent *event)
     Rebuild();
 }
 
+void TLog1InfoDialog::hideEvent(QHideEvent *event)
+{
+    DropData();
+    QDialog::hideEvent(event);
+}
+
 void TLog1InfoDialog::changeEvent(QEvent *event)
 {
     // The figures are rebuilt whenever the chart comes to the front, since the document may have changed
-    // meanwhile; behind another window it keeps nothing.
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            Rebuild();
-        else
-            DropData();
-    }
+    // meanwhile. Behind the window it stands beside it keeps them, so that both can be read together.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Rebuild();
     QDialog::changeEvent(event);
 }

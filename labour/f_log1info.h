@@ -51,8 +51,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 };
 
 // The one instance, made on first use.
 TLog1InfoDialog &Log1InfoDialog(QWidget *owner);
+// Shows the chart without blocking, beside the window that asks for it and within its screen's free area;
+// the chart belongs to that window, so that the window's modality does not shut it out.
+TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller);
+// The chart drawn again from the document when it is shown: a window that changes the document calls it.
+void RefreshLoadChart();
+// Moves a top-level window so that its frame lies within its screen's available area, as far as it fits.
+void KeepWithinScreen(QWidget *window);

@@ -400,7 +400,7 @@ void WriteRuleRec(TDataTextWriter &text, const RuleRec &source, int32_t ngr0)
     RuleRec rr = source;
     CompressRuleRec(rr);
     const int32_t ndim = std::clamp<int32_t>(rr.ndim, 0, MaxRuleRows);
-    text.I(ndim, 5);
+    text.I(ndim);
     text.I(ModelDataVersion, 5);
     text.I(rr.num, 7);
     text.I(rr.typ, 5);
@@ -556,7 +556,8 @@ bool ReadDetDescr(TDataTextReader &text, DetDescr &descr)
     if (!text.Ok() || ncpn < 0 || ncpn > DetDescrSlots)
         return false;
     descr.NCPN = uint16_t(ncpn);
-    for (int32_t k = 1; k <= DetDescrSlots; ++k)
+    // Some writers give one length per part in use, others all 32: the line holds what there is.
+    for (int32_t k = 1; k <= DetDescrSlots && !text.SeekEoln(); ++k)
         descr.CPN[k][0] = uint8_t(std::clamp(text.Int(), 0, 31));
     text.Readln();
     if (v >= ver::DescrSeams) {
@@ -772,7 +773,7 @@ bool ReadDetBody(TDataTextReader &text, DetRec &d, int32_t &version)
     d.inf.wrd0 = uint16_t(text.Int());
     const double rot = text.Real();
     if (v > ver::Rotx)
-        d.rotx = int16_t(std::lround(rot));
+        d.rotx = int16_t(RoundHalfEven(rot));
     if (v >= ver::Raxx) {
         d.raxx = int16_t(text.Int());
         d.rma = int16_t(text.Int());
@@ -942,7 +943,7 @@ bool ReadDetBody(TDataTextReader &text, DetRec &d, int32_t &version)
         return false;
     if (v <= ver::SeamAx)
         for (int32_t i = 1; i <= d.npoint; ++i)
-            d.w[i].ax = int16_t(std::lround(d.w[i].ax / 10.0));
+            d.w[i].ax = int16_t(RoundHalfEven(d.w[i].ax / 10.0));
     return text.Ok();
 }
 

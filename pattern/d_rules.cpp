@@ -58,11 +58,11 @@ bool AddNumberedRule(int32_t piece, RuleBuf &store, int32_t n, RuleRec &rr, int3
     return AddRuleToBuf(piece, rr, store, index);
 }
 
-// Removes rule n and returns the index it had (0 when it was not there).
+// Removes rule abs(n) and returns the index it had (0 when it was not there).
 int32_t RemoveRule(RuleBuf &store, int32_t n)
 {
     int32_t index = 0;
-    if (!FindRuleIndex(store, n, index))
+    if (!FindRuleIndex(store, RuleNumber(n), index))
         return 0;
     DeleteRuleFromBuf(store, n);
     return index;

@@ -11,6 +11,7 @@
 #include "d_unicod.h"
 #include "d_units.h"
 #include "d_vercheck.h"
+#include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
 #include "mk_descr.h"
@@ -116,14 +117,20 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
     q.nque = 0;
     q.queue.assign(1, queuerec());
     q.cut = false;
+    q.damaged = false;
     const QString name = ResolveCase(path);
     if (!QFile::exists(name))
         return 0;
     TDataTextReader t;
-    if (!t.Open(name))
+    if (!t.Open(name)) {
+        q.damaged = true;
         return -1;
+    }
     int32_t version = 0;
-    while (!t.SeekEof()) {
+    // An entry whose lines end before its last text, or whose comment count is beyond the table, makes the
+    // whole file unreadable: a half-read entry written back would lose what the file really holds.
+    bool whole = true;
+    while (whole && !t.SeekEof()) {
         queuerec e;
         e.plttype = t.Int();
         int32_t v = 0;
@@ -139,7 +146,7 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
         e.marknum = t.Int();
         e.d = t.Single();
         e.h = t.Single();
-        e.ncomment = v > 147 ? static_cast<uint16_t>(t.Int()) : 0;
+        const int32_t ncomment = v > 147 ? t.Int() : 0;
         e.timein = v > 162 ? t.Real() : Now();
         e.copy = 1;
         if (v > 185 && !t.SeekEoln())
@@ -156,21 +163,26 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
         if (v > 353 && !t.SeekEoln())
             unicode = t.Int() == 1;
         t.Readln();
+        if (!t.Ok() || ncomment < 0 || ncomment > PltCommentCapacity || t.Eof()) {
+            whole = false;
+            break;
+        }
         e.name = v > 113 ? DecodeDataStr(rawName, unicode) : QString::fromLatin1(rawName);
         e.pltfile = DecodeDataStr(t.Line(), unicode);
-        if (v > 147) {
-            for (int32_t i = 0; i < e.ncomment; ++i) {
-                pltcmntrow row;
-                row.model = DecodeDataStr(t.Line(), unicode);
-                row.size = DecodeDataStr(t.Line(), unicode);
-                t.Readln();
-                t.Readln();
-                if (static_cast<int32_t>(e.comment.size()) < PltCommentCapacity)
-                    e.comment.push_back(row);
-            }
-            e.ncomment = static_cast<uint16_t>(e.comment.size());
+        e.comment.reserve(static_cast<size_t>(ncomment));
+        for (int32_t i = 0; i < ncomment && whole; ++i) {
+            // The two empty lines after the last comment may be missing; its model and size may not.
+            pltcmntrow row;
+            whole = !t.Eof();
+            row.model = DecodeDataStr(t.Line(), unicode);
+            whole = whole && !t.Eof();
+            row.size = DecodeDataStr(t.Line(), unicode);
+            t.Readln();
+            t.Readln();
+            e.comment.push_back(row);
         }
-        if (!t.Ok())
+        e.ncomment = static_cast<uint16_t>(e.comment.size());
+        if (!whole || !t.Ok())
             break;
         version = v;
         if (q.nque < capacity) {
@@ -181,9 +193,11 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
             q.cut = true;
         }
     }
-    if (!t.Ok()) {
+    if (!whole || !t.Ok()) {
         q.nque = 0;
         q.queue.assign(1, queuerec());
+        q.cut = false;
+        q.damaged = true;
         return -1;
     }
     if (q.nque > 0)
@@ -197,6 +211,7 @@ int32_t LoadPlotQueue(int32_t n, quex &q)
     q.queue.assign(1, queuerec());
     q.outfile.clear();
     q.cut = false;
+    q.damaged = false;
     if (PlotterNotConfigured())
         return 0;
     const QString path = PlotQueueFileName(n);
@@ -247,6 +262,9 @@ void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
 
 bool WritePlotQueueFile(const QString &path, const quex &q, const QString &name)
 {
+    // The read error has been reported; the file stays as it is for the user or the plot program to mend.
+    if (q.damaged)
+        return false;
     if (q.cut) {
         ShowError(PlotterText(QStringLiteral("plt45")));
         return false;
@@ -270,6 +288,8 @@ bool SavePlotQueue(int32_t n, quex &q)
     const QString path = PlotQueueFileName(n);
     if (q.nque > 0)
         return WritePlotQueueFile(path, q, path);
+    if (q.damaged)
+        return false;
     if (q.cut) {
         ShowError(PlotterText(QStringLiteral("plt45")));
         return false;
@@ -378,44 +398,47 @@ bool JobFileUnused(const quex &q, int32_t count, const QString &fileName)
     return true;
 }
 
-void AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
+bool AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
 {
     const QString path = PlotQueueHistoryFileName(n);
     quex h;
     if (ReadPlotQueueFile(path, h, QueueHistoryCapacity) < 0) {
         ShowReadError(path);
-        return;
+        return false;
     }
-    if (h.nque < QueueHistoryCapacity) {
-        h.queue.emplace_back();
-        ++h.nque;
-    } else {
-        const queuerec dropped = h[h.nque];
+    queuerec dropped;
+    dropped.plttype = -1;
+    if (h.nque >= QueueHistoryCapacity) {
+        dropped = std::move(h[h.nque]);
         h.queue.pop_back();
         h.nque = static_cast<uint16_t>(h.nque - 1);
-        // The file goes only when nothing else names it and the name cannot reach outside the folder.
-        if (dropped.plttype >= 0 && dropped.plttype <= 4 && SafeJobFile(dropped.pltfile) &&
-            JobFileUnused(h, h.nque, dropped.pltfile) && JobFileUnused(q, q.nque, dropped.pltfile))
-            QFile::remove(ResolveCase(PlotQueueFilePath(n, dropped.pltfile)));
-        h.queue.emplace_back();
-        ++h.nque;
-        h.cut = false;
     }
-    for (int32_t i = h.nque; i > 1; --i)
-        h[i] = h[i - 1];
-    h[1] = entry;
+    h.queue.emplace(h.queue.begin() + 1, entry);
+    ++h.nque;
     h[1].timeout = Now();
     h.cut = false;
-    WritePlotQueueFile(path, h, path);
+    if (!WritePlotQueueFile(path, h, path))
+        return false;
+    // Only once the list without it is written: until then the old list still names the file. It goes only
+    // when nothing else names it and the name cannot reach outside the folder.
+    if (dropped.plttype >= 0 && dropped.plttype <= 4 && SafeJobFile(dropped.pltfile) &&
+        JobFileUnused(h, h.nque, dropped.pltfile) && JobFileUnused(q, q.nque, dropped.pltfile))
+        QFile::remove(ResolveCase(PlotQueueFilePath(n, dropped.pltfile)));
+    return true;
 }
 
-void FinishQueueEntry(int32_t n, quex &q, int32_t index, int32_t status)
+bool FinishQueueEntry(int32_t n, quex &q, int32_t index, int32_t status)
 {
     if (index < 1 || index > q.nque)
-        return;
+        return false;
+    queuerec finished = q[index];
+    finished.status = status;
+    // A job the finished list could not take stays queued as it was, rather than being in neither file.
+    if (!AddToQueueHistory(n, q, finished))
+        return false;
     q[index].status = status;
-    AddToQueueHistory(n, q, q[index]);
     q[index].plttype = -1;
+    return true;
 }
 
 void PackPlotQueue(int32_t n, quex &q)
@@ -628,8 +651,8 @@ bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg)
         s.sizen = text.Int();
         s.sizename = DecodeDataStr(text.Line(), unicode);
         if (v > 199) {
-            s.size1 = QString::fromLocal8Bit(text.Line());
-            s.size2 = QString::fromLocal8Bit(text.Line());
+            s.size1 = FromAnsi(text.Line());
+            s.size2 = FromAnsi(text.Line());
         }
     }
     for (int32_t i = 1; i <= pg.ndt; ++i) {

@@ -64,6 +64,8 @@ struct quex {
     QString outfile;
     // Set when the file held more entries than the reader kept: such a copy is never written back.
     bool cut = false;
+    // Set when the file could not be read: the empty copy stands for nothing and is never written back.
+    bool damaged = false;
 
     queuerec &operator[](int32_t i) { return queue[static_cast<size_t>(i)]; }
     const queuerec &operator[](int32_t i) const { return queue[static_cast<size_t>(i)]; }
@@ -98,8 +100,10 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
                    float d, float h, float l, const QString &jobFile, const pltcmnt &comments);
 
 void MoveQueueEntryFirst(int32_t n, int32_t index, quex &q);
-void FinishQueueEntry(int32_t n, quex &q, int32_t index, int32_t status);
-void AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry);
+// False, and the entry stays queued as it was, when the finished list could not be read or written.
+bool FinishQueueEntry(int32_t n, quex &q, int32_t index, int32_t status);
+// The job file of an entry that falls off a full list is removed only after the shorter list was written.
+bool AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry);
 bool JobFileUnused(const quex &q, int32_t count, const QString &fileName);
 void PackPlotQueue(int32_t n, quex &q);
 

@@ -1367,6 +1367,8 @@ void TdTech::DivisionToggleClick()
         WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
     } else if (DivideOpsByPlaces(*CurOps)) {
         CurOps->FormByParts = true;
+        // By places the lines follow their places, so that the view lists each place once.
+        SortSections();
     } else {
         // Refused (the lines would not fit); the document is as it was.
         RefreshTechView(TMark::Kept, -1);
@@ -1557,11 +1559,15 @@ void TdTech::ManualDivisionClick()
         RefreshTechView(TMark::Kept, -1);
         return;
     }
-    PushTechUndo();
-    if (CurOps->FormByParts)
-        RefreshTechView(TMark::Changed, -1);
-    else
+    if (!CurOps->FormByParts) {
+        PushTechUndo();
         DivisionToggleClick();
+        return;
+    }
+    // Places typed in any order: the lines follow them, so that the view lists each place once.
+    SortSections();
+    PushTechUndo();
+    RefreshTechView(TMark::Changed, -1);
 }
 
 void TdTech::AutoDivisionClick()

@@ -21,8 +21,10 @@ TOpSelNumDlg *OpSelNumDlg = nullptr;
 
 void StoreOpNumRange(QLineEdit *from, QLineEdit *to)
 {
-    // The filter compares operation numbers, which may run past the number of lines (10, 20, 30, ...).
-    const int32_t high = std::max(1, CurOps ? MaxOpNumOfOps(*CurOps) : 1);
+    // The range is held to the number of lines. The filter compares operation numbers, though, and those may
+    // run past the line count (10, 20, 30, ..., or numbers left after lines were deleted): the highest number
+    // then bounds it instead, or those operations could never be shown.
+    const int32_t high = CurOps ? std::max({1, LineCount(*CurOps), MaxOpNumOfOps(*CurOps)}) : 1;
     OpFilterFrom = EditIntClamped(from, 1, high);
     OpFilterTo = EditIntClamped(to, 1, high);
 }

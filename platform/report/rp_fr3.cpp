@@ -1,5 +1,6 @@
 // Reading templates: the ".fr3" elements and properties the program's reports use. Every number read is
 // bounded, so a damaged file is refused or clamped and never makes the layout run wild.
+#include "d_msg.h"
 #include "rp_paint.h"
 #include "rp_report.h"
 
@@ -24,11 +25,28 @@ struct TBandName {
     TBandKind Kind;
 };
 constexpr TBandName BandNames[] = {
-    {"TfrxReportTitle", TBandKind::ReportTitle}, {"TfrxPageHeader", TBandKind::PageHeader},
-    {"TfrxPageFooter", TBandKind::PageFooter},   {"TfrxMasterData", TBandKind::MasterData},
-    {"TfrxDetailData", TBandKind::DetailData},   {"TfrxSubdetailData", TBandKind::SubdetailData},
-    {"TfrxGroupHeader", TBandKind::GroupHeader}, {"TfrxReportSummary", TBandKind::ReportSummary},
+    {"TfrxReportTitle", TBandKind::ReportTitle},
+    {"TfrxReportSummary", TBandKind::ReportSummary},
+    {"TfrxPageHeader", TBandKind::PageHeader},
+    {"TfrxPageFooter", TBandKind::PageFooter},
+    {"TfrxColumnHeader", TBandKind::ColumnHeader},
+    {"TfrxColumnFooter", TBandKind::ColumnFooter},
+    {"TfrxMasterData", TBandKind::MasterData},
+    {"TfrxDetailData", TBandKind::DetailData},
+    {"TfrxSubdetailData", TBandKind::SubdetailData},
+    {"TfrxHeader", TBandKind::Header},
+    {"TfrxFooter", TBandKind::Footer},
+    {"TfrxGroupHeader", TBandKind::GroupHeader},
+    {"TfrxGroupFooter", TBandKind::GroupFooter},
+    {"TfrxChild", TBandKind::Child},
 };
+
+// Parts of the report element that never print: skipped without a word. Anything else there that is no
+// report page is named as not printed.
+constexpr const char *SilentReportParts[] = {"TfrxDataPage", "Datasets", "Variables", "Styles"};
+// A warning lists this many parts at most.
+constexpr int32_t MaxNamedParts = 20;
+constexpr qsizetype MaxNameInWarning = 100;
 
 struct TObjectName {
     const char *Element;
@@ -154,6 +172,12 @@ std::unique_ptr<TReportBand> ReadBand(TBandKind kind, const QXmlStreamAttributes
     b->DataSetName = a.value(QLatin1String("DataSetName")).toString();
     b->RowCount = int32_t(Number(a, "RowCount", 1, 0, MaxRowCount));
     b->Condition = a.value(QLatin1String("Condition")).toString();
+    b->ChildName = a.value(QLatin1String("Child")).toString();
+    b->PrintChildIfInvisible = Flag(a, "PrintChildIfInvisible", false);
+    b->ReprintOnNewPage = Flag(a, "ReprintOnNewPage", false);
+    b->StartNewPage = Flag(a, "StartNewPage", false);
+    b->PrintOnFirstPage = Flag(a, "PrintOnFirstPage", true);
+    b->PrintOnLastPage = Flag(a, "PrintOnLastPage", true);
     return b;
 }
 
@@ -208,10 +232,15 @@ bool TReport::LoadFromFile(const QString &path, QString *error)
             *error = QStringLiteral("template too large");
         return false;
     }
-    return LoadFromXml(file.readAll(), error);
+    return Load(file.readAll(), path, error);
 }
 
 bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
+{
+    return Load(xml, QString(), error);
+}
+
+bool TReport::Load(const QByteArray &xml, const QString &source, QString *error)
 {
     Clear();
     std::vector<std::unique_ptr<TReportPage>> pages;
@@ -219,6 +248,13 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
     std::vector<TElement> open;
     int32_t components = 0;
     bool sawReport = false;
+    // The parts not printed, as "name (kind)".
+    QStringList unsupported;
+    const auto notPrinted = [&](QStringView kind, const QXmlStreamAttributes &a) {
+        const QString name = a.value(QLatin1String("Name")).toString().left(MaxNameInWarning);
+        unsupported << (name.isEmpty() ? kind.toString()
+                                       : name + QStringLiteral(" (") + kind.toString() + QStringLiteral(")"));
+    };
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::EndElement) {
@@ -248,6 +284,11 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
         }
         if (parent == TElement::Report && name == u"TfrxReportPage") {
             pages.push_back(ReadPage(attributes));
+            // Columns side by side are not laid out: the page prints as one column.
+            if (Number(attributes, "Columns", 1, 0, MaxUnits) > 1)
+                unsupported << pages.back()->Name + QStringLiteral(" (Columns=") +
+                                   attributes.value(QLatin1String("Columns")).toString() +
+                                   QStringLiteral(")");
             open.push_back(TElement::Page);
             continue;
         }
@@ -271,7 +312,14 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
                 continue;
             }
         }
-        // Anything else (datasets, variables, styles, data pages, unknown views) is skipped whole.
+        // Anything else is skipped whole; what would have printed is named. The properties inside an object
+        // (formats, highlights) and the report's datasets, variables, styles and data pages print nothing.
+        const bool silent = parent == TElement::Object ||
+                            (parent == TElement::Report &&
+                             std::any_of(std::begin(SilentReportParts), std::end(SilentReportParts),
+                                         [&](const char *part) { return name == QLatin1String(part); }));
+        if (!silent)
+            notPrinted(name, attributes);
         reader.skipCurrentElement();
     }
     if (!reader.hasError() && !sawReport)
@@ -285,6 +333,16 @@ bool TReport::LoadFromXml(const QByteArray &xml, QString *error)
         std::stable_sort(page->Bands.begin(), page->Bands.end(),
                          [](const auto &x, const auto &y) { return x->Top < y->Top; });
     Pages = std::move(pages);
+    if (!unsupported.isEmpty()) {
+        QString text = source.isEmpty() ? SysMsg(QStringLiteral("rep12"))
+                                        : SubstStr(SysMsg(QStringLiteral("rep11")), source);
+        for (qsizetype i = 0; i < unsupported.size() && i < MaxNamedParts; ++i)
+            text += QStringLiteral("\n") + unsupported[i].left(2 * MaxNameInWarning);
+        if (unsupported.size() > MaxNamedParts)
+            text += QStringLiteral("\n") +
+                    SubstInt(SysMsg(QStringLiteral("rep13")), unsupported.size() - MaxNamedParts);
+        ShowWarning(text);
+    }
     return true;
 }
 

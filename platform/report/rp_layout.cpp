@@ -3,10 +3,11 @@
 #include "rp_paint.h"
 #include "rp_report.h"
 
-
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace
 {
@@ -14,11 +15,15 @@ namespace
 // Stands for the page number until the band's page is known.
 constexpr QChar PageMark(0xE000);
 
-// A data band with the bands printed for each of its records (details under a master, nested details under a
-// detail) and the group headers that stand before it.
+// A data band with the bands printed around it: the data headers before its first record and the footers
+// after its last, its group headers (outer first) with the footer that closes each (null where the template
+// has none), and the data bands printed for each of its records (details under a master, nested details under
+// a detail).
 struct TDataNode {
     TReportBand *Band = nullptr;
-    std::vector<TReportBand *> Groups;
+    std::vector<TReportBand *> Headers, Footers;
+    std::vector<TReportBand *> Groups, GroupFooters;
+    std::size_t FootedGroups = 0;
     std::vector<TDataNode> Children;
 };
 
@@ -26,6 +31,10 @@ int DataLevel(TBandKind kind)
 {
     return kind == TBandKind::MasterData ? 0 : kind == TBandKind::DetailData ? 1 : 2;
 }
+
+// Bands of the body move on to a new page when they do not fit and count as the page's content; the bands
+// that frame every page (page and column headers and footers, headers printed again) stay where they are put.
+enum class TFlow { Body, Frame };
 
 class TLayout
 {
@@ -36,17 +45,26 @@ public:
 private:
     QString Value(const QString &name);
     QString Expand(const QString &text);
-    void PrintBand(TReportBand &band);
+    TReportBand *ChildOf(const TReportBand &band) const;
+    double ChainHeight(const TReportBand *band) const;
+    void PrintChain(TReportBand &band, TFlow flow);
+    void PrintBand(TReportBand &band, TFlow flow);
     void PlaceItems(std::vector<TPreparedItem> &items, double y);
     void PrintCross(const TReportObject &o);
     void StartPage();
-    void EndPage();
+    void EndPage(bool last);
     void PrintData(const TDataNode &node);
 
     TReport &report_;
     TReportPage &page_;
     TReportBand *title_ = nullptr, *header_ = nullptr, *footer_ = nullptr;
+    TReportBand *columnHeader_ = nullptr, *columnFooter_ = nullptr;
+    QHash<QString, TReportBand *> children_; // child bands by their name in lower case
+    // Data and group headers that print again at the top of every new page, outer first.
+    std::vector<TReportBand *> reprint_;
     double y_ = 0, bottom_ = 0;
+    double footerRoom_ = 0, columnFooterRoom_ = 0; // below bottom_ on the current page
+    bool footerOnPage_ = false;
     bool onPage_ = false;
     bool started_ = false;
     bool bandsOnPage_ = false;
@@ -85,6 +103,39 @@ QString TLayout::Expand(const QString &text)
     return out;
 }
 
+TReportBand *TLayout::ChildOf(const TReportBand &band) const
+{
+    return band.ChildName.isEmpty() ? nullptr : children_.value(band.ChildName.toLower());
+}
+
+// The design height of a band with the children that print after it.
+double TLayout::ChainHeight(const TReportBand *band) const
+{
+    double height = 0;
+    std::vector<const TReportBand *> seen;
+    for (; band && std::find(seen.begin(), seen.end(), band) == seen.end(); band = ChildOf(*band)) {
+        seen.push_back(band);
+        if (!band->Visible && !band->PrintChildIfInvisible)
+            break;
+        if (band->Visible)
+            height += band->Height;
+    }
+    return height;
+}
+
+// A band and its chain of children; a hidden band takes its children with it unless it says otherwise. The
+// chain ends at a band met before, so that children naming each other print once.
+void TLayout::PrintChain(TReportBand &band, TFlow flow)
+{
+    std::vector<const TReportBand *> seen;
+    for (TReportBand *b = &band; b && std::find(seen.begin(), seen.end(), b) == seen.end(); b = ChildOf(*b)) {
+        seen.push_back(b);
+        if (!b->Visible && !b->PrintChildIfInvisible)
+            return;
+        PrintBand(*b, flow);
+    }
+}
+
 void TLayout::StartPage()
 {
     TPreparedPage page;
@@ -95,36 +146,46 @@ void TLayout::StartPage()
     page.RightMargin = page_.RightMargin;
     page.BottomMargin = page_.BottomMargin;
     report_.Prepared.Pages.push_back(std::move(page));
-    pageNo_ = int32_t(report_.Prepared.Pages.size());
+    const std::size_t pages = report_.Prepared.Pages.size();
+    pageNo_ = int32_t(pages);
     const bool firstPage = !started_;
     started_ = true;
     onPage_ = true;
     bandsOnPage_ = false;
     y_ = page_.TopMargin * ReportUnitsPerMm;
-    bottom_ = (page_.HeightMm() - page_.BottomMargin) * ReportUnitsPerMm;
-    if (footer_ && footer_->Visible)
-        bottom_ -= footer_->Height;
-    // The title comes first on the first page, before the page header.
-    const bool withTitle = firstPage && title_ && title_->Visible;
-    if (withTitle)
-        PrintBand(*title_);
-    if (header_)
-        PrintBand(*header_);
-    bandsOnPage_ = withTitle;
+    footerOnPage_ = footer_ && (!firstPage || footer_->PrintOnFirstPage);
+    footerRoom_ = footerOnPage_ ? ChainHeight(footer_) : 0;
+    columnFooterRoom_ = ChainHeight(columnFooter_);
+    bottom_ = (page_.HeightMm() - page_.BottomMargin) * ReportUnitsPerMm - footerRoom_ - columnFooterRoom_;
+    // The title comes first on the first page, before the page header; when its children run onto a second
+    // page, that page has begun with its own header.
+    if (firstPage && title_) {
+        PrintChain(*title_, TFlow::Body);
+        if (report_.Prepared.Pages.size() != pages)
+            return;
+    }
+    if (header_ && (!firstPage || header_->PrintOnFirstPage))
+        PrintChain(*header_, TFlow::Frame);
+    if (columnHeader_)
+        PrintChain(*columnHeader_, TFlow::Frame);
+    for (TReportBand *band : reprint_)
+        PrintChain(*band, TFlow::Frame);
 }
 
-void TLayout::EndPage()
+// The column footer stands on the page footer, and the page footer on the bottom margin.
+void TLayout::EndPage(bool last)
 {
     if (!onPage_)
         return;
-    report_.Prepared.UsedHeight =
-        y_ - page_.TopMargin * ReportUnitsPerMm + (footer_ && footer_->Visible ? footer_->Height : 0);
-    if (footer_ && footer_->Visible) {
-        y_ = bottom_;
-        const double keep = bottom_;
-        bottom_ = 1e12; // the footer has its own room below the body
-        PrintBand(*footer_);
-        bottom_ = keep;
+    report_.Prepared.UsedHeight = y_ - page_.TopMargin * ReportUnitsPerMm + footerRoom_ + columnFooterRoom_;
+    const double pageBottom = (page_.HeightMm() - page_.BottomMargin) * ReportUnitsPerMm;
+    if (columnFooter_) {
+        y_ = pageBottom - footerRoom_ - columnFooterRoom_;
+        PrintChain(*columnFooter_, TFlow::Frame);
+    }
+    if (footerOnPage_ && (!last || footer_->PrintOnLastPage)) {
+        y_ = pageBottom - footerRoom_;
+        PrintChain(*footer_, TFlow::Frame);
     }
     onPage_ = false;
 }
@@ -143,7 +204,7 @@ void TLayout::PlaceItems(std::vector<TPreparedItem> &items, double y)
     }
 }
 
-void TLayout::PrintBand(TReportBand &band)
+void TLayout::PrintBand(TReportBand &band, TFlow flow)
 {
     if (!band.Visible)
         return;
@@ -213,15 +274,15 @@ void TLayout::PrintBand(TReportBand &band)
     for (const auto &[index, object] : maxHeight)
         items[index].Rect.setHeight(std::max(items[index].Rect.height(), height - object->Top));
 
-    const bool pageBand = band.Kind == TBandKind::PageHeader || band.Kind == TBandKind::PageFooter;
-    // A band that does not fit goes to a new page; one taller than a whole page stays where it is.
-    if (!pageBand && bandsOnPage_ && y_ + height > bottom_) {
-        EndPage();
+    // A band that does not fit goes to a new page, as does one that starts a page; one taller than a whole
+    // page stays where it is.
+    if (flow == TFlow::Body && bandsOnPage_ && (band.StartNewPage || y_ + height > bottom_)) {
+        EndPage(false);
         StartPage();
     }
     PlaceItems(items, y_);
     y_ += height;
-    if (!pageBand)
+    if (flow == TFlow::Body)
         bandsOnPage_ = true;
     for (const TReportObject *cross : crosses)
         PrintCross(*cross);
@@ -271,19 +332,20 @@ void TLayout::PrintCross(const TReportObject &o)
             y_ += h;
         };
         if (y_ + 2 * h > bottom_) {
-            EndPage();
+            EndPage(false);
             StartPage();
         }
         headerRow();
         for (const QString &row : rows) {
             if (y_ + h > bottom_) {
-                EndPage();
+                EndPage(false);
                 StartPage();
                 headerRow();
             }
             std::vector<TPreparedItem> items{cell(0, row, true)};
             for (qsizetype c = first; c < last; ++c)
-                items.push_back(cell(w * double(c - first + 1), cells.value(row + QChar(0) + columns[c]), false));
+                items.push_back(
+                    cell(w * double(c - first + 1), cells.value(row + QChar(0) + columns[c]), false));
             PlaceItems(items, y_);
             y_ += h;
         }
@@ -304,44 +366,87 @@ void TLayout::PrintData(const TDataNode &node)
             dataSet->OnFirst(*dataSet);
         count = std::max<int32_t>(0, dataSet->RecordCount);
     }
-    std::vector<QString> groupValues(node.Groups.size());
-    bool firstRecord = true;
-    for (int32_t rec = 0; rec < count; ++rec) {
-        if (dataSet) {
+    const auto moveTo = [dataSet](int32_t rec) {
+        if (dataSet)
             dataSet->RecNo = rec;
-            if (dataSet->OnMove && !dataSet->OnMove(*dataSet))
-                continue;
-        }
+    };
+    const std::size_t groups = node.Groups.size();
+    std::vector<QString> groupValues(groups), values(groups);
+    // How many headers were printing again on every page before each group header joined them.
+    std::vector<std::size_t> groupMarks(groups);
+    const std::size_t reprintBase = reprint_.size();
+    int32_t last = -1; // the last record printed
+    for (int32_t rec = 0; rec < count; ++rec) {
+        moveTo(rec);
+        if (dataSet && dataSet->OnMove && !dataSet->OnMove(*dataSet))
+            continue;
         // A group header prints when its value changes; an outer group's change restarts the inner ones.
-        bool restart = firstRecord;
-        for (std::size_t g = 0; g < node.Groups.size(); ++g) {
+        std::size_t changed = last < 0 ? 0 : groups;
+        for (std::size_t g = 0; g < groups; ++g) {
             const QString &condition = node.Groups[g]->Condition;
-            const QString value = condition.contains(u'[') ? Expand(condition) : Value(condition.trimmed());
-            if (restart || value != groupValues[g]) {
-                restart = true;
-                groupValues[g] = value;
-                PrintBand(*node.Groups[g]);
-            }
+            values[g] = condition.contains(u'[') ? Expand(condition) : Value(condition.trimmed());
+            if (changed == groups && values[g] != groupValues[g])
+                changed = g;
         }
-        firstRecord = false;
-        PrintBand(band);
+        if (last < 0) {
+            for (TReportBand *header : node.Headers) {
+                PrintChain(*header, TFlow::Body);
+                if (header->ReprintOnNewPage)
+                    reprint_.push_back(header);
+            }
+        } else if (changed < groups) {
+            // The groups that end close innermost first, with the dataset back on their last record.
+            moveTo(last);
+            for (std::size_t g = groups; g-- > changed;)
+                if (node.GroupFooters[g])
+                    PrintChain(*node.GroupFooters[g], TFlow::Body);
+            moveTo(rec);
+            reprint_.resize(groupMarks[changed]);
+        }
+        for (std::size_t g = changed; g < groups; ++g) {
+            groupValues[g] = values[g];
+            groupMarks[g] = reprint_.size();
+            PrintChain(*node.Groups[g], TFlow::Body);
+            if (node.Groups[g]->ReprintOnNewPage)
+                reprint_.push_back(node.Groups[g]);
+        }
+        PrintChain(band, TFlow::Body);
         for (const TDataNode &child : node.Children)
             PrintData(child);
-        if (dataSet)
-            dataSet->RecNo = rec; // a detail's callbacks may have read the master; keep it on its record
+        last = rec;
+        moveTo(rec); // a detail's callbacks may have read the master; keep it on its record
     }
+    if (last >= 0) {
+        moveTo(last);
+        for (std::size_t g = groups; g-- > 0;)
+            if (node.GroupFooters[g])
+                PrintChain(*node.GroupFooters[g], TFlow::Body);
+        for (TReportBand *footer : node.Footers)
+            PrintChain(*footer, TFlow::Body);
+    }
+    reprint_.resize(reprintBase);
 }
 
+// Bands are read in their order on the design page: a data header belongs to the next data band below it, as
+// do the group headers; a footer closes the innermost data band above it that has none yet, and a group
+// footer the innermost open group above it. Child bands print only after the band that names them.
 void TLayout::Run()
 {
-    TReportBand *title = nullptr, *summary = nullptr;
+    TReportBand *summary = nullptr;
     std::vector<TDataNode> roots;
-    std::vector<TReportBand *> pendingGroups;
+    std::vector<TReportBand *> pendingHeaders, pendingGroups;
+    // The last data band at each level, outermost first.
+    const auto openData = [&roots] {
+        std::vector<TDataNode *> chain;
+        for (std::vector<TDataNode> *list = &roots; !list->empty(); list = &list->back().Children)
+            chain.push_back(&list->back());
+        return chain;
+    };
     for (const auto &bandPtr : page_.Bands) {
         TReportBand *band = bandPtr.get();
         switch (band->Kind) {
         case TBandKind::ReportTitle:
-            title = band;
+            title_ = band;
             break;
         case TBandKind::PageHeader:
             header_ = band;
@@ -349,19 +454,35 @@ void TLayout::Run()
         case TBandKind::PageFooter:
             footer_ = band;
             break;
+        case TBandKind::ColumnHeader:
+            columnHeader_ = band;
+            break;
+        case TBandKind::ColumnFooter:
+            columnFooter_ = band;
+            break;
         case TBandKind::ReportSummary:
             summary = band;
             break;
+        case TBandKind::Header:
+            pendingHeaders.push_back(band);
+            break;
         case TBandKind::GroupHeader:
             pendingGroups.push_back(band);
+            break;
+        case TBandKind::Child:
+            if (!band->Name.isEmpty() && !children_.contains(band->Name.toLower()))
+                children_.insert(band->Name.toLower(), band);
             break;
         case TBandKind::MasterData:
         case TBandKind::DetailData:
         case TBandKind::SubdetailData: {
             TDataNode node;
             node.Band = band;
+            node.Headers = std::move(pendingHeaders);
+            pendingHeaders.clear();
             node.Groups = std::move(pendingGroups);
             pendingGroups.clear();
+            node.GroupFooters.resize(node.Groups.size());
             // A detail hangs under the nearest data band above it of a lower level.
             std::vector<TDataNode> *list = &roots;
             for (int level = 0; level < DataLevel(band->Kind) && !list->empty(); ++level)
@@ -369,15 +490,33 @@ void TLayout::Run()
             list->push_back(std::move(node));
             break;
         }
+        case TBandKind::Footer: {
+            const std::vector<TDataNode *> chain = openData();
+            const auto owner = std::find_if(chain.rbegin(), chain.rend(),
+                                            [](const TDataNode *n) { return n->Footers.empty(); });
+            if (owner != chain.rend())
+                (*owner)->Footers.push_back(band);
+            break;
+        }
+        case TBandKind::GroupFooter: {
+            const std::vector<TDataNode *> chain = openData();
+            const auto owner = std::find_if(chain.rbegin(), chain.rend(), [](const TDataNode *n) {
+                return n->FootedGroups < n->Groups.size();
+            });
+            if (owner != chain.rend()) {
+                TDataNode &n = **owner;
+                n.GroupFooters[n.Groups.size() - 1 - n.FootedGroups++] = band;
+            }
+            break;
+        }
         }
     }
-    title_ = title;
     StartPage();
     for (const TDataNode &node : roots)
         PrintData(node);
     if (summary)
-        PrintBand(*summary);
-    EndPage();
+        PrintChain(*summary, TFlow::Body);
+    EndPage(true);
 }
 
 } // namespace

@@ -24,7 +24,13 @@ enum class TBandKind {
     DetailData,
     SubdetailData,
     GroupHeader,
-    ReportSummary
+    ReportSummary,
+    ColumnHeader, // at the top of every page, under the page header (pages of one column)
+    ColumnFooter, // at the bottom of every page, over the page footer
+    Header,       // of the data band below it: before that band's first record
+    Footer,       // of the data band above it: after that band's last record
+    GroupFooter,  // closes the group header of the same depth above the data band
+    Child         // printed right after the band that names it as its Child
 };
 enum class TObjectKind { Memo, RichText, Picture, Line, Cross };
 enum class TStretchMode { None, ActualHeight, MaxHeight };
@@ -80,6 +86,13 @@ public:
     QString DataSetName;  // data bands
     int32_t RowCount = 1; // data bands without a dataset
     QString Condition;    // group header: a value whose change starts a group
+    QString ChildName;    // the child band printed right after this one
+    bool PrintChildIfInvisible = false;
+    bool ReprintOnNewPage =
+        false;                    // data and group headers: again at the top of every page their data runs on
+    bool StartNewPage = false;    // a band of the body: begins a new page unless the page is still empty
+    bool PrintOnFirstPage = true; // page header and footer
+    bool PrintOnLastPage = true;  // page footer
     std::vector<std::unique_ptr<TReportObject>> Objects;
 };
 
@@ -159,8 +172,11 @@ public:
     std::function<bool(const QString &name, QString &value)> OnGetValue;
     std::function<void()> OnBeginReport;
 
-    // ---- templates: the subset of the ".fr3" layout; unknown elements are skipped, a script never runs --
-    // Replaces the template; on failure the report is left empty (it prepares no page) and error says why.
+    // ---- templates: the subset of the ".fr3" layout; a script never runs
+    // ------------------------------------ Replaces the template; on failure the report is left empty (it
+    // prepares no page) and error says why. Parts of a template that would print but are not read (unknown
+    // bands and objects, pages of several columns, pages other than report pages) are named in one warning
+    // box; the rest is loaded.
     bool LoadFromFile(const QString &path, QString *error = nullptr);
     bool LoadFromXml(const QByteArray &xml, QString *error = nullptr);
     void Clear();
@@ -187,6 +203,8 @@ public:
     bool LoadPreparedPages(const QString &path, QString *error = nullptr);
 
 private:
+    // source: the template file, named in the warning of parts not printed.
+    bool Load(const QByteArray &xml, const QString &source, QString *error);
     std::vector<TUserDataSet *> dataSets_;
 };
 

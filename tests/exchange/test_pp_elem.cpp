@@ -302,6 +302,32 @@ TEST_F(ProgTest, CrossingsOnCurves)
     EXPECT_EQ(data->nerr, 13);
 }
 
+TEST_F(ProgTest, CrossingAtAPointOfACurveCountsOnce)
+{
+    // A wave symmetric about M (20, 0) crosses y = 0 between P and Q, at M itself, where two of its segments
+    // meet, and between R and U: three crossings, the third beyond R.
+    struct Case {
+        const char *what;
+        const char16_t *cross;
+    } cases[] = {
+        {"a line", u".X. # ~P_U~, |L_N|, 3"},
+        {"a straight spline", u".X. # ~L_N~, ~P_U~, 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        data = std::make_unique<TPRGData>();
+        Run(MainSection({u".P. = 0, -5", u".Q. = 10, 10", u".M. = 20, 0", u".R. = 30, -10", u".U. = 40, 5",
+                         u"~P_Q_M_R_U~", u".L. = -5, 0", u".N. = 45, 0", u"~L_N~", c.cross}));
+        ASSERT_FALSE(data->HasErrors);
+        EXPECT_EQ(data->ncross, 3);
+        detpoint x;
+        ASSERT_TRUE(data->FindBaseID(QStringLiteral("X"), x));
+        EXPECT_NEAR(x.y, 0, 0.001f);
+        EXPECT_GT(x.x, 30);
+        EXPECT_LT(x.x, 40);
+    }
+}
+
 TEST_F(ProgTest, SplinesPassThroughTheirPoints)
 {
     Run(MainSection({u".A. = 0, 0", u".B. = 10, 10", u".C. = 20, 0", u".D. = 35, 5", u"~A_B_C_D~",

@@ -210,6 +210,58 @@ TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
     EXPECT_FALSE(chart.isVisible());
 }
 
+// "Sew" moved to place 4, beyond the two planned workers: the takt chart, the load ratios, the warning and
+// the load chart beside the window show it at once.
+static void TypePlaceBeyondTheWorkers(THandOperNew &w)
+{
+    w.InfoBtn->click();
+    TLog1InfoDialog &chart = Log1InfoDialog(nullptr);
+    ASSERT_TRUE(chart.isVisible());
+    int32_t row = 1;
+    while (row < w.StringGrid1->rowCount() && GridCell(w.StringGrid1, 1, row) != u"Sew"_s)
+        ++row;
+    w.StringGrid1->item(row, 5)->setText(u"4"_s);
+
+    ASSERT_EQ(w.RatioGrid->rowCount(), 4);
+    EXPECT_EQ(GridCell(w.RatioGrid, 0, 3), u"4"_s);
+    EXPECT_EQ(GridCell(w.RatioGrid, 1, 3), LoadRatioText(60, 60));
+    ASSERT_EQ(w.ut.u.size(), 5u);
+    EXPECT_FLOAT_EQ(w.ut.u[4].t, 60);
+    EXPECT_TRUE(w.WarnLabel->text().endsWith(u" : 4"_s)) << w.WarnLabel->text().toStdString();
+    ASSERT_TRUE(chart.HasData);
+    ASSERT_EQ(chart.p.n, 2);
+    EXPECT_EQ(chart.p.p[1].num, 4);
+    EXPECT_FLOAT_EQ(chart.p.p[1].f[1], 60);
+}
+
+// After OK the view by places lists each place once, in order, whether the technology was formed by places
+// before or not.
+TEST_F(HandWindows, ATypedPlaceShowsAtOnceAndTheViewListsEachPlaceOnce)
+{
+    OperDivisionNew = true;
+    TechSet1[8] = TechSet1[22] = true; // the list of places; lines in the order of their places
+    for (const bool formed : {false, true}) {
+        SCOPED_TRACE(formed);
+        TdTech &main = Open();
+        Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}, {u"Press"_s, 1, 30}}, 2);
+        main.RefreshTechView(TMark::Kept, -1);
+        if (formed)
+            main.DivisionToggleClick();
+        RunManual<THandOperNew>([](THandOperNew &w) {
+            TypePlaceBeyondTheWorkers(w);
+            w.OKBtn->click();
+            EXPECT_FALSE(Log1InfoDialog(nullptr).isVisible());
+        });
+        ASSERT_TRUE(CurOps->FormByParts);
+        std::vector<int32_t> places;
+        for (const QString &text : main.MainTech->toPlainText().split(u'\n'))
+            if (text.startsWith(u" "_s + TechMsg(u"T300"_s, u"Участок"_s) + u" :"_s))
+                places.push_back(text.section(u':', 1, 1).section(u'.', 0, 0).trimmed().toInt());
+        EXPECT_EQ(places, (std::vector<int32_t>{1, 4}));
+        Win.reset();
+    }
+}
+
 TEST_F(HandWindows, ClearingThePlacesAsksFirst)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}}, 2);

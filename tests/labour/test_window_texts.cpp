@@ -11,6 +11,12 @@
 #include "f_selparts.h"
 #include "f_workers.h"
 
+#include "d_controls.h"
+
+#include <QLabel>
+#include <QTableWidget>
+
+using namespace Qt::Literals::StringLiterals;
 using window_walk::TWindowMaker;
 
 namespace
@@ -36,6 +42,39 @@ class LabourWindowTexts : public WindowWalkTest
 TEST_P(LabourWindowTexts, EveryCaptionIsInTheChosenLanguage)
 {
     window_walk::WalkCaptions(Open(), Windows, Russian());
+}
+
+// The headings of the grids (their fixed rows and columns: work kinds, sections, column titles) and the hints
+// of the chart's legend are texts of the windows too.
+TEST_P(LabourWindowTexts, EveryGridHeadingAndLegendIsInTheChosenLanguage)
+{
+    TdTech &main = Open();
+    for (const TWindowMaker &maker : Windows) {
+        SCOPED_TRACE(maker.name);
+        QWidget *w = maker.make(main);
+        w->setWindowFlag(Qt::Window);
+        w->show();
+        std::vector<std::pair<QString, QString>> texts;
+        for (QTableWidget *grid : w->findChildren<QTableWidget *>())
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    if (r < GridFixedRows(grid) || c < GridFixedCols(grid))
+                        texts.emplace_back(grid->objectName() + u" %1,%2"_s.arg(c).arg(r),
+                                           GridCell(grid, c, r));
+        for (QLabel *label : w->findChildren<QLabel *>())
+            if (!label->toolTip().isEmpty())
+                texts.emplace_back(label->objectName() + u" hint"_s, label->toolTip());
+        for (const auto &[where, text] : texts) {
+            SCOPED_TRACE(where.toStdString() + ": \"" + text.toStdString() + "\"");
+            const QString shown = text.trimmed();
+            EXPECT_FALSE(window_walk::IsRawKey(shown)) << "message key instead of its text";
+            if (Russian())
+                EXPECT_FALSE(window_walk::LooksLikeEnglishWords(shown)) << "English text";
+            else
+                EXPECT_FALSE(window_walk::HasCyrillic(shown)) << "Russian text";
+        }
+        w->hide();
+    }
 }
 
 TEST_P(LabourWindowTexts, EveryDialogFitsALaptopScreen)

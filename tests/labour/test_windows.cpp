@@ -3,6 +3,7 @@
 #include "../techedit/mainwin_fixture.h"
 
 #include "Log2Dlg.h"
+#include "OpHndDlgN.h"
 #include "d_controls.h"
 #include "dl_windows.h"
 #include "dt_techset.h"
@@ -12,17 +13,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -94,7 +99,7 @@ TEST_F(LabourWindows, MatrixCellsTakeWholeNumbersUpToTen)
     EXPECT_EQ(GridCell(sections, 2, 1), u"1"_s);
     Type(sections, 2, 3, u"0"_s);
     EXPECT_EQ(dlg.Fields().MatrixPO[1][2], 0);
-    EXPECT_EQ(GridCell(sections, 0, 3), u"Монтаж М1"_s);
+    EXPECT_EQ(GridCell(sections, 0, 3), TechMsg(u"T9384"_s, QString())); // the assembly section
 }
 
 TEST_F(LabourWindows, WorkerCountsSetTheKindAndProcessTakts)
@@ -174,7 +179,7 @@ TEST_F(LabourWindows, OkKeepsTheDivisionAndCancelPutsTheDocumentBack)
             ASSERT_NE(dlg, nullptr);
             WorkersOfKinds(*dlg, {0, 3, 0, 0, 0, 0});
             dlg->CalcBtn->click();
-            dlg->findChild<QPushButton *>(ok ? u"OKBtn2"_s : u"CancelBtn"_s)->click();
+            (ok ? dlg->OKBtn : dlg->CancelBtn)->click();
         });
         Act("AutoDivItem")->trigger();
         const std::vector<int32_t> expected =
@@ -182,6 +187,92 @@ TEST_F(LabourWindows, OkKeepsTheDivisionAndCancelPutsTheDocumentBack)
         EXPECT_EQ(Places(), expected);
         Win.reset();
     }
+}
+
+// The places the main view's summary lists, in the order it lists them.
+static std::vector<int32_t> ListedPlaces(const TdTech &w)
+{
+    const QRegularExpression line(u"^ "_s + QRegularExpression::escape(TechMsg(u"T300"_s, u"Участок"_s)) +
+                                  u" : +(\\d+)\\. "_s);
+    std::vector<int32_t> places;
+    for (const QString &text : w.MainTech->toPlainText().split(u'\n'))
+        if (const QRegularExpressionMatch m = line.match(text); m.hasMatch())
+            places.push_back(m.captured(1).toInt());
+    return places;
+}
+
+// The sample technology of a fresh setup (three places, the last operations at place 3) divided anew with
+// the dialog's defaults: after OK the lines, the view, its by-places form and the manual window all show the
+// one division the dialog made.
+TEST_F(LabourWindows, AfterOkEveryViewShowsTheDivisionOfTheDialog)
+{
+    TdTech &w = Open();
+    ASSERT_TRUE(LoadTechFile(SourcePath(u"data/krvtech.dat"_s), *CurOps, false, false));
+    ASSERT_EQ(CurOps->NormaNumWorkers, 3);
+    TechSet1[8] = TechSet1[17] = TechSet1[22] = true; // the list of places, the workers, places in order
+    w.RefreshTechView(TMark::Kept, -1);
+    ASSERT_EQ(ListedPlaces(w), (std::vector<int32_t>{1, 2, 3}));
+    WhenModal([] {
+        TLog1Dialog *dlg = Modal<TLog1Dialog>();
+        ASSERT_NE(dlg, nullptr);
+        int32_t oks = 0, cancels = 0;
+        for (const QPushButton *b : dlg->findChildren<QPushButton *>()) {
+            oks += b->text() == dlg->OKBtn->text();
+            cancels += b->text() == dlg->CancelBtn->text();
+        }
+        EXPECT_EQ(oks, 1);
+        EXPECT_EQ(cancels, 1);
+        dlg->CalcBtn->click();
+        dlg->OKBtn->click();
+    });
+    Act("AutoDivItem")->trigger();
+
+    std::set<int32_t> places;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        const Op &line = CurOps->o[i];
+        if (line.OpType != 1)
+            continue;
+        SCOPED_TRACE(line.OpNum);
+        places.insert(line.OpNPart);
+        EXPECT_EQ(line.OpCurUch, line.OpNPart); // the view's place column
+        EXPECT_EQ(line.OPUCh.nom[0], line.OpNPart);
+        for (std::size_t k = 1; k < line.OPUCh.nom.size(); ++k)
+            EXPECT_EQ(line.OPUCh.nom[k], 0);
+    }
+    const std::vector<int32_t> division(places.begin(), places.end());
+    ASSERT_GT(division.size(), 3u); // 764 s over a process takt of 127 s
+    ASSERT_EQ(division.front(), 1);
+    EXPECT_EQ(CurOps->NormaNumWorkers, division.back());
+    EXPECT_EQ(ListedPlaces(w), division);
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(TechMsg(u"T310"_s, u"Работников"_s) + u" : "_s +
+                                                   QString::number(division.back()) + u' '));
+
+    Act("DivisionItem")->trigger(); // by places: every place once, in order
+    ASSERT_TRUE(CurOps->FormByParts);
+    EXPECT_EQ(ListedPlaces(w), division);
+
+    OperDivisionNew = true;
+    bool shown = false;
+    WhenModal([&shown, &division] {
+        auto *hand = Modal<THandOperNew>();
+        ASSERT_NE(hand, nullptr);
+        shown = true;
+        EXPECT_EQ(hand->NumWrkEdit->text(), QString::number(division.back()));
+        EXPECT_TRUE(hand->WarnLabel->text().isEmpty());
+        EXPECT_EQ(hand->RatioGrid->rowCount(), division.back());
+        // Every operation once, at the place the division gave it.
+        std::set<QString> numbers;
+        for (int32_t row = 1; row < hand->StringGrid1->rowCount() - 1; ++row) {
+            const QString number = GridCell(hand->StringGrid1, 0, row);
+            EXPECT_TRUE(numbers.insert(number).second) << number.toStdString();
+            const int32_t line = hand->RowLine(row);
+            EXPECT_EQ(GridCell(hand->StringGrid1, 5, row), QString::number(CurOps->o[line].OpNPart));
+        }
+        EXPECT_EQ(numbers.size(), 11u);
+        hand->CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(LabourWindows, ChoosingPlacesClosesTheDialogWithOk)
@@ -210,17 +301,94 @@ TEST_F(LabourWindows, ChoosingPlacesClosesTheDialogWithOk)
     EXPECT_EQ(OpFilterPlaces[1], -1);
 }
 
-TEST_F(LabourWindows, InformationOpensTheChartBesideTheDialog)
+TEST_F(LabourWindows, InformationOpensTheChartBesideTheDialogWithinTheScreen)
 {
     Operations({{1, 10, 1}});
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     TLog1Dialog dlg;
     dlg.show();
+    dlg.move(area.width() - dlg.frameGeometry().width(), 0);
     dlg.InfoBtn->click();
     TLog1InfoDialog &chart = Log1InfoDialog(nullptr);
     EXPECT_TRUE(chart.isVisible());
     EXPECT_FALSE(chart.isModal());
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_GE(chart.x(), dlg.frameGeometry().right());
+    // No room beside the dialog: the chart stays on the screen, over the dialog.
+    EXPECT_TRUE(area.contains(chart.frameGeometry()))
+        << chart.frameGeometry().x() << " + " << chart.frameGeometry().width();
+
+    // With room it stands beside the window that shows it.
+    QDialog small;
+    small.resize(100, 100);
+    small.show();
+    small.move(0, 0);
+    ShowLoadChartBeside(&small);
+    EXPECT_GT(chart.x(), small.frameGeometry().right());
+    EXPECT_TRUE(area.contains(chart.frameGeometry()));
+}
+
+// The numbers of the places a load chart draws.
+static std::vector<int32_t> ChartPlaces(const TLog1InfoDialog &chart)
+{
+    std::vector<int32_t> numbers;
+    for (const partinfo &info : chart.p.p)
+        numbers.push_back(info.num);
+    return numbers;
+}
+
+// The chart shown from the dialog, back in the dialog, after a calculation: it keeps showing the document.
+static void ChartBesideTheDivision(TLog1Dialog &dlg)
+{
+    dlg.InfoBtn->click();
+    TLog1InfoDialog &chart = Log1InfoDialog(nullptr);
+    ASSERT_TRUE(chart.HasData);
+    EXPECT_EQ(ChartPlaces(chart), std::vector<int32_t>{1});
+    dlg.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(chart.isVisible());
+    EXPECT_TRUE(chart.HasData);
+    // Kind Р in two places of 40 s, kind М in one.
+    const std::array<int32_t, 6> workers{2, 1, 0, 0, 0, 0};
+    for (int32_t k = 0; k < 6; ++k)
+        dlg.StringGrid1->item(3, k + 1)->setText(QString::number(workers[std::size_t(k)]));
+    dlg.GlobalCalcBox->setChecked(false);
+    dlg.CalcBtn->click();
+    EXPECT_EQ(ChartPlaces(chart), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// The chart shown from the dialog, the dialog's calculation, its OK, and the main window's command on the
+// same chart window: whenever the chart shows, it shows the document as it is.
+TEST_F(LabourWindows, TheLoadChartShowsTheDocumentWheneverItIsShown)
+{
+    TdTech &w = Open();
+    Operations({{1, 40, 1}, {1, 40, 1}, {2, 40, 1}});
+    w.RefreshTechView(TMark::Kept, -1);
+    WhenModal([] {
+        TLog1Dialog *dlg = Modal<TLog1Dialog>();
+        ASSERT_NE(dlg, nullptr);
+        ChartBesideTheDivision(*dlg);
+        dlg->OKBtn->click();
+        EXPECT_FALSE(Log1InfoDialog(nullptr).isVisible()); // it closes with the dialog
+    });
+    Act("AutoDivItem")->trigger();
+
+    bool shown = false;
+    WhenModal([&shown] {
+        TLog1InfoDialog &chart = Log1InfoDialog(nullptr);
+        shown = true;
+        EXPECT_TRUE(chart.isModal());
+        EXPECT_TRUE(chart.HasData);
+        EXPECT_EQ(ChartPlaces(chart), (std::vector<int32_t>{1, 2, 3}));
+        if (chart.p.p.size() == 3) {
+            const QImage image = chart.PaintBox1->grab().toImage();
+            const partinfo &third = chart.p.p[2];
+            // Kind М of place 3 is a green bar.
+            EXPECT_EQ(image.pixelColor((third.xl + third.xr) / 2, image.height() - 22), QColor(0, 255, 0));
+        }
+        chart.CloseBtn->click();
+    });
+    Act("KindLoadItem")->trigger();
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(LabourWindows, PlaceChoiceItemsExcludeEachOther)

@@ -115,6 +115,46 @@ TEST_F(WorkTypeDivision, PartsOfADividedOperationEachTakeTheirOwnPlace)
     EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 3}));
 }
 
+// After "Расчет" a line's place shows wherever the place is read: the view's place column (OpCurUch), the
+// place list, and the planned workers, one per place.
+TEST_F(WorkTypeDivision, CalculateLeavesEveryLineAgreeingWithItsPlace)
+{
+    using PlaceList = std::array<uint16_t, 6>;
+    // Joined form: an operation once split over places 77 and 5 is placed whole; its second place goes.
+    Build({{1, 1, 10}, {1, 1, 10}});
+    doc->o.Edit(1).OPUCh.nom = {77, 5};
+    doc->o.Edit(1).OPUCh.tim = {4, 6};
+    data->TypeOpRecs[0].NumWrk = 2;
+    FillTypeOpRecs(*data, *doc);
+    ComputeTakts(*data);
+    ASSERT_TRUE(RunAutoDivision(*data, *doc, false));
+    EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(doc->o[1].OPUCh.nom, (PlaceList{1, 0, 0, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(doc->o[1].OPUCh.tim[0], 10);
+    EXPECT_FLOAT_EQ(doc->o[1].OPUCh.tim[1], 0);
+    EXPECT_EQ(doc->o[2].OPUCh.nom, (PlaceList{2, 0, 0, 0, 0, 0}));
+    for (int32_t i = 1; i <= 2; ++i)
+        EXPECT_EQ(doc->o[i].OpCurUch, i);
+    EXPECT_EQ(doc->NormaNumWorkers, 2);
+
+    // Divided form: the group's lines list the places of the main line and its part, wherever they went.
+    Fresh();
+    ASSERT_NO_FATAL_FAILURE(BuildDividedDocument(10));
+    data->TypeOpRecs[0].NumWrk = 3;
+    FillTypeOpRecs(*data, *doc);
+    ComputeTakts(*data);
+    ASSERT_TRUE(RunAutoDivision(*data, *doc, false));
+    EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 3}));
+    for (int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(doc->o[i].OPUCh.nom, (PlaceList{1, 2, 0, 0, 0, 0}));
+        EXPECT_EQ(doc->o[i].OpCurUch, i);
+    }
+    EXPECT_EQ(doc->o[3].OPUCh.nom, (PlaceList{3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(doc->o[3].OpCurUch, 3);
+    EXPECT_EQ(doc->NormaNumWorkers, 3);
+}
+
 TEST_F(WorkTypeDivision, MoreThanThreeHundredPlacesWritesNothing)
 {
     // Without workers every 1 s operation closes a place of its own.

@@ -376,6 +376,15 @@ TEST_F(DetFileTest, OlderLayoutsReadToTheExpectedPiece)
              EXPECT_EQ(d.inf.unitname, QStringLiteral("Unit"));
              EXPECT_EQ(d.mark[1].name, QStringLiteral("Notch"));
          }},
+        {"det332.ptn", 332,
+         [](const DetRec &d) {
+             // det340.ptn as version 332 with the turn 2.5 and seam points whose ax is 105 and -125: old seam
+             // values are tenths, taken to whole numbers with halves to the even neighbour.
+             EXPECT_EQ(d.rotx, 2);
+             EXPECT_EQ(d.w[2].ax, 10);
+             EXPECT_EQ(d.w[3].ax, -12);
+             EXPECT_EQ(d.p[2].ax, 35); // contour values are not tenths
+         }},
         {"det340.ptn", 340,
          [](const DetRec &d) {
              EXPECT_EQ(d.p[2].ax, 35);
@@ -393,6 +402,67 @@ TEST_F(DetFileTest, OlderLayoutsReadToTheExpectedPiece)
         EXPECT_EQ(version, c.version);
         c.check(*d);
     }
+}
+
+TEST_F(DetFileTest, DescriptionLengthLineHoldsWhatItHas)
+{
+    // det371.ptn's description has two parts in use and all 32 lengths on its line; other writers give the
+    // two in use only. Either reads to the same piece, which is written back with all 32.
+    const QByteArray bytes = Fixture(QStringLiteral("det371.ptn"));
+    const QByteArray lengths = "   5   7" + QByteArray("   0").repeated(30) + "\r\n";
+    ASSERT_EQ(bytes.count(lengths), 1);
+    struct Case {
+        const char *what;
+        QByteArray line;
+    } cases[] = {
+        {"all 32", lengths},
+        {"the two in use", "   5   7\r\n"},
+        {"more than 32: the rest of the line is skipped", lengths.chopped(2) + "   9   9\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray changed = bytes;
+        changed.replace(lengths, c.line);
+        auto d = NewDet();
+        int32_t version = 0;
+        ASSERT_TRUE(ReadDet(changed, *d, version));
+        EXPECT_EQ(d->dscr.NCPN, 2);
+        EXPECT_EQ(d->dscr.CPN[1][0], 5);
+        EXPECT_EQ(d->dscr.CPN[2][0], 7);
+        EXPECT_EQ(d->dscr.NSew, 1);
+        EXPECT_EQ(d->dscr.SewL[1].sewtype, 4);
+        EXPECT_EQ(d->inf.detname, QStringLiteral("Back"));
+        EXPECT_TRUE(BytesEqual(bytes, TextOf(*d)));
+    }
+}
+
+TEST_F(DetFileTest, RuleBlockLayout)
+{
+    // Two rows that differ, rule 7, ngr0 3: the row count stands unpadded before the version.
+    auto rr = std::make_unique<RuleRec>();
+    ClearRuleRec(*rr);
+    rr->num = 7;
+    rr->typ = 0;
+    rr->ndim = 2;
+    rr->p[0] = ruleint{4, 1.5f, -0.5f, 0, 0, 0};
+    rr->p[1] = ruleint{500, 2, 0, 0, 0, 0};
+    TDataTextWriter out;
+    WriteRuleRec(out, *rr, 3);
+    EXPECT_TRUE(BytesEqual("2  371      7    0\r\n"
+                           "     0     4     1.50000    -0.50000      0.00      0.00      0.00\r\n"
+                           "     0   500     2.00000     0.00000      0.00      0.00      0.00\r\n"
+                           "\r\n"
+                           " 0   3      7    0\r\n"
+                           " 0 0 0 0 0\r\n"
+                           " 0 0 0 0 0\r\n",
+                           out.bytes));
+    TDataTextReader in(out.bytes);
+    auto back = std::make_unique<RuleRec>();
+    ASSERT_TRUE(ReadRuleRec(in, *back));
+    EXPECT_EQ(back->ndim, 2);
+    EXPECT_EQ(back->num, 7);
+    EXPECT_EQ(back->p[1].sizedim, 500);
+    EXPECT_EQ(LastReadNgr0, 3);
 }
 
 // ---- damaged files --------------------------------------------------------------------------------------
@@ -438,7 +508,7 @@ TEST_F(DetFileTest, CountsOutOfBoundsGiveADamagedPiece)
         {"251 ngrpri entries", "  1   371     1", "251   371     1"},
         {"251 rule names", "    2\r\nside", "  251\r\nside"},
         {"mark count below 0", "   1    0  1.0", "  -1    0  1.0"},
-        {"201 rules in a set", "    2  371\r\n    1  371      2", "  201  371\r\n    1  371      2"},
+        {"201 rules in a set", "    2  371\r\n1  371      2", "  201  371\r\n1  371      2"},
         {"text block of a million lines", "    2  371  0   X values", "999999  371  0   X values"},
     };
     const QByteArray bytes = Fixture(QStringLiteral("det371.ptn"));

@@ -362,6 +362,42 @@ TEST_F(RuleStoreTest, ReplacingARuleKeepsTheNamesOfTheOthers)
     EXPECT_FALSE(GetDetRule(*buf, 5, *fr));
 }
 
+TEST_F(RuleStoreTest, NegativeRuleNumbersActOnTheRuleOfTheirValue)
+{
+    // A point's rule number carries the point's sign: -3 and -4 name rules 3 and 4 (4 in two parts).
+    auto buf = std::make_unique<FullRuleBuf>();
+    ClearFullRuleBuf(*buf);
+    buf->ngr0 = 2;
+    PutSimpleRule(*buf, 2, 2, 0, QStringLiteral("a"));
+    PutSimpleRule(*buf, 3, 3, 0, QStringLiteral("b"));
+    auto fr = std::make_unique<fullrule>();
+    ClearFullRule(*fr);
+    fr->existpref = true;
+    fr->pri = *Rule({{2, 4, 0}}, 1);
+    fr->pro = *Rule({{500, 1, 0}}, 2);
+    fr->id0 = QStringLiteral("c");
+    ASSERT_TRUE(PutDetRule(*buf, 4, *fr));
+
+    ClearFullRule(*fr);
+    fr->r = *Rule({{500, 30, 0}});
+    fr->id0 = QStringLiteral("b2");
+    ASSERT_TRUE(ReplaceDetRule(*buf, -3, *fr));
+    EXPECT_EQ(buf->r.ncr, 3);
+    ASSERT_TRUE(GetDetRule(*buf, 3, *fr));
+    EXPECT_EQ(fr->r.p[0].dx, 30);
+    EXPECT_EQ(fr->id0, QStringLiteral("b2"));
+
+    DeleteDetRule(*buf, -4);
+    EXPECT_EQ(buf->pri.ncr, 0);
+    EXPECT_EQ(buf->pro.ncr, 0);
+    EXPECT_EQ(buf->r.ncr, 2);
+    EXPECT_FALSE(GetDetRule(*buf, 4, *fr));
+    DeleteDetRule(*buf, -2);
+    EXPECT_EQ(buf->r.ncr, 1);
+    EXPECT_EQ(buf->r.num[1], 3);
+    EXPECT_EQ(buf->id0[1], QStringLiteral("b2"));
+}
+
 TEST_F(RuleStoreTest, FreeRuleNumbers)
 {
     auto d = DetWithContour({{0, 0}, {100, 0}, {100, 100}, {0, 100}});

@@ -9,6 +9,8 @@
 #include "d_vercheck.h"
 #include "d_det.h"
 #include "d_marks.h"
+#include "d_msg.h"
+#include "file_size_limit.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
 
@@ -137,6 +139,58 @@ TEST_F(QueueTest, MissingFileIsAnEmptyQueueAndABrokenOneAReadError)
     WriteQueue(u"PLOTQUE.DAT"_s, "    0  371 COAT\r\n    1  xx\r\n");
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"PLOTQUE.DAT"_s);
     EXPECT_EQ(LoadPlotQueue(1, q), 0);
+}
+
+TEST_F(QueueTest, DamagedQueueIsAReadErrorAndIsNeverWrittenBack)
+{
+    // A sound entry, then a grades entry whose comment count (width 6 on line 2) and comment lines vary.
+    const auto entry = [](const QByteArray &count, const QByteArray &rest) {
+        return "    2  371 SUIT\r\n    1       100       200" + count.rightJustified(6) +
+               "   45000.000   1    0       0.000    0         0  0\r\n" + rest;
+    };
+    const QByteArray sound = Entry(0, "COAT", "M1.TMP");
+    QByteArray full;
+    for (int32_t i = 1; i <= PltCommentCapacity; ++i)
+        full += "SUIT\r\n" + QByteArray::number(i) + "\r\n\r\n\r\n";
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"501 comments, one present", sound + entry("501", "G1.TMP\r\nSUIT\r\n48\r\n\r\n\r\n")},
+        {"501 comments, all present", sound + entry("501", "G1.TMP\r\n" + full + "SUIT\r\n501\r\n\r\n\r\n")},
+        {"cut after the first of two comments", sound + entry("2", "G1.TMP\r\nSUIT\r\n48\r\n\r\n\r\n")},
+        {"cut between a comment's model and size", sound + entry("1", "G1.TMP\r\nSUIT\r\n")},
+        {"cut before the job file line", sound + entry("0", "")},
+        {"a negative count", sound + entry("-1", "G1.TMP\r\n")},
+    };
+    const QString path = folder + u"PLOTQUE.DAT"_s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteQueue(u"PLOTQUE.DAT"_s, c.bytes);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), path));
+        quex q;
+        EXPECT_EQ(LoadPlotQueue(1, q), 0);
+        EXPECT_EQ(q.nque, 0);
+        // Nothing done with the empty copy touches the file.
+        EXPECT_FALSE(SavePlotQueue(1, q));
+        EXPECT_FALSE(FinishQueueEntry(1, q, 1, 2));
+        PackPlotQueue(1, q);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_FALSE(QFile::exists(PlotQueueHistoryFileName(1)));
+    }
+
+    // 500 comments are the table's worth: read whole and written back as they were; the two empty lines
+    // after the file's last comment may be missing.
+    const QByteArray whole = sound + entry("500", "G1.TMP\r\n" + full);
+    for (const QByteArray &bytes : {whole, whole.chopped(4)}) {
+        WriteQueue(u"PLOTQUE.DAT"_s, bytes);
+        quex q;
+        ASSERT_EQ(LoadPlotQueue(1, q), 2);
+        ASSERT_EQ(q[2].ncomment, PltCommentCapacity);
+        EXPECT_EQ(q[2].comment[499].size, u"500"_s);
+        ASSERT_TRUE(SavePlotQueue(1, q));
+        EXPECT_TRUE(BytesEqual(whole, ReadBytes(path)));
+    }
 }
 
 TEST_F(QueueTest, NewerFormatIsWarnedAbout)
@@ -353,6 +407,82 @@ TEST_F(QueueTest, FullHistoryDropsTheOldestAndItsJobFileOnlyWhenUnused)
     }
 }
 
+TEST_F(QueueTest, InterruptedWritesKeepEveryJobInOneOfTheTwoFiles)
+{
+    // The finished list is full and its oldest entry names "OLD.TMP", which nothing else names; the pending
+    // queue holds "P". A file-size limit lets only the smaller of the two files be written.
+    QByteArray history;
+    for (int32_t i = 1; i < QueueHistoryCapacity; ++i)
+        history += Entry(0, "H" + QByteArray::number(i), "H.TMP");
+    history += Entry(0, "OLDEST", "OLD.TMP");
+    const QString historyPath = PlotQueueHistoryFileName(1);
+    const QString queuePath = folder + u"PLOTQUE.DAT"_s;
+    struct Case {
+        const char *what;
+        int32_t pending;   // entries of the pending queue, "P" the first
+        bool historyFails; // else the queue's rewrite fails
+    } cases[] = {
+        {"the finished list cannot be written", 1, true},
+        {"the queue cannot be rewritten", 300, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteQueue(u"PLOTQUE.000"_s, c.historyFails ? history : Entry(0, "H1", "H.TMP"));
+        WriteQueue(u"OLD.TMP"_s, "job");
+        QByteArray pending = Entry(0, "P", "P.TMP");
+        for (int32_t i = 2; i <= c.pending; ++i)
+            pending += Entry(0, "Q" + QByteArray::number(i), "Q.TMP");
+        WriteQueue(u"PLOTQUE.DAT"_s, pending);
+        const QByteArray historyBefore = ReadBytes(historyPath);
+        quex q;
+        ASSERT_EQ(LoadPlotQueue(1, q), c.pending);
+        {
+            const FileSizeLimit limit(8192);
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                                SubstStr(SysMsg(u"cm012"_s), c.historyFails ? historyPath : queuePath));
+            EXPECT_EQ(FinishQueueEntry(1, q, 1, 2), !c.historyFails);
+            PackPlotQueue(1, q);
+        }
+        quex queue;
+        quex finished;
+        ASSERT_EQ(LoadPlotQueue(1, queue), c.pending);
+        EXPECT_EQ(queue[1].name, u"P"_s);
+        EXPECT_EQ(queue[1].status, 0);
+        ReadPlotQueueFile(historyPath, finished, QueueHistoryCapacity);
+        if (c.historyFails) {
+            // Not finished: the list still names the oldest job, whose file is still there.
+            EXPECT_EQ(ReadBytes(historyPath), historyBefore);
+            EXPECT_TRUE(QFile::exists(folder + u"OLD.TMP"_s));
+        } else {
+            // Finished but still pending: plotted twice at worst, never lost.
+            ASSERT_EQ(finished.nque, 2);
+            EXPECT_EQ(finished[1].name, u"P"_s);
+            EXPECT_EQ(finished[1].status, 2);
+        }
+    }
+    // Without the limit the same finish drops the oldest entry and then its file.
+    WriteQueue(u"PLOTQUE.000"_s, history);
+    WriteQueue(u"PLOTQUE.DAT"_s, Entry(0, "P", "P.TMP"));
+    quex q;
+    LoadPlotQueue(1, q);
+    EXPECT_TRUE(FinishQueueEntry(1, q, 1, 2));
+    PackPlotQueue(1, q);
+    EXPECT_FALSE(QFile::exists(folder + u"OLD.TMP"_s));
+    EXPECT_FALSE(QFile::exists(queuePath));
+}
+
+TEST_F(QueueTest, UnreadableFinishedListLeavesTheEntryQueued)
+{
+    WriteQueue(u"PLOTQUE.000"_s, "    0  371 H\r\n    1  xx\r\n");
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(2));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 2);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), PlotQueueHistoryFileName(1)));
+    EXPECT_FALSE(FinishQueueEntry(1, q, 2, 2));
+    PackPlotQueue(1, q);
+    EXPECT_EQ(ReadBytes(folder + u"PLOTQUE.DAT"_s), Entries(2));
+}
+
 TEST_F(QueueTest, UniqueJobFilesAndPaths)
 {
     const QString a = NewQueueTempFile(1, u"M"_s);
@@ -491,6 +621,38 @@ TEST_F(QueueTest, GradesJobIsWrittenQueuedAndReadBack)
     EXPECT_EQ(back.d[2].xp, 300.5f);
     EXPECT_EQ(back.d[1].artname, u"A1"_s);
     EXPECT_EQ(back.csz, 0);
+}
+
+TEST_F(QueueTest, SizeTextsOfAGradesJobKeepTheirLetters)
+{
+    // The two partial size names are plain text in the system code page, whether Unicode is on or not.
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "unicode" : "ansi");
+        UnicodeModels = unicode;
+        plotgrade pg = TwoPieceGrades();
+        pg.ds[1].size1 = u"рост 170"_s;
+        pg.ds[1].size2 = u"обхват 96"_s;
+        pg.sz = 1;
+        TGradeFile f;
+        ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+        auto piece = PolygonPiece(Rect(100, 50), 1);
+        piece->size = 1;
+        WriteGradePieceLine(f, *piece, 1, 1, 300);
+        ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+        EXPECT_TRUE(ReadBytes(pg.filename).contains("\r\n\xF0\xEE\xF1\xF2 170\r\n\xEE\xE1\xF5\xE2\xE0\xF2 96\r\n"));
+
+        TDataTextReader t;
+        plotgrade back;
+        ASSERT_TRUE(ReadGradeFile(pg.filename, t, back));
+        EXPECT_EQ(back.ds[1].size1, u"рост 170"_s);
+        EXPECT_EQ(back.ds[1].size2, u"обхват 96"_s);
+        auto read = std::make_unique<DetRec>();
+        ASSERT_TRUE(ReadGradePiece(t, *read, 1, back));
+        EXPECT_EQ(read->size1, u"рост 170"_s);
+        VarValue v;
+        ASSERT_TRUE(GradePieceVarValue(pg.filename, 1, v));
+        EXPECT_EQ(v.size2, u"обхват 96"_s);
+    }
 }
 
 TEST_F(QueueTest, InscriptionValuesOfAGradesPiece)

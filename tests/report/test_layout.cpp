@@ -193,7 +193,11 @@ TEST_F(LayoutTest, ValuesBuiltInAndUnanswered)
 
 TEST_F(LayoutTest, AScriptIsNeverRunAndUnknownElementsAreSkipped)
 {
+    // The bar code would have printed and is named; what stands inside it goes with it unnamed.
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("\nBarCode1 (TfrxBarCodeView)"));
     auto report = Load(QStringLiteral("script.fr3"));
+    ASSERT_EQ(Dialogs().Boxes().size(), 1u);
+    EXPECT_FALSE(Dialogs().Boxes()[0].text.contains(QStringLiteral("Inner")));
     EXPECT_EQ(report->FindComponent(QStringLiteral("BarCode1")), nullptr);
     EXPECT_EQ(report->FindComponent(QStringLiteral("Inner")), nullptr);
     EXPECT_EQ(report->FindComponent(QStringLiteral("Data")), nullptr);

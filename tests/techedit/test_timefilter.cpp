@@ -36,9 +36,35 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
     EXPECT_EQ(TimeFactor, 2.0f);
 }
 
+TEST_F(MainWinTest, NumberFilterIsHeldToTheLineCount)
+{
+    // 40 lines whose numbers go no higher than 20 (each used twice): the range is held to 1..40, so that it
+    // still covers operations numbered later up to the line count.
+    std::vector<int32_t> numbers;
+    for (int n = 1; n <= 40; ++n)
+        numbers.push_back((n + 1) / 2);
+    CurOps->NumberOpers = 0;
+    *CurOps = *Doc(numbers);
+    struct Case {
+        const char *from, *to;
+        int32_t storedFrom, storedTo;
+    };
+    const Case cases[] = {{"0", "100", 1, 40}, {"30", "35", 30, 35}, {"-5", "0", 1, 1}};
+    TOpSelNumDlg dialog;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        dialog.FormShow();
+        dialog.Edit1->setText(QString::fromLatin1(c.from));
+        dialog.Edit2->setText(QString::fromLatin1(c.to));
+        dialog.OkBtn->click();
+        EXPECT_EQ(OpFilterFrom, c.storedFrom);
+        EXPECT_EQ(OpFilterTo, c.storedTo);
+    }
+}
+
 TEST_F(MainWinTest, NumberFilterTakesOperationNumbers)
 {
-    // 40 lines numbered 10, 20, ..., 400: the range is one of operation numbers, not of line counts.
+    // 40 lines numbered 10, 20, ..., 400: numbers past the line count stay within reach of the range.
     std::vector<int32_t> numbers;
     for (int n = 1; n <= 40; ++n)
         numbers.push_back(n * 10);
