@@ -578,7 +578,7 @@ bool ShowDocument(const QString &file)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-bool ShowNewDocument(const QString &name, const QByteArray &docx)
+bool ShowNewDocument(const QString &name, const QByteArray &docx, QString *written)
 {
     QString base = name;
     for (QChar &ch : base)
@@ -590,5 +590,9 @@ bool ShowNewDocument(const QString &name, const QByteArray &docx)
         return false;
     const QString path = file.fileName();
     file.close();
-    return SafeSave(path, docx) && ShowDocument(path);
+    if (!SafeSave(path, docx))
+        return false;
+    if (written)
+        *written = path;
+    return ShowDocument(path);
 }

@@ -150,5 +150,6 @@ TZipWriter DocxPackage(const QByteArray &documentXml, const std::vector<TDocxPic
 extern std::function<bool(const QString &file)> ShowDocumentHook;
 bool ShowDocument(const QString &file);
 // The document written to a new file of the temporary folder named from name (never a file the user keeps)
-// and handed to the desktop; false when either fails.
-bool ShowNewDocument(const QString &name, const QByteArray &docx);
+// and handed to the desktop; false when either fails. written, when given, receives the file once it is
+// written, so that a failure to show it can say where the document is.
+bool ShowNewDocument(const QString &name, const QByteArray &docx, QString *written = nullptr);

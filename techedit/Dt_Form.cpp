@@ -1187,14 +1187,22 @@ void TdTech::WriteTechClick()
     }
 }
 
+QString TdTech::ImportExportFolder()
+{
+    // The folder of the last file imported or exported; else the work folder, never the folder the program
+    // happened to be started from.
+    const QString iedir = RegIni->ReadString(Sec, QStringLiteral("iedir"), QString());
+    const QString folder = iedir.isEmpty() ? QString() : QFileInfo(LocalPath(iedir)).absolutePath();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : WorkDir;
+}
+
 void TdTech::ImportClick()
 {
     TFileDialogRequest request;
     request.title = Action(QStringLiteral("ImportItem"))->text();
     request.filter = QStringLiteral("Routing (*.tch;*.pth)|*.tch;*.pth|") + Text("T39", u"Все файлы") +
                      QStringLiteral(" |*.*");
-    const QString iedir = RegIni->ReadString(Sec, QStringLiteral("iedir"), QString());
-    request.initialDir = iedir.isEmpty() ? QString() : QFileInfo(LocalPath(iedir)).absolutePath();
+    request.initialDir = ImportExportFolder();
     request.mustExist = true;
     QString name;
     if (!DialogService().FileDialog(request, name))
@@ -1235,8 +1243,7 @@ void TdTech::ExportClick()
     request.title = Action(QStringLiteral("ExportItem"))->text();
     request.filter = QStringLiteral("Routing (*.tch)|*.tch|@Packed routing (*.pth)|*.pth|") +
                      Text("T39", u"Все файлы") + QStringLiteral(" |*.*");
-    const QString iedir = RegIni->ReadString(Sec, QStringLiteral("iedir"), QString());
-    request.initialDir = iedir.isEmpty() ? QString() : QFileInfo(LocalPath(iedir)).absolutePath();
+    request.initialDir = ImportExportFolder();
     request.confirmOverwrite = true;
     int32_t index = std::max(1, RegIni->ReadInteger(Sec, QStringLiteral("EXPORTTYPE"), 0));
     request.filterIndex = &index;

@@ -104,6 +104,8 @@ public:
     void WriteTechClick();
     void ImportClick();
     void ExportClick();
+    // Where the import and export dialogs open.
+    static QString ImportExportFolder();
     void UndoClick();
     void RedoClick();
     void SortBySectionsClick();

@@ -789,7 +789,9 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         const MashData &mach = doc.UsedMachines[m];
         const float total = mach.oxx.LenChains + mach.oxx.LenSeam;
         const QString name = TrimStr(mach.NameMachine);
-        if (!NonZeroF(total) || name.isEmpty())
+        // Every used machine has its row, also one that sews no length yet, as the report and the Word export
+        // list them: the view and the printouts show the same machines.
+        if (name.isEmpty())
             continue;
         ++counter;
         const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' +

@@ -280,7 +280,7 @@ void Teostep2::OkBtnClick()
         SetModelByListEntry(model, entryOf.value(name));
         return ListModelTechs(model.cm);
     });
-    if (SaveExportTextFile(listFile, lines))
+    if (MakeExportFolder(settings) && SaveExportTextFile(listFile, lines))
         done(mrOk);
 }
 

@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QFile>
 
+#include <cmath>
+
 int32_t ScreenPrintFontSize = 8;
 
 // The resources of a static library are registered by hand, and outside any namespace.
@@ -51,8 +53,26 @@ void Tfrrx::PrintStringlist(const QStringList &lines, const QString &title)
 
 void Tfrrx::SetOrientation(bool landscape)
 {
-    if (TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1")))
-        page->Landscape = landscape;
+    TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1"));
+    if (!page)
+        return;
+    const auto innerWidth = [page] {
+        return (page->WidthMm() - page->LeftMargin - page->RightMargin) * ReportUnitsPerMm;
+    };
+    const double before = innerWidth();
+    page->Landscape = landscape;
+    const double change = innerWidth() - before;
+    // The lines take the page's whole width, so that a line of the view that fits the paper prints on one
+    // line; what stands at the right edge (the page number) stays there.
+    for (const auto &band : page->Bands)
+        for (const auto &o : band->Objects) {
+            if (std::abs(o->Left + o->Width - before) > 1)
+                continue;
+            if (o->Left < 1)
+                o->Width = std::max(0.0, o->Width + change);
+            else
+                o->Left = std::max(0.0, o->Left + change);
+        }
 }
 
 void Tfrrx::SetFontSize(int32_t size)

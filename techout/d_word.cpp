@@ -198,10 +198,18 @@ void WordPositionInCell(int32_t row, int32_t column)
 
 bool ShowWordDocument(const QString &name)
 {
-    const bool ok = WordDocument && ShowNewDocument(name, WordDocument->ToBytes());
-    if (!ok)
-        ShowError(TechMsg(QStringLiteral("TWD01"), QStringLiteral("Ошибка вызова Word")));
-    return ok;
+    QString written;
+    const bool ok = WordDocument && ShowNewDocument(name, WordDocument->ToBytes(), &written);
+    if (ok)
+        return true;
+    // A document that no program opened is still there: the box says where, so it can be opened by hand.
+    QString text = TechMsg(QStringLiteral("TWD01"), QStringLiteral("Ошибка вызова Word"));
+    if (!written.isEmpty())
+        text +=
+            u'\n' +
+            SubstStr(TechMsg(QStringLiteral("TWD02"), QStringLiteral("Документ записан в файл %s")), written);
+    ShowError(text);
+    return false;
 }
 
 void BuildSectionList()

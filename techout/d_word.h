@@ -79,7 +79,7 @@ void WordPositionAfterTable();
 void WordPositionInCell(int32_t row, int32_t column);
 
 // The document written to a new file in the temporary folder, named from the model and the technology, and
-// handed to the desktop; "Ошибка вызова Word" when either fails.
+// handed to the desktop; "Ошибка вызова Word" when either fails, naming the file when it was written.
 bool ShowWordDocument(const QString &name);
 
 void BuildSectionList();

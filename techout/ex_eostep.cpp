@@ -13,12 +13,16 @@
 #include "p_path.h"
 #include "p_safesave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 
 #include <memory>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 int32_t ExportCounter = 0;
 
@@ -54,6 +58,8 @@ struct TExportRun {
 bool WriteOutput(const TExportSettings &settings, const TExportText &text, const QDateTime &now,
                  QString &outFile)
 {
+    if (!MakeExportFolder(settings))
+        return false;
     const int32_t counter = ReadExportCounter(settings);
     outFile = ExportOutputFileName(settings, counter, now);
     if (!SaveExportTextFile(outFile, text.Lines()))
@@ -114,6 +120,31 @@ int32_t ReadExportCounter(const TExportSettings &settings)
             ExportCounter = n;
     }
     return ExportCounter;
+}
+
+bool MakeExportFolder(const TExportSettings &settings)
+{
+    const QString dir = ResolveCase(settings.dir);
+    if (QFileInfo(dir).isDir())
+        return true;
+    // The exports list what the shop makes and what it pays: a folder we make is the owner's alone.
+    QStringList missing;
+    for (QString part = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+         part.size() > 1 && !QFileInfo::exists(part); part = QFileInfo(part).path())
+        missing.prepend(part);
+    int error = 0;
+    for (const QString &part : missing)
+        if (::mkdir(QFile::encodeName(part).constData(), 0700) != 0 && errno != EEXIST) {
+            error = errno;
+            break;
+        }
+    if (error == 0 && QFileInfo(dir).isDir())
+        return true;
+    if (error == 0)
+        error = ENOTDIR;
+    ShowError(SubstStr(Msg("T803", u"Не удалось создать папку %s"), settings.dir) + QStringLiteral(": ") +
+              qt_error_string(error));
+    return false;
 }
 
 QString ExportListFileName(const TExportSettings &settings)

@@ -27,6 +27,10 @@ void SaveExportSettings(const QString &dir, const QString &run, const QString &r
 extern int32_t ExportCounter;
 int32_t ReadExportCounter(const TExportSettings &settings);
 
+// Makes the export folder when it is missing, each new folder the owner's only; a folder that cannot be made
+// is reported with its name and the system's reason. True when the folder is there.
+bool MakeExportFolder(const TExportSettings &settings);
+
 QString ExportListFileName(const TExportSettings &settings);    // "EXPOSPT.DAT"
 QString ExportCounterFileName(const TExportSettings &settings); // "count.dat"
 // "<counter>_<date and time>.txt" in the export folder, the date and time in the system's short form with

@@ -11,7 +11,11 @@
 #include "dt_time.h"
 
 #include <QDate>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
+
+#include <cmath>
 
 namespace
 {
@@ -226,18 +230,30 @@ QString Value(int32_t c, const Op &line, bool sequence)
     }
 }
 
+// The width setting of each column; the stitch count is the stitch type's setting 3 units wider.
+constexpr int32_t WidthSetting[18] = {0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// Texts that wrap at their words: the others are numbers and codes, kept on one line.
+bool FreeText(int32_t c)
+{
+    return c == 2 || c == 3 || c == 16 || c == 17;
+}
+
+// The fonts the header and the value cells of a column are written in.
+const TFont &HeaderFont()
+{
+    return WordHeadTableFont;
+}
+const TFont &CellFont(int32_t c, bool sequence)
+{
+    return sequence && c != 17 ? WordHeadTableFont : WordMainTxtFont;
+}
+
 void SetColumnWidths(bool sequence)
 {
     int32_t column = 1;
-    for (int32_t c = 1; c <= 17; ++c) {
-        if (!Shown(c, sequence))
-            continue;
-        static constexpr int32_t setting[18] = {0, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-        if (c == 6)
-            SetWordColumnUnits(double(WorkInfo.WordFields[5]) + 3, column);
-        else
-            SetWordColumnWidth(setting[c], column);
-    }
+    for (const double points : WordColumnPoints(sequence))
+        SetWordColumnUnits(points / double(ColumnScale), column);
 }
 
 void WriteRow(int32_t row, const Op &line, bool sequence)
@@ -263,6 +279,89 @@ QString LoadLine(float cost, int32_t k)
 }
 
 } // namespace
+
+double WordTextPoints(const QString &text, const TFont &font)
+{
+    // Measured at 720 dots to the inch, where hinting no longer rounds the advances: ten dots to a point.
+    static QImage probe = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(720 / 0.0254));
+        image.setDotsPerMeterY(qRound(720 / 0.0254));
+        return image;
+    }();
+    QFont f = font.ToQFont();
+    f.setPointSizeF(std::max(1, font.Size));
+    return QFontMetricsF(f, &probe).horizontalAdvance(text) / 10.0;
+}
+
+std::vector<double> WordColumnPoints(bool sequence)
+{
+    // What a cell keeps from its text on either side, and a little room so that measured text never wraps.
+    constexpr double CellPadding = 12;
+    struct Width {
+        double least = 0, wanted = 0;
+        bool stored = false, free = false;
+    };
+    std::vector<Width> widths;
+    const auto measure = [](const QString &text, const TFont &font, bool words) {
+        double most = 0;
+        for (const QString &line : QString(text).replace(Br, u'\n').split(u'\n'))
+            for (const QString &part :
+                 words ? line.split(u' ', Qt::SkipEmptyParts) : QStringList{TrimStr(line)})
+                most = std::max(most, WordTextPoints(part, font));
+        return most;
+    };
+    for (int32_t c = 1; c <= 17; ++c) {
+        if (!Shown(c, sequence))
+            continue;
+        Width w;
+        const int32_t setting = WorkInfo.WordFields[std::size_t(WidthSetting[c])];
+        if (setting > 0) {
+            // A width the user set stands as set.
+            w.stored = true;
+            w.least = w.wanted =
+                double(RoundHalfEven(double(setting + (c == 6 ? 3 : 0)) * double(ColumnScale)));
+            widths.push_back(w);
+            continue;
+        }
+        // None set: the column takes its texts' widths. A heading wraps at its words, so its longest word is
+        // the least; numbers keep their whole line, free texts their longest word, and want their whole
+        // lines.
+        w.free = FreeText(c);
+        QString header = Header(c, sequence);
+        if (sequence)
+            header += Br + SequenceUnit(c);
+        w.least = measure(header, HeaderFont(), true);
+        w.wanted = std::max(w.least, w.free ? measure(header, HeaderFont(), false) : 0.0);
+        if (CurOps)
+            for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
+                const Op &line = CurOps->o[i];
+                if (line.OpType != 1)
+                    continue;
+                const QString value = Value(c, line, sequence);
+                const TFont &font = CellFont(c, sequence);
+                w.least = std::max(w.least, measure(value, font, w.free));
+                w.wanted = std::max(w.wanted, measure(value, font, false));
+            }
+        // Whole points, as the document keeps them: up for what must fit.
+        w.least = std::ceil(w.least + CellPadding);
+        w.wanted = std::max(w.least, std::ceil(w.wanted + CellPadding));
+        widths.push_back(w);
+    }
+    // Free texts give way, down to their longest word, until the table fits the paper.
+    double total = 0, give = 0;
+    for (const Width &w : widths) {
+        total += w.free ? w.wanted : w.least;
+        if (w.free)
+            give += w.wanted - w.least;
+    }
+    const double over = total - double(std::max(200, WordPaperWidth));
+    const double keep = over > 0 && give > 0 ? std::max(0.0, 1.0 - over / give) : 1.0;
+    std::vector<double> points;
+    for (const Width &w : widths)
+        points.push_back(w.free ? std::floor(w.least + (w.wanted - w.least) * keep) : w.least);
+    return points;
+}
 
 int32_t WordTableColumnCount(bool sequence)
 {
@@ -375,11 +474,10 @@ void WriteWordSequenceTable()
         if (!Shown(c, true))
             continue;
         ++column;
+        // The unit stands on a line of its own under the heading, centred as the heading is.
         QString header = Header(c, true);
-        const QString unit = SequenceUnit(c);
-        if (!unit.isEmpty() && WordDocument && WordCurrentTable > 0)
-            header += CenterStr(
-                unit, int32_t(WordDocument->Table(WordCurrentTable).ColumnWidths[std::size_t(column - 1)]));
+        if (const QString unit = TrimStr(SequenceUnit(c)); !unit.isEmpty())
+            header += Br + unit;
         if (c == 1)
             WriteWordCellInFont(1, column, header, WordHeadTableFont, AlignLeft);
         else

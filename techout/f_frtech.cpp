@@ -45,6 +45,45 @@ bool NodeVariable(const QString &name)
     return IsExactly(name, "OPNum") || IsExactly(name, "OPName");
 }
 
+// The captions of the built-in templates by the language's keys, a key per line of a memo; a line without a
+// key (a variable alone) stays as the template has it, and so does a line whose key the language lacks.
+struct TCaptionKeys {
+    const char *Memo;
+    std::vector<const char *> Keys;
+};
+
+const std::vector<TCaptionKeys> TechReportCaptions = {
+    {"Memo1", {"TFR01"}},  {"Memo2", {"TFR02"}},  {"Memo3", {"TFR03"}},           {"Memo4", {"TFR04"}},
+    {"Memo5", {"TFR05"}},  {"Memo6", {"TFR06"}},  {"Memo7", {"TFR07", "TFR08"}},  {"Memo8", {"TFR09"}},
+    {"Memo9", {"TFR10"}},  {"Memo10", {"TFR11"}}, {"Memo85", {"TFR12", "TFR13"}}, {"Memo66", {"TFR14"}},
+    {"Memo14", {"TFR15"}}, {"Memo76", {"TFR16"}}, {"Memo15", {"TFR17"}},          {"Memo16", {"TFR18"}},
+    {"Memo17", {"TFR19"}}, {"Memo18", {"TFR20"}}, {"Memo82", {"TFR21"}},          {"Memo69", {"TFR22"}},
+    {"Memo29", {"TFR22"}}, {"Memo68", {"TFR23"}}, {"Memo31", {"TFR23"}},          {"Memo70", {"TFR24"}},
+    {"Memo32", {"TFR25"}}, {"Memo71", {"TFR26"}}, {"Memo40", {"TFR27"}},          {"Memo50", {"TFR28"}},
+    {"Memo52", {"TFR29"}}, {"Memo53", {"TFR10"}}, {"Memo54", {"TFR30"}},          {"Memo55", {"TFR31"}},
+    {"Memo56", {"TFR32"}}, {"Memo57", {"TFR33"}}, {"Memo58", {"TFR34"}},          {"Memo59", {"TFR35"}},
+    {"Memo60", {"TFR31"}}, {"Memo61", {"TFR36"}}, {"Memo62", {"TFR37"}},          {"Memo41", {"TFR38"}},
+    {"Memo42", {"TFR39"}},
+};
+
+const std::vector<TCaptionKeys> CardCaptions = {
+    {"Memo1", {"TFR40", "TFR41", "TFR42", nullptr, "TFR43"}},
+};
+
+void TranslateCaptions(TReport &report, const std::vector<TCaptionKeys> &captions)
+{
+    for (const TCaptionKeys &c : captions) {
+        TReportObject *memo = report.FindObject(QLatin1String(c.Memo));
+        if (!memo)
+            continue;
+        QStringList lines = memo->Text.split(u'\n');
+        for (std::size_t i = 0; i < c.Keys.size() && i < std::size_t(lines.size()); ++i)
+            if (c.Keys[i])
+                lines[qsizetype(i)] = TechMsg(QLatin1String(c.Keys[i]), lines[qsizetype(i)].trimmed());
+        memo->Text = lines.join(u'\n');
+    }
+}
+
 } // namespace
 
 // ---- the data ---------------------------------------------------------------------------------------------
@@ -173,8 +212,11 @@ void Tfrxtechx::PrepareTechReport(TReport &report, const QString &templateName)
         ModelRec &model = doc.CurMod.Edit();
         LoadModelRec(model, false);
     }
-    report.LoadFromXml(BuiltInReportTemplate(&report == &frxReport3 ? QStringLiteral("krvtech_f3.fr3")
-                                                                    : QStringLiteral("krvtech_f1.fr3")));
+    const bool card = &report == &frxReport3;
+    report.LoadFromXml(
+        BuiltInReportTemplate(card ? QStringLiteral("krvtech_f3.fr3") : QStringLiteral("krvtech_f1.fr3")));
+    // The built-in template speaks the interface's language; a depository template keeps its own texts.
+    TranslateCaptions(report, card ? CardCaptions : TechReportCaptions);
     LoadReportTemplate(report, templateName);
     const dlgprocessor &dp = doc.CurMod->dp;
     report.FileName = dp.cm.name + QStringLiteral(" _") + QString::number(dp.cloun);

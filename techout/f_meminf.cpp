@@ -18,6 +18,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -59,6 +61,115 @@ QString AnsiFilter()
 QString RichFilter()
 {
     return SysMsg(QStringLiteral("cm234"), QStringLiteral("Rich text (*.rtf)|*.rtf"));
+}
+
+// The tool buttons' pictures, drawn here as lines and shapes so that they show whatever fonts the system
+// has. Drawn on a grid of 16 by 16.
+QIcon ToolIcon(const QString &name)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(2, 2);
+    const QColor ink(40, 40, 40), paper(Qt::white), blue(40, 90, 170), red(190, 30, 30), yellow(230, 190, 70);
+    const auto pen = [&p](const QColor &c, double w = 1.2) {
+        p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    };
+    const auto sheet = [&](const QRectF &r) {
+        pen(ink);
+        p.setBrush(paper);
+        p.drawRect(r);
+        p.setBrush(Qt::NoBrush);
+        for (double y = r.top() + 3; y < r.bottom() - 1; y += 2.5)
+            p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+    };
+    const auto arrowHead = [&](QPointF tip, QPointF from) {
+        const QLineF back(tip, from);
+        QLineF a = back, b = back;
+        a.setLength(3.5);
+        b.setLength(3.5);
+        a.setAngle(back.angle() + 35);
+        b.setAngle(back.angle() - 35);
+        p.drawLine(a);
+        p.drawLine(b);
+    };
+    if (name == u"ClearBtn") {
+        pen(red, 2.2);
+        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    } else if (name == u"LoadBtn") {
+        pen(ink);
+        p.setBrush(yellow);
+        p.drawPolygon(QPolygonF({{1.5, 4}, {6, 4}, {7.5, 5.5}, {14.5, 5.5}, {14.5, 13.5}, {1.5, 13.5}}));
+        p.setBrush(yellow.lighter(120));
+        p.drawPolygon(QPolygonF({{1.5, 13.5}, {3.5, 8}, {15.5, 8}, {14.5, 13.5}}));
+    } else if (name == u"SaveBtn") {
+        pen(ink);
+        p.setBrush(blue);
+        p.drawRect(QRectF(2, 2, 12, 12));
+        p.setBrush(paper);
+        p.drawRect(QRectF(4.5, 2, 7, 4.5));
+        p.drawRect(QRectF(4, 9, 8, 5));
+    } else if (name == u"ExportBtn") {
+        sheet(QRectF(2, 4.5, 8.5, 10));
+        pen(blue, 1.6);
+        p.drawLine(QPointF(7, 9), QPointF(14, 2));
+        arrowHead(QPointF(14, 2), QPointF(7, 9));
+    } else if (name == u"CutBtn") {
+        pen(ink, 1.4);
+        p.drawLine(QPointF(4, 1.5), QPointF(10.5, 10.5));
+        p.drawLine(QPointF(12, 1.5), QPointF(5.5, 10.5));
+        p.drawEllipse(QPointF(4.5, 12.5), 2.2, 2.2);
+        p.drawEllipse(QPointF(11.5, 12.5), 2.2, 2.2);
+    } else if (name == u"CopyBtn") {
+        sheet(QRectF(1.5, 1.5, 8.5, 10));
+        sheet(QRectF(6, 5, 8.5, 10));
+    } else if (name == u"PasteBtn") {
+        pen(ink);
+        p.setBrush(yellow);
+        p.drawRect(QRectF(2, 2.5, 10, 12));
+        p.setBrush(ink);
+        p.drawRect(QRectF(4.5, 1.5, 5, 2.5));
+        sheet(QRectF(7, 6.5, 7.5, 8.5));
+    } else if (name == u"UndoBtn") {
+        pen(blue, 1.8);
+        p.drawArc(QRectF(3, 3.5, 11, 10), 90 * 16, -240 * 16);
+        arrowHead(QPointF(3.3, 7.5), QPointF(3.3, 11));
+    } else if (name == u"FindBtn") {
+        pen(ink, 1.6);
+        p.setBrush(QColor(200, 225, 250));
+        p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+        pen(ink, 2.4);
+        p.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+    } else if (name == u"SpecBtn") {
+        pen(ink, 1.4);
+        for (double y : {3.5, 8.0, 12.5}) {
+            p.drawEllipse(QPointF(2.5, y), 0.8, 0.8);
+            p.drawLine(QPointF(5.5, y), QPointF(14, y));
+        }
+    } else if (name == u"PrintBtn") {
+        sheet(QRectF(4, 1.5, 8, 6));
+        pen(ink);
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRect(QRectF(1.5, 6.5, 13, 5.5));
+        p.setBrush(paper);
+        p.drawRect(QRectF(4, 10, 8, 4.5));
+    } else if (name == u"FontBtn") {
+        pen(ink, 1.8);
+        p.drawLine(QPointF(2.5, 14), QPointF(8, 2));
+        p.drawLine(QPointF(8, 2), QPointF(13.5, 14));
+        p.drawLine(QPointF(4.8, 9.5), QPointF(11.2, 9.5));
+    } else if (name == u"ExitBtn") {
+        pen(ink);
+        p.setBrush(QColor(170, 120, 70));
+        p.drawRect(QRectF(2, 1.5, 7.5, 13));
+        pen(red, 1.8);
+        p.drawLine(QPointF(7, 8), QPointF(14.5, 8));
+        arrowHead(QPointF(14.5, 8), QPointF(7, 8));
+    }
+    p.end();
+    return QIcon(picture);
 }
 
 } // namespace
@@ -179,38 +290,36 @@ TMemInf::TMemInf(QWidget *owner) : QDialog(owner)
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    // A tool button shows a sign; its hint is its caption.
-    const auto button = [this](const char *name, const QString &sign, const QString &hint, auto slot) {
-        QAction *a = ToolBar1->addAction(sign);
+    // A tool button shows a picture; its hint is its caption.
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const auto button = [this](const char *name, const QString &hint, auto slot) {
+        QAction *a = ToolBar1->addAction(ToolIcon(QLatin1String(name)), hint);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
         a->setStatusTip(hint);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    ClearBtn =
-        button("ClearBtn", QStringLiteral("✗"), AdminMsg(QStringLiteral("am165")), &TMemInf::ClearClick);
-    LoadBtn = button("LoadBtn", QStringLiteral("📂"), AdminMsg(QStringLiteral("am162")), &TMemInf::LoadClick);
-    SaveBtn = button("SaveBtn", QStringLiteral("💾"), SysMsg(QStringLiteral("s02")), &TMemInf::SaveClick);
-    ExportBtn = button("ExportBtn", QStringLiteral("⇪"),
-                       SysMsg(QStringLiteral("s05"), QStringLiteral("Export")), [this] { ExportText(); });
+    ClearBtn = button("ClearBtn", AdminMsg(QStringLiteral("am165")), &TMemInf::ClearClick);
+    LoadBtn = button("LoadBtn", AdminMsg(QStringLiteral("am162")), &TMemInf::LoadClick);
+    SaveBtn = button("SaveBtn", SysMsg(QStringLiteral("s02")), &TMemInf::SaveClick);
+    ExportBtn = button("ExportBtn", SysMsg(QStringLiteral("s05"), QStringLiteral("Export")),
+                       [this] { ExportText(); });
     ToolBar1->addSeparator();
-    CutBtn = button("CutBtn", QStringLiteral("✂"), SysMsg(QStringLiteral("cm241"), QStringLiteral("Cut")),
-                    &TMemInf::CutClick);
-    CopyBtn = button("CopyBtn", QStringLiteral("⧉"), SysMsg(QStringLiteral("cm237")), &TMemInf::CopyClick);
-    PasteBtn = button("PasteBtn", QStringLiteral("📋"),
-                      SysMsg(QStringLiteral("cm239"), QStringLiteral("Paste")), [this] { RMemo1->paste(); });
-    UndoBtn = button("UndoBtn", QStringLiteral("↶"), SysMsg(QStringLiteral("cm240"), QStringLiteral("Undo")),
+    CutBtn = button("CutBtn", SysMsg(QStringLiteral("cm241"), QStringLiteral("Cut")), &TMemInf::CutClick);
+    CopyBtn = button("CopyBtn", SysMsg(QStringLiteral("cm237")), &TMemInf::CopyClick);
+    PasteBtn = button("PasteBtn", SysMsg(QStringLiteral("cm239"), QStringLiteral("Paste")),
+                      [this] { RMemo1->paste(); });
+    UndoBtn = button("UndoBtn", SysMsg(QStringLiteral("cm240"), QStringLiteral("Undo")),
                      [this] { RMemo1->undo(); });
     ToolBar1->addSeparator();
-    FindBtn = button("FindBtn", QStringLiteral("🔍"), SysMsg(QStringLiteral("cm236")), &TMemInf::FindClick);
-    SpecBtn = button("SpecBtn", QStringLiteral("☰"),
-                     SysMsg(QStringLiteral("cm242"), QStringLiteral("Specification")), &TMemInf::SpecClick);
-    PrintBtn =
-        button("PrintBtn", QStringLiteral("🖶"), SysMsg(QStringLiteral("b03")), &TMemInf::PrintClick);
-    FontBtn = button("FontBtn", QStringLiteral("A"), SysMsg(QStringLiteral("b04")), &TMemInf::FontClick);
+    FindBtn = button("FindBtn", SysMsg(QStringLiteral("cm236")), &TMemInf::FindClick);
+    SpecBtn = button("SpecBtn", SysMsg(QStringLiteral("cm242"), QStringLiteral("Specification")),
+                     &TMemInf::SpecClick);
+    PrintBtn = button("PrintBtn", SysMsg(QStringLiteral("b03")), &TMemInf::PrintClick);
+    FontBtn = button("FontBtn", SysMsg(QStringLiteral("b04")), &TMemInf::FontClick);
     ToolBar1->addSeparator();
-    ExitBtn = button("ExitBtn", QStringLiteral("⏏"), SysMsg(QStringLiteral("b02")), [this] { close(); });
+    ExitBtn = button("ExitBtn", SysMsg(QStringLiteral("b02")), [this] { close(); });
     SpecBtn->setEnabled(bool(ModelSpecificationHook));
 
     // The actions of the pop-up menu; each hint is its caption.
@@ -313,6 +422,14 @@ void TMemInf::Present(bool modal)
     if (modal) {
         exec();
         return;
+    }
+    // Over a modal window (the seam marking, say) an ordinary window gets no keys or clicks: the text then
+    // stands above it as a modal window of its own, without holding up the caller.
+    QWidget *blocking = QApplication::activeModalWidget();
+    const Qt::WindowModality modality = blocking && blocking != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        hide();
+        setWindowModality(modality);
     }
     show();
     raise();

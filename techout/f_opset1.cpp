@@ -351,8 +351,10 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     {
         auto *tableGroup = group("GroupBox12", tableText);
         auto *tableBox = new QVBoxLayout(tableGroup);
-        RadioGroup3 = group("RadioGroup3", tableText);
+        // The radio group sits in the box of the same title: the box shows it once, with no frame inside.
+        RadioGroup3 = Named(new QWidget(this), "RadioGroup3");
         auto *r3 = new QVBoxLayout(RadioGroup3);
+        r3->setContentsMargins(0, 0, 0, 0);
         r3->addWidget(Named(new QRadioButton(Tech("T626", u"секунды") + QStringLiteral(" (\")"), RadioGroup3),
                             "RadioGroup3Item0"));
         r3->addWidget(Named(new QRadioButton(Tech("T625", u"минуты") + QStringLiteral(" (')"), RadioGroup3),
@@ -366,8 +368,9 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
 
         auto *totalGroup = group("GroupBox13", totalText);
         auto *totalUnitBox = new QVBoxLayout(totalGroup);
-        RadioGroup2 = group("RadioGroup2", totalText);
+        RadioGroup2 = Named(new QWidget(this), "RadioGroup2");
         auto *r2 = new QVBoxLayout(RadioGroup2);
+        r2->setContentsMargins(0, 0, 0, 0);
         r2->addWidget(Named(new QRadioButton(QStringLiteral("\""), RadioGroup2), "RadioGroup2Item0"));
         r2->addWidget(Named(new QRadioButton(QStringLiteral("'"), RadioGroup2), "RadioGroup2Item1"));
         totalUnitBox->addWidget(RadioGroup2);

@@ -92,7 +92,9 @@ public:
     QCheckBox *CheckBox4 = nullptr, *CheckBox15 = nullptr, *CheckBox27 = nullptr, *CheckBox33 = nullptr,
               *CheckBox42 = nullptr, *CheckBox43 = nullptr;
     QRadioButton *RadioButton12 = nullptr, *RadioButton13 = nullptr;
-    QGroupBox *RadioGroup1 = nullptr, *RadioGroup2 = nullptr, *RadioGroup3 = nullptr;
+    QGroupBox *RadioGroup1 = nullptr;
+    // The time units of the table and of the totals: radio buttons within the box of their title.
+    QWidget *RadioGroup2 = nullptr, *RadioGroup3 = nullptr;
     QLineEdit *LabeledEdit1 = nullptr, *LabeledEdit2 = nullptr, *LabeledEdit3 = nullptr,
               *LabeledEdit4 = nullptr, *LabeledEdit5 = nullptr, *LabeledEdit6 = nullptr,
               *LabeledEdit7 = nullptr, *LabeledEdit8 = nullptr, *LabeledEdit9 = nullptr, *Edit1 = nullptr;

@@ -463,6 +463,40 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     EXPECT_EQ(CurOps->NumberOpers, 2);
 }
 
+TEST_F(MainWinTest, ImportAndExportOpenInTheLastFilesFolderElseInTheWorkFolder)
+{
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    QDir().mkpath(Home() + QStringLiteral("exchange"));
+    struct Case {
+        const char *what;
+        QString iedir;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"first start, nothing imported or exported yet", QString(), WorkDir},
+        {"the last file's folder", Home() + QStringLiteral("exchange/skirt.tch"),
+         Home() + QStringLiteral("exchange")},
+        {"a stored Windows path", QStringLiteral("C:\\exchange\\skirt.pth"),
+         Home() + QStringLiteral("exchange")},
+        {"a folder that is gone", Home() + QStringLiteral("gone/skirt.tch"), WorkDir},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.iedir.isEmpty())
+            RegIni->DeleteKey(QStringLiteral("Technolog"), QStringLiteral("iedir"));
+        else
+            RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("iedir"), c.iedir);
+        for (const char *item : {"ImportItem", "ExportItem"}) {
+            SCOPED_TRACE(item);
+            Dialogs().ExpectFile(QString());
+            Act(item)->trigger();
+            ASSERT_FALSE(Dialogs().FileRequests().empty());
+            EXPECT_EQ(QDir(Dialogs().FileRequests().back().initialDir), QDir(c.folder));
+        }
+    }
+}
+
 TEST_F(MainWinTest, ImportTakesTheModelRecordOfItsModel)
 {
     // A technology of a model that can be read: the model's size table comes with the import.

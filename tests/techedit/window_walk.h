@@ -156,8 +156,30 @@ inline bool SharedText(const QString &s)
                                     u"Auto"_s, u"ASTM"_s,     u"TORVA 2D"_s,     u"cut (Ctrl-G^)"_s,
                                     u"AutoCad DXF / HPGL"_s, u"DXF AAMA"_s, u"AutoCAD"_s, u"AutoCad"_s, u"#X"_s,
                                     // the point attributes' flag letters and piece-program fields
-                                    u"z"_s, u"Mirror"_s, u"RMA"_s};
+                                    u"z"_s, u"Mirror"_s, u"RMA"_s,
+                                    // the number sign that heads a table's first column in both, and the
+                                    // name a report prints for the template built into the program
+                                    u"N"_s, u"Internal form"_s};
     return shared.contains(s.trimmed());
+}
+
+// One caption in the language the texts were read for.
+inline void CheckCaption(const TCaption &c, bool russian)
+{
+    SCOPED_TRACE(c.where.toStdString() + ": \"" + c.text.toStdString() + "\"");
+    const QString text = QString(c.text).remove(u'&').trimmed();
+    if (text.isEmpty()) {
+        EXPECT_TRUE(c.value) << "empty caption";
+        return;
+    }
+    EXPECT_FALSE(IsRawKey(text)) << "message key instead of its text";
+    if (!russian) {
+        EXPECT_FALSE(HasCyrillic(text)) << "Russian text";
+    } else if (!c.value) {
+        EXPECT_TRUE(HasCyrillic(text) || !HasLatin(text) || SharedText(text)) << "English text";
+    } else {
+        EXPECT_FALSE(LooksLikeEnglishWords(text) && !SharedText(text)) << "English text";
+    }
 }
 
 // Every caption of every window in the language the texts were read for.
@@ -169,22 +191,8 @@ inline void WalkCaptions(TdTech &main, const std::vector<TWindowMaker> &windows,
         if (w != &main)
             w->setWindowFlag(Qt::Window);
         w->show();
-        for (const TCaption &c : Captions(*w)) {
-            SCOPED_TRACE(c.where.toStdString() + ": \"" + c.text.toStdString() + "\"");
-            const QString text = QString(c.text).remove(u'&').trimmed();
-            if (text.isEmpty()) {
-                EXPECT_TRUE(c.value) << "empty caption";
-                continue;
-            }
-            EXPECT_FALSE(IsRawKey(text)) << "message key instead of its text";
-            if (!russian) {
-                EXPECT_FALSE(HasCyrillic(text)) << "Russian text";
-            } else if (!c.value) {
-                EXPECT_TRUE(HasCyrillic(text) || !HasLatin(text) || SharedText(text)) << "English text";
-            } else {
-                EXPECT_FALSE(LooksLikeEnglishWords(text) && !SharedText(text)) << "English text";
-            }
-        }
+        for (const TCaption &c : Captions(*w))
+            CheckCaption(c, russian);
         w->hide();
     }
 }

@@ -106,6 +106,12 @@ protected:
         doc.NumberUsedMach = 1;
     }
 
+    // A caption of the built-in templates as it prints: its text up to the first variable or signature line.
+    static QString Caption(const char *key)
+    {
+        return TechMsg(QLatin1String(key)).section(u'[', 0, 0).section(u'_', 0, 0).simplified();
+    }
+
     QString Value(Tfrxtechx &w, const QString &name)
     {
         QString value = u"<unanswered>"_s;

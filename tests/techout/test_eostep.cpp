@@ -10,6 +10,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace
 {
@@ -78,13 +82,54 @@ TEST_F(AccountingExportTest, AFailedWriteIsReportedAndKeepsCounterAndList)
     EXPECT_EQ(ReadBytes(CounterFile()), "4\r\n");
     EXPECT_EQ(ReadBytes(ListFile()), listBytes);
 
-    // The export of one document into a folder that does not exist.
-    RegIni->WriteString(u"technolog"_s, u"expostepindir"_s, Work() + u"missing"_s);
+    // The export of one document into a folder that cannot be made: a file stands where a folder should.
+    WriteFile(u"KORVANTI/plain"_s, "x");
+    RegIni->WriteString(u"technolog"_s, u"expostepindir"_s, Work() + u"plain/ExData"_s);
     DocumentOn(u"COAT"_s, 2);
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, Work() + u"missing/0_"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                        SubstStr(TechMsg(u"T803"_s), Work() + u"plain/ExData/"_s) + u": "_s +
+                            qt_error_string(ENOTDIR));
     QString out;
     EXPECT_FALSE(ExportDocument(*CurOps, LoadExportSettings(), Noon, out));
-    EXPECT_FALSE(QDir(Work() + u"missing"_s).exists());
+    EXPECT_TRUE(QFileInfo(Work() + u"plain"_s).isFile());
+}
+
+TEST_F(AccountingExportTest, OnAFreshSetupTheWindowsMakeTheExportFolderForTheOwnerOnly)
+{
+    // No folder setting and no folder: the default one below the work folder is made by the first write.
+    RegIni->DeleteKey(u"technolog"_s, u"expostepindir"_s);
+    ASSERT_TRUE(QDir(ExportDir()).removeRecursively());
+    ASSERT_EQ(LoadExportSettings().dir, ExportDir());
+    const auto ownerOnly = [](const QString &dir) {
+        struct stat st {
+        };
+        return ::stat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+               (st.st_mode & 0777) == 0700;
+    };
+
+    TEOstep &dlg = EOstep();
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, SubstStr(TechMsg(u"TEO10"_s), ListFile()));
+    dlg.show();
+    QTimer::singleShot(0, [] {
+        auto *choice = dynamic_cast<Teostep2 *>(QApplication::activeModalWidget());
+        ASSERT_NE(choice, nullptr);
+        choice->OkBtnClick();
+        if (choice->isVisible()) // a list that could not be written keeps the dialog open
+            choice->reject();
+    });
+    dlg.CreateClick();
+    EXPECT_TRUE(ownerOnly(ExportDir()));
+    EXPECT_TRUE(ReadBytes(ListFile()).startsWith("COAT\t1\t")) << "the list of the checked models";
+    EXPECT_EQ(dlg.findChild<QListWidget *>(u"ListBox1"_s)->count(), 3);
+
+    // The export of the open document into a folder of two missing levels.
+    RegIni->WriteString(u"technolog"_s, u"expostepindir"_s, Work() + u"out/ExData"_s);
+    DocumentOn(u"COAT"_s, 2);
+    QString out;
+    ASSERT_TRUE(ExportDocument(*CurOps, LoadExportSettings(), Noon, out));
+    EXPECT_TRUE(out.startsWith(Work() + u"out/ExData/0_"_s)) << out.toStdString();
+    EXPECT_TRUE(ownerOnly(Work() + u"out"_s));
+    EXPECT_TRUE(ownerOnly(Work() + u"out/ExData"_s));
 }
 
 TEST_F(AccountingExportTest, TheOpenDocumentIsExportedAloneWithItsNumberAndOneLineFields)

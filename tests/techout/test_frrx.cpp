@@ -3,8 +3,12 @@
 #include "Frrx.h"
 #include "outside_tools.h"
 #include "rp_export.h"
+#include "rp_paint.h"
 
 #include "../techedit/mainwin_fixture.h"
+
+#include <QFontMetricsF>
+#include <QImage>
 
 class StringListTest : public ReportCaptureTest
 {
@@ -76,6 +80,18 @@ TEST_F(StringListTest, TwoHundredLinesPrintInOrderOnTheCountedPages)
 
 class ScreenPrintTest : public MainWinTest
 {
+protected:
+    // A device of 96 dots to the inch, where one pixel is one report unit.
+    static QImage &UnitImage()
+    {
+        static QImage image = [] {
+            QImage i(1, 1, QImage::Format_ARGB32);
+            i.setDotsPerMeterX(3780);
+            i.setDotsPerMeterY(3780);
+            return i;
+        }();
+        return image;
+    }
 };
 
 TEST_F(ScreenPrintTest, TheMenuCommandHandsTheViewToThePreview)
@@ -101,4 +117,61 @@ TEST_F(ScreenPrintTest, TheMenuCommandHandsTheViewToThePreview)
     EXPECT_EQ(printed, w.TechText.Lines);
     EXPECT_TRUE(printed.join(u'\n').contains(QStringLiteral("Operation 3")));
     EXPECT_GT(shown.Pages[0].WidthMm, shown.Pages[0].HeightMm);
+}
+
+TEST_F(ScreenPrintTest, ALineOfTheDefaultLayoutFitsTheLandscapePageInThePreviewAndThePdf)
+{
+    // Operations whose every column of the default layout holds text, the comment (the last one) too.
+    auto doc = Doc({1, 2, 3});
+    for (int32_t i = 1; i <= doc->NumberOpers; ++i) {
+        Op &line = doc->o.Edit(std::size_t(i));
+        line.OpName = QStringLiteral("Стачать боковые швы юбки с обметыванием %1").arg(i);
+        line.OpMachName = QStringLiteral("Оверлок 3-ниточный");
+        line.OpDepthSeam = QStringLiteral("1.0");
+        line.OpPrice = 0.25f;
+        line.OpComment = QStringLiteral("End%1").arg(i);
+    }
+    ASSERT_TRUE(SaveTechFile(AutosaveFileName(), *doc));
+    InstallReportWindows();
+    TdTech &w = Open();
+    TPreparedReport shown;
+    ReportPreviewHook = [&](TReport &report) { shown = report.Prepared; };
+    Act("ScreenPrintItem")->trigger();
+    ReportPreviewHook = nullptr;
+    ASSERT_EQ(shown.Pages.size(), 1u);
+    const TPreparedPage &page = shown.Pages[0];
+    const double inner = (page.WidthMm - page.LeftMargin - page.RightMargin) * ReportUnitsPerMm;
+
+    QStringList operations;
+    for (const QString &line : w.TechText.Lines)
+        if (line.contains(QStringLiteral("End")))
+            operations << line;
+    ASSERT_EQ(operations.size(), 3);
+    int checked = 0;
+    for (const TPreparedItem &item : page.Items) {
+        if (item.Name != QStringLiteral("Memo3") || !operations.contains(item.Text))
+            continue;
+        SCOPED_TRACE(item.Text.toStdString());
+        ++checked;
+        // Measured in the print's own font as the preview measures it: the line fits the paper's width,
+        // and its memo is as wide as the paper, so it stands on one line.
+        const double wide = QFontMetricsF(item.Font, &UnitImage()).horizontalAdvance(item.Text);
+        EXPECT_LT(wide + 2 * item.GapX, inner) << "the line is wider than the landscape page";
+        EXPECT_GE(item.Rect.width() - 2 * item.GapX, wide);
+        EXPECT_NEAR(item.Rect.height(),
+                    MeasureTextHeight(QStringLiteral("X"), item.Font, inner, false) + 2 * item.GapY, 0.01);
+    }
+    EXPECT_EQ(checked, 3);
+
+    // The PDF shows each operation on one line, from its number to its comment.
+    const QString pdf = Work() + QStringLiteral("screen.pdf");
+    ASSERT_TRUE(ExportPreparedReport(shown, TExportFormat::Pdf, pdf));
+    const auto words = [](const QString &s) { return s.simplified(); };
+    QStringList pdfLines;
+    for (const QString &line : PdfText(pdf).split(u'\n'))
+        pdfLines << words(line);
+    for (const QString &operation : operations) {
+        SCOPED_TRACE(operation.toStdString());
+        EXPECT_TRUE(pdfLines.contains(words(operation))) << PdfText(pdf).toStdString();
+    }
 }

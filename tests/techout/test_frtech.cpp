@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -277,14 +279,14 @@ TEST_F(TechReportTest, BothFormsPrintToPdf)
     };
     const std::vector<Case> cases = {
         {false,
-         {u"УТВЕРЖДАЮ"_s, u"Изделие : MODEL1 (4)"_s, u"1. "_s + TechMsg(u"T965"_s), u"Узел 1"_s, u"Стачать"_s,
-          u"Обметать"_s, u"Пришить"_s, u"Участок 3"_s, u"Участок 5"_s, u"Участок 7"_s,
-          u"Общая стоимость работ: 6 руб."_s, u"2. Расчет расхода"_s, u"JUKI"_s, u"35 лл"_s, u"45 лх"_s,
-          u"Начальник производства"_s}},
+         {Caption("TFR01"), Caption("TFR04") + u" MODEL1 (4)"_s, u"1. "_s + TechMsg(u"T965"_s), u"Узел 1"_s,
+          u"Стачать"_s, u"Обметать"_s, u"Пришить"_s, Caption("TFR22") + u" 3"_s, Caption("TFR22") + u" 5"_s,
+          Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6 руб."_s, Caption("TFR28"), u"JUKI"_s,
+          u"35 лл"_s, u"45 лх"_s, Caption("TFR38")}},
         {true,
-         {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, u"Участок 3"_s,
-          u"Стоимость работ : 5 руб."_s, u"Иванова"_s, u"Пришить"_s, u"Участок 5"_s, u"Обметать"_s,
-          u"Участок 7"_s, u"Общая стоимость работ: 6 руб."_s}},
+         {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, Caption("TFR22") + u" 3"_s,
+          Caption("TFR23") + u" 5 руб."_s, u"Иванова"_s, u"Пришить"_s, Caption("TFR22") + u" 5"_s,
+          u"Обметать"_s, Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6 руб."_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.byParts);
@@ -401,15 +403,15 @@ TEST_F(TechReportTest, TheCardShowsItsStepsAndPicture)
     ASSERT_NE(item(u"Rich1"_s), nullptr);
     EXPECT_TRUE(item(u"Rich1"_s)->Text.contains(u"font-size:11pt"_s));
     EXPECT_TRUE(item(u"Rich1"_s)->Text.contains(u"&lt;края&gt;"_s));
-    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(u"к операции: 1"_s));
-    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(u"Время выполнения 01:00"_s));
+    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(Caption("TFR42") + u" 1"_s));
+    EXPECT_TRUE(Texts(u"Memo1"_s).join(u'\n').contains(Caption("TFR43") + u" 01:00"_s));
 
     // The card as printed, before it has a picture: a picture in the PDF makes the leak checker stumble at
     // the end of a forked case on this machine.
     const QString pdf = Home() + u"card.pdf"_s;
     ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Pdf, pdf));
     const QString text = PdfText(pdf).simplified();
-    for (const QString &part : {u"МОДЕЛЬ : MODEL1"_s, u"КАРТА ТЕХНИЧЕСКИХ УСЛОВИЙ"_s, u"Стачать"_s,
+    for (const QString &part : {Caption("TFR40") + u" MODEL1"_s, Caption("TFR41"), u"Стачать"_s,
                                 u"1 . Сложить <края>"_s, u"2 . Стачать"_s})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
 
@@ -446,4 +448,50 @@ TEST_F(TechReportTest, ThePrintCommandsHandThePreparedReportToThePreview)
     item->trigger();
     ASSERT_EQ(Shown, 2);
     EXPECT_EQ(Texts(u"Short"_s), QStringList{u"short MODEL1 (1) "_s});
+}
+
+// The sample of a fresh setup, laid out from data/ as the program's first start does it.
+class SampleReportTest : public TechReportTest
+{
+protected:
+    void SetUp() override
+    {
+        TechReportTest::SetUp();
+        const QString data = SourcePath(u"data/"_s);
+        for (QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next().mid(data.size());
+            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
+        }
+    }
+};
+
+TEST_F(SampleReportTest, TheViewAndTheReportListTheSameMachinesOnTheSample)
+{
+    InstallReportWindows();
+    TdTech &w = Open();
+    ASSERT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
+    TechSet1[2] = TechSet1[3] = true;
+    w.RefreshTechView(TMark::Kept, 1);
+    ASSERT_GT(CurOps->NumberUsedMach, 0);
+
+    // The machine rows of the view's thread part: a counter at the line's start, then the name.
+    QStringList view;
+    const QStringList &lines = w.TechText.Lines;
+    const qsizetype part = lines.indexOf(u"  2. "_s + TechMsg(u"T311"_s));
+    ASSERT_GE(part, 0);
+    static const QRegularExpression row(u"^\\d+\\s"_s);
+    for (qsizetype i = part; i < lines.size() && !lines[i].contains(TechMsg(u"T350"_s)); ++i)
+        if (row.match(lines[i]).hasMatch())
+            view << lines[i].mid(5, 16).trimmed();
+
+    Act("PrintFRItem")->trigger();
+    ASSERT_EQ(Shown, 1);
+    QStringList report;
+    for (const QString &name : Texts(u"Memo91"_s))
+        if (!name.trimmed().isEmpty())
+            report << name.left(16).trimmed();
+    EXPECT_EQ(view, report);
+    EXPECT_EQ(view.size(), CurOps->NumberUsedMach);
+    EXPECT_TRUE(view.contains(u"Оверлок 3-ниточн"_s)) << view.join(u", "_s).toStdString();
 }

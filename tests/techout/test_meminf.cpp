@@ -14,6 +14,7 @@
 #include "../techedit/mainwin_fixture.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -310,4 +312,65 @@ TEST_F(MemInfTest, PrintingGoesThroughThePrintLayer)
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(u"Line of the report 1"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Line of the report 2"_s));
+}
+
+TEST_F(MemInfTest, EveryToolButtonShowsAPictureOfItsOwn)
+{
+    TMemInf &w = W();
+    w.lst = {u"line"_s};
+    w.ShowMemo(QString(), true);
+    EXPECT_EQ(w.ToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    std::vector<QImage> pictures;
+    for (QAction *a : {w.ClearBtn, w.LoadBtn, w.SaveBtn, w.ExportBtn, w.CutBtn, w.CopyBtn, w.PasteBtn,
+                       w.UndoBtn, w.FindBtn, w.SpecBtn, w.PrintBtn, w.FontBtn, w.ExitBtn}) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        EXPECT_FALSE(a->toolTip().isEmpty());
+        ASSERT_FALSE(a->icon().isNull());
+        // Drawn, not a blank square: some pixels are covered and some are left free.
+        const QImage image = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                covered += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(covered, 10);
+        EXPECT_LT(covered, image.width() * image.height() * 9 / 10);
+        for (const QImage &other : pictures)
+            EXPECT_NE(image, other) << "two buttons look alike";
+        pictures.push_back(image);
+    }
+}
+
+// Lists are shown from within modal windows too (the seam marking's section report, say): the text window
+// must take the keys and clicks a user gives it there, Esc and the exit button closing it, as everywhere.
+TEST_F(MemInfTest, EscAndTheExitButtonCloseItOverAModalWindow)
+{
+    QDialog modal;
+    modal.resize(300, 200);
+    bool checked = false;
+    QTimer::singleShot(0, &modal, [&] {
+        TMemInf &w = W();
+        // Input goes through the window system, as a user's does, so that a blocked window gets none.
+        w.ShowList({u"line"_s});
+        ASSERT_TRUE(w.isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible()) << "Esc";
+
+        w.ShowList({u"line"_s});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QWidget *exit = w.ToolBar1->widgetForAction(w.ExitBtn);
+        ASSERT_NE(exit, nullptr);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, exit->mapTo(&w, exit->rect().center()));
+        EXPECT_FALSE(w.isVisible()) << "the exit button";
+
+        // Shown again once the modal window is gone, it is an ordinary window.
+        checked = true;
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(checked);
+    W().ShowList({u"line"_s});
+    EXPECT_EQ(W().windowModality(), Qt::NonModal);
+    QTest::keyClick(W().windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(W().isVisible());
 }

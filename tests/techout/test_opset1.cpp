@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,4 +309,39 @@ TEST_F(OpSet1Test, ThePrintSettingsButtonSnapshotsAndRebuildsOnOkOnly)
     EXPECT_TRUE(TechSet1[14]);
     EXPECT_EQ(OperUndo->Cundo, undo + 1);
     EXPECT_TRUE(w.TechText.Lines.join(u'\n').contains(totalTime));
+}
+
+TEST_F(OpSet1Test, EveryBoxShowsItsTitleOnce)
+{
+    TOpSet1Dlg &dlg = OpSet1Dlg();
+    WhenModal([&dlg](QDialog &) {
+        const QList<QGroupBox *> boxes = dlg.findChildren<QGroupBox *>();
+        for (QGroupBox *box : boxes) {
+            const QString title = box->title().trimmed();
+            if (title.isEmpty() || !box->isVisible())
+                continue;
+            SCOPED_TRACE(box->objectName().toStdString() + ": " + title.toStdString());
+            for (QGroupBox *inner : box->findChildren<QGroupBox *>())
+                EXPECT_NE(inner->title().trimmed(), title) << inner->objectName().toStdString();
+        }
+        // The time units of the table and of the totals: one box each, holding its radio buttons.
+        auto *units = C<QGroupBox>(dlg, "GroupBox11");
+        for (const auto &[key, item] :
+             {std::pair{"T623", "RadioGroup3Item0"}, std::pair{"T640", "RadioGroup2Item0"}}) {
+            const QString title = TechMsg(QLatin1String(key)).trimmed();
+            QGroupBox *owner = nullptr;
+            int shown = 0;
+            for (QGroupBox *box : units->findChildren<QGroupBox *>())
+                if (box->isVisible() && box->title().trimmed() == title) {
+                    ++shown;
+                    owner = box;
+                }
+            EXPECT_EQ(shown, 1) << key;
+            ASSERT_NE(owner, nullptr) << key;
+            EXPECT_TRUE(owner->isAncestorOf(C<QRadioButton>(dlg, item))) << key;
+            EXPECT_TRUE(owner->findChildren<QGroupBox *>().isEmpty()) << key << ": no box within the box";
+        }
+        dlg.BitBtn2->click();
+    });
+    EXPECT_EQ(ExecOpSet1Dlg(), mrCancel);
 }

@@ -3,12 +3,18 @@
 #include "../techedit/window_walk.h"
 
 #include "OpWrdDlg.h"
+#include "f_frtech.h"
 #include "f_meminf.h"
 #include "f_opset1.h"
 #include "f_opstep.h"
 #include "f_prn.h"
+#include "fr_r0.h"
 #include "rp_preview.h"
+#include "rp_report.h"
 
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
 using window_walk::TWindowMaker;
 
 namespace
@@ -26,6 +32,27 @@ const std::vector<TWindowMaker> Windows = {
     {"word export", [](TdTech &main) -> QWidget * { return new TExportMSWord(&main); }},
 };
 
+// The captions of a report template: each line of each memo with its variables left out; a memo that is
+// only variables shows values and may be empty.
+std::vector<window_walk::TCaption> ReportCaptions(const TReport &report)
+{
+    static const QRegularExpression variable(u"\\[[^\\]]*\\]"_s);
+    std::vector<window_walk::TCaption> out;
+    for (const auto &page : report.Pages)
+        for (const auto &band : page->Bands)
+            for (const auto &o : band->Objects) {
+                if (o->Kind != TObjectKind::Memo)
+                    continue;
+                for (const QString &line : QString(o->Text).remove(u'\r').split(u'\n')) {
+                    const QString caption = QString(line).remove(variable).trimmed();
+                    // Signs between the values ("(", ":", "/") are no words of a language.
+                    const bool value = !caption.contains(QRegularExpression(u"\\p{L}"_s));
+                    out.push_back({band->Name + u" / "_s + o->Name, caption, value});
+                }
+            }
+    return out;
+}
+
 } // namespace
 
 class ReportWindowTexts : public WindowWalkTest
@@ -40,6 +67,25 @@ TEST_P(ReportWindowTexts, EveryCaptionIsInTheChosenLanguage)
 TEST_P(ReportWindowTexts, EveryDialogFitsALaptopScreen)
 {
     window_walk::WalkSizes(Open(), Windows);
+}
+
+TEST_P(ReportWindowTexts, EveryCaptionOfABuiltInTemplateIsInTheChosenLanguage)
+{
+    WriteAutosaveOf({1, 2});
+    Open();
+    // No template of these names in the depository: the reports take their built-in ones.
+    Tfrxtechx &window = frxtechx();
+    ASSERT_TRUE(window.PrepareTech(u"krvtech_f1_none"_s));
+    ASSERT_EQ(ReportTemplateFile, u"Internal form"_s);
+    window.PrepareTechReport(window.frxReport3, u"KRVTECH_F3_none"_s);
+    for (const auto &[name, report] :
+         {std::pair{"technology", &window.frxReport1}, std::pair{"card", &window.frxReport3}}) {
+        SCOPED_TRACE(name);
+        const std::vector<window_walk::TCaption> captions = ReportCaptions(*report);
+        EXPECT_FALSE(captions.empty());
+        for (const window_walk::TCaption &c : captions)
+            window_walk::CheckCaption(c, Russian());
+    }
 }
 
 KRV_WINDOW_WALK_LANGUAGES(ReportWindowTexts);

@@ -222,11 +222,19 @@ TEST_F(WordTest, TheDocumentGoesToANewTemporaryFileAndAFailureIsReported)
     EXPECT_GT(QFileInfo(shown).size(), 100);
     QFile::remove(shown);
 
-    ShowDocumentHook = [](const QString &file) {
-        QFile::remove(file);
+    // No program opens the document: the box names the file, which stays for the user to open.
+    shown.clear();
+    ShowDocumentHook = [&shown](const QString &file) {
+        shown = file;
         return false;
     };
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, TechMsg(u"TWD01"_s));
     EXPECT_FALSE(ShowWordDocument(u"MODEL_1"_s));
+    ASSERT_FALSE(Dialogs().Boxes().empty());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SubstStr(TechMsg(u"TWD02"_s), shown)))
+        << Dialogs().Boxes().back().text.toStdString();
+    EXPECT_TRUE(QFileInfo(shown).isFile());
+    QFile::remove(shown);
     ShowDocumentHook = nullptr;
 }

@@ -11,15 +11,19 @@
 #include "f_opstep.h"
 #include "outside_tools.h"
 #include "p_docx.h"
+#include "p_zip.h"
 
 #include "techreport_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 class WordExportTest : public TechReportTest
@@ -525,4 +529,77 @@ TEST_F(WordExportTest, TheDialogFromTheMainWindowAndFromTheCard)
     EXPECT_EQ(WordStyleText(0), TechMsg(u"TWX32"_s));
     EXPECT_EQ(WordStyleText(fsBold | fsUnderline), TechMsg(u"TWX33"_s) + TechMsg(u"TWX35"_s));
     EXPECT_EQ(WordStyleText(fsStrikeOut), QString());
+}
+
+TEST_F(WordExportTest, WithoutWidthsSetTheColumnsTakeTheirTextsAndTheHeadingsTheirUnitsBelow)
+{
+    // A fresh setup: no width set, the default paper and fonts.
+    for (int i = 1; i <= 16; ++i)
+        WorkInfo.WordFields[std::size_t(i)] = 0;
+    WordPageOrient = 1;
+    WordPaperWidth = 700;
+    CurOps->o.Edit(2).OpName = u"Стачать боковые швы юбки и заутюжить их на сторону заднего полотнища"_s;
+    TechSet1[2] = true;
+    for (int i : {19, 20, 21, 23, 29, 32, 33, 45})
+        TechSet1[std::size_t(i)] = true;
+    ASSERT_TRUE(ExportTechToWord());
+    ASSERT_EQ(Shown.size(), 1u);
+
+    // The widths as the written document gives them, read with the program's own zip reader.
+    std::vector<TZipEntry> entries;
+    ASSERT_TRUE(ReadZipArchive(ReadBytes(Shown[0]), entries));
+    QString xml;
+    for (const TZipEntry &e : entries)
+        if (e.Name == u"word/document.xml"_s)
+            xml = QString::fromUtf8(e.Bytes);
+    const QString grid = xml.section(u"<w:tblGrid>"_s, 1, 1).section(u"</w:tblGrid>"_s, 0, 0);
+    std::vector<double> points;
+    static const QRegularExpression column(u"<w:gridCol w:w=\"(\\d+)\"/>"_s);
+    for (auto it = column.globalMatch(grid); it.hasNext();)
+        points.push_back(it.next().captured(1).toDouble() / 20.0);
+    const int32_t columns = WordTableColumnCount(true);
+    ASSERT_EQ(int32_t(points.size()), columns);
+
+    // Measured in the cells' own fonts: no heading splits inside a word, no number wraps, and the table fits
+    // the paper with the long name wrapping at its words.
+    const auto measure = [](const QString &text, const TFont &font) {
+        QImage probe(1, 1, QImage::Format_RGB32);
+        probe.setDotsPerMeterX(qRound(720 / 0.0254));
+        probe.setDotsPerMeterY(qRound(720 / 0.0254));
+        QFont f = font.ToQFont();
+        f.setPointSizeF(font.Size);
+        return QFontMetricsF(f, &probe).horizontalAdvance(text) / 10.0;
+    };
+    double total = 0;
+    for (int32_t c = 1; c <= columns; ++c) {
+        SCOPED_TRACE(c);
+        const QString header = CellText(1, 1, c);
+        SCOPED_TRACE(header.toStdString());
+        for (const QString &word : QString(header).replace(u'\r', u' ').split(u' ', Qt::SkipEmptyParts))
+            EXPECT_GT(points[std::size_t(c - 1)], measure(word, WordHeadTableFont));
+        if (c != 2 && c != 3)
+            for (int32_t r = 2; r <= 4; ++r)
+                EXPECT_GT(points[std::size_t(c - 1)],
+                          measure(CellText(1, r, c).trimmed(), WordHeadTableFont));
+        total += points[std::size_t(c - 1)];
+    }
+    EXPECT_LE(total, 700.5);
+    EXPECT_GT(points[1], points[0]) << "the name is wider than its number";
+    EXPECT_LT(points[1], measure(CurOps->o[2].OpName, WordHeadTableFont)) << "a long name wraps";
+
+    // A heading's unit on a line of its own under it.
+    QStringList headers;
+    for (int32_t c = 1; c <= columns; ++c)
+        headers << CellText(1, 1, c);
+    EXPECT_TRUE(headers.contains(u"Ширина шва\r"_s + TechLengthUnitText.trimmed()))
+        << headers.join(u'|').toStdString();
+    EXPECT_TRUE(headers.contains(u"Стоимость\r"_s + TechCurrencyText.trimmed()))
+        << headers.join(u'|').toStdString();
+    EXPECT_TRUE(headers.contains(u"Время\r"_s + GetTimeUnitCaption(TimeUnitMain).trimmed()));
+
+    // A width the user set stands as set.
+    WorkInfo.WordFields[1] = 20;
+    Calls.clear();
+    ASSERT_TRUE(ExportTechToWord());
+    EXPECT_EQ(WordColumnPoints(true)[0], double(RoundHalfEven(20.0 * double(ColumnScale))));
 }
