@@ -1,0 +1,119 @@
+// The pattern side of a fresh setup: a home laid out from the repository's data/, the sample model SKIRT01
+// opened as the program opens it, graded into its five sizes, measured by the seam table of the sample
+// technology, and the marking window and the model viewer on it at the size of a laptop screen.
+
+#include "sample_fixture.h"
+#include "view_fixture.h"
+
+#include "OperDlgN.h"
+#include "d_detmarks.h"
+#include "d_detmeas.h"
+#include "d_memmod.h"
+#include "d_model.h"
+#include "d_rules.h"
+#include "f_oplen.h"
+#include "f_tech.h"
+#include "v_install.h"
+#include "v_seglen.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+namespace sk = sample_skirt;
+
+// The three pieces come back in every size as the figures of that size give them: the base size as it was
+// stored, the others graded by the rules of its control points, the points between them following.
+TEST_F(SamplePatternTest, SampleModelOpensWithItsPiecesGradedIntoEverySize)
+{
+    OpenSample();
+    const ModelRec &md = buf->md;
+    ASSERT_EQ(md.ndet, sk::PieceCount);
+    ASSERT_EQ(md.sz.nsizes, sk::SizeCount);
+    EXPECT_EQ(md.sz.basesize, sk::BaseSize);
+    EXPECT_EQ(md.ncmp, 1);
+    // Pieces with allowances open showing their cut contours; the figures are those of the seam lines.
+    EXPECT_TRUE(buf->wsew);
+    mm->ClearAllSews();
+    auto d = std::make_unique<DetRec>();
+    for (int32_t n = 1; n <= sk::PieceCount; ++n) {
+        SCOPED_TRACE(sk::PieceName(n).toStdString());
+        EXPECT_EQ(md.d[size_t(n - 1)].detname, sk::PieceName(n));
+        EXPECT_EQ(md.d[size_t(n - 1)].ndet, sk::CutCount(n));
+        ASSERT_TRUE(mm->ADRealDet(n));
+        for (int32_t s = 1; s <= sk::SizeCount; ++s) {
+            SCOPED_TRACE(sk::SizeName(s).toStdString());
+            mm->ADGetDet0(*d, s, n);
+            const std::vector<sk::TPoint> want = sk::SeamLine(n, s);
+            ASSERT_EQ(d->npoint, want.size() + 1) << "the seam line, closed";
+            // Compared from the first point, wherever the open model keeps the piece.
+            for (size_t i = 0; i < want.size(); ++i) {
+                const QPointF got = Rel(d->p[i + 1].x, d->p[i + 1].y, d->p[1].x, d->p[1].y);
+                const QPointF expected = Rel(want[i].x, want[i].y, want[0].x, want[0].y);
+                EXPECT_NEAR(got.x(), expected.x(), 0.02) << "point " << i + 1;
+                EXPECT_NEAR(got.y(), expected.y(), 0.02) << "point " << i + 1;
+                if (want[i].pid != 0)
+                    EXPECT_EQ(d->p[i + 1].pid, want[i].pid) << "point " << i + 1;
+            }
+            // The darts' points, then the drills, as inner points in that order.
+            std::vector<sk::TPoint> inner;
+            for (const sk::TLine &l : sk::InnerLines(n, s))
+                inner.insert(inner.end(), l.pts.begin(), l.pts.end());
+            const std::vector<sk::TPoint> drills = sk::Drills(n, s);
+            inner.insert(inner.end(), drills.begin(), drills.end());
+            ASSERT_GE(d->inrpoint, inner.size());
+            for (size_t i = 0; i < inner.size(); ++i) {
+                const detpoint &p = d->p[d->npoint + 1 + i];
+                const QPointF got = Rel(p.x, p.y, d->p[1].x, d->p[1].y);
+                const QPointF expected = Rel(inner[i].x, inner[i].y, want[0].x, want[0].y);
+                EXPECT_NEAR(got.x(), expected.x(), 0.02) << "inner point " << i + 1;
+                EXPECT_NEAR(got.y(), expected.y(), 0.02) << "inner point " << i + 1;
+            }
+        }
+    }
+}
+
+// What a piece carries besides its outline: the cut contour round the seam line with its notches, the grain
+// line, the inscription's anchor and the marks, the seam entries and a rule for every step that grades.
+TEST_F(SamplePatternTest, PiecesCarryAllowancesNotchesGrainMarksAndSeams)
+{
+    OpenSample();
+    auto seam = std::make_unique<DetRec>();
+    auto cut = std::make_unique<DetRec>();
+    struct Case {
+        int32_t piece;
+        int32_t notches, marks, seams, rules;
+    };
+    // Front: the hip notch, "СГИБ", the steps of the side, the hip, the darts and the inscription; back: the
+    // notches of the zip's end and the hip; waistband: the side seams and the centre front, and its length.
+    for (const Case c :
+         {Case{sk::Front, 1, 1, 3, 4}, Case{sk::Back, 2, 1, 3, 4}, Case{sk::Band, 3, 0, 0, 5}}) {
+        SCOPED_TRACE(sk::PieceName(c.piece).toStdString());
+        buf->wsew = false;
+        ASSERT_TRUE(mm->ADGetBaseDet(*seam, c.piece));
+        buf->wsew = true;
+        ASSERT_TRUE(mm->ADGetBaseDet(*cut, c.piece));
+        CalcDetSquare(*seam);
+        CalcDetSquare(*cut);
+        EXPECT_GT(cut->sqre, seam->sqre * 1.05) << "the allowances lie outside the seam line";
+        int32_t notches = 0;
+        for (int32_t i = 1; i < cut->npoint; ++i)
+            notches += TestBitW(cut->p[size_t(i)].t, ptNotch) ? 1 : 0;
+        EXPECT_EQ(notches, c.notches);
+        EXPECT_TRUE(HasGrainLine(*seam));
+        int32_t anchor = 0;
+        EXPECT_TRUE(FindInscriptionAnchor(*seam, anchor));
+        EXPECT_EQ(seam->nmark, c.marks);
+        EXPECT_EQ(seam->dscr.NSew, c.seams);
+        EXPECT_EQ(seam->r.r.ncr, c.rules);
+    }
+}
