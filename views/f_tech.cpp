@@ -367,7 +367,9 @@ void Tftech::FormShow()
     StatusBar2->setVisible(m->stp.slider);
     StatusBar3->setVisible(m->stp.slider);
     m->Panorama();
-    m->mainlst.LoadList(RegIni->ReadString(Norma, u"sewtypefile"_s, QString()), false);
+    // Until a list is chosen the depository's "SEWLIST.lst" serves, the types the sample model is marked
+    // with; a list dropped in the type dialog is stored blank and gives "Unknown type".
+    m->mainlst.LoadList(RegIni->ReadString(Norma, u"sewtypefile"_s, DepositoryDir + u"SEWLIST.lst"_s), false);
     ShowTypeList();
     const int32_t index = std::min<int32_t>(m->actype - 1, int32_t(m->mainlst.size()) - 1);
     ComboBox1->setCurrentIndex(index);

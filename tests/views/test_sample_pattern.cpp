@@ -117,3 +117,84 @@ TEST_F(SamplePatternTest, PiecesCarryAllowancesNotchesGrainMarksAndSeams)
         EXPECT_EQ(seam->r.r.ncr, c.rules);
     }
 }
+
+namespace
+{
+
+// The seam table of an operation of the sample technology, from the main window's operation dialog.
+class SampleSeamTableTest : public SamplePatternTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplePatternTest::SetUp();
+        Open();
+        InstallEditorWindows();
+        InstallViewWindows();
+        TechModified = false;
+    }
+    // The line of the sample technology of this name.
+    static Op LineNamed(const QString &name)
+    {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[size_t(i)].OpName == name)
+                return CurOps->o[size_t(i)];
+        ADD_FAILURE() << "no line " << name.toStdString();
+        return Op();
+    }
+};
+
+} // namespace
+
+// "Длины участков" of the side seams' operation, on a fresh setup: the type list of the depository, the
+// marks the sample pieces carry, the sizes of the technology. Each type's row is its seams' length along the
+// seam line in size 44-170, counted by the fold and the number of pieces.
+TEST_F(SampleSeamTableTest, SideSeamsOperationTakesItsLengthsFromThePattern)
+{
+    Op line = LineNamed(u"Стачать боковые швы"_s);
+    const int32_t s = sk::TechnologySize;
+    ASSERT_EQ(CurOps->CurMod->dp.csize, s);
+    // Front on the fold and back cut twice: each marked length counts twice.
+    const float side = 2 * sk::SeamLength(sk::Front, s, 2, 4);
+    const float zip = 2 * sk::SeamLength(sk::Back, s, 2, 3);
+    const float waist = 2 * (sk::SeamLength(sk::Front, s, 4, 5) + sk::SeamLength(sk::Back, s, 3, 4));
+    const float hem = 2 * (sk::SeamLength(sk::Front, s, 1, 2) + sk::SeamLength(sk::Back, s, 6, 1));
+    // The hem is the skirt's girth at the hem: the hip with its ease in that size.
+    ASSERT_NEAR(hem, 2 * sk::HalfHip(s), 0.01);
+
+    bool measured = false;
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            ASSERT_TRUE(table.BitBtn3->isEnabled()) << "the technology's model opened";
+            // The marking is shown and closed unchanged; the lengths are taken all the same.
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            QTimer::singleShot(0, [] {
+                Tftech &f = FTech();
+                EXPECT_EQ(f.ComboBox1->count(), 4) << "the depository's type list";
+                EXPECT_EQ(f.ComboBox1->itemText(0), sk::SeamTypeNames()[0]);
+                f.Button(24)->click();
+            });
+            table.BitBtn3->click();
+            const struct {
+                const char *type;
+                float mm;
+            } rows[] = {{"side seams", side}, {"zip", zip}, {"waist", waist}, {"hem", hem}};
+            for (int32_t r = 1; r <= 4; ++r) {
+                SCOPED_TRACE(rows[r - 1].type);
+                const float cm = table.StringGrid1->item(r, 0)->text().toFloat();
+                EXPECT_NEAR(cm, rows[r - 1].mm / 10, 0.006);
+            }
+            EXPECT_EQ(table.StringGrid1->item(5, 0)->text(), u"0"_s);
+            measured = true;
+            table.BitBtn1->click();
+        });
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"OKBtn"_s)->click();
+    });
+    EXPECT_EQ(EditDialogs.EditOperation(line, false), mrOk);
+    ASSERT_TRUE(measured);
+    EXPECT_NEAR(line.LenSeams.s[1][1], side / 10, 0.006);
+    EXPECT_NEAR(line.LenSeams.s[4][1], hem / 10, 0.006);
+}
