@@ -103,3 +103,77 @@ TEST_F(SamplePlotTest, FirstStartSetsUpPlotterOneOnlyWhereNoPlotterIs)
         EXPECT_TRUE(list[0].startsWith(PlotModelName[FirstPlotterModel])) << list[0].toStdString();
     }
 }
+
+// The marking window at 1366 x 740 opens the model viewer on the sample, which draws its pieces; its plot
+// command opens the output dialog on plotter 1, whose preview shows the nests of all five sizes, and "Файл"
+// writes them into an HP-GL file that hp2xx renders without an unexpected event.
+TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
+{
+    InitPlotServices();
+    OpenSample();
+    InstallViewWindows();
+    Tftech &f = FTech();
+    f.cansave = false;
+    f.Bind(*mm);
+    f.resize(1366, 740);
+    f.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.Tool(16)->isEnabled());
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->isVisible());
+    EXPECT_EQ(v->cm->md.ndet, sk::PieceCount);
+    auto *box = v->findChild<TPaintBox *>(u"PaintBox1"_s);
+    ASSERT_NE(box, nullptr);
+    box->Render();
+    EXPECT_GT(InkPixels(box->Backing(), v->m->clr->FindColor(1)), 500) << "the pieces are drawn";
+
+    v->UpdateCommands();
+    QToolButton *plot = v->ToolButton(14);
+    ASSERT_TRUE(plot->isEnabled()) << "plotter 1 is set up";
+    QDir().mkpath(Home() + u"out"_s);
+    const QString output = Home() + u"out/SKIRT01.plt"_s;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = dynamic_cast<Tfpltlon *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        EXPECT_TRUE(d->ComboBox1->currentText().startsWith(PlotModelName[FirstPlotterModel]))
+            << d->ComboBox1->currentText().toStdString();
+        EXPECT_EQ(d->ComboBox1->currentIndex(), 0);
+        // All five sizes, nested.
+        ASSERT_EQ(d->ListBox1->count(), sk::SizeCount);
+        for (int32_t i = 0; i < d->ListBox1->count(); ++i)
+            d->ListBox1->item(i)->setSelected(true);
+        d->RebuildPreview();
+        ASSERT_TRUE(d->pg);
+        EXPECT_EQ(d->pg->ndt, sk::PieceCount);
+        EXPECT_EQ(d->pg->sz, sk::SizeCount);
+        d->CheckBox1->click();
+        EXPECT_TRUE(d->showpic);
+        ASSERT_TRUE(d->FileBtn->isVisible());
+        ASSERT_TRUE(d->FileBtn->isEnabled()) << "one sheet";
+        Dialogs().ExpectFile(output);
+        d->FileBtn->click();
+    });
+    plot->click();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(PlotOutputFile, output);
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray hpgl = file.readAll();
+    EXPECT_TRUE(hpgl.startsWith("IN;")) << hpgl.left(40).toStdString();
+
+    // hp2xx reports on its error channel.
+    QProcess hp2xx;
+    hp2xx.setProcessChannelMode(QProcess::MergedChannels);
+    hp2xx.start(u"hp2xx"_s, {u"-m"_s, u"eps"_s, u"-f"_s, Home() + u"skirt.eps"_s, output});
+    ASSERT_TRUE(hp2xx.waitForFinished(30000)) << "hp2xx is installed by scripts/deps.sh";
+    const QString report = QString::fromLocal8Bit(hp2xx.readAll());
+    EXPECT_EQ(hp2xx.exitCode(), 0) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"Unexpected event(s):  0"_s)) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"HPGL command(s) ignored: 0"_s)) << report.toStdString();
+    EXPECT_GT(QFileInfo(Home() + u"skirt.eps"_s).size(), 10000);
+}

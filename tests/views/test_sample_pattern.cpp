@@ -198,3 +198,95 @@ TEST_F(SampleSeamTableTest, SideSeamsOperationTakesItsLengthsFromThePattern)
     EXPECT_NEAR(line.LenSeams.s[1][1], side / 10, 0.006);
     EXPECT_NEAR(line.LenSeams.s[4][1], hem / 10, 0.006);
 }
+
+namespace
+{
+
+// The marking window on the sample, sized to a laptop screen.
+class SampleWindowsTest : public SamplePatternTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplePatternTest::SetUp();
+        OpenSample();
+        InstallViewWindows();
+        Tftech &f = FTech();
+        f.cansave = false;
+        f.Bind(*mm);
+        f.resize(1366, 740);
+        f.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (FTech().isVisible())
+            FTech().reject();
+        SamplePatternTest::TearDown();
+    }
+    // Pixels of the image that are neither the background nor the grid: what was drawn on it.
+    static int32_t InkPixels(const QImage &image, QRgb background)
+    {
+        int32_t count = 0;
+        for (int32_t y = 0; y < image.height(); ++y)
+            for (int32_t x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
+                    ++count;
+        return count;
+    }
+};
+
+} // namespace
+
+// Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
+// narrow window the ones that find no room are entries of the bar's extension menu that run the command.
+TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
+{
+    Tftech &f = FTech();
+    auto *bar = f.findChild<QToolBar *>(u"ToolBar1"_s);
+    ASSERT_NE(bar, nullptr);
+    for (int32_t n = 1; n <= 24; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_NE(f.Tool(n), nullptr);
+        EXPECT_TRUE(f.Button(n)->isVisible());
+        EXPECT_FALSE(f.Tool(n)->icon().isNull());
+        EXPECT_FALSE(f.Tool(n)->toolTip().isEmpty());
+    }
+    // The drawing area fills the window below the tool bar and follows its size; the pieces are drawn in it.
+    f.PaintBox1->Render();
+    EXPECT_GT(InkPixels(f.PaintBox1->Backing(),
+                        QColor(f.m->clr->FindColor(1) & 0xFF, (f.m->clr->FindColor(1) >> 8) & 0xFF,
+                               (f.m->clr->FindColor(1) >> 16) & 0xFF)
+                            .rgb()),
+              500);
+    EXPECT_GT(f.PaintBox1->width(), 1366 - 80);
+    EXPECT_GT(f.PaintBox1->height(), 740 - 200);
+    f.resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_LT(f.PaintBox1->width(), 1000);
+    EXPECT_GT(f.PaintBox1->width(), 1000 - 80);
+
+    f.resize(500, 600);
+    QApplication::processEvents();
+    auto *extension = bar->findChild<QToolButton *>(u"qt_toolbar_ext_button"_s);
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(extension->isVisible());
+    // Qt fills the menu when it is about to show it.
+    QMenu *menu = extension->menu();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    int32_t hidden = 0;
+    for (int32_t n = 1; n <= 24; ++n) {
+        if (f.Button(n)->isVisible())
+            continue;
+        ++hidden;
+        EXPECT_TRUE(menu->actions().contains(f.Tool(n))) << n;
+    }
+    EXPECT_GT(hidden, 0);
+    // "Размер" from the menu opens the size chooser as its button does; "Направление" turns the direction.
+    ASSERT_FALSE(f.Button(23)->isVisible());
+    const bool clockwise = f.clockwise;
+    f.Tool(23)->trigger();
+    EXPECT_NE(f.clockwise, clockwise);
+    EXPECT_EQ(f.Tool(23)->isChecked(), f.clockwise);
+}
