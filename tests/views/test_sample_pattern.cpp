@@ -61,8 +61,9 @@ TEST_F(SamplePatternTest, SampleModelOpensWithItsPiecesGradedIntoEverySize)
                 const QPointF expected = Rel(want[i].x, want[i].y, want[0].x, want[0].y);
                 EXPECT_NEAR(got.x(), expected.x(), 0.02) << "point " << i + 1;
                 EXPECT_NEAR(got.y(), expected.y(), 0.02) << "point " << i + 1;
-                if (want[i].pid != 0)
+                if (want[i].pid != 0) {
                     EXPECT_EQ(d->p[i + 1].pid, want[i].pid) << "point " << i + 1;
+                }
             }
             // The darts' points, then the drills, as inner points in that order.
             std::vector<sk::TPoint> inner;
