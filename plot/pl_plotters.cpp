@@ -309,6 +309,9 @@ bool SetUpFirstPlotter()
     // The queue folder is where the jobs, and the output dialog's job files, are written.
     QDir().mkpath(io.PlotQueDir);
     WritePlotterParams(1, io);
+    // A file has no sheet of its own: the sheet takes the size of each plot, so that every plot is one sheet,
+    // "Файл" can write it and the preview fits it.
+    RegIni->WriteBool(PlotterPropSectionName(1), QStringLiteral("PlotAutoList"), true);
     RegIni->WriteInteger(PlottersSection, QStringLiteral("NPlot"), 1);
     RegIni->WriteInteger(PlottersSection, QStringLiteral("driver"), 1);
     SaveDefaultPlotter(0);

@@ -8,6 +8,7 @@
 #include "f_pltque.h"
 #include "f_viewn.h"
 #include "pl_init.h"
+#include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_writer.h"
 #include "v_hooks.h"
@@ -95,6 +96,8 @@ TEST_F(SamplePlotTest, FirstStartSetsUpPlotterOneOnlyWhereNoPlotterIs)
             continue;
         EXPECT_EQ(io.PlotQueDir, Work() + u"PLOT/"_s);
         EXPECT_TRUE(QFileInfo(io.PlotQueDir).isDir()) << "the jobs are written there";
+        EXPECT_TRUE(RegIni->ReadBool(PlotterPropSectionName(1), u"PlotAutoList"_s, false))
+            << "the sheet takes the size of each plot";
         EXPECT_FALSE(io.PlotIgnoreQue);
         EXPECT_EQ(CurrentPlotterNumber(), 1);
         QStringList list;
@@ -153,6 +156,16 @@ TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
         EXPECT_EQ(d->pg->sz, sk::SizeCount);
         d->CheckBox1->click();
         EXPECT_TRUE(d->showpic);
+        // The sheet is the plot: the preview shows the nests across the box, not a speck on a long sheet.
+        EXPECT_EQ(PlotPagesAlong() * PlotPagesAcross(), 1);
+        EXPECT_NEAR(PlotTotalLength(), PlotPicLength, 1);
+        auto *preview = static_cast<TPaintBox *>(d->PaintBox1);
+        QApplication::processEvents();
+        preview->Render();
+        const QImage &drawn = preview->Backing();
+        ASSERT_FALSE(drawn.isNull());
+        const QRgb ground = drawn.pixel(0, 0);
+        EXPECT_GT(InkPixels(drawn, qRed(ground) | (qGreen(ground) << 8) | (qBlue(ground) << 16)), 3000);
         ASSERT_TRUE(d->FileBtn->isVisible());
         ASSERT_TRUE(d->FileBtn->isEnabled()) << "one sheet";
         Dialogs().ExpectFile(output);
