@@ -13,6 +13,7 @@
 #include "d_rules.h"
 #include "f_oplen.h"
 #include "f_tech.h"
+#include "f_viewn.h"
 #include "v_install.h"
 #include "v_seglen.h"
 
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -221,6 +223,7 @@ protected:
     }
     void TearDown() override
     {
+        CloseModelViewer();
         if (FTech().isVisible())
             FTech().reject();
         SamplePatternTest::TearDown();
@@ -290,4 +293,33 @@ TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
     f.Tool(23)->trigger();
     EXPECT_NE(f.clockwise, clockwise);
     EXPECT_EQ(f.Tool(23)->isChecked(), f.clockwise);
+}
+
+// The model viewer opened from the marking window: its drawing fills the area below its tool bars and follows
+// the window's size, the whole model drawn again at every size.
+TEST_F(SampleWindowsTest, TheModelViewersDrawingFollowsItsWindow)
+{
+    Tftech &f = FTech();
+    ASSERT_TRUE(f.Tool(16)->isEnabled());
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    auto *box = v->findChild<TPaintBox *>(u"PaintBox1"_s);
+    auto *scroll = v->findChild<QScrollArea *>(u"ScrollBox1"_s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const QRgb ground = QColor(v->m->clr->FindColor(1) & 0xFF, (v->m->clr->FindColor(1) >> 8) & 0xFF,
+                               (v->m->clr->FindColor(1) >> 16) & 0xFF)
+                            .rgb();
+    for (const QSize size : {QSize(1366, 740), QSize(900, 600), QSize(1200, 700)}) {
+        SCOPED_TRACE(size.width());
+        v->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(box->size(), scroll->viewport()->size());
+        EXPECT_GT(scroll->width(), size.width() - 40);
+        EXPECT_GT(scroll->height(), size.height() / 2);
+        box->Render();
+        EXPECT_GT(InkPixels(box->Backing(), ground), 500) << "the pieces are drawn";
+    }
 }
