@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -276,8 +277,20 @@ void Tfpltlon::ShowPreviewPanel(bool on)
     if (showpic != on || ScrollBox1->isVisible() != on) {
         const int32_t h = ScrollBox1->height();
         ScrollBox1->setVisible(on);
-        if (isVisible())
-            resize(width(), std::max(100, height() + (on ? h : -h)));
+        if (isVisible()) {
+            int32_t grown = std::max(100, height() + (on ? h : -h));
+            // On a small screen the grown dialog stays on it: the preview takes the room there is.
+            if (const QScreen *sc = screen()) {
+                const QRect room = sc->availableGeometry();
+                const int32_t frame = frameGeometry().height() - height();
+                grown = std::min(grown, std::max(height(), room.height() - frame));
+                resize(width(), grown);
+                if (frameGeometry().bottom() > room.bottom())
+                    move(x(), std::max(room.top(), room.bottom() + 1 - frameGeometry().height()));
+            } else {
+                resize(width(), grown);
+            }
+        }
     }
     showpic = on;
     for (QToolButton *b : {ToolButton5, ToolButton3, ToolButton2, ToolButton6})

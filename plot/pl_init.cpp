@@ -26,6 +26,7 @@
 void InitPlotServices()
 {
     LoadPlotterTypeNames();
+    SetUpFirstPlotter();
     LoadGlyphSectionHook = LoadSecFile;
     DeleteTempGDWFiles();
     // Plot parameters and cutter trace settings.

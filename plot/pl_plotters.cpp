@@ -5,6 +5,8 @@
 #include "d_msg.h"
 #include "d_regini.h"
 
+#include <QDir>
+
 namespace
 {
 
@@ -291,6 +293,29 @@ void LoadPlotterTypeNames()
     for (int32_t code = 1; code <= PlotModelLast; ++code)
         PlotModelName[code] =
             PlotterMsg(QStringLiteral("pn") + QString::number(code), BuiltInPlotModelName(code));
+}
+
+bool SetUpFirstPlotter()
+{
+    if (!RegIni || RegIni->SectionExists(PlottersSection) || RegIni->SectionExists(PlotterSectionName(1)))
+        return false;
+    IOPlotParam io;
+    io.PlotIndex = static_cast<uint8_t>(FirstPlotterModel);
+    io.PlotType = io.PlotIndex;
+    SetPlotTypeDefaults(FirstPlotterModel, io);
+    io.PlotIdent = PlotModelIdent[FirstPlotterModel];
+    io.PlotAlias = PlotModelName[FirstPlotterModel];
+    io.PlotQueDir = WorkDir + QStringLiteral("PLOT/");
+    // The queue folder is where the jobs, and the output dialog's job files, are written.
+    QDir().mkpath(io.PlotQueDir);
+    WritePlotterParams(1, io);
+    // A file has no sheet of its own: the sheet takes the size of each plot, so that every plot is one sheet,
+    // "Файл" can write it and the preview fits it.
+    RegIni->WriteBool(PlotterPropSectionName(1), QStringLiteral("PlotAutoList"), true);
+    RegIni->WriteInteger(PlottersSection, QStringLiteral("NPlot"), 1);
+    RegIni->WriteInteger(PlottersSection, QStringLiteral("driver"), 1);
+    SaveDefaultPlotter(0);
+    return true;
 }
 
 bool IsWindowsDriverPlot(int32_t code)

@@ -68,6 +68,14 @@ void FillPlotterList(QStringList &list);
 bool GetPlotTypeFlag(int32_t code);
 void LoadPlotterTypeNames();
 
+// The plotter a settings store without any plotter gets at start, so that plotting works from the first
+// run: an HP-GL pen plotter whose output goes to files.
+constexpr int32_t FirstPlotterModel = 53;
+// Sets plotter 1 up as FirstPlotterModel, its queue the folder "PLOT" of the work folder (made when missing),
+// its sheet sized to each plot ("PlotAutoList"), when the store holds no plotter at all (neither the section
+// "plotters" nor plotter 1's); true when it did. A store that has plotters, even unused ones, is left alone.
+bool SetUpFirstPlotter();
+
 bool IsWindowsDriverPlot(int32_t code);
 bool IsPrinterPlot(int32_t code);
 bool IsPagePlot(int32_t code);

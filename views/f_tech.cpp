@@ -19,15 +19,18 @@
 #include "f_msetup.h"
 #include "f_tech0.h"
 #include "p_dialogs.h"
+#include "v_toolsymbols.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -132,55 +135,66 @@ Tftech::Tftech(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"ftech"_s);
     SetWholeTitle(this, Pattern("ftech_title", u"Разметка участков"));
-    resize(900, 640);
 
     auto *menus = new QMenuBar(this);
     auto *tools = new QToolBar(this);
     tools->setObjectName(u"ToolBar1"_s);
-    // The buttons that find no room on a narrow screen go behind the tool bar's extension button.
+    tools->setIconSize(QSize(24, 24));
+    tools->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Every command is an action with a symbol, its caption its tool tip: the bar fits a laptop screen, and
+    // on a narrower window the commands that find no room go into the bar's extension menu, where they work
+    // as on their buttons.
     tools->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    const auto tool = [this, tools](int32_t n, const char *key, const char16_t *hint, bool checkable) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(u"ToolButton%1"_s.arg(n));
-        const QString text = Pattern(key, hint);
-        b->setText(text);
-        b->setToolTip(text);
-        b->setCheckable(checkable);
-        tools->addWidget(b);
-        return b;
+    const auto addTool = [this, tools](int32_t n, QAction *a, TToolSymbol symbol, bool checkable) {
+        a->setIcon(ToolSymbolIcon(symbol));
+        a->setToolTip(a->text());
+        a->setCheckable(checkable);
+        if (a->objectName().isEmpty())
+            a->setObjectName(u"ToolAction%1"_s.arg(n));
+        tools->addAction(a);
+        tools->widgetForAction(a)->setObjectName(u"ToolButton%1"_s.arg(n));
+        return a;
     };
-    QToolButton *clear = tool(1, "ftech_clear", u"Обнулить разметку", false);
-    QToolButton *save = tool(2, "ftech_save", u"Запись изделия", false);
-    QToolButton *part = tool(3, "ftech_part", u"Разметка участков", true);
-    QToolButton *lines = tool(4, "ftech_lines", u"Описание участков", true);
-    QToolButton *types = tool(5, "ftech_types", u"Задать тип участка", false);
+    const auto tool = [this, addTool](int32_t n, const char *key, const char16_t *hint, TToolSymbol symbol,
+                                      bool checkable) {
+        return addTool(n, new QAction(Pattern(key, hint), this), symbol, checkable);
+    };
+    using S = TToolSymbol;
+    QAction *clear = tool(1, "ftech_clear", u"Обнулить разметку", S::ClearMarks, false);
+    QAction *save = tool(2, "ftech_save", u"Запись изделия", S::SaveModel, false);
+    QAction *part = tool(3, "ftech_part", u"Разметка участков", S::MarkSegments, true);
+    QAction *lines = tool(4, "ftech_lines", u"Описание участков", S::SegmentTable, true);
+    QAction *types = tool(5, "ftech_types", u"Задать тип участка", S::TypeList, false);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox1->setMinimumContentsLength(20);
+    ComboBox1->setMinimumContentsLength(16);
+    ComboBox1->setToolTip(Pattern("ftech_types", u"Задать тип участка"));
     tools->addWidget(ComboBox1);
-    QToolButton *next = tool(6, "ftech_next", u"Следующий тип (+)", false);
+    QAction *next = tool(6, "ftech_next", u"Следующий тип (+)", S::NextType, false);
     UndoAction = new QAction(Pattern("ftech_undo", u"Шаг назад"), this);
     UndoAction->setObjectName(u"UndoAction"_s);
     RedoAction = new QAction(Pattern("ftech_redo", u"Шаг вперед"), this);
     RedoAction->setObjectName(u"RedoAction"_s);
-    tool(7, "ftech_undo", u"Шаг назад", false)->setDefaultAction(UndoAction);
-    tool(8, "ftech_redo", u"Шаг вперед", false)->setDefaultAction(RedoAction);
-    QToolButton *report = tool(9, "ftech_report", u"Информация по участкам", false);
-    QToolButton *move = tool(10, "ftech_move", u"Движение", true);
-    QToolButton *select = tool(11, "ftech_select", u"Выбор", true);
-    QToolButton *choose = tool(12, "ftech_choose", u"Выбрать", false);
-    QToolButton *window = tool(13, "ftech_window", u"Окно", true);
-    QToolButton *panorama = tool(14, "ftech_panorama", u"Панорама", false);
-    QToolButton *props = tool(15, "ftech_props", u"Свойства детали", true);
-    QToolButton *viewer = tool(16, "ftech_viewer", u"Просмотр", false);
-    QToolButton *size = tool(17, "ftech_size", u"Размер", false);
-    QToolButton *sews = tool(18, "ftech_sews", u"Швы", true);
-    QToolButton *showType = tool(19, "ftech_showtype", u"Тип зарисовки", true);
-    QToolButton *measure = tool(20, "ftech_measure", u"Измерение", true);
-    QToolButton *measureLine = tool(21, "ftech_measureline", u"Измерение по линиям", true);
-    QToolButton *setup = tool(22, "ftech_setup", u"Установки", false);
-    QToolButton *direction = tool(23, "ftech_direction", u"Направление", true);
-    QToolButton *exit = tool(24, "ftech_exit", u"Выход", false);
+    addTool(7, UndoAction, S::Undo, false);
+    addTool(8, RedoAction, S::Redo, false);
+    QAction *report = tool(9, "ftech_report", u"Информация по участкам", S::Report, false);
+    tools->addSeparator();
+    QAction *move = tool(10, "ftech_move", u"Движение", S::Move, true);
+    QAction *select = tool(11, "ftech_select", u"Выбор", S::Select, true);
+    QAction *choose = tool(12, "ftech_choose", u"Выбрать", S::Choose, false);
+    QAction *window = tool(13, "ftech_window", u"Окно", S::ZoomWindow, true);
+    QAction *panorama = tool(14, "ftech_panorama", u"Панорама", S::Panorama, false);
+    QAction *props = tool(15, "ftech_props", u"Свойства детали", S::PieceProperties, true);
+    QAction *viewer = tool(16, "ftech_viewer", u"Просмотр", S::Viewer, false);
+    QAction *size = tool(17, "ftech_size", u"Размер", S::Size, false);
+    QAction *sews = tool(18, "ftech_sews", u"Швы", S::Seams, true);
+    QAction *showType = tool(19, "ftech_showtype", u"Тип зарисовки", S::ShowType, true);
+    QAction *measure = tool(20, "ftech_measure", u"Измерение", S::Measure, true);
+    QAction *measureLine = tool(21, "ftech_measureline", u"Измерение по линиям", S::MeasureLines, true);
+    tools->addSeparator();
+    QAction *setup = tool(22, "ftech_setup", u"Установки", S::Settings, false);
+    QAction *direction = tool(23, "ftech_direction", u"Направление", S::Clockwise, true);
+    QAction *exit = tool(24, "ftech_exit", u"Выход", S::Exit, false);
 
     QMenu *model = menus->addMenu(Pattern("ftech_model", u"Детали"));
     const auto item = [this](QMenu *menu, const char *name, const char *key, const char16_t *text) {
@@ -228,6 +242,15 @@ Tftech::Tftech(QWidget *parent) : QDialog(parent)
     layout->addLayout(middle, 1);
     layout->addWidget(StatusBar2);
     layout->addWidget(StatusBar1);
+    // Wide enough for the whole tool bar where the screen has the room (a laptop's 1366 pixels have it).
+    const QMargins margins = layout->contentsMargins();
+    int32_t width = std::max(900, tools->sizeHint().width() + margins.left() + margins.right());
+    int32_t height = 640;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        width = std::min(width, screen->availableGeometry().width());
+        height = std::min(height, screen->availableGeometry().height());
+    }
+    resize(width, height);
 
     cansave = true;
     changed = false;
@@ -264,37 +287,37 @@ Tftech::Tftech(QWidget *parent) : QDialog(parent)
     };
     PaintBox1->OnKeyDown = [this](int32_t key, TShiftState) { return PaintKey(key); };
 
-    connect(clear, &QToolButton::clicked, this, [this] { ClearMarksClick(); });
-    connect(save, &QToolButton::clicked, this, [this] { SaveMarkedModel(true); });
-    connect(part, &QToolButton::clicked, this, [this] { SetProgMode(progmode::FindPart, 3); });
-    connect(lines, &QToolButton::clicked, this, [this] { SetProgMode(progmode::Edittechlines, 4); });
-    connect(types, &QToolButton::clicked, this, [this] { TypeListClick(); });
+    connect(clear, &QAction::triggered, this, [this] { ClearMarksClick(); });
+    connect(save, &QAction::triggered, this, [this] { SaveMarkedModel(true); });
+    connect(part, &QAction::triggered, this, [this] { SetProgMode(progmode::FindPart, 3); });
+    connect(lines, &QAction::triggered, this, [this] { SetProgMode(progmode::Edittechlines, 4); });
+    connect(types, &QAction::triggered, this, [this] { TypeListClick(); });
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) { TypeChosen(i); });
-    connect(next, &QToolButton::clicked, this, [this] { NextTypeClick(); });
+    connect(next, &QAction::triggered, this, [this] { NextTypeClick(); });
     connect(UndoAction, &QAction::triggered, this, [this] { UndoClick(-1); });
     connect(RedoAction, &QAction::triggered, this, [this] { UndoClick(1); });
-    connect(report, &QToolButton::clicked, this, [this] {
+    connect(report, &QAction::triggered, this, [this] {
         if (FtechWindows.SegmentReport)
             FtechWindows.SegmentReport(*this);
     });
-    connect(move, &QToolButton::clicked, this, [this] { SetProgMode(progmode::FindMove, 10); });
-    connect(select, &QToolButton::clicked, this, [this] { m->StartSelectDet(11); });
-    connect(choose, &QToolButton::clicked, this, [this] { ChooseClick(); });
-    connect(window, &QToolButton::clicked, this, [this] { m->StartZoom(13); });
-    connect(panorama, &QToolButton::clicked, this, [this] { m->Panorama(); });
-    connect(props, &QToolButton::clicked, this, [this] { SetProgMode(progmode::DetInf, 15); });
-    connect(viewer, &QToolButton::clicked, this, [this] {
+    connect(move, &QAction::triggered, this, [this] { SetProgMode(progmode::FindMove, 10); });
+    connect(select, &QAction::triggered, this, [this] { m->StartSelectDet(11); });
+    connect(choose, &QAction::triggered, this, [this] { ChooseClick(); });
+    connect(window, &QAction::triggered, this, [this] { m->StartZoom(13); });
+    connect(panorama, &QAction::triggered, this, [this] { m->Panorama(); });
+    connect(props, &QAction::triggered, this, [this] { SetProgMode(progmode::DetInf, 15); });
+    connect(viewer, &QAction::triggered, this, [this] {
         if (FtechWindows.ShowViewer)
             FtechWindows.ShowViewer(*this);
     });
-    connect(size, &QToolButton::clicked, this, [this] { SizeClick(); });
-    connect(sews, &QToolButton::clicked, this, [this] { SewsClick(); });
-    connect(showType, &QToolButton::clicked, this, [this] { ShowTypeClick(); });
-    connect(measure, &QToolButton::clicked, this, [this] { m->StartMeasure(20); });
-    connect(measureLine, &QToolButton::clicked, this, [this] { m->StartMeasureLine(21); });
-    connect(setup, &QToolButton::clicked, this, [this] { SetupClick(); });
-    connect(direction, &QToolButton::clicked, this, [this] { DirectionClick(); });
-    connect(exit, &QToolButton::clicked, this, [this] { reject(); });
+    connect(size, &QAction::triggered, this, [this] { SizeClick(); });
+    connect(sews, &QAction::triggered, this, [this] { SewsClick(); });
+    connect(showType, &QAction::triggered, this, [this] { ShowTypeClick(); });
+    connect(measure, &QAction::triggered, this, [this] { m->StartMeasure(20); });
+    connect(measureLine, &QAction::triggered, this, [this] { m->StartMeasureLine(21); });
+    connect(setup, &QAction::triggered, this, [this] { SetupClick(); });
+    connect(direction, &QAction::triggered, this, [this] { DirectionClick(); });
+    connect(exit, &QAction::triggered, this, [this] { reject(); });
     connect(SizesItem, &QAction::triggered, this, [this] { SizesClick(); });
     connect(CompItem, &QAction::triggered, this, [this] { CompClick(); });
     connect(ArrangeItem, &QAction::triggered, this, [this] { ArrangeClick(); });
@@ -311,6 +334,12 @@ Tftech::~Tftech() = default;
 QToolButton *Tftech::Button(int32_t n) const
 {
     return findChild<QToolButton *>(u"ToolButton%1"_s.arg(n));
+}
+
+QAction *Tftech::Tool(int32_t n) const
+{
+    QToolButton *b = Button(n);
+    return b ? b->defaultAction() : nullptr;
 }
 
 void Tftech::Bind(TMemMod &mm)
@@ -367,12 +396,14 @@ void Tftech::FormShow()
     StatusBar2->setVisible(m->stp.slider);
     StatusBar3->setVisible(m->stp.slider);
     m->Panorama();
-    m->mainlst.LoadList(RegIni->ReadString(Norma, u"sewtypefile"_s, QString()), false);
+    // Until a list is chosen the depository's "SEWLIST.lst" serves, the types the sample model is marked
+    // with; a list dropped in the type dialog is stored blank and gives "Unknown type".
+    m->mainlst.LoadList(RegIni->ReadString(Norma, u"sewtypefile"_s, DepositoryDir + u"SEWLIST.lst"_s), false);
     ShowTypeList();
     const int32_t index = std::min<int32_t>(m->actype - 1, int32_t(m->mainlst.size()) - 1);
     ComboBox1->setCurrentIndex(index);
     m->actype = index + 1;
-    Button(19)->setChecked(false);
+    Tool(19)->setChecked(false);
     SetProgMode(progmode::FindMove, 10);
     UpdateControls();
 }
@@ -428,8 +459,8 @@ void Tftech::UpdateControls()
 {
     if (m->pos)
         m->pos->SetUndoAction(UndoAction, RedoAction);
-    Button(3)->setEnabled(m->actype > 0);
-    Button(18)->setChecked(m->pos && m->pos->cm && m->pos->cm->wsew);
+    Tool(3)->setEnabled(m->actype > 0);
+    Tool(18)->setChecked(m->pos && m->pos->cm && m->pos->cm->wsew);
     SymItem->setChecked(SeamLenSymmetry);
     CountItem->setChecked(SeamLenPieceCount);
     SewItem->setChecked(SeamLenBySeam);
@@ -439,9 +470,9 @@ void Tftech::UpdateControls()
     StatusBar1->SetPanelText(2, typed ? m->mainlst[index] : QString());
     StatusBar1->SetPanelText(3, typed ? IntToText(index) : QString());
     // Commands whose windows come from elsewhere wait for their hooks.
-    Button(9)->setEnabled(bool(FtechWindows.SegmentReport));
-    Button(15)->setEnabled(bool(FtechWindows.PieceProperties));
-    Button(16)->setEnabled(bool(FtechWindows.ShowViewer));
+    Tool(9)->setEnabled(bool(FtechWindows.SegmentReport));
+    Tool(15)->setEnabled(bool(FtechWindows.PieceProperties));
+    Tool(16)->setEnabled(bool(FtechWindows.ShowViewer));
 }
 
 void Tftech::MarkChanged()
@@ -456,7 +487,8 @@ void Tftech::MarkChanged()
 void Tftech::ShowDirection()
 {
     // The button's two pictures tell the direction; its pressed state says the same for the tests.
-    Button(23)->setChecked(clockwise);
+    Tool(23)->setChecked(clockwise);
+    Tool(23)->setIcon(ToolSymbolIcon(clockwise ? TToolSymbol::Clockwise : TToolSymbol::CounterClockwise));
 }
 
 // ---- commands ---------------------------------------------------------------------------------------------
@@ -613,7 +645,7 @@ void Tftech::SewsClick()
 {
     if (!m->pos || !m->pos->cm)
         return;
-    if (Button(18)->isChecked())
+    if (Tool(18)->isChecked())
         m->pos->BuildAllSews();
     else
         m->pos->ClearAllSews();

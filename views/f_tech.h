@@ -122,6 +122,9 @@ public:
     // 16 viewer, 17 size, 18 seams, 19 show type, 20 measure, 21 measure by lines, 22 settings, 23 direction,
     // 24 exit.
     QToolButton *Button(int32_t n) const;
+    // The command behind tool button n ("ToolAction" n; the undo and redo actions for 7 and 8): the button
+    // and its entry in the bar's extension menu both run it.
+    QAction *Tool(int32_t n) const;
 
     void reject() override;
     void done(int r) override;

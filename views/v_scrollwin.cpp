@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_detmeas.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -41,6 +42,24 @@ private:
     TScrollWindow *w_;
 };
 
+// The drawing follows the size of its window: every resize of the scroll box's view reaches the window.
+class TViewportFilter : public QObject
+{
+public:
+    explicit TViewportFilter(TScrollWindow *w) : w_(w) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            w_->FollowViewport();
+        return false;
+    }
+
+private:
+    TScrollWindow *w_;
+};
+
 } // namespace
 
 TScrollWindow::TScrollWindow(QScrollArea *sb, TPaintBox *pb) : s(sb), p(pb)
@@ -52,6 +71,10 @@ TScrollWindow::TScrollWindow(QScrollArea *sb, TPaintBox *pb) : s(sb), p(pb)
     doubleClickFilter_ = std::make_unique<TDoubleClickFilter>(this);
     if (qApp)
         qApp->installEventFilter(doubleClickFilter_.get());
+    if (s) {
+        viewportFilter_ = std::make_unique<TViewportFilter>(this);
+        s->viewport()->installEventFilter(viewportFilter_.get());
+    }
 }
 
 TScrollWindow::~TScrollWindow()
@@ -89,6 +112,28 @@ void TScrollWindow::MaxSizeWindow()
     s->verticalScrollBar()->setValue(0);
     p->move(0, 0);
     p->resize(s->viewport()->size());
+}
+
+void TScrollWindow::FollowViewport()
+{
+    if (!s || !p)
+        return;
+    const QSize view = s->viewport()->size();
+    if (view.isEmpty())
+        return;
+    const bool whole = s->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+                       s->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+    if (whole) {
+        if (p->size() == view)
+            return;
+        p->move(0, 0);
+        p->resize(view);
+        FitViewRange(pxi, pyi, pxa, pya, addframe);
+        Repaint();
+        return;
+    }
+    if (p->width() < view.width() || p->height() < view.height())
+        p->resize(std::max(p->width(), view.width()), std::max(p->height(), view.height()));
 }
 
 void TScrollWindow::FitViewRange(float xi, float yi, float xa, float ya, float f)
@@ -316,7 +361,11 @@ void TScrollWindow::SetToolButtonDown(int32_t n, bool down)
 {
     if (n > 0) {
         if (QToolButton *b = FindToolButtonN(n)) {
-            if (b->isCheckable())
+            // A button that shows an action follows the action, which its menu entry shows as well.
+            QAction *a = b->defaultAction();
+            if (a && a->isCheckable())
+                a->setChecked(down);
+            else if (b->isCheckable())
                 b->setChecked(down);
             else
                 b->setDown(down);

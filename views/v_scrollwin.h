@@ -81,6 +81,10 @@ public:
     void CalcScale0(float xi, float yi, float xa, float ya, float add);
     void Panorama();
     void MaxSizeWindow();
+    // The paint box after its scroll box changed size: a view of the whole box (no scroll bars, as after a
+    // panorama) is fitted to the new size with the same range of the drawing; a box zoomed larger than its
+    // view keeps its size, but never stays smaller than the view. Called on every resize of the view.
+    void FollowViewport();
     void SetScale1(float mw, float mh);
     void ViewLarger() { CustomChangeView(1); }
     void ViewSmaller() { CustomChangeView(-1); }
@@ -166,6 +170,7 @@ private:
     QRect PaintBoxOnScreen() const;
 
     std::unique_ptr<QObject> doubleClickFilter_;
+    std::unique_ptr<QObject> viewportFilter_;
     // Panning keeps the cursor it replaced apart from the zoom tool's, so that a pan inside the zoom tool
     // does not leave the magnifier behind when the tool ends.
     int16_t panCursor_ = crDefault;

@@ -1,6 +1,7 @@
 #include "v_viewdxf.h"
 
 #include "d_Common.h"
+#include "d_baseinit.h"
 #include "d_det.h"
 #include "d_detlines.h"
 #include "d_detmeas.h"
@@ -133,7 +134,8 @@ bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file)
         lastYmax = d->p[size_t(d->nya)].y;
     }
 
-    QString folder = LocalPath(p.outdir);
+    // No folder chosen yet: the work folder, never wherever the program happened to be started.
+    QString folder = p.outdir.trimmed().isEmpty() ? WorkDir : LocalPath(p.outdir);
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     file = folder + name + QStringLiteral(".dxf");

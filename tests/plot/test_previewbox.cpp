@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -170,6 +171,32 @@ TEST_F(PreviewBoxTest, ThePreviewTurnedOnLaterFitsTheMediaToItsView)
     EXPECT_LT(std::max(w->GRY(W), w->GRY(0)), image.height());
     EXPECT_EQ(InkNear(image, w->GRX(L / 2), w->GRY(W)), MediaGrey);
     EXPECT_EQ(InkNear(image, w->GRX(L / 2), w->GRY(0)), MediaGrey);
+}
+
+} // namespace
+
+namespace
+{
+
+// Turned on in a dialog near the height of a small screen, the preview does not push the dialog's lower part
+// off the screen: the dialog grows only up to the screen and moves up onto it.
+TEST_F(PreviewBoxTest, ThePreviewTurnedOnStaysOnTheScreen)
+{
+    Tfpltlon &d = ShowTwoSizes(false);
+    QScreen *screen = d.screen();
+    ASSERT_NE(screen, nullptr);
+    const QRect room = screen->availableGeometry();
+    d.resize(d.width(), room.height() - 150);
+    d.move(room.left(), room.top() + 100);
+    QApplication::processEvents();
+    ASSERT_LE(d.frameGeometry().bottom(), room.bottom());
+    d.CheckBox1->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.ScrollBox1->isVisible());
+    EXPECT_GE(d.frameGeometry().top(), room.top());
+    EXPECT_LE(d.frameGeometry().bottom(), room.bottom());
+    EXPECT_GT(d.ScrollBox1->viewport()->height(), 100);
+    EXPECT_EQ(d.PaintBox1->size(), d.ScrollBox1->viewport()->size());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "file_size_limit.h"
 #include "outside_tools.h"
 
+#include "d_baseinit.h"
 #include "d_regini.h"
 #include "d_seam.h"
 #include "pl_dxf.h"
@@ -115,6 +116,19 @@ TEST_F(ViewerDxfTest, ShownPiecesAgainstGoldenFiles)
         QString why;
         EXPECT_TRUE(EzdxfAccepts(file, &why)) << why.toStdString();
     }
+}
+
+// Before a folder is chosen ("ACADDir" empty) the file goes into the work folder, not the current folder.
+TEST_F(ViewerDxfTest, WithoutAFolderTheFileGoesIntoTheWorkFolder)
+{
+    TDXFExportParams p = Params(0, true, true);
+    p.outdir.clear();
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("COAT.dxf"));
+    QString file;
+    ASSERT_TRUE(ExportModelDXF(*t, p, file));
+    EXPECT_EQ(file, WorkDir + QStringLiteral("COAT.dxf"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("COAT.dxf"))));
 }
 
 TEST_F(ViewerDxfTest, SettingsAndScales)

@@ -2,11 +2,19 @@
 // the sample set below, and the program reads it back. With KRV_WRITE_DEFAULT_DATA=1 the test writes the set
 // into data/ instead of comparing.
 #include "mainwin_fixture.h"
+#include "sample_skirt.h"
 
+#include "d_detfile.h"
+#include "d_detmarks.h"
+#include "d_detparts.h"
+#include "d_list.h"
 #include "d_modcat.h"
 #include "d_model.h"
 #include "d_modsel.h"
 #include "d_modstat.h"
+#include "d_newdet.h"
+#include "d_rules.h"
+#include "d_seam.h"
 #include "dn_opsdb.h"
 #include "dt_mashdb.h"
 #include "dt_norm.h"
@@ -24,6 +32,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <numbers>
 
 namespace
 {
@@ -164,6 +174,131 @@ std::unique_ptr<Ops> SampleGroup(const QString &name, std::initializer_list<int3
     return doc;
 }
 
+// The day the sample set was made, for the dates the files carry.
+constexpr double SampleDay = 46005.5; // 14 December 2025, noon
+
+// Piece n of the sample skirt in its base size, as the pattern side keeps it: the seam line with the
+// allowance of every segment, the cut contour built from it, a rule on every control point (one per step
+// from a size to the next, taken from the next size's figures), the darts, drills, marks and inscription
+// anchor, the grain line, and the seam entries the seam table sums.
+std::unique_ptr<DetRec> SamplePiece(int32_t n)
+{
+    namespace sk = sample_skirt;
+    auto d = std::make_unique<DetRec>();
+    ClearDet(*d);
+    d->r.bsize = uint16_t(sk::BaseSize);
+    d->r.mxsize = uint16_t(sk::SizeCount);
+    std::vector<std::pair<float, float>> steps; // rule k + 2 moves its points by steps[k] a size
+    const auto ruleOf = [&](const sk::TPoint &a, const sk::TPoint &next) {
+        const float dx = next.x - a.x, dy = next.y - a.y;
+        if (std::fabs(dx) < 0.001f && std::fabs(dy) < 0.001f)
+            return int16_t(0);
+        for (size_t k = 0; k < steps.size(); ++k)
+            if (std::fabs(steps[k].first - dx) < 0.001f && std::fabs(steps[k].second - dy) < 0.001f)
+                return int16_t(k + 2);
+        steps.emplace_back(dx, dy);
+        return int16_t(steps.size() + 1);
+    };
+    const auto point = [&](detpoint &p, const sk::TPoint &a, const sk::TPoint &next) {
+        MakeDetPoint(p, a.x, a.y);
+        p.pid = a.pid;
+        if (a.control) {
+            SetBitW(p.t, ptControl);
+            SetBitW(p.t, ptSectionEnd);
+            p.r = ruleOf(a, next);
+        }
+        if (a.notch)
+            SetBitW(p.t, ptNotch);
+        p.c = a.allowance;
+        p.ct = a.corner;
+    };
+
+    const std::vector<sk::TPoint> seam = sk::SeamLine(n, sk::BaseSize),
+                                  seamNext = sk::SeamLine(n, sk::BaseSize + 1);
+    int32_t k = 0;
+    for (size_t i = 0; i < seam.size(); ++i)
+        point(d->p[size_t(++k)], seam[i], seamNext[i]);
+    d->npoint = uint16_t(k);
+    d->allpoint = uint16_t(k);
+    CloseDetContour(*d);
+    k = d->allpoint;
+    const std::vector<sk::TLine> lines = sk::InnerLines(n, sk::BaseSize),
+                                 linesNext = sk::InnerLines(n, sk::BaseSize + 1);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        for (size_t i = 0; i < lines[l].pts.size(); ++i) {
+            detpoint &p = d->p[size_t(++k)];
+            point(p, lines[l].pts[i], linesNext[l].pts[i]);
+            if (lines[l].dashed)
+                p.clt = uint8_t(p.clt | (1u << ptDashed));
+        }
+        SetBitW(d->p[size_t(k)].t, ptLineEnd);
+    }
+    // A drill is an inner line of one cut point.
+    const std::vector<sk::TPoint> drills = sk::Drills(n, sk::BaseSize),
+                                  drillsNext = sk::Drills(n, sk::BaseSize + 1);
+    for (size_t i = 0; i < drills.size(); ++i) {
+        detpoint &p = d->p[size_t(++k)];
+        point(p, drills[i], drillsNext[i]);
+        SetBitW(p.t, ptCut);
+        SetBitW(p.t, ptLineEnd);
+    }
+    d->inrpoint = uint16_t(k - d->npoint);
+    d->allpoint = uint16_t(k);
+    const std::vector<sk::TLabel> labels = sk::Labels(n, sk::BaseSize),
+                                  labelsNext = sk::Labels(n, sk::BaseSize + 1);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const sk::TLabel &l = labels[i];
+        detpoint p;
+        point(p, l.at, labelsNext[i].at);
+        SetBitW(p.t, ptLineEnd);
+        p.ax = int16_t(std::lround(l.angle * 100));
+        p.c = l.width;
+        p.ct = uint8_t(l.height);
+        if (l.text.isEmpty()) {
+            p.at = atInscription;
+            p.nt = 3;     // lines
+            p.npid = 250; // wrap width, mm
+            EXPECT_TRUE(AppendMarkPoint(*d, p));
+            continue;
+        }
+        EXPECT_TRUE(AppendMarkPoint(*d, p));
+        detmark &m = d->mark[size_t(++d->nmark)];
+        m.tp = 0;
+        m.name = l.text;
+        m.savename = l.text;
+        d->p[d->allpoint].at = int8_t(d->nmark);
+    }
+    for (size_t r = 0; r < steps.size(); ++r) {
+        auto rule = std::make_unique<fullrule>();
+        ClearFullRule(*rule);
+        rule->r.p[0].dx = steps[r].first;
+        rule->r.p[0].dy = steps[r].second;
+        EXPECT_TRUE(PutDetRule(d->r, int32_t(r + 2), *rule));
+    }
+    NormalizeDetPoints(*d);
+    InitSewLine(*d);
+    // The grain runs along the skirt and along the waistband.
+    MakeDefaultGrainLine(*d, d->olp, d->olp2, 0.8f, 0.2f,
+                         n == sk::Band ? 0.0f : std::numbers::pi_v<float> / 2);
+    for (const sk::TSeam &s : sk::Seams(n))
+        AddDetSew(d->dscr, s.type, s.from, false, 1.0f, s.to);
+    BuildCutContour(*d);
+
+    OneDetInf &inf = d->inf;
+    inf.detname = sk::PieceName(n);
+    inf.ndet = uint8_t(sk::CutCount(n));
+    if (n == sk::Front)
+        SetBitW(inf.wrd0, 6); // cut on the fold
+    if (n == sk::Back)
+        SetBitW(inf.wrd0, 5); // a pair: cut once as it is and once mirrored
+    inf.cmpnum = 1;
+    inf.detid = uint16_t(n);
+    inf.vh = 50; // notches 5 mm deep
+    inf.stat.CrtDate = SampleDay;
+    inf.stat.LastDate = SampleDay;
+    return d;
+}
+
 class DefaultDataTest : public MainWinTest
 {
 protected:
@@ -212,8 +347,10 @@ protected:
         WriteSampleModel();
     }
 
-    // The model the sample technology belongs to: SKIRT01 in the common model base, three sizes and no
-    // pieces, with the sample technology stored as its technology 1 and the status carrying the mark of it.
+    // The model the sample technology belongs to: SKIRT01 in the common model base, five sizes and the
+    // three pieces of a straight skirt in one set, with the sample technology stored as its technology 1
+    // and the status carrying the mark of it; the seam-segment types its pieces are marked with are the
+    // depository's list "SEWLIST.lst".
     void WriteSampleModel()
     {
         // The status file records when it was written: the sample's day, so that the set is the same each
@@ -228,15 +365,22 @@ protected:
         model->name = QStringLiteral("Юбка прямая");
         SizeRec &sz = model->sz;
         sz.stname = QStringLiteral("170");
-        sz.nsizes = 3;
-        for (int32_t k = 1; k <= 3; ++k) {
-            sz.sizedef[std::size_t(k)] = QStringLiteral("%1-170").arg(42 + 2 * k);
+        sz.nsizes = uint16_t(sample_skirt::SizeCount);
+        for (int32_t k = 1; k <= sample_skirt::SizeCount; ++k) {
+            sz.sizedef[std::size_t(k)] = sample_skirt::SizeName(k);
             sz.usesize[std::size_t(k)] = true;
         }
         sz.minsize = 1;
-        sz.basesize = 1;
-        sz.maxsize = 3;
+        sz.basesize = uint16_t(sample_skirt::BaseSize);
+        sz.maxsize = uint16_t(sample_skirt::SizeCount);
+        model->ncmp = 1;
+        ClearComplect(model->cmp[1]);
+        model->cmp[1].name = QStringLiteral("Основная ткань");
         ASSERT_TRUE(QDir().mkpath(ModelFolder(model->dp.cm)));
+        for (int32_t n = 1; n <= sample_skirt::PieceCount; ++n) {
+            auto piece = SamplePiece(n);
+            ASSERT_TRUE(AddDetToModelFile(*piece, *model, true)) << n;
+        }
         ASSERT_TRUE(SaveModelRec(*model));
         modelnamer namer = model->dp.cm;
         QString status;
@@ -247,6 +391,9 @@ protected:
         modelnamer tech = model->dp.cm;
         ASSERT_TRUE(SaveTechFile(GetTechFileName(tech, 1, true), *SampleTechnology()));
         StatusClock = clock;
+        TList types;
+        types << sample_skirt::SeamTypeNames();
+        ASSERT_TRUE(types.SaveList(DepositoryDir + QStringLiteral("SEWLIST.lst")));
     }
 
     // Every file below the folder, by its path relative to it.

@@ -1,0 +1,58 @@
+// A fresh setup for the tests of the pattern side: a home laid out from the repository's data/ as a first
+// start lays it out, the main window on the sample technology and its model SKIRT01 opened as the seam table
+// opens it.
+#pragma once
+
+#include "../techedit/mainwin_fixture.h"
+#include "../techedit/sample_skirt.h"
+
+#include "d_memmod.h"
+#include "d_modsel.h"
+#include "f_tech.h"
+#include "v_screen.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <memory>
+
+class SamplePatternTest : public MainWinTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWinTest::SetUp();
+        // The home a first start lays out: every file of data/ in the work folder.
+        const QString data = SourcePath(QStringLiteral("data/"));
+        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = QDir(data).relativeFilePath(it.next());
+            if (file == QStringLiteral(".keep"))
+                continue;
+            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
+        }
+        CursorPosHook = [] { return QPoint(-10000, -10000); };
+    }
+    void TearDown() override
+    {
+        CursorPosHook = nullptr;
+        FtechWindows = TftechWindows();
+        MainWinTest::TearDown();
+    }
+
+    // SKIRT01 opened as the seam table opens the technology's model.
+    void OpenSample()
+    {
+        Open();
+        dlgprocessor dp = CurOps->CurMod->dp;
+        ASSERT_EQ(dp.cm.name, QStringLiteral("SKIRT01"));
+        ASSERT_TRUE(OpenModelInMemMod(dp, *mm, *buf));
+    }
+
+    // Point a's place relative to point b.
+    static QPointF Rel(float ax, float ay, float bx, float by) { return {ax - bx, ay - by}; }
+
+    std::unique_ptr<ModXY> buf = std::make_unique<ModXY>();
+    std::unique_ptr<TMemMod> mm = std::make_unique<TMemMod>(buf.get());
+};

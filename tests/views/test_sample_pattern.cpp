@@ -1,0 +1,325 @@
+// The pattern side of a fresh setup: a home laid out from the repository's data/, the sample model SKIRT01
+// opened as the program opens it, graded into its five sizes, measured by the seam table of the sample
+// technology, and the marking window and the model viewer on it at the size of a laptop screen.
+
+#include "sample_fixture.h"
+#include "view_fixture.h"
+
+#include "OperDlgN.h"
+#include "d_detmarks.h"
+#include "d_detmeas.h"
+#include "d_memmod.h"
+#include "d_model.h"
+#include "d_rules.h"
+#include "f_oplen.h"
+#include "f_tech.h"
+#include "f_viewn.h"
+#include "v_install.h"
+#include "v_seglen.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+namespace sk = sample_skirt;
+
+// The three pieces come back in every size as the figures of that size give them: the base size as it was
+// stored, the others graded by the rules of its control points, the points between them following.
+TEST_F(SamplePatternTest, SampleModelOpensWithItsPiecesGradedIntoEverySize)
+{
+    OpenSample();
+    const ModelRec &md = buf->md;
+    ASSERT_EQ(md.ndet, sk::PieceCount);
+    ASSERT_EQ(md.sz.nsizes, sk::SizeCount);
+    EXPECT_EQ(md.sz.basesize, sk::BaseSize);
+    EXPECT_EQ(md.ncmp, 1);
+    // Pieces with allowances open showing their cut contours; the figures are those of the seam lines.
+    EXPECT_TRUE(buf->wsew);
+    mm->ClearAllSews();
+    auto d = std::make_unique<DetRec>();
+    for (int32_t n = 1; n <= sk::PieceCount; ++n) {
+        SCOPED_TRACE(sk::PieceName(n).toStdString());
+        EXPECT_EQ(md.d[size_t(n - 1)].detname, sk::PieceName(n));
+        EXPECT_EQ(md.d[size_t(n - 1)].ndet, sk::CutCount(n));
+        ASSERT_TRUE(mm->ADRealDet(n));
+        for (int32_t s = 1; s <= sk::SizeCount; ++s) {
+            SCOPED_TRACE(sk::SizeName(s).toStdString());
+            mm->ADGetDet0(*d, s, n);
+            const std::vector<sk::TPoint> want = sk::SeamLine(n, s);
+            ASSERT_EQ(d->npoint, want.size() + 1) << "the seam line, closed";
+            // Compared from the first point, wherever the open model keeps the piece.
+            for (size_t i = 0; i < want.size(); ++i) {
+                const QPointF got = Rel(d->p[i + 1].x, d->p[i + 1].y, d->p[1].x, d->p[1].y);
+                const QPointF expected = Rel(want[i].x, want[i].y, want[0].x, want[0].y);
+                EXPECT_NEAR(got.x(), expected.x(), 0.02) << "point " << i + 1;
+                EXPECT_NEAR(got.y(), expected.y(), 0.02) << "point " << i + 1;
+                if (want[i].pid != 0) {
+                    EXPECT_EQ(d->p[i + 1].pid, want[i].pid) << "point " << i + 1;
+                }
+            }
+            // The darts' points, then the drills, as inner points in that order.
+            std::vector<sk::TPoint> inner;
+            for (const sk::TLine &l : sk::InnerLines(n, s))
+                inner.insert(inner.end(), l.pts.begin(), l.pts.end());
+            const std::vector<sk::TPoint> drills = sk::Drills(n, s);
+            inner.insert(inner.end(), drills.begin(), drills.end());
+            ASSERT_GE(d->inrpoint, inner.size());
+            for (size_t i = 0; i < inner.size(); ++i) {
+                const detpoint &p = d->p[d->npoint + 1 + i];
+                const QPointF got = Rel(p.x, p.y, d->p[1].x, d->p[1].y);
+                const QPointF expected = Rel(inner[i].x, inner[i].y, want[0].x, want[0].y);
+                EXPECT_NEAR(got.x(), expected.x(), 0.02) << "inner point " << i + 1;
+                EXPECT_NEAR(got.y(), expected.y(), 0.02) << "inner point " << i + 1;
+            }
+        }
+    }
+}
+
+// What a piece carries besides its outline: the cut contour round the seam line with its notches, the grain
+// line, the inscription's anchor and the marks, the seam entries and a rule for every step that grades.
+TEST_F(SamplePatternTest, PiecesCarryAllowancesNotchesGrainMarksAndSeams)
+{
+    OpenSample();
+    auto seam = std::make_unique<DetRec>();
+    auto cut = std::make_unique<DetRec>();
+    struct Case {
+        int32_t piece;
+        int32_t notches, marks, seams, rules;
+    };
+    // Front: the hip notch, "СГИБ", the steps of the side, the hip, the darts and the inscription; back: the
+    // notches of the zip's end and the hip; waistband: the side seams and the centre front, and its length.
+    for (const Case c :
+         {Case{sk::Front, 1, 1, 3, 4}, Case{sk::Back, 2, 1, 3, 4}, Case{sk::Band, 3, 0, 0, 5}}) {
+        SCOPED_TRACE(sk::PieceName(c.piece).toStdString());
+        buf->wsew = false;
+        ASSERT_TRUE(mm->ADGetBaseDet(*seam, c.piece));
+        buf->wsew = true;
+        ASSERT_TRUE(mm->ADGetBaseDet(*cut, c.piece));
+        CalcDetSquare(*seam);
+        CalcDetSquare(*cut);
+        EXPECT_GT(cut->sqre, seam->sqre * 1.05) << "the allowances lie outside the seam line";
+        int32_t notches = 0;
+        for (int32_t i = 1; i < cut->npoint; ++i)
+            notches += TestBitW(cut->p[size_t(i)].t, ptNotch) ? 1 : 0;
+        EXPECT_EQ(notches, c.notches);
+        EXPECT_TRUE(HasGrainLine(*seam));
+        int32_t anchor = 0;
+        EXPECT_TRUE(FindInscriptionAnchor(*seam, anchor));
+        EXPECT_EQ(seam->nmark, c.marks);
+        EXPECT_EQ(seam->dscr.NSew, c.seams);
+        EXPECT_EQ(seam->r.r.ncr, c.rules);
+    }
+}
+
+namespace
+{
+
+// The seam table of an operation of the sample technology, from the main window's operation dialog.
+class SampleSeamTableTest : public SamplePatternTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplePatternTest::SetUp();
+        Open();
+        InstallEditorWindows();
+        InstallViewWindows();
+        TechModified = false;
+    }
+    // The line of the sample technology of this name.
+    static Op LineNamed(const QString &name)
+    {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[size_t(i)].OpName == name)
+                return CurOps->o[size_t(i)];
+        ADD_FAILURE() << "no line " << name.toStdString();
+        return Op();
+    }
+};
+
+} // namespace
+
+// "Длины участков" of the side seams' operation, on a fresh setup: the type list of the depository, the
+// marks the sample pieces carry, the sizes of the technology. Each type's row is its seams' length along the
+// seam line in size 44-170, counted by the fold and the number of pieces.
+TEST_F(SampleSeamTableTest, SideSeamsOperationTakesItsLengthsFromThePattern)
+{
+    Op line = LineNamed(u"Стачать боковые швы"_s);
+    const int32_t s = sk::TechnologySize;
+    ASSERT_EQ(CurOps->CurMod->dp.csize, s);
+    // Front on the fold and back cut twice: each marked length counts twice.
+    const float side = 2 * sk::SeamLength(sk::Front, s, 2, 4);
+    const float zip = 2 * sk::SeamLength(sk::Back, s, 2, 3);
+    const float waist = 2 * (sk::SeamLength(sk::Front, s, 4, 5) + sk::SeamLength(sk::Back, s, 3, 4));
+    const float hem = 2 * (sk::SeamLength(sk::Front, s, 1, 2) + sk::SeamLength(sk::Back, s, 6, 1));
+    // The hem is the skirt's girth at the hem: the hip with its ease in that size.
+    ASSERT_NEAR(hem, 2 * sk::HalfHip(s), 0.01);
+
+    bool measured = false;
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            ASSERT_TRUE(table.BitBtn3->isEnabled()) << "the technology's model opened";
+            // The marking is shown and closed unchanged; the lengths are taken all the same.
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            QTimer::singleShot(0, [] {
+                Tftech &f = FTech();
+                EXPECT_EQ(f.ComboBox1->count(), 4) << "the depository's type list";
+                EXPECT_EQ(f.ComboBox1->itemText(0), sk::SeamTypeNames()[0]);
+                f.Button(24)->click();
+            });
+            table.BitBtn3->click();
+            const struct {
+                const char *type;
+                float mm;
+            } rows[] = {{"side seams", side}, {"zip", zip}, {"waist", waist}, {"hem", hem}};
+            for (int32_t r = 1; r <= 4; ++r) {
+                SCOPED_TRACE(rows[r - 1].type);
+                const float cm = table.StringGrid1->item(r, 0)->text().toFloat();
+                EXPECT_NEAR(cm, rows[r - 1].mm / 10, 0.006);
+            }
+            EXPECT_EQ(table.StringGrid1->item(5, 0)->text(), u"0"_s);
+            measured = true;
+            table.BitBtn1->click();
+        });
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"OKBtn"_s)->click();
+    });
+    EXPECT_EQ(EditDialogs.EditOperation(line, false), mrOk);
+    ASSERT_TRUE(measured);
+    EXPECT_NEAR(line.LenSeams.s[1][1], side / 10, 0.006);
+    EXPECT_NEAR(line.LenSeams.s[4][1], hem / 10, 0.006);
+}
+
+namespace
+{
+
+// The marking window on the sample, sized to a laptop screen.
+class SampleWindowsTest : public SamplePatternTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplePatternTest::SetUp();
+        OpenSample();
+        InstallViewWindows();
+        Tftech &f = FTech();
+        f.cansave = false;
+        f.Bind(*mm);
+        f.resize(1366, 740);
+        f.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        CloseModelViewer();
+        if (FTech().isVisible())
+            FTech().reject();
+        SamplePatternTest::TearDown();
+    }
+    // Pixels of the image that are neither the background nor the grid: what was drawn on it.
+    static int32_t InkPixels(const QImage &image, QRgb background)
+    {
+        int32_t count = 0;
+        for (int32_t y = 0; y < image.height(); ++y)
+            for (int32_t x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
+                    ++count;
+        return count;
+    }
+};
+
+} // namespace
+
+// Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
+// narrow window the ones that find no room are entries of the bar's extension menu that run the command.
+TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
+{
+    Tftech &f = FTech();
+    auto *bar = f.findChild<QToolBar *>(u"ToolBar1"_s);
+    ASSERT_NE(bar, nullptr);
+    for (int32_t n = 1; n <= 24; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_NE(f.Tool(n), nullptr);
+        EXPECT_TRUE(f.Button(n)->isVisible());
+        EXPECT_FALSE(f.Tool(n)->icon().isNull());
+        EXPECT_FALSE(f.Tool(n)->toolTip().isEmpty());
+    }
+    // The drawing area fills the window below the tool bar and follows its size; the pieces are drawn in it.
+    f.PaintBox1->Render();
+    EXPECT_GT(InkPixels(f.PaintBox1->Backing(),
+                        QColor(f.m->clr->FindColor(1) & 0xFF, (f.m->clr->FindColor(1) >> 8) & 0xFF,
+                               (f.m->clr->FindColor(1) >> 16) & 0xFF)
+                            .rgb()),
+              500);
+    EXPECT_GT(f.PaintBox1->width(), 1366 - 80);
+    EXPECT_GT(f.PaintBox1->height(), 740 - 200);
+    f.resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_LT(f.PaintBox1->width(), 1000);
+    EXPECT_GT(f.PaintBox1->width(), 1000 - 80);
+
+    f.resize(500, 600);
+    QApplication::processEvents();
+    auto *extension = bar->findChild<QToolButton *>(u"qt_toolbar_ext_button"_s);
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(extension->isVisible());
+    // Qt fills the menu when it is about to show it.
+    QMenu *menu = extension->menu();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    int32_t hidden = 0;
+    for (int32_t n = 1; n <= 24; ++n) {
+        if (f.Button(n)->isVisible())
+            continue;
+        ++hidden;
+        EXPECT_TRUE(menu->actions().contains(f.Tool(n))) << n;
+    }
+    EXPECT_GT(hidden, 0);
+    // "Размер" from the menu opens the size chooser as its button does; "Направление" turns the direction.
+    ASSERT_FALSE(f.Button(23)->isVisible());
+    const bool clockwise = f.clockwise;
+    f.Tool(23)->trigger();
+    EXPECT_NE(f.clockwise, clockwise);
+    EXPECT_EQ(f.Tool(23)->isChecked(), f.clockwise);
+}
+
+// The model viewer opened from the marking window: its drawing fills the area below its tool bars and follows
+// the window's size, the whole model drawn again at every size.
+TEST_F(SampleWindowsTest, TheModelViewersDrawingFollowsItsWindow)
+{
+    Tftech &f = FTech();
+    ASSERT_TRUE(f.Tool(16)->isEnabled());
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    auto *box = v->findChild<TPaintBox *>(u"PaintBox1"_s);
+    auto *scroll = v->findChild<QScrollArea *>(u"ScrollBox1"_s);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(scroll, nullptr);
+    const QRgb ground = QColor(v->m->clr->FindColor(1) & 0xFF, (v->m->clr->FindColor(1) >> 8) & 0xFF,
+                               (v->m->clr->FindColor(1) >> 16) & 0xFF)
+                            .rgb();
+    for (const QSize size : {QSize(1366, 740), QSize(900, 600), QSize(1200, 700)}) {
+        SCOPED_TRACE(size.width());
+        v->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(box->size(), scroll->viewport()->size());
+        EXPECT_GT(scroll->width(), size.width() - 40);
+        EXPECT_GT(scroll->height(), size.height() / 2);
+        box->Render();
+        EXPECT_GT(InkPixels(box->Backing(), ground), 500) << "the pieces are drawn";
+    }
+}
