@@ -696,17 +696,19 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
 
     // ---- lines: a damaged line ends the document before it
     TechFileReader reader(in, v, u, fileUnit);
-    auto line = std::make_unique<Op>();
     for (int32_t m = 1; m <= count; ++m) {
-        // A line is read into a copy of its fresh slot and then swapped in, so that a damaged one leaves the
-        // slot fresh; the slots are the document's own after the clearing, so Edit copies nothing.
+        // A line is read into its fresh slot, the document's own after the clearing, so Edit copies nothing;
+        // a damaged one leaves the slot fresh again, with its own identifier.
         Op &slot = doc.o.Edit(std::size_t(m));
-        *line = slot;
-        if (!reader.ReadLineBlock(*line)) {
+        const QString gid = slot.OPGid;
+        if (!reader.ReadLineBlock(slot)) {
+            Op fresh;
+            InitNewOpWith(fresh, ReadNewOpSettings());
+            fresh.OPGid = gid;
+            doc.o.Renew(std::size_t(m), fresh);
             doc.NumberOpers = m - 1;
             return fail(true);
         }
-        std::swap(slot, *line);
     }
 
     // ---- machines
