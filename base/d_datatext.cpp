@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,16 +40,28 @@ void TDataTextReader::Attach()
 bool TDataTextReader::Open(const QString &path)
 {
     QFile f(ResolveCase(path));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    data_ = f.readAll();
+    // The pieces of a model are read one after another: a file of the usual size goes into the room the last
+    // one left, which spares opening a model some megabytes of fresh memory (a page fault every 4 KB). A
+    // reader still holding the room gets a copy of its own at the next read.
+    constexpr qint64 ReusedRoom = 1 << 20;
+    thread_local QByteArray room;
+    const qint64 size = f.size();
+    if (size <= 0 || size > ReusedRoom) {
+        data_ = f.readAll();
+        Attach();
+        return f.error() == QFileDevice::NoError;
+    }
+    room.resize(qsizetype(size));
+    const qint64 got = f.read(room.data(), size);
+    room.truncate(qsizetype(std::max<qint64>(got, 0)));
+    // A file that grew meanwhile is read to its end, as readAll would.
+    if (got == size)
+        room += f.readAll();
+    data_ = room;
     Attach();
-    return f.error() == QFileDevice::NoError;
-}
-
-bool TDataTextReader::Eof() const
-{
-    return pos_ >= size_ || chars_[pos_] == '\x1a';
+    return got >= 0 && f.error() == QFileDevice::NoError;
 }
 
 bool TDataTextReader::AtLineEnd() const
@@ -63,10 +76,15 @@ bool TDataTextReader::SeekEoln()
     return AtLineEnd();
 }
 
+// Tokens are sought and passed on a plain pointer: a piece file is read a number at a time, its bytes a few
+// hundred thousand times.
 bool TDataTextReader::SeekEof()
 {
-    while (!Eof() && (IsBlankByte(chars_[pos_]) || IsLineEndByte(chars_[pos_])))
-        ++pos_;
+    const char *p = chars_ + pos_;
+    const char *const end = chars_ + size_;
+    while (p != end && (IsBlankByte(*p) || IsLineEndByte(*p)))
+        ++p;
+    pos_ = p - chars_;
     return Eof();
 }
 
@@ -78,10 +96,13 @@ bool TDataTextReader::Token(const char *&from, const char *&to)
         error_ = ErrEndOfFile;
         return false;
     }
-    from = chars_ + pos_;
-    while (!Eof() && !IsBlankByte(chars_[pos_]) && !IsLineEndByte(chars_[pos_]))
-        ++pos_;
-    to = chars_ + pos_;
+    const char *p = chars_ + pos_;
+    const char *const end = chars_ + size_;
+    from = p;
+    while (p != end && !IsBlankByte(*p) && !IsLineEndByte(*p) && *p != '\x1a')
+        ++p;
+    to = p;
+    pos_ = p - chars_;
     return true;
 }
 

@@ -27,7 +27,7 @@ public:
     bool Ok() const { return error_ == 0; }
     int32_t Error() const { return error_; }
     // No character is left (the classic end-of-file byte 26 also ends the file).
-    bool Eof() const;
+    bool Eof() const { return pos_ >= size_ || chars_[pos_] == '\x1a'; }
     // Nothing but blanks is left on the current line.
     bool SeekEoln();
     // Nothing but blanks and line ends is left.

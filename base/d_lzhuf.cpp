@@ -91,10 +91,9 @@ struct THuffTree {
         for (int32_t i = 0, j2 = NChar; j2 < T; i += 2, ++j2) {
             const uint32_t f = freq[i] + freq[i + 1];
             freq[j2] = f;
-            int32_t k = j2 - 1;
-            while (f < freq[k])
-                --k;
-            ++k;
+            // Behind the last count not above f: the published coder walks back to it from j2, but the counts
+            // are in order, and most new ones are small, so a search halves its way there.
+            const int32_t k = int32_t(std::upper_bound(freq.begin(), freq.begin() + j2, f) - freq.begin());
             std::copy_backward(freq.begin() + k, freq.begin() + j2, freq.begin() + j2 + 1);
             freq[k] = f;
             std::copy_backward(son.begin() + k, son.begin() + j2, son.begin() + j2 + 1);
@@ -373,82 +372,37 @@ private:
     int bitCount_ = 0;
 };
 
-class TDecoder
+// Codes taken from any source a byte at a time. It keeps at least 9 bits buffered, as the published decoder
+// does: that is what makes it read exactly the end byte after the codes, and so find the next entry of an
+// archive.
+class TByteInput
 {
 public:
-    TDecoder(TLzhufSource &source, TLzhufSink &sink) : source_(source), sink_(sink) {}
+    explicit TByteInput(TLzhufSource &source) : source_(source) {}
 
-    bool Decode()
+    int32_t WalkTree(const THuffTree &huff)
     {
-        uint32_t size = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            uint8_t b;
-            if (!source_.NextByte(b))
-                return false;
-            size |= uint32_t(b) << shift;
-        }
-        if (size == 0) {
-            uint8_t endByte;
-            return source_.NextByte(endByte);
-        }
-        outLen_ = 0;
-        huff_.Start();
-        std::fill(text_.begin(), text_.begin() + (N - F), uint8_t(' '));
-        int32_t r = N - F;
-        uint32_t count = 0;
-        while (count < size) {
-            const int32_t c = DecodeChar();
-            if (failed_)
-                return FlushAfterFailure();
-            if (c < 256) {
-                if (!Emit(static_cast<uint8_t>(c)))
-                    return false;
-                text_[r++] = static_cast<uint8_t>(c);
-                r &= N - 1;
-                ++count;
-            } else {
-                const int32_t pos = DecodePosition();
-                if (failed_)
-                    return FlushAfterFailure();
-                const int32_t i = (r - pos - 1) & (N - 1);
-                const int32_t j = c - 255 + Threshold;
-                // A damaged stream may code a match past the declared end; nothing beyond it is written.
-                for (int32_t k = 0; k < j && count < size; ++k) {
-                    const uint8_t b = text_[(i + k) & (N - 1)];
-                    if (!Emit(b))
-                        return false;
-                    text_[r++] = b;
-                    r &= N - 1;
-                    ++count;
-                }
-            }
-        }
-        return Flush();
+        int32_t c = huff.son[R];
+        while (c < T)
+            c = huff.son[c + GetBit()];
+        return c - T;
     }
+
+    int32_t Position()
+    {
+        int32_t i = GetByte();
+        const int32_t c = int32_t(DTables.code[i]) << 6;
+        int32_t j = DTables.len[i] - 2;
+        while (j-- > 0)
+            i = (i << 1) + GetBit();
+        return c | (i & 0x3f);
+    }
+
+    // A read failed somewhere in the symbol just decoded.
+    bool Failed() const { return failed_; }
+    void Finish() {}
 
 private:
-    bool Emit(uint8_t b)
-    {
-        out_[outLen_++] = static_cast<char>(b);
-        return outLen_ < OutBlock || Flush();
-    }
-
-    // What was decoded before a failed read still goes out; the caller decides what to keep of it.
-    bool FlushAfterFailure()
-    {
-        Flush();
-        return false;
-    }
-
-    bool Flush()
-    {
-        const qsizetype n = outLen_;
-        outLen_ = 0;
-        return n == 0 || sink_.Put(out_.data(), n);
-    }
-
-    // Keeps at least 9 bits buffered, as the published decoder does: that is what makes it read exactly the
-    // end byte after the codes, and so find the next entry of an archive.
     void Fill()
     {
         while (bitCount_ <= 8) {
@@ -478,41 +432,214 @@ private:
         return byte;
     }
 
-    int32_t DecodeChar()
-    {
-        int32_t c = huff_.son[R];
-        while (c < T) {
-            c += GetBit();
-            c = huff_.son[c];
-        }
-        c -= T;
-        huff_.Update(c);
-        return c;
-    }
-
-    int32_t DecodePosition()
-    {
-        int32_t i = GetByte();
-        const int32_t c = int32_t(DTables.code[i]) << 6;
-        int32_t j = DTables.len[i] - 2;
-        while (j-- > 0)
-            i = (i << 1) + GetBit();
-        return c | (i & 0x3f);
-    }
-
-    // A stream may expand some 48 times, so decoded bytes leave in blocks instead of piling up here.
-    static constexpr qsizetype OutBlock = 64 * 1024;
-
     TLzhufSource &source_;
-    TLzhufSink &sink_;
-    THuffTree huff_;
-    std::array<uint8_t, N> text_{};
-    std::array<char, OutBlock> out_{};
-    qsizetype outLen_ = 0;
     uint32_t bitBuf_ = 0;
     int bitCount_ = 0;
     bool failed_ = false;
 };
+
+// Codes in memory, taken 64 bits at a time; the source is moved on at the end by what the byte input would
+// have read, and a read fails exactly where it would have failed. That input reads a byte whenever 8 bits or
+// fewer wait, so a call made after b bits were used has read (b + 16) / 8 bytes, and needs more than there
+// are when b + 9 exceeds 8 times their number. Every symbol ends with a call for a single bit.
+class TSpanInput
+{
+public:
+    TSpanInput(TLzhufMemorySource &source, const uint8_t *data, qsizetype size)
+        : source_(source), next_(data), end_(data + size), size_(size)
+    {
+    }
+
+    int32_t WalkTree(const THuffTree &huff)
+    {
+        if (count_ < 40)
+            Refill();
+        // The code of a symbol is never longer than some 24 bits (the root's count is below 0x8000), so the
+        // buffer holds it whole; the check only guards against the impossible.
+        uint64_t bits = buf_;
+        int n = 0;
+        int32_t c = huff.son[R];
+        while (c < T) {
+            if (n == count_) {
+                Use(n);
+                Refill();
+                bits = buf_;
+                n = 0;
+            }
+            c = huff.son[c + int32_t(bits >> 63)];
+            bits <<= 1;
+            ++n;
+        }
+        Use(n);
+        return c - T;
+    }
+
+    // The published decoder reads a byte, finds the code's length by table and then reads len - 2 more
+    // bits: len + 6 bits in all, the last 6 of which are the position's low bits.
+    int32_t Position()
+    {
+        if (count_ < 16)
+            Refill();
+        const auto byte = uint32_t(buf_ >> 56);
+        const int len = DTables.len[byte];
+        const auto low = uint32_t(buf_ >> (64 - len - 6)) & 0x3f;
+        Use(len + 6);
+        return (int32_t(DTables.code[byte]) << 6) | int32_t(low);
+    }
+
+    bool Failed() const { return used_ + 8 > 8 * uint64_t(size_); }
+
+    void Finish()
+    {
+        const qsizetype read = Failed() ? size_ : qsizetype((used_ + 15) / 8);
+        source_.Skip(read);
+    }
+
+private:
+    void Use(int n)
+    {
+        buf_ <<= n;
+        count_ -= n;
+        used_ += uint64_t(n);
+    }
+
+    // Tops the buffer up to at least 57 bits; past the end come zero bits, as the byte input gets them.
+    void Refill()
+    {
+        if (end_ - next_ >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, next_, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                eight = __builtin_bswap64(eight);
+            // The bits behind the whole bytes taken are the bytes that follow: taking them again later ORs
+            // the same bits in.
+            buf_ |= count_ == 0 ? eight : eight >> count_;
+            const int take = (64 - count_) / 8;
+            next_ += take;
+            count_ += 8 * take;
+            return;
+        }
+        while (count_ <= 56) {
+            const uint64_t b = next_ != end_ ? *next_++ : 0;
+            buf_ |= b << (56 - count_);
+            count_ += 8;
+        }
+    }
+
+    TLzhufMemorySource &source_;
+    const uint8_t *next_;
+    const uint8_t *const end_;
+    const qsizetype size_;
+    uint64_t buf_ = 0;
+    int count_ = 0;     // bits waiting in buf_, from its top
+    uint64_t used_ = 0; // bits taken since the codes began
+};
+
+template <class Input> class TDecoder
+{
+public:
+    TDecoder(Input &input, TLzhufSink &sink) : in_(input), sink_(sink)
+    {
+        // The window before the first byte: the published decoder's ring holds blanks behind its start and
+        // zeros in its last F places.
+        std::fill(out_.begin(), out_.begin() + F, char(0));
+        std::fill(out_.begin() + F, out_.begin() + N, ' ');
+    }
+
+    // Decodes size bytes.
+    bool Decode(uint32_t size)
+    {
+        huff_.Start();
+        uint32_t count = 0;
+        while (count < size) {
+            // Room for the longest match, so that the bytes of a symbol go out without a check each.
+            if (outLen_ > OutEnd - F && !Flush())
+                return false;
+            const int32_t c = in_.WalkTree(huff_);
+            huff_.Update(c);
+            if (in_.Failed())
+                return FlushAfterFailure();
+            if (c < 256) {
+                out_[size_t(outLen_++)] = char(c);
+                ++count;
+                continue;
+            }
+            const int32_t distance = in_.Position() + 1;
+            if (in_.Failed())
+                return FlushAfterFailure();
+            // A damaged stream may code a match past the declared end; nothing beyond it is written.
+            const int32_t j = int32_t(std::min<uint32_t>(uint32_t(c - 255 + Threshold), size - count));
+            char *to = out_.data() + outLen_;
+            const char *from = to - distance;
+            if (distance >= 16) {
+                // Sixteen bytes at a time, each block read before it is written over; the few bytes written
+                // past the match are written again by what follows.
+                for (int32_t k = 0; k < j; k += 16)
+                    std::memcpy(to + k, from + k, 16);
+            } else {
+                for (int32_t k = 0; k < j; ++k)
+                    to[k] = from[k];
+            }
+            outLen_ += j;
+            count += uint32_t(j);
+        }
+        in_.Finish();
+        return Flush();
+    }
+
+private:
+    // What was decoded before a failed read still goes out; the caller decides what to keep of it.
+    bool FlushAfterFailure()
+    {
+        in_.Finish();
+        Flush();
+        return false;
+    }
+
+    // The bytes decoded since the last flush go out; the last N of everything decoded stay in front as the
+    // window the next matches copy from.
+    bool Flush()
+    {
+        const qsizetype n = outLen_ - N;
+        if (n == 0)
+            return true;
+        const bool put = sink_.Put(out_.data() + N, n);
+        std::memmove(out_.data(), out_.data() + outLen_ - N, N);
+        outLen_ = N;
+        return put;
+    }
+
+    // A stream may expand some 48 times, so decoded bytes leave in blocks instead of piling up here.
+    static constexpr qsizetype OutBlock = 64 * 1024;
+    // The window, a block, and room for a match's last copy of sixteen.
+    static constexpr qsizetype OutEnd = N + OutBlock;
+
+    Input &in_;
+    TLzhufSink &sink_;
+    THuffTree huff_;
+    std::array<char, OutEnd + 16> out_{};
+    qsizetype outLen_ = N;
+};
+
+// The declared size, little-endian, read a byte at a time; false when the source ends inside it.
+bool ReadSize(TLzhufSource &source, uint32_t &size)
+{
+    size = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint8_t b;
+        if (!source.NextByte(b))
+            return false;
+        size |= uint32_t(b) << shift;
+    }
+    return true;
+}
+
+template <class Input> bool DecodeWith(Input &input, TLzhufSink &sink, uint32_t size)
+{
+    // The tables, the window and the output block are some 70 KB: kept off the stack.
+    auto decoder = std::make_unique<TDecoder<Input>>(input, sink);
+    return decoder->Decode(size);
+}
 
 } // namespace
 
@@ -522,6 +649,21 @@ bool TLzhufMemorySource::NextByte(uint8_t &b)
         return false;
     b = static_cast<uint8_t>(bytes_[pos_++]);
     return true;
+}
+
+const uint8_t *TLzhufMemorySource::Rest() const
+{
+    return reinterpret_cast<const uint8_t *>(bytes_.constData()) + std::min(pos_, bytes_.size());
+}
+
+qsizetype TLzhufMemorySource::RestSize() const
+{
+    return std::max<qsizetype>(bytes_.size() - pos_, 0);
+}
+
+void TLzhufMemorySource::Skip(qsizetype n)
+{
+    pos_ = std::min(pos_ + n, bytes_.size());
 }
 
 void LzhufEncode(const QByteArray &data, QByteArray &out)
@@ -552,6 +694,18 @@ bool LzhufDecode(TLzhufSource &source, QByteArray &out)
 
 bool LzhufDecode(TLzhufSource &source, TLzhufSink &sink)
 {
-    auto decoder = std::make_unique<TDecoder>(source, sink);
-    return decoder->Decode();
+    uint32_t size = 0;
+    if (!ReadSize(source, size))
+        return false;
+    if (size == 0) {
+        uint8_t endByte;
+        return source.NextByte(endByte);
+    }
+    // Codes in memory are taken many bits at a time; any other source gives its bytes one by one.
+    if (auto *memory = dynamic_cast<TLzhufMemorySource *>(&source)) {
+        TSpanInput input(*memory, memory->Rest(), memory->RestSize());
+        return DecodeWith(input, sink, size);
+    }
+    TByteInput input(source);
+    return DecodeWith(input, sink, size);
 }

@@ -19,13 +19,19 @@ public:
     virtual bool NextByte(uint8_t &b) = 0;
 };
 
-// A source over bytes in memory, from a start offset; Position() tells how far the decoder has read.
-class TLzhufMemorySource : public TLzhufSource
+// A source over bytes in memory, from a start offset; Position() tells how far the decoder has read. The
+// decoder takes its codes from the bytes themselves, many bits at a time, and then moves it on by as many
+// bytes as a reader of one byte at a time would have read.
+class TLzhufMemorySource final : public TLzhufSource
 {
 public:
     explicit TLzhufMemorySource(const QByteArray &bytes, qsizetype start = 0) : bytes_(bytes), pos_(start) {}
     bool NextByte(uint8_t &b) override;
     qsizetype Position() const { return pos_; }
+    // The bytes not yet read, and a move past n of them.
+    const uint8_t *Rest() const;
+    qsizetype RestSize() const;
+    void Skip(qsizetype n);
 
 private:
     const QByteArray &bytes_;

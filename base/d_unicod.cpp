@@ -64,13 +64,14 @@ QString HexCodesToWide(const QByteArray &text, bool unicode)
 {
     if (!unicode)
         return FromAnsi(text);
-    QString out;
-    out.reserve(text.size() / 4);
-    for (qsizetype i = 0; i + 4 <= text.size(); i += 4) {
-        const int32_t unit = HexCharValue(text[i]) * 4096 + HexCharValue(text[i + 1]) * 256 +
-                             HexCharValue(text[i + 2]) * 16 + HexCharValue(text[i + 3]);
-        out.append(QChar(static_cast<char16_t>(unit)));
-    }
+    // Written straight into a string of its final length: a technology holds thousands of these.
+    const qsizetype units = text.size() / 4;
+    QString out(units, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char *from = text.constData();
+    for (qsizetype k = 0; k < units; ++k, from += 4)
+        to[k] = static_cast<char16_t>(HexCharValue(from[0]) * 4096 + HexCharValue(from[1]) * 256 +
+                                      HexCharValue(from[2]) * 16 + HexCharValue(from[3]));
     return out;
 }
 

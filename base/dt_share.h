@@ -9,42 +9,56 @@
 #include <cassert>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 // Both containers read with [] and write with Edit(): the documents are reached through non-const pointers
 // everywhere, and a write copies whatever is still shared with a snapshot, so a read must never count as one.
 // A reference from Edit() is good until the container is next copied or assigned.
 
 // N values held in one shared block. A copy shares the block; the first Edit() on either copy gives that copy
-// a block of its own.
+// a block of its own. A block holds the values up to the highest one written; those above it read as the
+// default, so a fresh block, its copy and its end cost only the values in use (a line with 3 of 200
+// techniques, a technology with 40 of 400 machines). Its room for all N is kept from the start, so that a
+// reference from Edit() stays good when a higher value is written.
 template <class T, std::size_t N> class TSharedBlock
 {
 public:
-    TSharedBlock() : d(EmptyBlock()) {}
-
     const T &operator[](std::size_t i) const
     {
         assert(i < N);
-        return d.constData()->v[i];
+        const Block *b = d.constData();
+        return b && i < b->v.size() ? b->v[i] : Default();
     }
     T &Edit(std::size_t i)
     {
         assert(i < N);
-        return d->v[i];
+        if (!d)
+            d = new Block;
+        Block *b = d.data();
+        if (b->v.size() <= i)
+            b->v.resize(i + 1);
+        return b->v[i];
     }
     static constexpr std::size_t size() { return N; }
 
     // Every value back to its default, sharing the one default block.
-    void Reset() { d = EmptyBlock(); }
+    void Reset() { d.reset(); }
     bool SharesBlockWith(const TSharedBlock &other) const { return d == other.d; }
 
 private:
     struct Block : QSharedData {
-        std::array<T, N> v{};
+        Block() { v.reserve(N); }
+        Block(const Block &other) : QSharedData(other)
+        {
+            v.reserve(N);
+            v.assign(other.v.begin(), other.v.end());
+        }
+        std::vector<T> v;
     };
-    static const QSharedDataPointer<Block> &EmptyBlock()
+    static const T &Default()
     {
-        static const QSharedDataPointer<Block> empty(new Block);
-        return empty;
+        static const T value{};
+        return value;
     }
     QSharedDataPointer<Block> d;
 };

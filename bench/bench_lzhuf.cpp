@@ -1,10 +1,16 @@
 // Pack and unpack throughput of the LZHUF coder on text like that of the suite's data files: 64 KB and a few
-// megabytes.
+// megabytes; unpacking beside the plain decoder of the published algorithm (lzhuf_reference.h) as a yardstick.
 #include "d_lzhuf.h"
+#include "lzhuf_reference.h"
+#include "paired_timing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <random>
 
 namespace
@@ -50,22 +56,75 @@ void BM_LzhufPack(benchmark::State &state)
     state.counters["ratio"] = double(packed.size()) / double(text.size());
 }
 
+// Where both decoders put their bytes while timed: copied into one block and counted, in constant memory, as a
+// file's writes are copied into the system's cache.
+class TBlockSink : public TLzhufSink
+{
+public:
+    bool Put(const char *data, qsizetype size) override
+    {
+        for (qsizetype at = 0; at < size; at += qsizetype(block.size())) {
+            const qsizetype n = std::min(size - at, qsizetype(block.size()));
+            std::memcpy(block.data(), data + at, size_t(n));
+        }
+        count += size;
+        return true;
+    }
+    std::array<char, 64 * 1024> block{};
+    qsizetype count = 0;
+};
+
+// All the bytes, for the check before the timing.
+class TAllSink : public TLzhufSink
+{
+public:
+    bool Put(const char *data, qsizetype size) override
+    {
+        bytes.append(data, size);
+        return true;
+    }
+    QByteArray bytes;
+};
+
+// Unpacking, timed against the plain decoder of the published algorithm on the same stream in the same
+// iterations; "times_faster" is the plain decoder's median time over ours.
 void BM_LzhufUnpack(benchmark::State &state)
 {
+    const QByteArray text = Text().left(state.range(0));
     QByteArray packed;
-    LzhufEncode(Text().left(state.range(0)), packed);
+    LzhufEncode(text, packed);
     packed.append('\0');
-    for (auto _ : state) {
+    auto reference = std::make_unique<TReferenceLzhufDecoder>();
+    {
         TLzhufMemorySource source(packed);
-        QByteArray out;
-        if (!LzhufDecode(source, out) || out.size() != state.range(0))
-            state.SkipWithError("stream did not unpack");
-        benchmark::DoNotOptimize(out.data());
+        TAllSink ours, theirs;
+        LzhufDecode(source, ours);
+        reference->Decode(packed, theirs);
+        if (ours.bytes != text || theirs.bytes != text) {
+            state.SkipWithError("a decoder does not unpack the stream");
+            return;
+        }
     }
+    auto ours = std::make_unique<TBlockSink>(), theirs = std::make_unique<TBlockSink>();
+    TPairedTiming timing;
+    for (auto _ : state) {
+        bool done = false;
+        const double oursTime = TPairedTiming::Seconds([&] {
+            TLzhufMemorySource source(packed);
+            done = LzhufDecode(source, *ours);
+        });
+        const double theirsTime = TPairedTiming::Seconds([&] { reference->Decode(packed, *theirs); });
+        if (!done)
+            state.SkipWithError("the stream did not unpack");
+        timing.Add(state, oursTime, theirsTime);
+    }
+    benchmark::DoNotOptimize(ours->block.data());
+    benchmark::DoNotOptimize(theirs->block.data());
+    timing.Report(state, "published", true);
     SetThroughput(state);
 }
 
 } // namespace
 
 BENCHMARK(BM_LzhufPack)->Arg(64 * 1024)->Arg(TextSize)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzhufUnpack)->Arg(64 * 1024)->Arg(TextSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzhufUnpack)->Arg(64 * 1024)->Arg(TextSize)->UseManualTime()->Unit(benchmark::kMillisecond);

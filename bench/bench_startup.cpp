@@ -1,7 +1,8 @@
 // The start of the built program on a fresh home laid out from the default data, as a new user meets it:
 // from the process start to the main window shown (offscreen). The program's test hooks end it at once once
 // its message loop runs, writing its report first; the report's appearance is the moment timed, so the
-// shut-down after it is not counted.
+// shut-down after it is not counted. A start now and then meets a busy machine: median_ms is the median of the
+// starts, min_ms the quickest.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -10,8 +11,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -24,6 +27,7 @@ bool LayOut(const QString &work)
 
 void BM_StartToMainWindow(benchmark::State &state)
 {
+    std::vector<double> starts;
     for (auto _ : state) {
         QTemporaryDir home;
         const QString work = home.path() + QStringLiteral("/KORVANTI");
@@ -57,9 +61,19 @@ void BM_StartToMainWindow(benchmark::State &state)
             state.SkipWithError("the program did not show its main window");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        const double seconds = std::chrono::duration<double>(shown - start).count();
+        state.SetIterationTime(seconds);
+        starts.push_back(seconds);
     }
+    if (starts.empty())
+        return;
+    std::sort(starts.begin(), starts.end());
+    const size_t n = starts.size();
+    const double median = n % 2 ? starts[n / 2] : (starts[n / 2 - 1] + starts[n / 2]) / 2;
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["min_ms"] = starts.front() * 1e3;
+    state.counters["starts"] = double(n);
 }
-BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(11);
 } // namespace
 

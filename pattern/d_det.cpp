@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -643,15 +644,21 @@ int32_t PidValue(int32_t n)
 
 void RemoveDuplicatePids(pntarray &points, int32_t count)
 {
-    for (int32_t i = 1; i < count; ++i) {
-        if (HoldsNoPid(points[i]))
+    // In one pass: a point loses a number that a point before it keeps (a pair of loops cost a piece of 300
+    // points 45,000 comparisons, on every new number). The last point keeps its number as it stands.
+    count = std::min(count, DetPointSlots);
+    std::array<bool, MaxPointPid + 1> kept{};
+    for (int32_t i = 1; i <= count; ++i) {
+        detpoint &p = points[i];
+        if (p.pid > 0 && p.pid <= MaxPointPid && kept[size_t(p.pid)]) {
+            p.pid = 0;
             continue;
-        points[i].pid = static_cast<int16_t>(PidValue(points[i].pid));
-        if (points[i].pid == 0)
+        }
+        if (i == count || HoldsNoPid(p))
             continue;
-        for (int32_t j = i + 1; j <= count; ++j)
-            if (points[j].pid == points[i].pid)
-                points[j].pid = 0;
+        p.pid = static_cast<int16_t>(PidValue(p.pid));
+        if (p.pid != 0)
+            kept[size_t(p.pid)] = true;
     }
 }
 

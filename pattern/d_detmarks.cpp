@@ -290,9 +290,53 @@ float DefaultGrainChordStep(float height)
     return std::max(step, 20.0f);
 }
 
+namespace
+{
+
+// A piece of this thread's own that takes the points of another (all else stays default): the grain line is
+// sought on a piece's seam line, and a whole copy of a piece costs more than the search on opening a model.
+class TPointsCopy
+{
+public:
+    DetRec &Of(const DetRec &d)
+    {
+        if (!d_)
+            d_ = std::make_unique<DetRec>();
+        const int32_t seam = d.sewpoint + d.inrpoint + 2;
+        Copy(d.p, d_->p, std::max<int32_t>(d.allpoint, d.npoint + d.inrpoint) + 2, usedP_);
+        Copy(d.w, d_->w, seam, usedW_);
+        // The seam line taken as the contour and closed writes at most one point beyond it.
+        usedP_ = std::max(usedP_, std::min<int32_t>(seam + 1, int32_t(d_->p.size())));
+        d_->npoint = d.npoint;
+        d_->inrpoint = d.inrpoint;
+        d_->sewpoint = d.sewpoint;
+        d_->allpoint = d.allpoint;
+        d_->vpoint = 0;
+        return *d_;
+    }
+
+private:
+    // Slots 0..n-1 copied and those the last use wrote beyond them back to default, so that the copy's points
+    // are the other's wherever they may be read.
+    static void Copy(const pntarray &from, pntarray &to, int32_t n, int32_t &used)
+    {
+        n = std::clamp<int32_t>(n, 0, int32_t(from.size()));
+        std::copy(from.begin(), from.begin() + n, to.begin());
+        for (int32_t k = n; k < used; ++k)
+            to[size_t(k)] = detpoint();
+        used = n;
+    }
+    std::unique_ptr<DetRec> d_;
+    int32_t usedP_ = 0;
+    int32_t usedW_ = 0;
+};
+
+} // namespace
+
 void MakeDefaultGrainLine(const DetRec &d, detpoint &p, detpoint &q, float fp, float fq, float a)
 {
-    auto seam = std::make_unique<DetRec>(d);
+    thread_local TPointsCopy points;
+    DetRec *const seam = &points.Of(d);
     SewLineToContour(*seam);
     float xmin, xmax, ymin, ymax;
     DetExtent(*seam, xmin, xmax, ymin, ymax);

@@ -121,6 +121,16 @@ bool ConvertRelativeRows(RuleRec &rr, const detpoint &P, const detpoint &A, cons
     return changed;
 }
 
+// Whether any row of the piece's rules holds a relative increment.
+bool HasRelativeRows(const FullRuleBuf &buf)
+{
+    for (const RuleBuf *store : {&buf.pri, &buf.pro, &buf.r})
+        for (const ruleint &row : store->p)
+            if (row.d1 != 0 || row.d2 != 0 || row.db != 0)
+                return true;
+    return false;
+}
+
 // Rules with relative increments turned into absolute ones for the geometry of each point using them.
 void ConvertRelativeRules(DetRec &d)
 {
@@ -133,6 +143,9 @@ void ConvertRelativeRules(DetRec &d)
         return;
     // Made at the first rule: most points have none, and a piece is prepared on every fetch of a size.
     std::unique_ptr<fullrule> fr;
+    // Most pieces hold no relative increment at all: then no rule is read whole (a rule takes 36 KB to
+    // unpack), and only the flag its reading would leave is set, for a rule whose second part is missing.
+    const bool relative = HasRelativeRows(d.r);
     for (int32_t n = 1; n <= lines; ++n) {
         int32_t first = 0;
         int32_t last = 0;
@@ -145,6 +158,13 @@ void ConvertRelativeRules(DetRec &d)
             detpoint &p = d.p[i];
             if (!TestBitW(p.t, ptControl) || p.r == 0)
                 continue;
+            if (!relative) {
+                int32_t k = 0;
+                const int32_t n = std::abs(int32_t(p.r));
+                if (FindRuleIndex(d.r.pri, n, k) && !FindRuleIndex(d.r.pro, n, k) && FindRuleIndex(d.r.r, n, k))
+                    RuleMissingFlag = 1;
+                continue;
+            }
             const int32_t flag = RuleMissingFlag;
             if (!fr)
                 fr = std::make_unique<fullrule>();

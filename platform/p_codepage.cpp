@@ -66,18 +66,24 @@ std::atomic<int> ansiCodePage{1251};
 // The current ANSI table, null until first used.
 std::atomic<const CodeTable *> ansiTable{nullptr};
 
-QByteArray Encode(const CodeTable &table, const QString &text)
+qsizetype EncodeInto(const CodeTable &table, QStringView text, char *out)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         // A character outside the BMP is one "?", not two.
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         const int16_t b = table.fromUnicode[u];
-        out.append(b < 0 ? '?' : char(b));
+        out[n++] = b < 0 ? '?' : char(b);
     }
+    return n;
+}
+
+QByteArray Encode(const CodeTable &table, const QString &text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(EncodeInto(table, text, out.data()));
     return out;
 }
 
@@ -92,8 +98,16 @@ QString Decode(const CodeTable &table, const QByteArray &bytes)
 
 const CodeTable &Ansi()
 {
+    // Writers ask for the table once per string: the pointer saves them the lock and the lookup.
+    if (const CodeTable *t = ansiTable.load(std::memory_order_acquire))
+        return *t;
     const CodeTable *t = TableFor(ansiCodePage.load(std::memory_order_relaxed));
-    return t ? *t : *TableFor(1251);
+    if (!t)
+        return *TableFor(1251);
+    // A code page set meanwhile has stored its own table, which stays.
+    const CodeTable *none = nullptr;
+    ansiTable.compare_exchange_strong(none, t, std::memory_order_acq_rel);
+    return *t;
 }
 
 const CodeTable &Oem()
@@ -125,6 +139,10 @@ QByteArray ToAnsi(const QString &text)
 QString FromAnsi(const QByteArray &bytes)
 {
     return Decode(Ansi(), bytes);
+}
+qsizetype ToAnsiInto(QStringView text, char *out)
+{
+    return EncodeInto(Ansi(), text, out);
 }
 QByteArray ToOem(const QString &text)
 {

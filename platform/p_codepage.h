@@ -16,6 +16,9 @@ bool SetAnsiCodePage(int codePage);
 // bytes survive a read and a write unchanged.
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(const QByteArray &bytes);
+// ToAnsi into out, which has room for text.size() bytes, for a writer that builds a whole file in one buffer;
+// the number of bytes written.
+qsizetype ToAnsiInto(QStringView text, char *out);
 QByteArray ToOem(const QString &text);
 QString FromOem(const QByteArray &bytes);
 // True when every character of the text has a byte of its own in the ANSI code page.

@@ -5,30 +5,40 @@
 #include "p_path.h"
 #include "d_unicod.h"
 #include "p_codepage.h"
+#include "p_safesave.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
-TDataReader::TDataReader(const QByteArray &bytes)
-{
-    lines_ = bytes.split('\n');
-    // The line end of the last line leaves an empty piece behind it that is no line of the file.
-    if (!lines_.isEmpty() && lines_.last().isEmpty())
-        lines_.removeLast();
-    for (QByteArray &line : lines_)
-        if (line.endsWith('\r'))
-            line.chop(1);
-}
+TDataReader::TDataReader(const QByteArray &bytes) : bytes_(bytes) {}
 
 bool TDataReader::ReadWholeFile(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    bytes = file.readAll();
+    // Read into room of the file's own size: readAll grows its room to a power of two, and room of over
+    // 32 MB is fresh memory from the system, page by page, on every read of a file of some megabytes.
+    const qint64 size = file.size();
+    if (size <= 0 || size >= (qint64(1) << 31)) {
+        bytes = file.readAll();
+        return file.error() == QFileDevice::NoError;
+    }
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    const qint64 got = file.read(bytes.data(), size);
+    if (got < 0)
+        return false;
+    bytes.truncate(qsizetype(got));
+    // A file that grew meanwhile is read to its end, as readAll would.
+    if (got == size)
+        bytes += file.readAll();
     return file.error() == QFileDevice::NoError;
 }
 
@@ -44,21 +54,76 @@ bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool 
     return false;
 }
 
-QByteArray TDataReader::Line()
+namespace
 {
-    cur_.clear();
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The first byte from p on that is no blank. Numbers stand right-aligned in wide fields, so the blanks before
+// them are passed eight at a time.
+const char *SkipBlanks(const char *p, const char *end)
+{
+    while (end - p >= 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        const uint64_t other = eight ^ 0x2020202020202020u; // zero bytes where blanks stand
+        if (other != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                p += std::countr_zero(other) / 8;
+            else
+                p += std::countl_zero(other) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (p != end && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+// A number in the C locale's form, as QByteArray::toDouble reads it: from_chars rounds exactly as that does,
+// and whatever it does not take whole is left to toDouble.
+bool WordToDouble(QByteArrayView word, double &x)
+{
+    const char *end = word.data() + word.size();
+    const std::from_chars_result r = std::from_chars(word.data(), end, x);
+    if (r.ec == std::errc() && r.ptr == end)
+        return true;
+    bool ok = false;
+    x = QByteArray::fromRawData(word.data(), word.size()).toDouble(&ok);
+    return ok;
+}
+} // namespace
+
+QByteArrayView TDataReader::NextLine()
+{
+    cur_ = QByteArrayView();
     pos_ = 0;
     if (failed_ || Eof()) {
         failed_ = true;
-        return QByteArray();
+        return QByteArrayView();
     }
-    return lines_[next_++];
+    const char *start = bytes_.constData() + next_;
+    const qsizetype rest = bytes_.size() - next_;
+    const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(rest)));
+    qsizetype size = end ? end - start : rest;
+    next_ += end ? size + 1 : rest;
+    if (size > 0 && start[size - 1] == '\r')
+        --size;
+    return QByteArrayView(start, size);
+}
+
+QByteArray TDataReader::Line()
+{
+    return NextLine().toByteArray();
 }
 
 QByteArray TDataReader::LineOrEmpty()
 {
     if (!failed_ && Eof()) {
-        cur_.clear();
+        cur_ = QByteArrayView();
         pos_ = 0;
         return QByteArray();
     }
@@ -67,18 +132,29 @@ QByteArray TDataReader::LineOrEmpty()
 
 QString TDataReader::Str(bool unicode)
 {
-    return DecodeDataStr(Line(), unicode);
+    QByteArrayView line = NextLine();
+    // The data-string coding's trimming, done on the bytes in place.
+    while (!line.isEmpty() && uint8_t(line.front()) <= ' ')
+        line = line.sliced(1);
+    while (!line.isEmpty() && uint8_t(line.back()) <= ' ')
+        line.chop(1);
+    // An empty string, as the decoder gives it, without a call.
+    if (line.isEmpty())
+        return QString(0, Qt::Uninitialized);
+    const QByteArray text = QByteArray::fromRawData(line.data(), line.size());
+    return HexCodesToWide(text, unicode);
 }
 
 void TDataReader::Skip(int32_t n)
 {
     for (int32_t i = 0; i < n && !failed_; ++i)
-        Line();
+        NextLine();
 }
 
 void TDataReader::NumLine()
 {
-    cur_ = Line();
+    const QByteArrayView line = NextLine();
+    cur_ = line;
     pos_ = 0;
 }
 
@@ -86,46 +162,112 @@ bool TDataReader::More() const
 {
     if (failed_)
         return false;
-    for (qsizetype i = pos_; i < cur_.size(); ++i)
-        if (cur_[i] != ' ' && cur_[i] != '\t')
-            return true;
-    return false;
+    const char *const end = cur_.data() + cur_.size();
+    return SkipBlanks(cur_.data() + pos_, end) != end;
+}
+
+
+QByteArrayView TDataReader::NextWord()
+{
+    if (failed_)
+        return QByteArrayView();
+    const char *const line = cur_.data();
+    const char *p = line + pos_;
+    const char *const end = line + cur_.size();
+    p = SkipBlanks(p, end);
+    if (p == end) {
+        pos_ = cur_.size();
+        failed_ = true;
+        return QByteArrayView();
+    }
+    const char *const start = p;
+    while (p != end && !IsBlank(*p))
+        ++p;
+    pos_ = p - line;
+    return QByteArrayView(start, p - start);
 }
 
 QByteArray TDataReader::Word()
 {
-    if (!More()) {
-        failed_ = true;
-        return QByteArray();
-    }
-    while (cur_[pos_] == ' ' || cur_[pos_] == '\t')
-        ++pos_;
-    const qsizetype start = pos_;
-    while (pos_ < cur_.size() && cur_[pos_] != ' ' && cur_[pos_] != '\t')
-        ++pos_;
-    return cur_.mid(start, pos_ - start);
+    return NextWord().toByteArray();
 }
 
 int32_t TDataReader::Int()
 {
-    const QByteArray word = Word();
+    if (failed_)
+        return 0;
+    // The files' own form, an optional sign and up to nine digits, is read where it stands; anything else
+    // goes the common way, which knows every form the files have held.
+    const char *const line = cur_.data();
+    const char *p = line + pos_;
+    const char *const end = line + cur_.size();
+    p = SkipBlanks(p, end);
+    const char *const word = p;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const char *const digits = p;
+    int32_t v = 0;
+    for (; p != end && uint8_t(*p - '0') < 10 && p - digits < 9; ++p)
+        v = v * 10 + (*p - '0');
+    if (p != digits && (p == end || IsBlank(*p))) {
+        pos_ = p - line;
+        return negative ? -v : v;
+    }
+    pos_ = word - line;
+    const QByteArrayView text = NextWord();
     int32_t n = 0;
-    if (failed_ || !TextToInt(QString::fromLatin1(word), n)) {
+    if (failed_ || !TextToInt(QString::fromLatin1(text), n)) {
         failed_ = true;
         return 0;
     }
     return n;
 }
 
+bool TDataReader::NextNumber(double &x)
+{
+    if (failed_)
+        return false;
+    // The files' own form, a sign and up to 15 digits around a point, is one exact integer divided by an
+    // exact power of ten: a single rounding, the one every exact reader makes. It is read where it stands.
+    static constexpr double powers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char *const line = cur_.data();
+    const char *p = line + pos_;
+    const char *const end = line + cur_.size();
+    p = SkipBlanks(p, end);
+    const char *const word = p;
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    uint64_t digits = 0;
+    const char *const whole = p;
+    for (; p != end && uint8_t(*p - '0') < 10; ++p)
+        digits = digits * 10 + uint64_t(*p - '0');
+    qsizetype count = p - whole, decimals = 0;
+    if (p != end && *p == '.') {
+        const char *const fraction = ++p;
+        for (; p != end && uint8_t(*p - '0') < 10; ++p)
+            digits = digits * 10 + uint64_t(*p - '0');
+        decimals = p - fraction;
+        count += decimals;
+    }
+    if (count > 0 && count <= 15 && (p == end || IsBlank(*p))) {
+        pos_ = p - line;
+        x = double(digits) / powers[decimals];
+        x = negative ? -x : x;
+        return true;
+    }
+    pos_ = word - line;
+    const QByteArrayView text = NextWord();
+    // Infinities and NaN are no number a writer of these files produces.
+    return !failed_ && WordToDouble(text, x) && std::isfinite(x);
+}
+
 float TDataReader::Real()
 {
-    const QByteArray word = Word();
-    if (failed_)
-        return 0;
-    bool ok = false;
-    const double x = word.toDouble(&ok);
-    // Infinities, NaN and values beyond a Single are no number a writer of these files produces.
-    if (!ok || !std::isfinite(x) || std::fabs(x) > double(FLT_MAX)) {
+    double x = 0;
+    // Values beyond a Single are no number a writer of these files produces either.
+    if (!NextNumber(x) || std::fabs(x) > double(FLT_MAX)) {
         failed_ = true;
         return 0;
     }
@@ -134,12 +276,8 @@ float TDataReader::Real()
 
 double TDataReader::Double()
 {
-    const QByteArray word = Word();
-    if (failed_)
-        return 0;
-    bool ok = false;
-    const double x = word.toDouble(&ok);
-    if (!ok || !std::isfinite(x)) {
+    double x = 0;
+    if (!NextNumber(x)) {
         failed_ = true;
         return 0;
     }
@@ -150,7 +288,7 @@ QByteArray TDataReader::Rest()
 {
     if (failed_)
         return QByteArray();
-    const QByteArray rest = cur_.mid(pos_);
+    const QByteArray rest = cur_.sliced(pos_).toByteArray();
     pos_ = cur_.size();
     return rest;
 }
@@ -158,56 +296,243 @@ QByteArray TDataReader::Rest()
 QByteArray TDataReader::Remaining() const
 {
     QByteArray rest;
-    for (qsizetype i = next_; i < lines_.size(); ++i) {
-        rest += lines_[i];
+    for (qsizetype at = next_; at < bytes_.size();) {
+        const char *start = bytes_.constData() + at;
+        const qsizetype left = bytes_.size() - at;
+        const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
+        qsizetype size = end ? end - start : left;
+        at += end ? size + 1 : left;
+        if (size > 0 && start[size - 1] == '\r')
+            --size;
+        rest.append(start, size);
         rest += '\n';
     }
     return rest;
 }
 
-void TDataWriter::Number(const QByteArray &text, int32_t w)
+namespace
 {
-    if (afterNumber_ && w > 0 && text.size() >= w)
-        bytes_ += ' ';
-    bytes_ += text.rightJustified(w, ' ');
+// FloatToFixed(x, 0, d) written into out (room for 512 characters), without its strings: the writers call it
+// for every real of a file. The same steps: 15 significant digits, the last kept one rounded half away from
+// zero, laid out in fixed point.
+qsizetype FixedText(double x, int32_t d, char *out)
+{
+    d = std::clamp(d, 0, 100);
+    char *p = out;
+    if (!std::isfinite(x)) {
+        const char *text = std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
+        const size_t size = std::strlen(text);
+        std::memcpy(out, text, size);
+        return qsizetype(size);
+    }
+    if (x == 0) {
+        *p++ = '0';
+        if (d > 0) {
+            *p++ = '.';
+            std::memset(p, '0', size_t(d));
+            p += d;
+        }
+        return p - out;
+    }
+    // Most values are rounded right by plain arithmetic: away from a half-way point the 15 digits make no
+    // difference. Near one (closer than those digits and the product's rounding can move a value), and for
+    // values too large for it, the digits are worked out below.
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (d <= 9) {
+        const double a = std::fabs(x) * powers[d];
+        if (a < 1e15) {
+            const double whole = std::floor(a);
+            const double frac = a - whole;
+            if (std::fabs(frac - 0.5) > a * 2e-14 + 1e-12) {
+                const auto n = uint64_t(whole) + (frac > 0.5 ? 1 : 0);
+                if (x < 0 && n != 0)
+                    *p++ = '-';
+                const auto scale = uint64_t(powers[d]);
+                p = std::to_chars(p, p + 24, n / scale).ptr;
+                if (d > 0) {
+                    *p++ = '.';
+                    uint64_t f = n % scale;
+                    for (int32_t k = d - 1; k >= 0; --k, f /= 10)
+                        p[k] = char('0' + f % 10);
+                    p += d;
+                }
+                return p - out;
+            }
+        }
+    }
+    char sci[64];
+    const std::to_chars_result r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific, 14);
+    const char *c = sci;
+    const bool negative = *c == '-';
+    if (negative)
+        ++c;
+    // digits[0] is a carry slot, so that a rounding that runs through every digit can put its "1" in front.
+    char digits[20];
+    int count = 0;
+    for (; *c != 'e'; ++c)
+        if (*c != '.')
+            digits[1 + count++] = *c;
+    int exponent = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), r.ptr, exponent);
+    char *first = digits + 1;
+    const int keep = exponent + 1 + d;
+    if (keep < 0) {
+        count = 0;
+    } else if (keep < count) {
+        const bool up = first[keep] >= '5';
+        count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && first[i] == '9')
+                first[i--] = '0';
+            if (i >= 0) {
+                ++first[i];
+            } else {
+                *--first = '1';
+                ++count;
+                ++exponent;
+            }
+        }
+    }
+    bool allZero = true;
+    for (int i = 0; i < count; ++i)
+        allZero = allZero && first[i] == '0';
+    if (negative && !allZero)
+        *p++ = '-';
+    if (exponent < 0)
+        *p++ = '0';
+    for (int idx = 0; idx <= exponent; ++idx)
+        *p++ = idx < count ? first[idx] : '0';
+    if (d > 0) {
+        *p++ = '.';
+        for (int k = 1; k <= d; ++k) {
+            const int idx = exponent + k;
+            *p++ = idx >= 0 && idx < count ? first[idx] : '0';
+        }
+    }
+    return p - out;
+}
+} // namespace
+
+void TDataWriter::MakeRoom(qsizetype n)
+{
+    if (stream_ && used_ > 0) {
+        stream_->Write(bytes_.constData(), used_);
+        used_ = 0;
+    }
+    bytes_.resize(std::max(used_ + n, stream_ ? StreamBlock : 2 * used_ + 4096));
+    room_ = bytes_.size();
+}
+
+bool TDataWriter::Flush()
+{
+    if (!stream_)
+        return true;
+    if (used_ > 0)
+        stream_->Write(bytes_.constData(), used_);
+    used_ = 0;
+    return !stream_->Failed();
+}
+
+const QByteArray &TDataWriter::Bytes() const
+{
+    bytes_.truncate(used_);
+    room_ = used_;
+    return bytes_;
+}
+
+void TDataWriter::Number(const char *text, qsizetype size, int32_t w)
+{
+    char *p = Room(size + std::max(w, 0) + 1);
+    char *const start = p;
+    if (afterNumber_ && w > 0 && size >= w)
+        *p++ = ' ';
+    if (size < w) {
+        std::memset(p, ' ', size_t(w - size));
+        p += w - size;
+    }
+    std::memcpy(p, text, size_t(size));
+    used_ += p + size - start;
     afterNumber_ = true;
 }
 
 TDataWriter &TDataWriter::I(int64_t v, int32_t w)
 {
-    Number(QByteArray::number(qint64(v)), w);
+    char text[24];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+    Number(text, r.ptr - text, w);
     return *this;
 }
 
 TDataWriter &TDataWriter::R(double v, int32_t w, int32_t d)
 {
-    Number(FloatToFixed(v, 0, d).toLatin1(), w);
+    char text[512];
+    Number(text, FixedText(v, d, text), w);
     return *this;
 }
 
 TDataWriter &TDataWriter::Text(const QString &s)
 {
-    bytes_ += ToAnsi(s);
+    // Texts come again and again from the same constants (the headings of a file's every line): their bytes
+    // are kept by where their characters lie. The kept copy holds those characters, so while it is kept no
+    // other text can lie there.
+    TextBytes &kept = texts_[(quintptr(s.constData()) / sizeof(QChar)) % texts_.size()];
+    if (kept.text.constData() != s.constData() || kept.text.size() != s.size()) {
+        kept.text = s;
+        kept.bytes = ToAnsi(s);
+    }
+    std::memcpy(Room(kept.bytes.size()), kept.bytes.constData(), size_t(kept.bytes.size()));
+    used_ += kept.bytes.size();
     afterNumber_ = false;
     return *this;
 }
 
 void TDataWriter::S(const QString &s)
 {
-    bytes_ += EncodeDataStr(s, unicode_);
+    // The data-string coding (EncodeDataStr) written straight into the file's bytes: trimmed, line breaks
+    // as blanks, then four hex digits per unit or the ANSI code page.
+    QStringView text(s);
+    while (!text.isEmpty() && text.front().unicode() <= u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= u' ')
+        text.chop(1);
+    if (unicode_) {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        char *p = Room(4 * text.size());
+        for (const QChar ch : text) {
+            const char16_t u = ch == u'\r' || ch == u'\n' ? u' ' : ch.unicode();
+            *p++ = hex[(u >> 12) & 15];
+            *p++ = hex[(u >> 8) & 15];
+            *p++ = hex[(u >> 4) & 15];
+            *p++ = hex[u & 15];
+        }
+        used_ += 4 * text.size();
+    } else {
+        char *const start = Room(text.size());
+        const qsizetype n = ToAnsiInto(text, start);
+        // Only a line break encodes to these bytes in any of the code pages.
+        for (char *p = start; p != start + n; ++p)
+            if (*p == '\r' || *p == '\n')
+                *p = ' ';
+        used_ += n;
+    }
     Ln();
 }
 
 TDataWriter &TDataWriter::Raw(const QByteArray &bytes)
 {
-    bytes_ += bytes;
+    std::memcpy(Room(bytes.size()), bytes.constData(), size_t(bytes.size()));
+    used_ += bytes.size();
     afterNumber_ = false;
     return *this;
 }
 
 void TDataWriter::Ln()
 {
-    bytes_ += "\r\n";
+    char *p = Room(2);
+    p[0] = '\r';
+    p[1] = '\n';
+    used_ += 2;
     afterNumber_ = false;
 }
 

@@ -3,14 +3,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 // The bytes of a file read whole, taken line by line. Reads never throw and never run past the end: a read
 // that finds no line, no word or no number marks the reader failed and gives 0 or an empty text, so a
 // damaged file costs a result of false, never a crash.
+class TSafeSaveStream;
+
 class TDataReader
 {
 public:
@@ -22,7 +25,7 @@ public:
     // that is there but cannot be read shows the read error with its name. True when the bytes were read.
     static bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing);
 
-    bool Eof() const { return next_ >= lines_.size(); }
+    bool Eof() const { return next_ >= bytes_.size(); }
     bool Failed() const { return failed_; }
     void Fail() { failed_ = true; }
 
@@ -50,9 +53,15 @@ public:
     QByteArray Remaining() const;
 
 private:
-    QList<QByteArray> lines_;
-    qsizetype next_ = 0;
-    QByteArray cur_;
+    // Lines are found as they are taken, and numbers and strings read straight from the file's bytes: a
+    // reader that split the file first paid an allocation per line before it read a thing.
+    QByteArrayView NextLine();
+    QByteArrayView NextWord();
+    // The next word as a finite number; false (and nothing marked) when there is none.
+    bool NextNumber(double &x);
+    QByteArray bytes_;
+    qsizetype next_ = 0; // where the next line starts
+    QByteArrayView cur_; // the current number line, within bytes_
     qsizetype pos_ = 0;
     bool failed_ = false;
 };
@@ -64,6 +73,9 @@ class TDataWriter
 {
 public:
     explicit TDataWriter(bool unicode) : unicode_(unicode) {}
+    // A writer that hands its bytes on to the stream a block at a time, so that a file of megabytes never
+    // stands whole in memory; Flush hands on the rest.
+    TDataWriter(bool unicode, TSafeSaveStream &stream) : unicode_(unicode), stream_(&stream) {}
 
     bool Unicode() const { return unicode_; }
     // An integer right-aligned in w characters (a wider value is written in full; w 0 = no padding).
@@ -79,11 +91,32 @@ public:
     void Ln();
     void EmptyLines(int32_t n);
 
-    const QByteArray &Bytes() const { return bytes_; }
+    // What was written (for a writer on a stream, what was not yet handed on).
+    const QByteArray &Bytes() const;
+    // Hands the bytes not yet handed on to the stream; false when the stream has failed.
+    bool Flush();
 
 private:
-    void Number(const QByteArray &text, int32_t w);
+    // Every field is written straight into the room behind the bytes: a file of megabytes is built without an
+    // allocation per field. The room is dropped when the bytes are asked for.
+    char *Room(qsizetype n)
+    {
+        if (room_ - used_ < n)
+            MakeRoom(n);
+        return bytes_.data() + used_;
+    }
+    void MakeRoom(qsizetype n);
+    void Number(const char *text, qsizetype size, int32_t w);
+    static constexpr qsizetype StreamBlock = 256 * 1024;
+    struct TextBytes {
+        QString text;
+        QByteArray bytes;
+    };
+    std::array<TextBytes, 64> texts_;
     bool unicode_;
+    TSafeSaveStream *stream_ = nullptr;
     bool afterNumber_ = false;
-    QByteArray bytes_;
+    mutable QByteArray bytes_;
+    qsizetype used_ = 0;
+    mutable qsizetype room_ = 0;
 };

@@ -58,7 +58,8 @@ struct DopTimeElem {
     float d3 = 0;
 };
 
-// Element i is time[i - 1]. Most lines use none, so all fresh lines share one block of 200 empty elements.
+// Element i is time[i - 1]. Most lines use none: a fresh line holds no block, and a line holds only the
+// elements up to the last it uses.
 struct DopTimeElements {
     int32_t n0 = 0;
     TSharedBlock<DopTimeElem, MaxDopTimeElems> time;

@@ -550,7 +550,10 @@ void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode, in
 
 // ---- the file ------------------------------------------------------------------------------------------
 
-QByteArray BuildTechFile(const Ops &doc)
+namespace
+{
+
+void WriteTechFile(const Ops &doc, TDataWriter &out)
 {
     auto copy = std::make_unique<Ops>();
     *copy = doc;
@@ -563,7 +566,6 @@ QByteArray BuildTechFile(const Ops &doc)
     const Ops &d = *copy;
     const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
 
-    TDataWriter out(UnicodeModels);
     out.S(d.ComComment);
     out.I(d.ThrSize.SNumber, 10).I(0, 7).Ln();
     out.S(d.ThrSize.SName);
@@ -593,14 +595,29 @@ QByteArray BuildTechFile(const Ops &doc)
     auto dp = std::make_unique<dlgprocessor>(d.CurMod->dp);
     WriteDlgProcessor(ref, *dp);
     out.Raw(ref.bytes);
+}
+
+} // namespace
+
+QByteArray BuildTechFile(const Ops &doc)
+{
+    TDataWriter out(UnicodeModels);
+    WriteTechFile(doc, out);
     return out.Bytes();
 }
 
 bool SaveTechFile(const QString &fileName, const Ops &doc)
 {
-    const QByteArray bytes = BuildTechFile(doc);
-    const QString path = ResolveCase(fileName);
-    if (fileName.isEmpty() || !SafeSave(path, bytes)) {
+    if (fileName.isEmpty()) {
+        ShowWriteError(fileName);
+        return false;
+    }
+    // Written as it is built, through the safe save's stream: the bytes of a large technology never stand
+    // whole in memory, and the old file stays until the new one is complete.
+    TSafeSaveStream file(ResolveCase(fileName));
+    TDataWriter out(UnicodeModels, file);
+    WriteTechFile(doc, out);
+    if (!out.Flush() || !file.Commit()) {
         ShowWriteError(fileName);
         return false;
     }
@@ -680,12 +697,18 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     // ---- lines: a damaged line ends the document before it
     TechFileReader reader(in, v, u, fileUnit);
     for (int32_t m = 1; m <= count; ++m) {
-        auto line = std::make_unique<Op>(doc.o[std::size_t(m)]);
-        if (!reader.ReadLineBlock(*line)) {
+        // A line is read into its fresh slot, the document's own after the clearing, so Edit copies nothing;
+        // a damaged one leaves the slot fresh again, with its own identifier.
+        Op &slot = doc.o.Edit(std::size_t(m));
+        const QString gid = slot.OPGid;
+        if (!reader.ReadLineBlock(slot)) {
+            Op fresh;
+            InitNewOpWith(fresh, ReadNewOpSettings());
+            fresh.OPGid = gid;
+            doc.o.Renew(std::size_t(m), fresh);
             doc.NumberOpers = m - 1;
             return fail(true);
         }
-        doc.o.Renew(std::size_t(m), *line);
     }
 
     // ---- machines

@@ -176,6 +176,50 @@ TEST(Lzhuf, DamagedStreamStopsAtTheFirstFailedRead)
     EXPECT_FALSE(ok);
 }
 
+// The codes of a stream in memory are taken many bits at a time; any other source gives them a byte at a
+// time. Both must decode the same bytes, fail at the same symbol of a cut stream and stop at the same byte.
+TEST(Lzhuf, MemoryAndByteSourcesDecodeAlike)
+{
+    class TByteSource : public TLzhufSource
+    {
+    public:
+        explicit TByteSource(const QByteArray &bytes) : bytes_(bytes) {}
+        bool NextByte(uint8_t &b) override
+        {
+            if (pos_ >= bytes_.size())
+                return false;
+            b = static_cast<uint8_t>(bytes_[pos_++]);
+            return true;
+        }
+        qsizetype pos_ = 0;
+
+    private:
+        const QByteArray &bytes_;
+    };
+    const auto compare = [](const QByteArray &stream) {
+        TLzhufMemorySource memory(stream);
+        TByteSource bytes(stream);
+        QByteArray fromMemory, fromBytes;
+        EXPECT_EQ(LzhufDecode(memory, fromMemory), LzhufDecode(bytes, fromBytes));
+        EXPECT_EQ(memory.Position(), bytes.pos_);
+        EXPECT_TRUE(fromMemory == fromBytes);
+    };
+    // Whole streams of every kind of content, each followed by the next entry's bytes.
+    for (const QByteArray &data : {QByteArray("A"), QByteArray(61, 'z'), TextBytes(70000, 7), RandomBytes(9000, 8)}) {
+        SCOPED_TRACE(data.size());
+        compare(Stream(data) + "\x7f\x01\x02");
+    }
+    // A stream cut at every byte of its last stretch and of its first, where the input runs dry in every
+    // position of a symbol.
+    const QByteArray stream = Stream(TextBytes(3000, 9));
+    for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+        if (cut > 80 && cut < stream.size() - 80)
+            continue;
+        SCOPED_TRACE(cut);
+        compare(stream.left(cut));
+    }
+}
+
 // ---- archives -----------------------------------------------------------------------------------------
 
 class ArchiveTest : public KrvTest

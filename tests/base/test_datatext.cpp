@@ -116,3 +116,35 @@ TEST(DataText, DayNumbersAndFileDates)
     EXPECT_LT(DateTimeToFileDate(a), DateTimeToFileDate(b));
     EXPECT_GT(DateTimeToFileDate(a), 0);
 }
+
+class DataTextFiles : public KrvTest
+{
+};
+
+// Files read one after another share room: a reader still open keeps its bytes, and a shorter file read
+// after a longer one ends where it ends, the end-of-file byte included.
+TEST_F(DataTextFiles, ReadersOfFilesOneAfterAnother)
+{
+    const QString longer = WriteFile(QStringLiteral("long.dat"), "1 2 3 4 5 6 7 8 9\r\n");
+    const QString shorter = WriteFile(QStringLiteral("short.dat"), "10 11\x1a 12");
+    {
+        TDataTextReader first;
+        ASSERT_TRUE(first.Open(longer));
+        TDataTextReader second;
+        ASSERT_TRUE(second.Open(shorter));
+        EXPECT_EQ(first.Int(), 1);
+        EXPECT_EQ(second.Int(), 10);
+        for (int32_t n = 2; n <= 9; ++n)
+            EXPECT_EQ(first.Int(), n);
+        EXPECT_TRUE(first.SeekEof());
+    }
+    TDataTextReader again;
+    ASSERT_TRUE(again.Open(shorter));
+    EXPECT_EQ(again.Int(), 10);
+    EXPECT_EQ(again.Int(), 11);
+    EXPECT_TRUE(again.SeekEof());
+    EXPECT_EQ(again.Int(), 0);
+    EXPECT_EQ(again.Error(), TDataTextReader::ErrEndOfFile);
+    TDataTextReader missing;
+    EXPECT_FALSE(missing.Open(Home() + QStringLiteral("none.dat")));
+}

@@ -369,6 +369,24 @@ TEST(DetPids, DuplicatesAndOutOfRangeNumbers)
         EXPECT_EQ(PidValue(in), out) << in;
 }
 
+TEST(DetPids, LaterPointsLoseNumbersKeptBefore)
+{
+    auto d = NewDet();
+    pntarray &p = d->p;
+    p[1].pid = 7;
+    p[2].pid = 7;
+    p[2].at = atGrainSource;
+    p[3].pid = 5000;
+    p[4].pid = 7;
+    p[5].pid = 5000;
+    RemoveDuplicatePids(p, 5);
+    EXPECT_EQ(p[1].pid, 7);
+    EXPECT_EQ(p[2].pid, 0) << "a grain source too loses a number kept before it";
+    EXPECT_EQ(p[3].pid, 0);
+    EXPECT_EQ(p[4].pid, 0);
+    EXPECT_EQ(p[5].pid, 5000) << "the last point is compared, not put in range";
+}
+
 TEST(DetPids, NewNumbersAndNumbering)
 {
     auto d = NewDet();

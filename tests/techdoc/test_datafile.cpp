@@ -1,0 +1,180 @@
+// The fields of the line-oriented data files: the writer builds them straight into its buffer and the reader
+// takes them straight from the file's bytes, and both must give what the common routines give, to the byte.
+#include "krv_test.h"
+
+#include "d_Common.h"
+#include "d_unicod.h"
+#include "dt_datafile.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+QByteArray RealText(double v, int32_t d)
+{
+    TDataWriter out(false);
+    out.R(v, 0, d);
+    return out.Bytes();
+}
+
+} // namespace
+
+// Reals: 15 significant digits, the last kept one rounded half away from zero.
+TEST(DataFile, RealsAreWrittenAsFloatToFixedWritesThem)
+{
+    std::vector<double> values = {
+        0, -0.0, 0.125, -0.125, 2.5, -2.5, 0.0005, -0.0005, 0.00049999999999999, 9.9995, 99.995, 0.045, 1.005,
+        2.675, 0.1, 1.0 / 3, -2.0 / 3, 0.49999999999999994, 1.0000000000000002, 999999.9995, 9.5, 99.5, 999.95,
+        12345678.5, 123456789.123456789, 999999999.5, 1e14 + 0.5, 1e15, 1e16, 1e20, 1e300, -1e300, 1e-20,
+        -1e-20, 5e-324, FLT_MAX, -FLT_MAX, double(12.25f), double(55.5f), double(0.3f), double(1.4f),
+        double(42.75f), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()};
+    // Values a hair either side of a half-way point of every kept decimal, where the 15 digits decide.
+    for (int32_t d = 0; d <= 6; ++d)
+        for (const double half : {0.5, 1.5, 12.5, 99999.5, 1234567.5})
+            for (const double hair : {0.0, 1e-16, 4e-15, 1e-13, 1e-9})
+                for (const double sign : {1.0, -1.0}) {
+                    const double v = sign * half / std::pow(10.0, d);
+                    values.push_back(v * (1 + hair));
+                    values.push_back(v * (1 - hair));
+                }
+    std::mt19937_64 random(2024);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-8, 16);
+    for (int k = 0; k < 20000; ++k) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        values.push_back(v);
+        values.push_back(double(float(v)));
+        // Decimals as a float keeps them, the files' usual values.
+        values.push_back(double(float(std::round(v * 1000) / 1000)));
+    }
+    for (const double v : values)
+        for (const int32_t d : {0, 1, 2, 3, 4, 5, 6, 9, 10, 14, 20}) {
+            const QByteArray expected = FloatToFixed(v, 0, d).toLatin1();
+            const QByteArray written = RealText(v, d);
+            if (written != expected)
+                ADD_FAILURE() << "value " << v << " with " << d << " decimals: " << written.constData()
+                              << " instead of " << expected.constData();
+        }
+}
+
+// Data strings: trimmed, line breaks as blanks, in the ANSI code page or as four hex digits per unit.
+TEST(DataFile, StringsAreWrittenAndReadAsTheDataStringCodingHasThem)
+{
+    const QString strings[] = {
+        QString(),
+        QStringLiteral("   "),
+        QStringLiteral("Стачать боковые швы"),
+        QStringLiteral("\t  края  \r\n"),
+        QStringLiteral("две\r\nстроки\nи\rещё"),
+        QStringLiteral("\x01управляющие\x1f"),
+        QStringLiteral("не в кодовой странице: \u4e2d \U0001F600 конец"),
+        QStringLiteral("Latin and ё Ё №"),
+    };
+    for (const bool unicode : {false, true})
+        for (const QString &s : strings) {
+            SCOPED_TRACE(s.toStdString() + (unicode ? " (unicode)" : ""));
+            TDataWriter out(unicode);
+            out.S(s);
+            const QByteArray expected = EncodeDataStr(s, unicode) + "\r\n";
+            EXPECT_EQ(out.Bytes(), expected);
+            // And back, from a line with blanks and controls around it as older writers left them.
+            TDataReader in("\t " + EncodeDataStr(s, unicode) + " \x02\r\n");
+            EXPECT_EQ(in.Str(unicode), DecodeDataStr(EncodeDataStr(s, unicode), unicode));
+            EXPECT_FALSE(in.Failed());
+        }
+}
+
+// Numbers of a line: whatever a word holds, Int reads it as TextToInt and Real as QByteArray::toDouble, and a
+// word that is no number (or a real beyond a Single) marks the reader failed.
+TEST(DataFile, NumbersAreReadAsTheCommonRoutinesReadThem)
+{
+    const char *const words[] = {
+        "0", "-0", "7", "-7", "+7", "000123", "123456789", "-123456789", "1234567890", "2147483647", "2147483648",
+        "-2147483648", "-2147483649", "99999999999", "1.5", "-1.5", ".5", "5.", "-.5", "+2.25", "0.000",
+        "-0.000", "55.500", "1e3", "1E-2", "-2.5e+2", "123456789012345", "1234567890123456",
+        "0.12345678901234567890", "98765.4321098765", "3.4028234e38", "3.5e38", "-3.5e38", "1e400", "inf",
+        "-INF", "nan", "-", "+", ".", "-.", "1.2.3", "0x10", "12a", "a12", "1,5", "--1", "1-", "\x01" "5"};
+    for (const char *word : words) {
+        SCOPED_TRACE(word);
+        const QByteArray w(word);
+        {
+            TDataReader in("  " + w + "\t 9\r\n");
+            in.NumLine();
+            const int32_t v = in.Int();
+            int32_t n = 0;
+            const bool ok = TextToInt(QString::fromLatin1(w), n);
+            EXPECT_EQ(in.Failed(), !ok);
+            if (ok) {
+                EXPECT_EQ(v, n);
+                EXPECT_EQ(in.Int(), 9);
+            }
+        }
+        {
+            TDataReader in("  " + w + "\t 9\r\n");
+            in.NumLine();
+            const float v = in.Real();
+            bool ok = false;
+            const double x = w.toDouble(&ok);
+            ok = ok && std::isfinite(x) && std::fabs(x) <= double(FLT_MAX);
+            EXPECT_EQ(in.Failed(), !ok);
+            if (ok) {
+                EXPECT_EQ(v, float(x));
+                EXPECT_EQ(std::signbit(v), std::signbit(x));
+                EXPECT_EQ(in.Real(), 9.0f);
+            }
+        }
+        {
+            TDataReader in(w + "\n");
+            in.NumLine();
+            const double v = in.Double();
+            bool ok = false;
+            const double x = w.toDouble(&ok);
+            ok = ok && std::isfinite(x);
+            EXPECT_EQ(in.Failed(), !ok);
+            if (ok) {
+                EXPECT_EQ(v, x);
+            }
+        }
+    }
+    // Lines of right-aligned fields, tabs among the blanks, and a line with no number left on it.
+    TDataReader in("        12          -3.250\t\t7   \r\n   \r\n");
+    in.NumLine();
+    EXPECT_EQ(in.Int(), 12);
+    EXPECT_EQ(in.Real(), -3.25f);
+    EXPECT_TRUE(in.More());
+    EXPECT_EQ(in.Int(), 7);
+    EXPECT_FALSE(in.More());
+    in.NumLine();
+    EXPECT_FALSE(in.More());
+    EXPECT_FALSE(in.Failed());
+    in.Real();
+    EXPECT_TRUE(in.Failed());
+}
+
+// Lines end in CR LF or LF; the last may have no end; a lone CR at a line's end belongs to its end.
+TEST(DataFile, LinesAreTakenAsTheyStand)
+{
+    TDataReader in("one\r\ntwo\n\nthree\r\r\nlast");
+    EXPECT_EQ(in.Line(), "one");
+    EXPECT_EQ(in.Line(), "two");
+    EXPECT_EQ(in.Line(), "");
+    EXPECT_EQ(in.Remaining(), "three\r\nlast\n");
+    EXPECT_EQ(in.Line(), "three\r");
+    EXPECT_FALSE(in.Eof());
+    EXPECT_EQ(in.Line(), "last");
+    EXPECT_TRUE(in.Eof());
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.Line(), "");
+    EXPECT_TRUE(in.Failed());
+
+    TDataReader ended("a\r\n");
+    ended.Skip(1);
+    EXPECT_TRUE(ended.Eof());
+    EXPECT_FALSE(ended.Failed());
+}
