@@ -12,6 +12,7 @@ packages=(
     python3-ezdxf
     libgif-dev qt6-image-formats-plugins
     hp2xx
+    fontconfig fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()
