@@ -23,6 +23,64 @@ function(krv_use_pch target)
     target_precompile_headers(${target} REUSE_FROM krv_pch)
 endfunction()
 
+# krv_moc_without_pch(<target>): the target's moc unit leaves out the precompiled header. In the test programs
+# and benchmarks it is nearly always empty, and loading the header would be its whole cost.
+function(krv_moc_without_pch target)
+    get_target_property(folder ${target} BINARY_DIR)
+    set_source_files_properties(${folder}/${target}_autogen/mocs_compilation.cpp PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# krv_test_unity(<target> <batch size> <test files...>): compiles the test files in batches, each batch one unit
+# made by cmake/krv_unity.cmake (the files' headers, then each file in a namespace of its own, the macros it
+# defines undefined after it). In the test build most of a unit's cost is fixed: the precompiled header of some
+# 270 MB is loaded, and the inline Qt and GoogleTest code that every unit uses is emitted again with the
+# sanitizers' checks, so a batch of several files costs little more than one. The batches name their files from
+# the source folder, so a clone in another folder makes the same batches and hits the compiler cache.
+function(krv_test_unity target size)
+    set(units ${ARGN})
+    list(LENGTH units count)
+    if(count LESS 2)
+        return()
+    endif()
+    # As few batches as the size allows, filled evenly.
+    math(EXPR batches "(${count} + ${size} - 1) / ${size}")
+    get_property(first TARGET ${target} PROPERTY KRV_UNITY_BATCHES)
+    if(NOT first)
+        set(first 0)
+    endif()
+    set(index 0)
+    set(members)
+    set(inputs)
+    set(batch 0)
+    foreach(source ${units})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+        list(APPEND members ${relative})
+        list(APPEND inputs ${source})
+        math(EXPR index "${index} + 1")
+        math(EXPR next "${index} * ${batches} / ${count}")
+        if(index EQUAL count OR NOT next EQUAL batch)
+            math(EXPR number "${first} + ${batch}")
+            set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/${target}_${number}.cpp)
+            string(REPLACE ";" "|" files "${members}")
+            add_custom_command(OUTPUT ${output}
+                COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DOUTPUT=${output} -DFILES=${files}
+                        -P ${PROJECT_SOURCE_DIR}/cmake/krv_unity.cmake
+                DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/krv_unity.cmake
+                COMMENT "Batch ${number} of ${target}"
+                VERBATIM)
+            target_sources(${target} PRIVATE ${output})
+            set(members)
+            set(inputs)
+            math(EXPR batch "${batch} + 1")
+        endif()
+    endforeach()
+    math(EXPR first "${first} + ${batches}")
+    set_property(TARGET ${target} PROPERTY KRV_UNITY_BATCHES ${first})
+    set_source_files_properties(${units} PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # krv_library(<name> DEPS <libs...>): one static library from every source file of the current folder.
 # New units are picked up without editing a list, so parallel work on one library does not collide.
 # A folder with no unit yet makes no library, and a library links only those below it that exist, so that a
@@ -57,8 +115,30 @@ function(krv_test_suite folder)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE krv_testsupport ${ARG_DEPS})
     target_precompile_headers(${target} REUSE_FROM krv_test_pch)
+    krv_moc_without_pch(${target})
+    # The test files are compiled in batches (krv_test_unity) unless KRV_UNITY is off. A file whose source property
+    # SKIP_UNITY_BUILD_INCLUDE is set (tests/CMakeLists.txt) stays a unit of its own; the files of the list
+    # krv_unity_apart_<folder> are batched only among themselves (they include a header that conflicts with one
+    # the others include). Other files (fixtures) stay units of their own.
+    set(tests)
+    set(apart)
+    foreach(source ${sources})
+        get_filename_component(file ${source} NAME)
+        get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUDE)
+        if(NOT KRV_UNITY OR alone OR NOT file MATCHES "^test_")
+            continue()
+        elseif(file IN_LIST krv_unity_apart_${folder})
+            list(APPEND apart ${source})
+        else()
+            list(APPEND tests ${source})
+        endif()
+    endforeach()
+    krv_test_unity(${target} ${KRV_UNITY_BATCH} ${tests})
+    krv_test_unity(${target} ${KRV_UNITY_BATCH} ${apart})
     add_test(NAME ${folder}/every_case_in_a_test_file COMMAND ${target} --krv_check_files)
-    set_tests_properties(${folder}/every_case_in_a_test_file PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${folder}/every_font_a_test_font COMMAND ${target} --krv_check_fonts)
+    set_tests_properties(${folder}/every_case_in_a_test_file ${folder}/every_font_a_test_font PROPERTIES
+        ENVIRONMENT "${KRV_TEST_ENVIRONMENT}")
     foreach(source ${sources})
         get_filename_component(file ${source} NAME)
         get_filename_component(stem ${source} NAME_WE)
@@ -77,11 +157,11 @@ function(krv_test_suite folder)
                        "${head}")
                 add_test(NAME ${folder}/${stem}/${case} COMMAND ${target} --gtest_filter=${case})
                 set_tests_properties(${folder}/${stem}/${case} PROPERTIES
-                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 1000)
+                    ENVIRONMENT "${KRV_TEST_ENVIRONMENT}" COST 1000)
             endforeach()
         else()
             add_test(NAME ${folder}/${stem} COMMAND ${target} --krv_file=${file})
-            set_tests_properties(${folder}/${stem} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+            set_tests_properties(${folder}/${stem} PROPERTIES ENVIRONMENT "${KRV_TEST_ENVIRONMENT}")
         endif()
     endforeach()
 endfunction()

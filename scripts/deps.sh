@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libjpeg-dev
@@ -12,6 +12,7 @@ packages=(
     python3-ezdxf
     libgif-dev qt6-image-formats-plugins
     hp2xx
+    fontconfig fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

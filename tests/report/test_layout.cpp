@@ -3,6 +3,8 @@
 #include "rp_paint.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -52,14 +54,22 @@ TEST_F(LayoutTest, AStretchingMemoGrowsItsBandAndPushesTheRestDown)
     report->PrepareReport();
     const TPreparedPage &page = report->Prepared.Pages[0];
     const TPreparedItem &note = *Item(page, "Note", 1);
-    EXPECT_GT(note.Rect.height(), 40) << "three lines or more";
+    // One line of the memo's font in report units (96 to the inch), whichever face the machine gives for it.
+    QImage unit(1, 1, QImage::Format_ARGB32);
+    unit.setDotsPerMeterX(3780);
+    unit.setDotsPerMeterY(3780);
+    const double line = QFontMetricsF(note.Font, &unit).height();
+    EXPECT_GT(note.Rect.height(), 2 * line + 2 * note.GapY) << "three lines or more";
     // The memo kept its frame and width; the next record starts below the grown band.
     EXPECT_EQ(note.Frame.Typ, 15);
     EXPECT_DOUBLE_EQ(note.Rect.width(), 100);
     EXPECT_DOUBLE_EQ(Item(page, "Row", 2)->Rect.top(), note.Rect.bottom());
-    // An empty memo that stretches shrinks to one line; its band keeps its own height.
-    EXPECT_LT(Item(page, "Note", 0)->Rect.height(), 20);
-    EXPECT_DOUBLE_EQ(Item(page, "Row", 1)->Rect.top(), Item(page, "Row", 0)->Rect.top() + 20);
+    // An empty memo that stretches shrinks to one line; its band keeps its own height of 20 unless that line
+    // is taller.
+    const TPreparedItem &empty = *Item(page, "Note", 0);
+    EXPECT_NEAR(empty.Rect.height(), line + 2 * empty.GapY, 1e-6);
+    EXPECT_DOUBLE_EQ(Item(page, "Row", 1)->Rect.top(),
+                     Item(page, "Row", 0)->Rect.top() + std::max(20.0, empty.Rect.height()));
 }
 
 TEST_F(LayoutTest, PageBreaksRepeatHeaderAndFooterAndNumberThePages)

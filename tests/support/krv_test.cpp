@@ -1,5 +1,7 @@
 #include "krv_test.h"
 
+#include "fontset.h"
+
 #include "d_regini.h"
 
 #include <QDir>
@@ -79,6 +81,16 @@ QString SourcePath(const QString &relative)
 QString ProgramFile()
 {
     return QStringLiteral(KRV_PROGRAM_FILE);
+}
+
+QString TestFontConfigFile()
+{
+    return QStringLiteral(KRV_TEST_FONTCONFIG);
+}
+
+QString TestFontFolder()
+{
+    return QStringLiteral(KRV_TEST_FONT_DIR);
 }
 
 ::testing::AssertionResult BytesEqual(const QByteArray &expected, const QByteArray &actual)

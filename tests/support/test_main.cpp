@@ -1,9 +1,13 @@
-// The main of every suite: an offscreen QApplication, so windows can be built and driven by name.
+// The main of every suite: an offscreen QApplication, so windows can be built and driven by name, on the test
+// fonts of tests/fonts/ (fontset.h).
 //
 // With --krv_file=<test file name> the program runs the cases of that one source file, each in a process of
 // its own forked from this one after the start-up: every case begins from the same fresh global state, as if
 // the program had been started for it alone, while the start-up (loading the program, the sanitizers' set-up,
-// the Qt application) is paid once per file.
+// the Qt application) is paid once per file. --krv_check_files and --krv_check_fonts run the suite's checks of
+// the harness itself.
+#include "fontset.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -110,11 +114,14 @@ int CheckEveryCaseIsInATestFile()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseTestFonts();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--krv_check_files") == 0)
             return CheckEveryCaseIsInATestFile();
+        if (std::strcmp(argv[i], "--krv_check_fonts") == 0)
+            return CheckTestFonts();
         static const char flag[] = "--krv_file=";
         if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
             if (const std::optional<int> parent = RunEachCaseOfFile(argv[i] + sizeof flag - 1))

@@ -87,8 +87,3 @@ protected:
         return text;
     }
 };
-
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}

@@ -101,8 +101,3 @@ protected:
         return names;
     }
 };
-
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
