@@ -95,6 +95,19 @@ bool WordToDouble(QByteArrayView word, double &x)
     x = QByteArray::fromRawData(word.data(), word.size()).toDouble(&ok);
     return ok;
 }
+
+// The line that starts at `at` without its CR LF or LF; `at` moves past the line end.
+QByteArrayView LineAt(const QByteArray &bytes, qsizetype &at)
+{
+    const char *start = bytes.constData() + at;
+    const qsizetype left = bytes.size() - at;
+    const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
+    qsizetype size = end ? end - start : left;
+    at += end ? size + 1 : left;
+    if (size > 0 && start[size - 1] == '\r')
+        --size;
+    return QByteArrayView(start, size);
+}
 } // namespace
 
 QByteArrayView TDataReader::NextLine()
@@ -105,14 +118,7 @@ QByteArrayView TDataReader::NextLine()
         failed_ = true;
         return QByteArrayView();
     }
-    const char *start = bytes_.constData() + next_;
-    const qsizetype rest = bytes_.size() - next_;
-    const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(rest)));
-    qsizetype size = end ? end - start : rest;
-    next_ += end ? size + 1 : rest;
-    if (size > 0 && start[size - 1] == '\r')
-        --size;
-    return QByteArrayView(start, size);
+    return LineAt(bytes_, next_);
 }
 
 QByteArray TDataReader::Line()
@@ -297,14 +303,7 @@ QByteArray TDataReader::Remaining() const
 {
     QByteArray rest;
     for (qsizetype at = next_; at < bytes_.size();) {
-        const char *start = bytes_.constData() + at;
-        const qsizetype left = bytes_.size() - at;
-        const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
-        qsizetype size = end ? end - start : left;
-        at += end ? size + 1 : left;
-        if (size > 0 && start[size - 1] == '\r')
-            --size;
-        rest.append(start, size);
+        rest += LineAt(bytes_, at);
         rest += '\n';
     }
     return rest;
