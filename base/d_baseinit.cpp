@@ -16,7 +16,7 @@ QString WorkDir;
 namespace
 {
 
-QString WithSlash(const QString &dir)
+QString WithSlashBaseinit(const QString &dir)
 {
     return dir.endsWith(u'/') ? dir : dir + u'/';
 }
@@ -33,12 +33,12 @@ QString WorkDirSetting()
     // A blank setting would put the work files into whatever folder the program was started from.
     if (workDir.isEmpty())
         workDir = defaultWorkDir;
-    return WithSlash(LocalPath(workDir));
+    return WithSlashBaseinit(LocalPath(workDir));
 }
 
 void InitBaseServices(const QString &programFile)
 {
-    ProgDir = WithSlash(QFileInfo(programFile).absolutePath());
+    ProgDir = WithSlashBaseinit(QFileInfo(programFile).absolutePath());
 
     RegIni = new TRegIni;
     // Before anything reads a data file, which is coded in this code page.

@@ -85,6 +85,10 @@ endfunction()
 # New units are picked up without editing a list, so parallel work on one library does not collide.
 # A folder with no unit yet makes no library, and a library links only those below it that exist, so that a
 # subsystem can be started in parallel with the one beneath it.
+# Unless KRV_UNITY is off, the files are compiled KRV_UNITY_BATCH to a unit (CMake's unity build, in the order
+# of their names): the precompiled header is loaded and the inline code of Qt emitted once per batch instead of
+# once per file. The names in a file's anonymous namespace must therefore differ from those of the other files
+# of its library; a file that cannot share a unit gets the source property SKIP_UNITY_BUILD_INCLUDE.
 function(krv_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -99,6 +103,11 @@ function(krv_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
     krv_use_pch(${name})
+    if(KRV_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KRV_UNITY_BATCH})
+        # A class of a file with a member of a type of the file's anonymous namespace is no fault in a batch.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # krv_test_suite(<folder> DEPS <libs...>): one GoogleTest program from tests/<folder>/*.cpp, and its CTest

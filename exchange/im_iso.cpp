@@ -36,8 +36,8 @@ constexpr int32_t IsoNotchStroke = 19;
 
 constexpr int32_t BitSectionEnd = 1;
 constexpr int32_t BitNotch = 2;
-constexpr int32_t BitLineEnd = 11;
-constexpr int32_t BitCut = 13;
+constexpr int32_t BitLineEndIso = 11;
+constexpr int32_t BitCutIso = 13;
 
 const QString TempIsoPrefix = u"TEMPISO"_s;
 const QString TempWinPrefixDefault = u"TEMPWIN"_s;
@@ -156,7 +156,7 @@ bool TISOConverter::Run(const isoprog &prog)
         case u'D':
             if (collecting_) {
                 detpoint p = Point(c);
-                SetBits(p, {BitSectionEnd, BitLineEnd, BitCut});
+                SetBits(p, {BitSectionEnd, BitLineEndIso, BitCutIso});
                 Append(inner_, p);
                 if (contour_.size() > 1 && IsoSame(contour_.back(), p))
                     contour_.pop_back();
@@ -181,10 +181,10 @@ void TISOConverter::LeadIn(IsoPoints &c)
         return;
     for (int32_t i = 1; i < b; ++i) {
         detpoint q = c[i];
-        SetBitW(q.t, BitCut);
+        SetBitW(q.t, BitCutIso);
         // A normal cut starting here ends the cut line of the point before it.
         if (q.r == IsoNormalCut && inner_.size() > 1)
-            SetBits(inner_.back(), {BitSectionEnd, BitLineEnd});
+            SetBits(inner_.back(), {BitSectionEnd, BitLineEndIso});
         Append(inner_, q);
     }
     c.erase(c.begin() + 1, c.begin() + b);
@@ -274,12 +274,12 @@ void TISOConverter::StorePiece()
         if (a > 0) {
             for (int32_t i = 1; i < a; ++i) {
                 detpoint q = d.p[i];
-                SetBitW(q.t, BitCut);
+                SetBitW(q.t, BitCutIso);
                 Append(inner_, q);
             }
             for (int32_t i = a; i <= count; ++i) {
                 d.p[i - a + 1] = d.p[i];
-                ClearBitW(d.p[i - a + 1].t, BitLineEnd);
+                ClearBitW(d.p[i - a + 1].t, BitLineEndIso);
             }
             d.npoint = uint16_t(count - a + 1);
         }

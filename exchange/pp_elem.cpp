@@ -143,7 +143,7 @@ bool CrossStraights(const detpoint &a1, const detpoint &a2, const detpoint &b1, 
     return true;
 }
 
-bool OnSegment(const detpoint &a, const detpoint &b, const detpoint &p)
+bool OnSegmentElem(const detpoint &a, const detpoint &b, const detpoint &p)
 {
     return Dist(a, p) + Dist(p, b) <= Dist(a, b) + 0.01;
 }
@@ -601,7 +601,7 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
                     const detpoint &a1 = s1.pv[k], &a2 = s1.pv[k + 1], &b1 = s2.pv[j], &b2 = s2.pv[j + 1];
                     detpoint x;
                     if (BoxesOverlap(a1, a2, b1, b2) && CrossStraights(a1, a2, b1, b2, x) &&
-                        OnSegment(a1, a2, x) && OnSegment(b1, b2, x)) {
+                        OnSegmentElem(a1, a2, x) && OnSegmentElem(b1, b2, x)) {
                         add(s2, j, x);
                         break;
                     }
@@ -615,7 +615,7 @@ bool TElementBuilder::Intersection(const QString &text, const QString &name, det
             for (int32_t k = 0; k + 1 < count(s) && int32_t(found.size()) < MaxCrossings; ++k) {
                 detpoint x;
                 if (CrossStraights(s.pv[k], s.pv[k + 1], line.a, line.b, x) &&
-                    OnSegment(s.pv[k], s.pv[k + 1], x))
+                    OnSegmentElem(s.pv[k], s.pv[k + 1], x))
                     add(s, k, x);
             }
         }

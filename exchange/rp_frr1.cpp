@@ -29,7 +29,7 @@ QString ModelReportFile;
 
 namespace {
 
-bool Is(const QString &a, const char16_t *b)
+bool IsFrr1(const QString &a, const char16_t *b)
 {
     return a.compare(QStringView(b), Qt::CaseInsensitive) == 0;
 }
@@ -289,19 +289,19 @@ bool Tfrr1::StdVars(int32_t size, const QString &name, QString &value)
 bool Tfrr1::MeasureVars(const QString &name, QString &value) const
 {
     const TDet &p = *std.pict;
-    if (Is(name, u"LUnits"))
+    if (IsFrr1(name, u"LUnits"))
         value = PrintLengthUnitName();
-    else if (Is(name, u"SUnits"))
+    else if (IsFrr1(name, u"SUnits"))
         value = AreaUnitName();
-    else if (Is(name, u"DetN"))
+    else if (IsFrr1(name, u"DetN"))
         value = QString::number(p.nn);
-    else if (Is(name, u"DetX"))
+    else if (IsFrr1(name, u"DetX"))
         value = Len(p.xd);
-    else if (Is(name, u"DetY"))
+    else if (IsFrr1(name, u"DetY"))
         value = Len(p.yd);
-    else if (Is(name, u"DetL"))
+    else if (IsFrr1(name, u"DetL"))
         value = Len(p.ld);
-    else if (Is(name, u"DetFL"))
+    else if (IsFrr1(name, u"DetFL"))
         value = Len(p.ldf);
     else
         return false;
@@ -312,30 +312,30 @@ bool Tfrr1::Report1(const QString &name, QString &value)
 {
     const int32_t size = Sizetab.RecNo + 1;
     const QString dashes(80, u'-');
-    if (Is(name, u"SizeTabName"))
+    if (IsFrr1(name, u"SizeTabName"))
         value = SubstStr(SysMsg(QStringLiteral("cm114")), sz->stname);
-    else if (Is(name, u"SizeTabSubName"))
+    else if (IsFrr1(name, u"SizeTabSubName"))
         value = sz->tabname;
-    else if (Is(name, u"SizeTabNumInGroup"))
+    else if (IsFrr1(name, u"SizeTabNumInGroup"))
         value = SubstInt(SysMsg(QStringLiteral("cm215")), sz->ngr0);
-    else if (Is(name, u"SizeT"))
+    else if (IsFrr1(name, u"SizeT"))
         value = sz->ngr0 < 2 || (Sizetab.RecNo / sz->ngr0 + 1) % 2 == 1 ? QStringLiteral("  ")
                                                                          : QStringLiteral("v ");
-    else if (Is(name, u"Sizei"))
+    else if (IsFrr1(name, u"Sizei"))
         value = QString::number(size).rightJustified(3);
-    else if (Is(name, u"SizeS"))
+    else if (IsFrr1(name, u"SizeS"))
         value = size == sz->basesize ? QStringLiteral("***")
                 : size < SizeTableSlots && sz->usesize[size_t(size)] ? QStringLiteral("   ")
                                                                     : QStringLiteral("<*>");
-    else if (Is(name, u"SizeName"))
+    else if (IsFrr1(name, u"SizeName"))
         value = size < SizeTableSlots ? sz->sizedef[size_t(size)] : QString();
-    else if (Is(name, u"SizeSeparator1"))
+    else if (IsFrr1(name, u"SizeSeparator1"))
         value = size == sz->minsize ? dashes : QString();
-    else if (Is(name, u"SizeSeparator2"))
+    else if (IsFrr1(name, u"SizeSeparator2"))
         value = size == sz->maxsize ? dashes : QString();
-    else if (Is(name, u"ModelName"))
+    else if (IsFrr1(name, u"ModelName"))
         value = md->dp.cm.name.isEmpty() ? QString() : SubstStr(SysMsg(QStringLiteral("cm031")), md->dp.cm.name);
-    else if (Is(name, u"BaseSize"))
+    else if (IsFrr1(name, u"BaseSize"))
         value = SubstInt(PatternMsg(QStringLiteral("cfm225")), sz->basesize) +
                 ParenText(GetSizeDefName(*sz, sz->basesize));
     else
@@ -350,36 +350,36 @@ bool Tfrr1::Report3(const QString &name, QString &value)
     TDet &p = *std.pict;
     const complect *c = set >= 1 && set < ModelComponentSlots ? &md->cmp[size_t(set)] : nullptr;
     shrn = c ? c->shrink : 1;
-    if (Is(name, u"ModelComps")) {
+    if (IsFrr1(name, u"ModelComps")) {
         value = SubstInt(PatternMsg(QStringLiteral("cfm226")), CompCount());
-    } else if (Is(name, u"CompName")) {
+    } else if (IsFrr1(name, u"CompName")) {
         value = SubstInt(PatternMsg(QStringLiteral("cfm227")), set) + (c ? ParenText(c->name) : QString());
         p.sq = 0;
         p.pr = 0;
-    } else if (Is(name, u"DetI")) {
+    } else if (IsFrr1(name, u"DetI")) {
         value = QString::number(DetRowShown(nd) ? nd : 0);
-    } else if (Is(name, u"DetName")) {
+    } else if (IsFrr1(name, u"DetName")) {
         p.CalcDetParam(*m, sizeno, nd, false);
         value = PieceName(nd);
-    } else if (Is(name, u"DetS")) {
+    } else if (IsFrr1(name, u"DetS")) {
         value = Area(p.sd);
-    } else if (Is(name, u"DetT")) {
+    } else if (IsFrr1(name, u"DetT")) {
         value = QStringLiteral("(") + QString::number(p.nn) + p.td + QStringLiteral(")");
-    } else if (Is(name, u"ComplectI")) {
+    } else if (IsFrr1(name, u"ComplectI")) {
         value = SubstInt(PatternMsg(QStringLiteral("cfm228")), set);
-    } else if (Is(name, u"CompS")) {
+    } else if (IsFrr1(name, u"CompS")) {
         value = Area(p.sq);
-    } else if (Is(name, u"PerimI")) {
+    } else if (IsFrr1(name, u"PerimI")) {
         value = PatternMsg(QStringLiteral("cfm229"));
-    } else if (Is(name, u"CompL")) {
+    } else if (IsFrr1(name, u"CompL")) {
         value = Len(p.pr);
-    } else if (Is(name, u"Shrink")) {
+    } else if (IsFrr1(name, u"Shrink")) {
         value = std::fabs(shrn - 1) > 1e-6f
                     ? PatternMsg(QStringLiteral("ctm114")) + FormatFloatWD(QStringLiteral("10.3"), false, shrn)
                     : QString();
-    } else if (Is(name, u"SWShrink")) {
+    } else if (IsFrr1(name, u"SWShrink")) {
         value = PatternMsg(QStringLiteral("ctm115"));
-    } else if (Is(name, u"CompSWS")) {
+    } else if (IsFrr1(name, u"CompSWS")) {
         value = Area(p.sq * shrn);
     } else {
         return MeasureVars(name, value);
@@ -391,16 +391,16 @@ bool Tfrr1::Report4(const QString &name, QString &value)
 {
     const int32_t nd = DetailsInComp.RecNo + 1;
     TDet &p = *std.pict;
-    if (Is(name, u"DetI"))
+    if (IsFrr1(name, u"DetI"))
         value = QString::number(DetRowShown(nd) ? nd : 0);
-    else if (Is(name, u"DetName")) {
+    else if (IsFrr1(name, u"DetName")) {
         p.CalcDetParam(*m, sizeno, nd, false);
         value = PieceName(nd);
-    } else if (Is(name, u"DetS"))
+    } else if (IsFrr1(name, u"DetS"))
         value = Area(p.s1);
-    else if (Is(name, u"DetT"))
+    else if (IsFrr1(name, u"DetT"))
         value = QString::number(p.nn) + p.td;
-    else if (Is(name, u"DetFS"))
+    else if (IsFrr1(name, u"DetFS"))
         value = Area(float(p.nn) * p.s1 * p.koeff);
     else
         return MeasureVars(name, value);
@@ -410,13 +410,13 @@ bool Tfrr1::Report4(const QString &name, QString &value)
 bool Tfrr1::Report6(const QString &name, QString &value)
 {
     const int32_t nd = DetailsInComp.RecNo + 1;
-    if (Is(name, u"GPTitle"))
+    if (IsFrr1(name, u"GPTitle"))
         value = PatternMsg(QStringLiteral("CFM204"));
-    else if (Is(name, u"GPSizes"))
+    else if (IsFrr1(name, u"GPSizes"))
         value = SizeCount(*sz) > 0 ? QString() : PatternMsg(QStringLiteral("cfm213"));
-    else if (Is(name, u"GPDets"))
+    else if (IsFrr1(name, u"GPDets"))
         value = PatternMsg(QStringLiteral("CFM206"));
-    else if (Is(name, u"DetI")) {
+    else if (IsFrr1(name, u"DetI")) {
         ClearRows();
         if (DetRowShown(nd)) {
             l1 = GradingChecks(nd);
@@ -425,9 +425,9 @@ bool Tfrr1::Report6(const QString &name, QString &value)
         } else {
             value = QStringLiteral("0");
         }
-    } else if (Is(name, u"DetName"))
+    } else if (IsFrr1(name, u"DetName"))
         value = PieceName(nd);
-    else if (Is(name, u"GradeDetailedInfo"))
+    else if (IsFrr1(name, u"GradeDetailedInfo"))
         value = l1.value(StringList.RecNo);
     else
         return false;
@@ -437,26 +437,26 @@ bool Tfrr1::Report6(const QString &name, QString &value)
 bool Tfrr1::Report7(const QString &name, QString &value)
 {
     const int32_t row = StringList.RecNo;
-    if (Is(name, u"COMPTest")) {
+    if (IsFrr1(name, u"COMPTest")) {
         value = PatternMsg(QStringLiteral("ctm61"));
         SetCheck();
-    } else if (Is(name, u"DetTest")) {
+    } else if (IsFrr1(name, u"DetTest")) {
         value = PatternMsg(QStringLiteral("ctm62"));
         PieceCheck();
-    } else if (Is(name, u"PointTest")) {
+    } else if (IsFrr1(name, u"PointTest")) {
         value = PatternMsg(QStringLiteral("ctm63"));
         PieceCheck();
-    } else if (Is(name, u"SizeNum")) {
+    } else if (IsFrr1(name, u"SizeNum")) {
         value = SubstStr(PatternMsg(QStringLiteral("ctm66")), SizeCount(*sz) > 0 ? GetSizeName(*sz, sizeno)
                                                                                    : QString());
         ContourCheck(sizeno);
-    } else if (Is(name, u"COMPI") || Is(name, u"Deti")) {
+    } else if (IsFrr1(name, u"COMPI") || IsFrr1(name, u"Deti")) {
         value = l1.value(row);
-    } else if (Is(name, u"COMPDet") || Is(name, u"DetName")) {
+    } else if (IsFrr1(name, u"COMPDet") || IsFrr1(name, u"DetName")) {
         value = l2.value(row);
-    } else if (Is(name, u"COMPInfo") || Is(name, u"DetInfo")) {
+    } else if (IsFrr1(name, u"COMPInfo") || IsFrr1(name, u"DetInfo")) {
         value = l3.value(row);
-    } else if (Is(name, u"Resume")) {
+    } else if (IsFrr1(name, u"Resume")) {
         value = err ? QString() : PatternMsg(QStringLiteral("ctm59"));
     } else {
         return false;
@@ -469,7 +469,7 @@ bool Tfrr1::Report8(const QString &name, QString &value)
     const int32_t nd = DetailsInComp.RecNo + 1;
     const int32_t kind = NCPN.RecNo + 1;
     TDet &p = *std.pict;
-    if (Is(name, u"DetI")) {
+    if (IsFrr1(name, u"DetI")) {
         if (DetRowShown(nd)) {
             p.CalcDetParam(*m, sizeno, nd, false);
             CoverSums(nd, sizeno, false);
@@ -477,9 +477,9 @@ bool Tfrr1::Report8(const QString &name, QString &value)
         } else {
             value = QStringLiteral("0");
         }
-    } else if (Is(name, u"DetName")) {
+    } else if (IsFrr1(name, u"DetName")) {
         value = PieceName(nd);
-    } else if (Is(name, u"COVER")) {
+    } else if (IsFrr1(name, u"COVER")) {
         if (p.cvr) {
             value = PatternMsg(QStringLiteral("cfm233")).rightJustified(10);
             CoverSums(nd, sizeno, true);
@@ -488,13 +488,13 @@ bool Tfrr1::Report8(const QString &name, QString &value)
             value.clear();
             sqc.fill(0);
         }
-    } else if (Is(name, u"CPNI")) {
+    } else if (IsFrr1(name, u"CPNI")) {
         value = QString::number(sqc[size_t(kind)] > 0 ? kind : 0);
-    } else if (Is(name, u"CPNName")) {
+    } else if (IsFrr1(name, u"CPNName")) {
         value = lst0.value(NCPN.RecNo);
-    } else if (Is(name, u"CPNS")) {
+    } else if (IsFrr1(name, u"CPNS")) {
         value = QString::number(double(sqc[size_t(kind)]));
-    } else if (Is(name, u"CPNFS")) {
+    } else if (IsFrr1(name, u"CPNFS")) {
         value = QString::number(double(sqc[size_t(kind)] * p.koeff));
     } else {
         return Report4(name, value);
@@ -504,33 +504,33 @@ bool Tfrr1::Report8(const QString &name, QString &value)
 
 bool Tfrr1::Report9(const QString &name, QString &value)
 {
-    if (Is(name, u"MODELName"))
+    if (IsFrr1(name, u"MODELName"))
         value = md->dp.cm.name;
-    else if (Is(name, u"BaseSize"))
+    else if (IsFrr1(name, u"BaseSize"))
         value = GetSizeName(*sz, sz->basesize);
-    else if (Is(name, u"MinSize"))
+    else if (IsFrr1(name, u"MinSize"))
         value = GetSizeName(*sz, sz->minsize);
-    else if (Is(name, u"MaxSize"))
+    else if (IsFrr1(name, u"MaxSize"))
         value = GetSizeName(*sz, sz->maxsize);
-    else if (Is(name, u"CompCount"))
+    else if (IsFrr1(name, u"CompCount"))
         value = QString::number(CompCount());
-    else if (Is(name, u"CompName")) {
+    else if (IsFrr1(name, u"CompName")) {
         const int32_t c = frxcompnum.RecNo + 1;
         value = c < ModelComponentSlots ? md->cmp[size_t(c)].name : QString();
-    } else if (Is(name, u"DetI"))
+    } else if (IsFrr1(name, u"DetI"))
         value = QString::number(frxdetnum.RecNo + 1);
-    else if (Is(name, u"MDetI"))
+    else if (IsFrr1(name, u"MDetI"))
         value = QString::number(cdet);
-    else if (Is(name, u"DetName"))
+    else if (IsFrr1(name, u"DetName"))
         value = PieceName(cdet);
-    else if (Is(name, u"DetCount"))
+    else if (IsFrr1(name, u"DetCount"))
         value = cdet >= 1 && cdet <= PieceCount() ? QString::number(md->d[size_t(cdet - 1)].ndet) : QString();
-    else if (Is(name, u"SizeName1") || Is(name, u"SizeName2") || Is(name, u"SizeName3")) {
-        const bool first = Is(name, u"SizeName1");
+    else if (IsFrr1(name, u"SizeName1") || IsFrr1(name, u"SizeName2") || IsFrr1(name, u"SizeName3")) {
+        const bool first = IsFrr1(name, u"SizeName1");
         value.clear();
         if (first || csize <= sz->maxsize) {
             value = GetSizeName(*sz, csize);
-            if (!Is(name, u"SizeName3"))
+            if (!IsFrr1(name, u"SizeName3"))
                 csize = NextModelSize(csize + 1);
         }
     } else
@@ -554,13 +554,13 @@ bool Tfrr1::GetValue(const QString &name, QString &value)
     case 3:
         return StdVars(sizeno, name, value) || Report3(name, value);
     case 4:
-        if (Is(name, u"SizeName")) {
+        if (IsFrr1(name, u"SizeName")) {
             std.pict->sq = 0;
             std.pict->pr = 0;
         }
         return StdVars(sizeno, name, value) || Report4(name, value);
     case 5: {
-        if (Is(name, u"SizeName")) {
+        if (IsFrr1(name, u"SizeName")) {
             std.pict->sq = 0;
             std.pict->pr = 0;
         }
@@ -592,11 +592,11 @@ void Tfrr1::HideEmptyNameLines(TReport &report)
         for (const auto &band : page->Bands)
             for (const auto &obj : band->Objects) {
                 const QString text = obj->Text.trimmed();
-                if (!obj->Visible || !(Is(text, u"[ModelName1]") || Is(text, u"[ModelName2]") ||
-                                       Is(text, u"[ModelName3]")))
+                if (!obj->Visible || !(IsFrr1(text, u"[ModelName1]") || IsFrr1(text, u"[ModelName2]") ||
+                                       IsFrr1(text, u"[ModelName3]")))
                     continue;
-                const QString &value = Is(text, u"[ModelName1]")   ? md->name1
-                                       : Is(text, u"[ModelName2]") ? md->name2
+                const QString &value = IsFrr1(text, u"[ModelName1]")   ? md->name1
+                                       : IsFrr1(text, u"[ModelName2]") ? md->name2
                                                                    : md->name3;
                 if (!value.trimmed().isEmpty())
                     continue;

@@ -21,9 +21,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QPointer<TOpDivOP> instance;
+QPointer<TOpDivOP> opDivOPInstance;
 
-QString Msg(const char *key, const QString &deflt)
+QString MsgOpDivOP(const char *key, const QString &deflt)
 {
     return TechMsg(QString::fromLatin1(key), deflt);
 }
@@ -31,19 +31,19 @@ QString Msg(const char *key, const QString &deflt)
 
 TOpDivOP *OpDivOPInstance()
 {
-    return instance;
+    return opDivOPInstance;
 }
 
 void CreateOpDivOP(QWidget *owner)
 {
-    if (!instance)
-        instance = new TOpDivOP(owner);
+    if (!opDivOPInstance)
+        opDivOPInstance = new TOpDivOP(owner);
 }
 
 TOpDivOP::TOpDivOP(QWidget *owner) : QDialog(owner)
 {
     setObjectName(u"OpDivOP"_s);
-    setWindowTitle(Msg("T9410", u"Разделить операцию"_s));
+    setWindowTitle(MsgOpDivOP("T9410", u"Разделить операцию"_s));
     const auto edit = [this](const char *name, bool readOnly) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -63,7 +63,7 @@ TOpDivOP::TOpDivOP(QWidget *owner) : QDialog(owner)
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
     auto *parts = new QHBoxLayout;
-    parts->addWidget(new QLabel(Msg("T9411", u"Число частей"_s), this));
+    parts->addWidget(new QLabel(MsgOpDivOP("T9411", u"Число частей"_s), this));
     for (int32_t k = 1; k <= MaxSplitButtons; ++k) {
         auto *b = new QPushButton(QString::number(k), this);
         b->setObjectName(u"PartBtn%1"_s.arg(k));
@@ -76,19 +76,19 @@ TOpDivOP::TOpDivOP(QWidget *owner) : QDialog(owner)
         connect(b, &QPushButton::clicked, this, [this, k] { PartsClick(k); });
     }
     parts->addStretch();
-    OKBtn = new QPushButton(Msg("T9408", u"OK"_s), this);
+    OKBtn = new QPushButton(MsgOpDivOP("T9408", u"OK"_s), this);
     OKBtn->setObjectName(u"OKBtn"_s);
-    CancelBtn = new QPushButton(Msg("T9409", u"Отмена"_s), this);
+    CancelBtn = new QPushButton(MsgOpDivOP("T9409", u"Отмена"_s), this);
     CancelBtn->setObjectName(u"CancelBtn"_s);
 
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(Msg("T1190", u"Наименование операции"_s), this), 0, 0);
+    fields->addWidget(new QLabel(MsgOpDivOP("T1190", u"Наименование операции"_s), this), 0, 0);
     fields->addWidget(NameEdit, 0, 1);
-    fields->addWidget(new QLabel(Msg("T9412", u"Время"_s), this), 1, 0);
+    fields->addWidget(new QLabel(MsgOpDivOP("T9412", u"Время"_s), this), 1, 0);
     fields->addWidget(TimeEdit, 1, 1);
-    fields->addWidget(new QLabel(Msg("T9413", u"Время расч."_s), this), 2, 0);
+    fields->addWidget(new QLabel(MsgOpDivOP("T9413", u"Время расч."_s), this), 2, 0);
     fields->addWidget(PartTimeEdit, 2, 1);
-    fields->addWidget(new QLabel(Msg("T9414", u"Участок"_s), this), 3, 0);
+    fields->addWidget(new QLabel(MsgOpDivOP("T9414", u"Участок"_s), this), 3, 0);
     fields->addWidget(PlaceEdit, 3, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -18,13 +18,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QPointer<THandOperDialog> instance;
+QPointer<THandOperDialog> opHndDlgInstance;
 
 constexpr int32_t WorkersCol = 4;
 constexpr int32_t PlaceCol = 6;
 constexpr int32_t SecondPlaceCol = 7;
 
-QString Msg(const char *key, const QString &deflt)
+QString MsgOpHndDlg(const char *key, const QString &deflt)
 {
     return TechMsg(QString::fromLatin1(key), deflt);
 }
@@ -37,9 +37,9 @@ int32_t ExtraPlaceColumns()
 
 THandOperDialog &HandOperDialog(QWidget *owner)
 {
-    if (!instance)
-        instance = new THandOperDialog(owner);
-    return *instance;
+    if (!opHndDlgInstance)
+        opHndDlgInstance = new THandOperDialog(owner);
+    return *opHndDlgInstance;
 }
 
 void ClearFurtherPlaces(Op &line)
@@ -99,14 +99,14 @@ void THandOperDialog::SetupColumns()
         StringGrid1->setColumnWidth(c, c < 7 ? widths[std::size_t(c)] : 50);
     StringGrid1->setRowCount(2);
     SetCell(0, 0, u"№"_s);
-    SetCell(1, 0, Msg("T1190", u"Наименование операции"_s));
-    SetCell(2, 0, Msg("T1191", u"Оборудование"_s));
-    SetCell(3, 0, Msg("T1192", u"Норма времени"_s));
-    SetCell(4, 0, Msg("T1193", u"Работников"_s));
-    SetCell(5, 0, Msg("T1194", u"Время на участке"_s));
-    SetCell(PlaceCol, 0, Msg("T1195", u"Участок"_s) + u"1"_s);
+    SetCell(1, 0, MsgOpHndDlg("T1190", u"Наименование операции"_s));
+    SetCell(2, 0, MsgOpHndDlg("T1191", u"Оборудование"_s));
+    SetCell(3, 0, MsgOpHndDlg("T1192", u"Норма времени"_s));
+    SetCell(4, 0, MsgOpHndDlg("T1193", u"Работников"_s));
+    SetCell(5, 0, MsgOpHndDlg("T1194", u"Время на участке"_s));
+    SetCell(PlaceCol, 0, MsgOpHndDlg("T1195", u"Участок"_s) + u"1"_s);
     for (int32_t k = 1; k <= extra; ++k)
-        SetCell(PlaceCol + k, 0, Msg("T1196", u"Участок"_s) + QString::number(k + 1));
+        SetCell(PlaceCol + k, 0, MsgOpHndDlg("T1196", u"Участок"_s) + QString::number(k + 1));
 }
 
 void THandOperDialog::FillRow(int32_t row, int32_t line)

@@ -21,13 +21,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QPointer<THandOperNew> instance;
+QPointer<THandOperNew> opHndDlgNInstance;
 
-constexpr int32_t PlaceCol = 5;
+constexpr int32_t PlaceColOpHndDlgN = 5;
 constexpr int32_t LineCol = 6;
 const std::array<int32_t, 7> DefaultWidths{50, 450, 200, 80, 90, 50, 0};
 
-QString Msg(const char *key, const QString &deflt)
+QString MsgOpHndDlgN(const char *key, const QString &deflt)
 {
     return TechMsg(QString::fromLatin1(key), deflt);
 }
@@ -35,9 +35,9 @@ QString Msg(const char *key, const QString &deflt)
 
 THandOperNew &HandOperNew(QWidget *owner)
 {
-    if (!instance)
-        instance = new THandOperNew(owner);
-    return *instance;
+    if (!opHndDlgNInstance)
+        opHndDlgNInstance = new THandOperNew(owner);
+    return *opHndDlgNInstance;
 }
 
 THandOperNew::THandOperNew(QWidget *owner) : THandOperForm(owner, u"HandOperNew"_s)
@@ -60,7 +60,7 @@ THandOperNew::THandOperNew(QWidget *owner) : THandOperForm(owner, u"HandOperNew"
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { GridMenu->popup(StringGrid1->viewport()->mapToGlobal(at)); });
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int col) {
-        if (col != PlaceCol)
+        if (col != PlaceColOpHndDlgN)
             SplitClick();
     });
     connect(SplitBtn, &QPushButton::clicked, this, &THandOperNew::SplitClick);
@@ -100,11 +100,11 @@ void THandOperNew::SetupColumns()
     StringGrid1->setColumnHidden(LineCol, true);
     StringGrid1->setRowCount(2);
     SetCell(0, 0, u"№"_s);
-    SetCell(1, 0, Msg("T1190", u"Наименование операции"_s));
-    SetCell(2, 0, Msg("T1191", u"Оборудование"_s));
-    SetCell(3, 0, Msg("T1192", u"Норма времени"_s));
-    SetCell(4, 0, Msg("T1194", u"Время на участке"_s));
-    SetCell(5, 0, Msg("T1195", u"Участок"_s));
+    SetCell(1, 0, MsgOpHndDlgN("T1190", u"Наименование операции"_s));
+    SetCell(2, 0, MsgOpHndDlgN("T1191", u"Оборудование"_s));
+    SetCell(3, 0, MsgOpHndDlgN("T1192", u"Норма времени"_s));
+    SetCell(4, 0, MsgOpHndDlgN("T1194", u"Время на участке"_s));
+    SetCell(5, 0, MsgOpHndDlgN("T1195", u"Участок"_s));
     SetCell(6, 0, QString());
 }
 
@@ -122,7 +122,7 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
     SetCell(2, row, op.OpMachName);
     SetCell(3, row, FormatTimeMain(GetOpNormTime0(op)));
     SetCell(4, row, FormatTimeMain(op.OpUchTime));
-    SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
+    SetCell(PlaceColOpHndDlgN, row, QString::number(op.OpNPart), true);
     SetCell(LineCol, row, QString::number(line));
 }
 
@@ -135,7 +135,7 @@ THandTotals THandOperNew::RowTotals(int32_t line) const
 void THandOperNew::CellEdited(int32_t row, int32_t col)
 {
     const int32_t line = RowLine(row);
-    if (col != PlaceCol || line == 0)
+    if (col != PlaceColOpHndDlgN || line == 0)
         return;
     int32_t place = 0;
     if (!TextToInt(GridCell(StringGrid1, col, row).trimmed(), place))
@@ -148,7 +148,7 @@ void THandOperNew::CellEdited(int32_t row, int32_t col)
     if (op.OpIDx > 0)
         RecalcDividedGroup(*CurOps, op.OpIDx, 0);
     filling_ = true;
-    SetCell(PlaceCol, row, QString::number(place), true);
+    SetCell(PlaceColOpHndDlgN, row, QString::number(place), true);
     filling_ = false;
     UpdateTotals();
     PushUndo();

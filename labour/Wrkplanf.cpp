@@ -25,7 +25,7 @@
 namespace
 {
 
-QPointer<TWRKPlan> instance;
+QPointer<TWRKPlan> wrkplanfInstance;
 constexpr int CellKindRole = Qt::UserRole + 1;
 
 QString Msg(const char *key, const char16_t *deflt)
@@ -77,9 +77,9 @@ QString DefaultTemplate()
 
 TWRKPlan &WRKPlan(QWidget *owner)
 {
-    if (!instance)
-        instance = new TWRKPlan(owner);
-    return *instance;
+    if (!wrkplanfInstance)
+        wrkplanfInstance = new TWRKPlan(owner);
+    return *wrkplanfInstance;
 }
 
 int32_t ExecWRKPlan()

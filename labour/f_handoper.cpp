@@ -31,7 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QString Msg(const char *key, const QString &deflt)
+QString MsgHandoper(const char *key, const QString &deflt)
 {
     return TechMsg(QString::fromLatin1(key), deflt);
 }
@@ -39,7 +39,7 @@ QString Msg(const char *key, const QString &deflt)
 // "key text : " when the key has a text, nothing otherwise.
 QString Labelled(const char *key, const QString &deflt)
 {
-    const QString text = Msg(key, deflt);
+    const QString text = MsgHandoper(key, deflt);
     return text.isEmpty() ? QString() : text + u" : "_s;
 }
 
@@ -115,7 +115,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
         b->setObjectName(QString::fromLatin1(objName));
         b->setAutoDefault(false);
         if (hintKey)
-            b->setToolTip(Msg(hintKey, hint));
+            b->setToolTip(MsgHandoper(hintKey, hint));
         return b;
     };
 
@@ -164,7 +164,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     WarnLabel = new QLabel(this);
     WarnLabel->setObjectName(u"WarnLabel"_s);
     WarnLabel->setStyleSheet(u"color: red"_s);
-    WarnLabel->setToolTip(Msg("T1215", u"Номер участка больше числа работников"_s));
+    WarnLabel->setToolTip(MsgHandoper("T1215", u"Номер участка больше числа работников"_s));
     PaintBox1 = new TTaktChart(this);
     ChartBox = new QScrollArea(this);
     ChartBox->setObjectName(u"ChartBox"_s);
@@ -173,45 +173,45 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     ChartBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ChartBox->setMinimumHeight(150);
 
-    ResetBtn = button("ResetBtn", Msg("T1226", u"Сбросить фильтры"_s), "T1226", u"Сбросить фильтры"_s);
-    ClearBtn = button("ClearBtn", Msg("T1214", u"Очистка участков"_s), "T1214", u"Очистка участков"_s);
+    ResetBtn = button("ResetBtn", MsgHandoper("T1226", u"Сбросить фильтры"_s), "T1226", u"Сбросить фильтры"_s);
+    ClearBtn = button("ClearBtn", MsgHandoper("T1214", u"Очистка участков"_s), "T1214", u"Очистка участков"_s);
     UndoBtn = button("UndoBtn", u"<"_s, "T1216", u"Шаг назад"_s);
     RedoBtn = button("RedoBtn", u">"_s, "T1217", u"Шаг вперед"_s);
-    FontBtn = button("FontBtn", Msg("T1221", u"Шрифт"_s));
-    InfoBtn = button("InfoBtn", Msg("T1218", u"Информация"_s));
-    OKBtn = button("OKBtn", Msg("T9408", u"OK"_s));
-    CancelBtn = button("CancelBtn", Msg("T9409", u"Отмена"_s));
+    FontBtn = button("FontBtn", MsgHandoper("T1221", u"Шрифт"_s));
+    InfoBtn = button("InfoBtn", MsgHandoper("T1218", u"Информация"_s));
+    OKBtn = button("OKBtn", MsgHandoper("T9408", u"OK"_s));
+    CancelBtn = button("CancelBtn", MsgHandoper("T9409", u"Отмена"_s));
 
     auto *figures = new QHBoxLayout;
-    figures->addWidget(new QLabel(Msg("T1211", u"Такт процесса"_s), this));
+    figures->addWidget(new QLabel(MsgHandoper("T1211", u"Такт процесса"_s), this));
     figures->addWidget(TaktEdit);
     figures->addWidget(new QLabel(u"-"_s, this));
     figures->addWidget(MinusEdit);
     figures->addWidget(new QLabel(u"+"_s, this));
     figures->addWidget(PlusEdit);
-    figures->addWidget(new QLabel(Msg("T1212", u"Число работников"_s), this));
+    figures->addWidget(new QLabel(MsgHandoper("T1212", u"Число работников"_s), this));
     figures->addWidget(NumWrkEdit);
     figures->addWidget(WarnLabel, 1);
 
     auto *filters = new QGridLayout;
-    filters->addWidget(new QLabel(Msg("T1222", u" Фильтры "_s), this), 0, 0);
-    filters->addWidget(new QLabel(Msg("T1225", u"Операции (eg 1, 3 10-15)"_s), this), 0, 1);
+    filters->addWidget(new QLabel(MsgHandoper("T1222", u" Фильтры "_s), this), 0, 0);
+    filters->addWidget(new QLabel(MsgHandoper("T1225", u"Операции (eg 1, 3 10-15)"_s), this), 0, 1);
     filters->addWidget(OpersEdit, 0, 2);
     filters->addWidget(MashBox, 0, 3);
     filters->addWidget(ResetBtn, 0, 4);
     auto *kindRow = new QHBoxLayout;
-    kindRow->addWidget(new QLabel(Msg("T1223", u"Виды работ"_s), this));
+    kindRow->addWidget(new QLabel(MsgHandoper("T1223", u"Виды работ"_s), this));
     for (QCheckBox *box : KindBoxes)
         kindRow->addWidget(box);
     kindRow->addSpacing(16);
-    kindRow->addWidget(new QLabel(Msg("T1224", u"Секции"_s), this));
+    kindRow->addWidget(new QLabel(MsgHandoper("T1224", u"Секции"_s), this));
     for (QCheckBox *box : SectionBoxes)
         kindRow->addWidget(box);
     kindRow->addStretch();
     filters->addLayout(kindRow, 1, 0, 1, 5);
 
     auto *places = new QVBoxLayout;
-    places->addWidget(new QLabel(Msg("T1213", u"Участки"_s), this));
+    places->addWidget(new QLabel(MsgHandoper("T1213", u"Участки"_s), this));
     places->addWidget(PlaceList, 1);
     auto *upper = new QHBoxLayout;
     upper->addWidget(StringGrid1, 1);
@@ -420,7 +420,7 @@ void THandOperForm::ShowWarning()
 {
     const int32_t largest = LargestListedPlace(*CurOps);
     WarnLabel->setText(largest > CurOps->NormaNumWorkers
-                           ? Msg("T1200", u"Номер участка больше числа работников"_s) + u" : "_s +
+                           ? MsgHandoper("T1200", u"Номер участка больше числа работников"_s) + u" : "_s +
                                  QString::number(largest)
                            : QString());
 }
@@ -443,7 +443,7 @@ void THandOperForm::RebuildPlaceFilters()
     const bool was = filling_;
     filling_ = true;
     MashBox->clear();
-    MashBox->addItem(u"  --"_s + Msg("T1199", u"Все машины"_s) + u"--"_s);
+    MashBox->addItem(u"  --"_s + MsgHandoper("T1199", u"Все машины"_s) + u"--"_s);
     MashBox->addItems(HandMachineNames(*CurOps));
     const int32_t found = SelectMash.isEmpty() ? 0 : MashBox->findText(SelectMash, Qt::MatchExactly);
     MashBox->setCurrentIndex(std::max(found, 0));
@@ -453,7 +453,7 @@ void THandOperForm::RebuildPlaceFilters()
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     };
-    addItem(Msg("T1198", u"Все"_s), true);
+    addItem(MsgHandoper("T1198", u"Все"_s), true);
     for (int32_t p = 0; p <= CurOps->NormaNumWorkers; ++p)
         addItem(QString::number(p), false);
     showall = true;
@@ -524,7 +524,7 @@ void THandOperForm::WorkersEdited()
 
 void THandOperForm::ClearPlacesClick()
 {
-    if (AskYesNo(Msg("T1203", u"Очистить участки всех операций?"_s), true) != 0)
+    if (AskYesNo(MsgHandoper("T1203", u"Очистить участки всех операций?"_s), true) != 0)
         return;
     for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
         Op &line = CurOps->o.Edit(i);

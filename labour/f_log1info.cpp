@@ -20,7 +20,7 @@
 
 namespace
 {
-QPointer<TLog1InfoDialog> instance;
+QPointer<TLog1InfoDialog> log1infoInstance;
 
 QColor WinColour(int32_t c)
 {
@@ -30,9 +30,9 @@ QColor WinColour(int32_t c)
 
 TLog1InfoDialog &Log1InfoDialog(QWidget *owner)
 {
-    if (!instance)
-        instance = new TLog1InfoDialog(owner);
-    return *instance;
+    if (!log1infoInstance)
+        log1infoInstance = new TLog1InfoDialog(owner);
+    return *log1infoInstance;
 }
 
 void KeepWithinScreen(QWidget *window)
@@ -67,8 +67,8 @@ TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller)
 
 void RefreshLoadChart()
 {
-    if (instance && instance->isVisible())
-        instance->Rebuild();
+    if (log1infoInstance && log1infoInstance->isVisible())
+        log1infoInstance->Rebuild();
 }
 
 TPartChart::TPartChart(TLog1InfoDialog *owner) : QWidget(owner), owner_(owner)

@@ -11,14 +11,14 @@
 
 namespace
 {
-QPointer<TSelectPartsDialog> instance;
+QPointer<TSelectPartsDialog> selpartsInstance;
 }
 
 TSelectPartsDialog &SelectPartsDialog(QWidget *owner)
 {
-    if (!instance)
-        instance = new TSelectPartsDialog(owner);
-    return *instance;
+    if (!selpartsInstance)
+        selpartsInstance = new TSelectPartsDialog(owner);
+    return *selpartsInstance;
 }
 
 TSelectPartsDialog::TSelectPartsDialog(QWidget *owner) : QDialog(owner)

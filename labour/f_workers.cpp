@@ -19,9 +19,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QPointer<TWorkers> instance;
+QPointer<TWorkers> workersInstance;
 
-QString Msg(const char *key, const QString &deflt)
+QString MsgWorkers(const char *key, const QString &deflt)
 {
     return TechMsg(QString::fromLatin1(key), deflt);
 }
@@ -29,9 +29,9 @@ QString Msg(const char *key, const QString &deflt)
 
 TWorkers &WorkersDialog(QWidget *owner)
 {
-    if (!instance)
-        instance = new TWorkers(owner);
-    return *instance;
+    if (!workersInstance)
+        workersInstance = new TWorkers(owner);
+    return *workersInstance;
 }
 
 TWorkers::TWorkers(QWidget *owner) : QDialog(owner)
@@ -61,14 +61,14 @@ TWorkers::TWorkers(QWidget *owner) : QDialog(owner)
     SortBtns[1] = button("SortNameBtn", QString());
     SortBtns[0]->setFixedWidth(110);
     SortBtns[1]->setFixedWidth(440);
-    NewBtn = button("NewBtn", Msg("T762", u"Новая"_s));
-    DeleteBtn = button("DeleteBtn", Msg("T765", u"Удалить"_s));
-    SaveBtn = button("SaveBtn", Msg("T764", u"Запись"_s));
+    NewBtn = button("NewBtn", MsgWorkers("T762", u"Новая"_s));
+    DeleteBtn = button("DeleteBtn", MsgWorkers("T765", u"Удалить"_s));
+    SaveBtn = button("SaveBtn", MsgWorkers("T764", u"Запись"_s));
     OKBtn = button("OKBtn", u"OK"_s);
-    CancelBtn = button("CancelBtn", Msg("T763", u"Отмена"_s));
+    CancelBtn = button("CancelBtn", MsgWorkers("T763", u"Отмена"_s));
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(Msg("T761", u"Бригада"_s), this));
+    top->addWidget(new QLabel(MsgWorkers("T761", u"Бригада"_s), this));
     top->addWidget(BrigadeBox);
     top->addWidget(NewBtn);
     top->addWidget(DeleteBtn);
@@ -128,7 +128,7 @@ void TWorkers::showEvent(QShowEvent *event)
 
 void TWorkers::Activate()
 {
-    setWindowTitle(Msg("T760", u"Работники"_s));
+    setWindowTitle(MsgWorkers("T760", u"Работники"_s));
     LoadWorkers();
     FillBrigadeList();
     cbrg = 0;
@@ -147,7 +147,7 @@ void TWorkers::FillBrigadeList()
 
 void TWorkers::SetArrows()
 {
-    const std::array<QString, 2> names{Msg("T750", u"Таб. N"_s), Msg("T751", u"Фамилия И.О."_s)};
+    const std::array<QString, 2> names{MsgWorkers("T750", u"Таб. N"_s), MsgWorkers("T751", u"Фамилия И.О."_s)};
     for (std::size_t s = 0; s < 2; ++s)
         SortBtns[s]->setText(names[s] + (arrows[s] == 0 ? u" ▼"_s : arrows[s] == 1 ? u" ▲"_s : QString()));
 }
@@ -156,9 +156,9 @@ void TWorkers::ShowBrigade(int32_t b, int32_t s)
 {
     filling_ = true;
     StringGrid1->clearContents();
-    SetGridCell(StringGrid1, 0, 0, Msg("T750", u"Таб. N"_s));
-    SetGridCell(StringGrid1, 1, 0, Msg("T751", u"Фамилия И.О."_s));
-    SetGridCell(StringGrid1, 2, 0, Msg("T752", u"Разряд"_s));
+    SetGridCell(StringGrid1, 0, 0, MsgWorkers("T750", u"Таб. N"_s));
+    SetGridCell(StringGrid1, 1, 0, MsgWorkers("T751", u"Фамилия И.О."_s));
+    SetGridCell(StringGrid1, 2, 0, MsgWorkers("T752", u"Разряд"_s));
     const bool shown = b >= 1 && b <= BrigadeCount;
     if (shown && s >= 0) {
         SortWorkers(Brigades[std::size_t(b)], s, arrows);
@@ -204,7 +204,7 @@ bool TWorkers::SaveWorkersClick()
 
 void TWorkers::BrigadeChosen(int index)
 {
-    if (ch && AskYesNo(Msg("T753", u"Записать изменения?"_s), false) == 0)
+    if (ch && AskYesNo(MsgWorkers("T753", u"Записать изменения?"_s), false) == 0)
         SaveWorkersClick();
     ch = false;
     cbrg = index + 1;

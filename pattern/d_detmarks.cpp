@@ -15,12 +15,12 @@
 namespace
 {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double PiDetmarks = std::numbers::pi;
 
 // Angles kept in points: 0.01 degree to radians.
 double PointAngle(const detpoint &p)
 {
-    return double(p.ax) * 0.01 * Pi / 180.0;
+    return double(p.ax) * 0.01 * PiDetmarks / 180.0;
 }
 
 // Mark k of the piece when it is in use.
@@ -276,7 +276,7 @@ void SetGrainLine(detpoint &p, detpoint &q, float fp, float fq, float a)
     p.y = q.y + fp * (py - q.y);
     q.x = q.x + fq * (px - q.x);
     q.y = q.y + fq * (py - q.y);
-    const int32_t ax = int32_t(RoundHalfEven(double(NormalizeAngle(a)) * 180.0 / Pi * 100.0));
+    const int32_t ax = int32_t(RoundHalfEven(double(NormalizeAngle(a)) * 180.0 / PiDetmarks * 100.0));
     p.ax = int16_t(ax);
     q.ax = int16_t(-ax);
     p.npid = int16_t(std::min<int64_t>(RoundHalfEven(PointDistance(p, q)), 32767));
@@ -414,7 +414,7 @@ bool AlignDetOriLine(DetRec &d, bool withRules)
     const float turn = std::fabs(NormalizeAngle(DirectionAngle(d.olp2, d.olp) - DirectionAngle(B, A)));
     if (turn < 0.001f)
         AlignGrainLineToPoints(d, A, B);
-    else if (std::fabs(turn - float(Pi)) < 0.001f)
+    else if (std::fabs(turn - float(PiDetmarks)) < 0.001f)
         AlignGrainLineToPoints(d, B, A);
     return true;
 }
@@ -431,7 +431,7 @@ float DetMainAxisAngle(const DetRec &d)
 {
     float xmin, xmax, ymin, ymax;
     DetExtent(d, xmin, xmax, ymin, ymax);
-    return ymax - ymin > xmax - xmin ? float(Pi / 2) : 0.0f;
+    return ymax - ymin > xmax - xmin ? float(PiDetmarks / 2) : 0.0f;
 }
 
 void MakeCenterMarkPoint(const DetRec &d, detpoint &p, float size)
@@ -563,7 +563,7 @@ void BuildDetCenterMark(const DetRec &d, specline &s, float r)
     else
         MakeCenterMarkPoint(d, C, r);
     for (int32_t k = 0; k < 8; ++k) {
-        const double t1 = (2 * k + 1) * Pi / 8, t2 = (2 * k + 3) * Pi / 8;
+        const double t1 = (2 * k + 1) * PiDetmarks / 8, t2 = (2 * k + 3) * PiDetmarks / 8;
         AddSpecSegment(s, float(C.x + r * std::cos(t1)), float(C.y + r * std::sin(t1)),
                        float(C.x + r * std::cos(t2)), float(C.y + r * std::sin(t2)));
     }

@@ -23,7 +23,7 @@ bool SameSeam(const detsew &s, int32_t from, int32_t to, int32_t type)
     return s.frompid == from && s.topid == to && s.sewtype == type;
 }
 
-detpoint PointAt(double x, double y)
+detpoint PointAtDetparts(double x, double y)
 {
     detpoint p;
     MakeDetPoint(p, float(x), float(y));
@@ -481,8 +481,8 @@ bool CalcCirclesCrossing(const detpoint &P1, const detpoint &P2, float a, float 
     const double h = std::sqrt(h2);
     const double mx = P1.x + along * dx / d;
     const double my = P1.y + along * dy / d;
-    Q1 = PointAt(mx - h * dy / d, my + h * dx / d);
-    Q2 = PointAt(mx + h * dy / d, my - h * dx / d);
+    Q1 = PointAtDetparts(mx - h * dy / d, my + h * dx / d);
+    Q2 = PointAtDetparts(mx + h * dy / d, my - h * dx / d);
     return true;
 }
 
@@ -507,8 +507,8 @@ bool CalcLineCircleCrossing(const detpoint &P1, const detpoint &P2, const detpoi
     const double root = std::sqrt(disc);
     const double t1 = (-bq - root) / (2 * uu);
     const double t2 = (-bq + root) / (2 * uu);
-    Q1 = PointAt(P2.x + t1 * ux, P2.y + t1 * uy);
-    Q2 = PointAt(P2.x + t2 * ux, P2.y + t2 * uy);
+    Q1 = PointAtDetparts(P2.x + t1 * ux, P2.y + t1 * uy);
+    Q2 = PointAtDetparts(P2.x + t2 * ux, P2.y + t2 * uy);
     return true;
 }
 
@@ -533,7 +533,7 @@ bool CalcCircleBy3Points(const detpoint &A, const detpoint &B, const detpoint &C
     const double c2 = double(C.x) * C.x + double(C.y) * C.y;
     const double x = (a2 * (B.y - C.y) + b2 * (C.y - A.y) + c2 * (A.y - B.y)) / det;
     const double y = (a2 * (C.x - B.x) + b2 * (A.x - C.x) + c2 * (B.x - A.x)) / det;
-    O = PointAt(x, y);
+    O = PointAtDetparts(x, y);
     return true;
 }
 
@@ -548,7 +548,7 @@ bool CalcArcCentre(const detpoint &A, const detpoint &B, float r, detpoint &O)
         return false;
     const double half = std::sqrt(half2);
     const double h = std::sqrt(double(r) * r - half2) * (r > 0 ? 1 : -1);
-    O = PointAt(A.x + cx - h * cy / half, A.y + cy + h * cx / half);
+    O = PointAtDetparts(A.x + cx - h * cy / half, A.y + cy + h * cx / half);
     return true;
 }
 

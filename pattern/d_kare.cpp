@@ -14,13 +14,13 @@
 namespace
 {
 
-constexpr double Pi = std::numbers::pi;
+constexpr double PiKare = std::numbers::pi;
 // No family is followed further than this many lines either way, whatever its steps.
 constexpr int32_t MaxLinesPerSide = 100000;
 
 double Radians(double hundredths)
 {
-    return hundredths / 100.0 * Pi / 180.0;
+    return hundredths / 100.0 * PiKare / 180.0;
 }
 
 void Turn(float &x, float &y, double a)

@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float PiMemarrange = std::numbers::pi_v<float>;
 constexpr float FullTurn = 6.2831855f;
 constexpr float LayoutGap = 20;
 constexpr int32_t MaxParentMoves = 3000;
@@ -31,7 +31,7 @@ constexpr int32_t Wrd0MirrorState = 15;
 
 float WrapTurn(float a)
 {
-    while (a > Pi || a < -Pi)
+    while (a > PiMemarrange || a < -PiMemarrange)
         a -= std::copysign(FullTurn, a);
     return a;
 }
@@ -261,7 +261,7 @@ void TMemMod::ADChangeMirrorAtr(int32_t n, float a)
     detpos &pos = p[size_t(n)];
     ToggleBitW(pos.ShowT, atrMirrored);
     ToggleBitW(pos.ShowT, atrMirrorState);
-    const float a1 = a < 0 ? a + Pi : a;
+    const float a1 = a < 0 ? a + PiMemarrange : a;
     if (TestBitW(pos.ShowT, atrMirrored)) {
         pos.ADMAng = a1;
     } else {

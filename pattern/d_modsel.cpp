@@ -16,7 +16,7 @@
 namespace
 {
 
-int32_t Bit(bool b)
+int32_t BitModsel(bool b)
 {
     return b ? 1 : 0;
 }
@@ -32,7 +32,7 @@ int32_t NotInBase(bool stpath)
 void WriteModelNamer(TDataTextWriter &text, const modelnamer &namer, bool unicode)
 {
     text.I(ModelDataVersion);
-    text.I(Bit(unicode), 3);
+    text.I(BitModsel(unicode), 3);
     text.Ch(' ');
     text.Raw(EncodeDataStr(namer.modelname, unicode));
     text.Ln();
@@ -84,20 +84,20 @@ void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
     text.Ln();
     if (dp.csize == 0)
         dp.csize = 1;
-    text.I(Bit(dp.xf2), 3);
+    text.I(BitModsel(dp.xf2), 3);
     text.I(ModelDataVersion, 5);
     text.I(NotInBase(cm.stpath), 3);
     text.I(dp.ndet, 5);
-    text.I(Bit(dp.xf1), 3);
+    text.I(BitModsel(dp.xf1), 3);
     text.Ln();
     text.I(dp.ccomp, 5);
-    text.I(Bit(u), 3);
-    text.I(Bit(cm.picture), 3);
-    text.I(Bit(dp.sort), 3);
-    text.I(Bit(dp.cardnum), 3);
-    text.I(Bit(dp.artx), 3);
+    text.I(BitModsel(u), 3);
+    text.I(BitModsel(cm.picture), 3);
+    text.I(BitModsel(dp.sort), 3);
+    text.I(BitModsel(dp.cardnum), 3);
+    text.I(BitModsel(dp.artx), 3);
     text.I(dp.swtch, 4);
-    text.I(Bit(dp.sortup), 3);
+    text.I(BitModsel(dp.sortup), 3);
     text.Ln();
     text.I(cm.bpath, 5);
     text.Ch(' ');
@@ -114,10 +114,10 @@ void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
     text.Ln();
     WriteModelNamer(text, cm, u);
     for (int32_t i = 1; i <= maxsize; ++i)
-        text.I(Bit(dp.usesize[i]), 2);
+        text.I(BitModsel(dp.usesize[i]), 2);
     text.Ln();
     for (int32_t i = 1; i <= nlo; ++i)
-        text.I(Bit(dp.uselo[i]), 2);
+        text.I(BitModsel(dp.uselo[i]), 2);
     text.Ln();
 }
 

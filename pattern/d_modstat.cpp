@@ -34,7 +34,7 @@ QString ThisComputer()
     return computer;
 }
 
-int32_t Bit(bool b)
+int32_t BitModstat(bool b)
 {
     return b ? 1 : 0;
 }
@@ -108,7 +108,7 @@ bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t 
     text.Raw(EncodeDataStr(modelName, u));
     text.Ln();
     text.I(ModelDataVersion);
-    text.I(Bit(u), 2);
+    text.I(BitModstat(u), 2);
     text.I(0, 5);
     text.Ln();
     text.I(0);

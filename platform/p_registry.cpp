@@ -163,7 +163,7 @@ qsizetype FindUnescaped(const QString &s, QChar c, qsizetype from = 0)
     return -1;
 }
 
-QString TrimBlanks(const QString &s)
+QString TrimBlanksRegistry(const QString &s)
 {
     qsizetype from = 0, to = s.size();
     while (from < to && s[from].unicode() <= 32)
@@ -294,7 +294,7 @@ RegTree Parse(const QByteArray &bytes)
         qsizetype nl = text.indexOf(u'\n', from);
         if (nl < 0)
             nl = text.size();
-        const QString line = TrimBlanks(text.mid(from, nl - from));
+        const QString line = TrimBlanksRegistry(text.mid(from, nl - from));
         from = nl + 1;
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
@@ -302,16 +302,16 @@ RegTree Parse(const QByteArray &bytes)
             qsizetype close = FindUnescaped(line, u']', 1);
             if (close < 0)
                 close = line.size();
-            current = &tree.Open(Unescape(TrimBlanks(line.mid(1, close - 1))));
+            current = &tree.Open(Unescape(TrimBlanksRegistry(line.mid(1, close - 1))));
             continue;
         }
         const qsizetype eq = FindUnescaped(line, u'=');
         if (eq < 0)
             continue;
-        const QString name = Unescape(TrimBlanks(line.left(eq)));
+        const QString name = Unescape(TrimBlanksRegistry(line.left(eq)));
         // A name written twice by hand: the first one counts, as in the INI files.
         if (!current->Find(name))
-            current->Set(name, Unescape(TrimBlanks(line.mid(eq + 1))));
+            current->Set(name, Unescape(TrimBlanksRegistry(line.mid(eq + 1))));
     }
     return tree;
 }

@@ -45,7 +45,7 @@ std::function<bool(QWidget *owner, bool markerPage)> PlotSettingsDialog;
 namespace
 {
 
-const QString PlottersSection = u"plotters"_s;
+const QString PlottersSectionPltlon = u"plotters"_s;
 const QString MarkMainSection = u"MARKMAIN"_s;
 
 QString Msg(const char *key)
@@ -390,8 +390,8 @@ void Tfpltlon::LoadGradeSettings()
     Edit2->setText(LengthToText(float(gr.GradeListY)));
     Edit3->setText(LengthToText(float(gr.GradeDY)));
     CheckBox2->setChecked(gr.GradeBSym);
-    gr.calctime = RegIni->ReadInteger(PlottersSection, u"calctime"_s, gr.calctime);
-    gr.ss = RegIni->ReadBool(PlottersSection, u"tressalock"_s, gr.ss);
+    gr.calctime = RegIni->ReadInteger(PlottersSectionPltlon, u"calctime"_s, gr.calctime);
+    gr.ss = RegIni->ReadBool(PlottersSectionPltlon, u"tressalock"_s, gr.ss);
     const bool seamsBuilt = mmd && mmd->cm && mmd->cm->wsew;
     CheckBox3->setEnabled(!seamsBuilt);
     if (seamsBuilt)
@@ -707,8 +707,8 @@ bool Tfpltlon::EndPlotMod(int32_t result)
                             QString::number(gr.GradeListX) + u","_s + QString::number(gr.GradeListY) +
                                 u","_s + QString::number(gr.GradeDY));
         RegIni->WriteBool(section, u"buildsym"_s, gr.GradeBSym);
-        RegIni->WriteInteger(PlottersSection, u"calctime"_s, gr.calctime);
-        RegIni->WriteBool(PlottersSection, u"tressalock"_s, gr.ss);
+        RegIni->WriteInteger(PlottersSectionPltlon, u"calctime"_s, gr.calctime);
+        RegIni->WriteBool(PlottersSectionPltlon, u"tressalock"_s, gr.ss);
         pg->comment = q.comment;
         queued = !filen.isEmpty() && QueueGradeJob(CurrentPlotter, *pg);
         // A job file that no entry names would only lie in the queue folder.

@@ -32,7 +32,7 @@ std::function<int32_t(int32_t current)> ForwardPlotterChooser;
 namespace
 {
 
-QString Msg(const char *key)
+QString MsgPltque(const char *key)
 {
     return PlotterMsg(QString::fromLatin1(key));
 }
@@ -42,7 +42,7 @@ QString CommentText(const pltcmntrow &c)
     return c.model + u"  "_s + c.size + u"  "_s + c.comp;
 }
 
-TpltForm2 *sharedDialog = nullptr;
+TpltForm2 *pltqueSharedDialog = nullptr;
 
 } // namespace
 
@@ -99,7 +99,7 @@ TpltForm2::TpltForm2(QWidget *parent) : QDialog(parent)
     Label3->setObjectName(u"Label3"_s);
 
     auto button = [this](const char *name, const char *key) {
-        auto *b = new QPushButton(Msg(key), this);
+        auto *b = new QPushButton(MsgPltque(key), this);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -114,7 +114,7 @@ TpltForm2::TpltForm2(QWidget *parent) : QDialog(parent)
     OkBtn->setObjectName(u"OkBtn"_s);
     OkBtn->setDefault(true);
     CancelBtn = button("CancelBtn", "p91");
-    PriorityBox = new QGroupBox(Msg("p98"), this);
+    PriorityBox = new QGroupBox(MsgPltque("p98"), this);
     PriorityBox->setObjectName(u"PriorityBox"_s);
     UpBtn = new QToolButton(PriorityBox);
     UpBtn->setObjectName(u"UpBtn"_s);
@@ -167,8 +167,8 @@ TpltForm2::TpltForm2(QWidget *parent) : QDialog(parent)
 TpltForm2::~TpltForm2()
 {
     Unlock();
-    if (sharedDialog == this)
-        sharedDialog = nullptr;
+    if (pltqueSharedDialog == this)
+        pltqueSharedDialog = nullptr;
 }
 
 void TpltForm2::showEvent(QShowEvent *event)
@@ -201,14 +201,14 @@ void TpltForm2::FormActivate()
     Label1->setText(PlotQueueFileName(cplt));
     RefreshList();
     Label2->clear();
-    setWindowTitle(Msg("p90") + ParenText(PlotterDisplayName(io)));
+    setWindowTitle(MsgPltque("p90") + ParenText(PlotterDisplayName(io)));
 }
 
 void TpltForm2::RefreshList()
 {
     // Our own lock makes the file look busy as well; only another holder is worth the message.
     if (lock == nullptr && PlotQueueBusy(cplt))
-        ShowError(Msg("plt47"));
+        ShowError(MsgPltque("plt47"));
     LoadPlotQueue(cplt, q);
     const lenformat lf = ReadLengthFormat();
     const QSignalBlocker block(ListBox1);
@@ -256,7 +256,7 @@ void TpltForm2::ListClick()
     CopySelection();
     float cut = 0;
     const lenformat lf = ReadLengthFormat();
-    Label2->setText(SubstStr(Msg("p99"), SelectedQueueTotals(q, cut, lf)));
+    Label2->setText(SubstStr(MsgPltque("p99"), SelectedQueueTotals(q, cut, lf)));
     if (Cutting())
         Label3->setText(u" L = "_s + FormatLengthWithUnit(lf, cut));
 }
@@ -299,7 +299,7 @@ bool TpltForm2::LockForEdit()
     if (lock == nullptr)
         LockPlotQueue(lock, cplt);
     if (lock == nullptr) {
-        ShowError(Msg("plt47"));
+        ShowError(MsgPltque("plt47"));
         return false;
     }
     return true;
@@ -325,7 +325,7 @@ bool TpltForm2::Cutting() const
 void TpltForm2::DeleteClick()
 {
     const std::vector<queuerec> jobs = SelectedJobs();
-    if (jobs.empty() || AskYesNo(Msg("plt11"), true) != 0)
+    if (jobs.empty() || AskYesNo(MsgPltque("plt11"), true) != 0)
         return;
     if (!LockForEdit())
         return;
@@ -402,7 +402,7 @@ void TpltForm2::ForwardJobs(int32_t target)
         Unlock();
         // Held by another program, or no lock can be made there (a missing queue folder).
         if (PlotQueueBusy(target))
-            ShowError(Msg("plt47"));
+            ShowError(MsgPltque("plt47"));
         else
             ShowWarning(SysMsg(u"cm016"_s));
         return;
@@ -466,7 +466,7 @@ void TpltForm2::DetailsClick()
 
 TpltForm2 &PlotQueueDialog(QWidget *owner)
 {
-    if (sharedDialog == nullptr)
-        sharedDialog = new TpltForm2(owner);
-    return *sharedDialog;
+    if (pltqueSharedDialog == nullptr)
+        pltqueSharedDialog = new TpltForm2(owner);
+    return *pltqueSharedDialog;
 }

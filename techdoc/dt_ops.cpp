@@ -15,7 +15,7 @@
 
 namespace
 {
-Ops &Cur()
+Ops &CurDoc()
 {
     assert(CurOps);
     return *CurOps;
@@ -297,7 +297,7 @@ QString FormatOpNumber(const Op &line)
 
 bool IsNodeLine(int32_t n)
 {
-    const Ops &doc = Cur();
+    const Ops &doc = CurDoc();
     return n >= 1 && n <= LineCount(doc) && doc.o[n].OpType == 2;
 }
 
@@ -374,7 +374,7 @@ bool SameOps(const Op &a, const Op &b)
 
 int32_t MinOpNum()
 {
-    const Ops &doc = Cur();
+    const Ops &doc = CurDoc();
     const int32_t count = LineCount(doc);
     if (count == 0)
         return 0;
@@ -435,7 +435,7 @@ bool FindUsedMachByName(const QString &name, int32_t &index)
     const QString wanted = TrimStr(name);
     if (wanted.isEmpty())
         return false;
-    const Ops &doc = Cur();
+    const Ops &doc = CurDoc();
     const int32_t count = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
     for (int32_t i = 1; i <= count; ++i)
         if (TrimStr(doc.UsedMachines[i].NameMachine) == wanted) {
@@ -677,7 +677,7 @@ void MakeOpNamesUnique(Ops &doc)
 
 bool ValidateCurOps()
 {
-    Ops &doc = Cur();
+    Ops &doc = CurDoc();
     bool clean = true;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
@@ -954,7 +954,7 @@ bool IsPlaceInFilter(int32_t place)
 
 bool OpPassesFilter(int32_t n)
 {
-    const Ops &doc = Cur();
+    const Ops &doc = CurDoc();
     if (n < 1 || n > LineCount(doc))
         return false;
     const Op &line = doc.o[n];

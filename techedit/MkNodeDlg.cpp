@@ -26,7 +26,7 @@
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString MkNodeDlgText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -37,7 +37,7 @@ QPointer<TMkNodeDlg> mkNodeDialog;
 TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_unique<Ops>())
 {
     setObjectName(QStringLiteral("MkNodeDlg"));
-    setWindowTitle(T("T1520", u"Создание узла"));
+    setWindowTitle(MkNodeDlgText("T1520", u"Создание узла"));
     ClearAllOps(*curnode);
     const auto edit = [](const char *name) {
         auto *e = new QLineEdit;
@@ -45,13 +45,13 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
         return e;
     };
     const auto label = [](const char *name, const char *key = nullptr, const char16_t *text = nullptr) {
-        auto *l = new QLabel(key ? T(key, text) : QString());
+        auto *l = new QLabel(key ? MkNodeDlgText(key, text) : QString());
         if (name)
             l->setObjectName(QString::fromLatin1(name));
         return l;
     };
     const auto button = [this](const char *name, const char *key, const char16_t *text) {
-        auto *b = new QPushButton(T(key, text), this);
+        auto *b = new QPushButton(MkNodeDlgText(key, text), this);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -121,7 +121,7 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(ListBox1, &QListWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
-        QAction *del = menu.addAction(T("TMKNODEDELETE", u"Удалить"));
+        QAction *del = menu.addAction(MkNodeDlgText("TMKNODEDELETE", u"Удалить"));
         if (menu.exec(ListBox1->mapToGlobal(at)) == del)
             DeleteListedNode(ListBox1->currentRow());
     });
@@ -131,7 +131,7 @@ TMkNodeDlg::~TMkNodeDlg() = default;
 
 void TMkNodeDlg::showEvent(QShowEvent *event)
 {
-    setWindowTitle(T("T1520", u"Создание узла"));
+    setWindowTitle(MkNodeDlgText("T1520", u"Создание узла"));
     FormActivate();
     QDialog::showEvent(event);
 }
@@ -215,8 +215,8 @@ void TMkNodeDlg::ShowContents()
     };
     Label5->setText(number(FirstOper));
     Label6->setText(number(LastOper));
-    Label7->setText(ColonText(T("TMKNODETIME", u"Время узла")) + FormatTimeMainTrim(ndt));
-    Label8->setText(ColonText(T("TMKNODEPRICE", u"Стоимость узла")) + FormatPrice(ndp));
+    Label7->setText(ColonText(MkNodeDlgText("TMKNODETIME", u"Время узла")) + FormatTimeMainTrim(ndt));
+    Label8->setText(ColonText(MkNodeDlgText("TMKNODEPRICE", u"Стоимость узла")) + FormatPrice(ndp));
     UpdateButtons();
 }
 
@@ -272,7 +272,7 @@ void TMkNodeDlg::WriteDBClick()
     const QString name = curnode->o[0].OpName;
     switch (WriteMkNode(*curnode, CurGroup)) {
     case TMkNodeWrite::Written:
-        ShowWarning(ColonText(T("T1513", u"Узел записан в базу данных")) + name);
+        ShowWarning(ColonText(MkNodeDlgText("T1513", u"Узел записан в базу данных")) + name);
         ShowNodeList();
         UpdateButtons();
         if (RegIni)
@@ -280,7 +280,7 @@ void TMkNodeDlg::WriteDBClick()
                                 TrimStr(ComboBox1->currentText()));
         break;
     case TMkNodeWrite::NameExists:
-        ShowWarning(T("T1512", u"Узел с таким наименованием уже есть в группе"));
+        ShowWarning(MkNodeDlgText("T1512", u"Узел с таким наименованием уже есть в группе"));
         break;
     case TMkNodeWrite::Failed:
         break;

@@ -23,7 +23,7 @@
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString NameNodeDlgText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -34,14 +34,14 @@ QPointer<TNameNodeDlg> nameNodeDialog;
 TNameNodeDlg::TNameNodeDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("NameNodeDlg"));
-    setWindowTitle(T("T1090", u"База узлов"));
+    setWindowTitle(NameNodeDlgText("T1090", u"База узлов"));
     const auto label = [](const char *name) {
         auto *l = new QLabel;
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
     const auto button = [this](const char *name, const char *key, const char16_t *text) {
-        auto *b = new QPushButton(T(key, text), this);
+        auto *b = new QPushButton(NameNodeDlgText(key, text), this);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -52,7 +52,7 @@ TNameNodeDlg::TNameNodeDlg(QWidget *owner) : QDialog(owner)
     Edit1 = new QLineEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label1 = label("Label1");
-    Label1->setText(T("T1095", u"Наименование узла"));
+    Label1->setText(NameNodeDlgText("T1095", u"Наименование узла"));
     Label3 = label("Label3");
     Label4 = label("Label4");
     Label5 = label("Label5");
@@ -106,14 +106,14 @@ void TNameNodeDlg::ShowNames()
 
 void TNameNodeDlg::FormShow()
 {
-    setWindowTitle(T("T1090", u"База узлов"));
+    setWindowTitle(NameNodeDlgText("T1090", u"База узлов"));
     if (GroupCount <= 0)
-        ShowError(T("T1081", u"В базе данных нет ни одной группы операций"));
+        ShowError(NameNodeDlgText("T1081", u"В базе данных нет ни одной группы операций"));
     ListGroupNodes(curgrp, NodeNames);
     ShowNames();
-    Label3->setText(ColonText(T("T1082", u"Узлов в группе")) + QString::number(NodeNames.size()));
+    Label3->setText(ColonText(NameNodeDlgText("T1082", u"Узлов в группе")) + QString::number(NodeNames.size()));
     const QString group = curgrp >= 1 && curgrp <= MaxGroups ? GroupNames[curgrp] : QString();
-    setWindowTitle(ColonText(T("T1083", u"База узлов группы")) + group + ParenText(QString::number(curgrp)));
+    setWindowTitle(ColonText(NameNodeDlgText("T1083", u"База узлов группы")) + group + ParenText(QString::number(curgrp)));
     {
         const QSignalBlocker block(Edit1);
         Edit1->setText(curnd);
@@ -125,7 +125,7 @@ void TNameNodeDlg::RefreshList()
 {
     ListGroupNodes(curgrp, NodeNames);
     ShowNames();
-    Label3->setText(ColonText(T("T1080", u"Узлов")) + QString::number(NodeNames.size()));
+    Label3->setText(ColonText(NameNodeDlgText("T1080", u"Узлов")) + QString::number(NodeNames.size()));
     StateStep();
 }
 
@@ -144,8 +144,8 @@ void TNameNodeDlg::StateStep()
         return;
     for (int32_t i = 1; i <= ClampI(NodeOps->NumberOpers, 0, MaxOpers); ++i)
         ListBox2->addItem(NodeOps->o[i].OpName);
-    Label5->setText(ColonText(T("T1084", u"Время")) + FormatTimeMainTrim(NodeOps->o[0].OpTime0));
-    Label6->setText(ColonText(T("T1085", u"Стоимость")) + FormatPrice(NodeOps->o[0].OpPrice));
+    Label5->setText(ColonText(NameNodeDlgText("T1084", u"Время")) + FormatTimeMainTrim(NodeOps->o[0].OpTime0));
+    Label6->setText(ColonText(NameNodeDlgText("T1085", u"Стоимость")) + FormatPrice(NodeOps->o[0].OpPrice));
     Label4->setText(GetNodeFileName(curgrp, CurNode));
 }
 

@@ -32,7 +32,7 @@
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString OpNodDlgText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -54,7 +54,7 @@ void RunWrite(TOpNodDlg &d)
 TOpNodDlg::TOpNodDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("OpNodDlg"));
-    setWindowTitle(T("T1480", u"Технологические узлы"));
+    setWindowTitle(OpNodDlgText("T1480", u"Технологические узлы"));
     const TNodCommand commands[] = {
         {"ReadNodeBtn", "T1493", u"Чтение узла", "T1452", &TOpNodDlg::ReadNodeClick},
         {"WriteNodeBtn", "T1494", u"Запись узла", "T1453", nullptr},
@@ -72,7 +72,7 @@ TOpNodDlg::TOpNodDlg(QWidget *owner) : QDialog(owner)
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const TNodCommand &c : commands) {
-        auto *a = new QAction(T(c.CaptionKey, c.Caption), this);
+        auto *a = new QAction(OpNodDlgText(c.CaptionKey, c.Caption), this);
         a->setObjectName(QString::fromLatin1(c.Name));
         const QString hint = TechMsg(QString::fromLatin1(c.HintKey), a->text());
         a->setToolTip(hint);
@@ -87,15 +87,15 @@ TOpNodDlg::TOpNodDlg(QWidget *owner) : QDialog(owner)
     }
     auto *menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu *nodeMenu = menuBar->addMenu(T("T1481", u"Узел"));
+    QMenu *nodeMenu = menuBar->addMenu(OpNodDlgText("T1481", u"Узел"));
     nodeMenu->addAction(Action(QStringLiteral("ReadNodeBtn")));
     nodeMenu->addAction(Action(QStringLiteral("WriteNodeBtn")));
     nodeMenu->addSeparator();
     nodeMenu->addAction(Action(QStringLiteral("ExitBtn")));
-    QMenu *opsMenu = menuBar->addMenu(T("T1482", u"Операции"));
+    QMenu *opsMenu = menuBar->addMenu(OpNodDlgText("T1482", u"Операции"));
     for (const char *name : {"AddOpBtn", "EditOpBtn", "DelOpBtn", "DelAllBtn", "QuickPickBtn"})
         opsMenu->addAction(Action(QString::fromLatin1(name)));
-    QMenu *setMenu = menuBar->addMenu(T("T1483", u"Настройки"));
+    QMenu *setMenu = menuBar->addMenu(OpNodDlgText("T1483", u"Настройки"));
     setMenu->addAction(Action(QStringLiteral("PrintSetBtn")));
 
     Memo1 = new QPlainTextEdit;
@@ -141,7 +141,7 @@ void TOpNodDlg::showEvent(QShowEvent *event)
 
 void TOpNodDlg::FormShow()
 {
-    setWindowTitle(T("T1480", u"Технологические узлы"));
+    setWindowTitle(OpNodDlgText("T1480", u"Технологические узлы"));
     // The node is read from and written to where it was opened, whatever other dialogs do with CurGroup and
     // CurNode meanwhile.
     group_ = CurGroup;
@@ -156,8 +156,8 @@ void TOpNodDlg::BuildCard()
     const QString groupName = group_ >= 1 && group_ <= MaxGroups ? GroupNames[group_] : QString();
     BuildNodeCard(*NodeOps, groupName, card_);
     Memo1->setPlainText(card_.Lines.join(u'\n'));
-    setWindowTitle(ColonText(T("T1450", u"Узел")) + NodeOps->o[0].OpName + QStringLiteral(".  ") +
-                   ColonText(T("T1451", u"Группа")) + groupName);
+    setWindowTitle(ColonText(OpNodDlgText("T1450", u"Узел")) + NodeOps->o[0].OpName + QStringLiteral(".  ") +
+                   ColonText(OpNodDlgText("T1451", u"Группа")) + groupName);
     const bool any = NodeOps->NumberOpers > 0;
     for (const char *name : {"WriteNodeBtn", "DelOpBtn", "EditOpBtn", "DelAllBtn", "RenumBtn", "SortBtn"})
         Action(QString::fromLatin1(name))->setEnabled(any);
@@ -242,7 +242,7 @@ bool TOpNodDlg::WriteNodeClick(bool ask)
     if (file.isEmpty())
         return false;
     if (ask && QFile::exists(ResolveCase(file)) &&
-        AskYesNo(SubstStr(T("T1464", u"Узел %s уже есть. Записать поверх?"), NodeOps->o[0].OpName), false) ==
+        AskYesNo(SubstStr(OpNodDlgText("T1464", u"Узел %s уже есть. Записать поверх?"), NodeOps->o[0].OpName), false) ==
             1)
         return false;
     NodeOps->o.Edit(0).OpType = 2;
@@ -295,7 +295,7 @@ void TOpNodDlg::DeleteOpClick()
     const int32_t n = selected_;
     if (n < 1 || n > NodeOps->NumberOpers)
         return;
-    if (AskYesNo(SubstInt(T("T1466", u"Удалить операцию %i?"), NodeOps->o[n].OpNum), false) == 1)
+    if (AskYesNo(SubstInt(OpNodDlgText("T1466", u"Удалить операцию %i?"), NodeOps->o[n].OpNum), false) == 1)
         return;
     RemoveOpAt(*NodeOps, n);
     SetSelected(0);
@@ -330,7 +330,7 @@ void TOpNodDlg::QuickPickClick()
 
 void TOpNodDlg::RenumberClick()
 {
-    if (AskYesNo(T("T1467", u"Перенумеровать операции узла?"), false) == 1)
+    if (AskYesNo(OpNodDlgText("T1467", u"Перенумеровать операции узла?"), false) == 1)
         return;
     RenumberNodeOps(*NodeOps, false);
     BuildCard();
@@ -339,7 +339,7 @@ void TOpNodDlg::RenumberClick()
 
 void TOpNodDlg::SortClick()
 {
-    if (AskYesNo(T("T1468", u"Отсортировать операции узла?"), false) == 1)
+    if (AskYesNo(OpNodDlgText("T1468", u"Отсортировать операции узла?"), false) == 1)
         return;
     SortNodeOps(*NodeOps, false);
     BuildCard();
@@ -379,7 +379,7 @@ void TOpNodDlg::closeEvent(QCloseEvent *event)
 void TOpNodDlg::reject()
 {
     if (changed) {
-        const int32_t answer = AskYesNoCancel(T("T1469", u"Узел изменён. Записать его?"), 0);
+        const int32_t answer = AskYesNoCancel(OpNodDlgText("T1469", u"Узел изменён. Записать его?"), 0);
         if (answer == 2)
             return;
         if (answer == 0)

@@ -33,7 +33,7 @@
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString OpPickDlgText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -71,16 +71,16 @@ QPointer<TOpPickDlg> pickDialog;
 TOpPickDlg::TOpPickDlg(QWidget *owner) : QDialog(owner), Oprs(std::make_unique<Ops>())
 {
     setObjectName(QStringLiteral("OpPickDlg"));
-    setWindowTitle(T("T1030", u"Набор операций"));
+    setWindowTitle(OpPickDlgText("T1030", u"Набор операций"));
     ClearTechDoc(*Oprs);
     FiltrSet = FullFiltrSet();
     const auto caption = [](QWidget *w, const char *key, const char16_t *text) {
         if (auto *b = qobject_cast<QAbstractButton *>(w))
-            b->setText(T(key, text));
+            b->setText(OpPickDlgText(key, text));
         else if (auto *g = qobject_cast<QGroupBox *>(w))
-            g->setTitle(T(key, text));
+            g->setTitle(OpPickDlgText(key, text));
         else if (auto *l = qobject_cast<QLabel *>(w))
-            l->setText(T(key, text));
+            l->setText(OpPickDlgText(key, text));
     };
 
     auto *body = new QWidget;
@@ -268,8 +268,8 @@ TOpPickDlg::TOpPickDlg(QWidget *owner) : QDialog(owner), Oprs(std::make_unique<O
     connect(Memo1, &QPlainTextEdit::customContextMenuRequested, this, [this](const QPoint &at) {
         const int32_t k = Memo1->cursorForPosition(at).blockNumber() + 1;
         QMenu menu(this);
-        QAction *del = menu.addAction(T("T1074", u"Удалить"));
-        QAction *clear = menu.addAction(T("T1075", u"Очистить"));
+        QAction *del = menu.addAction(OpPickDlgText("T1074", u"Удалить"));
+        QAction *clear = menu.addAction(OpPickDlgText("T1075", u"Очистить"));
         QAction *chosen = menu.exec(Memo1->mapToGlobal(at));
         if (chosen == del)
             DeleteMemoLine(k);
@@ -308,7 +308,7 @@ void TOpPickDlg::changeEvent(QEvent *event)
 void TOpPickDlg::FormShow()
 {
     building_ = true;
-    setWindowTitle(T("T1030", u"Набор операций"));
+    setWindowTitle(OpPickDlgText("T1030", u"Набор операций"));
     ModeView = 1;
     RadioButton1->setChecked(true);
     RadioButton3->setEnabled(bool(TechWindows.ReadRoutDlg));
@@ -365,19 +365,19 @@ void TOpPickDlg::BuildList()
             LoadOpsGroup(CurGroup, *DBOps, count);
             entries_ = ListPickLines(*DBOps, count, FirstLevelKey, SecondLevelKey, FiltrSet, false);
             Label1->setText(GetOpsDBFileName(CurGroup));
-            Label2->setText(ColonText(T("T1011", u"Операций")) + QString::number(count));
+            Label2->setText(ColonText(OpPickDlgText("T1011", u"Операций")) + QString::number(count));
             Label3->setText(groupName);
         }
     } else if (ModeView == 2) {
         if (grouped) {
             entries_ = ListPickNodes(CurGroup, FirstLevelKey == Keyyy::NameOper);
             Label1->setText(GetNodeFileName(CurGroup, int32_t(NodeNames.size())));
-            Label2->setText(ColonText(T("T1012", u"Узлов")) + QString::number(NodeNames.size()));
+            Label2->setText(ColonText(OpPickDlgText("T1012", u"Узлов")) + QString::number(NodeNames.size()));
             Label3->setText(groupName);
         }
     } else {
         entries_ = ListPickLines(*Oprs, Oprs->NumberOpers, FirstLevelKey, SecondLevelKey, FiltrSet, true);
-        Label1->setText(T("T1013", u"Технология"));
+        Label1->setText(OpPickDlgText("T1013", u"Технология"));
         Label2->setText(Oprs->CurMod->dp.cm.name + QStringLiteral(" / ") +
                         QString::number(Oprs->CurMod->dp.cloun));
     }
@@ -454,7 +454,7 @@ bool TOpPickDlg::PickEntry(const TPickEntry &entry)
     if (ModeView == 2) {
         QStringList names;
         if (!ListGroupNodes(CurGroup, names)) {
-            ShowError(T("T1010", u"Нет списка узлов группы"));
+            ShowError(OpPickDlgText("T1010", u"Нет списка узлов группы"));
             return false;
         }
         auto node = std::make_unique<Ops>();
@@ -502,17 +502,17 @@ void TOpPickDlg::DeleteMemoLine(int32_t k)
     if (!line.startsWith(u'o') && !line.startsWith(u'n'))
         return;
     const QString question = SubstInt(
-        line.startsWith(u'o') ? T("T1023", u"Удалить операцию %i?") : T("T1024", u"Удалить узел %i?"), k);
+        line.startsWith(u'o') ? OpPickDlgText("T1023", u"Удалить операцию %i?") : OpPickDlgText("T1024", u"Удалить узел %i?"), k);
     if (AskYesNo(question, true) == 1)
         return;
     if (!RemovePick(Picks, k))
-        ShowError(ColonText(T("T1022", u"Нет такой строки")) + QString::number(k));
+        ShowError(ColonText(OpPickDlgText("T1022", u"Нет такой строки")) + QString::number(k));
     ShowMemoAndStats();
 }
 
 void TOpPickDlg::ClearMemo()
 {
-    if (AskYesNo(T("TPICKCLEARASK", u"Очистить список набранных операций?"), true) != 0)
+    if (AskYesNo(OpPickDlgText("TPICKCLEARASK", u"Очистить список набранных операций?"), true) != 0)
         return;
     ClearPicks(Picks);
     ShowMemoAndStats();
@@ -521,7 +521,7 @@ void TOpPickDlg::ClearMemo()
 void TOpPickDlg::OKClick()
 {
     if (Picks.PickOpers->NumberOpers == 0 &&
-        AskYesNo(T("T1020", u"Ничего не набрано") + QStringLiteral(", ") + T("T1021", u"закрыть?"), true) !=
+        AskYesNo(OpPickDlgText("T1020", u"Ничего не набрано") + QStringLiteral(", ") + OpPickDlgText("T1021", u"закрыть?"), true) !=
             0)
         return;
     if (RegIni && TabControl1->currentIndex() >= 0)

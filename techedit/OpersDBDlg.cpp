@@ -23,7 +23,7 @@
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString OpersDBDlgText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -35,7 +35,7 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("OpersDBDlg"));
     const auto button = [this](const char *name, const char *key, const char16_t *text) {
-        auto *b = new QPushButton(T(key, text), this);
+        auto *b = new QPushButton(OpersDBDlgText(key, text), this);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -48,7 +48,7 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
     OpList = named(new QListWidget, "OpList");
     OpList->installEventFilter(this);
     SearchEdit = named(new QLineEdit, "SearchEdit");
-    CodeCheck = named(new QCheckBox(T("T536", u"Код операции")), "CodeCheck");
+    CodeCheck = named(new QCheckBox(OpersDBDlgText("T536", u"Код операции")), "CodeCheck");
     FileLabel = named(new QLabel, "FileLabel");
     CountLabel = named(new QLabel, "CountLabel");
     FreeLabel = named(new QLabel, "FreeLabel");
@@ -70,7 +70,7 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
     for (QPushButton *b : {AddBtn, ChangeBtn, DeleteBtn, SaveBtn})
         side->addWidget(b);
     side->addSpacing(12);
-    side->addWidget(new QLabel(T("T530", u"Быстрый поиск: ")));
+    side->addWidget(new QLabel(OpersDBDlgText("T530", u"Быстрый поиск: ")));
     side->addWidget(SearchEdit);
     side->addWidget(CodeCheck);
     side->addWidget(RenumberBtn);
@@ -144,7 +144,7 @@ void TOpersDBDlg::FormShow()
         LoadOpsGroup(curgrp, *DBOps, count);
     const QString group =
         curgrp >= 1 && curgrp <= MaxGroups ? TrimStr(GroupNames[std::size_t(curgrp)]) : QString();
-    setWindowTitle(ColonText(T("T524", u"База операций группы")) + group + ParenText(IntToText(curgrp)));
+    setWindowTitle(ColonText(OpersDBDlgText("T524", u"База операций группы")) + group + ParenText(IntToText(curgrp)));
     FileLabel->setText(GetOpsDBFileName(curgrp));
     SetName(DBOps && FindOpByName(curop.OpName, *DBOps) > 0 ? TrimStr(curop.OpName) : QString());
     UpdateButtons();
@@ -171,8 +171,8 @@ void TOpersDBDlg::FillList(int32_t p)
         OpList->addItems(lines);
     }
     FitListBoxScrollWidth(OpList);
-    CountLabel->setText(ColonText(T("T520", u"Операций")) + IntToText(lines.size()));
-    FreeLabel->setText(ColonText(T("T521", u"Свободный номер")) + IntToText(FindFreeOpNum(*DBOps)));
+    CountLabel->setText(ColonText(OpersDBDlgText("T520", u"Операций")) + IntToText(lines.size()));
+    FreeLabel->setText(ColonText(OpersDBDlgText("T521", u"Свободный номер")) + IntToText(FindFreeOpNum(*DBOps)));
     p = ClampI(p, -1, int32_t(lines.size()) - 1);
     OpList->setCurrentRow(p);
     if (p >= 0)
@@ -247,7 +247,7 @@ void TOpersDBDlg::AddClick()
     if (!DBOps)
         return;
     if (LineCount(*DBOps) >= MaxOpers) {
-        ShowWarning(SubstInt(T("T9170", u"В группе уже %i операций; операция не записана."), MaxOpers));
+        ShowWarning(SubstInt(OpersDBDlgText("T9170", u"В группе уже %i операций; операция не записана."), MaxOpers));
         return;
     }
     TOpDlg &editor = OperationEditor();
@@ -259,7 +259,7 @@ void TOpersDBDlg::AddClick()
             return;
         if (FindOpByName(editor.curoper.OpName, *DBOps) == 0)
             break;
-        ShowWarning(T("T522", u"Операция с таким наименованием уже есть в группе"));
+        ShowWarning(OpersDBDlgText("T522", u"Операция с таким наименованием уже есть в группе"));
     }
     Op op = editor.curoper;
     QString code;
@@ -291,7 +291,7 @@ void TOpersDBDlg::ChangeClick()
         const int32_t holder = FindOpByName(editor.curoper.OpName, *DBOps);
         if (holder == 0 || holder == i)
             break;
-        ShowWarning(T("T522", u"Операция с таким наименованием уже есть в группе"));
+        ShowWarning(OpersDBDlgText("T522", u"Операция с таким наименованием уже есть в группе"));
     }
     DBOps->o.Renew(i, editor.curoper);
     SetName(TrimStr(editor.curoper.OpName));
@@ -307,7 +307,7 @@ void TOpersDBDlg::DeleteClick()
     if (i == 0)
         return;
     const int32_t row = OpList->currentRow();
-    const QString question = ColonText(T("T523", u"Удалить операцию")) + TrimStr(DBOps->o[i].OpName) + u'?';
+    const QString question = ColonText(OpersDBDlgText("T523", u"Удалить операцию")) + TrimStr(DBOps->o[i].OpName) + u'?';
     if (AskYesNo(question, true) != 0)
         return;
     RemoveOpAt(*DBOps, i);
@@ -339,7 +339,7 @@ bool TOpersDBDlg::CanClose()
 {
     if (!changed)
         return true;
-    switch (AskYesNoCancel(T("T525", u"Сохранить изменения в группе?"), 0)) {
+    switch (AskYesNoCancel(OpersDBDlgText("T525", u"Сохранить изменения в группе?"), 0)) {
     case 0:
         SaveClick();
         return true;

@@ -31,7 +31,7 @@ namespace
 {
 const QString SelectionFile = QStringLiteral("TECHDP.DAT");
 
-QLabel *NewLabel(QWidget *owner, const char *name, const QString &text = QString())
+QLabel *NewLabelReadRoutDlg(QWidget *owner, const char *name, const QString &text = QString())
 {
     auto *label = new QLabel(text, owner);
     label->setObjectName(QLatin1String(name));
@@ -84,15 +84,15 @@ TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
     ComboBox2->setEditText(QStringLiteral("*"));
-    Label1 = NewLabel(this, "Label1");
-    Label2 = NewLabel(this, "Label2", TechMsg(QStringLiteral("TSTOREPATH"), QStringLiteral("Path")));
-    Label3 = NewLabel(this, "Label3", QStringLiteral("Comment"));
-    Label4 = NewLabel(this, "Label4", TechMsg(QStringLiteral("T951"), QStringLiteral("Фильтр")));
-    Label5 = NewLabel(this, "Label5", QStringLiteral("Size"));
-    Label6 = NewLabel(this, "Label6", QStringLiteral("Operations number"));
-    Label7 = NewLabel(this, "Label7");
-    Label8 = NewLabel(this, "Label8");
-    Label9 = NewLabel(this, "Label9", ColonText(TechMsg(QStringLiteral("T952"), QStringLiteral("Технолог"))));
+    Label1 = NewLabelReadRoutDlg(this, "Label1");
+    Label2 = NewLabelReadRoutDlg(this, "Label2", TechMsg(QStringLiteral("TSTOREPATH"), QStringLiteral("Path")));
+    Label3 = NewLabelReadRoutDlg(this, "Label3", QStringLiteral("Comment"));
+    Label4 = NewLabelReadRoutDlg(this, "Label4", TechMsg(QStringLiteral("T951"), QStringLiteral("Фильтр")));
+    Label5 = NewLabelReadRoutDlg(this, "Label5", QStringLiteral("Size"));
+    Label6 = NewLabelReadRoutDlg(this, "Label6", QStringLiteral("Operations number"));
+    Label7 = NewLabelReadRoutDlg(this, "Label7");
+    Label8 = NewLabelReadRoutDlg(this, "Label8");
+    Label9 = NewLabelReadRoutDlg(this, "Label9", ColonText(TechMsg(QStringLiteral("T952"), QStringLiteral("Технолог"))));
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(TechMsg(QStringLiteral("T953"), QStringLiteral("Отмена")), this);

@@ -22,7 +22,7 @@
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString YarnListDBDlgText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -38,7 +38,7 @@ int32_t Count(const Threads &threads)
 TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_unique<Threads>())
 {
     setObjectName(QStringLiteral("YarnListDBDlg"));
-    setWindowTitle(T("T9561", u"Пряжи / Нити"));
+    setWindowTitle(YarnListDBDlgText("T9561", u"Пряжи / Нити"));
     const auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -49,7 +49,7 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
         return w;
     };
     FileLabel = named(new QLabel, "FileLabel");
-    FileBtn = button("FileBtn", T("T9566", u"..."));
+    FileBtn = button("FileBtn", YarnListDBDlgText("T9566", u"..."));
     TexList = named(new QListWidget, "TexList");
     TexEdit = named(new QLineEdit, "TexEdit");
     WeightEdit = named(new QLineEdit, "WeightEdit");
@@ -63,12 +63,12 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     ColorSwatch->setAutoFillBackground(true);
     ColorValueLabel = named(new QLabel, "ColorValueLabel");
     ColorFileLabel = named(new QLabel, "ColorFileLabel");
-    ColorBtn = button("ColorBtn", T("T9563", u"Выбрать цвет"));
-    ColorTableBtn = button("ColorTableBtn", T("T9564", u"Таблица цветов"));
-    DeleteBtn = button("DeleteBtn", T("T887", u"Удалить"));
-    AddBtn = button("AddBtn", T("T888", u"Добавить"));
-    OKBtn = button("OKBtn", T("T9565", u"OK"));
-    CancelBtn = button("CancelBtn", T("T886", u"Отмена"));
+    ColorBtn = button("ColorBtn", YarnListDBDlgText("T9563", u"Выбрать цвет"));
+    ColorTableBtn = button("ColorTableBtn", YarnListDBDlgText("T9564", u"Таблица цветов"));
+    DeleteBtn = button("DeleteBtn", YarnListDBDlgText("T887", u"Удалить"));
+    AddBtn = button("AddBtn", YarnListDBDlgText("T888", u"Добавить"));
+    OKBtn = button("OKBtn", YarnListDBDlgText("T9565", u"OK"));
+    CancelBtn = button("CancelBtn", YarnListDBDlgText("T886", u"Отмена"));
 
     auto *body = new QWidget;
     auto *grid = new QGridLayout(body);
@@ -76,19 +76,19 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     fileRow->addWidget(FileLabel, 1);
     fileRow->addWidget(FileBtn);
     grid->addLayout(fileRow, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(T("T883", u"Текс")), 1, 0);
+    grid->addWidget(new QLabel(YarnListDBDlgText("T883", u"Текс")), 1, 0);
     grid->addWidget(TexList, 2, 0, 2, 1);
 
-    auto *yarnBox = new QGroupBox(T("T881", u"Пряжа / Нить"));
+    auto *yarnBox = new QGroupBox(YarnListDBDlgText("T881", u"Пряжа / Нить"));
     auto *fields = new QGridLayout(yarnBox);
-    auto *namexLabel = new QLabel(T("T882", u"Наименование"));
+    auto *namexLabel = new QLabel(YarnListDBDlgText("T882", u"Наименование"));
     fields->addWidget(namexLabel, 0, 0);
     fields->addWidget(NamexEdit, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(T("T890", u"Наименование")), 1, 0);
+    fields->addWidget(new QLabel(YarnListDBDlgText("T890", u"Наименование")), 1, 0);
     fields->addWidget(TexEdit, 1, 1, 1, 3);
-    fields->addWidget(new QLabel(T("T884", u"Вес 1 км г")), 2, 0);
+    fields->addWidget(new QLabel(YarnListDBDlgText("T884", u"Вес 1 км г")), 2, 0);
     fields->addWidget(WeightEdit, 2, 1);
-    auto *numberLabel = new QLabel(T("T885", u"Номер нити"));
+    auto *numberLabel = new QLabel(YarnListDBDlgText("T885", u"Номер нити"));
     auto *slash = new QLabel(QStringLiteral("/"));
     fields->addWidget(numberLabel, 3, 0);
     fields->addWidget(UpEdit, 3, 1);
@@ -100,7 +100,7 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
         w->hide();
     grid->addWidget(yarnBox, 2, 1);
 
-    auto *colorBox = new QGroupBox(T("T889", u"Цвет"));
+    auto *colorBox = new QGroupBox(YarnListDBDlgText("T889", u"Цвет"));
     auto *colorGrid = new QGridLayout(colorBox);
     colorGrid->addWidget(ColorCombo, 0, 0, 1, 3);
     colorGrid->addWidget(ColorSwatch, 1, 0);
@@ -148,7 +148,7 @@ void TYarnListDBDlg::showEvent(QShowEvent *event)
 
 void TYarnListDBDlg::FormShow()
 {
-    setWindowTitle(T("T9561", u"Пряжи / Нити"));
+    setWindowTitle(YarnListDBDlgText("T9561", u"Пряжи / Нити"));
     LoadColorNames();
     ShowThreads();
 }
@@ -212,7 +212,7 @@ void TYarnListDBDlg::ListClick(int row)
 void TYarnListDBDlg::UpdateAddText()
 {
     const bool listed = !TexList->findItems(TrimStr(TexEdit->text()), Qt::MatchExactly).isEmpty();
-    AddBtn->setText(listed ? T("T872", u"Заменить") : T("T871", u"Добавить"));
+    AddBtn->setText(listed ? YarnListDBDlgText("T872", u"Заменить") : YarnListDBDlgText("T871", u"Добавить"));
 }
 
 void TYarnListDBDlg::AddClick()
@@ -231,7 +231,7 @@ void TYarnListDBDlg::AddClick()
     ClampYarn(yarn);
     int32_t index = 0;
     if (StoreYarn(*th, yarn, index) == TYarnStore::Full) {
-        ShowWarning(SubstInt(T("T9562", u"В списке уже %i нитей; нить не добавлена."), MaxThreadsInList));
+        ShowWarning(SubstInt(YarnListDBDlgText("T9562", u"В списке уже %i нитей; нить не добавлена."), MaxThreadsInList));
         return;
     }
     CurYarn = yarn;
@@ -255,7 +255,7 @@ void TYarnListDBDlg::DeleteClick()
     if (!item)
         return;
     const QString tex = item->text();
-    if (AskYesNo(SubstStr(T("T870", u"Удалить нить %s?"), tex), false) != 0)
+    if (AskYesNo(SubstStr(YarnListDBDlgText("T870", u"Удалить нить %s?"), tex), false) != 0)
         return;
     const int32_t i = FindYarnByTex(*th, tex);
     if (i == 0)

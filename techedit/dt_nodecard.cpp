@@ -154,7 +154,7 @@ void FillTechHeadCells(THeadCells &cells)
 
 namespace
 {
-QString T(const char *key, const char16_t *deflt)
+QString NodecardText(const char *key, const char16_t *deflt)
 {
     return TechMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -163,40 +163,40 @@ QString T(const char *key, const char16_t *deflt)
 int32_t FillNodeHeadCells(THeadCells &cells)
 {
     ClearHeadCells(cells);
-    WrapHeadCellRecord(cells, 1, 2, 4, T("T388", u"N оп."));
-    WrapHeadCellRecord(cells, 2, 2, 44, T("T389", u"Наименование операции"));
-    PutHeadCell(cells, 1, 3, T("T390", u"Оборудование"));
-    PutHeadCell(cells, 2, 3, T("T391", u"вспомогательное"));
-    PutHeadCell(cells, 3, 3, T("T392", u"оборудование"));
+    WrapHeadCellRecord(cells, 1, 2, 4, NodecardText("T388", u"N оп."));
+    WrapHeadCellRecord(cells, 2, 2, 44, NodecardText("T389", u"Наименование операции"));
+    PutHeadCell(cells, 1, 3, NodecardText("T390", u"Оборудование"));
+    PutHeadCell(cells, 2, 3, NodecardText("T391", u"вспомогательное"));
+    PutHeadCell(cells, 3, 3, NodecardText("T392", u"оборудование"));
     cells.Widths[3] = 19;
     int32_t total = 69;
     int32_t col = 4;
     if (TechSet1[19]) {
-        WrapHeadCellRecord(cells, col, 1, 11, T("T393", u"Глубина шва"));
+        WrapHeadCellRecord(cells, col, 1, 11, NodecardText("T393", u"Глубина шва"));
         PutHeadCellFirstEmpty(cells, col++, TechLengthUnitText);
         total += 12;
     }
     if (TechSet1[20]) {
-        WrapHeadCellRecord(cells, col++, 1, 7, T("T394", u"Тип стежка"));
-        WrapHeadCellRecord(cells, col++, 1, 8, T("T395", u"Число") + u' ' + T("T396", u"стежков"));
+        WrapHeadCellRecord(cells, col++, 1, 7, NodecardText("T394", u"Тип стежка"));
+        WrapHeadCellRecord(cells, col++, 1, 8, NodecardText("T395", u"Число") + u' ' + NodecardText("T396", u"стежков"));
         total += 17;
     }
     if (TechSet1[29]) {
-        WrapHeadCellRecord(cells, col, 1, 30, T("T397", u"Длина швов"));
-        PutHeadCellFirstEmpty(cells, col++, T("T398", u"см"));
+        WrapHeadCellRecord(cells, col, 1, 30, NodecardText("T397", u"Длина швов"));
+        PutHeadCellFirstEmpty(cells, col++, NodecardText("T398", u"см"));
         total += 31;
     }
     if (TechSet1[21]) {
         WrapHeadCellRecord(cells, col++, 1, 5,
-                           T("T399", u"Время") + u' ' + TrimStr(GetTimeUnitCaption(TimeUnitMain)));
+                           NodecardText("T399", u"Время") + u' ' + TrimStr(GetTimeUnitCaption(TimeUnitMain)));
         total += 6;
     }
     if (TechSet1[22]) {
-        WrapHeadCellRecord(cells, col++, 1, 3, T("T400", u"Уч."));
+        WrapHeadCellRecord(cells, col++, 1, 3, NodecardText("T400", u"Уч."));
         total += 4;
     }
     if (TechSet1[23]) {
-        WrapHeadCellRecord(cells, col, 1, 8, T("T401", u"Цена"));
+        WrapHeadCellRecord(cells, col, 1, 8, NodecardText("T401", u"Цена"));
         PutHeadCellFirstEmpty(cells, col++, TechCurrencyText);
         total += 9;
     }
@@ -273,8 +273,8 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
         return;
     InitTechUnitTexts();
     QStringList &out = card.Lines;
-    out << QStringLiteral("     ") + ColonText(T("T402", u"Группа")) + groupName + QStringLiteral("   ") +
-               ColonText(T("T403", u"Узел")) + node.o[0].OpName;
+    out << QStringLiteral("     ") + ColonText(NodecardText("T402", u"Группа")) + groupName + QStringLiteral("   ") +
+               ColonText(NodecardText("T403", u"Узел")) + node.o[0].OpName;
     out << QString();
 
     if (TechSet1[2]) {
@@ -326,11 +326,11 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
                 }
             if (price <= 0.01f)
                 continue;
-            out << QStringLiteral("   ") + ColonText(T("T404", u"Участок")) +
+            out << QStringLiteral("   ") + ColonText(NodecardText("T404", u"Участок")) +
                        PadLeftStr(QString::number(place), 4) + QStringLiteral(".  ") +
-                       ColonText(T("T405", u"Стоимость")) + PriceSumText(price) + u' ' +
+                       ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price) + u' ' +
                        PadRightStr(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
-                       ColonText(T("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time), 3) + u' ' +
+                       ColonText(NodecardText("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time), 3) + u' ' +
                        GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
         }
         out << QString(40, u'-');
@@ -345,8 +345,8 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
             time += t;
         }
         if (price > 0.01f) {
-            out << u' ' + ColonText(T("T407", u"Стоимость узла")) + PriceSumText(price) + u' ' +
-                       TechCurrencyText + QStringLiteral("    ") + ColonText(T("T408", u"Время узла")) +
+            out << u' ' + ColonText(NodecardText("T407", u"Стоимость узла")) + PriceSumText(price) + u' ' +
+                       TechCurrencyText + QStringLiteral("    ") + ColonText(NodecardText("T408", u"Время узла")) +
                        PadLeftStr(FormatTimeAlt(time), 3) + u' ' + ColonText(GetTimeUnitCaption(TimeUnitAlt));
             out << QString(20, u'-');
         }

@@ -5,7 +5,7 @@
 
 namespace
 {
-int32_t Count(const Ops &doc)
+int32_t CountNodeedit(const Ops &doc)
 {
     return ClampI(doc.NumberOpers, 0, MaxOpers);
 }
@@ -13,7 +13,7 @@ int32_t Count(const Ops &doc)
 
 void SortNodeOps(Ops &node, bool byNumber)
 {
-    ExchangeSortLines(node, Count(node), [&node, byNumber](int32_t i, int32_t j) {
+    ExchangeSortLines(node, CountNodeedit(node), [&node, byNumber](int32_t i, int32_t j) {
         const Op &a = node.o[i];
         const Op &b = node.o[j];
         if (!byNumber && a.OpNPart != b.OpNPart)
@@ -25,7 +25,7 @@ void SortNodeOps(Ops &node, bool byNumber)
 void RenumberNodeOps(Ops &node, bool byPlace)
 {
     int32_t number = 0;
-    for (int32_t i = 1; i <= Count(node); ++i) {
+    for (int32_t i = 1; i <= CountNodeedit(node); ++i) {
         if (byPlace && i > 1 && node.o[i].OpNPart != node.o[i - 1].OpNPart)
             number = 0;
         node.o.Edit(i).OpNum = ++number;
@@ -35,7 +35,7 @@ void RenumberNodeOps(Ops &node, bool byPlace)
 void TakeOverNodeOps(Ops &node, const Ops &other)
 {
     const Op header = node.o[0];
-    const int32_t n = Count(other);
+    const int32_t n = CountNodeedit(other);
     for (int32_t i = 1; i <= n; ++i)
         node.o.Renew(i, other.o[i]);
     node.NumberOpers = n;
@@ -44,8 +44,8 @@ void TakeOverNodeOps(Ops &node, const Ops &other)
 
 bool AppendPickedOps(Ops &node, const Ops &picked)
 {
-    const int32_t n = Count(node);
-    const int32_t k = Count(picked);
+    const int32_t n = CountNodeedit(node);
+    const int32_t k = CountNodeedit(picked);
     if (n + k > MaxOpers) {
         SayTooManyLines();
         return false;

@@ -26,7 +26,7 @@
 
 namespace
 {
-QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+QPushButton *ButtonTimesteps3(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -50,9 +50,9 @@ TOperProcSelect::TOperProcSelect(QWidget *owner) : QDialog(owner)
     Tree->setHeaderHidden(true);
     Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *ok = Button(this, "OKBtn", QStringLiteral("OK"));
-    auto *cancel = Button(this, "CancelBtn", Tech("T1241", u"Отмена"));
-    auto *apply = Button(this, "ApplyBtn", Tech("T1242", u"Применить"));
+    auto *ok = ButtonTimesteps3(this, "OKBtn", QStringLiteral("OK"));
+    auto *cancel = ButtonTimesteps3(this, "CancelBtn", Tech("T1241", u"Отмена"));
+    auto *apply = ButtonTimesteps3(this, "ApplyBtn", Tech("T1242", u"Применить"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Tree, 1);
     auto *buttons = new QHBoxLayout;
@@ -174,9 +174,9 @@ TTimeSteps3Dlg::TTimeSteps3Dlg(QWidget *owner) : QDialog(owner)
     TotalEdit = new QLineEdit(this);
     TotalEdit->setObjectName(QStringLiteral("TotalEdit"));
     TotalEdit->setReadOnly(true);
-    auto *ok = Button(this, "OKBtn", QStringLiteral("OK"));
+    auto *ok = ButtonTimesteps3(this, "OKBtn", QStringLiteral("OK"));
     ok->setDefault(true);
-    auto *cancel = Button(this, "CancelBtn", Tech("T1361", u"Отмена"));
+    auto *cancel = ButtonTimesteps3(this, "CancelBtn", Tech("T1361", u"Отмена"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(bar);

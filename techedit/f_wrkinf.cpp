@@ -30,7 +30,7 @@ template <class T> T *Named(T *widget, const char *name)
     return widget;
 }
 
-const QString Sec = QStringLiteral("Technolog");
+const QString SecWrkinf = QStringLiteral("Technolog");
 
 // A blank box would make every database file name relative, so it keeps the folder of the moment.
 void TakeFolder(const QLineEdit *edit, QString &folder)
@@ -114,14 +114,14 @@ void TWrkInfDlg::FormShow()
 {
     LoadWorkInfo();
     if (RegIni)
-        memory = RegIni->ReadInteger(Sec, QStringLiteral("memory"), memory);
+        memory = RegIni->ReadInteger(SecWrkinf, QStringLiteral("memory"), memory);
     OpsFolderEdit->setText(TechDBFolder);
     NodesFolderEdit->setText(TechNodeFolder);
     PicsFolderEdit->setText(TechPicFolder);
     UndoEdit->setText(QString::number(memory));
     AutoSaveCheck->setChecked(AutoSaveOn);
     AutoSaveEdit->setText(FloatToShortText(AutoSaveMinutes));
-    SaveWinCheck->setChecked(RegIni && RegIni->ReadBool(Sec, QStringLiteral("savemwinparam"), false));
+    SaveWinCheck->setChecked(RegIni && RegIni->ReadBool(SecWrkinf, QStringLiteral("savemwinparam"), false));
 }
 
 void TWrkInfDlg::StoreControls()
@@ -134,7 +134,7 @@ void TWrkInfDlg::StoreControls()
     memory = EditIntClamped(UndoEdit, 0, 499);
     SaveWorkInfo();
     if (RegIni)
-        RegIni->WriteBool(Sec, QStringLiteral("savemwinparam"), SaveWinCheck->isChecked());
+        RegIni->WriteBool(SecWrkinf, QStringLiteral("savemwinparam"), SaveWinCheck->isChecked());
 }
 
 bool TWrkInfDlg::OKBtnClick()
@@ -144,7 +144,7 @@ bool TWrkInfDlg::OKBtnClick()
         return false;
     SaveWorkInfo();
     if (RegIni)
-        RegIni->WriteInteger(Sec, QStringLiteral("memory"), memory);
+        RegIni->WriteInteger(SecWrkinf, QStringLiteral("memory"), memory);
     return true;
 }
 

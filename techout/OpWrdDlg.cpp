@@ -36,7 +36,7 @@ namespace
 
 const QChar Br(u'\r');
 
-QString Msg(const char *key, const char16_t *text)
+QString MsgOpWrdDlg(const char *key, const char16_t *text)
 {
     return Tech(key, text);
 }
@@ -226,14 +226,14 @@ QString DocumentName(const Ops &doc)
 QString WordStyleText(uint8_t style)
 {
     if ((style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)) == 0)
-        return Msg("TWX32", u"Обычный");
+        return MsgOpWrdDlg("TWX32", u"Обычный");
     QString text;
     if (style & fsBold)
-        text += Msg("TWX33", u"жирный");
+        text += MsgOpWrdDlg("TWX33", u"жирный");
     if (style & fsItalic)
-        text += Msg("TWX34", u"курсив");
+        text += MsgOpWrdDlg("TWX34", u"курсив");
     if (style & fsUnderline)
-        text += Msg("TWX35", u"подчеркнутый");
+        text += MsgOpWrdDlg("TWX35", u"подчеркнутый");
     return text;
 }
 
@@ -317,7 +317,7 @@ bool ExportCardToWord(const Op &op)
         // The card's picture control is 300 x 320 pixels; the document measures in points.
         if (image.isNull() ||
             !WordDocument->InsertPicture(at + 4, image, image.width() * 0.75, image.height() * 0.75))
-            ShowError(Msg("TWX36", u"Нет рисунка: ") + picture);
+            ShowError(MsgOpWrdDlg("TWX36", u"Нет рисунка: ") + picture);
         else
             ++InsertPos;
     }
@@ -329,24 +329,24 @@ bool ExportCardToWord(const Op &op)
 TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ExportMSWord"));
-    setWindowTitle(Msg("TWX00", u"Экспорт  MS Word"));
+    setWindowTitle(MsgOpWrdDlg("TWX00", u"Экспорт  MS Word"));
     const auto named = [](auto *w, const QString &name) {
         w->setObjectName(name);
         return w;
     };
 
-    RadioButton1 = named(new QRadioButton(Msg("TWX20", u"Книжная"), this), QStringLiteral("RadioButton1"));
-    RadioButton2 = named(new QRadioButton(Msg("TWX21", u"Альбомная"), this), QStringLiteral("RadioButton2"));
+    RadioButton1 = named(new QRadioButton(MsgOpWrdDlg("TWX20", u"Книжная"), this), QStringLiteral("RadioButton1"));
+    RadioButton2 = named(new QRadioButton(MsgOpWrdDlg("TWX21", u"Альбомная"), this), QStringLiteral("RadioButton2"));
     Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
     Edit1->setMaximumWidth(70);
     auto *page = new QGridLayout;
-    page->addWidget(named(new QLabel(Msg("TWX22", u"Ориентация"), this), QStringLiteral("Label5")), 0, 0);
+    page->addWidget(named(new QLabel(MsgOpWrdDlg("TWX22", u"Ориентация"), this), QStringLiteral("Label5")), 0, 0);
     page->addWidget(RadioButton1, 0, 1);
     page->addWidget(RadioButton2, 0, 2);
-    page->addWidget(named(new QLabel(Msg("TWX23", u"Ширина листа"), this), QStringLiteral("Label14")), 1, 0);
+    page->addWidget(named(new QLabel(MsgOpWrdDlg("TWX23", u"Ширина листа"), this), QStringLiteral("Label14")), 1, 0);
     page->addWidget(Edit1, 1, 1);
 
-    auto *widths = new QGroupBox(Msg("TWX24", u" Размеры полей "), this);
+    auto *widths = new QGroupBox(MsgOpWrdDlg("TWX24", u" Размеры полей "), this);
     widths->setObjectName(QStringLiteral("GroupBox1"));
     auto *widthGrid = new QGridLayout(widths);
     for (int32_t e = 2; e <= 18; ++e) {
@@ -355,20 +355,20 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
         edit->setMaximumWidth(50);
         Edits[std::size_t(e)] = edit;
         const int32_t row = (e - 2) % 9, col = (e - 2) / 9 * 2;
-        widthGrid->addWidget(new QLabel(Msg(w.Key, w.Label), this), row, col);
+        widthGrid->addWidget(new QLabel(MsgOpWrdDlg(w.Key, w.Label), this), row, col);
         widthGrid->addWidget(edit, row, col + 1);
         connect(edit, &QLineEdit::textEdited, this, [this, e] { WidthEdited(e); });
     }
-    InfoBtn = named(new QPushButton(Msg("TWX25", u"Информация"), this), QStringLiteral("InfoBtn"));
+    InfoBtn = named(new QPushButton(MsgOpWrdDlg("TWX25", u"Информация"), this), QStringLiteral("InfoBtn"));
     widthGrid->addWidget(InfoBtn, 9, 2, 1, 2);
 
-    auto *fonts = new QGroupBox(Msg("TWX26", u"Шрифт"), this);
+    auto *fonts = new QGroupBox(MsgOpWrdDlg("TWX26", u"Шрифт"), this);
     fonts->setObjectName(QStringLiteral("GroupBox2"));
     auto *fontGrid = new QGridLayout(fonts);
     static const char *const panelKeys[4] = {"TWX27", "TWX28", "TWX29", "TWX30"};
     static const char16_t *const panelNames[4] = {u"Заголовок", u"Текст", u"Таблица", u"Вставка"};
     for (int32_t p = 0; p < 4; ++p) {
-        fontGrid->addWidget(new QLabel(Msg(panelKeys[p], panelNames[p]), this), p, 0);
+        fontGrid->addWidget(new QLabel(MsgOpWrdDlg(panelKeys[p], panelNames[p]), this), p, 0);
         FontLabels[std::size_t(p)] = named(new QLabel(this), QStringLiteral("FontLabel%1").arg(p + 1));
         fontGrid->addWidget(FontLabels[std::size_t(p)], p, 1);
         FontButtons[std::size_t(p)] =
@@ -379,7 +379,7 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
 
     BitBtn1 = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    BitBtn2 = named(new QPushButton(Msg("TWX31", u"Отмена"), this), QStringLiteral("BitBtn2"));
+    BitBtn2 = named(new QPushButton(MsgOpWrdDlg("TWX31", u"Отмена"), this), QStringLiteral("BitBtn2"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);

@@ -31,7 +31,7 @@ namespace
 
 const QString Sec = QStringLiteral("technolog");
 
-QString Msg(const char *key, const char16_t *deflt)
+QString MsgEostep(const char *key, const char16_t *deflt)
 {
     return TechMsg(QLatin1String(key), QString::fromUtf16(deflt));
 }
@@ -142,7 +142,7 @@ bool MakeExportFolder(const TExportSettings &settings)
         return true;
     if (error == 0)
         error = ENOTDIR;
-    ShowError(SubstStr(Msg("T803", u"Не удалось создать папку %s"), settings.dir) + QStringLiteral(": ") +
+    ShowError(SubstStr(MsgEostep("T803", u"Не удалось создать папку %s"), settings.dir) + QStringLiteral(": ") +
               qt_error_string(error));
     return false;
 }
@@ -250,7 +250,7 @@ bool ExportList(const TExportSettings &settings, const QDateTime &now, QString &
     QFile *held = nullptr;
     OpenReadStream(held, listFile);
     if (!held) {
-        ShowWarning(Msg("TEO12", u"Ошибка доступа:") + u' ' + listFile);
+        ShowWarning(MsgEostep("TEO12", u"Ошибка доступа:") + u' ' + listFile);
         return false;
     }
     QString text = FromAnsi(held->readAll());
@@ -267,7 +267,7 @@ bool ExportList(const TExportSettings &settings, const QDateTime &now, QString &
     for (const QString &raw : list) {
         TExportListLine line;
         if (!ParseExportListLine(raw, line)) {
-            ShowError(SubstStr(Msg("TEO14", u"Ошибка чтения последовательности %s"), raw));
+            ShowError(SubstStr(MsgEostep("TEO14", u"Ошибка чтения последовательности %s"), raw));
             ok = false;
             break;
         }
@@ -301,13 +301,13 @@ bool ExportList(const TExportSettings &settings, const QDateTime &now, QString &
         bool isNumber = false;
         const int32_t k = TrimStr(lines[i].number).toInt(&isNumber);
         if (!isNumber) {
-            ShowError(SubstStr(Msg("TEO13", u"Ошибка в номере последовательности %s"), lines[i].text));
+            ShowError(SubstStr(MsgEostep("TEO13", u"Ошибка в номере последовательности %s"), lines[i].text));
             ok = false;
             break;
         }
         ClearTechDoc(*run.doc);
         if (k < 0 || !LoadModelTech(run.dp.cm, k, *run.doc)) {
-            ShowError(SubstStr(Msg("TEO14", u"Ошибка чтения последовательности %s"), lines[i].text));
+            ShowError(SubstStr(MsgEostep("TEO14", u"Ошибка чтения последовательности %s"), lines[i].text));
             ok = false;
             break;
         }
@@ -340,7 +340,7 @@ bool StartExportProgram(const TExportSettings &settings)
     if (program.isEmpty() || params.isEmpty())
         return false;
     if (!QFileInfo(ResolveCase(program)).isFile()) {
-        ShowWarning(SubstStr(Msg("TEO16", u"Программа не найдена: %s"), program));
+        ShowWarning(SubstStr(MsgEostep("TEO16", u"Программа не найдена: %s"), program));
         return false;
     }
     // The program path is taken whole and no shell sees the parameters; the program gets none of our streams.
@@ -351,7 +351,7 @@ bool StartExportProgram(const TExportSettings &settings)
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        ShowWarning(SubstStr(Msg("TEO27", u"Не удалось запустить программу: %s"), program));
+        ShowWarning(SubstStr(MsgEostep("TEO27", u"Не удалось запустить программу: %s"), program));
         return false;
     }
     return true;

@@ -20,7 +20,7 @@
 namespace
 {
 
-const QChar Br(u'\r');
+const QChar BrWordtable(u'\r');
 
 struct TWordColumn {
     int32_t Switch; // -1 always; else the element of TechSet1
@@ -97,40 +97,40 @@ QString Header(int32_t c, bool sequence)
     }
     switch (c) {
     case 1:
-        return Br + QStringLiteral(" N ") + Br;
+        return BrWordtable + QStringLiteral(" N ") + BrWordtable;
     case 2:
-        return Br + QStringLiteral("     Наименование   операции        ") + Br;
+        return BrWordtable + QStringLiteral("     Наименование   операции        ") + BrWordtable;
     case 3:
         return TechSet1[37] ? QStringLiteral("Оборудование")
-                            : QStringLiteral("Наим. оборудования") + Br + QStringLiteral("   вид, марка  ") +
-                                  Br + QStringLiteral("Наим.приспособления");
+                            : QStringLiteral("Наим. оборудования") + BrWordtable + QStringLiteral("   вид, марка  ") +
+                                  BrWordtable + QStringLiteral("Наим.приспособления");
     case 4:
-        return QStringLiteral("   Ширина  ") + Br + QStringLiteral("    шва   ") + Br +
+        return QStringLiteral("   Ширина  ") + BrWordtable + QStringLiteral("    шва   ") + BrWordtable +
                QStringLiteral("    ") + len;
     case 5:
-        return QStringLiteral(" Тип  ") + Br + QStringLiteral("стежка") + Br;
+        return QStringLiteral(" Тип  ") + BrWordtable + QStringLiteral("стежка") + BrWordtable;
     case 6:
-        return QStringLiteral("Стежков") + Br + QStringLiteral("на 5 см") + Br + QStringLiteral("не менее");
+        return QStringLiteral("Стежков") + BrWordtable + QStringLiteral("на 5 см") + BrWordtable + QStringLiteral("не менее");
     case 7:
-        return QStringLiteral("             Длина") + Br + QStringLiteral("         шва без цепочек") + Br +
+        return QStringLiteral("             Длина") + BrWordtable + QStringLiteral("         шва без цепочек") + BrWordtable +
                QStringLiteral("               см");
     case 8:
-        return QStringLiteral("  Длина ") + Br + QStringLiteral("цепочек ") + Br + QStringLiteral("   см   ");
+        return QStringLiteral("  Длина ") + BrWordtable + QStringLiteral("цепочек ") + BrWordtable + QStringLiteral("   см   ");
     case 9:
-        return QStringLiteral("Длина шва") + Br + QStringLiteral("с цепоч. ") + Br +
+        return QStringLiteral("Длина шва") + BrWordtable + QStringLiteral("с цепоч. ") + BrWordtable +
                QStringLiteral("    см   ");
     case 10:
-        return QStringLiteral("Раз") + Br + QStringLiteral("ряд") + Br + QStringLiteral("оп.");
+        return QStringLiteral("Раз") + BrWordtable + QStringLiteral("ряд") + BrWordtable + QStringLiteral("оп.");
     case 11:
-        return QStringLiteral("Время") + Br + u' ' + unit + Br;
+        return QStringLiteral("Время") + BrWordtable + u' ' + unit + BrWordtable;
     case 12:
-        return QStringLiteral("Кол") + Br + QStringLiteral("раб") + Br;
+        return QStringLiteral("Кол") + BrWordtable + QStringLiteral("раб") + BrWordtable;
     case 14:
-        return QStringLiteral("Стоимость") + Br + u' ' + cur;
+        return QStringLiteral("Стоимость") + BrWordtable + u' ' + cur;
     case 15:
-        return QStringLiteral("  Норма ") + Br + QStringLiteral("выработ-") + Br + QStringLiteral(" ки шт");
+        return QStringLiteral("  Норма ") + BrWordtable + QStringLiteral("выработ-") + BrWordtable + QStringLiteral(" ки шт");
     case 16:
-        return QStringLiteral("Приме-") + Br + QStringLiteral("чание");
+        return QStringLiteral("Приме-") + BrWordtable + QStringLiteral("чание");
     default:
         return QStringLiteral("Технические условия");
     }
@@ -192,7 +192,7 @@ QString Value(int32_t c, const Op &line, bool sequence)
         QString text = line.OpMachName;
         for (const QString *extra : {&line.OpAddMh1, &line.OpAddMh2})
             if (!TrimStr(*extra).isEmpty())
-                text += Br + *extra;
+                text += BrWordtable + *extra;
         return text;
     }
     case 4:
@@ -225,7 +225,7 @@ QString Value(int32_t c, const Op &line, bool sequence)
         QStringList steps;
         for (int32_t i = 0; i < ClampI(line.NumStep, 0, MaxOpSteps); ++i)
             steps << TrimStr(line.OpSteps[std::size_t(i)]);
-        return steps.join(Br);
+        return steps.join(BrWordtable);
     }
     }
 }
@@ -305,7 +305,7 @@ std::vector<double> WordColumnPoints(bool sequence)
     std::vector<Width> widths;
     const auto measure = [](const QString &text, const TFont &font, bool words) {
         double most = 0;
-        for (const QString &line : QString(text).replace(Br, u'\n').split(u'\n'))
+        for (const QString &line : QString(text).replace(BrWordtable, u'\n').split(u'\n'))
             for (const QString &part :
                  words ? line.split(u' ', Qt::SkipEmptyParts) : QStringList{TrimStr(line)})
                 most = std::max(most, WordTextPoints(part, font));
@@ -330,7 +330,7 @@ std::vector<double> WordColumnPoints(bool sequence)
         w.free = FreeText(c);
         QString header = Header(c, sequence);
         if (sequence)
-            header += Br + SequenceUnit(c);
+            header += BrWordtable + SequenceUnit(c);
         w.least = measure(header, HeaderFont(), true);
         w.wanted = std::max(w.least, w.free ? measure(header, HeaderFont(), false) : 0.0);
         if (CurOps)
@@ -421,7 +421,7 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
     text.clear();
     if (!any)
         return false;
-    text = Br + QStringLiteral("Участок : ") + PadLeftStr(QString::number(k), 4) +
+    text = BrWordtable + QStringLiteral("Участок : ") + PadLeftStr(QString::number(k), 4) +
            QStringLiteral(". Cтоимость  работ : ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 3) +
            u' ' + TechCurrencyText + QStringLiteral(" :") + QStringLiteral(" Время : ") +
            FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt);
@@ -436,7 +436,7 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
         PeopData worker;
         FindPlaceWorker(k, worker);
         text += QStringLiteral("     Работник : ") + worker.Name + QStringLiteral("    Таб. N __") +
-                worker.Tabnum + QString(3, Br);
+                worker.Tabnum + QString(3, BrWordtable);
     }
     return true;
 }
@@ -477,7 +477,7 @@ void WriteWordSequenceTable()
         // The unit stands on a line of its own under the heading, centred as the heading is.
         QString header = Header(c, true);
         if (const QString unit = TrimStr(SequenceUnit(c)); !unit.isEmpty())
-            header += Br + unit;
+            header += BrWordtable + unit;
         if (c == 1)
             WriteWordCellInFont(1, column, header, WordHeadTableFont, AlignLeft);
         else
@@ -531,7 +531,7 @@ void WriteWordSequenceTable()
     }
     QString totals;
     if (TechSet1[13])
-        totals = Br + QStringLiteral(" Общая стоимость работ : ") +
+        totals = BrWordtable + QStringLiteral(" Общая стоимость работ : ") +
                  PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 7) + u' ' + TechCurrencyText;
     if (TechSet1[14])
         totals += QStringLiteral(" Время : ") + FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
@@ -545,15 +545,15 @@ void WriteWordSequenceTable()
     }
 
     if (TechSet1[39]) {
-        QString text = QString(2, Br) + QChar(12) +
-                       QStringLiteral("                        Загрузка оборудования в чч.мм.сс: ") + Br;
+        QString text = QString(2, BrWordtable) + QChar(12) +
+                       QStringLiteral("                        Загрузка оборудования в чч.мм.сс: ") + BrWordtable;
         const std::vector<float> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
             text += QString(16, u' ') + PadRightStr(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
-                    QStringLiteral("  ") + SecondsToHMSText(loads[m]) + Br;
+                    QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01f)
-                text += LoadLine(costs[std::size_t(k)], k) + Br;
+                text += LoadLine(costs[std::size_t(k)], k) + BrWordtable;
         AppendWordBlock(text, WordHeadTxtFont);
     }
 }
@@ -611,14 +611,14 @@ void WriteWordSectionTables()
         if (doc.o[i].OpType == 1)
             operationTime += GetOpNormTime(doc.o[i]);
     }
-    QString totals = Br + QStringLiteral("      Общая стоимость  работ :  ") +
+    QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
                      PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 4) + QStringLiteral("  ") +
                      TechCurrencyText + QStringLiteral("    Время : ") + FormatTimeAlt(time) + u' ' +
                      GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral("    ") +
                      ParenText(SecondsToHMSText(time));
     if (TechSet1[17])
         totals += QStringLiteral(" Число работников : ") + QString::number(doc.NormaNumWorkers);
-    totals += QString(2, Br);
+    totals += QString(2, BrWordtable);
     AppendWordBlock(totals, WordHeadTxtFont);
 
     if (TechSet1[39]) {
@@ -632,9 +632,9 @@ void WriteWordSectionTables()
                     OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index))
                     sectionTime[std::size_t(n)] += GetOpNormTime(line) / float(line.OpNumWrk);
             }
-        QString text = QString(2, Br) +
+        QString text = QString(2, BrWordtable) +
                        QStringLiteral("                Загрузка оборудования         в  чч.мм.сс    шт.") +
-                       Br;
+                       BrWordtable;
         const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
         for (int32_t m = 1; m <= machines; ++m) {
             const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
@@ -653,12 +653,12 @@ void WriteWordSectionTables()
             const float quantity =
                 operationTime > 0.001f ? float(doc.NormaNumWorkers) * load / operationTime : 0.0f;
             text += QString(7, u' ') + PadRightStr(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
-                    FloatToFixed(quantity, 7, 1) + Br;
+                    FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
-        text += Br;
+        text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01f)
-                text += Br + LoadLine(costs[std::size_t(k)], k);
+                text += BrWordtable + LoadLine(costs[std::size_t(k)], k);
         AppendWordBlock(text, WordMainTxtFont);
     }
 }

@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QString Pattern(const char *key)
+QString PatternCfmod29(const char *key)
 {
     return PatternMsg(QLatin1String(key));
 }
@@ -32,12 +32,12 @@ QString Pattern(const char *key)
 Tcfmod29::Tcfmod29(QWidget *owner) : QDialog(owner)
 {
     setObjectName(u"cfmod29"_s);
-    setWindowTitle(Pattern("l01"));
+    setWindowTitle(PatternCfmod29("l01"));
     auto named = [](auto *w, const char *name) {
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    NameLabel = named(new QLabel(Pattern("l03"), this), "NameLabel");
+    NameLabel = named(new QLabel(PatternCfmod29("l03"), this), "NameLabel");
     NameBox = named(new QComboBox(this), "NameBox");
     NameBox->setEditable(true);
     NameBox->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * 24);
@@ -51,7 +51,7 @@ Tcfmod29::Tcfmod29(QWidget *owner) : QDialog(owner)
     EditListBtn->setProperty("captionless", true);
     FormulaLabel = named(new QLabel(this), "FormulaLabel");
     FormulaEdit = named(new QLineEdit(this), "FormulaEdit");
-    CodeGroup = named(new QGroupBox(Pattern("l07"), this), "CodeGroup");
+    CodeGroup = named(new QGroupBox(PatternCfmod29("l07"), this), "CodeGroup");
     // "&&" shows one "&": the caption reads "&#X".
     CodeCheck = named(new QCheckBox(u"&&#X"_s, CodeGroup), "CodeCheck");
     CodeList = named(new QComboBox(CodeGroup), "CodeList");
@@ -69,8 +69,8 @@ Tcfmod29::Tcfmod29(QWidget *owner) : QDialog(owner)
     colorLayout->addWidget(ColorSample);
     colorLayout->addWidget(ColorBtn);
     colorLayout->addStretch();
-    PrintCheck = named(new QCheckBox(Pattern("l05"), this), "PrintCheck");
-    FormulaCheck = named(new QCheckBox(Pattern("l04"), this), "FormulaCheck");
+    PrintCheck = named(new QCheckBox(PatternCfmod29("l05"), this), "PrintCheck");
+    FormulaCheck = named(new QCheckBox(PatternCfmod29("l04"), this), "FormulaCheck");
     OkBtn = named(new QPushButton(u"OK"_s, this), "OkBtn");
     OkBtn->setDefault(true);
     CancelBtn = named(new QPushButton(SysMsg(u"b01"_s), this), "CancelBtn");
@@ -129,7 +129,7 @@ void Tcfmod29::Activate()
         lst->RegInit(u"quorin model"_s, u"TableParts"_s, QString());
     }
     ListFileBtn->setEnabled(true);
-    setWindowTitle(Pattern("l01"));
+    setWindowTitle(PatternCfmod29("l01"));
 
     FormulaEdit->setText(i.form);
     NameBox->setEditText(i.name);
@@ -150,7 +150,7 @@ void Tcfmod29::Activate()
     CodeGroup->setVisible(sf);
     ColorPanel->setVisible(sf);
     PrintCheck->setVisible(sf);
-    FormulaLabel->setText(sf ? Pattern("l04") : QString());
+    FormulaLabel->setText(sf ? PatternCfmod29("l04") : QString());
     FormulaCheck->setVisible(!sf);
     FormulaCheck->setChecked(!i.static_);
 }

@@ -21,7 +21,7 @@ namespace
 
 const QString Section = QStringLiteral("quorin model");
 
-QString Ptn(const char *key, const char16_t *deflt)
+QString PtnCfmod64(const char *key, const char16_t *deflt)
 {
     return PatternMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
@@ -32,13 +32,13 @@ Tcfmod64::Tcfmod64(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("cfmod64"));
     setWindowTitle(QStringLiteral("AutoCad"));
-    auto *label1 = new QLabel(Ptn("lmx132", u"Масштаб"), this);
+    auto *label1 = new QLabel(PtnCfmod64("lmx132", u"Масштаб"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (int32_t i = 0; i < AcadScaleCount; ++i)
         ComboBox1->addItem(AcadScaleText(i));
-    auto *label2 = new QLabel(Ptn("lmx133", u"Папка"), this);
+    auto *label2 = new QLabel(PtnCfmod64("lmx133", u"Папка"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -46,14 +46,14 @@ Tcfmod64::Tcfmod64(QWidget *parent) : QDialog(parent)
     Edit1->setReadOnly(true);
     auto *browse = new QPushButton(QStringLiteral("..."), this);
     browse->setObjectName(QStringLiteral("Button3"));
-    CheckBox1 = new QCheckBox(Ptn("lmx134", u"Длины участков"), this);
+    CheckBox1 = new QCheckBox(PtnCfmod64("lmx134", u"Длины участков"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(Ptn("lmx135", u"Швы"), this);
+    CheckBox2 = new QCheckBox(PtnCfmod64("lmx135", u"Швы"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(Ptn("lmx136", u"Отмена"), this);
+    auto *cancel = new QPushButton(PtnCfmod64("lmx136", u"Отмена"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     connect(ComboBox1, &QComboBox::activated, this, [this] { ScaleChange(); });
     connect(browse, &QPushButton::clicked, this, [this] { FolderClick(); });

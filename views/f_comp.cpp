@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-const QString Section = u"quorin model"_s;
+const QString SectionComp = u"quorin model"_s;
 const QString SelectKey = u"SelectItems"_s;
 const QString ArticlesKey = u"FCOMPArts"_s;
 
@@ -90,8 +90,8 @@ void TFComp::showEvent(QShowEvent *event)
 
 void TFComp::FormActivate()
 {
-    CheckBox1->setChecked(RegIni->ReadBool(Section, SelectKey, false));
-    CheckBox2->setChecked(RegIni->ReadBool(Section, ArticlesKey, false));
+    CheckBox1->setChecked(RegIni->ReadBool(SectionComp, SelectKey, false));
+    CheckBox2->setChecked(RegIni->ReadBool(SectionComp, ArticlesKey, false));
     if (!units_)
         FillSets();
     Button1->setEnabled(ListBox1->currentRow() >= 0);
@@ -151,8 +151,8 @@ bool TFComp::Run(bool &select)
 {
     const int result = exec();
     select = CheckBox1->isChecked();
-    RegIni->WriteBool(Section, SelectKey, CheckBox1->isChecked());
-    RegIni->WriteBool(Section, ArticlesKey, CheckBox2->isChecked());
+    RegIni->WriteBool(SectionComp, SelectKey, CheckBox1->isChecked());
+    RegIni->WriteBool(SectionComp, ArticlesKey, CheckBox2->isChecked());
     return result == mrOk;
 }
 

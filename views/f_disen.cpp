@@ -37,7 +37,7 @@ QString Ge(const char *key, bool unit = false)
     return text;
 }
 
-template <class W> W *Named(W *w, const char *name)
+template <class W> W *NamedDisen(W *w, const char *name)
 {
     w->setObjectName(QLatin1StringView(name));
     return w;
@@ -45,7 +45,7 @@ template <class W> W *Named(W *w, const char *name)
 
 QLineEdit *Box(QWidget *owner, const char *name)
 {
-    auto *e = Named(new QLineEdit(owner), name);
+    auto *e = NamedDisen(new QLineEdit(owner), name);
     e->setMaximumWidth(70);
     return e;
 }
@@ -67,29 +67,29 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DisenSetup"));
     setModal(true);
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
-    auto *page = Named(new QWidget, "TabExport");
+    PageControl1 = NamedDisen(new QTabWidget(this), "PageControl1");
+    auto *page = NamedDisen(new QWidget, "TabExport");
 
-    auto *dxf = Named(new QGroupBox(u' ' + QStringLiteral("DXF / HPGL") + u' ', page), "DxfGroup");
-    auto *drill = Named(new QGroupBox(u' ' + Ge("ge184x", true) + u' ', dxf), "DrillGroup");
+    auto *dxf = NamedDisen(new QGroupBox(u' ' + QStringLiteral("DXF / HPGL") + u' ', page), "DxfGroup");
+    auto *drill = NamedDisen(new QGroupBox(u' ' + Ge("ge184x", true) + u' ', dxf), "DrillGroup");
     static const char *const drillNames[4] = {"DrillSymbol", "DrillLine", "DrillCross", "DrillCircle"};
     static const char *const drillTexts[4] = {"^", "-", "+", "o"};
     auto *drillRow = new QHBoxLayout;
     for (int k = 0; k < 4; ++k) {
-        DrillType[k] = Named(new QRadioButton(QLatin1StringView(drillTexts[k]), drill), drillNames[k]);
+        DrillType[k] = NamedDisen(new QRadioButton(QLatin1StringView(drillTexts[k]), drill), drillNames[k]);
         drillRow->addWidget(DrillType[k]);
         connect(DrillType[k], &QRadioButton::toggled, this, [this, k](bool on) {
             if (on)
                 ShowDrillSymbol(k == 0);
         });
     }
-    DrillFileBtn = Named(new QPushButton(QStringLiteral("..."), drill), "DrillFileBtn");
+    DrillFileBtn = NamedDisen(new QPushButton(QStringLiteral("..."), drill), "DrillFileBtn");
     DrillFileBtn->setToolTip(Ge("ge199x"));
     DrillFileBtn->setAutoDefault(false);
     connect(DrillFileBtn, &QPushButton::clicked, this, [this] { DrillFileClick(); });
-    DrillFileEdit = Named(new QLineEdit(drill), "DrillFileEdit");
+    DrillFileEdit = NamedDisen(new QLineEdit(drill), "DrillFileEdit");
     DrillFileEdit->setReadOnly(true);
-    DrillImage = Named(new QLabel(drill), "DrillImage");
+    DrillImage = NamedDisen(new QLabel(drill), "DrillImage");
     DrillImage->setFixedSize(15, 15);
     DrillImage->setToolTip(QStringLiteral("15x15"));
     DrillSize = Box(drill, "DrillSize");
@@ -108,9 +108,9 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
 
     ScaleOut = Box(dxf, "ScaleOut");
     MainLayer = Box(dxf, "MainLayer");
-    NotchBox = Named(new QCheckBox(Ge("ge172x"), dxf), "NotchBox");
-    NotchI = Named(new QRadioButton(QStringLiteral("|"), dxf), "NotchI");
-    NotchT = Named(new QRadioButton(QStringLiteral("T"), dxf), "NotchT");
+    NotchBox = NamedDisen(new QCheckBox(Ge("ge172x"), dxf), "NotchBox");
+    NotchI = NamedDisen(new QRadioButton(QStringLiteral("|"), dxf), "NotchI");
+    NotchT = NamedDisen(new QRadioButton(QStringLiteral("T"), dxf), "NotchT");
     NotchLen = Box(dxf, "NotchLen");
     NotchLayer = Box(dxf, "NotchLayer");
     auto *dxfLayout = new QGridLayout(dxf);
@@ -125,17 +125,17 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
     dxfLayout->addLayout(Labelled(dxf, Ge("ge192x", true), NotchLen), 3, 0, 1, 2);
     dxfLayout->addLayout(Labelled(dxf, Ge("ge193x"), NotchLayer), 3, 2, 1, 2);
 
-    auto *extra = Named(new QGroupBox(u' ' + Ge("ge177x") + u' ', page), "ExtraGroup");
-    SizesBox = Named(new QCheckBox(Ge("ge178x"), extra), "SizesBox");
-    AnnotBox = Named(new QCheckBox(Ge("ge179x"), extra), "AnnotBox");
+    auto *extra = NamedDisen(new QGroupBox(u' ' + Ge("ge177x") + u' ', page), "ExtraGroup");
+    SizesBox = NamedDisen(new QCheckBox(Ge("ge178x"), extra), "SizesBox");
+    AnnotBox = NamedDisen(new QCheckBox(Ge("ge179x"), extra), "AnnotBox");
     TextHeight = Box(extra, "TextHeight");
-    StrGrid = Named(new QTableWidget(6, 1, extra), "StrGrid");
+    StrGrid = NamedDisen(new QTableWidget(6, 1, extra), "StrGrid");
     StrGrid->horizontalHeader()->hide();
     StrGrid->verticalHeader()->hide();
     StrGrid->horizontalHeader()->setStretchLastSection(true);
     StrGrid->setMaximumHeight(6 * 24);
-    OrientBox = Named(new QCheckBox(Ge("ge181x"), extra), "OrientBox");
-    MarkBox = Named(new QCheckBox(Ge("ge182x"), extra), "MarkBox");
+    OrientBox = NamedDisen(new QCheckBox(Ge("ge181x"), extra), "OrientBox");
+    MarkBox = NamedDisen(new QCheckBox(Ge("ge182x"), extra), "MarkBox");
     TextLayer = Box(extra, "TextLayer");
     connect(SizesBox, &QCheckBox::toggled, MarkBox, &QWidget::setEnabled);
     auto *extraLayout = new QVBoxLayout(extra);
@@ -149,9 +149,9 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
     extraLayout->addWidget(MarkBox);
     extraLayout->addLayout(Labelled(extra, Ge("ge193x"), TextLayer));
 
-    auto *ok = Named(new QPushButton(QStringLiteral("OK"), page), "OKBtn");
+    auto *ok = NamedDisen(new QPushButton(QStringLiteral("OK"), page), "OKBtn");
     ok->setDefault(true);
-    auto *cancel = Named(new QPushButton(Ge("ge171x"), page), "CancelBtn");
+    auto *cancel = NamedDisen(new QPushButton(Ge("ge171x"), page), "CancelBtn");
     cancel->setAutoDefault(false);
     connect(ok, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -31,14 +31,14 @@ QString Pattern(const char *key, const char16_t *deflt)
 
 enum class TWriteResult { Written, Declined, Refused };
 
-TFLines *instance = nullptr;
+TFLines *linesInstance = nullptr;
 } // namespace
 
 TFLines &FLines(QWidget *owner)
 {
-    if (!instance)
-        instance = new TFLines(owner);
-    return *instance;
+    if (!linesInstance)
+        linesInstance = new TFLines(owner);
+    return *linesInstance;
 }
 
 TFLines::TFLines(QWidget *parent) : QDialog(parent)

@@ -54,7 +54,7 @@ QString Pattern(const char *key, const char16_t *deflt)
     return PatternMsg(QLatin1String(key), QString::fromUtf16(deflt));
 }
 
-Tftech *instance = nullptr;
+Tftech *techInstance = nullptr;
 
 } // namespace
 
@@ -116,19 +116,19 @@ void TLenWindow::DrawSegMarks(int32_t i, int32_t t)
 
 Tftech &FTech()
 {
-    if (!instance) {
-        instance = new Tftech();
+    if (!techInstance) {
+        techInstance = new Tftech();
         qAddPostRoutine([] {
-            delete instance;
-            instance = nullptr;
+            delete techInstance;
+            techInstance = nullptr;
         });
     }
-    return *instance;
+    return *techInstance;
 }
 
 bool FTechExists()
 {
-    return instance != nullptr;
+    return techInstance != nullptr;
 }
 
 Tftech::Tftech(QWidget *parent) : QDialog(parent)

@@ -18,25 +18,25 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-QString Pattern(const char *key, const char16_t *deflt)
+QString PatternTech0(const char *key, const char16_t *deflt)
 {
     return PatternMsg(QLatin1String(key), QString::fromUtf16(deflt));
 }
 
-Tftech0 *instance = nullptr;
+Tftech0 *tech0Instance = nullptr;
 } // namespace
 
 Tftech0 &Ftech0(QWidget *owner)
 {
-    if (!instance)
-        instance = new Tftech0(owner);
-    return *instance;
+    if (!tech0Instance)
+        tech0Instance = new Tftech0(owner);
+    return *tech0Instance;
 }
 
 Tftech0::Tftech0(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"ftech0"_s);
-    SetWholeTitle(this, Pattern("ftech0_title", u"Тип участков"));
+    SetWholeTitle(this, PatternTech0("ftech0_title", u"Тип участков"));
     Label1 = new QLabel(this);
     Label1->setObjectName(u"Label1"_s);
     ComboBox1 = new QComboBox(this);
@@ -47,12 +47,12 @@ Tftech0::Tftech0(QWidget *parent) : QDialog(parent)
         b->setObjectName(QLatin1String(name));
         return b;
     };
-    LoadBtn = button("LoadBtn", Pattern("ftech0_load", u"Загрузить список"));
-    EditBtn = button("EditBtn", Pattern("ftech0_edit", u"Редактировать список"));
-    DeleteBtn = button("DeleteBtn", Pattern("ftech0_delete", u"Удалить список"));
+    LoadBtn = button("LoadBtn", PatternTech0("ftech0_load", u"Загрузить список"));
+    EditBtn = button("EditBtn", PatternTech0("ftech0_edit", u"Редактировать список"));
+    DeleteBtn = button("DeleteBtn", PatternTech0("ftech0_delete", u"Удалить список"));
     OKBtn = button("OKBtn", u"OK"_s);
     OKBtn->setDefault(true);
-    CancelBtn = button("CancelBtn", Pattern("ftech0_cancel", u"Отмена"));
+    CancelBtn = button("CancelBtn", PatternTech0("ftech0_cancel", u"Отмена"));
 
     auto *listButtons = new QHBoxLayout;
     listButtons->addWidget(LoadBtn);

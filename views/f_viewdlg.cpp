@@ -45,7 +45,7 @@ QString Ge(const char *key, const char16_t *deflt)
     return GraphEdtMsg(QString::fromLatin1(key), QString::fromUtf16(deflt));
 }
 
-template <typename T> T *Named(T *w, const char *name)
+template <typename T> T *NamedViewdlg(T *w, const char *name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -54,9 +54,9 @@ template <typename T> T *Named(T *w, const char *name)
 // OK and Cancel at the foot of a dialog; OK runs ok first.
 QHBoxLayout *OkCancelRow(QDialog *dlg, const QString &cancelText, const std::function<void()> &ok)
 {
-    auto *okBtn = Named(new QPushButton(QStringLiteral("OK"), dlg), "OKBtn");
+    auto *okBtn = NamedViewdlg(new QPushButton(QStringLiteral("OK"), dlg), "OKBtn");
     okBtn->setDefault(true);
-    auto *cancel = Named(new QPushButton(cancelText, dlg), "CancelBtn");
+    auto *cancel = NamedViewdlg(new QPushButton(cancelText, dlg), "CancelBtn");
     QObject::connect(okBtn, &QPushButton::clicked, dlg, [dlg, ok] {
         ok();
         dlg->done(mrOk);
@@ -90,21 +90,21 @@ template <typename T> T &KeptInstance()
 Tcdsf10::Tcdsf10(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("cdsf10"));
-    auto *label = Named(new QLabel(Ge("ge302", u"Поворот"), this), "Label1");
-    Edit1 = Named(new QLineEdit(QStringLiteral("0"), this), "Edit1");
-    UpDown1 = Named(new QSpinBox(this), "UpDown1");
+    auto *label = NamedViewdlg(new QLabel(Ge("ge302", u"Поворот"), this), "Label1");
+    Edit1 = NamedViewdlg(new QLineEdit(QStringLiteral("0"), this), "Edit1");
+    UpDown1 = NamedViewdlg(new QSpinBox(this), "UpDown1");
     UpDown1->setRange(0, 1000);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { Edit1->setText(QString::number(v)); });
-    auto *dir = Named(new QGroupBox(Ge("ge304", u" Направление поворота "), this), "RadioGroup1");
-    RadioButton1 = Named(new QRadioButton(Ge("ge305", u"по часовой"), dir), "RadioButton1");
-    RadioButton2 = Named(new QRadioButton(Ge("ge306", u"против"), dir), "RadioButton2");
+    auto *dir = NamedViewdlg(new QGroupBox(Ge("ge304", u" Направление поворота "), this), "RadioGroup1");
+    RadioButton1 = NamedViewdlg(new QRadioButton(Ge("ge305", u"по часовой"), dir), "RadioButton1");
+    RadioButton2 = NamedViewdlg(new QRadioButton(Ge("ge306", u"против"), dir), "RadioButton2");
     RadioButton2->setChecked(true);
     auto *dirLayout = new QVBoxLayout(dir);
     dirLayout->addWidget(RadioButton1);
     dirLayout->addWidget(RadioButton2);
-    auto *units = Named(new QGroupBox(Ge("ge307", u" Единицы измерения "), this), "RadioGroup2");
-    RadioButton3 = Named(new QRadioButton(Ge("ge308", u"градусы"), units), "RadioButton3");
-    RadioButton4 = Named(new QRadioButton(DefaultLengthUnitName(), units), "RadioButton4");
+    auto *units = NamedViewdlg(new QGroupBox(Ge("ge307", u" Единицы измерения "), this), "RadioGroup2");
+    RadioButton3 = NamedViewdlg(new QRadioButton(Ge("ge308", u"градусы"), units), "RadioButton3");
+    RadioButton4 = NamedViewdlg(new QRadioButton(DefaultLengthUnitName(), units), "RadioButton4");
     RadioButton3->setChecked(true);
     auto *unitLayout = new QVBoxLayout(units);
     unitLayout->addWidget(RadioButton3);
@@ -145,16 +145,16 @@ Tcdsf10 &cdsf10()
 TForm35::TForm35(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form35"));
-    auto *label = Named(new QLabel(Ptn("lm745", u"Поворот (°)"), this), "Label1");
-    Edit1 = Named(new QLineEdit(QStringLiteral("0"), this), "Edit1");
-    auto *dir = Named(new QGroupBox(Ptn("lm747", u" Направление поворота "), this), "RadioGroup1");
-    RadioButton1 = Named(new QRadioButton(Ptn("lm748", u"по часовой"), dir), "RadioButton1");
-    RadioButton2 = Named(new QRadioButton(Ptn("lm749", u"против"), dir), "RadioButton2");
+    auto *label = NamedViewdlg(new QLabel(Ptn("lm745", u"Поворот (°)"), this), "Label1");
+    Edit1 = NamedViewdlg(new QLineEdit(QStringLiteral("0"), this), "Edit1");
+    auto *dir = NamedViewdlg(new QGroupBox(Ptn("lm747", u" Направление поворота "), this), "RadioGroup1");
+    RadioButton1 = NamedViewdlg(new QRadioButton(Ptn("lm748", u"по часовой"), dir), "RadioButton1");
+    RadioButton2 = NamedViewdlg(new QRadioButton(Ptn("lm749", u"против"), dir), "RadioButton2");
     RadioButton2->setChecked(true);
     auto *dirLayout = new QVBoxLayout(dir);
     dirLayout->addWidget(RadioButton1);
     dirLayout->addWidget(RadioButton2);
-    Button3 = Named(new QPushButton(Ptn("lm750", u"Обнулить поворот"), this), "Button3");
+    Button3 = NamedViewdlg(new QPushButton(Ptn("lm750", u"Обнулить поворот"), this), "Button3");
     connect(Button3, &QPushButton::clicked, this, [this] { done(mrZeroRotation); });
     auto *edit = new QHBoxLayout;
     edit->addWidget(label);
@@ -195,7 +195,7 @@ TForm35 &Form35()
 Tform24::Tform24(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("form24"));
-    StringGrid1 = Named(new QTableWidget(0, 2, this), "StringGrid1");
+    StringGrid1 = NamedViewdlg(new QTableWidget(0, 2, this), "StringGrid1");
     StringGrid1->setHorizontalHeaderLabels({Ptn("ctm100", u"Комплект"), QStringLiteral("   %  ")});
     StringGrid1->verticalHeader()->hide();
     const int32_t widths[] = {300, 152};
@@ -204,10 +204,10 @@ Tform24::Tform24(QWidget *parent) : QDialog(parent)
         StringGrid1->setColumnWidth(c, widths[c]);
         sum += widths[c] + 2;
     }
-    auto *label = Named(new QLabel(Ptn("lm702n", u"Общий %"), this), "Label1");
-    auto *range = Named(new QLabel(QStringLiteral("(-10 ...10)"), this), "Label2");
-    Edit1 = Named(new QLineEdit(QStringLiteral("0"), this), "Edit1");
-    auto *apply = Named(new QPushButton(Ptn("lm704", u"Применить"), this), "Button3");
+    auto *label = NamedViewdlg(new QLabel(Ptn("lm702n", u"Общий %"), this), "Label1");
+    auto *range = NamedViewdlg(new QLabel(QStringLiteral("(-10 ...10)"), this), "Label2");
+    Edit1 = NamedViewdlg(new QLineEdit(QStringLiteral("0"), this), "Edit1");
+    auto *apply = NamedViewdlg(new QPushButton(Ptn("lm704", u"Применить"), this), "Button3");
     connect(apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
     auto *common = new QHBoxLayout;
     common->addWidget(label);
@@ -274,14 +274,14 @@ TForm25::TForm25(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form25"));
     auto *label =
-        Named(new QLabel(MarkerMsg(QStringLiteral("i01"), QStringLiteral("Номер детали")), this), "Label1");
-    Label2 = Named(new QLabel(this), "Label2");
-    Label3 = Named(new QLabel(this), "Label3");
-    Edit1 = Named(new QLineEdit(QStringLiteral("0"), this), "Edit1");
-    Edit2 = Named(new QLineEdit(this), "Edit2");
-    ListBox1 = Named(new QListWidget(this), "ListBox1");
+        NamedViewdlg(new QLabel(MarkerMsg(QStringLiteral("i01"), QStringLiteral("Номер детали")), this), "Label1");
+    Label2 = NamedViewdlg(new QLabel(this), "Label2");
+    Label3 = NamedViewdlg(new QLabel(this), "Label3");
+    Edit1 = NamedViewdlg(new QLineEdit(QStringLiteral("0"), this), "Edit1");
+    Edit2 = NamedViewdlg(new QLineEdit(this), "Edit2");
+    ListBox1 = NamedViewdlg(new QListWidget(this), "ListBox1");
     ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
-    CheckBox1 = Named(new QCheckBox(Ptn("ctm251", u"Выбрать"), this), "CheckBox1");
+    CheckBox1 = NamedViewdlg(new QCheckBox(Ptn("ctm251", u"Выбрать"), this), "CheckBox1");
     connect(Edit1, &QLineEdit::textChanged, this, [this] { NumberChanged(); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { NameChanged(); });
     connect(ListBox1, &QListWidget::itemClicked, this,
@@ -376,7 +376,7 @@ Tviewd::Tviewd(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("viewd"));
     auto *layout = new QVBoxLayout(this);
     auto add = [&](const char *name) {
-        auto *l = Named(new QLabel(this), name);
+        auto *l = NamedViewdlg(new QLabel(this), name);
         layout->addWidget(l);
         return l;
     };
@@ -389,18 +389,18 @@ Tviewd::Tviewd(QWidget *parent) : QDialog(parent)
     LabelCreated = add("LabelCreated");
     LabelChanged = add("LabelChanged");
     LabelUser = add("LabelUser");
-    GroupBox1 = Named(new QGroupBox(QStringLiteral(" V-надсечки "), this), "GroupBox1");
+    GroupBox1 = NamedViewdlg(new QGroupBox(QStringLiteral(" V-надсечки "), this), "GroupBox1");
     auto *grid = new QGridLayout(GroupBox1);
-    LabelVH = Named(new QLabel(GroupBox1), "LabelVH");
-    LabelVD = Named(new QLabel(GroupBox1), "LabelVD");
-    ValueVH = Named(new QLabel(GroupBox1), "ValueVH");
-    ValueVD = Named(new QLabel(GroupBox1), "ValueVD");
+    LabelVH = NamedViewdlg(new QLabel(GroupBox1), "LabelVH");
+    LabelVD = NamedViewdlg(new QLabel(GroupBox1), "LabelVD");
+    ValueVH = NamedViewdlg(new QLabel(GroupBox1), "ValueVH");
+    ValueVD = NamedViewdlg(new QLabel(GroupBox1), "ValueVD");
     grid->addWidget(LabelVH, 0, 0);
     grid->addWidget(ValueVH, 0, 1);
     grid->addWidget(LabelVD, 1, 0);
     grid->addWidget(ValueVD, 1, 1);
     layout->addWidget(GroupBox1);
-    auto *ok = Named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    auto *ok = NamedViewdlg(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { done(mrOk); });
     auto *row = new QHBoxLayout;

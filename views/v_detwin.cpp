@@ -29,7 +29,7 @@ namespace
 
 constexpr int32_t Grey = 128 | (128 << 8) | (128 << 16);
 constexpr int32_t Fuchsia = 255 | (255 << 16);
-constexpr int32_t Red = 255;
+constexpr int32_t RedDetwin = 255;
 
 // Puts a canvas's pen back as it was when the drawing routine began.
 class PenKeeper
@@ -354,7 +354,7 @@ void TDetWindow::DrawRotationLine()
     Rline->ToImage(x0, y0, x1, y1);
     TCanvas &c = Canvas();
     const PenKeeper keep(c);
-    c.Pen.Color = Red;
+    c.Pen.Color = RedDetwin;
     c.MoveTo(x0, y0);
     c.LineTo(x1, y1);
     p->update();
@@ -530,7 +530,7 @@ void TDetWindow::DrawTransformerParam(const pntarray &a, int32_t n, const QStrin
     TCanvas &c = Canvas();
     const PenKeeper keep(c);
     const int32_t fontColor = c.Font.Color;
-    c.Pen.Color = Red;
+    c.Pen.Color = RedDetwin;
     c.MoveTo(GRX(P.x), GRY(P.y));
     c.LineTo(GRX(Q.x), GRY(Q.y));
     c.Font.Color = c.Pen.Color;

@@ -19,7 +19,7 @@ constexpr int PreparedVersion = 1;
 constexpr qint64 MaxPreparedBytes = 256 * 1024 * 1024;
 constexpr int32_t MaxPages = 100000;
 constexpr int32_t MaxItems = 2000000;
-constexpr double MaxUnits = 100000;
+constexpr double MaxUnitsPrepared = 100000;
 
 QString ColorText(const QColor &c)
 {
@@ -176,10 +176,10 @@ bool TReport::LoadPreparedPages(const QString &path, QString *error)
                 return fail(QStringLiteral("bad item"));
             const QXmlStreamAttributes a = r.attributes();
             item.Name = a.value(QLatin1String("Name")).toString();
-            const double x = NumOf(a, "X", -MaxUnits, MaxUnits, ok),
-                         y = NumOf(a, "Y", -MaxUnits, MaxUnits, ok);
-            const double w = NumOf(a, "W", -MaxUnits, MaxUnits, ok),
-                         h = NumOf(a, "H", -MaxUnits, MaxUnits, ok);
+            const double x = NumOf(a, "X", -MaxUnitsPrepared, MaxUnitsPrepared, ok),
+                         y = NumOf(a, "Y", -MaxUnitsPrepared, MaxUnitsPrepared, ok);
+            const double w = NumOf(a, "W", -MaxUnitsPrepared, MaxUnitsPrepared, ok),
+                         h = NumOf(a, "H", -MaxUnitsPrepared, MaxUnitsPrepared, ok);
             item.Rect = QRectF(x, y, w, h);
             const double size = NumOf(a, "Size", 1, 500, ok);
             item.Font = MakeReportFont(a.value(QLatin1String("Font")).toString(), size,
