@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the test configuration (Debug with AddressSanitizer and UndefinedBehaviorSanitizer, benchmarks
-# included) and runs every test and each benchmark once; prints the time of both phases at the end.
+# included) and runs every test and each benchmark once; prints the time of both phases at the end. Its debug
+# information is line tables only (-g1): enough for the sanitizers' reports, at a part of the cost.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 
 build=build/test
 start=$SECONDS
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_SANITIZE=ON -DKRV_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_SANITIZE=ON \
+    -DKRV_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 built=$SECONDS
 
