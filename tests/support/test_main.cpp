@@ -4,8 +4,10 @@
 // With --krv_file=<test file name> the program runs the cases of that one source file, each in a process of
 // its own forked from this one after the start-up: every case begins from the same fresh global state, as if
 // the program had been started for it alone, while the start-up (loading the program, the sanitizers' set-up,
-// the Qt application) is paid once per file. --krv_check_files and --krv_check_fonts run the suite's checks of
-// the harness itself.
+// the Qt application) is paid once per file. A case's process ends after the application is gone and the leak
+// check is done, without the program's static destructors: under the address sanitizer those rewrite the
+// shadow of every global, a copy of most of the pages shared with the parent. --krv_check_files and
+// --krv_check_fonts run the suite's checks of the harness itself.
 #include "fontset.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,10 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,13 +115,26 @@ int CheckEveryCaseIsInATestFile()
     return stray == 0 ? 0 : 1;
 }
 
+// The end of a case's process: the application is destroyed, the leaks are looked for as at a normal exit (a
+// leak ends the process with the sanitizer's exit code), and the process ends with the case's result.
+[[noreturn]] void EndCaseProcess(std::optional<QApplication> &app, int result)
+{
+    app.reset();
+    std::fflush(stdout);
+    std::fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    _exit(result);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseTestFonts();
-    QApplication app(argc, argv);
+    std::optional<QApplication> app(std::in_place, argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--krv_check_files") == 0)
@@ -123,9 +142,11 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--krv_check_fonts") == 0)
             return CheckTestFonts();
         static const char flag[] = "--krv_file=";
-        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)
+        if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0) {
             if (const std::optional<int> parent = RunEachCaseOfFile(argv[i] + sizeof flag - 1))
                 return *parent;
+            EndCaseProcess(app, RUN_ALL_TESTS());
+        }
     }
     return RUN_ALL_TESTS();
 }
