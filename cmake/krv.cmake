@@ -70,6 +70,8 @@ function(krv_test_unity target size)
                 COMMENT "Batch ${number} of ${target}"
                 VERBATIM)
             target_sources(${target} PRIVATE ${output})
+            # A test file's classes may hold members of its own namespace's types: no fault in a batch.
+            set_source_files_properties(${output} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
             set(members)
             set(inputs)
             math(EXPR batch "${batch} + 1")
@@ -85,10 +87,7 @@ endfunction()
 # New units are picked up without editing a list, so parallel work on one library does not collide.
 # A folder with no unit yet makes no library, and a library links only those below it that exist, so that a
 # subsystem can be started in parallel with the one beneath it.
-# Unless KRV_UNITY is off, the files are compiled KRV_UNITY_BATCH to a unit (CMake's unity build, in the order
-# of their names): the precompiled header is loaded and the inline code of Qt emitted once per batch instead of
-# once per file. The names in a file's anonymous namespace must therefore differ from those of the other files
-# of its library; a file that cannot share a unit gets the source property SKIP_UNITY_BUILD_INCLUDE.
+# Unless KRV_UNITY is off, the files are compiled KRV_UNITY_BATCH to a unit (krv_library_batches).
 function(krv_library name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -104,10 +103,55 @@ function(krv_library name)
     target_link_libraries(${name} PUBLIC ${deps})
     krv_use_pch(${name})
     if(KRV_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KRV_UNITY_BATCH})
-        # A class of a file with a member of a type of the file's anonymous namespace is no fault in a batch.
-        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        krv_library_batches(${name} ${sources})
     endif()
+endfunction()
+
+# krv_library_batches(<target> <sources...>): the library's .cpp files, in the order of their names, are compiled
+# KRV_UNITY_BATCH to a unit: the precompiled header is loaded and the inline code of Qt emitted once per batch
+# instead of once per file. A batch file (<target>_unity/<target>_<n>.cpp in the build folder) includes its files
+# by their names from the source folder, so a clone in another folder makes the same text and hits the compiler
+# cache. The names in a file's anonymous namespace must therefore differ from those of the other files of its
+# library; a file that cannot share a unit gets the source property SKIP_UNITY_BUILD_INCLUDE.
+function(krv_library_batches target)
+    set(units)
+    foreach(source ${ARGN})
+        get_source_file_property(alone ${source} SKIP_UNITY_BUILD_INCLUDE)
+        if(source MATCHES "\\.cpp$" AND NOT alone)
+            list(APPEND units ${source})
+        endif()
+    endforeach()
+    list(LENGTH units count)
+    if(count LESS 2)
+        return()
+    endif()
+    set(number 0)
+    set(text)
+    set(index 0)
+    foreach(source ${units})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+        string(APPEND text "#include \"${relative}\"\n")
+        math(EXPR index "${index} + 1")
+        math(EXPR fill "${index} % ${KRV_UNITY_BATCH}")
+        if(fill EQUAL 0 OR index EQUAL count)
+            set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/${target}_${number}.cpp)
+            set(text "// Made by krv_library_batches (cmake/krv.cmake): a batch of ${target}.\n${text}")
+            set(old)
+            if(EXISTS ${output})
+                file(READ ${output} old)
+            endif()
+            if(NOT old STREQUAL text)
+                file(WRITE ${output} "${text}")
+            endif()
+            target_sources(${target} PRIVATE ${output})
+            math(EXPR number "${number} + 1")
+            set(text)
+        endif()
+    endforeach()
+    set_source_files_properties(${units} PROPERTIES HEADER_FILE_ONLY ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    # A class of a file with a member of a type of the file's anonymous namespace is no fault in a batch.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # krv_test_suite(<folder> DEPS <libs...>): one GoogleTest program from tests/<folder>/*.cpp, and its CTest
