@@ -249,7 +249,7 @@ QString IntToHex8(int32_t n)
 
 bool IsBlank(const QString &s)
 {
-    return TrimStr(s).isEmpty();
+    return std::all_of(s.cbegin(), s.cend(), IsBlankChar);
 }
 
 bool TextIsBlank(const QString &s)

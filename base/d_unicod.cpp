@@ -5,6 +5,8 @@
 #include "p_path.h"
 #include "p_safesave.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -49,6 +51,36 @@ QByteArray EncodeDataStr(const QString &text, bool unicode)
 QString DecodeDataStr(const QByteArray &text, bool unicode)
 {
     return HexCodesToWide(TrimControls(text), unicode);
+}
+
+QChar *StringRoom(QString &out, qsizetype n)
+{
+    if (out.isDetached()) {
+        out.resize(n);
+        return out.data();
+    }
+    QString room(n, Qt::Uninitialized);
+    std::copy_n(out.constData(), std::min(out.size(), n), room.data());
+    out.swap(room);
+    return out.data();
+}
+
+void DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out)
+{
+    while (!text.isEmpty() && static_cast<uint8_t>(text.front()) <= ' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && static_cast<uint8_t>(text.back()) <= ' ')
+        text.chop(1);
+    if (!unicode) {
+        FromAnsiInto(text, StringRoom(out, text.size()));
+        return;
+    }
+    const qsizetype units = text.size() / 4;
+    QChar *to = StringRoom(out, units);
+    const char *from = text.data();
+    for (qsizetype k = 0; k < units; ++k, from += 4)
+        to[k] = QChar(static_cast<char16_t>(HexCharValue(from[0]) * 4096 + HexCharValue(from[1]) * 256 +
+                                            HexCharValue(from[2]) * 16 + HexCharValue(from[3])));
 }
 
 QByteArray WideToHexCodes(const QString &text)

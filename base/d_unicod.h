@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,12 @@
 QByteArray EncodeDataStr(const QString &text, bool unicode);
 // The text of a data-file field, trimmed; a malformed hex form decodes to whatever its groups give.
 QString DecodeDataStr(const QByteArray &text, bool unicode);
+// The same text decoded into out, in the room out holds when no other string shares it: a reader of thousands
+// of fields fills the strings of the record it reads again without new room for each.
+void DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out);
+// out resized to n units, in its own room when no other string shares it, its first characters kept; the
+// pointer is for writing the rest.
+QChar *StringRoom(QString &out, qsizetype n);
 
 QByteArray WideToHexCodes(const QString &text);
 QString HexCodesToWide(const QByteArray &text, bool unicode);

@@ -43,6 +43,26 @@ public:
 
     // Every value back to its default, sharing the one default block.
     void Reset() { d.reset(); }
+    // Every value back to its default, keeping a block no copy shares (and its room) for values written
+    // again.
+    void Clear()
+    {
+        if (Owned())
+            d->v.clear();
+        else
+            d.reset();
+    }
+    // The same, where reset gives each value held its default and may keep the room the value holds (the
+    // strings a reader then fills again).
+    template <class Reset> void Clear(Reset &&reset)
+    {
+        if (!Owned()) {
+            d.reset();
+            return;
+        }
+        for (T &value : d->v)
+            reset(value);
+    }
     bool SharesBlockWith(const TSharedBlock &other) const { return d == other.d; }
 
 private:
@@ -55,6 +75,7 @@ private:
         }
         std::vector<T> v;
     };
+    bool Owned() const { return d && d.constData()->ref.loadRelaxed() == 1; }
     static const T &Default()
     {
         static const T value{};
@@ -88,6 +109,13 @@ public:
         assert(i < N);
         d[i].reset(new Slot(value));
         return d[i]->v;
+    }
+    // The value of slot i when no copy shares it, for a writer that reuses the room it holds; null when
+    // shared.
+    T *Owned(std::size_t i)
+    {
+        assert(i < N);
+        return d[i].constData()->ref.loadRelaxed() == 1 ? &d[i]->v : nullptr;
     }
     // Slots i and j exchange their values; nothing is copied.
     void Swap(std::size_t i, std::size_t j)

@@ -87,12 +87,17 @@ QByteArray Encode(const CodeTable &table, const QString &text)
     return out;
 }
 
+void DecodeInto(const CodeTable &table, QByteArrayView bytes, QChar *out)
+{
+    const char16_t *const toUnicode = table.toUnicode.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(toUnicode[uchar(bytes[i])]);
+}
+
 QString Decode(const CodeTable &table, const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *p = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        p[i] = QChar(table.toUnicode[uchar(bytes[i])]);
+    DecodeInto(table, bytes, out.data());
     return out;
 }
 
@@ -143,6 +148,10 @@ QString FromAnsi(const QByteArray &bytes)
 qsizetype ToAnsiInto(QStringView text, char *out)
 {
     return EncodeInto(Ansi(), text, out);
+}
+void FromAnsiInto(QByteArrayView bytes, QChar *out)
+{
+    DecodeInto(Ansi(), bytes, out);
 }
 QByteArray ToOem(const QString &text)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The ANSI code page: 1251 unless the settings store says otherwise ("common"/"ansicodepage"); the base
@@ -19,6 +20,9 @@ QString FromAnsi(const QByteArray &bytes);
 // ToAnsi into out, which has room for text.size() bytes, for a writer that builds a whole file in one buffer;
 // the number of bytes written.
 qsizetype ToAnsiInto(QStringView text, char *out);
+// FromAnsi into out, which has room for bytes.size() characters, for a reader that fills strings it already
+// holds.
+void FromAnsiInto(QByteArrayView bytes, QChar *out);
 QByteArray ToOem(const QString &text);
 QString FromOem(const QByteArray &bytes);
 // True when every character of the text has a byte of its own in the ANSI code page.

@@ -96,30 +96,7 @@ bool WordToDouble(QByteArrayView word, double &x)
     return ok;
 }
 
-// The line that starts at `at` without its CR LF or LF; `at` moves past the line end.
-QByteArrayView LineAt(const QByteArray &bytes, qsizetype &at)
-{
-    const char *start = bytes.constData() + at;
-    const qsizetype left = bytes.size() - at;
-    const auto *end = static_cast<const char *>(std::memchr(start, '\n', size_t(left)));
-    qsizetype size = end ? end - start : left;
-    at += end ? size + 1 : left;
-    if (size > 0 && start[size - 1] == '\r')
-        --size;
-    return QByteArrayView(start, size);
-}
 } // namespace
-
-QByteArrayView TDataReader::NextLine()
-{
-    cur_ = QByteArrayView();
-    pos_ = 0;
-    if (failed_ || Eof()) {
-        failed_ = true;
-        return QByteArrayView();
-    }
-    return LineAt(bytes_, next_);
-}
 
 QByteArray TDataReader::Line()
 {
@@ -149,6 +126,11 @@ QString TDataReader::Str(bool unicode)
         return QString(0, Qt::Uninitialized);
     const QByteArray text = QByteArray::fromRawData(line.data(), line.size());
     return HexCodesToWide(text, unicode);
+}
+
+void TDataReader::Str(bool unicode, QString &s)
+{
+    DecodeDataStrInto(NextLine(), unicode, s);
 }
 
 void TDataReader::Skip(int32_t n)
@@ -230,19 +212,16 @@ int32_t TDataReader::Int()
     return n;
 }
 
-bool TDataReader::NextNumber(double &x)
+namespace
 {
-    if (failed_)
-        return false;
-    // The files' own form, a sign and up to 15 digits around a point, is one exact integer divided by an
-    // exact power of ten: a single rounding, the one every exact reader makes. It is read where it stands.
-    static constexpr double powers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char *const line = cur_.data();
-    const char *p = line + pos_;
-    const char *const end = line + cur_.size();
-    p = SkipBlanks(p, end);
-    const char *const word = p;
+// The files' own form of a number, a sign and up to 15 digits around a point followed by a blank or the
+// line's end, is one exact integer divided by an exact power of ten: a single rounding, the one every exact
+// reader makes. It is read where it stands, from p on; false, and p unmoved, for any other form.
+inline bool PlainNumber(const char *&at, const char *end, double &x)
+{
+    static constexpr double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = at;
     const bool negative = p != end && *p == '-';
     p += negative ? 1 : 0;
     uint64_t digits = 0;
@@ -257,19 +236,49 @@ bool TDataReader::NextNumber(double &x)
         decimals = p - fraction;
         count += decimals;
     }
-    if (count > 0 && count <= 15 && (p == end || IsBlank(*p))) {
+    if (count == 0 || count > 15 || (p != end && !IsBlank(*p)))
+        return false;
+    x = double(digits) / powers[decimals];
+    x = negative ? -x : x;
+    at = p;
+    return true;
+}
+} // namespace
+
+bool TDataReader::NextNumber(double &x)
+{
+    if (failed_)
+        return false;
+    const char *const line = cur_.data();
+    const char *const end = line + cur_.size();
+    const char *p = SkipBlanks(line + pos_, end);
+    if (PlainNumber(p, end, x)) {
         pos_ = p - line;
-        x = double(digits) / powers[decimals];
-        x = negative ? -x : x;
         return true;
     }
-    pos_ = word - line;
+    pos_ = p - line;
     const QByteArrayView text = NextWord();
     // Infinities and NaN are no number a writer of these files produces.
     return !failed_ && WordToDouble(text, x) && std::isfinite(x);
 }
 
 float TDataReader::Real()
+{
+    // Numbers of the files' own form, nearly all of them, are read here without a call.
+    if (!failed_) {
+        const char *const line = cur_.data();
+        const char *const end = line + cur_.size();
+        const char *p = SkipBlanks(line + pos_, end);
+        double x = 0;
+        if (PlainNumber(p, end, x)) {
+            pos_ = p - line;
+            return float(x);
+        }
+    }
+    return OtherReal();
+}
+
+float TDataReader::OtherReal()
 {
     double x = 0;
     // Values beyond a Single are no number a writer of these files produces either.
@@ -297,6 +306,16 @@ QByteArray TDataReader::Rest()
     const QByteArray rest = cur_.sliced(pos_).toByteArray();
     pos_ = cur_.size();
     return rest;
+}
+
+void TDataReader::RestStr(bool unicode, QString &s)
+{
+    QByteArrayView rest;
+    if (!failed_) {
+        rest = cur_.sliced(pos_);
+        pos_ = cur_.size();
+    }
+    DecodeDataStrInto(rest, unicode, s);
 }
 
 QByteArray TDataReader::Remaining() const

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The bytes of a file read whole, taken line by line. Reads never throw and never run past the end: a read
 // that finds no line, no word or no number marks the reader failed and gives 0 or an empty text, so a
@@ -31,11 +33,15 @@ public:
 
     // The next line as it stands (without its line end).
     QByteArray Line();
+    // The same as a view into the file's bytes, good while the reader lives.
+    QByteArrayView LineView() { return NextLine(); }
     // The next line, or an empty one past the end without failing: for readers that take a missing line as
     // an empty one.
     QByteArray LineOrEmpty();
     // The next line decoded as a data string.
     QString Str(bool unicode);
+    // The same into s, in the room s holds: a load fills the strings of the lines it reads again.
+    void Str(bool unicode, QString &s);
     void Skip(int32_t n);
 
     // Starts taking numbers from the next line; its rest is dropped at the next NumLine or Line.
@@ -49,16 +55,61 @@ public:
     double Double();
     // What is left of the current number line, as it stands.
     QByteArray Rest();
+    // That rest decoded as a data string into s, in the room s holds.
+    void RestStr(bool unicode, QString &s);
     // The lines not yet taken, joined by line feeds, for a reader of another kind to go on with.
     QByteArray Remaining() const;
 
 private:
     // Lines are found as they are taken, and numbers and strings read straight from the file's bytes: a
     // reader that split the file first paid an allocation per line before it read a thing.
-    QByteArrayView NextLine();
+    QByteArrayView NextLine()
+    {
+        cur_ = QByteArrayView();
+        pos_ = 0;
+        if (failed_ || Eof()) {
+            failed_ = true;
+            return QByteArrayView();
+        }
+        return LineAt(bytes_, next_);
+    }
+    // The first line feed from p on, or null. Lines are short, mostly under 64 bytes: eight bytes at a time
+    // in place beat a library call per line.
+    static const char *FindLineFeed(const char *p, const char *end)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+            for (; end - p >= 8; p += 8) {
+                uint64_t eight;
+                std::memcpy(&eight, p, 8);
+                const uint64_t x = eight ^ (ones * '\n'); // zero bytes where line feeds stand
+                // The lowest marked byte is the first zero byte; marks above it may be false.
+                if (const uint64_t found = (x - ones) & ~x & highs)
+                    return p + std::countr_zero(found) / 8;
+            }
+        }
+        for (; p != end; ++p)
+            if (*p == '\n')
+                return p;
+        return nullptr;
+    }
+    // The line that starts at `at` without its CR LF or LF; `at` moves past the line end.
+    static QByteArrayView LineAt(const QByteArray &bytes, qsizetype &at)
+    {
+        const char *start = bytes.constData() + at;
+        const qsizetype left = bytes.size() - at;
+        const char *end = FindLineFeed(start, start + left);
+        qsizetype size = end ? end - start : left;
+        at += end ? size + 1 : left;
+        if (size > 0 && start[size - 1] == '\r')
+            --size;
+        return QByteArrayView(start, size);
+    }
     QByteArrayView NextWord();
     // The next word as a finite number; false (and nothing marked) when there is none.
     bool NextNumber(double &x);
+    // Real for any other form than the files' own, kept out of the way of the common one.
+    Q_NEVER_INLINE float OtherReal();
     QByteArray bytes_;
     qsizetype next_ = 0; // where the next line starts
     QByteArrayView cur_; // the current number line, within bytes_

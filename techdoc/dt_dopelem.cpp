@@ -32,9 +32,13 @@ bool ReadDopTimeElems(TDataReader &in, DopTimeElements &elems, int32_t n, bool u
             return false;
         }
         DopTimeElem &e = elems.time.Edit(std::size_t(i - 1));
+        // The name keeps the room it holds, for the text read into it.
+        QString name;
+        name.swap(e.Name);
         e = DopTimeElem();
-        e.Name = in.Str(unicode);
-        if (TrimStr(e.Name).isEmpty()) {
+        e.Name.swap(name);
+        in.Str(unicode, e.Name);
+        if (IsBlank(e.Name)) {
             in.Skip(2);
         } else {
             elems.n0 = i;

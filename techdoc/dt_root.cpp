@@ -6,12 +6,16 @@
 
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_unicod.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -66,7 +70,10 @@ NewOpSettings ReadNewOpSettings()
     return settings;
 }
 
-QString NewGuidText()
+namespace
+{
+// A new GUID written into text, in the room text holds.
+void NewGuidInto(QString &text)
 {
     // A clear makes 801 GUIDs at once, and the system source is slow per call: a generator seeded from it
     // once gives the bits. The GUIDs only tell lines apart; they guard nothing.
@@ -83,8 +90,7 @@ QString NewGuidText()
     b[8] = uint8_t((b[8] & 0x3F) | 0x80); // RFC 4122 variant
 
     static const char hex[] = "0123456789ABCDEF";
-    QString text(38, Qt::Uninitialized);
-    QChar *p = text.data();
+    QChar *p = StringRoom(text, 38);
     *p++ = u'{';
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
@@ -93,6 +99,65 @@ QString NewGuidText()
         *p++ = QLatin1Char(hex[b[i] & 15]);
     }
     *p = u'}';
+}
+
+// Every text of a line, in one order, for a clear that keeps their room.
+constexpr std::size_t TextsPerOp = 13 + MaxOpSteps + 2 * std::tuple_size_v<decltype(Op::oppeop)>;
+template <class Fn> void ForEachText(Op &op, Fn &&fn)
+{
+    for (QString *s :
+         {&op.OpName, &op.OPGid, &op.OpCode, &op.OpMachName, &op.OpDepthSeam, &op.OpAddMh1, &op.OpAddMh2,
+          &op.OpAddMh1Com, &op.OpAddMh2Com, &op.OpComment, &op.OpPicName, &op.OpMachSpd, &op.OpShName})
+        fn(*s);
+    for (QString &s : op.OpSteps)
+        fn(s);
+    for (PeopData &worker : op.oppeop) {
+        fn(worker.Tabnum);
+        fn(worker.Name);
+    }
+}
+
+// The line made equal to fresh, where the texts and the technique block it held lend their room to the same
+// fields of the new value: a load then fills the strings it reads without new room for each. A text or block
+// shared with another line lends nothing, and every value is fresh's.
+void RenewOpKeepingRoom(Op &op, const Op &fresh)
+{
+    std::array<QString, TextsPerOp> room;
+    std::size_t k = 0;
+    ForEachText(op, [&](QString &s) { room[k++].swap(s); });
+    TSharedBlock<DopTimeElem, MaxDopTimeElems> elements = std::move(op.OpDopTimex.time);
+    // Made anew by copy rather than assigned: a string's copy is inline, its assignment a library call, and a
+    // line has some seventy strings.
+    std::destroy_at(&op);
+    std::construct_at(&op, fresh);
+    k = 0;
+    ForEachText(op, [&](QString &s) {
+        QString &lent = room[k++];
+        if (!lent.isDetached())
+            return;
+        std::copy_n(s.constData(), s.size(), StringRoom(lent, s.size()));
+        s.swap(lent);
+    });
+    static const TSharedBlock<DopTimeElem, MaxDopTimeElems> noElements;
+    if (fresh.OpDopTimex.time.SharesBlockWith(noElements)) {
+        elements.Clear([](DopTimeElem &element) {
+            QString name;
+            name.swap(element.Name);
+            element = DopTimeElem();
+            if (name.isDetached()) {
+                name.truncate(0);
+                element.Name.swap(name);
+            }
+        });
+        op.OpDopTimex.time = std::move(elements);
+    }
+}
+} // namespace
+
+QString NewGuidText()
+{
+    QString text;
+    NewGuidInto(text);
     return text;
 }
 
@@ -133,20 +198,63 @@ void InitNewOp(Op &op)
     InitNewOpWith(op, ReadNewOpSettings());
 }
 
-void ClearAllOps(Ops &doc)
+TFreshLines::TFreshLines(Ops &doc) : doc_(doc)
+{
+    // The slots differ only in their GUIDs: one fresh line is built from settings read once and copied.
+    InitNewOpWith(fresh_, ReadNewOpSettings());
+}
+
+Op &TFreshLines::RenewNext()
+{
+    assert(next_ < doc_.o.size());
+    const std::size_t i = next_++;
+    Op *own = doc_.o.Owned(i);
+    if (own)
+        RenewOpKeepingRoom(*own, fresh_);
+    else
+        own = &doc_.o.Renew(i, fresh_);
+    NewGuidInto(own->OPGid);
+    return *own;
+}
+
+void TFreshLines::RenewRest()
+{
+    while (next_ < doc_.o.size())
+        RenewNext();
+}
+
+namespace
+{
+// The whole document as a new one, the lines still as they were.
+void ClearAllButLines(Ops &doc)
 {
     static const Ops zero;
+    // The lines and machines are kept aside from the whole assignment: what the document holds alone keeps
+    // its room for the next read.
+    auto lines = std::make_unique<TSharedSlots<Op, MaxOpers + 1>>(std::move(doc.o));
+    Mchns machines = std::move(doc.UsedMachines);
     doc = zero;
-    // The slots differ only in their GUIDs: build one fresh line from settings read once and copy it.
-    Op fresh;
-    InitNewOpWith(fresh, ReadNewOpSettings());
-    for (std::size_t i = 0; i < doc.o.size(); ++i)
-        doc.o.Renew(i, fresh).OPGid = NewGuidText();
+    doc.o = std::move(*lines);
+    machines.Clear();
+    doc.UsedMachines = std::move(machines);
+}
+} // namespace
+
+void ClearAllOps(Ops &doc)
+{
+    ClearAllButLines(doc);
+    TFreshLines(doc).RenewRest();
 }
 
 void ClearTechDoc(Ops &doc)
 {
-    ClearAllOps(doc);
+    ClearTechDocButLines(doc);
+    TFreshLines(doc).RenewRest();
+}
+
+void ClearTechDocButLines(Ops &doc)
+{
+    ClearAllButLines(doc);
     doc.packx = false;
     doc.divided = false;
     doc.OPNewDivProc = false;
@@ -161,7 +269,7 @@ void ClearTechDoc(Ops &doc)
     doc.ThrSize.SName = NoSizeText;
     InitModelRec(doc.CurMod.Renew(), false);
     doc.NumberUsedMach = 0;
-    doc.UsedMachines.Reset();
+    doc.UsedMachines.Clear();
     doc.FormByParts = false;
     doc.OpSortType = 0;
 }

@@ -364,6 +364,30 @@ void InitNewOp(Op &op);
 void InitNewOpWith(Op &op, const NewOpSettings &settings);
 void ClearAllOps(Ops &doc);
 void ClearTechDoc(Ops &doc);
+// Every part of ClearTechDoc but the lines, which keep their values until a TFreshLines renews them.
+void ClearTechDocButLines(Ops &doc);
+
+// The lines of a document made new one at a time, slot 0 first: each a fresh line of its own (a new GUID),
+// kept in the room of what the slot held when no copy shares it. A reader renews each slot just before it
+// fills it, while the slot's memory is at hand; the slots it did not come to are renewed when this ends.
+class TFreshLines
+{
+public:
+    explicit TFreshLines(Ops &doc);
+    TFreshLines(const TFreshLines &) = delete;
+    TFreshLines &operator=(const TFreshLines &) = delete;
+    ~TFreshLines() { RenewRest(); }
+
+    Op &RenewNext();
+    void RenewRest();
+    // The value every slot is renewed to, but for its GUID.
+    const Op &Fresh() const { return fresh_; }
+
+private:
+    Ops &doc_;
+    Op fresh_;
+    std::size_t next_ = 0;
+};
 void ClearMashData(MashData &mach);
 void ClearMachList(Mchns &list, int32_t &count);
 void ClearPeopData(PeopData &worker);

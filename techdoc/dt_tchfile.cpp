@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace
@@ -255,13 +257,51 @@ public:
     bool ReadMachine(MashData &m);
 
 private:
+    void ReadOpCode(Op &op);
     void ReadSteps(Op &op);
     void ReadThread(YarnR &t);
     TDataReader &in_;
     int32_t v_;
     bool u_;
     uint8_t unit_;
+    std::array<QChar, 256> kindLetters_{}, typeLetters_{};
 };
+
+void TechFileReader::ReadOpCode(Op &op)
+{
+    QString &code = op.OpCode;
+    in_.Str(u_, code);
+    // Codes are rebuilt, so that their letters are those of the language this program runs in. The usual
+    // code, two letters and nine digits, keeps its digits where they stand; any other is taken apart.
+    const bool digits =
+        code.size() >= 11 && code.front().unicode() > u' ' && code.back().unicode() > u' ' &&
+        std::all_of(code.cbegin() + 2, code.cbegin() + 11, [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    if (!digits) {
+        const QString fixed = FixedWidthStr(code, 12);
+        if (v_ < SinceKindAndType) {
+            op.OPTWNum = uint8_t(WorkKindLetterIndex(fixed[0]));
+            op.OPOpNum = uint8_t(OpTypeLetterIndex(fixed[1]));
+        }
+        OpCodeParts parts;
+        SplitOpCode(op.OPTWNum, op.OPOpNum, fixed, parts);
+        code = ComposeOpCodeFromParts(parts);
+        return;
+    }
+    if (v_ < SinceKindAndType) {
+        op.OPTWNum = uint8_t(WorkKindLetterIndex(code[0]));
+        op.OPOpNum = uint8_t(OpTypeLetterIndex(code[1]));
+    }
+    // The letters of each number are looked up once a load, not once a line.
+    QChar &kind = kindLetters_[op.OPTWNum], &type = typeLetters_[op.OPOpNum];
+    if (kind.isNull())
+        kind = GetWorkKindLetter(op.OPTWNum).front();
+    if (type.isNull())
+        type = GetOpTypeLetter(op.OPOpNum).front();
+    QChar *p = StringRoom(code, 12);
+    p[0] = kind;
+    p[1] = type;
+    p[11] = u'X';
+}
 
 void TechFileReader::ReadSteps(Op &op)
 {
@@ -269,11 +309,13 @@ void TechFileReader::ReadSteps(Op &op)
     op.NumStep = IntIn(in_, 0, MaxOpSteps);
     const int32_t steps = v_ < SinceStepCount ? OldStepCount : IntIn(in_, 0, MaxOpSteps);
     for (int32_t i = 1; i <= steps && !in_.Failed(); ++i) {
-        const QString text = in_.Str(u_);
+        QString &text = op.OpSteps[std::size_t(i - 1)];
+        in_.Str(u_, text);
         // The first files kept sixteen steps: where a seventeenth would stand comes the next heading.
-        if (v_ == 0 && i == 17 && text == NumberHeading)
+        if (v_ == 0 && i == 17 && text == NumberHeading) {
+            text.truncate(0);
             return;
-        op.OpSteps[std::size_t(i - 1)] = text;
+        }
         in_.Skip(2);
     }
     in_.Skip(1);
@@ -282,7 +324,7 @@ void TechFileReader::ReadSteps(Op &op)
 bool TechFileReader::ReadLineBlock(Op &op)
 {
     TDataReader &in = in_;
-    op.OpName = in.Str(u_);
+    in.Str(u_, op.OpName);
     in.NumLine();
     op.OpType = uint8_t(IntIn(in, 0, 255));
     op.OpNumWrk = in.Int();
@@ -295,15 +337,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     }
     if (op.OpType == 0)
         op.OpType = 1;
-    const QString code = FixedWidthStr(in.Str(u_), 12);
-    if (v_ < SinceKindAndType) {
-        op.OPTWNum = uint8_t(WorkKindLetterIndex(code[0]));
-        op.OPOpNum = uint8_t(OpTypeLetterIndex(code[1]));
-    }
-    // Codes are rebuilt, so that their letters are those of the language this program runs in.
-    OpCodeParts parts;
-    SplitOpCode(op.OPTWNum, op.OPOpNum, code, parts);
-    op.OpCode = ComposeOpCodeFromParts(parts);
+    ReadOpCode(op);
     in.Skip(1);
     ReadSteps(op);
 
@@ -329,25 +363,25 @@ bool TechFileReader::ReadLineBlock(Op &op)
     if (v_ >= SincePlaceTimes)
         for (int32_t k = 0; k <= q; ++k)
             op.OPUCh.tim[std::size_t(k)] = in.Real();
-    op.OpDepthSeam = in.Str(u_);
+    in.Str(u_, op.OpDepthSeam);
     in.NumLine();
     op.OPLine = uint8_t(IntIn(in, 0, 255));
     op.OpDuplex = in.Int() > 0;
     op.OPPicStretch = in.Int() == 0;
     in.Word();
-    op.OpShName = DecodeDataStr(in.Rest(), u_);
+    in.RestStr(u_, op.OpShName);
 
-    op.OpPicName = in.Str(u_);
+    in.Str(u_, op.OpPicName);
     in.Skip(1);
     in.NumLine();
     op.OpMachType = in.Int();
-    op.OpMachName = in.Str(u_);
+    in.Str(u_, op.OpMachName);
     in.Skip(1);
-    op.OpAddMh1 = in.Str(u_);
-    op.OpAddMh2 = in.Str(u_);
+    in.Str(u_, op.OpAddMh1);
+    in.Str(u_, op.OpAddMh2);
     in.Skip(1);
-    op.OpAddMh1Com = in.Str(u_);
-    op.OpAddMh2Com = in.Str(u_);
+    in.Str(u_, op.OpAddMh1Com);
+    in.Str(u_, op.OpAddMh2Com);
 
     ATm &a = op.OpAddTime;
     in.NumLine();
@@ -383,8 +417,8 @@ bool TechFileReader::ReadLineBlock(Op &op)
     in.Skip(1);
     in.NumLine();
     op.OPKvali = uint8_t(IntIn(in, 0, 255));
-    DecodeTabnums(in.Line(), op, q, u_, v_);
-    op.oppeop[0].Name = in.Str(u_);
+    DecodeTabnums(in.LineView(), op, q, u_, v_);
+    in.Str(u_, op.oppeop[0].Name);
     in.NumLine();
     op.OpKoeArmT = in.Real();
     op.OpKoeArmT2 = in.Real();
@@ -393,7 +427,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
         op.OpKoeArmT = 1.0f;
         op.OpKoeArmT2 = 1.4f;
     }
-    op.OpComment = in.Str(u_);
+    in.Str(u_, op.OpComment);
 
     in.Skip(2);
     in.NumLine();
@@ -410,7 +444,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     op.LenSeams = Seams();
     in.NumLine();
     op.LenSeams.ns = v_ < SinceSeamCount ? OldSeamCount : IntIn(in, 0, MaxSeamSegments);
-    op.OpMachSpd = in.Str(u_);
+    in.Str(u_, op.OpMachSpd);
     in.Skip(1);
     for (int32_t s = 1; s <= op.LenSeams.ns && !in.Failed(); ++s) {
         in.NumLine();
@@ -430,7 +464,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     if (v_ >= SincePlaceCount)
         q2 = IntIn(in, 0, MaxExtraPlaces);
     for (int32_t k = 1; k <= q2; ++k)
-        op.oppeop[std::size_t(k)].Name = in.Str(u_);
+        in.Str(u_, op.oppeop[std::size_t(k)].Name);
 
     // Older files store no place times: the full time is spread over the workers, as far as the places go.
     if (v_ < SincePlaceTimes && op.OpNumWrk > 1) {
@@ -452,16 +486,16 @@ void TechFileReader::ReadThread(YarnR &t)
     if (v_ >= SinceThreadColour) {
         in_.Word();
         t.color = in_.Int();
-        t.colorname = DecodeDataStr(in_.Rest(), u_);
+        in_.RestStr(u_, t.colorname);
     }
-    t.Tex = in_.Str(u_);
+    in_.Str(u_, t.Tex);
 }
 
 bool TechFileReader::ReadMachine(MashData &m)
 {
     TDataReader &in = in_;
     ClearMashData(m);
-    m.NameMachine = in.Str(u_);
+    in.Str(u_, m.NameMachine);
     in.NumLine();
     m.FirstLen = in.Real();
     m.KoefL = in.Real();
@@ -473,8 +507,8 @@ bool TechFileReader::ReadMachine(MashData &m)
     m.koef[1] = in.Real();
     m.koef[0] = in.Real();
     in.Skip(1);
-    m.TypeSteg = in.Str(u_);
-    m.NSteg = in.Str(u_);
+    in.Str(u_, m.TypeSteg);
+    in.Str(u_, m.NSteg);
     in.Skip(1);
     in.NumLine();
     m.Speed = in.Real();
@@ -514,6 +548,25 @@ bool TechFileReader::ReadMachine(MashData &m)
 
 // ---- personnel numbers ----------------------------------------------------------------------------------
 
+namespace
+{
+// FixedWidthStr in place: trimmed, cut to w characters and padded with blanks to w, in the room s holds.
+void FitFieldWidth(QString &s, qsizetype w)
+{
+    const auto blank = [](QChar ch) { return ch.unicode() <= u' '; };
+    qsizetype from = 0, to = s.size();
+    while (from < to && blank(s[from]))
+        ++from;
+    while (to > from && blank(s[to - 1]))
+        --to;
+    const qsizetype n = std::min(to - from, w);
+    if (from > 0 && n > 0)
+        std::copy_n(s.constData() + from, n, s.data());
+    QChar *p = StringRoom(s, w);
+    std::fill(p + n, p + w, QChar(u' '));
+}
+} // namespace
+
 QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
 {
     p = ClampI(p, 0, MaxExtraPlaces);
@@ -531,7 +584,7 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     return text;
 }
 
-void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode, int32_t version)
+void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version)
 {
     q = ClampI(q, 0, MaxExtraPlaces);
     const qsizetype width = unicode ? 4 * TabnumWidth : TabnumWidth;
@@ -539,12 +592,16 @@ void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode, in
     // other places, which a save would then store as real ones.
     const bool fields = version >= SinceTabnumFields && text.size() > width;
     for (int32_t k = 0; k <= q; ++k) {
-        QByteArray part;
-        if (fields)
-            part = text.mid(k * width, width);
-        else if (k == 0)
+        QByteArrayView part;
+        if (fields) {
+            const qsizetype at = std::min(k * width, text.size());
+            part = text.sliced(at, std::min(width, text.size() - at));
+        } else if (k == 0) {
             part = text;
-        line.oppeop[std::size_t(k)].Tabnum = FixedWidthStr(DecodeDataStr(part, unicode), TabnumWidth);
+        }
+        QString &number = line.oppeop[std::size_t(k)].Tabnum;
+        DecodeDataStrInto(part, unicode, number);
+        FitFieldWidth(number, TabnumWidth);
     }
 }
 
@@ -628,9 +685,13 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
 {
     TimeFactor = 1.0f;
     auto kept = std::make_unique<dlgprocessor>(doc.CurMod->dp);
-    ClearTechDoc(doc);
+    ClearTechDocButLines(doc);
+    // Each line is made fresh just before it is read, while its memory is at hand; lines the file does not
+    // reach are made fresh before the load ends, whichever way it ends.
+    TFreshLines fresh(doc);
     // A full read that ends early still leaves the model the caller asked to keep.
     const auto fail = [&](bool readError) {
+        fresh.RenewRest();
         if (keepModelRef && !headerOnly)
             doc.CurMod.Edit().dp = *kept;
         if (readError)
@@ -696,20 +757,19 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
 
     // ---- lines: a damaged line ends the document before it
     TechFileReader reader(in, v, u, fileUnit);
+    fresh.RenewNext();
     for (int32_t m = 1; m <= count; ++m) {
-        // A line is read into its fresh slot, the document's own after the clearing, so Edit copies nothing;
-        // a damaged one leaves the slot fresh again, with its own identifier.
-        Op &slot = doc.o.Edit(std::size_t(m));
-        const QString gid = slot.OPGid;
+        // A line is read into its fresh slot, the document's own after the renewal, so nothing is copied; a
+        // damaged one leaves the slot fresh again, with its own identifier.
+        Op &slot = fresh.RenewNext();
         if (!reader.ReadLineBlock(slot)) {
-            Op fresh;
-            InitNewOpWith(fresh, ReadNewOpSettings());
-            fresh.OPGid = gid;
-            doc.o.Renew(std::size_t(m), fresh);
+            const QString gid = slot.OPGid;
+            doc.o.Renew(std::size_t(m), fresh.Fresh()).OPGid = gid;
             doc.NumberOpers = m - 1;
             return fail(true);
         }
     }
+    fresh.RenewRest();
 
     // ---- machines
     in.Skip(1);

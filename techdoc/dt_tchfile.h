@@ -4,6 +4,7 @@
 
 #include "dt_root.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -41,7 +42,7 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode);
 // Splits that line, of a file of the given format, into the numbers of places 0..q, each a field of 12
 // characters. In a file older than 371, and in a line no longer than one field, the line is the number of
 // place 0 (cut to its field) and the other places stay empty.
-void DecodeTabnums(const QByteArray &text, Op &line, int32_t q, bool unicode, int32_t version);
+void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version);
 
 // Technology k of a model: CurOps written under the file name of the new form; only after it was written is
 // the file of the old name form removed.

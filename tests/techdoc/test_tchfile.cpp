@@ -289,6 +289,49 @@ TEST_F(TchFileRoundTrip, AFullDocumentReadsBackAsItWasWritten)
     }
 }
 
+// A load reuses the room of the lines a document holds alone: over a fuller document (five lines, every table
+// filled, five places, two machines) the three-line fixture must leave exactly what it leaves in a new
+// document, in every slot, and a copy taken before (an undo snapshot) must keep the fuller document.
+TEST_F(TchFileRoundTrip, ALoadOverAFullerDocumentLeavesNothingOfIt)
+{
+    PlacesPerOp = 5;
+    const QString file = Work() + "full.tch";
+    ASSERT_TRUE(SaveTechFile(file, *FullDocument(5)));
+    const auto Loaded = [](const QString &name) {
+        auto doc = NewDoc();
+        EXPECT_TRUE(LoadTechFile(name, *doc, false, false));
+        return doc;
+    };
+    const auto fuller = Loaded(file);
+    const auto fixture = Loaded(Fixture("current.tch"));
+    // Every slot and both machine entries compared, not only those in use.
+    auto everySlot = std::make_unique<Ops>();
+    *everySlot = *fixture;
+    everySlot->NumberOpers = MaxOpers;
+    everySlot->NumberUsedMach = 2;
+
+    auto shared = Loaded(file);
+    auto snapshot = std::make_unique<Ops>();
+    *snapshot = *shared;
+    auto alone = Loaded(file);
+    for (Ops *doc : {shared.get(), alone.get()}) {
+        SCOPED_TRACE(doc == alone.get() ? "lines held alone" : "lines shared with a snapshot");
+        ASSERT_TRUE(LoadTechFile(Fixture("current.tch"), *doc, false, false));
+        ExpectSameDocument(*fixture, *doc, 5);
+        doc->NumberOpers = MaxOpers;
+        doc->NumberUsedMach = 2;
+        ExpectSameDocument(*everySlot, *doc, 5);
+        int32_t leftElements = 0;
+        for (int32_t i = 0; i <= MaxOpers; ++i) {
+            const DopTimeElements &e = doc->o[i].OpDopTimex;
+            for (int32_t k = e.n0; k < MaxDopTimeElems; ++k)
+                leftElements += e.time[k].Name.isEmpty() ? 0 : 1;
+        }
+        EXPECT_EQ(leftElements, 0);
+    }
+    ExpectSameDocument(*fuller, *snapshot, 5);
+}
+
 TEST_F(TchFileRoundTrip, SavingWritesTheStoredOrderAndLeavesTheDocumentAlone)
 {
     // Operations numbered backwards, then divided over their places.
