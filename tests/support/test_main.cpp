@@ -14,8 +14,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QTemporaryDir>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -133,6 +136,11 @@ int CheckEveryCaseIsInATestFile()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the cases leave in the temporary folder (documents handed to the viewer, say) goes with the run;
+    // the cases' processes end without destructors, so only this process removes it.
+    const QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/krv-test-XXXXXX"));
+    if (temporary.isValid())
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     UseTestFonts();
     std::optional<QApplication> app(std::in_place, argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
