@@ -167,6 +167,11 @@ function(krv_test_suite folder)
     set(target test_${folder})
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE krv_testsupport ${ARG_DEPS})
+    if(KRV_SANITIZE)
+        target_link_options(${target} PRIVATE -Wl,-T,${PROJECT_SOURCE_DIR}/tests/support/sanitizer_records.ld)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+            ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_records.ld)
+    endif()
     target_precompile_headers(${target} REUSE_FROM krv_test_pch)
     krv_moc_without_pch(${target})
     # The test files are compiled in batches (krv_test_unity) unless KRV_UNITY is off. A file whose source property

@@ -22,20 +22,90 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
+
+#include <link.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <utility>
 #endif
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" {
+// Bounds of the range the test programs' link gathers the sanitizers' records into (sanitizer_records.ld).
+extern char krv_sanitizer_records_begin[] __attribute__((weak, visibility("hidden")));
+extern char krv_sanitizer_records_end[] __attribute__((weak, visibility("hidden")));
+}
+#endif
+
 namespace
 {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The undefined-behaviour sanitizer's record of every checked place, padded and described by the address
+// sanitizer as a global, is about 80 MB of a test program's data that holds no pointer to the heap; the leak
+// check, which scans every writable segment the program headers list, spent most of a case's time on it. The
+// program's headers are rewritten in memory to list its writable segment without that range: the segment is
+// cut before the range, and the stack's header, read only while the program is loaded, lists the part after
+// it. Listing less can only make a leak reported, never hide one.
+void KeepSanitizerRecordsFromLeakCheck()
+{
+    std::pair<std::uintptr_t, std::uintptr_t> records{
+        reinterpret_cast<std::uintptr_t>(krv_sanitizer_records_begin),
+        reinterpret_cast<std::uintptr_t>(krv_sanitizer_records_end)};
+    if (records.first >= records.second)
+        return;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            const auto [begin, end] = *static_cast<std::pair<std::uintptr_t, std::uintptr_t> *>(data);
+            auto *headers = const_cast<ElfW(Phdr) *>(info->dlpi_phdr);
+            const auto first =
+                reinterpret_cast<std::uintptr_t>(headers) & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
+            const auto last = reinterpret_cast<std::uintptr_t>(headers + info->dlpi_phnum);
+            ElfW(Phdr) *segment = nullptr, *stack = nullptr;
+            int protection = -1; // that of the segment the headers lie in
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                ElfW(Phdr) &header = headers[i];
+                const std::uintptr_t from = info->dlpi_addr + header.p_vaddr, to = from + header.p_memsz;
+                if (header.p_type == PT_LOAD && (header.p_flags & PF_W) && from <= begin && end <= to)
+                    segment = &header;
+                else if (header.p_type == PT_GNU_STACK)
+                    stack = &header;
+                if (header.p_type == PT_LOAD && from <= first && last <= to)
+                    protection = ((header.p_flags & PF_R) ? PROT_READ : 0) |
+                                 ((header.p_flags & PF_W) ? PROT_WRITE : 0) |
+                                 ((header.p_flags & PF_X) ? PROT_EXEC : 0);
+            }
+            // The first module is the program; nothing is done if its layout is another.
+            const std::size_t length = last - first;
+            if (!segment || !stack || protection < 0 ||
+                mprotect(reinterpret_cast<void *>(first), length, protection | PROT_WRITE) != 0)
+                return 1;
+            const std::uintptr_t segmentEnd = info->dlpi_addr + segment->p_vaddr + segment->p_memsz;
+            *stack = *segment;
+            stack->p_vaddr = stack->p_paddr = end - info->dlpi_addr;
+            stack->p_offset = 0;
+            stack->p_filesz = 0;
+            stack->p_memsz = segmentEnd - end;
+            segment->p_memsz = begin - (info->dlpi_addr + segment->p_vaddr);
+            segment->p_filesz = std::min(segment->p_filesz, segment->p_memsz);
+            mprotect(reinterpret_cast<void *>(first), length, protection);
+            return 1;
+        },
+        &records);
+}
+#endif
 
 std::string FileName(const char *path)
 {
@@ -135,6 +205,9 @@ int CheckEveryCaseIsInATestFile()
 
 int main(int argc, char **argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    KeepSanitizerRecordsFromLeakCheck();
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // What the cases leave in the temporary folder (documents handed to the viewer, say) goes with the run;
     // the cases' processes end without destructors, so only this process removes it.
