@@ -454,7 +454,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     }
     in.Skip(TrimmingLines);
 
-    op.OpDopTimex = DopTimeElements();
+    // The slot is fresh: its element block is empty but keeps the room of the names read into it later.
     in.NumLine();
     int32_t q2 = 1;
     if (v_ >= SinceElemCount)
