@@ -12,9 +12,9 @@
 #include <QStringList>
 
 #include <array>
-#include <initializer_list>
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 
 // ---- capacities ---------------------------------------------------------------------------------------
 
