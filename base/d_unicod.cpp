@@ -59,6 +59,13 @@ QChar *StringRoom(QString &out, qsizetype n)
         out.resize(n);
         return out.data();
     }
+    // An empty text takes no room, and there is no character to write: the empty text without a block, as
+    // a copy made below would end, without asking for one.
+    if (n == 0) {
+        if (out.isNull() || !out.isEmpty())
+            out = QString(0, Qt::Uninitialized);
+        return const_cast<QChar *>(out.constData());
+    }
     QString room(n, Qt::Uninitialized);
     std::copy_n(out.constData(), std::min(out.size(), n), room.data());
     out.swap(room);

@@ -56,33 +56,6 @@ bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool 
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// The first byte from p on that is no blank. Numbers stand right-aligned in wide fields, so the blanks before
-// them are passed eight at a time.
-const char *SkipBlanks(const char *p, const char *end)
-{
-    while (end - p >= 8) {
-        uint64_t eight;
-        std::memcpy(&eight, p, 8);
-        const uint64_t other = eight ^ 0x2020202020202020u; // zero bytes where blanks stand
-        if (other != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                p += std::countr_zero(other) / 8;
-            else
-                p += std::countl_zero(other) / 8;
-            break;
-        }
-        p += 8;
-    }
-    while (p != end && IsBlank(*p))
-        ++p;
-    return p;
-}
-
 // A number in the C locale's form, as QByteArray::toDouble reads it: from_chars rounds exactly as that does,
 // and whatever it does not take whole is left to toDouble.
 bool WordToDouble(QByteArrayView word, double &x)
@@ -133,28 +106,6 @@ void TDataReader::Str(bool unicode, QString &s)
     DecodeDataStrInto(NextLine(), unicode, s);
 }
 
-void TDataReader::Skip(int32_t n)
-{
-    for (int32_t i = 0; i < n && !failed_; ++i)
-        NextLine();
-}
-
-void TDataReader::NumLine()
-{
-    const QByteArrayView line = NextLine();
-    cur_ = line;
-    pos_ = 0;
-}
-
-bool TDataReader::More() const
-{
-    if (failed_)
-        return false;
-    const char *const end = cur_.data() + cur_.size();
-    return SkipBlanks(cur_.data() + pos_, end) != end;
-}
-
-
 QByteArrayView TDataReader::NextWord()
 {
     if (failed_)
@@ -180,29 +131,8 @@ QByteArray TDataReader::Word()
     return NextWord().toByteArray();
 }
 
-int32_t TDataReader::Int()
+int32_t TDataReader::OtherInt()
 {
-    if (failed_)
-        return 0;
-    // The files' own form, an optional sign and up to nine digits, is read where it stands; anything else
-    // goes the common way, which knows every form the files have held.
-    const char *const line = cur_.data();
-    const char *p = line + pos_;
-    const char *const end = line + cur_.size();
-    p = SkipBlanks(p, end);
-    const char *const word = p;
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+'))
-        ++p;
-    const char *const digits = p;
-    int32_t v = 0;
-    for (; p != end && uint8_t(*p - '0') < 10 && p - digits < 9; ++p)
-        v = v * 10 + (*p - '0');
-    if (p != digits && (p == end || IsBlank(*p))) {
-        pos_ = p - line;
-        return negative ? -v : v;
-    }
-    pos_ = word - line;
     const QByteArrayView text = NextWord();
     int32_t n = 0;
     if (failed_ || !TextToInt(QString::fromLatin1(text), n)) {
@@ -212,39 +142,6 @@ int32_t TDataReader::Int()
     return n;
 }
 
-namespace
-{
-// The files' own form of a number, a sign and up to 15 digits around a point followed by a blank or the
-// line's end, is one exact integer divided by an exact power of ten: a single rounding, the one every exact
-// reader makes. It is read where it stands, from p on; false, and p unmoved, for any other form.
-inline bool PlainNumber(const char *&at, const char *end, double &x)
-{
-    static constexpr double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char *p = at;
-    const bool negative = p != end && *p == '-';
-    p += negative ? 1 : 0;
-    uint64_t digits = 0;
-    const char *const whole = p;
-    for (; p != end && uint8_t(*p - '0') < 10; ++p)
-        digits = digits * 10 + uint64_t(*p - '0');
-    qsizetype count = p - whole, decimals = 0;
-    if (p != end && *p == '.') {
-        const char *const fraction = ++p;
-        for (; p != end && uint8_t(*p - '0') < 10; ++p)
-            digits = digits * 10 + uint64_t(*p - '0');
-        decimals = p - fraction;
-        count += decimals;
-    }
-    if (count == 0 || count > 15 || (p != end && !IsBlank(*p)))
-        return false;
-    x = double(digits) / powers[decimals];
-    x = negative ? -x : x;
-    at = p;
-    return true;
-}
-} // namespace
-
 bool TDataReader::NextNumber(double &x)
 {
     if (failed_)
@@ -252,30 +149,16 @@ bool TDataReader::NextNumber(double &x)
     const char *const line = cur_.data();
     const char *const end = line + cur_.size();
     const char *p = SkipBlanks(line + pos_, end);
-    if (PlainNumber(p, end, x)) {
+    TPlainNumber n;
+    if (n.Read(p, end)) {
         pos_ = p - line;
+        x = n.Double();
         return true;
     }
     pos_ = p - line;
     const QByteArrayView text = NextWord();
     // Infinities and NaN are no number a writer of these files produces.
     return !failed_ && WordToDouble(text, x) && std::isfinite(x);
-}
-
-float TDataReader::Real()
-{
-    // Numbers of the files' own form, nearly all of them, are read here without a call.
-    if (!failed_) {
-        const char *const line = cur_.data();
-        const char *const end = line + cur_.size();
-        const char *p = SkipBlanks(line + pos_, end);
-        double x = 0;
-        if (PlainNumber(p, end, x)) {
-            pos_ = p - line;
-            return float(x);
-        }
-    }
-    return OtherReal();
 }
 
 float TDataReader::OtherReal()

@@ -8,8 +8,13 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The bytes of a file read whole, taken line by line. Reads never throw and never run past the end: a read
 // that finds no line, no word or no number marks the reader failed and gives 0 or an empty text, so a
@@ -42,15 +47,64 @@ public:
     QString Str(bool unicode);
     // The same into s, in the room s holds: a load fills the strings of the lines it reads again.
     void Str(bool unicode, QString &s);
-    void Skip(int32_t n);
+    void Skip(int32_t n)
+    {
+        for (int32_t i = 0; i < n && !failed_; ++i)
+            NextLine();
+    }
 
     // Starts taking numbers from the next line; its rest is dropped at the next NumLine or Line.
-    void NumLine();
+    void NumLine()
+    {
+        const QByteArrayView line = NextLine();
+        cur_ = line;
+        pos_ = 0;
+    }
     // Whether another word stands on the current number line.
-    bool More() const;
+    bool More() const
+    {
+        if (failed_)
+            return false;
+        const char *const end = cur_.data() + cur_.size();
+        return SkipBlanks(cur_.data() + pos_, end) != end;
+    }
     QByteArray Word();
-    int32_t Int();
-    float Real();
+    // The numbers of the files' own form, nearly all of them, are read here where they stand, in the reader's
+    // caller; any other form goes the common way, which knows every form the files have held.
+    int32_t Int()
+    {
+        if (failed_)
+            return 0;
+        const char *const line = cur_.data();
+        const char *const end = line + cur_.size();
+        const char *p = SkipBlanks(line + pos_, end);
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        const char *const digits = p;
+        int32_t v = 0;
+        for (; p != end && uint8_t(*p - '0') < 10 && p - digits < 9; ++p)
+            v = v * 10 + (*p - '0');
+        if (p != digits && (p == end || IsBlank(*p))) {
+            pos_ = p - line;
+            return negative ? -v : v;
+        }
+        return OtherInt();
+    }
+    float Real()
+    {
+        if (!failed_) {
+            const char *const line = cur_.data();
+            const char *const end = line + cur_.size();
+            const char *p = SkipBlanks(line + pos_, end);
+            TPlainNumber n;
+            if (n.Read(p, end)) {
+                pos_ = p - line;
+                return n.Single();
+            }
+        }
+        return OtherReal();
+    }
     // A real kept in double precision (day numbers of dates).
     double Double();
     // What is left of the current number line, as it stands.
@@ -73,10 +127,18 @@ private:
         }
         return LineAt(bytes_, next_);
     }
-    // The first line feed from p on, or null. Lines are short, mostly under 64 bytes: eight bytes at a time
-    // in place beat a library call per line.
+    // The first line feed from p on, or null. Lines are short, mostly under 64 bytes: sixteen bytes at a time
+    // in place (eight where the vector compare is missing) beat a library call per line.
     static const char *FindLineFeed(const char *p, const char *end)
     {
+#if defined(__SSE2__)
+        const __m128i feeds = _mm_set1_epi8('\n');
+        for (; end - p >= 16; p += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, feeds)))
+                return p + std::countr_zero(unsigned(found));
+        }
+#endif
         if constexpr (std::endian::native == std::endian::little) {
             constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
             for (; end - p >= 8; p += 8) {
@@ -105,10 +167,85 @@ private:
             --size;
         return QByteArrayView(start, size);
     }
+    static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+    // The first byte from p on that is no blank. Numbers stand right-aligned in wide fields, so the blanks
+    // before them are passed eight at a time.
+    static const char *SkipBlanks(const char *p, const char *end)
+    {
+        while (end - p >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, p, 8);
+            const uint64_t other = eight ^ 0x2020202020202020u; // zero bytes where blanks stand
+            if (other != 0) {
+                if constexpr (std::endian::native == std::endian::little)
+                    p += std::countr_zero(other) / 8;
+                else
+                    p += std::countl_zero(other) / 8;
+                break;
+            }
+            p += 8;
+        }
+        while (p != end && IsBlank(*p))
+            ++p;
+        return p;
+    }
+    // The files' own form of a number: a sign and up to 15 digits around a point, followed by a blank or the
+    // line's end. Its value is one exact integer over an exact power of ten.
+    struct TPlainNumber {
+        uint64_t digits = 0;
+        int32_t decimals = 0;
+        bool negative = false;
+
+        // Reads the form from at on, moving at past it; false, and at unmoved, for any other form.
+        bool Read(const char *&at, const char *end)
+        {
+            const char *p = at;
+            negative = p != end && *p == '-';
+            p += negative ? 1 : 0;
+            const char *const whole = p;
+            for (; p != end && uint8_t(*p - '0') < 10; ++p)
+                digits = digits * 10 + uint64_t(*p - '0');
+            ptrdiff_t count = p - whole;
+            if (p != end && *p == '.') {
+                const char *const fraction = ++p;
+                for (; p != end && uint8_t(*p - '0') < 10; ++p)
+                    digits = digits * 10 + uint64_t(*p - '0');
+                decimals = int32_t(p - fraction);
+                count += decimals;
+            }
+            if (count == 0 || count > 15 || (p != end && !IsBlank(*p)))
+                return false;
+            at = p;
+            return true;
+        }
+        // The quotient rounded once, as every exact reader rounds it.
+        double Double() const
+        {
+            const double x = double(digits) / Powers[decimals];
+            return negative ? -x : x;
+        }
+        // The float of that double. A product by the reciprocal lies within a few units of the last place of
+        // the quotient, and both round to one float unless a half-way point between two floats lies close
+        // by; there the division decides.
+        float Single() const
+        {
+            double x = double(digits) * Inverses[decimals];
+            // The 29 low bits of a double are those a float drops; 0x10000000 there is a half-way point.
+            constexpr uint64_t dropped = (uint64_t(1) << 29) - 1, halfway = uint64_t(1) << 28, near = 8;
+            if ((std::bit_cast<uint64_t>(x) & dropped) + near - halfway <= 2 * near)
+                x = double(digits) / Powers[decimals];
+            return negative ? -float(x) : float(x);
+        }
+        static constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static constexpr double Inverses[] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                              1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
+    };
     QByteArrayView NextWord();
     // The next word as a finite number; false (and nothing marked) when there is none.
     bool NextNumber(double &x);
-    // Real for any other form than the files' own, kept out of the way of the common one.
+    // Int and Real for any other form than the files' own, kept out of the way of the common one.
+    Q_NEVER_INLINE int32_t OtherInt();
     Q_NEVER_INLINE float OtherReal();
     QByteArray bytes_;
     qsizetype next_ = 0; // where the next line starts

@@ -103,6 +103,7 @@ void NewGuidInto(QString &text)
 
 // Every text of a line, in one order, for a clear that keeps their room.
 constexpr std::size_t TextsPerOp = 13 + MaxOpSteps + 2 * std::tuple_size_v<decltype(Op::oppeop)>;
+static_assert(TextsPerOp <= 64, "a line's texts are marked in one word");
 template <class Fn> void ForEachText(Op &op, Fn &&fn)
 {
     for (QString *s :
@@ -117,10 +118,24 @@ template <class Fn> void ForEachText(Op &op, Fn &&fn)
     }
 }
 
+// The places of the given texts of op in the order of ForEachText.
+uint64_t TextPlaces(Op &op, std::initializer_list<const QString *> texts)
+{
+    uint64_t places = 0;
+    int k = 0;
+    ForEachText(op, [&](QString &s) {
+        if (std::find(texts.begin(), texts.end(), &s) != texts.end())
+            places |= uint64_t(1) << k;
+        ++k;
+    });
+    return places;
+}
+
 // The line made equal to fresh, where the texts and the technique block it held lend their room to the same
 // fields of the new value: a load then fills the strings it reads without new room for each. A text or block
-// shared with another line lends nothing, and every value is fresh's.
-void RenewOpKeepingRoom(Op &op, const Op &fresh)
+// shared with another line lends nothing, and every value is fresh's. The texts marked in left keep what they
+// held, for a writer that overwrites them next.
+void RenewOpKeepingRoom(Op &op, const Op &fresh, uint64_t left)
 {
     std::array<QString, TextsPerOp> room;
     std::size_t k = 0;
@@ -132,7 +147,12 @@ void RenewOpKeepingRoom(Op &op, const Op &fresh)
     std::construct_at(&op, fresh);
     k = 0;
     ForEachText(op, [&](QString &s) {
+        const bool leave = (left >> k & 1) != 0;
         QString &lent = room[k++];
+        if (leave) {
+            s.swap(lent);
+            return;
+        }
         if (!lent.isDetached())
             return;
         std::copy_n(s.constData(), s.size(), StringRoom(lent, s.size()));
@@ -202,19 +222,25 @@ TFreshLines::TFreshLines(Ops &doc) : doc_(doc)
 {
     // The slots differ only in their GUIDs: one fresh line is built from settings read once and copied.
     InitNewOpWith(fresh_, ReadNewOpSettings());
+    guid_ = TextPlaces(fresh_, {&fresh_.OPGid});
 }
 
-Op &TFreshLines::RenewNext()
+Op &TFreshLines::Renew(uint64_t left)
 {
     assert(next_ < doc_.o.size());
     const std::size_t i = next_++;
     Op *own = doc_.o.Owned(i);
     if (own)
-        RenewOpKeepingRoom(*own, fresh_);
+        RenewOpKeepingRoom(*own, fresh_, left | guid_);
     else
         own = &doc_.o.Renew(i, fresh_);
     NewGuidInto(own->OPGid);
     return *own;
+}
+
+void TFreshLines::LeaveFilledTexts(std::initializer_list<const QString *> texts)
+{
+    filled_ = TextPlaces(fresh_, texts);
 }
 
 void TFreshLines::RenewRest()

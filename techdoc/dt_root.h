@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 
 // ---- capacities ---------------------------------------------------------------------------------------
 
@@ -378,15 +379,23 @@ public:
     TFreshLines &operator=(const TFreshLines &) = delete;
     ~TFreshLines() { RenewRest(); }
 
-    Op &RenewNext();
+    Op &RenewNext() { return Renew(0); }
     void RenewRest();
     // The value every slot is renewed to, but for its GUID.
     const Op &Fresh() const { return fresh_; }
+    // Texts a reader writes into every line it reads, whatever the file holds, named by where they lie in
+    // Fresh(): RenewNextToRead leaves them as they were, room and old text, for the reader to overwrite,
+    // instead of emptying them first. A line the reader does not finish must then be renewed whole.
+    void LeaveFilledTexts(std::initializer_list<const QString *> texts);
+    Op &RenewNextToRead() { return Renew(filled_); }
 
 private:
     Ops &doc_;
     Op fresh_;
     std::size_t next_ = 0;
+    uint64_t filled_ = 0; // the texts left, by their place in the order of a line's texts
+    uint64_t guid_ = 0;   // the GUID's place, a text every renewal writes anew
+    Op &Renew(uint64_t left);
 };
 void ClearMashData(MashData &mach);
 void ClearMachList(Mchns &list, int32_t &count);

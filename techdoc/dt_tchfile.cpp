@@ -454,7 +454,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     }
     in.Skip(TrimmingLines);
 
-    op.OpDopTimex = DopTimeElements();
+    // The slot is fresh: its element block is empty but keeps the room of the names read into it later.
     in.NumLine();
     int32_t q2 = 1;
     if (v_ >= SinceElemCount)
@@ -758,10 +758,15 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     // ---- lines: a damaged line ends the document before it
     TechFileReader reader(in, v, u, fileUnit);
     fresh.RenewNext();
+    // The texts every line block holds are read over what the slot held; a damaged line is renewed whole.
+    const Op &f = fresh.Fresh();
+    fresh.LeaveFilledTexts({&f.OpName, &f.OpCode, &f.OpDepthSeam, &f.OpShName, &f.OpPicName, &f.OpMachName,
+                            &f.OpAddMh1, &f.OpAddMh2, &f.OpAddMh1Com, &f.OpAddMh2Com, &f.OpComment,
+                            &f.OpMachSpd, &f.oppeop[0].Tabnum, &f.oppeop[0].Name});
     for (int32_t m = 1; m <= count; ++m) {
         // A line is read into its fresh slot, the document's own after the renewal, so nothing is copied; a
         // damaged one leaves the slot fresh again, with its own identifier.
-        Op &slot = fresh.RenewNext();
+        Op &slot = fresh.RenewNextToRead();
         if (!reader.ReadLineBlock(slot)) {
             const QString gid = slot.OPGid;
             doc.o.Renew(std::size_t(m), fresh.Fresh()).OPGid = gid;

@@ -64,6 +64,46 @@ TEST(DataStr, DecodesWhateverTheGroupsGive)
     }
 }
 
+// Decoding into a string that holds something: its own block is filled again, a text another string still
+// shares is left to that string, and an empty field gives an empty (not null) text whatever was there.
+TEST(DataStr, DecodesIntoTheRoomAStringHoldsAlone)
+{
+    struct Case {
+        const char *name;
+        QString before;
+        bool sharedBefore;
+        QByteArray coded;
+        QString text;
+    } cases[] = {
+        {"null, a text", QString(), false, "\xDE\xE1", U("Юб")},
+        {"null, an empty field", QString(), false, "  \r", U("")},
+        {"empty, an empty field", U(""), false, "", U("")},
+        {"alone, a longer text", U("ab"), false, "abcdef", U("abcdef")},
+        {"alone, a shorter text", U("abcdef"), false, "xy", U("xy")},
+        {"alone, an empty field", U("abcdef"), false, "", U("")},
+        {"shared, a text", U("abcdef"), true, "xyz", U("xyz")},
+        {"shared, an empty field", U("abcdef"), true, " ", U("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString out = c.before;
+        out.detach();
+        if (c.before.isNull())
+            out = QString();
+        const QString other = c.sharedBefore ? out : QString();
+        const QString kept = other.isNull() ? QString() : QString(other.constData(), other.size());
+        const QChar *const room = out.constData();
+        const qsizetype capacity = out.capacity();
+        DecodeDataStrInto(c.coded, false, out);
+        EXPECT_EQ(out, c.text);
+        EXPECT_FALSE(out.isNull());
+        if (c.sharedBefore)
+            EXPECT_EQ(other, kept);
+        else if (!c.before.isNull() && c.text.size() <= capacity)
+            EXPECT_EQ(out.constData(), room);
+    }
+}
+
 TEST(DataStr, HexCharValues)
 {
     const std::pair<char, int32_t> cases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15},

@@ -7,6 +7,9 @@
 #include "dt_datafile.h"
 
 #include <cfloat>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -155,6 +158,74 @@ TEST(DataFile, NumbersAreReadAsTheCommonRoutinesReadThem)
     EXPECT_FALSE(in.Failed());
     in.Real();
     EXPECT_TRUE(in.Failed());
+}
+
+// Reals of the files' own form (a sign, up to 15 digits around a point) are read as a Single without the
+// common routine: each must be the float of the exactly rounded double, the same bits, also where that double
+// lies on or next to a half-way point between two floats (odd integers from 2^24 on, .5 from 2^23 on, ...).
+TEST(DataFile, PlainRealsAreTheFloatsOfTheirExactDoubles)
+{
+    std::vector<QByteArray> words = {
+        "0", "-0", "0.000", "-0.000", "00000.00100", "1", "-1", "0.1", "0.2", "0.3", "1.4", "0.045", "2.675",
+        "55.500", "42.750", "-3.250", "999999999999999", "-999999999999999", "99999999999999.9",
+        "0.000000000000001", "-0.000000000000001", "123456789012345", "1234567.89012345",
+        // Half-way points between floats, exactly and one digit either side.
+        "16777217", "16777217.0000000", "-16777217.000000", "16777219.00", "16777216.9999999",
+        "16777217.0000001", "33554434.0000", "33554438.000000", "8388608.5", "8388609.50000", "-8388609.5000000",
+        "8388609.4999999", "8388609.5000001", "4194304.25", "4194304.75000000", "2097152.125", "2097152.375000",
+        "1048576.0625", "536870928.000000", "536870920.000000", "268435464.0000", "0.0000000596046447753906",
+        "1.00000005960464", "1.00000017881393", "3.40282346638528e38"};
+    // The half-way points of floats up to 2^40 written with every count of decimals that keeps them within 15
+    // digits, and the values a unit of the last digit either side. Near the top of a binade a product by the
+    // reciprocal can miss the point by a unit of the double's last place.
+    for (int e = 0; e <= 40; ++e)
+        for (const uint64_t k : {0x1, 0x3, 0x5A5A5, 0x7FFF00, 0x7FFFC1, 0x7FFFF0, 0x7FFFFE, 0x7FFFFF}) {
+            const double mantissa = double((uint64_t(1) << 23) + k) + 0.5;
+            const double half = std::ldexp(mantissa, e - 23);
+            for (int d = 0; d <= 14; ++d) {
+                char text[64];
+                const int n = std::snprintf(text, sizeof text, "%.*f", d, half);
+                if (n <= 0 || n > 16)
+                    continue;
+                words.emplace_back(text, n);
+                QByteArray up(text, n), down(text, n);
+                for (qsizetype i = n - 1; i >= 0 && up[i] != '.'; --i)
+                    if (up[i] < '9') {
+                        ++up[i];
+                        break;
+                    }
+                for (qsizetype i = n - 1; i >= 0 && down[i] != '.'; --i)
+                    if (down[i] > '0') {
+                        --down[i];
+                        break;
+                    }
+                words.push_back(up);
+                words.push_back(down);
+            }
+        }
+    // Random words of every length and place of the point, as the writers make them and beyond.
+    std::mt19937_64 random(371);
+    for (int k = 0; k < 200000; ++k) {
+        const int count = 1 + int(random() % 15), point = int(random() % (count + 1));
+        QByteArray w = random() % 4 == 0 ? "-" : "";
+        for (int i = 0; i < count; ++i) {
+            if (i == point && point > 0)
+                w += '.';
+            w += char('0' + random() % 10);
+        }
+        words.push_back(w);
+    }
+    for (const QByteArray &w : words) {
+        double x = 0;
+        const auto r = std::from_chars(w.constData(), w.constData() + w.size(), x);
+        ASSERT_TRUE(r.ec == std::errc() && r.ptr == w.constData() + w.size()) << w.constData();
+        TDataReader in(" " + w + " 1\r\n");
+        in.NumLine();
+        const float v = in.Real();
+        const float expected = float(x);
+        if (std::memcmp(&v, &expected, sizeof v) != 0 || in.Failed())
+            ADD_FAILURE() << w.constData() << " read as " << v << " instead of " << expected;
+    }
 }
 
 // Lines end in CR LF or LF; the last may have no end; a lone CR at a line's end belongs to its end.

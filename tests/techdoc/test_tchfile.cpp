@@ -330,6 +330,24 @@ TEST_F(TchFileRoundTrip, ALoadOverAFullerDocumentLeavesNothingOfIt)
         EXPECT_EQ(leftElements, 0);
     }
     ExpectSameDocument(*fuller, *snapshot, 5);
+
+    // A file damaged inside its second line (six places), read over the fuller document: the first line and
+    // nothing more of either file, as in a new document.
+    QByteArray bytes = FixtureBytes("current.tch");
+    const QByteArray places = "         5         2   1   0 0   3";
+    ASSERT_GE(bytes.indexOf(places), 0);
+    bytes.replace(bytes.indexOf(places), places.size(), "         5         2   6   0 0   3");
+    const QString damaged = WriteFile("damaged.tch", bytes);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"damaged.tch"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"damaged.tch"_s);
+    auto expected = NewDoc();
+    EXPECT_FALSE(LoadTechFile(damaged, *expected, false, false));
+    ASSERT_TRUE(LoadTechFile(file, *alone, false, false));
+    EXPECT_FALSE(LoadTechFile(damaged, *alone, false, false));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(alone->NumberOpers, 1);
+    expected->NumberOpers = alone->NumberOpers = MaxOpers;
+    ExpectSameDocument(*expected, *alone, 5);
 }
 
 TEST_F(TchFileRoundTrip, SavingWritesTheStoredOrderAndLeavesTheDocumentAlone)
