@@ -146,16 +146,11 @@ bool TDataReader::NextNumber(double &x)
 {
     if (failed_)
         return false;
-    const char *const line = cur_.data();
-    const char *const end = line + cur_.size();
-    const char *p = SkipBlanks(line + pos_, end);
     TPlainNumber n;
-    if (n.Read(p, end)) {
-        pos_ = p - line;
+    if (ReadPlain(n)) {
         x = n.Double();
         return true;
     }
-    pos_ = p - line;
     const QByteArrayView text = NextWord();
     // Infinities and NaN are no number a writer of these files produces.
     return !failed_ && WordToDouble(text, x) && std::isfinite(x);

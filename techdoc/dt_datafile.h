@@ -93,16 +93,9 @@ public:
     }
     float Real()
     {
-        if (!failed_) {
-            const char *const line = cur_.data();
-            const char *const end = line + cur_.size();
-            const char *p = SkipBlanks(line + pos_, end);
-            TPlainNumber n;
-            if (n.Read(p, end)) {
-                pos_ = p - line;
-                return n.Single();
-            }
-        }
+        TPlainNumber n;
+        if (!failed_ && ReadPlain(n))
+            return n.Single();
         return OtherReal();
     }
     // A real kept in double precision (day numbers of dates).
@@ -241,6 +234,18 @@ private:
         static constexpr double Inverses[] = {1,    1e-1, 1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                               1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
     };
+    // A number of the files' own form at the current place, read into n and passed; false, and the place
+    // unmoved, for any other form.
+    bool ReadPlain(TPlainNumber &n)
+    {
+        const char *const line = cur_.data();
+        const char *const end = line + cur_.size();
+        const char *p = SkipBlanks(line + pos_, end);
+        if (!n.Read(p, end))
+            return false;
+        pos_ = p - line;
+        return true;
+    }
     QByteArrayView NextWord();
     // The next word as a finite number; false (and nothing marked) when there is none.
     bool NextNumber(double &x);

@@ -97,10 +97,11 @@ TEST(DataStr, DecodesIntoTheRoomAStringHoldsAlone)
         DecodeDataStrInto(c.coded, false, out);
         EXPECT_EQ(out, c.text);
         EXPECT_FALSE(out.isNull());
-        if (c.sharedBefore)
+        if (c.sharedBefore) {
             EXPECT_EQ(other, kept);
-        else if (!c.before.isNull() && c.text.size() <= capacity)
+        } else if (!c.before.isNull() && c.text.size() <= capacity) {
             EXPECT_EQ(out.constData(), room);
+        }
     }
 }
 
