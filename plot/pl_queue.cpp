@@ -167,6 +167,7 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
             whole = false;
             break;
         }
+        e.coding = unicode ? 1 : 0;
         e.name = v > 113 ? DecodeDataStr(rawName, unicode) : QString::fromLatin1(rawName);
         e.pltfile = DecodeDataStr(t.Line(), unicode);
         e.comment.reserve(static_cast<size_t>(ncomment));
@@ -230,7 +231,7 @@ int32_t PlotQueueLength(int32_t n)
 
 void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
 {
-    const bool unicode = UnicodeModels;
+    const bool unicode = e.coding < 0 ? UnicodeModels : e.coding == 1;
     w.I(e.plttype, 5);
     w.I(PlotQueueFormat, 5);
     w.Raw(" ");

@@ -39,6 +39,10 @@ struct queuerec {
     pltcmnt comment;
     int32_t status = 0;
     bool selected = false;
+    // The data-string coding the entry was read in (0 ANSI, 1 UTF-16 hex), kept when it is written back: the
+    // entry of another program may hold letters our code page lacks. -1 for an entry made here, which is
+    // written in the program's own coding.
+    int8_t coding = -1;
 };
 
 // One picture of a plot: where it lies, its extent, its kind and the job it shows.

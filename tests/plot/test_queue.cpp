@@ -407,6 +407,41 @@ TEST_F(QueueTest, FullHistoryDropsTheOldestAndItsJobFileOnlyWhenUnused)
     }
 }
 
+TEST_F(QueueTest, EntriesAreWrittenBackInTheCodingTheyWereReadIn)
+{
+    // An entry another program stored in UTF-16 hex: name and job file "Café" and "Café.plt", one comment.
+    const QByteArray cafe = "00430061006600E9";
+    const QByteArray utf = "    2  371 " + cafe + "\r\n"
+                           "    1       100       200     1   45000.000   1    0       0.000    0         0  1\r\n" +
+                           cafe + "002E0070006C0074\r\n" + cafe + "\r\n00340038\r\n\r\n\r\n";
+    const QByteArray ansi = Entry(0, "COAT", "M1.TMP");
+    WriteQueue(u"PLOTQUE.DAT"_s, ansi + utf);
+    UnicodeModels = false; // this program writes the ANSI code page, which has no "é"
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 2);
+    EXPECT_EQ(q[2].pltfile, u"Café.plt"_s);
+    MoveQueueEntryFirst(1, 2, q);
+    EXPECT_TRUE(BytesEqual(utf + ansi, ReadBytes(folder + u"PLOTQUE.DAT"_s)));
+
+    // The same entry as the oldest of a finished list that we rewrite keeps its bytes there too, and when it
+    // falls off the end of the list its job file is found by its name and removed.
+    WriteQueue(u"Café.plt"_s, "job");
+    QByteArray history;
+    for (int32_t i = 1; i <= QueueHistoryCapacity - 2; ++i)
+        history += Entry(0, "H" + QByteArray::number(i), "H.TMP");
+    WriteQueue(u"PLOTQUE.000"_s, history + utf);
+    ASSERT_EQ(LoadPlotQueue(1, q), 2);
+    ASSERT_TRUE(FinishQueueEntry(1, q, 2, 2));
+    PackPlotQueue(1, q);
+    EXPECT_TRUE(ReadBytes(PlotQueueHistoryFileName(1)).endsWith(history + utf));
+    quex none;
+    queuerec e;
+    e.name = u"NEW"_s;
+    e.pltfile = u"N.TMP"_s;
+    ASSERT_TRUE(AddToQueueHistory(1, none, e));
+    EXPECT_FALSE(QFile::exists(folder + u"Café.plt"_s));
+}
+
 TEST_F(QueueTest, InterruptedWritesKeepEveryJobInOneOfTheTwoFiles)
 {
     // The finished list is full and its oldest entry names "OLD.TMP", which nothing else names; the pending
