@@ -6,6 +6,7 @@
 #include "pl_dialect.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -68,6 +69,9 @@ struct quex {
     QString outfile;
     // Set when the file held more entries than the reader kept: such a copy is never written back.
     bool cut = false;
+    // The job files of the entries the reader let go past its capacity (kinds 0 to 4), so that a list that
+    // drops them for good can remove their files too.
+    QStringList cutFiles;
     // Set when the file could not be read: the empty copy stands for nothing and is never written back.
     bool damaged = false;
 

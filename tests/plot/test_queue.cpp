@@ -442,6 +442,54 @@ TEST_F(QueueTest, EntriesAreWrittenBackInTheCodingTheyWereReadIn)
     EXPECT_FALSE(QFile::exists(folder + u"Café.plt"_s));
 }
 
+TEST_F(QueueTest, LongerHistoryOfAnotherProgramDropsEveryJobFilePastTheList)
+{
+    // 1003 finished entries: those past the 999th name J1000.TMP to J1003.TMP. J1001.TMP is also named by a
+    // kept finished entry and J1002.TMP by a pending one; the last entry's name leaves the folder.
+    QByteArray history;
+    for (int32_t i = 1; i <= 1003; ++i) {
+        QByteArray file = "H.TMP";
+        if (i == 7)
+            file = "J1001.TMP";
+        else if (i == 1003)
+            file = "../J1003.TMP";
+        else if (i >= 1000)
+            file = "J" + QByteArray::number(i) + ".TMP";
+        history += Entry(0, "H" + QByteArray::number(i), file);
+    }
+    WriteQueue(u"PLOTQUE.000"_s, history);
+    for (const QString &file : {u"J1000.TMP"_s, u"J1001.TMP"_s, u"J1002.TMP"_s, u"H.TMP"_s})
+        WriteQueue(file, "job");
+    WriteFile(u"J1003.TMP"_s, "outside");
+    WriteQueue(u"PLOTQUE.DAT"_s, Entry(0, "P", "J1002.TMP"));
+    quex pending;
+    ASSERT_EQ(LoadPlotQueue(1, pending), 1);
+
+    queuerec e;
+    e.name = u"NEW"_s;
+    e.pltfile = u"N.TMP"_s;
+    ASSERT_TRUE(AddToQueueHistory(1, pending, e));
+    quex h;
+    ASSERT_EQ(ReadPlotQueueFile(PlotQueueHistoryFileName(1), h, QueueHistoryCapacity), QueueHistoryCapacity);
+    EXPECT_FALSE(h.cut);
+    EXPECT_EQ(h[1].name, u"NEW"_s);
+    EXPECT_EQ(h[QueueHistoryCapacity].name, u"H999"_s);
+    const struct {
+        QString path;
+        bool kept;
+    } files[] = {
+        {folder + u"J1000.TMP"_s, false},
+        {folder + u"J1001.TMP"_s, true},
+        {folder + u"J1002.TMP"_s, true},
+        {folder + u"H.TMP"_s, true},
+        {Home() + u"J1003.TMP"_s, true},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.path.toStdString());
+        EXPECT_EQ(QFile::exists(f.path), f.kept);
+    }
+}
+
 TEST_F(QueueTest, InterruptedWritesKeepEveryJobInOneOfTheTwoFiles)
 {
     // The finished list is full and its oldest entry names "OLD.TMP", which nothing else names; the pending
