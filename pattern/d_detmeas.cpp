@@ -51,8 +51,8 @@ float SignedArea(const pntarray &points, int32_t n)
     for (int32_t k = 1; k < n; ++k)
         sum -= (double(points[k + 1].x) - points[k].x) * (double(points[k + 1].y) + points[k].y);
     // Absurd coordinates can give an area past the largest Single. It stays finite, so that the piece file's
-    // header reads again: at the Single below the largest, as the files' 15 digits round the largest itself up
-    // past it, which the readers refuse.
+    // header reads again: at the Single below the largest, as the files' 15 digits round the largest itself
+    // up past it, which the readers refuse.
     const double largest = std::nextafter(std::numeric_limits<float>::max(), 0.0f);
     return float(std::clamp(sum / 2, -largest, largest));
 }

@@ -409,9 +409,9 @@ TEST_F(DetFileTest, PieceOfAnyLayoutSavedAndLoadedIsTheSamePiece)
     // Each piece is read, saved, loaded and saved again: the two saves must agree, or a piece changes by
     // being opened and stored. huge070.ptn is det070.ptn with corners 2e19 mm apart, whose area is beyond
     // the largest Single.
-    for (const char *file : {"det070.ptn", "det080.ptn", "det100.ptn", "det120.ptn", "det150.ptn",
-                             "det240.ptn", "det300.ptn", "det320.ptn", "det332.ptn", "det340.ptn",
-                             "det371.ptn", "huge070.ptn"}) {
+    for (const char *file :
+         {"det070.ptn", "det080.ptn", "det100.ptn", "det120.ptn", "det150.ptn", "det240.ptn", "det300.ptn",
+          "det320.ptn", "det332.ptn", "det340.ptn", "det371.ptn", "huge070.ptn"}) {
         SCOPED_TRACE(file);
         const QString old = WriteFile(QStringLiteral("old.ptn"), Fixture(QString::fromLatin1(file)));
         const QString first = Home() + QStringLiteral("first.ptn");

@@ -411,9 +411,10 @@ TEST_F(QueueTest, EntriesAreWrittenBackInTheCodingTheyWereReadIn)
 {
     // An entry another program stored in UTF-16 hex: name and job file "Café" and "Café.plt", one comment.
     const QByteArray cafe = "00430061006600E9";
-    const QByteArray utf = "    2  371 " + cafe + "\r\n"
-                           "    1       100       200     1   45000.000   1    0       0.000    0         0  1\r\n" +
-                           cafe + "002E0070006C0074\r\n" + cafe + "\r\n00340038\r\n\r\n\r\n";
+    const QByteArray line2 =
+        "    1       100       200     1   45000.000   1    0       0.000    0         0  1\r\n";
+    const QByteArray utf = "    2  371 " + cafe + "\r\n" + line2 + cafe + "002E0070006C0074\r\n" + cafe +
+                           "\r\n00340038\r\n\r\n\r\n";
     const QByteArray ansi = Entry(0, "COAT", "M1.TMP");
     WriteQueue(u"PLOTQUE.DAT"_s, ansi + utf);
     UnicodeModels = false; // this program writes the ANSI code page, which has no "é"
@@ -478,11 +479,8 @@ TEST_F(QueueTest, LongerHistoryOfAnotherProgramDropsEveryJobFilePastTheList)
         QString path;
         bool kept;
     } files[] = {
-        {folder + u"J1000.TMP"_s, false},
-        {folder + u"J1001.TMP"_s, true},
-        {folder + u"J1002.TMP"_s, true},
-        {folder + u"H.TMP"_s, true},
-        {Home() + u"J1003.TMP"_s, true},
+        {folder + u"J1000.TMP"_s, false}, {folder + u"J1001.TMP"_s, true}, {folder + u"J1002.TMP"_s, true},
+        {folder + u"H.TMP"_s, true},      {Home() + u"J1003.TMP"_s, true},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.path.toStdString());
