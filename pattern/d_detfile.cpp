@@ -820,8 +820,10 @@ bool ReadDetBody(TDataTextReader &text, DetRec &d, int32_t &version)
         for (detpoint *p : {&d.olp, &d.olp2, &d.tol, &d.tol2, &d.markercenter})
             if (!ReadDetPoint(text, *p, v, 1))
                 return false;
-        d.olp.at = atGrainStart;
     }
+    // Also in a file from before the special points: the piece we write of it reads back with the code, so
+    // the one read first must carry it as well.
+    d.olp.at = atGrainStart;
     if (v > ver::OldMarks) {
         const int32_t old = text.Int();
         text.Readln();

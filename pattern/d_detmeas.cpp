@@ -5,7 +5,9 @@
 #include "d_Common.h"
 #include "d_dettrans.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 int32_t DetDefectFrom = 0;
@@ -48,7 +50,11 @@ float SignedArea(const pntarray &points, int32_t n)
     double sum = 0;
     for (int32_t k = 1; k < n; ++k)
         sum -= (double(points[k + 1].x) - points[k].x) * (double(points[k + 1].y) + points[k].y);
-    return float(sum / 2);
+    // Absurd coordinates can give an area past the largest Single. It stays finite, so that the piece file's
+    // header reads again: at the Single below the largest, as the files' 15 digits round the largest itself
+    // up past it, which the readers refuse.
+    const double largest = std::nextafter(std::numeric_limits<float>::max(), 0.0f);
+    return float(std::clamp(sum / 2, -largest, largest));
 }
 
 float CalcDetSquare(DetRec &d)

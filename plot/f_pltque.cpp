@@ -226,6 +226,8 @@ void TpltForm2::RefreshList()
 void TpltForm2::UpdateButtons()
 {
     const int32_t n = int32_t(ListBox1->selectedItems().size());
+    // Without a job the details would be an empty text window.
+    DetailsBtn->setEnabled(ListBox1->count() > 0);
     ForwardBtn->setEnabled(n > 0 && ForwardPlotterChooser != nullptr);
     LockBtn->setEnabled(ListBox1->count() > 0);
     LockBtn->setChecked(lock != nullptr);

@@ -117,6 +117,7 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
     q.nque = 0;
     q.queue.assign(1, queuerec());
     q.cut = false;
+    q.cutFiles.clear();
     q.damaged = false;
     const QString name = ResolveCase(path);
     if (!QFile::exists(name))
@@ -167,6 +168,7 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
             whole = false;
             break;
         }
+        e.coding = unicode ? 1 : 0;
         e.name = v > 113 ? DecodeDataStr(rawName, unicode) : QString::fromLatin1(rawName);
         e.pltfile = DecodeDataStr(t.Line(), unicode);
         e.comment.reserve(static_cast<size_t>(ncomment));
@@ -189,6 +191,9 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
             q.queue.push_back(std::move(e));
             ++q.nque;
         } else {
+            const queuerec &replaced = q.queue.back();
+            if (replaced.plttype >= 0 && replaced.plttype <= 4)
+                q.cutFiles.append(replaced.pltfile);
             q.queue.back() = std::move(e);
             q.cut = true;
         }
@@ -197,6 +202,7 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
         q.nque = 0;
         q.queue.assign(1, queuerec());
         q.cut = false;
+        q.cutFiles.clear();
         q.damaged = true;
         return -1;
     }
@@ -211,6 +217,7 @@ int32_t LoadPlotQueue(int32_t n, quex &q)
     q.queue.assign(1, queuerec());
     q.outfile.clear();
     q.cut = false;
+    q.cutFiles.clear();
     q.damaged = false;
     if (PlotterNotConfigured())
         return 0;
@@ -230,7 +237,7 @@ int32_t PlotQueueLength(int32_t n)
 
 void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
 {
-    const bool unicode = UnicodeModels;
+    const bool unicode = e.coding < 0 ? UnicodeModels : e.coding == 1;
     w.I(e.plttype, 5);
     w.I(PlotQueueFormat, 5);
     w.Raw(" ");
@@ -406,10 +413,12 @@ bool AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
         ShowReadError(path);
         return false;
     }
-    queuerec dropped;
-    dropped.plttype = -1;
+    // A longer list written by another program loses the entries the reader let go as well as its last one.
+    QStringList dropped = h.cutFiles;
     if (h.nque >= QueueHistoryCapacity) {
-        dropped = std::move(h[h.nque]);
+        const queuerec &last = h[h.nque];
+        if (last.plttype >= 0 && last.plttype <= 4)
+            dropped.append(last.pltfile);
         h.queue.pop_back();
         h.nque = static_cast<uint16_t>(h.nque - 1);
     }
@@ -419,11 +428,11 @@ bool AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
     h.cut = false;
     if (!WritePlotQueueFile(path, h, path))
         return false;
-    // Only once the list without it is written: until then the old list still names the file. It goes only
-    // when nothing else names it and the name cannot reach outside the folder.
-    if (dropped.plttype >= 0 && dropped.plttype <= 4 && SafeJobFile(dropped.pltfile) &&
-        JobFileUnused(h, h.nque, dropped.pltfile) && JobFileUnused(q, q.nque, dropped.pltfile))
-        QFile::remove(ResolveCase(PlotQueueFilePath(n, dropped.pltfile)));
+    // Only once the list without them is written: until then the old list still names the files. A file goes
+    // only when nothing else names it and the name cannot reach outside the folder.
+    for (const QString &file : dropped)
+        if (SafeJobFile(file) && JobFileUnused(h, h.nque, file) && JobFileUnused(q, q.nque, file))
+            QFile::remove(ResolveCase(PlotQueueFilePath(n, file)));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "pl_dialect.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -39,6 +40,10 @@ struct queuerec {
     pltcmnt comment;
     int32_t status = 0;
     bool selected = false;
+    // The data-string coding the entry was read in (0 ANSI, 1 UTF-16 hex), kept when it is written back: the
+    // entry of another program may hold letters our code page lacks. -1 for an entry made here, which is
+    // written in the program's own coding.
+    int8_t coding = -1;
 };
 
 // One picture of a plot: where it lies, its extent, its kind and the job it shows.
@@ -64,6 +69,9 @@ struct quex {
     QString outfile;
     // Set when the file held more entries than the reader kept: such a copy is never written back.
     bool cut = false;
+    // The job files of the entries the reader let go past its capacity (kinds 0 to 4), so that a list that
+    // drops them for good can remove their files too.
+    QStringList cutFiles;
     // Set when the file could not be read: the empty copy stands for nothing and is never written back.
     bool damaged = false;
 

@@ -404,6 +404,33 @@ TEST_F(DetFileTest, OlderLayoutsReadToTheExpectedPiece)
     }
 }
 
+TEST_F(DetFileTest, PieceOfAnyLayoutSavedAndLoadedIsTheSamePiece)
+{
+    // Each piece is read, saved, loaded and saved again: the two saves must agree, or a piece changes by
+    // being opened and stored. huge070.ptn is det070.ptn with corners 2e19 mm apart, whose area is beyond
+    // the largest Single.
+    for (const char *file :
+         {"det070.ptn", "det080.ptn", "det100.ptn", "det120.ptn", "det150.ptn", "det240.ptn", "det300.ptn",
+          "det320.ptn", "det332.ptn", "det340.ptn", "det371.ptn", "huge070.ptn"}) {
+        SCOPED_TRACE(file);
+        const QString old = WriteFile(QStringLiteral("old.ptn"), Fixture(QString::fromLatin1(file)));
+        const QString first = Home() + QStringLiteral("first.ptn");
+        const QString second = Home() + QStringLiteral("second.ptn");
+        auto d = NewDet();
+        int32_t version = 0;
+        ASSERT_TRUE(ReadDetFile(*d, old, version));
+        const int32_t at = d->olp.at;
+        ASSERT_TRUE(WriteDetFile(*d, first));
+        auto back = NewDet();
+        ASSERT_TRUE(ReadDetFile(*back, first, version));
+        EXPECT_EQ(int32_t(back->olp.at), at);
+        EXPECT_TRUE(std::isfinite(back->sqre));
+        ASSERT_TRUE(WriteDetFile(*back, second));
+        EXPECT_TRUE(BytesEqual(ReadBytes(first), ReadBytes(second)));
+    }
+    Dialogs().CheckAllUsed();
+}
+
 TEST_F(DetFileTest, DescriptionLengthLineHoldsWhatItHas)
 {
     // det371.ptn's description has two parts in use and all 32 lengths on its line; other writers give the

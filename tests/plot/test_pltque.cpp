@@ -296,6 +296,22 @@ TEST_F(QueueDialogTest, DetailsShowTheQueuedTimeOfAnUnfinishedJob)
     FreeMemInf();
 }
 
+TEST_F(QueueDialogTest, DetailsWantAJobInTheList)
+{
+    // An empty queue has nothing to tell; the button follows the list as jobs come and go.
+    TpltForm2 &d = Open();
+    EXPECT_EQ(d.ListBox1->count(), 0);
+    EXPECT_FALSE(d.DetailsBtn->isEnabled());
+    WriteJobs(1, 1);
+    d.RefreshList();
+    EXPECT_TRUE(d.DetailsBtn->isEnabled());
+    Select({1});
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    d.DeleteClick();
+    EXPECT_EQ(d.ListBox1->count(), 0);
+    EXPECT_FALSE(d.DetailsBtn->isEnabled());
+}
+
 TEST_F(QueueDialogTest, AQueueLockedByAnotherProgramIsShownWithAnError)
 {
     WriteJobs(1, 2);

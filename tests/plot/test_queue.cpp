@@ -407,6 +407,87 @@ TEST_F(QueueTest, FullHistoryDropsTheOldestAndItsJobFileOnlyWhenUnused)
     }
 }
 
+TEST_F(QueueTest, EntriesAreWrittenBackInTheCodingTheyWereReadIn)
+{
+    // An entry another program stored in UTF-16 hex: name and job file "Café" and "Café.plt", one comment.
+    const QByteArray cafe = "00430061006600E9";
+    const QByteArray line2 =
+        "    1       100       200     1   45000.000   1    0       0.000    0         0  1\r\n";
+    const QByteArray utf = "    2  371 " + cafe + "\r\n" + line2 + cafe + "002E0070006C0074\r\n" + cafe +
+                           "\r\n00340038\r\n\r\n\r\n";
+    const QByteArray ansi = Entry(0, "COAT", "M1.TMP");
+    WriteQueue(u"PLOTQUE.DAT"_s, ansi + utf);
+    UnicodeModels = false; // this program writes the ANSI code page, which has no "é"
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 2);
+    EXPECT_EQ(q[2].pltfile, u"Café.plt"_s);
+    MoveQueueEntryFirst(1, 2, q);
+    EXPECT_TRUE(BytesEqual(utf + ansi, ReadBytes(folder + u"PLOTQUE.DAT"_s)));
+
+    // The same entry as the oldest of a finished list that we rewrite keeps its bytes there too, and when it
+    // falls off the end of the list its job file is found by its name and removed.
+    WriteQueue(u"Café.plt"_s, "job");
+    QByteArray history;
+    for (int32_t i = 1; i <= QueueHistoryCapacity - 2; ++i)
+        history += Entry(0, "H" + QByteArray::number(i), "H.TMP");
+    WriteQueue(u"PLOTQUE.000"_s, history + utf);
+    ASSERT_EQ(LoadPlotQueue(1, q), 2);
+    ASSERT_TRUE(FinishQueueEntry(1, q, 2, 2));
+    PackPlotQueue(1, q);
+    EXPECT_TRUE(ReadBytes(PlotQueueHistoryFileName(1)).endsWith(history + utf));
+    quex none;
+    queuerec e;
+    e.name = u"NEW"_s;
+    e.pltfile = u"N.TMP"_s;
+    ASSERT_TRUE(AddToQueueHistory(1, none, e));
+    EXPECT_FALSE(QFile::exists(folder + u"Café.plt"_s));
+}
+
+TEST_F(QueueTest, LongerHistoryOfAnotherProgramDropsEveryJobFilePastTheList)
+{
+    // 1003 finished entries: those past the 999th name J1000.TMP to J1003.TMP. J1001.TMP is also named by a
+    // kept finished entry and J1002.TMP by a pending one; the last entry's name leaves the folder.
+    QByteArray history;
+    for (int32_t i = 1; i <= 1003; ++i) {
+        QByteArray file = "H.TMP";
+        if (i == 7)
+            file = "J1001.TMP";
+        else if (i == 1003)
+            file = "../J1003.TMP";
+        else if (i >= 1000)
+            file = "J" + QByteArray::number(i) + ".TMP";
+        history += Entry(0, "H" + QByteArray::number(i), file);
+    }
+    WriteQueue(u"PLOTQUE.000"_s, history);
+    for (const QString &file : {u"J1000.TMP"_s, u"J1001.TMP"_s, u"J1002.TMP"_s, u"H.TMP"_s})
+        WriteQueue(file, "job");
+    WriteFile(u"J1003.TMP"_s, "outside");
+    WriteQueue(u"PLOTQUE.DAT"_s, Entry(0, "P", "J1002.TMP"));
+    quex pending;
+    ASSERT_EQ(LoadPlotQueue(1, pending), 1);
+
+    queuerec e;
+    e.name = u"NEW"_s;
+    e.pltfile = u"N.TMP"_s;
+    ASSERT_TRUE(AddToQueueHistory(1, pending, e));
+    quex h;
+    ASSERT_EQ(ReadPlotQueueFile(PlotQueueHistoryFileName(1), h, QueueHistoryCapacity), QueueHistoryCapacity);
+    EXPECT_FALSE(h.cut);
+    EXPECT_EQ(h[1].name, u"NEW"_s);
+    EXPECT_EQ(h[QueueHistoryCapacity].name, u"H999"_s);
+    const struct {
+        QString path;
+        bool kept;
+    } files[] = {
+        {folder + u"J1000.TMP"_s, false}, {folder + u"J1001.TMP"_s, true}, {folder + u"J1002.TMP"_s, true},
+        {folder + u"H.TMP"_s, true},      {Home() + u"J1003.TMP"_s, true},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.path.toStdString());
+        EXPECT_EQ(QFile::exists(f.path), f.kept);
+    }
+}
+
 TEST_F(QueueTest, InterruptedWritesKeepEveryJobInOneOfTheTwoFiles)
 {
     // The finished list is full and its oldest entry names "OLD.TMP", which nothing else names; the pending

@@ -268,11 +268,19 @@ std::unique_ptr<DetRec> SamplePiece(int32_t n)
         m.savename = l.text;
         d->p[d->allpoint].at = int8_t(d->nmark);
     }
+    // Each rule as the program keeps the rules it makes: in its two parts, the step within a group of sizes
+    // and the step from group to group (each size is a group of its own here), the rule over all sizes made
+    // from them when it is stored.
     for (size_t r = 0; r < steps.size(); ++r) {
         auto rule = std::make_unique<fullrule>();
         ClearFullRule(*rule);
-        rule->r.p[0].dx = steps[r].first;
-        rule->r.p[0].dy = steps[r].second;
+        rule->existpref = true;
+        rule->nsz = d->r.mxsize;
+        for (RuleRec *part : {&rule->pri, &rule->pro}) {
+            part->p[0].sizedim = uint16_t(MaxSizeCount);
+            part->p[0].dx = steps[r].first;
+            part->p[0].dy = steps[r].second;
+        }
         EXPECT_TRUE(PutDetRule(d->r, int32_t(r + 2), *rule));
     }
     NormalizeDetPoints(*d);

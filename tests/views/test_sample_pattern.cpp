@@ -10,7 +10,9 @@
 #include "d_detmeas.h"
 #include "d_memmod.h"
 #include "d_model.h"
+#include "d_msg.h"
 #include "d_rules.h"
+#include "f_meminf.h"
 #include "f_oplen.h"
 #include "f_tech.h"
 #include "f_viewn.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -322,4 +325,32 @@ TEST_F(SampleWindowsTest, TheModelViewersDrawingFollowsItsWindow)
         box->Render();
         EXPECT_GT(InkPixels(box->Backing(), ground), 500) << "the pieces are drawn";
     }
+}
+
+// The viewer's checks of the sample from its "Информация" menu: the grading protocol finds every rule of the
+// three pieces whole (with its parts, as the program keeps rules) and the model test finds no fault.
+TEST_F(SampleWindowsTest, TheViewersGradingProtocolAndModelTestOfTheSampleAreClean)
+{
+    FTech().Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    RegIni->WriteBool(u"common"_s, u"GOFastReport"_s, false);
+    QTextEdit *memo = GetMemInf().RMemo1;
+
+    memo->clear();
+    ASSERT_TRUE(v->Item("GradingProtocolItem")->isEnabled());
+    v->Item("GradingProtocolItem")->trigger();
+    const QString protocol = memo->toPlainText();
+    EXPECT_TRUE(protocol.startsWith(PatternMsg(u"CFM204"_s))) << protocol.toStdString();
+    EXPECT_EQ(protocol.count(PatternMsg(u"CFM212"_s)), sk::PieceCount) << protocol.toStdString();
+    const QString noParts = PatternMsg(u"CFM216"_s).section(u"%i"_s, 0, 0);
+    EXPECT_FALSE(protocol.contains(noParts)) << protocol.toStdString();
+
+    memo->clear();
+    v->Item("ModelTestItem")->trigger();
+    const QStringList test = memo->toPlainText().split(u'\n');
+    ASSERT_FALSE(test.isEmpty());
+    EXPECT_EQ(test.last(), PatternMsg(u"ctm59"_s)) << memo->toPlainText().toStdString();
+    FreeMemInf();
 }
