@@ -1,6 +1,7 @@
 // What the main window stores against what it shows, on a home laid out from data/ with the program's own
 // dialogs: after Write or Export the view shows what Read or Import brings back, a document numbered node by
-// node is stored node by node, and the first Undo after Write undoes the last edit.
+// node is stored node by node, the first Undo after Write undoes the last edit, and numbers taken from codes
+// that hold none leave the lines' numbers as they are.
 #include "mainwin_fixture.h"
 
 #include "dt_windows.h"
@@ -18,6 +19,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -256,4 +258,28 @@ TEST_F(MainWinStoreTest, FirstUndoAfterWriteUndoesTheLastEdit)
     EXPECT_EQ(Rows(*CurOps), moved);
     Act("ToolButton20")->trigger();
     EXPECT_EQ(Rows(*CurOps), sorted);
+}
+
+// The sample's codes hold no number: "Установить N# по коду" leaves those lines' numbers, a code with a
+// number gives its number, and Write keeps what the command left.
+TEST_F(MainWinStoreTest, NumbersFromCodesKeepTheNumbersOfCodesWithoutOne)
+{
+    const int32_t button = LineOf(QStringLiteral("Пришить пуговицу"));
+    const int32_t seams = LineOf(QStringLiteral("Стачать боковые швы"));
+    SetOpCodeNum(CurOps->o.Edit(std::size_t(button)).OpCode, 12);
+    // What Add composes for a new line: blank letters, number "000".
+    CurOps->o.Edit(std::size_t(seams)).OpCode =
+        ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"), QStringLiteral("0"),
+                      QStringLiteral("1"));
+    std::vector<int32_t> expected = Numbers(*CurOps);
+    expected[std::size_t(button - 1)] = 12;
+
+    Act("NumByCodeItem")->trigger();
+    EXPECT_EQ(Numbers(*CurOps), expected);
+    WriteAs(2);
+    auto stored = ReadTech(BasePath + QStringLiteral("/SKIRT01.$/2.tch"));
+    std::vector<int32_t> storedNumbers = Numbers(*stored);
+    std::sort(storedNumbers.begin(), storedNumbers.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(storedNumbers, expected);
 }
