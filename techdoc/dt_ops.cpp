@@ -874,6 +874,60 @@ void WarnUnjoinedParts(int32_t parts)
                                            "оставлены отдельными операциями.")));
 }
 
+namespace
+{
+
+// Whether one number stands on operations of two different nodes, as after numbering each node from 1:
+// sorted by number alone, such nodes would be shuffled into one another.
+bool NumbersRestartInNodes(const Ops &doc, const std::vector<int32_t> &ops)
+{
+    std::vector<std::pair<int32_t, uint8_t>> numbered;
+    for (int32_t i : ops)
+        if (doc.o[i].OPNode != 0)
+            numbered.emplace_back(doc.o[i].OpNum, doc.o[i].OPNode);
+    std::sort(numbered.begin(), numbered.end());
+    for (std::size_t k = 1; k < numbered.size(); ++k)
+        if (numbered[k].first == numbered[k - 1].first && numbered[k].second != numbered[k - 1].second)
+            return true;
+    return false;
+}
+
+// The operations of a document numbered node by node: each node where its first operation stands, its
+// operations by number. A line outside nodes stays in the node it stands in (the one of the operation
+// before it), at its place there, as its number belongs to none of the nodes' counts.
+std::vector<int32_t> OrderNodeByNode(const Ops &doc, const std::vector<int32_t> &ops)
+{
+    std::vector<uint8_t> nodes; // in the order they first appear; 0 for lines before any node
+    std::array<std::vector<int32_t>, MaxNodeNumbers + 1> members;
+    uint8_t c = 0;
+    for (int32_t i : ops) {
+        const uint8_t b = doc.o[i].OPNode != 0 ? doc.o[i].OPNode : c;
+        if (members[b].empty())
+            nodes.push_back(b);
+        members[b].push_back(i);
+        c = b;
+    }
+    std::vector<int32_t> order;
+    for (uint8_t node : nodes) {
+        std::vector<int32_t> &lines = members[node];
+        std::vector<std::size_t> places;
+        std::vector<int32_t> own;
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            if (doc.o[lines[k]].OPNode != 0) {
+                places.push_back(k);
+                own.push_back(lines[k]);
+            }
+        std::stable_sort(own.begin(), own.end(),
+                         [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+        for (std::size_t k = 0; k < places.size(); ++k)
+            lines[places[k]] = own[k];
+        order.insert(order.end(), lines.begin(), lines.end());
+    }
+    return order;
+}
+
+} // namespace
+
 int32_t NormalizeOpOrder(Ops &doc)
 {
     doc.FormByParts = false;
@@ -889,9 +943,13 @@ int32_t NormalizeOpOrder(Ops &doc)
         else if (type == 2)
             heads.push_back(i);
     }
-    // Operations of equal numbers keep their order, so that saving twice gives the same file.
-    std::stable_sort(ops.begin(), ops.end(),
-                     [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+    if (NumbersRestartInNodes(doc, ops)) {
+        ops = OrderNodeByNode(doc, ops);
+    } else {
+        // Operations of equal numbers keep their order, so that saving twice gives the same file.
+        std::stable_sort(ops.begin(), ops.end(),
+                         [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+    }
 
     const auto headerOf = [&](int32_t node) {
         for (int32_t h : heads)
@@ -923,6 +981,14 @@ int32_t NormalizeOpOrder(Ops &doc)
     std::vector<int32_t> order = rebuild(true);
     if (int32_t(order.size()) > MaxOpers)
         order = rebuild(false);
+
+    // A document already in its stored order keeps its lines as they are, so that a caller can tell by
+    // the lines whether anything moved.
+    bool inPlace = int32_t(order.size()) == count;
+    for (std::size_t i = 0; inPlace && i < order.size(); ++i)
+        inPlace = order[i] == int32_t(i + 1);
+    if (inPlace)
+        return unjoined;
 
     auto old = std::make_unique<Ops>();
     *old = doc;

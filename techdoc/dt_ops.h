@@ -171,6 +171,8 @@ int32_t JoinDividedOps(Ops &doc);
 // Warning "T9002" when parts could not be joined; nothing for 0.
 void WarnUnjoinedParts(int32_t parts);
 // The order technology files are written in: joined, operations by number, each node under its header.
+// Where one number stands in two nodes (each node numbered from 1), the nodes keep their order instead and
+// their operations go by number within each. A document already in that order keeps its lines untouched.
 // Returns what JoinDividedOps returned.
 int32_t NormalizeOpOrder(Ops &doc);
 

@@ -52,6 +52,16 @@ void TOperUndo::PlusUndo()
     RightUndo = Cundo;
 }
 
+void TOperUndo::RetakeUndo()
+{
+    if (CMaxUndo <= 0 || Cundo < 0) {
+        PlusUndo();
+        return;
+    }
+    *UndoOpers[(oldest_ + Cundo) % (CMaxUndo + 1)] = doc_;
+    RightUndo = Cundo;
+}
+
 void TOperUndo::Undo(int32_t n)
 {
     // Before the first snapshot there is no state to go back to, and the document stays as it is.

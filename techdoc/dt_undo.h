@@ -29,6 +29,9 @@ public:
     void FinUndo();
     void Done();
     void PlusUndo();
+    // The current snapshot takes the document as it is now, for a change that is no step of its own (the
+    // header a write records); the states redo could reach are dropped, as after any change.
+    void RetakeUndo();
     void Undo(int32_t n);
 
     // Snapshot i counted from the oldest state kept (0..RightUndo).

@@ -1165,6 +1165,41 @@ void TdTech::ReadTechClick()
     ResetAfterLoad();
 }
 
+namespace
+{
+
+// Whether two documents hold the very same lines: a copy shares each line until one side changes it.
+bool SameLines(const Ops &a, const Ops &b)
+{
+    if (a.NumberOpers != b.NumberOpers)
+        return false;
+    for (int32_t i = 1; i <= a.NumberOpers; ++i)
+        if (!a.o.SharesSlotWith(std::size_t(i), b.o, std::size_t(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TdTech::TakeStoredOrder()
+{
+    // The state written, as it was arranged, is where undo comes back to: a write is no step of its own, so
+    // it only brings the header it recorded into the current snapshot, unless the lines changed unseen.
+    if (OperUndo && OperUndo->CMaxUndo > 0 && OperUndo->Cundo >= 0 &&
+        SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
+        OperUndo->RetakeUndo();
+    else if (OperUndo)
+        OperUndo->PlusUndo();
+    auto arranged = std::make_unique<Ops>();
+    *arranged = *CurOps;
+    WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
+    // Read makes repeated names unique: what stays on screen is what Read brings back.
+    MakeOpNamesUnique(*CurOps);
+    if (OperUndo && !SameLines(*arranged, *CurOps))
+        OperUndo->PlusUndo();
+    UpdateUndoButtons();
+}
+
 void TdTech::WriteTechClick()
 {
     if (!ValidateCurOps()) {
@@ -1178,8 +1213,7 @@ void TdTech::WriteTechClick()
     if (!TechWindows.OpWtDlg)
         return;
     if (TechWindows.OpWtDlg() == mrOk) {
-        WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
-        PushTechUndo();
+        TakeStoredOrder();
         UpdateCaption();
         RefreshTechView(TMark::Unchanged, CurOpIndex);
     } else {
@@ -1269,6 +1303,8 @@ void TdTech::ExportClick()
     RegIni->WriteString(Sec, QStringLiteral("iedir"), name);
     RegIni->WriteInteger(Sec, QStringLiteral("EXPORTTYPE"), index);
     TechModified = wasModified;
+    if (written)
+        TakeStoredOrder();
     RefreshTechView(written ? TMark::Unchanged : TMark::Kept, CurOpIndex);
 }
 

@@ -79,6 +79,9 @@ public:
     // mark: Unchanged after a load; the technologist command keeps the edits' mark.
     void ResetAfterLoad(TMark mark = TMark::Unchanged);
     void ApplyDivisionState();
+    // After a write or export: the open document takes the order and names it was stored with (Read gives
+    // them back so), with an undo step back to the arrangement it had.
+    void TakeStoredOrder();
     void RefreshModelRecord();
     void SetupAutosaveTimer();
     void SetCaptions();

@@ -327,9 +327,11 @@ TEditOutcome NumbersFromCodes(Ops &doc)
     for (int32_t i = 1; i <= Count(doc); ++i) {
         if (!OpPassesFilter(i))
             continue;
+        // "000" is what a code holds before it is given a number, and what an empty code or one without
+        // digits there reads as: it names no number, and the line keeps its own.
         bool ok = false;
         const int32_t number = GetOpCodeNumText(doc.o[i].OpCode).toInt(&ok);
-        if (ok)
+        if (ok && number > 0)
             doc.o.Edit(i).OpNum = number;
     }
     PushUndo(doc);

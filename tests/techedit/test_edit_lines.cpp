@@ -305,12 +305,12 @@ TEST_F(EditTest, PickWithoutGroupsOrBeyondTheCapacitySaysSo)
 TEST_F(EditTest, NumbersFromCodesTakeTheCodeNumberOfFilteredLines)
 {
     Add(u"a"_s, 1).OpCode = u"HP012000001X"_s;
-    Add(u"b"_s, 2).OpCode = u"............"_s; // no number: "000"
+    Add(u"b"_s, 2).OpCode = u"............"_s; // no number: the line keeps its own
     Add(u"c"_s, 3).OpCode = u"HP045000001X"_s;
     OpFilterFrom = 1;
     OpFilterTo = 2;
     EXPECT_TRUE(NumbersFromCodes(Doc()).Refresh);
-    EXPECT_EQ(Numbers(), (QList<int32_t>{12, 0, 3}));
+    EXPECT_EQ(Numbers(), (QList<int32_t>{12, 2, 3}));
 }
 
 TEST_F(EditTest, NameTestRenamesRepeatsAndTellsWhichBox)
