@@ -6,8 +6,12 @@
 
 #include "dt_norm.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
 
 class SampleHomeTest : public MainWinTest
 {
@@ -44,7 +48,23 @@ protected:
         return s;
     }
 
-    // The document line of the operation with that number and name part, 0 when there is none.
+    // Runs the action on the modal dialog of that class once its loop has started.
+    template <class T> static void OnModal(std::function<void(T &)> action)
+    {
+        QTimer::singleShot(0, [action] {
+            auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            action(*dialog);
+        });
+    }
+    template <class T> static T *FindIn(QWidget &w, const char *name)
+    {
+        T *child = w.findChild<T *>(QLatin1String(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    // The document line whose name holds the text, 0 when there is none.
     static int32_t LineOf(const Ops &doc, const QString &namePart)
     {
         for (int32_t i = 1; i <= doc.NumberOpers; ++i)

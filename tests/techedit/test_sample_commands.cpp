@@ -2,9 +2,15 @@
 // Write keeps of them, and the grouping by machine.
 #include "sample_home_fixture.h"
 
+#include "MachDBDlg.h"
+#include "OperDlgN.h"
 #include "d_Common.h"
+#include "dt_windows.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace
@@ -69,4 +75,71 @@ TEST_F(SampleHomeTest, SplitAndJoinKeepTheProductsTimeAndCost)
     EXPECT_FLOAT_EQ(GetOpNormTime(joined), 118.0f);
     EXPECT_FLOAT_EQ(GetOpPrice(joined), GetOpPrice(whole));
     EXPECT_EQ(TotalsLine(w), totals);
+}
+
+// The operation dialog as the main window opens it on each operation of the sample: Cancel with nothing
+// changed asks nothing and leaves the document as it was.
+TEST_F(SampleHomeTest, OperationDialogCancelledUntouchedAsksNothing)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    ASSERT_FALSE(TechModified);
+    auto before = std::make_unique<Ops>();
+    *before = *CurOps;
+    int32_t opened = 0;
+    for (int32_t i = 1; i <= before->NumberOpers; ++i) {
+        if (before->o[std::size_t(i)].OpType != 1)
+            continue;
+        SCOPED_TRACE(before->o[std::size_t(i)].OpName.toStdString());
+        w.SelectRowInView(i);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([&opened](TOpDlg &dlg) {
+            ++opened;
+            FindIn<QPushButton>(dlg, "CancelBtn")->click();
+            // A question answered by nobody keeps the dialog open: close it so that the test goes on.
+            if (dlg.isVisible())
+                dlg.done(2);
+        });
+        Act("ToolButton6")->trigger();
+        EXPECT_FALSE(TechModified);
+        EXPECT_EQ(CurOps->o[std::size_t(i)].OpTime0, before->o[std::size_t(i)].OpTime0);
+        EXPECT_EQ(CurOps->o[std::size_t(i)].OpUchTime, before->o[std::size_t(i)].OpUchTime);
+    }
+    EXPECT_EQ(opened, 11);
+}
+
+// The main machine chosen through the machine database leaves the auxiliary devices as they were: none on a
+// sample operation, so the view lists none under it.
+TEST_F(SampleHomeTest, MachineFromTheDatabaseLeavesTheDevicesAlone)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    const int32_t sides = LineOf(*CurOps, QStringLiteral("Стачать боковые швы"));
+    ASSERT_GT(sides, 0);
+    ASSERT_TRUE(CurOps->o[std::size_t(sides)].OpAddMh1.isEmpty());
+    const QString device = QStringLiteral("Лапка с направителем");
+    ASSERT_FALSE(w.MainTech->toPlainText().contains(device));
+    w.SelectRowInView(sides);
+    w.ViewMouseUp();
+    OnModal<TOpDlg>([](TOpDlg &dlg) {
+        OnModal<TMachDBDialog>([](TMachDBDialog &db) {
+            auto *list = FindIn<QListWidget>(db, "MachList");
+            const auto found = list->findItems(QStringLiteral("Оверлок 3-ниточный"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.first());
+            emit list->itemClicked(found.first());
+            FindIn<QPushButton>(db, "OKBtn")->click();
+        });
+        FindIn<QPushButton>(dlg, "MachDBBtn")->click();
+        EXPECT_EQ(FindIn<QComboBox>(dlg, "ComboBox3")->currentText(), QStringLiteral("Оверлок 3-ниточный"));
+        EXPECT_TRUE(FindIn<QComboBox>(dlg, "ComboBox4")->currentText().isEmpty());
+        EXPECT_TRUE(FindIn<QComboBox>(dlg, "ComboBox5")->currentText().isEmpty());
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    Act("ToolButton6")->trigger();
+    const Op &line = CurOps->o[std::size_t(sides)];
+    EXPECT_EQ(line.OpMachName, QStringLiteral("Оверлок 3-ниточный"));
+    EXPECT_TRUE(line.OpAddMh1.isEmpty());
+    EXPECT_TRUE(line.OpAddMh2.isEmpty());
+    EXPECT_FALSE(w.MainTech->toPlainText().contains(device));
 }
