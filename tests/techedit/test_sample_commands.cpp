@@ -3,15 +3,23 @@
 #include "sample_home_fixture.h"
 
 #include "MachDBDlg.h"
+#include "MkNodeDlg.h"
+#include "OpPickDlg.h"
 #include "OperDlgN.h"
 #include "d_Common.h"
+#include "dt_render.h"
 #include "dt_windows.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
 #include <QTextEdit>
+
+#include <vector>
 
 namespace
 {
@@ -142,4 +150,82 @@ TEST_F(SampleHomeTest, MachineFromTheDatabaseLeavesTheDevicesAlone)
     EXPECT_TRUE(line.OpAddMh1.isEmpty());
     EXPECT_TRUE(line.OpAddMh2.isEmpty());
     EXPECT_FALSE(w.MainTech->toPlainText().contains(device));
+}
+
+// A node made from lines of the technology and written into the node base, and the sample's own node, picked
+// back: each comes as its header followed by its operations, with their times and prices. The node base
+// keeps no work place, so a picked line stands at the one place of a new operation.
+TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const int32_t first = LineOf(*CurOps, QStringLiteral("Пришить пуговицу"));
+    const int32_t last = LineOf(*CurOps, QStringLiteral("Окончательная"));
+    ASSERT_EQ(last, first + 1);
+    auto before = std::make_unique<Ops>();
+    *before = *CurOps;
+
+    QTextDocument *text = w.MainTech->document();
+    const QTextBlock from = text->findBlockByNumber(RowToViewLine(w.TechText, first) - 1);
+    const QTextBlock to = text->findBlockByNumber(RowToViewLine(w.TechText, last) - 1);
+    QTextCursor c(text);
+    c.setPosition(from.position());
+    c.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+    w.MainTech->setTextCursor(c);
+    w.UpdatePopupStates();
+    ASSERT_TRUE(Act("MakeNodeItem")->isEnabled());
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Отделка"));
+    OnModal<TMkNodeDlg>([](TMkNodeDlg &dlg) {
+        FindIn<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("Отделка"));
+        FindIn<QPushButton>(dlg, "WriteDBBtn")->click();
+        FindIn<QPushButton>(dlg, "CancelBtn")->click();
+    });
+    Act("MakeNodeItem")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, before->NumberOpers);
+
+    OnModal<TOpPickDlg>([](TOpPickDlg &pick) {
+        FindIn<QRadioButton>(pick, "RadioButton2")->click();
+        auto *list = FindIn<QListWidget>(pick, "ListBox1");
+        for (const QString name : {QStringLiteral("Обработка вытачек"), QStringLiteral("Отделка")}) {
+            const auto found = list->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            list->clearSelection();
+            found.first()->setSelected(true);
+            FindIn<QPushButton>(pick, "InsBtn")->click();
+        }
+        FindIn<QPushButton>(pick, "OKBtn")->click();
+    });
+    Act("ToolButton18")->trigger();
+
+    struct Picked {
+        const char16_t *node;
+        std::vector<const char16_t *> lines;
+    };
+    const Picked picked[] = {
+        {u"Обработка вытачек", {u"Стачать вытачки", u"Заутюжить вытачки"}},
+        {u"Отделка", {u"Пришить пуговицу", u"Окончательная"}},
+    };
+    int32_t at = before->NumberOpers;
+    ASSERT_EQ(CurOps->NumberOpers, at + 6);
+    for (const Picked &p : picked) {
+        const Op &head = CurOps->o[std::size_t(++at)];
+        SCOPED_TRACE(QString::fromUtf16(p.node).toStdString());
+        EXPECT_EQ(head.OpType, 2);
+        EXPECT_EQ(head.OpName, QString::fromUtf16(p.node));
+        EXPECT_NE(head.OPNode, 0);
+        for (const char16_t *name : p.lines) {
+            const Op &line = CurOps->o[std::size_t(++at)];
+            const Op &stored = before->o[std::size_t(LineOf(*before, QString::fromUtf16(name)))];
+            SCOPED_TRACE(stored.OpName.toStdString());
+            EXPECT_EQ(line.OpType, 1);
+            EXPECT_EQ(line.OpName, stored.OpName);
+            EXPECT_EQ(line.OPNode, head.OPNode);
+            EXPECT_FLOAT_EQ(line.OpTime0, stored.OpTime0);
+            EXPECT_FLOAT_EQ(GetOpNormTime(line), GetOpNormTime(stored));
+            EXPECT_FLOAT_EQ(GetOpPrice(line), GetOpPrice(stored));
+            EXPECT_EQ(line.OpCurUch, 1);
+            EXPECT_EQ(line.OpNPart, 1);
+        }
+    }
 }
