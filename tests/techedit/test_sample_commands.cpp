@@ -6,7 +6,9 @@
 #include "MkNodeDlg.h"
 #include "OpPickDlg.h"
 #include "OperDlgN.h"
+#include "YarnListDBDlg.h"
 #include "d_Common.h"
+#include "dt_mashdb.h"
 #include "dt_render.h"
 #include "dt_windows.h"
 
@@ -228,4 +230,41 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
             EXPECT_EQ(line.OpNPart, 1);
         }
     }
+}
+
+// A thread added in the thread dialog while another thread is shown takes nothing of that thread but what
+// the boxes show; a thread replaced keeps its own name.
+TEST_F(SampleHomeTest, AddedThreadTakesNoHiddenValuesOfTheThreadShown)
+{
+    InstallEditorWindows();
+    Open();
+    OnModal<TYarnListDBDlg>([](TYarnListDBDlg &dlg) {
+        auto *list = FindIn<QListWidget>(dlg, "TexList");
+        const auto shown = list->findItems(QStringLiteral("50/3"), Qt::MatchExactly);
+        ASSERT_EQ(shown.size(), 1);
+        list->setCurrentItem(shown.first());
+        emit list->itemClicked(shown.first());
+        FindIn<QLineEdit>(dlg, "TexEdit")->setText(QStringLiteral("TX99"));
+        FindIn<QLineEdit>(dlg, "WeightEdit")->setText(QStringLiteral("55.5"));
+        FindIn<QPushButton>(dlg, "AddBtn")->click();
+        // The other thread's Tex typed over the one shown replaces that thread, under its own name.
+        emit list->itemClicked(shown.first());
+        FindIn<QLineEdit>(dlg, "TexEdit")->setText(QStringLiteral("40/2"));
+        FindIn<QPushButton>(dlg, "AddBtn")->click();
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    Act("ThreadsDBItem")->trigger();
+
+    auto threads = std::make_unique<Threads>();
+    ASSERT_TRUE(ReadThreadsFile(GetThreadFileName(), *threads));
+    ASSERT_EQ(threads->NumYarnData, 4);
+    const YarnR &added = threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("TX99")) - 1)];
+    EXPECT_TRUE(added.Namex.isEmpty()) << added.Namex.toStdString();
+    EXPECT_FLOAT_EQ(added.Weight, 55.5f);
+    EXPECT_EQ(added.Down, 0);
+    const YarnR &replaced =
+        threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("40/2")) - 1)];
+    EXPECT_EQ(replaced.Namex, QStringLiteral("Полиэстер 40/2"));
+    const YarnR &cotton = threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("50/3")) - 1)];
+    EXPECT_EQ(cotton.Namex, QStringLiteral("Хлопок 50/3"));
 }
