@@ -268,3 +268,30 @@ TEST_F(SampleHomeTest, AddedThreadTakesNoHiddenValuesOfTheThreadShown)
     const YarnR &cotton = threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("50/3")) - 1)];
     EXPECT_EQ(cotton.Namex, QStringLiteral("Хлопок 50/3"));
 }
+
+// Grouping by machine on the sample: the machines of the used-machine list (those with thread factors, in the
+// order the lines first name them) come first with their lines in order; the lines of the iron and of the
+// buttonhole machine, which have no thread factors, stay in their old order after them together with the node
+// headers, which the view hides while the lines stand grouped. Sorting by number shows them again.
+TEST_F(SampleHomeTest, GroupingByMachineTakesTheListedMachinesFirst)
+{
+    TdTech &w = Open();
+    const QString header = QStringLiteral("Сборка юбки");
+    ASSERT_TRUE(w.MainTech->toPlainText().contains(header));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Act("SortMachineItem")->trigger();
+
+    QStringList order;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        const Op &line = CurOps->o[std::size_t(i)];
+        order << (line.OpType == 2 ? u"H"_s : QString()) + QString::number(line.OpNum);
+    }
+    EXPECT_EQ(order, (QStringList{u"1"_s, u"2"_s, u"4"_s, u"6"_s, u"7"_s, u"9"_s, u"H1"_s, u"3"_s, u"H2"_s,
+                                  u"5"_s, u"8"_s, u"10"_s, u"11"_s}));
+    EXPECT_EQ(CurOps->OpSortType, 2);
+    EXPECT_FALSE(w.MainTech->toPlainText().contains(header));
+
+    Act("SortNumberItem")->trigger();
+    EXPECT_EQ(CurOps->OpSortType, 0);
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(header));
+}
