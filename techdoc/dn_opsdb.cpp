@@ -448,6 +448,16 @@ bool ReadOpsDBFile(const QString &name, Ops &doc, int32_t &count, bool withNumbe
             edit.OpType = 1;
             edit.OPErr = true;
         }
+        // The files keep no work place: an operation stands at the one place of a new operation with its
+        // whole time there, the time its norm time and price are computed from.
+        if (doc.o[std::size_t(e)].OpType == 1) {
+            Op &edit = doc.o.Edit(std::size_t(e));
+            edit.OPUCh.num = 1;
+            edit.OPUCh.nom[0] = edit.OpNPart;
+            edit.OPUCh.tim[0] = edit.OpTime0;
+            edit.OpCurUch = edit.OpNPart;
+            edit.OpUchTime = edit.OpTime0;
+        }
     }
     return true;
 }

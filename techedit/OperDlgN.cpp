@@ -443,10 +443,16 @@ void TOpDlg::FillMachineLists()
         machines.append(MachDB[i].NameMachine);
     for (int32_t i = 1; i <= ClampI(AddMachDBCount, 0, MaxMachines); ++i)
         devices.append(AddMachDB[i].NameMachine);
+    // A refilled box would show its first entry: each keeps the text it showed, an empty one included.
+    const QString machine = ComboBox3->currentText(), first = ComboBox4->currentText(),
+                  second = ComboBox5->currentText();
     FillCombo(ComboBox3, SortedTrimmed(machines));
     devices.sort(Qt::CaseInsensitive);
     FillCombo(ComboBox4, devices);
     FillCombo(ComboBox5, devices);
+    SelectComboText(machine, *ComboBox3);
+    SelectComboText(first, *ComboBox4);
+    SelectComboText(second, *ComboBox5);
     filling_ = was;
 }
 
@@ -519,6 +525,9 @@ void TOpDlg::FormShow()
     ApplyBtn->setEnabled(false);
     ComposeCode();
     UpdateButtons();
+    TOpDlgTexts t = GetTexts();
+    shownOp_ = curoper;
+    ReadOpDlgTexts(t, shownOp_);
 }
 
 void TOpDlg::showEvent(QShowEvent *event)
@@ -833,14 +842,10 @@ void TOpDlg::AddMachDBClick()
 {
     if (AMachDBDialog(this).exec() == mrCancel)
         return;
-    const QString machine = ComboBox3->currentText();
     const QString first = ComboBox4->currentText(), second = ComboBox5->currentText();
     FillMachineLists();
     const bool was = filling_;
     filling_ = true;
-    SelectComboText(machine, *ComboBox3);
-    SelectComboText(first, *ComboBox4);
-    SelectComboText(second, *ComboBox5);
     // A second device goes beside the first; otherwise the first is set or replaced.
     if (!TrimStr(first).isEmpty() && TrimStr(second).isEmpty()) {
         curoper.OpAddMh2 = CurAddMach.NameMachine;
@@ -923,7 +928,7 @@ void TOpDlg::CancelClick()
 {
     ReadBack();
     if (!TrimStr(curoper.OpName).isEmpty()) {
-        if (OpDlgFieldsChanged(curoper, coper))
+        if (OpDlgFieldsChanged(curoper, shownOp_))
             changed = true;
         if (changed) {
             const int32_t answer =

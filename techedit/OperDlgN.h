@@ -75,6 +75,9 @@ private:
     bool shown_ = false;
     int32_t savedGroup_ = 0;
     std::unique_ptr<Ops> savedDB_;
+    // The operation as the boxes first showed it, with the code number the dialog proposes for a new one:
+    // Cancel asks only about what the user changed since.
+    Op shownOp_;
 
     QPlainTextEdit *Memo1 = nullptr;
     QLineEdit *MaskEdit3 = nullptr, *Edit4 = nullptr, *Edit14 = nullptr, *MaskEdit1 = nullptr;

@@ -127,7 +127,10 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     connect(TexList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { ListClick(TexList->row(item)); });
     connect(TexList, &QListWidget::itemDoubleClicked, this, [this] { done(mrOk); });
-    connect(TexEdit, &QLineEdit::textChanged, this, [this] { UpdateAddText(); });
+    connect(TexEdit, &QLineEdit::textChanged, this, [this] {
+        HiddenBoxesOfTex();
+        UpdateAddText();
+    });
     connect(ColorCombo, &QComboBox::activated, this, [this](int i) { ColorNameChosen(i); });
     connect(ColorBtn, &QPushButton::clicked, this, [this] { ColorClick(); });
     connect(ColorTableBtn, &QPushButton::clicked, this, [this] { ColorTableClick(); });
@@ -207,6 +210,17 @@ void TYarnListDBDlg::ListClick(int row)
     if (row < 0 || row >= TexList->count())
         return;
     ShowThread(std::max(FindYarnByTex(*th, TexList->item(row)->text()), 1) - 1);
+}
+
+void TYarnListDBDlg::HiddenBoxesOfTex()
+{
+    // The name and the thread numbers have no visible box: they are those of the thread the Tex names, and
+    // empty for a new one, so that no thread takes them from the thread shown before.
+    const int32_t i = FindYarnByTex(*th, TrimStr(TexEdit->text()));
+    const YarnR kept = i > 0 ? th->YarnData[std::size_t(i - 1)] : YarnR();
+    NamexEdit->setText(kept.Namex);
+    UpEdit->setText(IntToText(kept.Up));
+    DownEdit->setText(IntToText(kept.Down));
 }
 
 void TYarnListDBDlg::UpdateAddText()

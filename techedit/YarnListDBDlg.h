@@ -39,6 +39,8 @@ public:
     void ColorTableClick();
     void LoadColorNames();
     void UpdateAddText();
+    // The hidden boxes of name and thread numbers set to those of the thread the Tex box names.
+    void HiddenBoxesOfTex();
     // The colour the swatch shows, the one an added thread gets.
     int32_t SwatchColor() const { return swatch_; }
 

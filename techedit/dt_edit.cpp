@@ -239,7 +239,12 @@ TEditOutcome SplitOperation(Ops &doc, TEditPlace &place)
     }
     const int32_t p = place.ClickedOpIndex;
     Op half = doc.o[p];
+    // The norm time and the price follow the place times, so they are halved with the full time: the two
+    // halves together cost the product what the operation did.
     half.OpTime0 = half.OpTime0 / 2.0f;
+    half.OpUchTime = half.OpUchTime / 2.0f;
+    for (float &t : half.OPUCh.tim)
+        t = t / 2.0f;
     doc.o.Renew(p, half);
     InsertOpAt(doc, p + 1, half);
     RenumberTechOps(false);
@@ -263,7 +268,14 @@ TEditOutcome JoinOperation(Ops &doc, TEditPlace &place)
         partner = p + 1;
     if (partner == 0)
         return {};
-    doc.o.Edit(p).OpTime0 += doc.o[partner].OpTime0;
+    // The place times go with the full time, as a split halved them; the partner's place times add to the
+    // line's own places slot by slot.
+    const Op other = doc.o[partner];
+    Op &line = doc.o.Edit(p);
+    line.OpTime0 += other.OpTime0;
+    line.OpUchTime += other.OpUchTime;
+    for (std::size_t k = 0; k < line.OPUCh.tim.size(); ++k)
+        line.OPUCh.tim[k] += other.OPUCh.tim[k];
     RemoveOpAt(doc, partner);
     const int32_t joined = partner < p ? p - 1 : p;
     place.CurOpIndex = joined;

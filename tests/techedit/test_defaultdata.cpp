@@ -17,6 +17,7 @@
 #include "d_seam.h"
 #include "dn_opsdb.h"
 #include "dt_mashdb.h"
+#include "dt_nodedb.h"
 #include "dt_norm.h"
 #include "dt_techset.h"
 
@@ -347,7 +348,10 @@ protected:
         ASSERT_TRUE(
             SaveOpsGroup(1, *SampleGroup(QStringLiteral("Юбки"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})));
         ASSERT_TRUE(SaveOpsGroup(2, *SampleGroup(QStringLiteral("Влажно-тепловая обработка"), {3, 5, 11})));
-        ASSERT_TRUE(SaveGroupNode(1, 1, *SampleGroup(QStringLiteral("Обработка вытачек"), {2, 3})));
+        // The node as "Создать узел" writes it into the base: a header line of its own before the lines.
+        auto node = SampleGroup(QStringLiteral("Обработка вытачек"), {2, 3});
+        FinishMkNode(*node, node->o[0].OpName, 1, 1);
+        ASSERT_EQ(WriteMkNode(*node, 1), TMkNodeWrite::Written);
 
         // The autosave of a last run on the sample, with the choice of model that Read opens on.
         *CurOps = *SampleTechnology();

@@ -1,0 +1,297 @@
+// The editing commands of the main window on the sample technology of a fresh home: split and join, what a
+// Write keeps of them, and the grouping by machine.
+#include "sample_home_fixture.h"
+
+#include "MachDBDlg.h"
+#include "MkNodeDlg.h"
+#include "OpPickDlg.h"
+#include "OperDlgN.h"
+#include "YarnListDBDlg.h"
+#include "d_Common.h"
+#include "dt_mashdb.h"
+#include "dt_render.h"
+#include "dt_windows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <vector>
+
+namespace
+{
+// The view's line of the product's totals (cost, time, workers).
+QString TotalsLine(const TdTech &w)
+{
+    const QStringList lines = w.MainTech->toPlainText().split(u'\n');
+    const QString key = ColonText(TechMsg(QStringLiteral("T309")));
+    for (const QString &line : lines)
+        if (line.contains(key))
+            return line;
+    return QString();
+}
+} // namespace
+
+TEST_F(SampleHomeTest, SplitAndJoinKeepTheProductsTimeAndCost)
+{
+    TdTech &w = Open();
+    const int32_t zip = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_GT(zip, 0);
+    const Op whole = CurOps->o[std::size_t(zip)];
+    ASSERT_FLOAT_EQ(GetOpNormTime(whole), 118.0f);
+    const int32_t lines = CurOps->NumberOpers;
+    const TProductSums before = ProductSums(*CurOps);
+    const QString totals = TotalsLine(w);
+    ASSERT_FALSE(totals.isEmpty());
+
+    w.SelectRowInView(zip);
+    w.ViewMouseUp();
+    Act("ToolButton26")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, lines + 1);
+    for (int32_t half : {zip, zip + 1}) {
+        SCOPED_TRACE(half);
+        const Op &line = CurOps->o[std::size_t(half)];
+        EXPECT_EQ(line.OpName, whole.OpName);
+        EXPECT_FLOAT_EQ(line.OpTime0, 59.0f);
+        EXPECT_FLOAT_EQ(GetOpNormTime(line), 59.0f);
+        EXPECT_NEAR(GetOpPrice(line), GetOpPrice(whole) / 2, 0.001f);
+    }
+    EXPECT_NEAR(ProductSums(*CurOps).Time, before.Time, 0.01f);
+    EXPECT_NEAR(ProductSums(*CurOps).Price, before.Price, 0.002f);
+    EXPECT_EQ(TotalsLine(w), totals);
+
+    // What is written is read back with the halves as they were split.
+    const QString file = Work() + QStringLiteral("split.tch");
+    auto copy = std::make_unique<Ops>();
+    *copy = *CurOps;
+    ASSERT_TRUE(SaveTechFile(file, *copy));
+    const auto read = ReadTech(file);
+    EXPECT_NEAR(ProductSums(*read).Time, before.Time, 0.01f);
+    EXPECT_NEAR(ProductSums(*read).Price, before.Price, 0.002f);
+
+    // The lower half joins the upper one: one line of the whole time again.
+    w.SelectRowInView(zip + 1);
+    w.ViewMouseUp();
+    Act("ToolButton27")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, lines);
+    const Op &joined = CurOps->o[std::size_t(zip)];
+    EXPECT_EQ(joined.OpName, whole.OpName);
+    EXPECT_FLOAT_EQ(joined.OpTime0, 118.0f);
+    EXPECT_FLOAT_EQ(GetOpNormTime(joined), 118.0f);
+    EXPECT_FLOAT_EQ(GetOpPrice(joined), GetOpPrice(whole));
+    EXPECT_EQ(TotalsLine(w), totals);
+}
+
+// The operation dialog as the main window opens it on each operation of the sample: Cancel with nothing
+// changed asks nothing and leaves the document as it was.
+TEST_F(SampleHomeTest, OperationDialogCancelledUntouchedAsksNothing)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    ASSERT_FALSE(TechModified);
+    auto before = std::make_unique<Ops>();
+    *before = *CurOps;
+    int32_t opened = 0;
+    for (int32_t i = 1; i <= before->NumberOpers; ++i) {
+        if (before->o[std::size_t(i)].OpType != 1)
+            continue;
+        SCOPED_TRACE(before->o[std::size_t(i)].OpName.toStdString());
+        w.SelectRowInView(i);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([&opened](TOpDlg &dlg) {
+            ++opened;
+            FindIn<QPushButton>(dlg, "CancelBtn")->click();
+            // A question answered by nobody keeps the dialog open: close it so that the test goes on.
+            if (dlg.isVisible())
+                dlg.done(2);
+        });
+        Act("ToolButton6")->trigger();
+        EXPECT_FALSE(TechModified);
+        EXPECT_EQ(CurOps->o[std::size_t(i)].OpTime0, before->o[std::size_t(i)].OpTime0);
+        EXPECT_EQ(CurOps->o[std::size_t(i)].OpUchTime, before->o[std::size_t(i)].OpUchTime);
+    }
+    EXPECT_EQ(opened, 11);
+}
+
+// The main machine chosen through the machine database leaves the auxiliary devices as they were: none on a
+// sample operation, so the view lists none under it.
+TEST_F(SampleHomeTest, MachineFromTheDatabaseLeavesTheDevicesAlone)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    const int32_t sides = LineOf(*CurOps, QStringLiteral("Стачать боковые швы"));
+    ASSERT_GT(sides, 0);
+    ASSERT_TRUE(CurOps->o[std::size_t(sides)].OpAddMh1.isEmpty());
+    const QString device = QStringLiteral("Лапка с направителем");
+    ASSERT_FALSE(w.MainTech->toPlainText().contains(device));
+    w.SelectRowInView(sides);
+    w.ViewMouseUp();
+    OnModal<TOpDlg>([](TOpDlg &dlg) {
+        OnModal<TMachDBDialog>([](TMachDBDialog &db) {
+            auto *list = FindIn<QListWidget>(db, "MachList");
+            const auto found = list->findItems(QStringLiteral("Оверлок 3-ниточный"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.first());
+            emit list->itemClicked(found.first());
+            FindIn<QPushButton>(db, "OKBtn")->click();
+        });
+        FindIn<QPushButton>(dlg, "MachDBBtn")->click();
+        EXPECT_EQ(FindIn<QComboBox>(dlg, "ComboBox3")->currentText(), QStringLiteral("Оверлок 3-ниточный"));
+        EXPECT_TRUE(FindIn<QComboBox>(dlg, "ComboBox4")->currentText().isEmpty());
+        EXPECT_TRUE(FindIn<QComboBox>(dlg, "ComboBox5")->currentText().isEmpty());
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    Act("ToolButton6")->trigger();
+    const Op &line = CurOps->o[std::size_t(sides)];
+    EXPECT_EQ(line.OpMachName, QStringLiteral("Оверлок 3-ниточный"));
+    EXPECT_TRUE(line.OpAddMh1.isEmpty());
+    EXPECT_TRUE(line.OpAddMh2.isEmpty());
+    EXPECT_FALSE(w.MainTech->toPlainText().contains(device));
+}
+
+// A node made from lines of the technology and written into the node base, and the sample's own node, picked
+// back: each comes as its header followed by its operations, with their times and prices. The node base
+// keeps no work place, so a picked line stands at the one place of a new operation.
+TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const int32_t first = LineOf(*CurOps, QStringLiteral("Пришить пуговицу"));
+    const int32_t last = LineOf(*CurOps, QStringLiteral("Окончательная"));
+    ASSERT_EQ(last, first + 1);
+    auto before = std::make_unique<Ops>();
+    *before = *CurOps;
+
+    QTextDocument *text = w.MainTech->document();
+    const QTextBlock from = text->findBlockByNumber(RowToViewLine(w.TechText, first) - 1);
+    const QTextBlock to = text->findBlockByNumber(RowToViewLine(w.TechText, last) - 1);
+    QTextCursor c(text);
+    c.setPosition(from.position());
+    c.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+    w.MainTech->setTextCursor(c);
+    w.UpdatePopupStates();
+    ASSERT_TRUE(Act("MakeNodeItem")->isEnabled());
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Отделка"));
+    OnModal<TMkNodeDlg>([](TMkNodeDlg &dlg) {
+        FindIn<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("Отделка"));
+        FindIn<QPushButton>(dlg, "WriteDBBtn")->click();
+        FindIn<QPushButton>(dlg, "CancelBtn")->click();
+    });
+    Act("MakeNodeItem")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, before->NumberOpers);
+
+    OnModal<TOpPickDlg>([](TOpPickDlg &pick) {
+        FindIn<QRadioButton>(pick, "RadioButton2")->click();
+        auto *list = FindIn<QListWidget>(pick, "ListBox1");
+        for (const QString name : {QStringLiteral("Обработка вытачек"), QStringLiteral("Отделка")}) {
+            const auto found = list->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            list->clearSelection();
+            found.first()->setSelected(true);
+            FindIn<QPushButton>(pick, "InsBtn")->click();
+        }
+        FindIn<QPushButton>(pick, "OKBtn")->click();
+    });
+    Act("ToolButton18")->trigger();
+
+    struct Picked {
+        const char16_t *node;
+        std::vector<const char16_t *> lines;
+    };
+    const Picked picked[] = {
+        {u"Обработка вытачек", {u"Стачать вытачки", u"Заутюжить вытачки"}},
+        {u"Отделка", {u"Пришить пуговицу", u"Окончательная"}},
+    };
+    int32_t at = before->NumberOpers;
+    ASSERT_EQ(CurOps->NumberOpers, at + 6);
+    for (const Picked &p : picked) {
+        const Op &head = CurOps->o[std::size_t(++at)];
+        SCOPED_TRACE(QString::fromUtf16(p.node).toStdString());
+        EXPECT_EQ(head.OpType, 2);
+        EXPECT_EQ(head.OpName, QString::fromUtf16(p.node));
+        EXPECT_NE(head.OPNode, 0);
+        for (const char16_t *name : p.lines) {
+            const Op &line = CurOps->o[std::size_t(++at)];
+            const Op &stored = before->o[std::size_t(LineOf(*before, QString::fromUtf16(name)))];
+            SCOPED_TRACE(stored.OpName.toStdString());
+            EXPECT_EQ(line.OpType, 1);
+            EXPECT_EQ(line.OpName, stored.OpName);
+            EXPECT_EQ(line.OPNode, head.OPNode);
+            EXPECT_FLOAT_EQ(line.OpTime0, stored.OpTime0);
+            EXPECT_FLOAT_EQ(GetOpNormTime(line), GetOpNormTime(stored));
+            EXPECT_FLOAT_EQ(GetOpPrice(line), GetOpPrice(stored));
+            EXPECT_EQ(line.OpCurUch, 1);
+            EXPECT_EQ(line.OpNPart, 1);
+        }
+    }
+}
+
+// A thread added in the thread dialog while another thread is shown takes nothing of that thread but what
+// the boxes show; a thread replaced keeps its own name.
+TEST_F(SampleHomeTest, AddedThreadTakesNoHiddenValuesOfTheThreadShown)
+{
+    InstallEditorWindows();
+    Open();
+    OnModal<TYarnListDBDlg>([](TYarnListDBDlg &dlg) {
+        auto *list = FindIn<QListWidget>(dlg, "TexList");
+        const auto shown = list->findItems(QStringLiteral("50/3"), Qt::MatchExactly);
+        ASSERT_EQ(shown.size(), 1);
+        list->setCurrentItem(shown.first());
+        emit list->itemClicked(shown.first());
+        FindIn<QLineEdit>(dlg, "TexEdit")->setText(QStringLiteral("TX99"));
+        FindIn<QLineEdit>(dlg, "WeightEdit")->setText(QStringLiteral("55.5"));
+        FindIn<QPushButton>(dlg, "AddBtn")->click();
+        // The other thread's Tex typed over the one shown replaces that thread, under its own name.
+        emit list->itemClicked(shown.first());
+        FindIn<QLineEdit>(dlg, "TexEdit")->setText(QStringLiteral("40/2"));
+        FindIn<QPushButton>(dlg, "AddBtn")->click();
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    Act("ThreadsDBItem")->trigger();
+
+    auto threads = std::make_unique<Threads>();
+    ASSERT_TRUE(ReadThreadsFile(GetThreadFileName(), *threads));
+    ASSERT_EQ(threads->NumYarnData, 4);
+    const YarnR &added = threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("TX99")) - 1)];
+    EXPECT_TRUE(added.Namex.isEmpty()) << added.Namex.toStdString();
+    EXPECT_FLOAT_EQ(added.Weight, 55.5f);
+    EXPECT_EQ(added.Down, 0);
+    const YarnR &replaced =
+        threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("40/2")) - 1)];
+    EXPECT_EQ(replaced.Namex, QStringLiteral("Полиэстер 40/2"));
+    const YarnR &cotton = threads->YarnData[std::size_t(FindYarnByTex(*threads, QStringLiteral("50/3")) - 1)];
+    EXPECT_EQ(cotton.Namex, QStringLiteral("Хлопок 50/3"));
+}
+
+// Grouping by machine on the sample: the machines of the used-machine list (those with thread factors, in the
+// order the lines first name them) come first with their lines in order; the lines of the iron and of the
+// buttonhole machine, which have no thread factors, stay in their old order after them together with the node
+// headers, which the view hides while the lines stand grouped. Sorting by number shows them again.
+TEST_F(SampleHomeTest, GroupingByMachineTakesTheListedMachinesFirst)
+{
+    TdTech &w = Open();
+    const QString header = QStringLiteral("Сборка юбки");
+    ASSERT_TRUE(w.MainTech->toPlainText().contains(header));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Act("SortMachineItem")->trigger();
+
+    QStringList order;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        const Op &line = CurOps->o[std::size_t(i)];
+        order << (line.OpType == 2 ? u"H"_s : QString()) + QString::number(line.OpNum);
+    }
+    EXPECT_EQ(order, (QStringList{u"1"_s, u"2"_s, u"4"_s, u"6"_s, u"7"_s, u"9"_s, u"H1"_s, u"3"_s, u"H2"_s,
+                                  u"5"_s, u"8"_s, u"10"_s, u"11"_s}));
+    EXPECT_EQ(CurOps->OpSortType, 2);
+    EXPECT_FALSE(w.MainTech->toPlainText().contains(header));
+
+    Act("SortNumberItem")->trigger();
+    EXPECT_EQ(CurOps->OpSortType, 0);
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(header));
+}
