@@ -259,7 +259,6 @@ void TReadRoutDlg::ShowTech(int32_t k)
                                      QStringLiteral("%s"),
                                  DateText(updated)));
     }
-    UpdateEntryButtons();
 }
 
 void TReadRoutDlg::ListBox1Click(int32_t row)
