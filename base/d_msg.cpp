@@ -31,16 +31,17 @@ namespace
 struct Language {
     const char *code;
     const char *frc;
+    const char *qt; // the language of Qt's own dialogs and buttons; empty: Qt's English
 };
-const std::array<Language, 9> Languages{{{"RU", "RUSSIAN.FRC"},
-                                         {"EN", "ENGLISH.FRC"},
-                                         {"LT", "ENGLISH.FRC"},
-                                         {"BG", "BULGARIAN.FRC"},
-                                         {"TR", "ENGLISH.FRC"},
-                                         {"VI", "ENGLISH.FRC"},
-                                         {"RO", "ENGLISH.FRC"},
-                                         {"DE", "GERMAN.FRC"},
-                                         {"UA", "UKRANIAN.FRC"}}};
+const std::array<Language, 9> Languages{{{"RU", "RUSSIAN.FRC", "ru"},
+                                         {"EN", "ENGLISH.FRC", ""},
+                                         {"LT", "ENGLISH.FRC", "lt"},
+                                         {"BG", "BULGARIAN.FRC", "bg"},
+                                         {"TR", "ENGLISH.FRC", "tr"},
+                                         {"VI", "ENGLISH.FRC", "vi"},
+                                         {"RO", "ENGLISH.FRC", "ro"},
+                                         {"DE", "GERMAN.FRC", "de"},
+                                         {"UA", "UKRANIAN.FRC", "uk"}}};
 
 // The existing file a path names (case as on disk), or an empty text.
 QString ExistingFile(const QString &path)
@@ -137,6 +138,8 @@ void OpenMsgFiles()
     GraphEdtMsgIni = OpenIfExists(folder + QStringLiteral("MSG8_") + LangCode + ext);
     const bool known = index >= 0 && index < int32_t(Languages.size());
     FrcFileName = ProgDir + QLatin1String(known ? Languages[index].frc : "ENGLISH.FRC");
+    // The file dialogs and the boxes' buttons are Qt's: they follow the language with the program's texts.
+    SetStandardDialogLanguage(QLatin1String(known ? Languages[index].qt : "ru"));
 }
 
 void OpenTechMsgFile()

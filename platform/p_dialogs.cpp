@@ -4,9 +4,13 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTranslator>
+
+#include <memory>
 
 namespace
 {
@@ -154,6 +158,8 @@ QtDialogService &QtService()
 
 TDialogService *Installed = nullptr;
 
+std::unique_ptr<QTranslator> StandardTexts;
+
 } // namespace
 
 TDialogService &DialogService()
@@ -164,6 +170,23 @@ TDialogService &DialogService()
 void SetDialogService(TDialogService *service)
 {
     Installed = service;
+}
+
+bool SetStandardDialogLanguage(const QString &language)
+{
+    if (StandardTexts && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(StandardTexts.get());
+    StandardTexts.reset();
+    const bool english = language.isEmpty() || language == QLatin1String("en");
+    if (english || !QCoreApplication::instance())
+        return english;
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(QStringLiteral("qtbase_") + language,
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(texts.get());
+    StandardTexts = std::move(texts);
+    return true;
 }
 
 QString WindowsFilterToQt(const QString &filter)

@@ -70,6 +70,11 @@ TDialogService &DialogService();
 // Installs a service (not owned); nullptr puts the Qt one back.
 void SetDialogService(TDialogService *service);
 
+// Qt's own texts (the standard buttons of the boxes, the labels and buttons of the file dialogs) in the
+// interface's language, from the translation Qt ships for it ("ru", "de", ...); an empty name or "en" keeps
+// Qt's English. Called again when the language changes; false when no translation was found for the name.
+bool SetStandardDialogLanguage(const QString &language);
+
 // "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)"; masks shown
 // in a description are given in Qt's form.
 QString WindowsFilterToQt(const QString &filter);

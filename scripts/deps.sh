@@ -10,7 +10,7 @@ packages=(
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui
     libpolyclipping-dev
     python3-ezdxf
-    libgif-dev qt6-image-formats-plugins
+    libgif-dev qt6-image-formats-plugins qt6-translations-l10n
     hp2xx
     fontconfig fonts-dejavu-core fonts-dejavu-extra
 )

@@ -42,6 +42,9 @@ TAMachDBDialog::TAMachDBDialog(QWidget *owner) : QDialog(owner)
     DeleteBtn = button("DeleteBtn", Tech("T243", u"Удалить"));
     AddBtn = button("AddBtn", Tech("T244", u"Добавить"));
     PrintBtn = button("PrintBtn", Tech("T245", u"Печать"));
+    // The device base has no printout: the button keeps its place in the row but is shown unavailable, not
+    // silently doing nothing.
+    PrintBtn->setEnabled(false);
     OKBtn = button("OKBtn", Tech("T246", u"OK"));
     CancelBtn = button("CancelBtn", Tech("T247", u"Отмена"));
 

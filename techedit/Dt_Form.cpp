@@ -1064,7 +1064,7 @@ bool TdTech::ViewKey(QKeyEvent *event)
         return true;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (AskOkCancel(SysMsg(QStringLiteral("cm000"), QStringLiteral("Exit the program?")), false) == 0)
+        if (AskOkCancel(SysMsg(QStringLiteral("cm000"), QStringLiteral("Close the window?")), false) == 0)
             close();
         return true;
     }

@@ -311,7 +311,7 @@ void TMachDlg::ToDBClick()
     LoadMachDB();
     ReadFields();
     if (StoreMachReported(MachInfo, MachNameLabel->text()) && SaveMachDB())
-        ShowWarning(Tech("T842", u"Оборудование записано в базу данных"));
+        ShowInformation(Tech("T842", u"Оборудование записано в базу данных"));
 }
 
 void TMachDlg::FromDBClick()

@@ -272,7 +272,7 @@ void TMkNodeDlg::WriteDBClick()
     const QString name = curnode->o[0].OpName;
     switch (WriteMkNode(*curnode, CurGroup)) {
     case TMkNodeWrite::Written:
-        ShowWarning(ColonText(MkNodeDlgText("T1513", u"Узел записан в базу данных")) + name);
+        ShowInformation(ColonText(MkNodeDlgText("T1513", u"Узел записан в базу данных")) + name);
         ShowNodeList();
         UpdateButtons();
         if (RegIni)

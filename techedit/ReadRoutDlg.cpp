@@ -129,7 +129,7 @@ TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
     grid->addLayout(buttons, 1, 0, 1, 2);
 
     ListBox2->clear();
-    BitBtn1->setEnabled(false);
+    UpdateEntryButtons();
     Label1->clear();
 
     connect(ListBox1, &QListWidget::itemClicked, this,
@@ -157,6 +157,13 @@ void TReadRoutDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+void TReadRoutDlg::UpdateEntryButtons()
+{
+    const bool chosen = ListBox2->currentItem() != nullptr;
+    BitBtn1->setEnabled(chosen);
+    Button2->setEnabled(chosen);
 }
 
 void TReadRoutDlg::ShowList(const TModelListBox &box)
@@ -205,6 +212,7 @@ void TReadRoutDlg::ShowModel()
     InitModelRec(*model, false);
     namer = curdp.cm;
     ListBox2->clear();
+    UpdateEntryButtons();
     if (!LoadModel(*model, namer, false))
         return;
     const QStringList numbers = ListModelTechs(curdp.cm);
@@ -221,6 +229,7 @@ void TReadRoutDlg::ShowModel()
 void TReadRoutDlg::ShowTech(int32_t k)
 {
     const int32_t row = ListBox1->currentRow();
+    UpdateEntryButtons();
     if (row < 0)
         return;
     curdp.cm.name = TrimStr(ListBox1->item(row)->text());
@@ -250,7 +259,6 @@ void TReadRoutDlg::ShowTech(int32_t k)
                                      QStringLiteral("%s"),
                                  DateText(updated)));
     }
-    BitBtn1->setEnabled(ListBox2->currentRow() >= 0);
 }
 
 void TReadRoutDlg::ListBox1Click(int32_t row)
@@ -306,6 +314,7 @@ void TReadRoutDlg::ComboBox2Change()
     ShowModelList(box, curdp, lb);
     ShowList(box);
     ListBox2->clear();
+    UpdateEntryButtons();
 }
 
 void TReadRoutDlg::CheckBox1Click()

@@ -45,6 +45,8 @@ protected:
 
 private:
     void ShowList(const struct TModelListBox &box);
+    // OK and "Удалить" act on the chosen technology: enabled exactly while an entry of ListBox2 is selected.
+    void UpdateEntryButtons();
     struct TModelListBox ListBox();
 
     QListWidget *ListBox1 = nullptr, *ListBox2 = nullptr;

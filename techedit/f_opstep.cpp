@@ -296,7 +296,7 @@ void TOpStepDialogx::LoadPicClick()
         if (stored.isEmpty())
             return;
         name = stored;
-        ShowWarning(Tech("TST19", u"Записан файл: ") + TechPicFolder + name);
+        ShowInformation(Tech("TST19", u"Записан файл: ") + TechPicFolder + name);
     } else
         CachePicture(picture, name);
     PicNameEdit->setText(name);

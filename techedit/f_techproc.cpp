@@ -365,7 +365,7 @@ void TTechProc::SaveDBClick()
     if (!SaveGrid())
         return;
     LoadGroup();
-    ShowWarning(ColonText(Tech("T782", u"Записана группа приемов")) + group);
+    ShowInformation(ColonText(Tech("T782", u"Записана группа приемов")) + group);
     changed = false;
 }
 

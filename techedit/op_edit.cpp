@@ -307,13 +307,13 @@ TOpDBWrite WriteOpToGroup(Op &op)
 
     int32_t line = equal;
     if (equal > 0) {
-        ShowWarning(
+        ShowInformation(
             ColonText(TechMsg(QStringLiteral("T446"), QStringLiteral("Операция заменена"))) +
             TechMsg(QStringLiteral("T447"), QStringLiteral("записана вместо такой же операции группы")));
     } else {
         line = db.NumberOpers + 1;
-        ShowWarning(ColonText(TechMsg(QStringLiteral("T444"), QStringLiteral("Операция добавлена"))) +
-                    TechMsg(QStringLiteral("T445"), QStringLiteral("записана в группу новой строкой")));
+        ShowInformation(ColonText(TechMsg(QStringLiteral("T444"), QStringLiteral("Операция добавлена"))) +
+                        TechMsg(QStringLiteral("T445"), QStringLiteral("записана в группу новой строкой")));
         db.NumberOpers = line;
     }
     db.o.Renew(line, op);

@@ -66,7 +66,7 @@ public:
 
 void ReportDone(const QString &file)
 {
-    ShowWarning(SubstStr(Msg("TEO15", u"Выгрузка завершена в %s"), file));
+    ShowInformation(SubstStr(Msg("TEO15", u"Выгрузка завершена в %s"), file));
 }
 
 } // namespace

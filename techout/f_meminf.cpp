@@ -1,6 +1,7 @@
 #include "f_meminf.h"
 
 #include "d_Common.h"
+#include "d_baseinit.h"
 #include "d_controls.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -10,12 +11,14 @@
 #include "p_codepage.h"
 #include "p_dialogs.h"
 #include "p_finddlg.h"
+#include "p_path.h"
 #include "p_printer.h"
 #include "p_rtf.h"
 #include "p_safesave.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -42,6 +45,14 @@ QString WithCrLf(const QString &text)
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(u'\n', QStringLiteral("\r\n"));
     return s;
+}
+
+// The folder a file dialog starts in: the one given while it exists, else the work folder, never the folder
+// the program happened to be started from.
+QString DialogFolder(const QString &folder)
+{
+    const QString local = folder.isEmpty() ? QString() : LocalPath(folder);
+    return !local.isEmpty() && QFileInfo(local).isDir() ? local : WorkDir;
 }
 
 // The description of a "description|pattern" text.
@@ -556,12 +567,13 @@ bool TMemInf::SaveEditedFile()
 bool TMemInf::ExportText()
 {
     int32_t filter = RegIni ? RegIni->ReadInteger(ShowFileSection, QStringLiteral("EXPORTTYPE"), 1) : 1;
+    const QString stored =
+        RegIni ? RegIni->ReadString(ShowFileSection, QStringLiteral("EXPORTDIR"), QString()) : QString();
     TFileDialogRequest request;
     request.save = true;
     request.filter = TextExportFilter();
     request.defaultExt = QStringLiteral("txt");
-    request.initialDir =
-        RegIni ? RegIni->ReadString(ShowFileSection, QStringLiteral("EXPORTDIR"), QString()) : QString();
+    request.initialDir = DialogFolder(stored);
     request.confirmOverwrite = true;
     request.filterIndex = &filter;
     QString file;
@@ -617,7 +629,7 @@ void TMemInf::LoadClick()
     if (!ConfirmSave())
         return;
     TFileDialogRequest request;
-    request.initialDir = DirOfPath(filen);
+    request.initialDir = DialogFolder(DirOfPath(filen));
     request.fileName = filen;
     request.mustExist = true;
     QString file;

@@ -447,7 +447,7 @@ void TPRN::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         // Esc asks first; no print job runs while the form is open, so OK only closes it.
-        if (AskOkCancel(SysMsg(QStringLiteral("cm000")), true) == 0)
+        if (AskOkCancel(SysMsg(QStringLiteral("cm000"), QStringLiteral("Close the window?")), true) == 0)
             done(2);
         return;
     }

@@ -60,7 +60,7 @@ bool AddTMPMod(TModWindow &w)
     modelnamer namer = tmp->dp.cm;
     if (!LoadModel(*tmp, namer, false)) {
         if (AskYesNo(SysMsg(QStringLiteral("cm038"),
-                            QStringLiteral("Рабочее изделие не читается. Создать его заново?")),
+                            QStringLiteral("Рабочего изделия нет или оно не читается. Создать новое?")),
                      false) != 0)
             return false;
         if (!CreateTempModel(*tmp, namer.name))

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace
 {
@@ -253,6 +254,16 @@ TEST_F(AMachDBDialogTest, AddAndDeleteWriteTheFileAtOnce)
     EXPECT_EQ(CurAddMach.Comment, u"только для OK"_s);
     EXPECT_EQ(StoredNames(GetAddMachDBFileName(), &stored).size(), 2);
     EXPECT_EQ((*stored)[1].Comment, u"паровой"_s);
+}
+
+TEST_F(AMachDBDialogTest, PrintHasNothingToPrintAndIsShownUnavailable)
+{
+    WriteDevices({u"Утюг"_s});
+    TAMachDBDialog dlg;
+    dlg.show();
+    auto *print = Find<QPushButton>(dlg, "PrintBtn");
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_FALSE(print->isEnabled());
 }
 
 TEST_F(AMachDBDialogTest, NoFourHundredAndFirstDevice)

@@ -221,7 +221,7 @@ TEST_F(MachDlgTest, ClearThreadsAndTheDatabaseBothWays)
     Click(dlg, "ToDBBtn");
     EXPECT_TRUE(StoredNames(GetMachDBFileName()).isEmpty());
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"записано"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"записано"_s);
     Click(dlg, "ToDBBtn");
     std::unique_ptr<Mchns> stored;
     EXPECT_EQ(StoredNames(GetMachDBFileName(), &stored), QStringList{u"Juki 1022"_s});

@@ -263,7 +263,7 @@ TEST_F(MkNodeTest, WriteToTheDatabaseRefusesAKnownName)
     EXPECT_FALSE(QFile::exists(GetNodeFileName(1, 4)));
 
     Find<QLineEdit>(dlg, "Edit1")->setText(u"Клапан"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Клапан"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Клапан"_s);
     Click(dlg, "WriteDBBtn");
     EXPECT_EQ(NodesOf(1), (QStringList{u"Вытачки"_s, u"Карман"_s, u"Шлица"_s, u"Клапан"_s}));
     EXPECT_EQ(Items(Find<QListWidget>(dlg, "ListBox1")).size(), 4);

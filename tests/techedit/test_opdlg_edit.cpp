@@ -381,7 +381,7 @@ protected:
 TEST_F(OpDBWriteTest, NewOperationWithAFreeNumberIsAdded)
 {
     Op op = NewOp(u"Пришить карман"_s, 3);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция добавлена : "_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Операция добавлена : "_s);
     EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Added);
     EXPECT_EQ(FileNames(),
               (QStringList{u"Стачать вытачки"_s, u"Обметать срез"_s, u"Заутюжить"_s, u"Пришить карман"_s}));
@@ -401,7 +401,7 @@ TEST_F(OpDBWriteTest, TakenNumberIsReplacedByAFreeOneOnlyWhenTheUserAgrees)
     EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Cancelled);
 
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"номер 3?"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция добавлена"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Операция добавлена"_s);
     EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Added);
     EXPECT_EQ(GetOpCodeNum(op.OpCode), 3);
     EXPECT_EQ(op.OpCode.left(2), NewOp(u"x"_s).OpCode.left(2));
@@ -415,14 +415,14 @@ TEST_F(OpDBWriteTest, EqualOperationIsReplacedInItsLine)
     Op same = NewOp(u"обметать СРЕЗ"_s, 2, u"51 a"_s);
     same.OpComment = u"новый"_s;
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"уже есть"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция заменена : "_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Операция заменена : "_s);
     EXPECT_EQ(WriteOpToGroup(same), TOpDBWrite::Replaced);
     EXPECT_EQ(FileNames(), (QStringList{u"Стачать вытачки"_s, u"обметать СРЕЗ"_s, u"Заутюжить"_s}));
 
     Op renumbered = NewOp(u"Стачать вытачки"_s, 4, u"1022 M"_s);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"уже есть"_s);
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"номер 1?"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция заменена"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Операция заменена"_s);
     EXPECT_EQ(WriteOpToGroup(renumbered), TOpDBWrite::Replaced);
     EXPECT_EQ(FileNumbers(), (QList<int32_t>{1, 2, 4}));
 }

@@ -314,7 +314,7 @@ TEST_F(OpDlgWindowTest, DatabaseWriteAndTheGroupLeftAsFound)
     dlg.show();
     EXPECT_EQ(CurGroup, 1);
     EXPECT_EQ(Find<QLineEdit>(dlg, "Edit7")->text(), u"3"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Операция добавлена"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Операция добавлена"_s);
     Click(dlg, "WriteDBBtn");
     EXPECT_EQ(dlg.newoper, false);
     EXPECT_EQ(Find<QComboBox>(dlg, "ComboBox2")->currentText(), u"Пришить карман"_s);

@@ -184,7 +184,7 @@ TEST_F(OpStepTest, PicturesFromElsewhereAndFromTheClipboardAreStored)
     d.curop = CardOp();
     d.FormShow();
     Dialogs().ExpectFile(Home() + u"elsewhere/p.bmp"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"p~~.bmp"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"p~~.bmp"_s);
     d.LoadPicClick();
     EXPECT_EQ(d.PicNameEdit->text(), u"p~~.bmp"_s);
     EXPECT_EQ(QImage(TechPicFolder + u"p~~.bmp"_s).pixelColor(1, 1), QColor(Qt::green));

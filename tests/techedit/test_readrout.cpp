@@ -151,6 +151,32 @@ TEST_F(ReadRoutTest, DeletingTheLastTechnologyClearsTheModelsMark)
     EXPECT_FALSE(HasTechMark(u"COAT"_s));
 }
 
+TEST_F(ReadRoutTest, OkAndDeleteActOnlyOnAChosenTechnology)
+{
+    auto *del = dlg->findChild<QPushButton *>(u"Button2"_s);
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(del->isEnabled()) << "technology 2 is chosen";
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"2"_s);
+    dlg->Button2Click();
+    ASSERT_EQ(Items(techs), QStringList{u"1"_s});
+    EXPECT_FALSE(del->isEnabled()) << "the deleted one was chosen; none is now";
+    EXPECT_FALSE(ok->isEnabled());
+    dlg->ListBox2Click(0);
+    EXPECT_TRUE(del->isEnabled());
+
+    dlg->ListBox1Click(Row(models, u"DRESS"_s));
+    EXPECT_FALSE(del->isEnabled()) << "a model without technologies";
+
+    dlg->ListBox1Click(Row(models, u"COAT"_s));
+    dlg->ListBox2Click(0);
+    ASSERT_TRUE(del->isEnabled());
+    // A new name mask lists the models again and empties the technologies.
+    dlg->ComboBox2Change();
+    EXPECT_EQ(techs->count(), 0);
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(ok->isEnabled());
+}
+
 TEST_F(ReadRoutTest, SearchListsOnlyModelsWithTechnologies)
 {
     auto *search = dlg->findChild<QCheckBox *>(u"CheckBox1"_s);

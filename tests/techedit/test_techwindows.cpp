@@ -184,7 +184,7 @@ TEST_F(TechWindowsTest, SavedGridLeavesNoGapsAndReloadsFromRowOne)
     EditCell(window.Grid, 6, 1, u"Пришить"_s);
     EditCell(window.Grid, 6, 3, u"0,25"_s);
     EditCell(window.Grid, 5, 2, u"9"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Шов"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Шов"_s);
     Trigger(window, "SaveDBBtn");
     EXPECT_FALSE(window.changed);
     EXPECT_EQ(window.proclst, (QStringList{u"Стачать"_s, u"Обметать"_s, u"Заутюжить"_s, u"Пришить"_s}));

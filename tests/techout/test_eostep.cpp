@@ -227,7 +227,7 @@ TEST_F(AccountingExportTest, TheExportWindowListsOnceRunsTheListAndReportsTheFil
     EXPECT_TRUE(Outputs().isEmpty());
     EXPECT_EQ(list->count(), 2);
 
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok,
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
                         SubstStr(TechMsg(u"TEO15"_s), ExportDir() + u"0_"_s));
     dlg.OkBtnClick();
     EXPECT_EQ(dlg.result(), mrOk);

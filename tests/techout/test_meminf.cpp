@@ -165,6 +165,39 @@ TEST_F(MemInfTest, NotesWithoutAModelAreExported)
     EXPECT_EQ(RegIni->ReadString(u"SHOWFILE"_s, u"EXPORTDIR"_s, QString()), DirOfPath(out));
 }
 
+// The program may be started from any folder (./run.sh starts it in the source tree): a file dialog of the
+// window with no folder of its own starts in the work folder.
+TEST_F(MemInfTest, FileDialogsStartInTheWorkFolderUntilAFolderIsKnown)
+{
+    QDir().mkpath(Home() + u"out"_s);
+    struct Case {
+        const char *name;
+        QString stored, expected;
+    };
+    const Case cases[] = {
+        {"nothing written yet", QString(), Work()},
+        {"the folder of the last file written", Home() + u"out/"_s, Home() + u"out/"_s},
+        {"a folder since removed", Home() + u"gone/"_s, Work()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegIni->WriteString(u"SHOWFILE"_s, u"EXPORTDIR"_s, c.stored);
+        W().ShowList({u"a"_s});
+        Dialogs().ExpectFile(QString());
+        W().SaveBtn->trigger();
+        ASSERT_FALSE(Dialogs().FileRequests().empty());
+        EXPECT_TRUE(Dialogs().FileRequests().back().save);
+        EXPECT_EQ(Dialogs().FileRequests().back().initialDir, c.expected);
+    }
+
+    // Notes of no model have no file whose folder the load dialog could start in.
+    W().ShowText(nullptr);
+    Dialogs().ExpectFile(QString());
+    W().LoadBtn->trigger();
+    EXPECT_FALSE(Dialogs().FileRequests().back().save);
+    EXPECT_EQ(Dialogs().FileRequests().back().initialDir, Work());
+}
+
 TEST_F(MemInfTest, AnEditedFileIsSavedInTheAnsiCodePage)
 {
     const QString file = WriteFile(u"w_Rt_b.TXT"_s, ToAnsi(u"ЗАГОЛОВОК\r\nМодель\r\n"_s));

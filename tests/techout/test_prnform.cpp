@@ -1,5 +1,7 @@
 #include "krv_test.h"
 
+#include "d_baseinit.h"
+#include "d_msg.h"
 #include "f_prn.h"
 #include "p_printer.h"
 
@@ -186,6 +188,33 @@ TEST_F(PrintFormTest, PicturesOfTracesHideReportPrinting)
     Show(MarkerPRNType);
     EXPECT_FALSE(Box("FastReportBox")->isChecked());
     EXPECT_FALSE(Box("FastReportBox")->isEnabled());
+}
+
+// The form asks the main window's question before it closes: the question must speak of closing a window,
+// not of leaving the program, which goes on.
+TEST_F(PrintFormTest, EscapeAsksAboutTheWindowNotTheProgram)
+{
+    struct Case {
+        int32_t language;
+        QString window, program;
+    };
+    const Case cases[] = {{0, QStringLiteral("окно"), QStringLiteral("программ")},
+                          {1, QStringLiteral("window"), QStringLiteral("program")}};
+    ProgDir = SourcePath(QStringLiteral("lang/"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), c.language);
+        InitTexts();
+        Show(PieceType);
+        Dialogs().ExpectBox(TMsgKind::OkCancel, TMsgButton::Ok);
+        QTest::keyClick(PRN, Qt::Key_Escape);
+        EXPECT_FALSE(PRN->isVisible());
+        ASSERT_FALSE(Dialogs().Boxes().empty());
+        const QString asked = Dialogs().Boxes().back().text;
+        EXPECT_TRUE(asked.contains(c.window, Qt::CaseInsensitive)) << asked.toStdString();
+        EXPECT_FALSE(asked.contains(c.program, Qt::CaseInsensitive)) << asked.toStdString();
+        DoneTexts();
+    }
 }
 
 TEST_F(PrintFormTest, EscapeAsksAndCancelStoresNothing)

@@ -146,7 +146,7 @@ TEST_F(AccountingExportTest, TheWriteDialogsCheckBoxExportsTheTechnologyItWrote)
     dlg.show();
     dlg.findChild<QComboBox *>(u"ComboBox3"_s)->setEditText(u"7"_s);
     dlg.findChild<QCheckBox *>(u"CheckBox1"_s)->setChecked(true);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok,
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
                         SubstStr(TechMsg(u"TEO15"_s), ExportDir() + u"0_"_s));
     dlg.BitBtn1Click();
     EXPECT_EQ(dlg.result(), 1);

@@ -184,6 +184,29 @@ TEST_F(TempModelTest, AnswersOtherThanYesCopyNothing)
     EXPECT_FALSE(QFile::exists(TempModelFolder() + QStringLiteral("/invoketmpdet.dat")));
 }
 
+// The question before the working model is made is asked whenever it cannot be loaded: at the first use it
+// does not exist yet, later it may be damaged. Its text is true of both, in both languages.
+TEST_F(TempModelTest, TheQuestionBeforeMakingTheWorkingModelFitsItsFirstUse)
+{
+    struct Case {
+        int32_t language;
+        QString missing, unreadable;
+    };
+    const Case cases[] = {{0, QStringLiteral("нет"), QStringLiteral("не читается")},
+                          {1, QStringLiteral("missing"), QStringLiteral("cannot be read")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), c.language);
+        InitTexts();
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+        EXPECT_FALSE(AddTMPMod(*w));
+        const QString asked = Dialogs().Boxes().back().text;
+        EXPECT_TRUE(asked.contains(c.missing)) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(c.unreadable)) << asked.toStdString();
+    }
+}
+
 TEST_F(TempModelTest, AFullTemporaryModelStopsTheCopy)
 {
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
