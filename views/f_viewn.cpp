@@ -796,6 +796,9 @@ void Tcfview::RefreshView()
     SetScreenCursor(crHourGlass);
     ApplyGridAndRuler();
     m->DoPaint();
+    // Drawn outside a paint event, the picture is in the backing image only until the box is shown again.
+    if (!PaintBox1->Painting())
+        PaintBox1->update();
     const int32_t n = PieceCount();
     const int32_t one = m->pos->NADOnScr() == 1 ? m->pos->IOnScr() : 0;
     const bool browse = m->stp.showlr && n > 1 && one > 0;

@@ -1,0 +1,132 @@
+// The model viewer and the model chooser on the sample of a fresh setup, driven as a user drives them: what
+// their commands put on the screen, the size steps of the graded view in both languages, and the model list
+// with the status glyphs.
+#include "sample_fixture.h"
+#include "view_fixture.h"
+
+#include "d_msg.h"
+#include "d_regini.h"
+#include "f_model.h"
+#include "f_tech.h"
+#include "f_viewn.h"
+#include "p_dialogs.h"
+#include "v_install.h"
+#include "v_paintbox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+namespace sk = sample_skirt;
+
+namespace
+{
+
+// The viewer opened by the marking window's "Просмотр" on the sample.
+class ViewerOnSampleTest : public SampleWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleWindowsTest::SetUp();
+        OpenViewer();
+    }
+    void OpenViewer()
+    {
+        FTech().Tool(16)->trigger();
+        QApplication::processEvents();
+        v = ModelViewer();
+        ASSERT_NE(v, nullptr);
+        box = v->findChild<TPaintBox *>(u"PaintBox1"_s);
+        ASSERT_NE(box, nullptr);
+    }
+    // What the screen shows of the drawing area: the window's picture as it was last put on the screen.
+    QImage OnScreen() const
+    {
+        const QWidget *view = v->findChild<QScrollArea *>(u"ScrollBox1"_s)->viewport();
+        const QPoint at = view->mapTo(v, QPoint(0, 0));
+        return v->windowHandle()
+            ->screen()
+            ->grabWindow(v->winId(), at.x(), at.y(), view->width(), view->height())
+            .toImage();
+    }
+    // The picture a full repaint of the drawing area puts on the screen.
+    QImage Repainted() const
+    {
+        box->Invalidate();
+        QApplication::processEvents();
+        return OnScreen();
+    }
+    // A click on the desk at the middle of a piece, the pointer moved there first as a hand moves it.
+    void ClickPiece(int32_t n)
+    {
+        const QPoint at(v->m->GRX(v->m->pos->p[size_t(n)].ADXP), v->m->GRY(v->m->pos->p[size_t(n)].ADYP));
+        SendMouse(box, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, at);
+        SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+    }
+
+    Tcfview *v = nullptr;
+    TPaintBox *box = nullptr;
+};
+
+} // namespace
+
+// Every command that changes how the model is drawn shows the new drawing on the screen at once, as a full
+// repaint of the window would show it, not only after some later command repaints.
+TEST_F(ViewerOnSampleTest, CommandsShowTheirDrawingAtOnce)
+{
+    // The allowances' button shows with its view setting.
+    v->m->stp.allowanceusing = true;
+    v->UpdateCommands();
+    const int32_t front = sk::Front;
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"Тип раскраски: outlines in place of the sets' colours", [&] { v->ToolButton(6)->click(); }},
+        {"Длины участков: the segments' lengths", [&] { v->ToolButton(22)->click(); }},
+        {"Швы: the seam lines in place of the cut contours", [&] { v->ToolButton(19)->click(); }},
+        {"Длина припусков: lengths along the allowances", [&] { v->ToolButton(8)->click(); }},
+        {"Сетка off", [&] { v->Item("GridItem")->trigger(); }},
+        {"Маркировка: the marks' view", [&] { v->ToolButton(70)->click(); }},
+        {"Зеркально X of the front",
+         [&] {
+             v->Item("MirrorXItem")->trigger();
+             ClickPiece(front);
+         }},
+        {"Обнулить поворот",
+         [&] {
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+             v->Item("ZeroRotationItem")->trigger();
+         }},
+        {"tab Градация: the grading rules' points", [&] { v->SetCurrentTab(TViewerTab::Grading); }},
+        {"rule labels: the rules' numbers", [&] { v->ToolButton(84)->click(); }},
+        {"rule labels: the first part's increments", [&] { v->ToolButton(84)->click(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        const QImage before = OnScreen();
+        ASSERT_FALSE(before.isNull());
+        c.run();
+        QApplication::processEvents();
+        const QImage after = OnScreen();
+        EXPECT_NE(after, before) << "the drawing on the screen changed";
+        EXPECT_EQ(after, Repainted()) << "the screen shows what a full repaint draws";
+    }
+    // The mirror and the turn became part of the front as stored: its place shows it unturned and unmirrored.
+    EXPECT_FLOAT_EQ(v->m->pos->p[size_t(front)].ADAng, 0);
+    EXPECT_FALSE(v->m->pos->ADTestDetAtr(front, atrMirrored));
+    EXPECT_FALSE(v->m->pos->ADTestDetAtr(front, atrMirrorState));
+}
+
