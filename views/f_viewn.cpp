@@ -588,7 +588,7 @@ void Tcfview::BuildToolBars()
             connect(a, &QAction::changed, b, [a, b] { SetButtonHint(b, a->toolTip()); });
         }
     };
-    action("Action1", QStringLiteral("Следующий размер"), {}, 36, [this] { m->ChangeGRDSize(-1); });
+    action("Action1", QStringLiteral("Предыдущий размер"), {}, 36, [this] { m->ChangeGRDSize(-1); });
     action("Action2", QStringLiteral("Следующий размер"), {}, 37, [this] { m->ChangeGRDSize(1); });
     action("Action6", QStringLiteral("Градации"), QKeySequence(Qt::Key_F11), 34, [this] { ShowGrading(); });
     action("Action4", QStringLiteral("Выбор размеров"), {}, 35, [this] { ChooseGradedSizes(); });

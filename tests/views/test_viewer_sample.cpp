@@ -130,3 +130,50 @@ TEST_F(ViewerOnSampleTest, CommandsShowTheirDrawingAtOnce)
     EXPECT_FALSE(v->m->pos->ADTestDetAtr(front, atrMirrorState));
 }
 
+// The two size-step buttons of the graded view step back and forward, and say so in either language.
+TEST_F(ViewerOnSampleTest, SizeStepButtonsStepBackAndForwardInBothLanguages)
+{
+    struct Case {
+        int32_t language;
+        const char16_t *back, *forward;
+    } cases[] = {{0, u"Предыдущий размер", u"Следующий размер"}, {1, u"Previous size", u"Next size"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        RegIni->WriteInteger(u"common"_s, u"language"_s, c.language);
+        InitTexts();
+        CloseModelViewer();
+        OpenViewer();
+        const struct {
+            int32_t button;
+            const char *action;
+            QString text;
+        } buttons[] = {{36, "Action1", QString::fromUtf16(c.back)},
+                       {37, "Action2", QString::fromUtf16(c.forward)}};
+        for (const auto &b : buttons) {
+            SCOPED_TRACE(b.button);
+            EXPECT_EQ(v->ToolButton(b.button)->toolTip(), b.text);
+            EXPECT_EQ(v->ToolButton(b.button)->text(), b.text);
+            EXPECT_EQ(v->Item(b.action)->toolTip(), b.text);
+        }
+        EXPECT_NE(v->ToolButton(36)->icon().pixmap(24).toImage(),
+                  v->ToolButton(37)->icon().pixmap(24).toImage())
+            << "the buttons' pictures tell them apart";
+
+        // Every size of the sample in the graded view, the base size current.
+        SizeRec &sz = v->cm->md.sz;
+        for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
+            sz.grdp.usesize[size_t(s)] = true;
+        sz.grdp.firstgrade = false;
+        sz.grdp.csize = uint16_t(sk::BaseSize);
+        v->SetCurrentTab(TViewerTab::Grading);
+        v->Item("Action6")->trigger();
+        ASSERT_EQ(v->m->showtype, DetGRD);
+        ASSERT_TRUE(v->ToolButton(36)->isEnabled());
+        v->ToolButton(36)->click();
+        EXPECT_EQ(sz.grdp.csize, sk::BaseSize - 1);
+        v->ToolButton(37)->click();
+        v->ToolButton(37)->click();
+        EXPECT_EQ(sz.grdp.csize, sk::BaseSize + 1);
+    }
+}
+
