@@ -177,3 +177,43 @@ TEST_F(ViewerOnSampleTest, SizeStepButtonsStepBackAndForwardInBothLanguages)
     }
 }
 
+// Ticking "Статус" in the model chooser ("Изделие" of the main window) keeps SKIRT01 in the list, drawn with
+// its status, and unticking shows it plainly again.
+TEST_F(SamplePatternTest, StatusTickKeepsTheModelListShown)
+{
+    InstallEditorWindows();
+    InstallViewWindows();
+    Open();
+    // Pixels of the list's row that stand out from the row's own ground: its text, glyph and date.
+    auto rowInk = [](QListWidget &list, int32_t row) {
+        const QRect r = list.visualItemRect(list.item(row));
+        const QImage image = list.viewport()->grab().toImage();
+        const int32_t ground = qGray(image.pixel(r.left() + 4, r.top()));
+        int32_t ink = 0;
+        for (int32_t y = r.top(); y <= r.bottom(); ++y)
+            for (int32_t x = r.left(); x <= r.right(); ++x)
+                ink += std::abs(qGray(image.pixel(x, y)) - ground) > 80 ? 1 : 0;
+        return ink;
+    };
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TFModel &f = FModel();
+        const auto skirtShown = [&](const char *when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(f.ListBox1->count(), 1);
+            EXPECT_EQ(ModelNameOfEntry(f.ListBox1->item(0)->text()), u"SKIRT01"_s);
+            EXPECT_EQ(f.ListBox1->currentRow(), 0) << "the model of the technology stays chosen";
+            EXPECT_GT(rowInk(*f.ListBox1, 0), 30) << "its entry is drawn";
+        };
+        skirtShown("plain");
+        ASSERT_TRUE(f.CheckBox2->isEnabled());
+        f.CheckBox2->click();
+        skirtShown("with the status");
+        f.CheckBox2->click();
+        skirtShown("plain again");
+        ran = true;
+        f.reject();
+    });
+    Act("ModelItem")->trigger();
+    EXPECT_TRUE(ran);
+}
