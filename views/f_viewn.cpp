@@ -48,6 +48,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 showdettype LastShowType = ShowDetMirror;
 std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
@@ -336,6 +339,19 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
     UpdateRuleLabelButton();
     SetViewerCaption(QStringLiteral("*"), 0);
     resize(1000, 700);
+
+    // The window system gives the focus back to the viewer when one of its dialogs closes, after the command
+    // that opened it has gone on; the viewer was the focused form all along, so that is no activation of the
+    // viewer (which would enter the tool mode again and leave, say, the graded view just chosen).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (!w || w == windowHandle())
+            return;
+        bool own = false;
+        if (w->modality() != Qt::NonModal)
+            for (const QWindow *p = w->transientParent(); p && !own; p = p->transientParent())
+                own = p == windowHandle();
+        backFromDialog_ = own;
+    });
 }
 
 Tcfview::~Tcfview()
@@ -1019,7 +1035,8 @@ void Tcfview::showEvent(QShowEvent *event)
 void Tcfview::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && hosted_)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && hosted_ &&
+        !std::exchange(backFromDialog_, false))
         FormActivate();
 }
 

@@ -6,6 +6,7 @@
 
 #include "d_msg.h"
 #include "d_regini.h"
+#include "f_fsize.h"
 #include "f_model.h"
 #include "f_tech.h"
 #include "f_viewn.h"
@@ -159,14 +160,25 @@ TEST_F(ViewerOnSampleTest, SizeStepButtonsStepBackAndForwardInBothLanguages)
                   v->ToolButton(37)->icon().pixmap(24).toImage())
             << "the buttons' pictures tell them apart";
 
-        // Every size of the sample in the graded view, the base size current.
+        // "Градации" asks for the sizes first: all five, the base size current. When the chooser closes the
+        // window system gives the focus back to the viewer, which stays in the graded view.
         SizeRec &sz = v->cm->md.sz;
-        for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
-            sz.grdp.usesize[size_t(s)] = true;
-        sz.grdp.firstgrade = false;
+        sz.grdp.firstgrade = true;
         sz.grdp.csize = uint16_t(sk::BaseSize);
         v->SetCurrentTab(TViewerTab::Grading);
+        v->activateWindow();
+        QApplication::processEvents();
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            TFSize &chooser = SizeChooser();
+            chooser.ListBox1->selectAll();
+            chooser.Button1->click();
+            asked = true;
+        });
         v->Item("Action6")->trigger();
+        ASSERT_TRUE(asked);
+        v->activateWindow();
+        QApplication::processEvents();
         ASSERT_EQ(v->m->showtype, DetGRD);
         ASSERT_TRUE(v->ToolButton(36)->isEnabled());
         v->ToolButton(36)->click();
@@ -174,6 +186,14 @@ TEST_F(ViewerOnSampleTest, SizeStepButtonsStepBackAndForwardInBothLanguages)
         v->ToolButton(37)->click();
         v->ToolButton(37)->click();
         EXPECT_EQ(sz.grdp.csize, sk::BaseSize + 1);
+
+        // Coming from another window is an activation: the tool mode is entered again, out of the graded
+        // view.
+        FTech().activateWindow();
+        QApplication::processEvents();
+        v->activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(v->m->showtype, PntRule);
     }
 }
 
