@@ -70,7 +70,9 @@ public:
         }
         painter->save();
         const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+        // The item is cleared with the canvas's background, which takes the colours of the item's state as an
+        // owner-drawn list box gives them: a chosen entry's light text on the light ground would not show.
+        painter->setBackground(option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         DrawModelListItem(*painter, index.data().toString(), option.rect, list_, true);
         painter->restore();

@@ -48,6 +48,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <utility>
 
 showdettype LastShowType = ShowDetMirror;
 std::function<void(Tcfview &viewer, int32_t kind)> ViewerTextReportHook;
@@ -336,6 +339,19 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
     UpdateRuleLabelButton();
     SetViewerCaption(QStringLiteral("*"), 0);
     resize(1000, 700);
+
+    // The window system gives the focus back to the viewer when one of its dialogs closes, after the command
+    // that opened it has gone on; the viewer was the focused form all along, so that is no activation of the
+    // viewer (which would enter the tool mode again and leave, say, the graded view just chosen).
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (!w || w == windowHandle())
+            return;
+        bool own = false;
+        if (w->modality() != Qt::NonModal)
+            for (const QWindow *p = w->transientParent(); p && !own; p = p->transientParent())
+                own = p == windowHandle();
+        backFromDialog_ = own;
+    });
 }
 
 Tcfview::~Tcfview()
@@ -588,7 +604,7 @@ void Tcfview::BuildToolBars()
             connect(a, &QAction::changed, b, [a, b] { SetButtonHint(b, a->toolTip()); });
         }
     };
-    action("Action1", QStringLiteral("Следующий размер"), {}, 36, [this] { m->ChangeGRDSize(-1); });
+    action("Action1", QStringLiteral("Предыдущий размер"), {}, 36, [this] { m->ChangeGRDSize(-1); });
     action("Action2", QStringLiteral("Следующий размер"), {}, 37, [this] { m->ChangeGRDSize(1); });
     action("Action6", QStringLiteral("Градации"), QKeySequence(Qt::Key_F11), 34, [this] { ShowGrading(); });
     action("Action4", QStringLiteral("Выбор размеров"), {}, 35, [this] { ChooseGradedSizes(); });
@@ -796,6 +812,9 @@ void Tcfview::RefreshView()
     SetScreenCursor(crHourGlass);
     ApplyGridAndRuler();
     m->DoPaint();
+    // Drawn outside a paint event, the picture is in the backing image only until the box is shown again.
+    if (!PaintBox1->Painting())
+        PaintBox1->update();
     const int32_t n = PieceCount();
     const int32_t one = m->pos->NADOnScr() == 1 ? m->pos->IOnScr() : 0;
     const bool browse = m->stp.showlr && n > 1 && one > 0;
@@ -1016,7 +1035,8 @@ void Tcfview::showEvent(QShowEvent *event)
 void Tcfview::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && hosted_)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && hosted_ &&
+        !std::exchange(backFromDialog_, false))
         FormActivate();
 }
 

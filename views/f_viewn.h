@@ -215,6 +215,8 @@ private:
     QMenu *StatusPopup = nullptr;
     std::array<QWidget *, 6> tabPages{};
     bool hosted_ = false;
+    // The window focused last before the viewer was one of the viewer's own dialogs.
+    bool backFromDialog_ = false;
     void PickTwoPoints(float x, float y);
     void PickLine(float x, float y);
     void ChangeByLine(int32_t n);

@@ -48,6 +48,8 @@ public:
     // Draws what was invalidated into the backing image now.
     void Render();
     bool NeedsRender() const { return !dirty_.isEmpty(); }
+    // True while a paint event renders: what is drawn then is shown when the event ends.
+    bool Painting() const { return painting_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,6 @@
 // A fresh setup for the tests of the pattern side: a home laid out from the repository's data/ as a first
 // start lays it out, the main window on the sample technology and its model SKIRT01 opened as the seam table
-// opens it.
+// opens it; and the marking window on that model.
 #pragma once
 
 #include "../techedit/mainwin_fixture.h"
@@ -9,7 +9,11 @@
 #include "d_memmod.h"
 #include "d_modsel.h"
 #include "f_tech.h"
+#include "f_viewn.h"
+#include "v_install.h"
 #include "v_screen.h"
+
+#include <QApplication>
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -55,4 +59,39 @@ protected:
 
     std::unique_ptr<ModXY> buf = std::make_unique<ModXY>();
     std::unique_ptr<TMemMod> mm = std::make_unique<TMemMod>(buf.get());
+};
+
+// The marking window on the sample, sized to a laptop screen.
+class SampleWindowsTest : public SamplePatternTest
+{
+protected:
+    void SetUp() override
+    {
+        SamplePatternTest::SetUp();
+        OpenSample();
+        InstallViewWindows();
+        Tftech &f = FTech();
+        f.cansave = false;
+        f.Bind(*mm);
+        f.resize(1366, 740);
+        f.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        CloseModelViewer();
+        if (FTech().isVisible())
+            FTech().reject();
+        SamplePatternTest::TearDown();
+    }
+    // Pixels of the image that are neither the background nor the grid: what was drawn on it.
+    static int32_t InkPixels(const QImage &image, QRgb background)
+    {
+        int32_t count = 0;
+        for (int32_t y = 0; y < image.height(); ++y)
+            for (int32_t x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
+                    ++count;
+        return count;
+    }
 };

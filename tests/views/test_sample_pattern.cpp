@@ -205,46 +205,6 @@ TEST_F(SampleSeamTableTest, SideSeamsOperationTakesItsLengthsFromThePattern)
     EXPECT_NEAR(line.LenSeams.s[4][1], hem / 10, 0.006);
 }
 
-namespace
-{
-
-// The marking window on the sample, sized to a laptop screen.
-class SampleWindowsTest : public SamplePatternTest
-{
-protected:
-    void SetUp() override
-    {
-        SamplePatternTest::SetUp();
-        OpenSample();
-        InstallViewWindows();
-        Tftech &f = FTech();
-        f.cansave = false;
-        f.Bind(*mm);
-        f.resize(1366, 740);
-        f.show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        CloseModelViewer();
-        if (FTech().isVisible())
-            FTech().reject();
-        SamplePatternTest::TearDown();
-    }
-    // Pixels of the image that are neither the background nor the grid: what was drawn on it.
-    static int32_t InkPixels(const QImage &image, QRgb background)
-    {
-        int32_t count = 0;
-        for (int32_t y = 0; y < image.height(); ++y)
-            for (int32_t x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
-                    ++count;
-        return count;
-    }
-};
-
-} // namespace
-
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
 // narrow window the ones that find no room are entries of the bar's extension menu that run the command.
 TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
