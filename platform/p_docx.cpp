@@ -38,6 +38,10 @@ QString Twips(double points)
     return QString::number(std::lround(points * 20.0));
 }
 
+// A4 and its margins, in twips.
+constexpr int32_t PageShortSide = 11906, PageLongSide = 16838;
+constexpr int32_t MarginLeft = 1134, MarginRight = 850, MarginTop = 1134, MarginBottom = 1134;
+
 QString RunProps(const TDocxFont &font)
 {
     QString props =
@@ -464,7 +468,9 @@ QString TDocxDocument::TableXml(const TDocxTable &table) const
                        .arg(QLatin1String(side));
         xml += QStringLiteral("</w:tblBorders>");
     }
-    xml += QStringLiteral("<w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>");
+    xml += QStringLiteral("<w:tblLayout w:type=\"fixed\"/><w:tblCellMar><w:left w:w=\"%1\" w:type=\"dxa\"/>"
+                          "<w:right w:w=\"%1\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr><w:tblGrid>")
+               .arg(Twips(DocxCellMargin));
     for (const double w : table.ColumnWidths)
         xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(Twips(w > 0 ? w : 72));
     xml += QStringLiteral("</w:tblGrid>");
@@ -474,13 +480,15 @@ QString TDocxDocument::TableXml(const TDocxTable &table) const
             const TDocxCell &cell = table.Cell(r, k);
             if (cell.Deleted)
                 continue;
-            // Deleted cells after this one are merged into it.
+            // Deleted cells after this one are merged into it: it spans their grid columns and is as wide as
+            // they are together, so that the row keeps the table's edge.
             int32_t span = 1;
-            double width = cell.Width > 0 ? cell.Width : table.ColumnWidths[size_t(k - 1)];
+            double spanned = table.ColumnWidths[size_t(k - 1)];
             while (k + span <= table.Columns && table.Cell(r, k + span).Deleted) {
-                width += table.ColumnWidths[size_t(k + span - 1)];
+                spanned += table.ColumnWidths[size_t(k + span - 1)];
                 ++span;
             }
+            const double width = span == 1 && cell.Width > 0 ? cell.Width : spanned;
             xml += QStringLiteral("<w:tc><w:tcPr>");
             if (width > 0)
                 xml += QStringLiteral("<w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(Twips(width));
@@ -505,11 +513,18 @@ QString TDocxDocument::TableXml(const TDocxTable &table) const
     return xml + QStringLiteral("</w:tbl>");
 }
 
+double TDocxDocument::TextWidth() const
+{
+    return double((Landscape ? PageLongSide : PageShortSide) - MarginLeft - MarginRight) / 20.0;
+}
+
 QByteArray TDocxDocument::DocumentXml() const
 {
-    const QString size = Landscape
-                             ? QStringLiteral("<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>")
-                             : QStringLiteral("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>");
+    const QString size =
+        Landscape ? QStringLiteral("<w:pgSz w:w=\"%1\" w:h=\"%2\" w:orient=\"landscape\"/>")
+                        .arg(PageLongSide)
+                        .arg(PageShortSide)
+                  : QStringLiteral("<w:pgSz w:w=\"%1\" w:h=\"%2\"/>").arg(PageShortSide).arg(PageLongSide);
     return (QStringLiteral(
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                 "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
@@ -519,8 +534,12 @@ QByteArray TDocxDocument::DocumentXml() const
                 "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>") +
             ParagraphsXml(body_) + QStringLiteral("<w:sectPr>") + size +
             QStringLiteral(
-                "<w:pgMar w:top=\"1134\" w:right=\"850\" w:bottom=\"1134\" w:left=\"1134\" "
-                "w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"))
+                "<w:pgMar w:top=\"%1\" w:right=\"%2\" w:bottom=\"%3\" w:left=\"%4\" "
+                "w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>")
+                .arg(MarginTop)
+                .arg(MarginRight)
+                .arg(MarginBottom)
+                .arg(MarginLeft))
         .toUtf8();
 }
 

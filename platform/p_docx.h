@@ -35,6 +35,10 @@ constexpr int32_t LineStyleOfTable = -1;
 constexpr int32_t LineStyleNone = 0;
 constexpr int32_t LineStyleSingle = 1;
 
+// The blank a table cell keeps left and right of its text, in points, written into every table so that every
+// reader lays the cells out alike (it is the word processor's own default).
+constexpr double DocxCellMargin = 5.4;
+
 struct TDocxChar {
     char16_t Ch = 0;
     int32_t Font = 0;  // index into the document's fonts
@@ -52,7 +56,7 @@ struct TDocxPicture {
 struct TDocxCell {
     std::vector<TDocxChar> Text; // may hold nested tables, as the body does
     int32_t VAlign = VAlignTop;
-    double Width = 0;     // points; 0 leaves it to the table
+    double Width = 0;     // points; 0 leaves it to the table, as does merging (the cell takes its columns')
     bool Deleted = false; // merged into the cell before it in its row
     // Line styles of the sides top, left, bottom and right (border item -1 - i in slot i).
     std::array<int32_t, 4> Borders{LineStyleOfTable, LineStyleOfTable, LineStyleOfTable, LineStyleOfTable};
@@ -82,6 +86,9 @@ public:
     TDocxDocument();
 
     bool Landscape = false;
+
+    // The width between the page's left and right margins, in points: what a table may take.
+    double TextWidth() const;
 
     int32_t Length() const;
     // Inserts the text at pos (held to 0..Length()); the new characters take the font of the one before.

@@ -15,7 +15,7 @@ void LoadMemoColTitles()
     static const char16_t *const defaults[] = {u"N",
                                                u"Наименование операции",
                                                u"Оборудование",
-                                               u"Глубина шва",
+                                               u"Ширина шва",
                                                u"Тип стежка",
                                                u"Число стежков",
                                                u"Длина шва",

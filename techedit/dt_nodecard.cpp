@@ -122,7 +122,7 @@ void FillTechHeadCells(THeadCells &cells)
     PutHeadCell(cells, 1, 3, t("T362", u"Оборудование"));
     PutHeadCell(cells, 2, 3, t("T363", u"вспомогательное"));
     PutHeadCell(cells, 3, 3, t("T364", u"оборудование"));
-    WrapHeadCellMemo(cells, 4, 1, t("T365", u"Глубина шва"));
+    WrapHeadCellMemo(cells, 4, 1, t("T365", u"Ширина шва"));
     WrapHeadCellMemo(cells, 5, 1, t("T366", u"Тип стежка"));
     WrapHeadCellMemo(cells, 6, 1, t("T367", u"Число стежков"));
     WrapHeadCellMemo(cells, 7, 1, t("T368", u"Длина шва"));
@@ -172,7 +172,7 @@ int32_t FillNodeHeadCells(THeadCells &cells)
     int32_t total = 69;
     int32_t col = 4;
     if (TechSet1[19]) {
-        WrapHeadCellRecord(cells, col, 1, 11, NodecardText("T393", u"Глубина шва"));
+        WrapHeadCellRecord(cells, col, 1, 11, NodecardText("T393", u"Ширина шва"));
         PutHeadCellFirstEmpty(cells, col++, TechLengthUnitText);
         total += 12;
     }

@@ -31,6 +31,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <vector>
+
 namespace
 {
 
@@ -138,6 +141,73 @@ void WriteHeading(const Ops &doc)
                     WordHeadTxtFont);
 }
 
+// The cells of a machine's row of the thread table, 1..9; a machine without thread factors has only its first
+// four (cells, the count written). Cell 10 belongs to the thread types.
+std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &cells)
+{
+    std::array<QString, 10> row;
+    cells = 4;
+    row[0] = PadRightStr(QString::number(number), 4);
+    row[1] = m.NameMachine;
+    row[2] = m.TypeSteg;
+    row[3] = m.NSteg;
+    if (std::all_of(m.koef.begin(), m.koef.end(), [](float f) { return std::abs(f) < 0.001f; }))
+        return row;
+    row[4] = QStringLiteral("игла") + Br + QStringLiteral("петлитель") + Br + QStringLiteral("раскладчик");
+    const auto mass = [](const YarnR &y) {
+        return TechSet1[24] ? FloatToFixed(y.Weight, 5, 1)
+                            : QString::number(y.Up) + u'/' + QString::number(y.Down);
+    };
+    row[5] = mass(m.TypeThread[2]) + Br + mass(m.TypeThread[1]);
+    const float length = m.oxx.LenSeam + m.oxx.LenChains;
+    QStringList factors, lengths, used;
+    for (float f : m.koef) {
+        factors << PadLeftStr(FloatToFixed(f, 6, 1), 8);
+        lengths << FloatToFixed(length, 8, 1);
+        used << FloatToFixed(length * f, 8, 1);
+    }
+    row[6] = factors.join(Br);
+    row[7] = lengths.join(Br);
+    row[8] = used.join(Br);
+    cells = 9;
+    return row;
+}
+
+// A thread type's line of column 10: Tex, metres and grams; null for a type of no length.
+QString ThreadTypeText(const ThrType &t)
+{
+    if (!(t.ThreadLen > 0.1f))
+        return {};
+    const float metres = t.ThreadLen / 100.0f;
+    return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 8, 2) + u' ' +
+           FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1);
+}
+
+// The thread table's columns in their width units, as wide as their headings' words and their values need,
+// and the table within the room of the page.
+void SetThreadColumnWidths(const QStringList &heads, const std::vector<std::vector<QString>> &texts)
+{
+    static const int32_t units[10] = {5, 18, 12, 12, 12, 8, 10, 10, 10, 30};
+    std::vector<TWordColumnFit> fits;
+    for (int32_t c = 0; c < 10; ++c) {
+        // The machine's name may wrap at its words; everything else is a number or a code.
+        const bool free = c == 1;
+        double values = WordCellPoints(QString(), WordMainTxtFont, false);
+        for (const QString &text : texts[std::size_t(c)])
+            values = std::max(values, WordCellPoints(text, WordMainTxtFont, free));
+        TWordColumnFit fit;
+        fit.Need = std::max(values, WordCellPoints(heads[c], WordHeadTableFont, true));
+        fit.Want = double(RoundHalfEven(double(units[c]) * double(ColumnScale)));
+        fit.Given = true;
+        fit.Floor = free ? std::min(fit.Need, WordCellPoints(QStringLiteral("00000"), WordMainTxtFont, false))
+                         : values;
+        fits.push_back(fit);
+    }
+    int32_t column = 1;
+    for (const double points : FitWordColumns(fits, WordTableRoom()))
+        SetWordColumnPoints(points, column);
+}
+
 void WriteThreadTable(const Ops &doc)
 {
     // The machines' seam and chain lengths as the lines give them now, as the view shows them.
@@ -152,9 +222,6 @@ void WriteThreadTable(const Ops &doc)
     AddWordTableAt(InsertPos - 1, std::max(machines + 1, types + 1), 10);
     if (WordPageOrient == 1)
         ColumnScale *= 1.4f;
-    int32_t column = 1;
-    for (int32_t units : {5, 18, 12, 12, 12, 8, 10, 10, 10, 30})
-        SetWordColumnUnits(units, column);
 
     static const char16_t *const header[10][3] = {
         {u"", u" N ", u""},
@@ -168,49 +235,35 @@ void WriteThreadTable(const Ops &doc)
         {u" Расход", u"  ниток", u"   см"},
         {u"       Суммарный расход ниток", u"    Текс     Расход    Расход ", u"    нити       м         г"},
     };
+    QStringList heads;
     for (int32_t c = 0; c < 10; ++c)
-        WriteWordHeaderCell(1, c + 1,
-                            QString::fromUtf16(header[c][0]) + Br + QString::fromUtf16(header[c][1]) + Br +
-                                QString::fromUtf16(header[c][2]));
+        heads << QString::fromUtf16(header[c][0]) + Br + QString::fromUtf16(header[c][1]) + Br +
+                     QString::fromUtf16(header[c][2]);
+    // Every cell's text first, so that the columns take the widths their texts need.
+    std::vector<std::array<QString, 10>> rows(std::size_t(machines) + 1);
+    std::vector<int32_t> cellsOf(std::size_t(machines) + 1, 0);
+    std::vector<std::vector<QString>> texts(10);
+    for (int32_t i = 1; i <= machines; ++i) {
+        rows[std::size_t(i)] = ThreadRow(doc.UsedMachines[i], i, cellsOf[std::size_t(i)]);
+        for (int32_t c = 0; c < cellsOf[std::size_t(i)]; ++c)
+            texts[std::size_t(c)].push_back(rows[std::size_t(i)][std::size_t(c)]);
+    }
+    for (int32_t j = 0; j < types; ++j)
+        texts[9].push_back(ThreadTypeText(ThreadTypes[std::size_t(j + 1)]));
+    SetThreadColumnWidths(heads, texts);
+
+    for (int32_t c = 0; c < 10; ++c)
+        WriteWordHeaderCell(1, c + 1, heads[c]);
 
     const auto cell = [](int32_t row, int32_t col, const QString &text) {
         WriteWordCellInFont(row, col, text, WordMainTxtFont, AlignLeft);
     };
-    for (int32_t i = 1; i <= machines; ++i) {
-        const MashData &m = doc.UsedMachines[i];
-        cell(i + 1, 1, PadRightStr(QString::number(i), 4));
-        cell(i + 1, 2, m.NameMachine);
-        cell(i + 1, 3, m.TypeSteg);
-        cell(i + 1, 4, m.NSteg);
-        if (std::all_of(m.koef.begin(), m.koef.end(), [](float f) { return std::abs(f) < 0.001f; }))
-            continue;
-        cell(i + 1, 5,
-             QStringLiteral("игла") + Br + QStringLiteral("петлитель") + Br + QStringLiteral("раскладчик"));
-        const auto mass = [&](const YarnR &y) {
-            return TechSet1[24] ? FloatToFixed(y.Weight, 5, 1)
-                                : QString::number(y.Up) + u'/' + QString::number(y.Down);
-        };
-        cell(i + 1, 6, mass(m.TypeThread[2]) + Br + mass(m.TypeThread[1]));
-        const float length = m.oxx.LenSeam + m.oxx.LenChains;
-        QStringList factors, lengths, used;
-        for (float f : m.koef) {
-            factors << PadLeftStr(FloatToFixed(f, 6, 1), 8);
-            lengths << FloatToFixed(length, 8, 1);
-            used << FloatToFixed(length * f, 8, 1);
-        }
-        cell(i + 1, 7, factors.join(Br));
-        cell(i + 1, 8, lengths.join(Br));
-        cell(i + 1, 9, used.join(Br));
-    }
-    for (int32_t j = 0; j < types; ++j) {
-        const ThrType &t = ThreadTypes[std::size_t(j + 1)];
-        if (!(t.ThreadLen > 0.1f))
-            continue;
-        const float metres = t.ThreadLen / 100.0f;
-        cell(j + 2, 10,
-             PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 8, 2) + u' ' +
-                 FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1));
-    }
+    for (int32_t i = 1; i <= machines; ++i)
+        for (int32_t c = 0; c < cellsOf[std::size_t(i)]; ++c)
+            cell(i + 1, c + 1, rows[std::size_t(i)][std::size_t(c)]);
+    for (int32_t j = 0; j < types; ++j)
+        if (const QString &text = texts[9][std::size_t(j)]; !text.isNull())
+            cell(j + 2, 10, text);
     WordPositionAfterTable();
     if (WordDocument)
         InsertPos += WordDocument->InsertText(InsertPos, QString(Br));

@@ -9,6 +9,12 @@
 #include "p_codepage.h"
 #include "p_path.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <cmath>
+
 std::unique_ptr<TDocxDocument> WordDocument;
 int32_t WordCurrentTable = 0;
 int32_t BlockStart = 0;
@@ -161,15 +167,105 @@ void SetWordColumnWidth(int32_t n, int32_t &column)
 
 void SetWordColumnUnits(double units, int32_t &column)
 {
+    SetWordColumnPoints(double(RoundHalfEven(units * double(ColumnScale))), column);
+}
+
+void SetWordColumnPoints(double points, int32_t &column)
+{
     if (WordDocument && WordCurrentTable > 0) {
         TDocxTable &table = WordDocument->Table(WordCurrentTable);
         if (column >= 1 && column <= table.Columns) {
-            const double points = double(RoundHalfEven(units * double(ColumnScale)));
             table.ColumnWidths[size_t(column - 1)] = points;
             Record(TWordCall::ColumnWidth, QString(), TFont(), 0, column, points);
         }
     }
     ++column;
+}
+
+double WordTextPoints(const QString &text, const TFont &font)
+{
+    // Measured at 720 dots to the inch, where hinting no longer rounds the advances: ten dots to a point.
+    static QImage probe = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(720 / 0.0254));
+        image.setDotsPerMeterY(qRound(720 / 0.0254));
+        return image;
+    }();
+    QFont f = font.ToQFont();
+    f.setPointSizeF(std::max(1, font.Size));
+    return QFontMetricsF(f, &probe).horizontalAdvance(text) / 10.0;
+}
+
+double WordCellPoints(const QString &text, const TFont &font, bool words)
+{
+    // The cell's margins, a border's width on either side, and a little for the office suite's own rounding.
+    constexpr double Around = 2 * DocxCellMargin + 1.5;
+    double most = 0;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    for (QString line : text.split(lineEnd)) {
+        // Blanks at a line's end hang past the cell's edge and never wrap it.
+        while (line.endsWith(u' '))
+            line.chop(1);
+        if (words) {
+            for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+                most = std::max(most, WordTextPoints(word, font));
+        } else {
+            most = std::max(most, WordTextPoints(line, font));
+        }
+    }
+    return std::ceil(most + Around);
+}
+
+double WordTableRoom()
+{
+    // The paper width the width units are taken from (wider for a table whose units were widened), within
+    // the page.
+    double room = double(ColumnScale) * 153.0;
+    if (WordDocument)
+        room = std::min(room, WordDocument->TextWidth());
+    return std::floor(room);
+}
+
+namespace
+{
+
+// Takes from the columns that may give, each in proportion to what it has above its lower bound, until the
+// table fits the room or every one of them is at its bound; whole points, never past the room.
+void GiveWay(std::vector<double> &widths, const std::vector<double> &lower, const std::vector<bool> &gives,
+             double room)
+{
+    double total = 0, give = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        total += widths[i];
+        if (gives[i])
+            give += std::max(0.0, widths[i] - lower[i]);
+    }
+    if (total <= room || give <= 0)
+        return;
+    const double keep = std::max(0.0, 1.0 - (total - room) / give);
+    for (size_t i = 0; i < widths.size(); ++i)
+        if (gives[i] && widths[i] > lower[i])
+            widths[i] = lower[i] + std::floor((widths[i] - lower[i]) * keep);
+}
+
+} // namespace
+
+std::vector<double> FitWordColumns(const std::vector<TWordColumnFit> &columns, double room)
+{
+    std::vector<double> widths, need, floor;
+    std::vector<bool> measured, given, pressed;
+    for (const TWordColumnFit &c : columns) {
+        widths.push_back(std::max(c.Want, c.Need));
+        need.push_back(c.Need);
+        floor.push_back(std::min(c.Floor, c.Need));
+        measured.push_back(!c.Given);
+        given.push_back(c.Given);
+        pressed.push_back(c.Floor < c.Need);
+    }
+    GiveWay(widths, need, measured, room);
+    GiveWay(widths, need, given, room);
+    GiveWay(widths, floor, pressed, room);
+    return widths;
 }
 
 void WordPositionAfterTable()

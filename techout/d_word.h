@@ -69,7 +69,32 @@ void SetWordCellBorder(int32_t row, int32_t column, int32_t item, int32_t lineSt
 void SetWordColumnWidth(int32_t n, int32_t &column);
 // The same for a width in width units.
 void SetWordColumnUnits(double units, int32_t &column);
-// The cells of a row from `from` on merged into the one before them; the cell then `points` wide.
+// The same for a width in points.
+void SetWordColumnPoints(double points, int32_t &column);
+
+// The width of a text in a font, in points.
+double WordTextPoints(const QString &text, const TFont &font);
+// How wide a cell must be, in whole points, for its text in the font: its widest line on one line, or with
+// words, its longest word. Blanks ahead of a line count, as the word processor keeps them; the cell's
+// margins and borders are added.
+double WordCellPoints(const QString &text, const TFont &font, bool words);
+// The width a table may take: the paper width its width units come from, and never more than the page holds.
+double WordTableRoom();
+
+// What a column of a table asks, in points. Need: its values on one line (a free text: its longest word)
+// and its heading's longest word. Want: the width it is given, a setting or its texts' whole lines. Floor:
+// how narrow it may be pressed when even the needs do not fit: a number's values still on one line, a free
+// text a few letters a line.
+struct TWordColumnFit {
+    double Need = 0, Want = 0, Floor = 0;
+    bool Given = false; // Want is a width given by a setting, not taken from the texts
+};
+// Widths in whole points: each column as it wants, never below its need; when the table is wider than the
+// room, the columns give up what they have beyond their need, all in the same proportion, those that took
+// their width from their texts first and those given one after; then what they have beyond their floor.
+std::vector<double> FitWordColumns(const std::vector<TWordColumnFit> &columns, double room);
+// The cells of a row from `from` on merged into the one before them, which asks to be `points` wide; the
+// document keeps the merged cell as wide as the columns it spans, so the row ends at the table's edge.
 void MergeWordRowFrom(int32_t row, int32_t from, double points);
 void SetWordCellVAlign(int32_t row, int32_t column, int32_t align);
 // BlockStart at the table's first cell, InsertPos below the table: in the cell holding it, for a nested one.

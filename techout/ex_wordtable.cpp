@@ -11,8 +11,6 @@
 #include "dt_time.h"
 
 #include <QDate>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QLocale>
 
 #include <cmath>
@@ -253,7 +251,7 @@ void SetColumnWidths(bool sequence)
 {
     int32_t column = 1;
     for (const double points : WordColumnPoints(sequence))
-        SetWordColumnUnits(points / double(ColumnScale), column);
+        SetWordColumnPoints(points, column);
 }
 
 void WriteRow(int32_t row, const Op &line, bool sequence)
@@ -271,6 +269,11 @@ void WriteRow(int32_t row, const Op &line, bool sequence)
     }
 }
 
+QString NodeNumberText(const Op &node)
+{
+    return u' ' + PadRightStr(QString::number(node.OpNum), 4);
+}
+
 QString LoadLine(float cost, int32_t k)
 {
     return QStringLiteral("   Участок : ") + PadLeftStr(QString::number(k), 4) +
@@ -280,87 +283,47 @@ QString LoadLine(float cost, int32_t k)
 
 } // namespace
 
-double WordTextPoints(const QString &text, const TFont &font)
-{
-    // Measured at 720 dots to the inch, where hinting no longer rounds the advances: ten dots to a point.
-    static QImage probe = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(720 / 0.0254));
-        image.setDotsPerMeterY(qRound(720 / 0.0254));
-        return image;
-    }();
-    QFont f = font.ToQFont();
-    f.setPointSizeF(std::max(1, font.Size));
-    return QFontMetricsF(f, &probe).horizontalAdvance(text) / 10.0;
-}
-
 std::vector<double> WordColumnPoints(bool sequence)
 {
-    // What a cell keeps from its text on either side, and a little room so that measured text never wraps.
-    constexpr double CellPadding = 12;
-    struct Width {
-        double least = 0, wanted = 0;
-        bool stored = false, free = false;
-    };
-    std::vector<Width> widths;
-    const auto measure = [](const QString &text, const TFont &font, bool words) {
-        double most = 0;
-        for (const QString &line : QString(text).replace(BrWordtable, u'\n').split(u'\n'))
-            for (const QString &part :
-                 words ? line.split(u' ', Qt::SkipEmptyParts) : QStringList{TrimStr(line)})
-                most = std::max(most, WordTextPoints(part, font));
-        return most;
-    };
+    const Ops *doc = CurOps;
+    std::vector<TWordColumnFit> fits;
     for (int32_t c = 1; c <= 17; ++c) {
         if (!Shown(c, sequence))
             continue;
-        Width w;
-        const int32_t setting = WorkInfo.WordFields[std::size_t(WidthSetting[c])];
-        if (setting > 0) {
-            // A width the user set stands as set.
-            w.stored = true;
-            w.least = w.wanted =
-                double(RoundHalfEven(double(setting + (c == 6 ? 3 : 0)) * double(ColumnScale)));
-            widths.push_back(w);
-            continue;
-        }
-        // None set: the column takes its texts' widths. A heading wraps at its words, so its longest word is
-        // the least; numbers keep their whole line, free texts their longest word, and want their whole
-        // lines.
-        w.free = FreeText(c);
+        // A heading wraps at its words and a free text may, so their longest word is what they need;
+        // numbers and codes need their whole lines. A free text wants its whole lines.
+        const bool free = FreeText(c);
+        const TFont &font = CellFont(c, sequence);
         QString header = Header(c, sequence);
         if (sequence)
             header += BrWordtable + SequenceUnit(c);
-        w.least = measure(header, HeaderFont(), true);
-        w.wanted = std::max(w.least, w.free ? measure(header, HeaderFont(), false) : 0.0);
-        if (CurOps)
-            for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
-                const Op &line = CurOps->o[i];
-                if (line.OpType != 1)
-                    continue;
+        // At the least an empty cell's margins, should no line give the column a value.
+        double values = WordCellPoints(QString(), font, false);
+        double whole = free ? WordCellPoints(header, HeaderFont(), false) : 0.0;
+        for (int32_t i = 1; doc && i <= LineCount(*doc); ++i) {
+            const Op &line = doc->o[i];
+            if (line.OpType == 1) {
                 const QString value = Value(c, line, sequence);
-                const TFont &font = CellFont(c, sequence);
-                w.least = std::max(w.least, measure(value, font, w.free));
-                w.wanted = std::max(w.wanted, measure(value, font, false));
+                values = std::max(values, WordCellPoints(value, font, free));
+                if (free)
+                    whole = std::max(whole, WordCellPoints(value, font, false));
+            } else if (line.OpType == 2 && sequence && TechSet1[15] && c == 1) {
+                // A node row's number stands in the first column.
+                values = std::max(values, WordCellPoints(NodeNumberText(line), WordMainTxtFont, false));
             }
-        // Whole points, as the document keeps them: up for what must fit.
-        w.least = std::ceil(w.least + CellPadding);
-        w.wanted = std::max(w.least, std::ceil(w.wanted + CellPadding));
-        widths.push_back(w);
+        }
+        TWordColumnFit fit;
+        fit.Need = std::max(values, WordCellPoints(header, HeaderFont(), true));
+        const int32_t setting = WorkInfo.WordFields[std::size_t(WidthSetting[c])];
+        // A width the user set stands as set, unless the values would wrap in it or the page is too narrow.
+        fit.Given = setting > 0;
+        fit.Want = fit.Given ? double(RoundHalfEven(double(setting + (c == 6 ? 3 : 0)) * double(ColumnScale)))
+                             : std::max(fit.Need, whole);
+        // Pressed hardest, a free text keeps a few letters a line and a number its whole value.
+        fit.Floor = free ? std::min(fit.Need, WordCellPoints(QStringLiteral("00000"), font, false)) : values;
+        fits.push_back(fit);
     }
-    // Free texts give way, down to their longest word, until the table fits the paper.
-    double total = 0, give = 0;
-    for (const Width &w : widths) {
-        total += w.free ? w.wanted : w.least;
-        if (w.free)
-            give += w.wanted - w.least;
-    }
-    const double over = total - double(std::max(200, WordPaperWidth));
-    const double keep = over > 0 && give > 0 ? std::max(0.0, 1.0 - over / give) : 1.0;
-    std::vector<double> points;
-    for (const Width &w : widths)
-        points.push_back(w.free ? std::floor(w.least + (w.wanted - w.least) * keep) : w.least);
-    return points;
+    return FitWordColumns(fits, WordTableRoom());
 }
 
 int32_t WordTableColumnCount(bool sequence)
@@ -492,8 +455,7 @@ void WriteWordSequenceTable()
             WriteRow(r++, line, true);
         } else if (line.OpType == 2 && TechSet1[15]) {
             MergeWordRowFrom(r, 3, 65.0 * double(ColumnScale));
-            WriteWordCellInFont(r, 1, u' ' + PadRightStr(QString::number(line.OpNum), 4), WordMainTxtFont,
-                                AlignLeft);
+            WriteWordCellInFont(r, 1, NodeNumberText(line), WordMainTxtFont, AlignLeft);
             TFont bold = WordMainTxtFont;
             bold.Style |= fsBold;
             QString name = line.OpName;

@@ -16,10 +16,9 @@
 // The number of columns the switches give; the section column only in the sequence table.
 int32_t WordTableColumnCount(bool sequence);
 // The width in points of each shown column: the width setting when one is set, else as wide as the column's
-// heading and values need (a heading never split inside a word), free texts narrowed to fit the paper.
+// heading and values need; never so narrow that a value or a word of the heading wraps, and the table within
+// the room the page gives (FitWordColumns).
 std::vector<double> WordColumnPoints(bool sequence);
-// The width of a text in a font, in points.
-double WordTextPoints(const QString &text, const TFont &font);
 // A line's seam lengths for the per-section tables: up to five, then the rest summed, and the tacks.
 QString WordSeamText(const Op &line);
 // The line of section k: short form for the sequence table, long form for the per-section tables. cost takes

@@ -268,6 +268,32 @@ bool ExportRtf(const TPreparedReport &report, const QString &path)
     return SafeSave(path, rtf.ToBytes());
 }
 
+// The sheet prints on the report's paper, turned and with its margins, scaled to the page's width as the
+// report's columns are laid out across one page.
+void SetSheetPage(lxw_worksheet *sheet, const TPreparedPage &page)
+{
+    // The workbook names papers by number; a size of the report's own is left to the printer.
+    struct Paper {
+        uint8_t number;
+        double shortSide, longSide;
+    };
+    static const Paper papers[] = {
+        {9, 210, 297}, {8, 297, 420}, {11, 148, 210}, {1, 215.9, 279.4}, {5, 215.9, 355.6}};
+    const double shortSide = std::min(page.WidthMm, page.HeightMm);
+    const double longSide = std::max(page.WidthMm, page.HeightMm);
+    for (const Paper &p : papers)
+        if (std::abs(p.shortSide - shortSide) < 1 && std::abs(p.longSide - longSide) < 1)
+            worksheet_set_paper(sheet, p.number);
+    if (page.WidthMm > page.HeightMm)
+        worksheet_set_landscape(sheet);
+    else
+        worksheet_set_portrait(sheet);
+    constexpr double MmPerInch = 25.4;
+    worksheet_set_margins(sheet, page.LeftMargin / MmPerInch, page.RightMargin / MmPerInch,
+                          page.TopMargin / MmPerInch, page.BottomMargin / MmPerInch);
+    worksheet_fit_to_pages(sheet, 1, 0);
+}
+
 bool ExportXlsx(const TPreparedReport &report, const QString &path)
 {
     // The library writes only to a named file: a temporary one, then copied whole over the target.
@@ -279,6 +305,8 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
     if (!book)
         return false;
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    if (sheet && !report.Pages.empty())
+        SetSheetPage(sheet, report.Pages.front());
     // Columns are the distinct left edges of the text over the whole report.
     std::vector<double> lefts;
     std::vector<std::vector<TTextRow>> rowsOfPages;
@@ -293,9 +321,21 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
     for (double l : lefts)
         if (columns.empty() || l - columns.back() > RowTolerance)
             columns.push_back(l);
+    bool ok = sheet != nullptr;
+    // Each column as wide as the page gives it, up to the next column or the right margin (report units are
+    // pixels at 96 to the inch, as the workbook counts them), so that the sheet scaled to the page's width
+    // prints at the report's own size.
+    if (ok && !report.Pages.empty()) {
+        const TPreparedPage &page = report.Pages.front();
+        const double right = (page.WidthMm - page.RightMargin) / 25.4 * 96.0;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const double next = c + 1 < columns.size() ? columns[c + 1] : std::max(right, columns[c] + 1);
+            worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
+                                        uint32_t(std::lround(next - columns[c])), nullptr);
+        }
+    }
     std::map<QString, lxw_format *> formats;
     lxw_row_t rowIndex = 0;
-    bool ok = sheet != nullptr;
     for (const auto &rows : rowsOfPages) {
         for (const TTextRow &row : rows) {
             for (const TTextCell &cell : row.Cells) {

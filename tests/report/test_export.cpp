@@ -1,6 +1,7 @@
 #include "report_fixture.h"
 
 #include "outside_tools.h"
+#include "p_zip.h"
 #include "rp_export.h"
 #include "rp_preview.h"
 
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
@@ -118,4 +121,76 @@ TEST_F(ExportTest, TheFixtureReportExportedFiveWaysReadsBackTheSame)
         sheetRows << line;
     }
     EXPECT_EQ(sheetRows, FixtureRows);
+}
+
+TEST_F(ExportTest, TheWorkbookPrintsOnThePagesOfTheReport)
+{
+    // One text on a page of each kind; the sheet's print setup read back from the workbook itself.
+    struct Case {
+        const char *what;
+        double width, height, left, top, right, bottom;
+        const char *orientation;
+        int paper; // the workbook's paper number, 0 for none
+    };
+    const Case cases[] = {
+        {"landscape A4", 297, 210, 10, 15, 20, 25, "landscape", 9},
+        {"portrait A4", 210, 297, 12, 8, 8, 12, "portrait", 9},
+        {"portrait A5", 148, 210, 5, 5, 5, 5, "portrait", 11},
+        {"a size of its own", 100, 100, 10, 10, 10, 10, "portrait", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPreparedReport report;
+        TPreparedPage page;
+        page.WidthMm = c.width;
+        page.HeightMm = c.height;
+        page.LeftMargin = c.left;
+        page.TopMargin = c.top;
+        page.RightMargin = c.right;
+        page.BottomMargin = c.bottom;
+        // Two columns of text, at 40 and 140 report units from the paper's left edge.
+        for (const double left : {40.0, 140.0}) {
+            TPreparedItem item;
+            item.Text = QStringLiteral("Стачать");
+            item.Rect = QRectF(left, 40, 90, 20);
+            page.Items.push_back(item);
+        }
+        report.Pages.push_back(page);
+        const QString file = Home() + QStringLiteral("sheet.xlsx");
+        ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
+
+        std::vector<TZipEntry> entries;
+        ASSERT_TRUE(ReadZipArchive(ReadBytes(file), entries));
+        QString sheet;
+        for (const TZipEntry &e : entries)
+            if (e.Name == QStringLiteral("xl/worksheets/sheet1.xml"))
+                sheet = QString::fromUtf8(e.Bytes);
+        ASSERT_FALSE(sheet.isEmpty());
+        const auto attribute = [&sheet](const QString &element, const QString &name) {
+            const QRegularExpression re(u"<"_s + element + u"\\b[^>]*\\b"_s + name + u"=\"([^\"]*)\""_s);
+            return re.match(sheet).captured(1);
+        };
+        EXPECT_EQ(attribute(u"pageSetup"_s, u"orientation"_s), QLatin1String(c.orientation));
+        EXPECT_EQ(attribute(u"pageSetup"_s, u"paperSize"_s),
+                  c.paper == 0 ? QString() : QString::number(c.paper));
+        // As wide as one page, as long as it takes.
+        EXPECT_EQ(attribute(u"pageSetUpPr"_s, u"fitToPage"_s), u"1"_s);
+        const QString wide = attribute(u"pageSetup"_s, u"fitToWidth"_s);
+        EXPECT_TRUE(wide.isEmpty() || wide == u"1"_s) << wide.toStdString(); // one page is the default
+        EXPECT_EQ(attribute(u"pageSetup"_s, u"fitToHeight"_s), u"0"_s);
+        const std::pair<const char *, double> margins[] = {
+            {"left", c.left}, {"top", c.top}, {"right", c.right}, {"bottom", c.bottom}};
+        for (const auto &[side, mm] : margins)
+            EXPECT_NEAR(attribute(u"pageMargins"_s, QLatin1String(side)).toDouble(), mm / 25.4, 0.001)
+                << side;
+        // The columns as wide as on the page, in pixels at 96 to the inch (the file keeps them in characters
+        // of 7 pixels): the first up to the second, the second up to the right margin.
+        std::vector<double> pixels;
+        static const QRegularExpression col(u"<col min=\"\\d+\" max=\"\\d+\" width=\"([0-9.]+)\""_s);
+        for (auto it = col.globalMatch(sheet); it.hasNext();)
+            pixels.push_back(it.next().captured(1).toDouble() * 7);
+        ASSERT_EQ(pixels.size(), 2u);
+        EXPECT_NEAR(pixels[0], 100, 1);
+        EXPECT_NEAR(pixels[1], (c.width - c.right) / 25.4 * 96 - 140, 1);
+    }
 }

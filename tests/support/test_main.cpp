@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
-#include <QTemporaryDir>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -36,6 +35,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -211,9 +211,20 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // What the cases leave in the temporary folder (documents handed to the viewer, say) goes with the run;
     // the cases' processes end without destructors, so only this process removes it.
-    const QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/krv-test-XXXXXX"));
-    if (temporary.isValid())
-        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    // The folder's name comes from mkdtemp, not from Qt: Qt seeds the generator of its temporary names at
+    // their first use, and seeded here, before the cases are forked, every case would draw the names the
+    // cases before it drew and meet their files in this shared folder.
+    QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/krv-test-XXXXXX"));
+    struct TRemoveFolder {
+        QString path;
+        ~TRemoveFolder()
+        {
+            if (!path.isEmpty())
+                QDir(path).removeRecursively();
+        }
+    } const temporary{mkdtemp(folder.data()) ? QFile::decodeName(folder) : QString()};
+    if (!temporary.path.isEmpty())
+        qputenv("TMPDIR", folder);
     UseTestFonts();
     std::optional<QApplication> app(std::in_place, argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

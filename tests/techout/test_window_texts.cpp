@@ -3,7 +3,10 @@
 #include "../techedit/window_walk.h"
 
 #include "OpWrdDlg.h"
+#include "OperDlgN.h"
+#include "dt_nodecard.h"
 #include "f_frtech.h"
+#include "f_mainmemostruct.h"
 #include "f_meminf.h"
 #include "f_opset1.h"
 #include "f_opstep.h"
@@ -12,7 +15,17 @@
 #include "rp_preview.h"
 #include "rp_report.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 using window_walk::TWindowMaker;
@@ -53,6 +66,23 @@ std::vector<window_walk::TCaption> ReportCaptions(const TReport &report)
     return out;
 }
 
+// The label standing left of an edit box in the grid that holds it.
+QString LabelBeside(QWidget *edit)
+{
+    auto *grid = qobject_cast<QGridLayout *>(edit->parentWidget()->layout());
+    for (QObject *o = edit->parent(); !grid && o; o = o->parent())
+        for (auto *box : o->findChildren<QGroupBox *>())
+            if (auto *g = qobject_cast<QGridLayout *>(box->layout()); g && g->indexOf(edit) >= 0)
+                grid = g;
+    if (!grid || grid->indexOf(edit) < 0)
+        return u"<no grid>"_s;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(edit), &row, &column, &rows, &columns);
+    QLayoutItem *item = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+    auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+    return label ? label->text() : u"<no label>"_s;
+}
+
 } // namespace
 
 class ReportWindowTexts : public WindowWalkTest
@@ -86,6 +116,46 @@ TEST_P(ReportWindowTexts, EveryCaptionOfABuiltInTemplateIsInTheChosenLanguage)
         for (const window_walk::TCaption &c : captions)
             window_walk::CheckCaption(c, Russian());
     }
+}
+
+TEST_P(ReportWindowTexts, TheSeamWidthColumnHasOneNameInEveryWindow)
+{
+    WriteAutosaveOf({1});
+    TdTech &main = Open();
+    main.show();
+    // The Word export dialog names the column's width box; every other window uses the same name.
+    TExportMSWord word(&main);
+    const QString name = LabelBeside(word.findChild<QLineEdit *>(u"Edit5"_s));
+    ASSERT_FALSE(name.startsWith(u'<')) << name.toStdString();
+
+    // The column structure that the Word dialog's "Информация" opens.
+    QString listed = u"<not opened>"_s;
+    QTimer::singleShot(0, [&listed] {
+        auto *d = qobject_cast<TMainMemoStruct *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        listed = d->Grid->item(0, MemoColOrder[4])->text();
+        d->reject();
+    });
+    word.InfoBtn->click();
+    EXPECT_EQ(listed, name);
+
+    // The headings of the main window's view.
+    Act("HeaderItem")->trigger();
+    EXPECT_TRUE(main.RichEdit1->toPlainText().contains(name)) << main.RichEdit1->toPlainText().toStdString();
+
+    // The node card's column.
+    TechSet1[2] = TechSet1[19] = true;
+    auto node = Doc({1});
+    node->o.Edit(0).OpType = 2;
+    TNodeCard card;
+    BuildNodeCard(*node, u"G1"_s, card);
+    EXPECT_TRUE(card.Lines.join(u'\n').contains(name)) << card.Lines.join(u'\n').toStdString();
+
+    // The operation dialog's field, in its group "Шов", is the width.
+    TOpDlg operation(&main);
+    InitNewOp(operation.curoper);
+    const QString field = LabelBeside(operation.findChild<QLineEdit *>(u"MaskEdit4"_s));
+    EXPECT_TRUE(name.contains(field, Qt::CaseInsensitive)) << field.toStdString();
 }
 
 KRV_WINDOW_WALK_LANGUAGES(ReportWindowTexts);

@@ -267,7 +267,12 @@ TEST_F(WordExportTest, TheThreadTable)
     EXPECT_EQ(CellText(1, 4, 10), u"<none>"_s) << "a thread type of no length";
     EXPECT_EQ(CellText(1, 5, 10), u"<none>"_s);
 
-    // Landscape widens the columns by 1.4.
+    // Landscape widens the columns by 1.4: on a paper whose width units the page holds upright and turned,
+    // with fonts small enough that no value asks for more.
+    WordPaperWidth = 560;
+    WordHeadTableFont.Size = WordMainTxtFont.Size = 4;
+    Calls.clear();
+    ASSERT_TRUE(ExportTechToWord());
     const auto widths = [this] {
         std::vector<double> w;
         for (const TWordCall &c : Calls)
@@ -277,13 +282,13 @@ TEST_F(WordExportTest, TheThreadTable)
     };
     const std::vector<double> portrait = widths();
     ASSERT_EQ(portrait.size(), 10u);
-    EXPECT_EQ(portrait[1], double(RoundHalfEven(18 * 612.0 / 153.0)));
+    EXPECT_EQ(portrait[1], double(RoundHalfEven(18 * 560.0 / 153.0)));
     Calls.clear();
     WordPageOrient = 1;
     ASSERT_TRUE(ExportTechToWord());
     const std::vector<double> landscape = widths();
     ASSERT_EQ(landscape.size(), 10u);
-    EXPECT_EQ(landscape[1], double(RoundHalfEven(18 * double(612.0f / 153.0f * 1.4f))));
+    EXPECT_EQ(landscape[1], double(RoundHalfEven(18 * double(560.0f / 153.0f * 1.4f))));
 }
 
 TEST_F(WordExportTest, ColumnsSeamsAndNodeRows)
@@ -577,10 +582,12 @@ TEST_F(WordExportTest, WithoutWidthsSetTheColumnsTakeTheirTextsAndTheHeadingsThe
         SCOPED_TRACE(header.toStdString());
         for (const QString &word : QString(header).replace(u'\r', u' ').split(u' ', Qt::SkipEmptyParts))
             EXPECT_GT(points[std::size_t(c - 1)], measure(word, WordHeadTableFont));
-        if (c != 2 && c != 3)
-            for (int32_t r = 2; r <= 4; ++r)
+        if (c != 2 && c != 3) {
+            for (int32_t r = 2; r <= 4; ++r) {
                 EXPECT_GT(points[std::size_t(c - 1)],
                           measure(CellText(1, r, c).trimmed(), WordHeadTableFont));
+            }
+        }
         total += points[std::size_t(c - 1)];
     }
     EXPECT_LE(total, 700.5);
