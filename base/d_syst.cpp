@@ -3,6 +3,7 @@
 #include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "p_dialogs.h"
 #include "p_path.h"
 
 #include <QDir>
@@ -85,6 +86,7 @@ void SetError(QString *error, const QString &text)
 void LoadGlobalSettings()
 {
     WorkDir = WorkDirSetting();
+    SetDefaultDialogFolder(WorkDir);
     BasePath = NoSlash(FolderSetting(QStringLiteral("common"), QStringLiteral("basepath"),
                                      QStringLiteral("C:\\KORVANTI\\MODELS")));
     BasePathName = SettingText(QStringLiteral("common"), QStringLiteral("basepathname"),

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLibraryInfo>
@@ -48,6 +49,15 @@ TMsgButton FromQt(QMessageBox::StandardButton b)
     }
 }
 
+QString DefaultDialogFolder;
+
+QString StartFolder(const QString &requested)
+{
+    if (!requested.isEmpty() && QDir(requested).exists())
+        return requested;
+    return !DefaultDialogFolder.isEmpty() && QDir(DefaultDialogFolder).exists() ? DefaultDialogFolder : requested;
+}
+
 class QtDialogService final : public TDialogService
 {
 public:
@@ -76,7 +86,7 @@ public:
 
     bool FileDialog(const TFileDialogRequest &request, QString &fileName) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir,
+        QFileDialog dialog(QApplication::activeWindow(), request.title, StartFolder(request.initialDir),
                            WindowsFilterToQt(request.filter));
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(!request.save && request.mustExist ? QFileDialog::ExistingFile
@@ -100,7 +110,7 @@ public:
     bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override
     {
         const QString chosen =
-            QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startDir);
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, StartFolder(startDir));
         if (chosen.isEmpty())
             return false;
         folder = chosen;
@@ -170,6 +180,11 @@ TDialogService &DialogService()
 void SetDialogService(TDialogService *service)
 {
     Installed = service;
+}
+
+void SetDefaultDialogFolder(const QString &folder)
+{
+    DefaultDialogFolder = folder;
 }
 
 bool SetStandardDialogLanguage(const QString &language)

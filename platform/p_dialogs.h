@@ -75,6 +75,10 @@ void SetDialogService(TDialogService *service);
 // Qt's English. Called again when the language changes; false when no translation was found for the name.
 bool SetStandardDialogLanguage(const QString &language);
 
+// The folder a file or folder dialog opens in when its caller gives none, or one that is gone: the work folder,
+// set by the base services. Without it Qt would open the process's own folder, which means nothing to a user.
+void SetDefaultDialogFolder(const QString &folder);
+
 // "Text files|*.txt;*.text|All|*.*" as a Qt name filter "Text files (*.txt *.text);;All (*.*)"; masks shown
 // in a description are given in Qt's form.
 QString WindowsFilterToQt(const QString &filter);

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -184,6 +185,42 @@ TEST_F(BaseInitTest, QtsOwnDialogsSpeakTheInterfaceLanguage)
         EXPECT_EQ(shown.ok, c.expected.ok);
         EXPECT_EQ(shown.fileLabels, c.expected.fileLabels);
         EXPECT_EQ(shown.fileButtons, c.expected.fileButtons);
+    }
+    SetDialogService(&Dialogs());
+}
+
+// A file or folder dialog whose caller knows no folder, or one that is gone, opens in the work folder rather
+// than in the folder the program was started from; a folder the caller gives is kept.
+TEST_F(BaseInitTest, DialogsWithoutAFolderOpenInTheWorkFolder)
+{
+    QDir().mkpath(Home() + "KORVANTI/ExData");
+    InitBaseServices(SourcePath(u"lang/KRVTechn"_s));
+    SetDialogService(nullptr);
+    const QString work = QDir(WorkDir).canonicalPath();
+    struct Case {
+        const char *name;
+        QString given;
+        QString expected;
+    };
+    const Case cases[] = {{"none given", QString(), work},
+                          {"one that is gone", Home() + "gone", work},
+                          {"one that exists", Home() + "KORVANTI/ExData", work + "/ExData"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = QDir(dialog->directory()).canonicalPath();
+            dialog->reject();
+        });
+        TFileDialogRequest request;
+        request.save = true;
+        request.filter = u"Text (*.txt)|*.txt"_s;
+        request.initialDir = c.given;
+        QString name;
+        DialogService().FileDialog(request, name);
+        EXPECT_EQ(opened, c.expected);
     }
     SetDialogService(&Dialogs());
 }
