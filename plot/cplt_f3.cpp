@@ -1597,7 +1597,7 @@ void Tcpltf3::BitBtn7Click()
         return;
     const QString folder = AddBackslash(WorkDir) + QFileInfo(pack).completeBaseName();
     if (UnpackArchiveToFolder(pack, folder))
-        ShowWarning(u"Ok"_s);
+        ShowInformation(u"Ok"_s);
     else
         ShowError(PackErrorText.isEmpty() ? SubstStr(SysMsg(u"cm011"_s), pack) : PackErrorText);
     Ctl<QLineEdit>(u"Edit12"_s)->setText(folder);
