@@ -335,7 +335,8 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
     m->FormStbPopup(StatusPopup, [this](QAction *a) { m->PPMHandler(a); });
     UpdateRuleLabelButton();
     SetViewerCaption(QStringLiteral("*"), 0);
-    resize(1000, 700);
+    // With its title bar the window fits a laptop's screen above the desktop's panel.
+    resize(1000, 660);
 }
 
 Tcfview::~Tcfview()
@@ -1042,6 +1043,10 @@ void Tcfview::FormActivate()
 void Tcfview::closeEvent(QCloseEvent *event)
 {
     SetToolMode(progmodetype::FindMove, 0);
+    // The measured-length table draws in this window and shows this model: it goes with the viewer rather
+    // than stand over the window beneath.
+    if (auto *table = findChild<Tcfmod28 *>(QString(), Qt::FindDirectChildrenOnly))
+        table->close();
     event->accept();
 }
 

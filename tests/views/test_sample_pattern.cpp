@@ -2,6 +2,7 @@
 // opened as the program opens it, graded into its five sizes, measured by the seam table of the sample
 // technology, and the marking window and the model viewer on it at the size of a laptop screen.
 
+#include "../techedit/window_walk.h"
 #include "sample_fixture.h"
 #include "view_fixture.h"
 
@@ -11,6 +12,7 @@
 #include "d_memmod.h"
 #include "d_model.h"
 #include "d_rules.h"
+#include "f_cfmod28.h"
 #include "f_oplen.h"
 #include "f_tech.h"
 #include "f_viewn.h"
@@ -22,7 +24,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -322,4 +326,30 @@ TEST_F(SampleWindowsTest, TheModelViewersDrawingFollowsItsWindow)
         box->Render();
         EXPECT_GT(InkPixels(box->Backing(), ground), 500) << "the pieces are drawn";
     }
+}
+
+// "Отобразить длины" opens the sample's measured-length table within a laptop screen with every command on
+// its bars and every row in view; Esc in the viewer closes the viewer and the table with it, which otherwise
+// stood over the marking window, showing a model no window showed any more.
+TEST_F(SampleWindowsTest, TheLengthTableOpensWholeAndClosesWithTheViewer)
+{
+    Tftech &f = FTech();
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    v->ToolButton(53)->click();
+    QApplication::processEvents();
+    auto *table = v->findChild<Tcfmod28 *>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    window_walk::CheckOpeningSize(*table);
+    EXPECT_GT(table->StringGrid1->rowCount(), 0);
+    EXPECT_FALSE(table->StringGrid1->verticalScrollBar()->isVisible()) << "every row in view";
+
+    QTest::keyClick(v, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_FALSE(table->isVisible()) << "the table outlives its viewer";
+    EXPECT_TRUE(f.isVisible());
 }
