@@ -13,16 +13,23 @@
 #include "d_model.h"
 #include "d_rules.h"
 #include "f_cfmod28.h"
+#include "f_meminf.h"
 #include "f_oplen.h"
+#include "f_prn.h"
 #include "f_tech.h"
 #include "f_viewn.h"
+#include "outside_tools.h"
+#include "p_printer.h"
 #include "v_install.h"
 #include "v_seglen.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -352,4 +359,37 @@ TEST_F(SampleWindowsTest, TheLengthTableOpensWholeAndClosesWithTheViewer)
     EXPECT_FALSE(v->isVisible());
     EXPECT_FALSE(table->isVisible()) << "the table outlives its viewer";
     EXPECT_TRUE(f.isVisible());
+}
+
+// The specification ("Информация" / "Спецификация") is written in columns padded by blanks: the shared text
+// window shows it in a fixed-pitch face, and printed through the print layer its piece counts stand one
+// under the other in the PDF, as pdftotext lays the page out.
+TEST_F(SampleWindowsTest, TheSpecificationsColumnsLineUpOnScreenAndInThePdf)
+{
+    Tftech &f = FTech();
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    // A printer, as the text window looks for one when it is shown.
+    const QString pdf = Home() + u"specification.pdf"_s;
+    Printer().SetPdfOutput(pdf, 300);
+    v->findChild<QAction *>(u"SpecificationItem"_s)->trigger();
+    QApplication::processEvents();
+    TMemInf &text = GetMemInf();
+    ASSERT_TRUE(text.isVisible());
+    const QStringList lines = text.RMemo1->toPlainText().split(u'\n');
+    static const QRegularExpression piece(u"^\\s*\\d+\\. \\S.*\\s\\d+$"_s);
+    ASSERT_EQ(lines.filter(piece).size(), sk::PieceCount) << text.RMemo1->toPlainText().toStdString();
+    EXPECT_TRUE(QFontInfo(text.RMemo1->font()).fixedPitch()) << text.RMemo1->font().family().toStdString();
+
+    ASSERT_TRUE(text.PrintBtn->isEnabled());
+    QTimer::singleShot(0, [] { PRN->findChild<QPushButton *>(u"OkBtn"_s)->click(); });
+    text.PrintBtn->trigger();
+    const QStringList printed = PdfText(pdf).split(u'\n').filter(piece);
+    ASSERT_EQ(printed.size(), sk::PieceCount) << PdfText(pdf).toStdString();
+    // The counts end in one column, whatever the lengths of the names before them.
+    for (const QString &line : printed)
+        EXPECT_EQ(line.size(), printed[0].size()) << line.toStdString() << "\n" << printed[0].toStdString();
+    text.close();
 }
