@@ -7,6 +7,7 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QListWidget>
@@ -277,6 +278,16 @@ QString WrapLineText(const QString &text, int32_t w, int32_t k)
 {
     const QStringList lines = WrapLines(text, w);
     return k >= 1 && k <= lines.size() ? lines[k - 1] : QString();
+}
+
+QFont ColumnTextFont(const QFont &font)
+{
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    QFont fixed(font);
+    fixed.setFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    fixed.setStyleHint(QFont::TypeWriter);
+    return fixed;
 }
 
 // ---- rich-text views ----------------------------------------------------------------------------------

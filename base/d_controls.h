@@ -60,6 +60,9 @@ void DrawClippedCellText(QPainter *canvas, const QRect &rect, const QString &tex
 
 int32_t WrapLineCount(const QString &text, int32_t w);
 QString WrapLineText(const QString &text, int32_t w, int32_t k);
+// The face for texts written as lines with columns padded by blanks (the text reports): the font itself when
+// it is fixed-pitch, else its size and style in the fixed-pitch face, in which alone the columns line up.
+QFont ColumnTextFont(const QFont &font);
 
 // ---- rich-text views ----------------------------------------------------------------------------------
 

@@ -32,16 +32,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -697,6 +698,18 @@ void Tcpltf3::Build()
             lineRows->addWidget(radio(lines, name));
         r << lines << button(p, "BitBtn6") << label(p, "Shape3") << label(p, "Label11");
         okCancel(r, "Button21", "Button22");
+    }
+    // The tallest page (the markers') is higher than a laptop's screen: every page scrolls within the room
+    // the screen has, and the page widget stays the tab the rules find.
+    for (QWidget *p :
+         {TabSheet1, TabSheet6, TabDet, TabMark, TabSheet4, TabSheet5, TabSheet7, TabSheet8, TabSheet9}) {
+        QLayout *rows = p->layout();
+        const QMargins margins = rows->contentsMargins();
+        QScrollArea *body = ScrollingBody(p, rows);
+        rows->setContentsMargins(margins);
+        auto *holder = new QVBoxLayout(p);
+        holder->setContentsMargins(0, 0, 0, 0);
+        holder->addWidget(body);
     }
 
     StringGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -1597,7 +1610,7 @@ void Tcpltf3::BitBtn7Click()
         return;
     const QString folder = AddBackslash(WorkDir) + QFileInfo(pack).completeBaseName();
     if (UnpackArchiveToFolder(pack, folder))
-        ShowWarning(u"Ok"_s);
+        ShowInformation(u"Ok"_s);
     else
         ShowError(PackErrorText.isEmpty() ? SubstStr(SysMsg(u"cm011"_s), pack) : PackErrorText);
     Ctl<QLineEdit>(u"Edit12"_s)->setText(folder);

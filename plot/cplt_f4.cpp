@@ -21,6 +21,8 @@ Tcpltf4n::Tcpltf4n(QWidget *parent) : QDialog(parent)
     setObjectName(u"cpltf4n"_s);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(u"ComboBox1"_s);
+    // Room for a plotter's model and where it writes, and for the whole title above.
+    ComboBox1->setMinimumContentsLength(32);
     SpeedButton4 = new QToolButton(this);
     SpeedButton4->setObjectName(u"SpeedButton4"_s);
     SpeedButton4->setText(u"..."_s);

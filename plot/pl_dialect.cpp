@@ -747,7 +747,7 @@ void ChoosePlotFileName(const TPlotJobNames &job, bool tell)
         name = chosen;
         RegIni->WriteInteger(section, QStringLiteral("PlotFileTypeIdx"), filterIndex);
     } else if (tell) {
-        ShowWarning(SubstStr(PlotterMsg(QStringLiteral("cplt020")), name));
+        ShowInformation(SubstStr(PlotterMsg(QStringLiteral("cplt020")), name));
     }
     if (CopyPlotFile(JobTempFileName(CurrentPlotter, PlotJobCounter), name))
         PlotOutputFile = name;

@@ -18,8 +18,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace
@@ -90,16 +92,54 @@ const char *const PaperBlock =
     "67 1, 8 0, 2 $PAPER_SPACE, 70 0, 10 0.0, 20 0.0, 30 0.0, 3 $PAPER_SPACE, 1 (empty)";
 const char *const PaperBlockEnd = "5 11, 67 1, 8 0";
 
-bool Put(TDXFFile &f, const QString &line)
+bool PutBytes(TDXFFile &f, const QByteArray &b)
 {
     if (!f.Good())
         return false;
-    const QByteArray b = ToAnsi(line) + "\r\n";
-    if (f.sink)
+    if (f.held)
+        f.held->lines += b;
+    else if (f.sink)
         f.sink(b);
     else if (f.dev->write(b) != b.size())
         f.failed = true;
     return !f.failed;
+}
+
+bool Put(TDXFFile &f, const QString &line)
+{
+    return PutBytes(f, ToAnsi(line) + "\r\n");
+}
+
+// A held file's extents take in the point (x, y) as its numbers are written.
+void Cover(TDXFFile &f, double x, double y)
+{
+    if (!f.held)
+        return;
+    TDXFHeldEntities &h = *f.held;
+    x *= double(CoordFactor);
+    y *= double(CoordFactor);
+    if (!h.drawn) {
+        h.xmin = h.xmax = x;
+        h.ymin = h.ymax = y;
+        h.drawn = true;
+        return;
+    }
+    h.xmin = std::min(h.xmin, x);
+    h.xmax = std::max(h.xmax, x);
+    h.ymin = std::min(h.ymin, y);
+    h.ymax = std::max(h.ymax, y);
+}
+
+void UseLayer(TDXFFile &f, int32_t layer)
+{
+    if (!f.held)
+        return;
+    TDXFHeldEntities &h = *f.held;
+    auto listed = [layer](const std::vector<int32_t> &v) {
+        return std::find(v.begin(), v.end(), layer) != v.end();
+    };
+    if (!listed(h.settingsLayers) && !listed(h.usedLayers))
+        h.usedLayers.push_back(layer);
 }
 
 bool PutLines(TDXFFile &f, const QStringList &lines)
@@ -150,13 +190,27 @@ bool EndTable(TDXFFile &f)
     return PutGroup(f, 0, QStringLiteral("ENDTAB"));
 }
 
-bool PutHeader(TDXFFile &f)
+QString ExtentNumber(double v)
+{
+    return FloatToFixed(v, 10, 4).trimmed();
+}
+
+// The header; with the entities of a held file that draw anything, its extents are theirs.
+bool PutHeader(TDXFFile &f, const TDXFHeldEntities *held = nullptr)
 {
     if (!PutGroup(f, 0, QStringLiteral("SECTION")) || !PutGroup(f, 2, QStringLiteral("HEADER")))
         return false;
     for (const QString &var : QString::fromLatin1(HeaderVars).split(QStringLiteral("; "))) {
         const qsizetype blank = var.indexOf(u' ');
-        if (!PutGroup(f, 9, var.left(blank)) || !PutGroups(f, var.mid(blank + 1)))
+        const QString name = var.left(blank);
+        QString groups = var.mid(blank + 1);
+        if (held && held->drawn && (name == QLatin1String("$EXTMIN") || name == QLatin1String("$EXTMAX"))) {
+            const bool low = name == QLatin1String("$EXTMIN");
+            groups = QStringLiteral("10 %1, 20 %2, 30 0.0")
+                         .arg(ExtentNumber(low ? held->xmin : held->xmax),
+                              ExtentNumber(low ? held->ymin : held->ymax));
+        }
+        if (!PutGroup(f, 9, name) || !PutGroups(f, groups))
             return false;
     }
     return PutGroup(f, 0, QStringLiteral("ENDSEC"));
@@ -172,7 +226,7 @@ std::vector<int32_t> DXFLayers()
     return layers;
 }
 
-bool PutTables(TDXFFile &f)
+bool PutTables(TDXFFile &f, const std::vector<int32_t> &layers)
 {
     if (!PutGroup(f, 0, QStringLiteral("SECTION")) || !PutGroup(f, 2, QStringLiteral("TABLES")))
         return false;
@@ -180,7 +234,6 @@ bool PutTables(TDXFFile &f)
         return false;
     if (!BeginTable(f, "LTYPE", 1) || !PutEntry(f, "LTYPE", LtypeEntry) || !EndTable(f))
         return false;
-    const std::vector<int32_t> layers = DXFLayers();
     if (!BeginTable(f, "LAYER", int32_t(layers.size())))
         return false;
     for (int32_t l : layers)
@@ -339,6 +392,23 @@ bool OpenDXFFile(TDXFFile &f, const QString &name)
     return !f.failed && BeginDXFEntities(f);
 }
 
+namespace
+{
+
+void SetCoordFactorFromSettings()
+{
+    const float scale = AcadSetup.acadscaleout;
+    CoordFactor = scale <= 0.001f ? 1.0f : 1.0f / scale;
+}
+
+bool PutStart(TDXFFile &f, const std::vector<int32_t> &layers, const TDXFHeldEntities *held)
+{
+    return PutHeader(f, held) && PutTables(f, layers) && PutBlocks(f) &&
+           PutGroup(f, 0, QStringLiteral("SECTION")) && PutGroup(f, 2, QStringLiteral("ENTITIES"));
+}
+
+} // namespace
+
 void AttachDXFDevice(TDXFFile &f, QIODevice *dev)
 {
     f.own.reset();
@@ -357,14 +427,22 @@ void AttachDXFSink(TDXFFile &f, std::function<void(const QByteArray &)> sink)
 
 bool BeginDXFEntities(TDXFFile &f)
 {
-    const float scale = AcadSetup.acadscaleout;
-    CoordFactor = scale <= 0.001f ? 1.0f : 1.0f / scale;
-    return PutHeader(f) && PutTables(f) && PutBlocks(f) && PutGroup(f, 0, QStringLiteral("SECTION")) &&
-           PutGroup(f, 2, QStringLiteral("ENTITIES"));
+    SetCoordFactorFromSettings();
+    return PutStart(f, DXFLayers(), nullptr);
+}
+
+void BeginHeldDXFEntities(TDXFFile &f)
+{
+    SetCoordFactorFromSettings();
+    f.held = std::make_unique<TDXFHeldEntities>();
+    f.held->settingsLayers = DXFLayers();
 }
 
 bool WriteDXFLine(TDXFFile &f, const detpoint &p1, const detpoint &p2, int32_t layer)
 {
+    Cover(f, p1.x, p1.y);
+    Cover(f, p2.x, p2.y);
+    UseLayer(f, layer);
     return PutLines(f, {QStringLiteral("0"), QStringLiteral("LINE"), QStringLiteral("  5"), NextDXFHandle(),
                         QStringLiteral("  8"), Layer(layer), QStringLiteral(" 10"), DXFCoord(p1.x),
                         QStringLiteral(" 20"), DXFCoord(p1.y), QStringLiteral(" 11"), DXFCoord(p2.x),
@@ -373,6 +451,8 @@ bool WriteDXFLine(TDXFFile &f, const detpoint &p1, const detpoint &p2, int32_t l
 
 bool WriteDXFVertex(TDXFFile &f, const detpoint &p, int32_t layer)
 {
+    Cover(f, p.x, p.y);
+    UseLayer(f, layer);
     return PutLines(f, {QStringLiteral("0"), QStringLiteral("VERTEX"), QStringLiteral("  5"), NextDXFHandle(),
                         QStringLiteral("  8"), Layer(layer), QStringLiteral(" 10"), DXFCoord(p.x),
                         QStringLiteral(" 20"), DXFCoord(p.y), QStringLiteral("30"), QStringLiteral("0.0")});
@@ -380,6 +460,8 @@ bool WriteDXFVertex(TDXFFile &f, const detpoint &p, int32_t layer)
 
 bool WriteDXFPolyline(TDXFFile &f, const detsection &s, int32_t layer)
 {
+    UseLayer(f, layer);
+    UseLayer(f, 0); // its SEQEND
     if (!PutLines(f, {QStringLiteral("0"), QStringLiteral("POLYLINE"), QStringLiteral("  5"), NextDXFHandle(),
                       QStringLiteral("  8"), Layer(layer), QStringLiteral(" 66"), QStringLiteral("   1"),
                       QStringLiteral(" 10"), QStringLiteral("0.0"), QStringLiteral(" 20"),
@@ -394,6 +476,9 @@ bool WriteDXFPolyline(TDXFFile &f, const detsection &s, int32_t layer)
 
 bool WriteDXFCircle(TDXFFile &f, const detpoint &centre, int32_t layer, float radius)
 {
+    Cover(f, double(centre.x) - radius, double(centre.y) - radius);
+    Cover(f, double(centre.x) + radius, double(centre.y) + radius);
+    UseLayer(f, layer);
     return PutLines(f, {QStringLiteral("0"), QStringLiteral("CIRCLE"), QStringLiteral("  5"), NextDXFHandle(),
                         QStringLiteral("  8"), Layer(layer), QStringLiteral(" 10"), DXFCoord(centre.x),
                         QStringLiteral(" 20"), DXFCoord(centre.y), QStringLiteral("30"),
@@ -404,6 +489,17 @@ bool WriteDXFText(TDXFFile &f, const QString &text, int32_t layer, float x, floa
                   float height)
 {
     const float degrees = float(double(angle) * 180.0 / std::numbers::pi);
+    if (f.held) {
+        // The text's box from its insertion point, a character no wider than it is high; height and angle are
+        // not scaled, so the box is taken in the file's numbers and handed back unscaled.
+        const double width = double(height) * double(text.size()), up = height;
+        const double c = std::cos(double(angle)), s = std::sin(double(angle));
+        const double factor = CoordFactor != 0 ? double(CoordFactor) : 1.0;
+        const std::pair<double, double> corners[] = {{0.0, 0.0}, {width, 0.0}, {0.0, up}, {width, up}};
+        for (const auto &[u, v] : corners)
+            Cover(f, double(x) + (u * c - v * s) / factor, double(y) + (u * s + v * c) / factor);
+    }
+    UseLayer(f, layer);
     return PutLines(f, {QStringLiteral("0"), QStringLiteral("TEXT"), QStringLiteral("  5"), NextDXFHandle(),
                         QStringLiteral("  8"), Layer(layer), QStringLiteral(" 10"), DXFCoord(x),
                         QStringLiteral(" 20"), DXFCoord(y), QStringLiteral(" 40"), FloatToShortText(height),
@@ -455,6 +551,12 @@ bool WriteDetDXF(TDXFFile &f, DetRec &d, const VarValue &v, float dx, float dy, 
 bool EndDXFFile(TDXFFile &f)
 {
     CoordFactor = 1;
+    if (std::unique_ptr<TDXFHeldEntities> held = std::move(f.held)) {
+        std::vector<int32_t> layers = held->settingsLayers;
+        layers.insert(layers.end(), held->usedLayers.begin(), held->usedLayers.end());
+        if (!PutStart(f, layers, held.get()) || !PutBytes(f, held->lines))
+            return false;
+    }
     return PutGroup(f, 0, QStringLiteral("ENDSEC")) && PutGroup(f, 0, QStringLiteral("EOF"));
 }
 

@@ -10,9 +10,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct VarValue;
 class TPlotDevice;
+
+// The entities of a file whose start is held back until its end: their lines, the extents of everything they
+// draw (in the file's numbers) and the layers they use beyond the settings' list, in the order of first use.
+struct TDXFHeldEntities {
+    QByteArray lines;
+    std::vector<int32_t> settingsLayers;
+    std::vector<int32_t> usedLayers;
+    bool drawn = false;
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
 
 // The file a DXF is written to: a file of its own (OpenDXFFile), a device the caller owns, or the plot job's
 // output (a sink that reports its failures when the job's file is closed). The first failed write marks it
@@ -22,6 +33,8 @@ struct TDXFFile {
     QIODevice *dev = nullptr;
     std::function<void(const QByteArray &)> sink;
     bool failed = false;
+    // Set by BeginHeldDXFEntities: the entities wait here until EndDXFFile.
+    std::unique_ptr<TDXFHeldEntities> held;
     bool Good() const { return (dev || sink) && !failed; }
 };
 
@@ -40,6 +53,11 @@ bool OpenDXFFile(TDXFFile &f, const QString &name);
 void AttachDXFDevice(TDXFFile &f, QIODevice *dev);
 void AttachDXFSink(TDXFFile &f, std::function<void(const QByteArray &)> sink);
 bool BeginDXFEntities(TDXFFile &f);
+// As BeginDXFEntities, but the header, tables and blocks are written by EndDXFFile before the entities: the
+// header's extents then enclose every entity written and the layer table lists, after the layers of the
+// settings, every other layer an entity is on. For a file whose entities are placed anywhere (the viewer's
+// export), where the fixed extents and the settings' layers would misdescribe the drawing.
+void BeginHeldDXFEntities(TDXFFile &f);
 bool WriteDXFLine(TDXFFile &f, const detpoint &p1, const detpoint &p2, int32_t layer);
 bool WriteDXFVertex(TDXFFile &f, const detpoint &p, int32_t layer);
 bool WriteDXFPolyline(TDXFFile &f, const detsection &s, int32_t layer);

@@ -15,7 +15,10 @@ public:
     {
         ReadAcadSetup();
         AttachDXFDevice(file_, dev);
-        return BeginDXFEntities(file_);
+        // The pieces land wherever the model lies and on layers of the export's own: the header and the layer
+        // table are written last, from what was drawn.
+        BeginHeldDXFEntities(file_);
+        return file_.Good();
     }
     void SetNumberFactor(float factor) override { SetDXFCoordFactor(factor); }
     bool WriteText(const QString &text, int32_t layer, float x, float y, float angle, float height) override

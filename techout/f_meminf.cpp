@@ -727,16 +727,17 @@ void TMemInf::FontClick()
     WriteFontSettings(QStringLiteral("FONT"), chosen);
     WriteFontSettings(PrintSetupSection, chosen);
     ReadPrintSetup();
-    RMemo1->setFont(ProgFont ? ProgFont->ToQFont() : font);
+    RMemo1->setFont(ColumnTextFont(ProgFont ? ProgFont->ToQFont() : font));
 }
 
 void TMemInf::showEvent(QShowEvent *event)
 {
     GetPRN();
+    // The reports shown here are laid out in columns padded by blanks.
     if (ProgFont) {
         TFont font = *ProgFont;
         ReadFontSettings(QStringLiteral("FONT"), font);
-        RMemo1->setFont(font.ToQFont());
+        RMemo1->setFont(ColumnTextFont(font.ToQFont()));
     }
     ReadPrintSetup();
     PrintBtn->setEnabled(Printer().HasPrinter());

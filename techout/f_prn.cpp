@@ -3,6 +3,7 @@
 #include "Frrx.h"
 #include "d_Common.h"
 #include "d_capacity.h"
+#include "d_controls.h"
 #include "d_det.h"
 #include "d_detchord.h"
 #include "d_detlines.h"
@@ -470,6 +471,11 @@ void TPRN::PrintStringlist(const QString &title, const QStringList &lines)
         form->close();
         delete form;
     } else if (Open(title)) {
+        // The lists printed here are reports laid out in columns padded by blanks: the print font's face only
+        // when it is fixed-pitch.
+        TCanvas &c = Printer().Canvas();
+        c.Font.Name = ColumnTextFont(Fnt.ToQFont()).family();
+        StringHeight = PRNAddStringHeight + c.MakeQFont().pixelSize();
         for (QString line : lines) {
             if (line.startsWith(QChar(12))) {
                 line.remove(0, 1);

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -151,43 +152,48 @@ Tcfmod28::Tcfmod28(QWidget *owner) : QDialog(owner)
     setObjectName(u"cfmod28"_s);
     setModal(false);
     setWindowTitle(Pattern("lm705"));
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    // The window takes the grid's width; commands that do not fit go behind the bar's extension arrow.
-    ToolBar1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto action = [this](const char *name, const char *key, bool onBar = true) {
+    // The commands are words: on one bar they would be wider than a laptop's screen, so the bar is wrapped
+    // into two rows, each shown whole.
+    auto bar = [this](const char *name) {
+        auto *b = new QToolBar(this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    ToolBar1 = bar("ToolBar1");
+    ToolBar2 = bar("ToolBar2");
+    auto action = [this](const char *name, const char *key, QToolBar *onBar) {
         auto *a = new QAction(Pattern(key), this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(Pattern(key));
         if (onBar)
-            ToolBar1->addAction(a);
+            onBar->addAction(a);
         addAction(a);
         return a;
     };
-    SizesBtn = action("SizesBtn", "lm706");
-    ModeBtn = action("ModeBtn", "lm707");
-    DeltaBtn = action("DeltaBtn", "lm708");
+    SizesBtn = action("SizesBtn", "lm706", ToolBar1);
+    ModeBtn = action("ModeBtn", "lm707", ToolBar1);
+    DeltaBtn = action("DeltaBtn", "lm708", ToolBar1);
     DeltaBtn->setCheckable(true);
-    UndoBtn = action("UndoBtn", "lm709");
-    RedoBtn = action("RedoBtn", "lm710");
-    SewBtn = action("SewBtn", "lm711");
+    UndoBtn = action("UndoBtn", "lm709", ToolBar1);
+    RedoBtn = action("RedoBtn", "lm710", ToolBar1);
+    SewBtn = action("SewBtn", "lm711", ToolBar1);
     SewBtn->setCheckable(true);
-    PartsBtn = action("PartsBtn", "lm712");
-    ClearBtn = action("ClearBtn", "lm717");
-    AddBtn = action("AddBtn", "lm718");
-    DelBtn = action("DelBtn", "lm719");
-    EditBtn = action("EditBtn", "lm720");
-    CopyBtn = action("CopyBtn", "lm721");
-    PasteBtn = action("PasteBtn", "lm722");
-    InfoBtn = action("InfoBtn", "lm715");
-    TabelBtn = action("TabelBtn", "lm723");
-    TopBtn = action("TopBtn", "lm724");
-    ExitBtn = action("ExitBtn", "lm716");
+    PartsBtn = action("PartsBtn", "lm712", ToolBar1);
+    ClearBtn = action("ClearBtn", "lm717", ToolBar2);
+    AddBtn = action("AddBtn", "lm718", ToolBar2);
+    DelBtn = action("DelBtn", "lm719", ToolBar2);
+    EditBtn = action("EditBtn", "lm720", ToolBar2);
+    CopyBtn = action("CopyBtn", "lm721", ToolBar2);
+    PasteBtn = action("PasteBtn", "lm722", ToolBar2);
+    InfoBtn = action("InfoBtn", "lm715", ToolBar1);
+    TabelBtn = action("TabelBtn", "lm723", ToolBar1);
+    TopBtn = action("TopBtn", "lm724", ToolBar1);
+    ExitBtn = action("ExitBtn", "lm716", ToolBar1);
     // Neither the measure sheet nor staying on top is offered here.
     TabelBtn->setVisible(false);
     TopBtn->setVisible(false);
-    RedrawItem = action("RedrawItem", "lm713", false);
-    DiffItem = action("DiffItem", "lm714", false);
+    RedrawItem = action("RedrawItem", "lm713", nullptr);
+    DiffItem = action("DiffItem", "lm714", nullptr);
     DiffItem->setShortcut(QKeySequence(u"Ctrl+M"_s));
     DiffItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -212,6 +218,7 @@ Tcfmod28::Tcfmod28(QWidget *owner) : QDialog(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
+    layout->addWidget(ToolBar2);
     layout->addWidget(StringGrid1);
 
     connect(SizesBtn, &QAction::triggered, this, [this] { SizesClick(); });
@@ -241,6 +248,9 @@ Tcfmod28::~Tcfmod28()
 
 void Tcfmod28::showEvent(QShowEvent *event)
 {
+    // The window is never narrower than a whole row of its commands.
+    for (QToolBar *b : {ToolBar1, ToolBar2})
+        b->setMinimumWidth(b->sizeHint().width());
     setWindowTitle(Pattern("lm705"));
     lf = ReadContextLengthFormat(u"model"_s);
     if (st)
@@ -377,7 +387,10 @@ void Tcfmod28::FitWindow()
     int32_t width = 0;
     for (int32_t c = 0; c < 5; ++c)
         width += StringGrid1->columnWidth(c) + 2;
-    resize(width, std::min(700, ToolBar1->sizeHint().height() + height));
+    // Columns widened past the screen scroll in the grid.
+    if (const QScreen *s = screen())
+        width = std::min(width, s->availableGeometry().width());
+    resize(width, std::min(700, ToolBar1->sizeHint().height() + ToolBar2->sizeHint().height() + height));
 }
 
 void Tcfmod28::StoreColumnWidths()

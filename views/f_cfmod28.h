@@ -66,7 +66,8 @@ public:
     int32_t cline = 0;
     TMeasureUndo undo;
 
-    QToolBar *ToolBar1 = nullptr;
+    // The table's commands, and below them those that edit its rows.
+    QToolBar *ToolBar1 = nullptr, *ToolBar2 = nullptr;
     QTableWidget *StringGrid1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *SizesBtn = nullptr, *ModeBtn = nullptr, *DeltaBtn = nullptr, *UndoBtn = nullptr,

@@ -338,7 +338,8 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
     m->FormStbPopup(StatusPopup, [this](QAction *a) { m->PPMHandler(a); });
     UpdateRuleLabelButton();
     SetViewerCaption(QStringLiteral("*"), 0);
-    resize(1000, 700);
+    // With its title bar the window fits a laptop's screen above the desktop's panel.
+    resize(1000, 660);
 
     // The window system gives the focus back to the viewer when one of its dialogs closes, after the command
     // that opened it has gone on; the viewer was the focused form all along, so that is no activation of the
@@ -1062,6 +1063,10 @@ void Tcfview::FormActivate()
 void Tcfview::closeEvent(QCloseEvent *event)
 {
     SetToolMode(progmodetype::FindMove, 0);
+    // The measured-length table draws in this window and shows this model: it goes with the viewer rather
+    // than stand over the window beneath.
+    if (auto *table = findChild<Tcfmod28 *>(QString(), Qt::FindDirectChildrenOnly))
+        table->close();
     event->accept();
 }
 

@@ -65,7 +65,8 @@ class TDXFExportWriter
 {
 public:
     virtual ~TDXFExportWriter() = default;
-    // Reads the DXF settings and writes the header, the tables and the start of the entities.
+    // Reads the DXF settings and begins the file; its header and tables, written by Close before the
+    // entities, describe what was drawn: the extents of every entity and every layer used.
     virtual bool Open(QIODevice *dev) = 0;
     // Every coordinate and radius is multiplied by factor from here on.
     virtual void SetNumberFactor(float factor) = 0;

@@ -122,6 +122,10 @@ bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file)
                                QStringLiteral("На экране нет деталей: файл DXF не записан")));
         return false;
     }
+    // Layer 1 is the line the piece is cut along and layer 2 its seam line, whether the viewer shows the
+    // seams or not: the pieces are taken with their cut contours built.
+    const bool seamsShown = model.cm->wsew;
+    model.cm->wsew = true;
     auto d = std::make_unique<DetRec>();
     float xmin = std::numeric_limits<float>::max(), ymin = xmin;
     float lastXmax = 0, lastYmax = 0;
@@ -172,10 +176,11 @@ bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file)
     }
     ok = w->Close() && ok;
     AcadSetup = saved;
+    model.cm->wsew = seamsShown;
     if (!ok || !SafeSave(file, bytes.data())) {
         ShowWriteError(file);
         return false;
     }
-    ShowWarning(file);
+    ShowInformation(file);
     return true;
 }

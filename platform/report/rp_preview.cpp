@@ -82,7 +82,8 @@ TReportPreview::TReportPreview(const TPreparedReport &report, QWidget *parent)
     connect(next, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     print->setEnabled(!report.Pages.empty());
-    resize(900, 700);
+    // With its title bar the window fits a laptop's screen above the desktop's panel.
+    resize(900, 660);
     ShowPage(0);
 }
 

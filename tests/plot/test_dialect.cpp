@@ -605,7 +605,8 @@ TEST_F(DialectTest, FinalFileTold)
 {
     QDir().mkpath(Home() + u"out"_s);
     UseModel(29);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"JOB_5~1.plt"_s);
+    // A success: told in an information box, not a warning.
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"JOB_5~1.plt"_s);
     StartPlotJob(*fm, grades);
     EndPlotJob(TestJobNames(Home() + u"out/"_s), true);
     Dialogs().CheckAllUsed();

@@ -3,6 +3,8 @@
 // and placeholders, and emptying the output folder.
 #include "settings_fixture.h"
 
+#include "archive_builder.h"
+
 #include "cplt_f3.h"
 #include "cplt_rules.h"
 #include "d_Common.h"
@@ -473,17 +475,33 @@ TEST_F(PlotPages, AVectorFontNeedsItsDataFile)
     EXPECT_EQ(Stored(u"Plot2DFont"_s), u"1"_s);
 }
 
-TEST_F(PlotPages, AFailedFontPackShowsTheArchivesError)
+// A font pack unpacked tells its success in an information box; a broken one shows the archive's error.
+TEST_F(PlotPages, AFontPackUnpackedIsToldAndAFailedOneShowsTheArchivesError)
 {
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        TMsgKind box;
+        const char *text;
+    } cases[] = {
+        {"krvfont", Pck(371, {{"FontData.2d", B("\0"), "font"}}), TMsgKind::Information, "Ok"},
+        {"broken", "not an archive", TMsgKind::Error, ""},
+    };
     Configure(1, 2);
-    const QString pack = WriteFile(u"dep/broken.2df"_s, "not an archive");
-    Tcpltf3 d;
-    d.show();
-    Dialogs().ExpectFile(pack);
-    Dialogs().ExpectBox(TMsgKind::Error);
-    Click(d, "BitBtn7");
-    EXPECT_EQ(Edit(d, "Edit12")->text(), AddBackslash(WorkDir) + u"broken"_s);
-    Click(d, "Button10");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pack = WriteFile(u"dep/"_s + QLatin1String(c.name) + u".2df"_s, c.bytes);
+        Tcpltf3 d;
+        d.show();
+        Dialogs().ExpectFile(pack);
+        Dialogs().ExpectBox(c.box, TMsgButton::Ok, QLatin1String(c.text));
+        Click(d, "BitBtn7");
+        Dialogs().CheckAllUsed();
+        const QString folder = AddBackslash(WorkDir) + QLatin1String(c.name);
+        EXPECT_EQ(Edit(d, "Edit12")->text(), folder);
+        EXPECT_EQ(QFile::exists(folder + u"/FontData.2d"_s), c.box == TMsgKind::Information);
+        Click(d, "Button10");
+    }
 }
 
 TEST_F(PlotPages, CancellingTheDrillSymbolDialogEmptiesTheFile)

@@ -92,7 +92,8 @@ protected:
 // (5, 45)-(45, 65) and inner line (15, 50)-(35, 60) of length 22.36; the square's cut contour
 // (100, 0)-(150, 50), its seam line (110, 10)-(140, 40), its triangle (115, 15), (125, 15), (120, 25) with no
 // length as its ends meet, and its drill point at (133, 33) as a diamond of 3 on layer 0; the scale's label
-// at (125 / 2, -5 + 10) in the square's own place.
+// at (125 / 2, -5 + 10) in the square's own place. The header's extents are those of the entities (the
+// label's box, 10 high, included) and the layer table lists 0 of the settings, then 3, 1 and 2 as used.
 TEST_F(ViewerDxfTest, ShownPiecesAgainstGoldenFiles)
 {
     struct Case {
@@ -108,7 +109,7 @@ TEST_F(ViewerDxfTest, ShownPiecesAgainstGoldenFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.golden);
         ResetDXFHandles();
-        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("COAT.dxf"));
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, QStringLiteral("COAT.dxf"));
         QString file;
         ASSERT_TRUE(ExportModelDXF(*t, Params(c.scale, c.len, c.sew), file));
         EXPECT_EQ(file, out + QStringLiteral("COAT.dxf"));
@@ -123,7 +124,7 @@ TEST_F(ViewerDxfTest, WithoutAFolderTheFileGoesIntoTheWorkFolder)
 {
     TDXFExportParams p = Params(0, true, true);
     p.outdir.clear();
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("COAT.dxf"));
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, QStringLiteral("COAT.dxf"));
     QString file;
     ASSERT_TRUE(ExportModelDXF(*t, p, file));
     EXPECT_EQ(file, WorkDir + QStringLiteral("COAT.dxf"));

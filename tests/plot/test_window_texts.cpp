@@ -1,7 +1,13 @@
 // Every window of plotting in Russian and in English: captions in the chosen language, and every dialog
-// fitting a laptop screen. A new window is one more line in Windows below.
+// fitting a laptop screen as it opens. A new window is one more line in Windows below.
 #include "../techedit/window_walk.h"
 
+#include "cdb_f12.h"
+#include "cplt_9.h"
+#include "cplt_f3.h"
+#include "cplt_f4.h"
+#include "cplt_f8.h"
+#include "d_regini.h"
 #include "f_pltlon.h"
 #include "f_pltque.h"
 #include "pl_plotters.h"
@@ -21,6 +27,22 @@ const std::vector<TWindowMaker> Windows = {
      }},
 };
 
+// The plotter's own dialogs, walked for their size: their captions name ports, device modes and line styles
+// as the devices' documents do, which the captions walk cannot tell from words of the other language.
+const std::vector<TWindowMaker> DeviceWindows = {
+    {"plotter settings",
+     [](TdTech &main) -> QWidget * {
+         // Plotter 1 as a first start sets it up: the HP-GL file, whose pages hold the most controls.
+         RegIni->WriteInteger(PlotterSectionName(1), QStringLiteral("type"), FirstPlotterModel);
+         LoadPlotterTypeNames();
+         return new Tcpltf3(&main);
+     }},
+    {"plotter connection", [](TdTech &main) -> QWidget * { return new Tcdbf12n(&main); }},
+    {"plotter chooser", [](TdTech &main) -> QWidget * { return new Tcpltf4n(&main); }},
+    {"calibration", [](TdTech &main) -> QWidget * { return new Tcpltf8(&main); }},
+    {"grade colours", [](TdTech &main) -> QWidget * { return new Tcplt9(&main); }},
+};
+
 } // namespace
 
 class PlotWindowTexts : public WindowWalkTest
@@ -34,7 +56,9 @@ TEST_P(PlotWindowTexts, EveryCaptionIsInTheChosenLanguage)
 
 TEST_P(PlotWindowTexts, EveryDialogFitsALaptopScreen)
 {
-    window_walk::WalkSizes(Open(), Windows);
+    TdTech &main = Open();
+    window_walk::WalkSizes(main, Windows);
+    window_walk::WalkSizes(main, DeviceWindows);
 }
 
 KRV_WINDOW_WALK_LANGUAGES(PlotWindowTexts);

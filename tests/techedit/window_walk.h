@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -198,14 +199,38 @@ inline void WalkCaptions(TdTech &main, const std::vector<TWindowMaker> &windows,
 }
 
 // The laptop screen of 1366 x 768 less the desktop's panel and the window's title bar.
+inline const QSize LaptopClientArea(1366, 768 - 40 - 30);
+
+// A window as it opens: inside the laptop screen, and every command of its tool bars on the bar itself, none
+// behind the bar's extension arrow.
+inline void CheckOpeningSize(QWidget &w)
+{
+    EXPECT_LE(w.width(), LaptopClientArea.width()) << "opens " << w.width() << " wide";
+    EXPECT_LE(w.height(), LaptopClientArea.height()) << "opens " << w.height() << " high";
+    // A window sized to the whole width of this screen (the test screen is narrower than a laptop's) can show
+    // no more of its bars.
+    const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    if (screen && w.width() == screen->availableGeometry().width())
+        return;
+    for (QToolBar *bar : w.findChildren<QToolBar *>()) {
+        if (!bar->isVisibleTo(&w))
+            continue;
+        auto *more = bar->findChild<QWidget *>(u"qt_toolbar_ext_button"_s);
+        EXPECT_FALSE(more && more->isVisibleTo(&w))
+            << bar->objectName().toStdString() << " hides commands behind its extension arrow";
+    }
+}
+
 inline void WalkSizes(TdTech &main, const std::vector<TWindowMaker> &windows)
 {
-    const QSize screen(1366, 768 - 40 - 30);
+    const QSize screen = LaptopClientArea;
     for (const TWindowMaker &maker : windows) {
         SCOPED_TRACE(maker.name);
         QWidget *w = maker.make(main);
         w->setWindowFlag(Qt::Window);
         w->show();
+        QApplication::processEvents();
+        CheckOpeningSize(*w);
         const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
         EXPECT_LE(hint.width(), screen.width());
         EXPECT_LE(hint.height(), screen.height());

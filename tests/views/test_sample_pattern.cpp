@@ -2,6 +2,7 @@
 // opened as the program opens it, graded into its five sizes, measured by the seam table of the sample
 // technology, and the marking window and the model viewer on it at the size of a laptop screen.
 
+#include "../techedit/window_walk.h"
 #include "sample_fixture.h"
 #include "view_fixture.h"
 
@@ -12,20 +13,29 @@
 #include "d_model.h"
 #include "d_msg.h"
 #include "d_rules.h"
+#include "f_cfmod28.h"
 #include "f_meminf.h"
 #include "f_oplen.h"
+#include "f_prn.h"
 #include "f_tech.h"
 #include "f_viewn.h"
+#include "outside_tools.h"
+#include "p_printer.h"
 #include "v_install.h"
 #include "v_seglen.h"
 
+#include <QAction>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -313,4 +323,63 @@ TEST_F(SampleWindowsTest, TheViewersGradingProtocolAndModelTestOfTheSampleAreCle
     ASSERT_FALSE(test.isEmpty());
     EXPECT_EQ(test.last(), PatternMsg(u"ctm59"_s)) << memo->toPlainText().toStdString();
     FreeMemInf();
+}
+
+// "Отобразить длины" opens the sample's measured-length table within a laptop screen with every command on
+// its bars and every row in view; Esc in the viewer closes the viewer and the table with it, which otherwise
+// stood over the marking window, showing a model no window showed any more.
+TEST_F(SampleWindowsTest, TheLengthTableOpensWholeAndClosesWithTheViewer)
+{
+    Tftech &f = FTech();
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    v->ToolButton(53)->click();
+    QApplication::processEvents();
+    auto *table = v->findChild<Tcfmod28 *>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    window_walk::CheckOpeningSize(*table);
+    EXPECT_GT(table->StringGrid1->rowCount(), 0);
+    EXPECT_FALSE(table->StringGrid1->verticalScrollBar()->isVisible()) << "every row in view";
+
+    QTest::keyClick(v, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_FALSE(table->isVisible()) << "the table outlives its viewer";
+    EXPECT_TRUE(f.isVisible());
+}
+
+// The specification ("Информация" / "Спецификация") is written in columns padded by blanks: the shared text
+// window shows it in a fixed-pitch face, and printed through the print layer its piece counts stand one
+// under the other in the PDF, as pdftotext lays the page out.
+TEST_F(SampleWindowsTest, TheSpecificationsColumnsLineUpOnScreenAndInThePdf)
+{
+    Tftech &f = FTech();
+    f.Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    // A printer, as the text window looks for one when it is shown.
+    const QString pdf = Home() + u"specification.pdf"_s;
+    Printer().SetPdfOutput(pdf, 300);
+    v->findChild<QAction *>(u"SpecificationItem"_s)->trigger();
+    QApplication::processEvents();
+    TMemInf &text = GetMemInf();
+    ASSERT_TRUE(text.isVisible());
+    const QStringList lines = text.RMemo1->toPlainText().split(u'\n');
+    static const QRegularExpression piece(u"^\\s*\\d+\\. \\S.*\\s\\d+$"_s);
+    ASSERT_EQ(lines.filter(piece).size(), sk::PieceCount) << text.RMemo1->toPlainText().toStdString();
+    EXPECT_TRUE(QFontInfo(text.RMemo1->font()).fixedPitch()) << text.RMemo1->font().family().toStdString();
+
+    ASSERT_TRUE(text.PrintBtn->isEnabled());
+    QTimer::singleShot(0, [] { PRN->findChild<QPushButton *>(u"OkBtn"_s)->click(); });
+    text.PrintBtn->trigger();
+    const QStringList printed = PdfText(pdf).split(u'\n').filter(piece);
+    ASSERT_EQ(printed.size(), sk::PieceCount) << PdfText(pdf).toStdString();
+    // The counts end in one column, whatever the lengths of the names before them.
+    for (const QString &line : printed)
+        EXPECT_EQ(line.size(), printed[0].size()) << line.toStdString() << "\n" << printed[0].toStdString();
+    text.close();
 }

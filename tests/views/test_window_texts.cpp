@@ -1,5 +1,5 @@
 // Every window of the pattern views in Russian and in English: captions in the chosen language, and every
-// dialog fitting a laptop screen. A new window is one more line in Windows below.
+// dialog fitting a laptop screen as it opens. A new window is one more line in Windows below.
 #include "../techedit/window_walk.h"
 
 #include "f_cfmod28.h"
