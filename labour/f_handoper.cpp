@@ -378,12 +378,24 @@ void THandOperForm::UpdateTotals()
     }
     const int32_t last = int32_t(rows_.size()) + 1;
     SetCell(3, last, FormatTimeMain(sums.norm));
-    SetCell(4, last, FormatTimeMain(sums.second));
+    SetCell(4, last, SecondTotal(rows_, sums.second));
     filling_ = was;
     FillRatios();
     ShowWarning();
     ScaleChart();
     RefreshLoadChart();
+}
+
+QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
+{
+    return FormatTimeMain(sum);
+}
+
+void THandOperForm::KeepWorkersForPlaces()
+{
+    const int32_t needed = std::min(WorkersOfPlaces(*CurOps), MaxPlace);
+    CurOps->NormaNumWorkers = std::max(CurOps->NormaNumWorkers, needed);
+    Takt = CalcTechTakt();
 }
 
 int32_t THandOperForm::ChartPlaces() const
@@ -412,7 +424,7 @@ void THandOperForm::FillRatios()
     RatioGrid->setRowCount(rows);
     for (int32_t i = 1; i <= rows; ++i) {
         SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
-        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? HandPlaceTime(i) : 0, Takt));
+        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? CalcPlaceTime(i) : 0, Takt));
     }
 }
 

@@ -110,6 +110,8 @@ protected:
     virtual void SetupColumns() = 0;
     virtual void FillRow(int32_t row, int32_t line) = 0;
     virtual THandTotals RowTotals(int32_t line) const = 0;
+    // The totals row's text of the second summed column over the shown lines.
+    virtual QString SecondTotal(const std::vector<int32_t> & /*lines*/, float sum) const;
     virtual void CellEdited(int32_t row, int32_t col) = 0;
     virtual void RowSelected(int32_t /*row*/) {}
     virtual bool TakeTolerance(QLineEdit *box, float &value);
@@ -120,6 +122,9 @@ protected:
     void SetCell(int32_t col, int32_t row, const QString &text, bool editable = false);
     void ShowTolerances();
     void UpdateUndoButtons();
+    // On OK: a place typed beyond the planned workers needs a worker of its own, so the planned workers
+    // grow to the workers the places take (PlaceFigures), and the takt follows.
+    void KeepWorkersForPlaces();
     // Rows must not answer as edits while the window fills them.
     bool filling_ = false;
     QHBoxLayout *buttons_ = nullptr; // the bottom row, which a window adds its own buttons to
