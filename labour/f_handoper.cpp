@@ -380,6 +380,7 @@ void THandOperForm::UpdateTotals()
     SetCell(3, last, FormatTimeMain(sums.norm));
     SetCell(4, last, SecondTotal(rows_, sums.second));
     filling_ = was;
+    SyncPlaceList();
     FillRatios();
     ShowWarning();
     ScaleChart();
@@ -460,19 +461,31 @@ void THandOperForm::RebuildPlaceFilters()
     const int32_t found = SelectMash.isEmpty() ? 0 : MashBox->findText(SelectMash, Qt::MatchExactly);
     MashBox->setCurrentIndex(std::max(found, 0));
     PlaceList->clear();
-    const auto addItem = [this](const QString &text, bool on) {
-        auto *item = new QListWidgetItem(text, PlaceList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    };
-    addItem(MsgHandoper("T1198", u"Все"_s), true);
-    for (int32_t p = 0; p <= CurOps->NormaNumWorkers; ++p)
-        addItem(QString::number(p), false);
+    auto *all = new QListWidgetItem(MsgHandoper("T1198", u"Все"_s), PlaceList);
+    all->setFlags(all->flags() | Qt::ItemIsUserCheckable);
+    all->setCheckState(Qt::Checked);
     showall = true;
     CheckAllBoxes();
     filling_ = was;
+    SyncPlaceList();
     FillRatios();
     ShowWarning();
+}
+
+void THandOperForm::SyncPlaceList()
+{
+    const bool was = filling_;
+    filling_ = true;
+    // Item 0 is all places, item p + 1 place p.
+    const int32_t items = ChartPlaces() + 2;
+    while (PlaceList->count() > items)
+        delete PlaceList->takeItem(PlaceList->count() - 1);
+    while (PlaceList->count() < items) {
+        auto *item = new QListWidgetItem(QString::number(PlaceList->count() - 1), PlaceList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    filling_ = was;
 }
 
 void THandOperForm::PlaceItemChanged(QListWidgetItem *item)

@@ -85,8 +85,8 @@ public:
     void RefreshOperGrid();
     // The takt, the totals row, the load ratios and the chart.
     void UpdateTotals();
-    // Machine list, place list, load ratios and the warning from the document; every kind and section box
-    // checked.
+    // Machine list, place list (places 0..ChartPlaces), load ratios and the warning from the document; every
+    // kind and section box checked.
     void RebuildPlaceFilters();
     // The chart fitted to its box and its bars from the document.
     void ScaleChart();
@@ -135,6 +135,8 @@ private:
     void KindBoxToggled();
     void WorkersEdited();
     void FillRatios();
+    // The place list reaches the places the chart shows, a checked place staying checked.
+    void SyncPlaceList();
     void ShowWarning();
     void CheckAllBoxes();
     std::vector<int32_t> rows_;

@@ -293,6 +293,34 @@ TEST_F(HandWindows, OkGivesAPlaceTypedBeyondTheWorkersItsWorker)
     }
 }
 
+// A place typed beyond the planned workers joins the place filter at once, in both manual windows, and
+// leaves it when no line is at it any more.
+TEST_F(HandWindows, APlaceTypedBeyondTheWorkersJoinsThePlaceFilterAtOnce)
+{
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        TdTech &main = Open();
+        Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}, {u"Press"_s, 2, 30}}, 2);
+        main.RefreshTechView(TMark::Kept, -1);
+        RunManual<THandOperForm>([newer](THandOperForm &w) {
+            EXPECT_EQ(w.PlaceList->count(), 4); // all, 0, 1, 2
+            TypePressToPlace8(w, newer);
+            EXPECT_EQ(w.PlaceList->count(), 10);
+            if (w.PlaceList->count() == 10) {
+                EXPECT_EQ(w.PlaceList->item(9)->text(), u"8"_s);
+                w.PlaceList->item(9)->setCheckState(Qt::Checked);
+                EXPECT_EQ(w.StringGrid1->rowCount(), 3);
+                EXPECT_EQ(GridCell(w.StringGrid1, 1, 1), u"Press"_s);
+                w.StringGrid1->item(1, newer ? 5 : 6)->setText(u"2"_s);
+                EXPECT_EQ(w.PlaceList->count(), 4);
+            }
+            w.CancelBtn->click();
+        });
+        Win.reset();
+    }
+}
+
 TEST_F(HandWindows, ClearingThePlacesAsksFirst)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}}, 2);
