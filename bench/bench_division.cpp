@@ -156,7 +156,7 @@ void HandOperRebuild800(benchmark::State &state)
         cells << FormatTimeMain(totals.norm) << FormatTimeMain(totals.second);
         const float takt = CalcTechTakt();
         for (int32_t p = 1; p <= 30; ++p)
-            cells << LoadRatioText(HandPlaceTime(p), takt);
+            cells << LoadRatioText(CalcPlaceTime(p), takt);
         BuildTaktChart(ut, 30, ChartScale(300, takt));
         benchmark::DoNotOptimize(cells.size());
     }

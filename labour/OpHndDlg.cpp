@@ -135,6 +135,13 @@ THandTotals THandOperDialog::RowTotals(int32_t line) const
     return {GetOpNormTime(op), float(op.OpNumWrk)};
 }
 
+QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, float) const
+{
+    // Lines of one place share its workers: the total is the workers of their places, not the sum of the
+    // column.
+    return QString::number(WorkersOfPlaces(*CurOps, lines));
+}
+
 void THandOperDialog::CellEdited(int32_t row, int32_t col)
 {
     const int32_t line = RowLine(row);
@@ -182,6 +189,7 @@ void THandOperDialog::OKClick()
         Op &op = CurOps->o.Edit(i);
         op.OpCurUch = op.OpNPart;
     }
+    KeepWorkersForPlaces();
     CurOps->CalcTaktStr = Takt;
     RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
     RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);

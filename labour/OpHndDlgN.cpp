@@ -206,6 +206,7 @@ void THandOperNew::OKClick()
         op.OpNumWrk = 1;
         op.OpCurUch = op.OpNPart;
     }
+    KeepWorkersForPlaces();
     CurOps->CalcTaktStr = Takt;
     RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
     RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);

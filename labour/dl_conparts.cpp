@@ -50,9 +50,12 @@ std::vector<int32_t> PlaceOperations(const Ops &doc, int32_t p)
 QStringList PlaceMachines(const Ops &doc, const std::vector<int32_t> &lines)
 {
     QStringList machines;
-    for (int32_t i : lines)
-        if (!machines.contains(doc.o[i].OpMachName))
-            machines.append(doc.o[i].OpMachName);
+    for (int32_t i : lines) {
+        // An operation done by hand names no machine: it adds no entry to the list of equipment.
+        const QString name = doc.o[i].OpMachName.trimmed();
+        if (!name.isEmpty() && !machines.contains(name))
+            machines.append(name);
+    }
     return machines;
 }
 

@@ -20,7 +20,7 @@ int32_t LargestLinkPlace(const Ops &doc);
 bool HoldsPlace(const Op &line, int32_t p, int32_t &slot);
 // The operation lines that hold p, in document order; every operation line for p = 0.
 std::vector<int32_t> PlaceOperations(const Ops &doc, int32_t p);
-// The distinct machines of those lines, in their order.
+// The distinct machines of those lines (names trimmed; a line without a machine adds none), in their order.
 QStringList PlaceMachines(const Ops &doc, const std::vector<int32_t> &lines);
 // The distinct trimmed names linked to place p (p > 0) of those lines, in their order.
 QStringList LinkedWorkers(const Ops &doc, int32_t p);

@@ -93,13 +93,11 @@ void SettleAutoDivision(Ops &doc)
 {
     const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
     std::set<int32_t> groups;
-    int32_t largest = 0;
     for (int32_t i = 1; i <= count; ++i) {
         if (doc.o[i].OpType != 1)
             continue;
         Op &line = doc.o.Edit(i);
         line.OpCurUch = line.OpNPart;
-        largest = std::max(largest, int32_t(line.OpNPart));
         if (doc.divided && line.OpIDx > 0) {
             groups.insert(line.OpIDx);
             continue;
@@ -113,8 +111,9 @@ void SettleAutoDivision(Ops &doc)
     }
     for (const int32_t g : groups)
         RecalcDividedGroup(doc, g, 0);
-    if (largest > 0)
-        doc.NormaNumWorkers = largest;
+    // The flow has the workers its places take, a doubled place two.
+    if (const int32_t workers = WorkersOfPlaces(doc); workers > 0)
+        doc.NormaNumWorkers = workers;
 }
 
 bool RefuseDivisionPlace(int32_t place)

@@ -56,7 +56,8 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
 // The division written into OpNPart made the rest of every operation line agree: the place the view shows
 // (OpCurUch), the place list the divided form, the charts and the manual windows read (a divided operation's
 // group list rebuilt from its lines; in the joined form the whole operation at its one place, so places of an
-// earlier split are given up), and the planned workers, one per place of the division.
+// earlier split are given up), and the planned workers: the workers the places take (PlaceFigures), so that
+// a doubled place counts two.
 void SettleAutoDivision(Ops &doc);
 
 // Shown when a division cannot be stored; both return false for the caller to pass on.

@@ -122,19 +122,6 @@ int32_t LargestListedPlace(const Ops &doc)
     return largest;
 }
 
-float HandPlaceTime(int32_t place)
-{
-    if (!CurOps->divided)
-        return CalcPlaceTime(place);
-    float sum = 0;
-    for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
-        const Op &line = CurOps->o[i];
-        if (line.OpType == 1 && line.OpNPart == place)
-            sum += float(double(GetOpNormTime(line)) / double(ClampI(line.OpNumWrk, 1, 10)));
-    }
-    return sum;
-}
-
 int32_t ChartNeededWidth(int32_t n)
 {
     return n * ChartBarWidth + 60;
@@ -154,7 +141,7 @@ void BuildTaktChart(uchtime &ut, int32_t n, float sc)
     for (int32_t i = 0; i <= ut.num; ++i) {
         ucht &bar = ut.u[std::size_t(i)];
         bar.n = i;
-        bar.t = HandPlaceTime(i);
+        bar.t = CalcPlaceTime(i);
         bar.w = ChartBarWidth;
         bar.h = int32_t(RoundHalfEven(double(bar.t) * double(sc)));
     }

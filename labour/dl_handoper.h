@@ -66,10 +66,6 @@ struct uchtime {
 constexpr int32_t ChartBarWidth = 40;
 constexpr int32_t ChartMargin = 20;
 
-// The load of a place in CurOps. In the divided form every line of a group carries the group's place list, so
-// only a line's own place counts there; otherwise a line counts at each of its places.
-float HandPlaceTime(int32_t place);
-
 // Width the chart needs for places 0..n.
 int32_t ChartNeededWidth(int32_t n);
 // Pixels per second: twice the takt fills the height above the base line; 0 without a takt.

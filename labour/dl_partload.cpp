@@ -26,19 +26,11 @@ int32_t BarWidth(int32_t planned, int32_t width)
 void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height)
 {
     const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
-    const int32_t lastSlot = std::clamp<int32_t>(PlacesPerOp, 0, MaxExtraPlaces);
-    std::array<bool, MaxPlace + 1> named{};
-    for (int32_t i = 1; i <= count; ++i)
-        for (int32_t k = 0; k <= lastSlot; ++k) {
-            const int32_t place = doc.o[i].OPUCh.nom[std::size_t(k)];
-            if (place >= 1 && place <= MaxPlace)
-                named[std::size_t(place)] = true;
-        }
-
+    const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
     chart.p.clear();
     std::array<int32_t, MaxPlace + 1> index{};
     for (int32_t place = 1; place <= MaxPlace; ++place)
-        if (named[std::size_t(place)]) {
+        if (figures[std::size_t(place)].Any) {
             index[std::size_t(place)] = int32_t(chart.p.size());
             chart.p.push_back(partinfo{place, {}, {}, 0, 0});
         }
@@ -46,15 +38,14 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height)
 
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
-        const int32_t place = line.OpNPart;
-        if (place < 1 || place > MaxPlace || !named[std::size_t(place)] || line.OPTWNum < 1 ||
-            line.OPTWNum > 6)
-            continue;
-        // Counted with 1..10 workers as the place load is; the chart is only looked at, so nothing is stored.
-        const int32_t workers = std::clamp(line.OpNumWrk, 1, 10);
-        partinfo &info = chart.p[std::size_t(index[std::size_t(place)])];
-        info.f[std::size_t(line.OPTWNum - 1)] += GetOpNormTime(line) / float(workers);
-        ++info.n[std::size_t(line.OPTWNum - 1)];
+        const std::size_t kind = line.OPTWNum >= 1 && line.OPTWNum <= 6 ? line.OPTWNum - 1u : ChartKinds - 1u;
+        for (const TOpAtPlace &at : OpPlaces(doc, line)) {
+            if (at.Place < 1)
+                continue;
+            partinfo &info = chart.p[std::size_t(index[std::size_t(at.Place)])];
+            info.f[kind] += at.Time;
+            ++info.n[kind];
+        }
     }
 
     chart.bw = BarWidth(doc.NormaNumWorkers, width);

@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <vector>
 
-// One place of the chart: the load (s) and line count of kinds 1..6 at slots 0..5, and its bar's pixels.
+// The kinds a bar is stacked by: 1..6 at slots 0..5, and at slot 6 every line of another kind ("X"), so that
+// a bar is the place's whole load.
+constexpr int32_t ChartKinds = 7;
+
+// One place of the chart: the load (s) and line count of each kind slot, and its bar's pixels.
 struct partinfo {
     int32_t num = 0;
-    std::array<float, 6> f{};
-    std::array<int32_t, 6> n{};
+    std::array<float, ChartKinds> f{};
+    std::array<int32_t, ChartKinds> n{};
     int32_t xl = 0;
     int32_t xr = 0;
 };
@@ -26,12 +30,13 @@ struct parts {
     std::vector<partinfo> p;
 };
 
-// The six kind colours (Windows values, red in the low byte) for kinds 1..6.
-constexpr std::array<int32_t, 6> KindColours{255, 65280, 0xFFFFFF, 0xFFFF00, 0xFFFF, 8421504};
+// The kind colours (Windows values, red in the low byte) for kinds 1..6 and, light violet, the other kinds.
+constexpr std::array<int32_t, ChartKinds> KindColours{255,    65280,   0xFFFFFF, 0xFFFF00,
+                                                      0xFFFF, 8421504, 0xFF80C0};
 
-// The places 1..300 named anywhere in the place lists (entries 0..PlacesPerOp) of the lines, ascending,
-// each with the lines whose OpNPart it is. A line counts its norm time over its workers, taken as 1..10;
-// the document is not written. Bars and scale fit a paint box of width x height pixels.
+// The places 1..300 some operation line is worked at, ascending, each with its lines' load as every view
+// counts it (OpPlaces: a line's norm time over its workers, taken as 1..10); the document is not written.
+// Bars and scale fit a paint box of width x height pixels.
 void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height);
 // The index in chart.p of the bar under x, -1 when none.
 int32_t PartAtX(const parts &chart, int32_t x);

@@ -378,12 +378,25 @@ void THandOperForm::UpdateTotals()
     }
     const int32_t last = int32_t(rows_.size()) + 1;
     SetCell(3, last, FormatTimeMain(sums.norm));
-    SetCell(4, last, FormatTimeMain(sums.second));
+    SetCell(4, last, SecondTotal(rows_, sums.second));
     filling_ = was;
+    SyncPlaceList();
     FillRatios();
     ShowWarning();
     ScaleChart();
     RefreshLoadChart();
+}
+
+QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
+{
+    return FormatTimeMain(sum);
+}
+
+void THandOperForm::KeepWorkersForPlaces()
+{
+    const int32_t needed = std::min(WorkersOfPlaces(*CurOps), MaxPlace);
+    CurOps->NormaNumWorkers = std::max(CurOps->NormaNumWorkers, needed);
+    Takt = CalcTechTakt();
 }
 
 int32_t THandOperForm::ChartPlaces() const
@@ -412,7 +425,7 @@ void THandOperForm::FillRatios()
     RatioGrid->setRowCount(rows);
     for (int32_t i = 1; i <= rows; ++i) {
         SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
-        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? HandPlaceTime(i) : 0, Takt));
+        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? CalcPlaceTime(i) : 0, Takt));
     }
 }
 
@@ -448,19 +461,31 @@ void THandOperForm::RebuildPlaceFilters()
     const int32_t found = SelectMash.isEmpty() ? 0 : MashBox->findText(SelectMash, Qt::MatchExactly);
     MashBox->setCurrentIndex(std::max(found, 0));
     PlaceList->clear();
-    const auto addItem = [this](const QString &text, bool on) {
-        auto *item = new QListWidgetItem(text, PlaceList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    };
-    addItem(MsgHandoper("T1198", u"Все"_s), true);
-    for (int32_t p = 0; p <= CurOps->NormaNumWorkers; ++p)
-        addItem(QString::number(p), false);
+    auto *all = new QListWidgetItem(MsgHandoper("T1198", u"Все"_s), PlaceList);
+    all->setFlags(all->flags() | Qt::ItemIsUserCheckable);
+    all->setCheckState(Qt::Checked);
     showall = true;
     CheckAllBoxes();
     filling_ = was;
+    SyncPlaceList();
     FillRatios();
     ShowWarning();
+}
+
+void THandOperForm::SyncPlaceList()
+{
+    const bool was = filling_;
+    filling_ = true;
+    // Item 0 is all places, item p + 1 place p.
+    const int32_t items = ChartPlaces() + 2;
+    while (PlaceList->count() > items)
+        delete PlaceList->takeItem(PlaceList->count() - 1);
+    while (PlaceList->count() < items) {
+        auto *item = new QListWidgetItem(QString::number(PlaceList->count() - 1), PlaceList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    filling_ = was;
 }
 
 void THandOperForm::PlaceItemChanged(QListWidgetItem *item)

@@ -85,8 +85,8 @@ public:
     void RefreshOperGrid();
     // The takt, the totals row, the load ratios and the chart.
     void UpdateTotals();
-    // Machine list, place list, load ratios and the warning from the document; every kind and section box
-    // checked.
+    // Machine list, place list (places 0..ChartPlaces), load ratios and the warning from the document; every
+    // kind and section box checked.
     void RebuildPlaceFilters();
     // The chart fitted to its box and its bars from the document.
     void ScaleChart();
@@ -110,6 +110,8 @@ protected:
     virtual void SetupColumns() = 0;
     virtual void FillRow(int32_t row, int32_t line) = 0;
     virtual THandTotals RowTotals(int32_t line) const = 0;
+    // The totals row's text of the second summed column over the shown lines.
+    virtual QString SecondTotal(const std::vector<int32_t> & /*lines*/, float sum) const;
     virtual void CellEdited(int32_t row, int32_t col) = 0;
     virtual void RowSelected(int32_t /*row*/) {}
     virtual bool TakeTolerance(QLineEdit *box, float &value);
@@ -120,6 +122,9 @@ protected:
     void SetCell(int32_t col, int32_t row, const QString &text, bool editable = false);
     void ShowTolerances();
     void UpdateUndoButtons();
+    // On OK: a place typed beyond the planned workers needs a worker of its own, so the planned workers
+    // grow to the workers the places take (PlaceFigures), and the takt follows.
+    void KeepWorkersForPlaces();
     // Rows must not answer as edits while the window fills them.
     bool filling_ = false;
     QHBoxLayout *buttons_ = nullptr; // the bottom row, which a window adds its own buttons to
@@ -130,6 +135,8 @@ private:
     void KindBoxToggled();
     void WorkersEdited();
     void FillRatios();
+    // The place list reaches the places the chart shows, a checked place staying checked.
+    void SyncPlaceList();
     void ShowWarning();
     void CheckAllBoxes();
     std::vector<int32_t> rows_;

@@ -92,7 +92,7 @@ void TPartChart::paintEvent(QPaintEvent *)
     canvas.setPen(Qt::black);
     for (const partinfo &info : chart.p) {
         int32_t y = h - 21;
-        for (std::size_t k = 0; k < 6; ++k) {
+        for (std::size_t k = 0; k < std::size_t(ChartKinds); ++k) {
             const int32_t height = int32_t(RoundHalfEven(double(info.f[k]) * double(chart.sc)));
             if (height == 0)
                 continue;
@@ -123,18 +123,20 @@ TLog1InfoDialog::TLog1InfoDialog(QWidget *owner) : QDialog(owner)
         TechMsg(QStringLiteral("T1320"), QStringLiteral("Распределение времени операций по участкам")));
     PaintBox1 = new TPartChart(this);
     auto *figures = new QGridLayout;
-    for (int32_t k = 0; k < 6; ++k) {
+    for (int32_t k = 0; k < ChartKinds; ++k) {
         QPixmap picture(24, 24);
         picture.fill(WinColour(KindColours[std::size_t(k)]));
         {
             QPainter paint(&picture);
             paint.setPen(Qt::black);
-            paint.drawText(QPoint(12, 8 + paint.fontMetrics().ascent()), GetWorkKindLetter(k + 1));
+            paint.drawText(QPoint(12, 8 + paint.fontMetrics().ascent()),
+                           k < 6 ? GetWorkKindLetter(k + 1) : QStringLiteral("X"));
         }
         auto *legend = new QLabel(this);
         legend->setObjectName(QStringLiteral("Image%1").arg(k + 1));
         legend->setPixmap(picture);
-        legend->setToolTip(GetWorkKindName(k + 1));
+        legend->setToolTip(k < 6 ? GetWorkKindName(k + 1)
+                                 : TechMsg(QStringLiteral("T9322"), QStringLiteral("прочие виды работ")));
         Legend[std::size_t(k)] = legend;
         auto *count = new QLabel(this);
         count->setObjectName(QStringLiteral("CountLabel%1").arg(k + 1));
@@ -177,7 +179,7 @@ void TLog1InfoDialog::DropData()
 void TLog1InfoDialog::ShowFiguresAt(int32_t x)
 {
     const int32_t i = HasData ? PartAtX(p, x) : -1;
-    for (std::size_t k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < std::size_t(ChartKinds); ++k) {
         if (i < 0) {
             CountLabels[k]->clear();
             TimeLabels[k]->clear();

@@ -35,9 +35,10 @@ public:
     explicit TLog1InfoDialog(QWidget *owner = nullptr);
 
     TPartChart *PaintBox1 = nullptr;
-    std::array<QLabel *, 6> CountLabels{}; // first row: lines of kinds 1..6 at the place under the mouse
-    std::array<QLabel *, 6> TimeLabels{};  // second row: their load
-    std::array<QLabel *, 6> Legend{};
+    // First row: lines of kinds 1..6 and of the other kinds at the place under the mouse.
+    std::array<QLabel *, ChartKinds> CountLabels{};
+    std::array<QLabel *, ChartKinds> TimeLabels{}; // second row: their load
+    std::array<QLabel *, ChartKinds> Legend{};
     QPushButton *CloseBtn = nullptr;
 
     parts p;

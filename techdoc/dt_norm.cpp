@@ -1,5 +1,6 @@
 #include "dt_norm.h"
 
+#include "dn_globl.h"
 #include "dt_ops.h"
 #include "dt_time.h"
 
@@ -98,23 +99,128 @@ float CalcTechTakt()
     return float(double(sum) / double(doc.NormaNumWorkers));
 }
 
+namespace
+{
+// Calls visit(place, count) for every place 0..MaxPlace a line is worked at, count being how often the line
+// counts there; returns the number of places visited.
+template <typename Visit> int32_t ForEachPlaceOfLine(const Ops &doc, const Op &line, Visit visit)
+{
+    if (line.OpType != 1)
+        return 0;
+    int32_t visited = 0;
+    const int32_t own = line.OpNPart;
+    const int32_t last = doc.divided ? 0 : ClampI(PlacesPerOp, 0, MaxExtraPlaces);
+    bool ownAgain = false;
+    for (int32_t k = 1; k <= last; ++k) {
+        const int32_t p = line.OPUCh.nom[std::size_t(k)];
+        bool before = false;
+        for (int32_t j = 1; j < k; ++j)
+            before = before || line.OPUCh.nom[std::size_t(j)] == p;
+        // An empty further slot holds 0, which names no place.
+        if (p == 0 || p > MaxPlace || before)
+            continue;
+        if (p == own) {
+            ownAgain = true;
+            continue;
+        }
+        visit(p, 1);
+        ++visited;
+    }
+    if (own <= MaxPlace) {
+        visit(own, ownAgain ? 2 : 1);
+        ++visited;
+    }
+    return visited;
+}
+
+int32_t PlacesOfLine(const Ops &doc, const Op &line)
+{
+    return ForEachPlaceOfLine(doc, line, [](int32_t, int32_t) {});
+}
+
+float WorkerShare(const Op &line)
+{
+    return float(double(GetOpNormTime(line)) / double(WorkerCount(line)));
+}
+
+void AddLine(const Ops &doc, const Op &line, int32_t only, std::vector<TPlaceFigures> &figures)
+{
+    const float share = WorkerShare(line);
+    const float price = GetOpPrice(line);
+    const int32_t workers =
+        doc.divided ? WorkerCount(line) : MaxI(1, WorkerCount(line) / MaxI(1, PlacesOfLine(doc, line)));
+    ForEachPlaceOfLine(doc, line, [&](int32_t p, int32_t count) {
+        if (only >= 0 && p != only)
+            return;
+        TPlaceFigures &f = figures[std::size_t(only >= 0 ? 0 : p)];
+        const float time = share * float(count);
+        f.Any = true;
+        f.Workers = MaxI(f.Workers, workers);
+        f.Time += time;
+        f.Price += price;
+        f.TimeGrade += time * float(line.OPKvali);
+    });
+}
+} // namespace
+
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, const Op &line)
+{
+    std::vector<TOpAtPlace> places;
+    const float share = WorkerShare(line);
+    ForEachPlaceOfLine(doc, line, [&](int32_t p, int32_t count) {
+        places.push_back({p, share * float(count)});
+    });
+    return places;
+}
+
+TPlaceFigures PlaceFigures(const Ops &doc, int32_t place)
+{
+    std::vector<TPlaceFigures> one(1);
+    if (place < 0 || place > MaxPlace)
+        return one[0];
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        AddLine(doc, doc.o[i], place, one);
+    return one[0];
+}
+
+std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc)
+{
+    std::vector<TPlaceFigures> figures(std::size_t(MaxPlace) + 1);
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        AddLine(doc, doc.o[i], -1, figures);
+    return figures;
+}
+
+int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines)
+{
+    const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
+    std::vector<bool> counted(figures.size(), false);
+    int32_t workers = 0;
+    for (const int32_t i : lines) {
+        if (i < 1 || i > LineCount(doc))
+            continue;
+        ForEachPlaceOfLine(doc, doc.o[i], [&](int32_t p, int32_t) {
+            if (p >= 1 && !counted[std::size_t(p)]) {
+                counted[std::size_t(p)] = true;
+                workers += figures[std::size_t(p)].Workers;
+            }
+        });
+    }
+    return workers;
+}
+
+int32_t WorkersOfPlaces(const Ops &doc)
+{
+    int32_t workers = 0;
+    const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
+    for (std::size_t p = 1; p < figures.size(); ++p)
+        workers += figures[p].Workers;
+    return workers;
+}
+
 float CalcPlaceTime(int32_t place)
 {
-    const Ops &doc = Cur();
-    float sum = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const Op &line = doc.o[i];
-        if (line.OpType != 1)
-            continue;
-        const float d = float(double(GetOpNormTime(line)) / double(WorkerCount(line)));
-        if (line.OpNPart == place)
-            sum += d;
-        // An empty additional slot holds 0, which names no place.
-        int32_t index = 0;
-        if (place != 0 && OpUsesExtraPlace(line.OPUCh, place, index))
-            sum += d;
-    }
-    return sum;
+    return PlaceFigures(Cur(), place).Time;
 }
 
 float CalcShiftOutput(float time)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t MaxNodeTimes = 400;
 // Decimals a price can be rounded to: a price times 10 to the power of more would leave the integers the
@@ -38,9 +39,38 @@ float GetOpTariff(const Op &line);
 void SetOpGrade(Op &line, int32_t g);
 QString FormatPrice(float x);
 
+// A work place as every view, report and export of the program counts it. A line is worked at its own place
+// and, in the joined form, also at its further places (in the divided form every line of a group carries the
+// group's list, so there only its own place counts). Its workers (1..10) share its norm time: each of them
+// spends the norm time over the workers on it, and that share is what the line adds to each of its places,
+// once more where a further place repeats its own. A place's time is therefore the time one of its workers
+// spends on a garment; its output per shift and its load against the takt come from that time. The lines of
+// a place share its workers: it has as many as the most any of them brings, a line spread over several
+// places in the joined form bringing its workers divided among them (at least one).
+struct TPlaceFigures {
+    bool Any = false; // an operation line is worked there
+    int32_t Workers = 0;
+    float Time = 0; // seconds one worker of the place spends on a garment
+    float Price = 0;
+    float TimeGrade = 0; // Time weighted by the lines' grades
+    float MeanGrade() const { return Time < 0.1f ? 0.0f : TimeGrade / Time; }
+};
+struct TOpAtPlace {
+    int32_t Place = 0;
+    float Time = 0; // what one worker of the place spends on the line there
+};
+// The places 0..MaxPlace an operation line is worked at; none for a node header.
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, const Op &line);
+TPlaceFigures PlaceFigures(const Ops &doc, int32_t place);
+// Places 0..MaxPlace in one pass over the lines; place 0 holds the lines without a place.
+std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc);
+// The workers of the places 1..MaxPlace at which the given lines (all operation lines) are worked.
+int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines);
+int32_t WorkersOfPlaces(const Ops &doc);
+
 // Figures of CurOps; none of them changes the document.
 float CalcTechTakt();
-float CalcPlaceTime(int32_t place);
+float CalcPlaceTime(int32_t place); // the Time of PlaceFigures
 float CalcShiftOutput(float time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);

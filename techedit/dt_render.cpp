@@ -33,15 +33,6 @@ QStringList ReadTextFileLines(const QString &name)
 
 enum class Align { Left, Right, Text, Number };
 
-// Sums of one work place over the operations that work there.
-struct PlaceSum {
-    bool Any = false;
-    float Price = 0;
-    float Time = 0;
-    float TimeGrade = 0;
-    float Load = 0; // the place's load as the takt rules count it
-};
-
 // Everything one rebuild works with.
 struct Builder {
     const TRenderSettings &S;
@@ -50,7 +41,7 @@ struct Builder {
     const int32_t DocLines; // the document's line count, held to the line slots
     std::vector<int32_t> Shown; // shown columns in position order
     bool Centred = false;
-    std::vector<PlaceSum> Places; // 0..300, filled on first use
+    std::vector<TPlaceFigures> Places; // 0..300, filled on first use
     bool PlacesReady = false;
     // Price and norm time of every line, worked out once: the table, the places and the totals all use them.
     std::vector<float> Price;
@@ -185,46 +176,7 @@ void Builder::BuildPlaces()
     if (PlacesReady)
         return;
     PlacesReady = true;
-    Places.assign(MaxPlace + 1, PlaceSum());
-    for (int32_t i = 1; i <= DocLines; ++i) {
-        const Op &line = Doc.o[i];
-        if (line.OpType != 1)
-            continue;
-        // The main place counts as the line's place; a copy, so that the document is not written.
-        uchs places = line.OPUCh;
-        places.nom[0] = line.OpNPart;
-        const float time = line.OpNumWrk > 0 ? Norm[i] : 0.0f;
-        const float price = Price[i];
-        const int32_t last = ClampI(PlacesPerOp, 0, MaxExtraPlaces);
-        for (int32_t k = 0; k <= last; ++k) {
-            const int32_t p = places.nom[k];
-            // Place 0 gathers the operations without a place; an empty additional slot is no place.
-            if (p < (k == 0 ? 0 : 1) || p > MaxPlace)
-                continue;
-            bool before = false;
-            for (int32_t j = 0; j < k; ++j)
-                before = before || places.nom[j] == p;
-            if (before)
-                continue;
-            PlaceSum &sum = Places[p];
-            sum.Any = true;
-            sum.Price += price;
-            sum.Time += time;
-            sum.TimeGrade += time * float(line.OPKvali);
-        }
-        // The load as the takt rules give it: once at the line's place, once more at an additional place.
-        const float d = float(double(Norm[i]) / double(ClampI(line.OpNumWrk, 1, 10)));
-        if (line.OpNPart <= MaxPlace)
-            Places[line.OpNPart].Load += d;
-        for (int32_t k = 1; k <= last; ++k) {
-            const int32_t p = line.OPUCh.nom[k];
-            bool before = false;
-            for (int32_t j = 1; j < k; ++j)
-                before = before || line.OPUCh.nom[j] == p;
-            if (p >= 1 && p <= MaxPlace && !before)
-                Places[p].Load += d;
-        }
-    }
+    Places = AllPlaceFigures(Doc);
 }
 
 QString Builder::PlaceLine(int32_t place, float takt)
@@ -232,7 +184,7 @@ QString Builder::PlaceLine(int32_t place, float takt)
     BuildPlaces();
     if (place < 0 || place > MaxPlace || !Places[place].Any)
         return {};
-    const PlaceSum &sum = Places[place];
+    const TPlaceFigures &sum = Places[place];
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
@@ -242,7 +194,7 @@ QString Builder::PlaceLine(int32_t place, float takt)
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
                 GetTimeUnitCaption(TimeUnitAlt);
-    const float average = sum.Time < 0.1f ? 0.0f : sum.TimeGrade / sum.Time;
+    const float average = sum.MeanGrade();
     if (TechSet1[32]) {
         QString a = FormatFloatWD(QStringLiteral("7.2"), true, average);
         while (a.startsWith(u' '))
@@ -254,7 +206,7 @@ QString Builder::PlaceLine(int32_t place, float takt)
                 FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(sum.Time));
         if (NonZeroF(takt))
             line += QStringLiteral("  ") + ColonText(T("T305", u"Загрузка")) +
-                    FloatToFixed(sum.Load / takt, 7, 2);
+                    FloatToFixed(sum.Time / takt, 7, 2);
     }
     return line;
 }

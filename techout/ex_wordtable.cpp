@@ -367,22 +367,11 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
     for (int32_t i = 1; i <= lines; ++i)
         if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
             doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-    float time = 0, grades = 0;
-    cost = 0;
-    bool any = false;
-    for (int32_t i = 1; i <= lines; ++i) {
-        const Op &line = doc.o[i];
-        int32_t index = 0;
-        if (!OpUsesPlace(line.OPUCh, k, index))
-            continue;
-        any = true;
-        const float share = line.OpNumWrk != 0 ? GetOpNormTime(line) / float(line.OpNumWrk) : 0.0f;
-        time += share;
-        grades += share * float(line.OPKvali);
-        cost += GetOpPrice(line);
-    }
+    const TPlaceFigures place = PlaceFigures(doc, k);
+    const float time = place.Time;
+    cost = place.Price;
     text.clear();
-    if (!any)
+    if (!place.Any)
         return false;
     text = BrWordtable + QStringLiteral("Участок : ") + PadLeftStr(QString::number(k), 4) +
            QStringLiteral(". Cтоимость  работ : ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 3) +
@@ -391,8 +380,7 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
     if (!longForm)
         text += QStringLiteral("   ") + ParenText(SecondsToHMSText(time));
     if (TechSet1[32])
-        text += QStringLiteral(" Ср. разряд : ") +
-                FormatFloatTrim(QStringLiteral("7.2"), time < 0.1f ? 0.0f : grades / time);
+        text += QStringLiteral(" Ср. разряд : ") + FormatFloatTrim(QStringLiteral("7.2"), place.MeanGrade());
     if (longForm && TechSet2[35])
         text += QStringLiteral(" Выработка : ") + FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(time));
     if (longForm && TechSet1[25]) {
@@ -585,15 +573,13 @@ void WriteWordSectionTables()
 
     if (TechSet1[39]) {
         // A section's time is the time of its lines, each shared among its workers.
+        const std::vector<TPlaceFigures> places = AllPlaceFigures(doc);
         std::vector<float> sectionTime(std::size_t(SectionCount) + 1, 0.0f);
-        for (int32_t n = 1; n <= SectionCount; ++n)
-            for (int32_t i = 1; i <= lines; ++i) {
-                const Op &line = doc.o[i];
-                int32_t index = 0;
-                if (line.OpType == 1 && line.OpNumWrk != 0 &&
-                    OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index))
-                    sectionTime[std::size_t(n)] += GetOpNormTime(line) / float(line.OpNumWrk);
-            }
+        for (int32_t n = 1; n <= SectionCount; ++n) {
+            const int32_t section = SectionList[std::size_t(n)];
+            if (section >= 0 && section <= MaxPlace)
+                sectionTime[std::size_t(n)] = places[std::size_t(section)].Time;
+        }
         QString text = QString(2, BrWordtable) +
                        QStringLiteral("                Загрузка оборудования         в  чч.мм.сс    шт.") +
                        BrWordtable;

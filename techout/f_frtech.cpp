@@ -121,27 +121,18 @@ TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
 {
     TSectionTotals t;
     t.Section = section;
-    float price = 0, time = 0, graded = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
         if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
             doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-        const Op &line = doc.o[i];
-        int32_t index = 0;
-        if (line.OpType != 1 || !OpUsesPlace(line.OPUCh, section, index))
-            continue;
-        const float lineTime = line.OpNumWrk > 0 ? GetOpNormTime(line) : 0.0f;
-        price += GetOpPrice(line);
-        time += lineTime;
-        graded += lineTime * float(line.OPKvali);
-    }
-    t.Price = price;
-    t.Time = time;
-    if (time > 0.1f) {
-        t.Output = float(double(ShiftHours) * 3600.0 / double(time));
-        t.MeanGrade = graded / time;
+    const TPlaceFigures place = PlaceFigures(doc, section);
+    t.Price = place.Price;
+    t.Time = place.Time;
+    if (place.Time > 0.1f) {
+        t.Output = CalcShiftOutput(place.Time);
+        t.MeanGrade = place.MeanGrade();
     }
     const float takt = CalcTechTakt();
-    t.Load = NonZeroF(takt) ? CalcPlaceTime(section) / takt : 0.0f;
+    t.Load = NonZeroF(takt) ? place.Time / takt : 0.0f;
     return t;
 }
 

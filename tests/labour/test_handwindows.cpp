@@ -262,6 +262,65 @@ TEST_F(HandWindows, ATypedPlaceShowsAtOnceAndTheViewListsEachPlaceOnce)
     }
 }
 
+// "Press" typed to place 8, beyond the two planned workers, in the window's place column.
+static void TypePressToPlace8(THandOperForm &w, bool newer)
+{
+    int32_t row = 1;
+    while (row < w.StringGrid1->rowCount() && GridCell(w.StringGrid1, 1, row) != u"Press"_s)
+        ++row;
+    w.StringGrid1->item(row, newer ? 5 : 6)->setText(u"8"_s);
+}
+
+// OK gives a place typed beyond the planned workers a worker of its own, in both manual windows: the
+// document's workers, its takt and the view's total count every place.
+TEST_F(HandWindows, OkGivesAPlaceTypedBeyondTheWorkersItsWorker)
+{
+    TechSet1[17] = true; // the workers in the view's total
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        TdTech &main = Open();
+        Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}, {u"Press"_s, 2, 30}}, 2);
+        main.RefreshTechView(TMark::Kept, -1);
+        RunManual<THandOperForm>([newer](THandOperForm &w) {
+            TypePressToPlace8(w, newer);
+            w.OKBtn->click();
+        });
+        EXPECT_EQ(CurOps->NormaNumWorkers, 3);
+        EXPECT_FLOAT_EQ(CurOps->CalcTaktStr, 40);
+        EXPECT_TRUE(main.MainTech->toPlainText().contains(TechMsg(u"T310"_s, u"Работников"_s) + u" : 3 "_s));
+        Win.reset();
+    }
+}
+
+// A place typed beyond the planned workers joins the place filter at once, in both manual windows, and
+// leaves it when no line is at it any more.
+TEST_F(HandWindows, APlaceTypedBeyondTheWorkersJoinsThePlaceFilterAtOnce)
+{
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        TdTech &main = Open();
+        Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}, {u"Press"_s, 2, 30}}, 2);
+        main.RefreshTechView(TMark::Kept, -1);
+        RunManual<THandOperForm>([newer](THandOperForm &w) {
+            EXPECT_EQ(w.PlaceList->count(), 4); // all, 0, 1, 2
+            TypePressToPlace8(w, newer);
+            EXPECT_EQ(w.PlaceList->count(), 10);
+            if (w.PlaceList->count() == 10) {
+                EXPECT_EQ(w.PlaceList->item(9)->text(), u"8"_s);
+                w.PlaceList->item(9)->setCheckState(Qt::Checked);
+                EXPECT_EQ(w.StringGrid1->rowCount(), 3);
+                EXPECT_EQ(GridCell(w.StringGrid1, 1, 1), u"Press"_s);
+                w.StringGrid1->item(1, newer ? 5 : 6)->setText(u"2"_s);
+                EXPECT_EQ(w.PlaceList->count(), 4);
+            }
+            w.CancelBtn->click();
+        });
+        Win.reset();
+    }
+}
+
 TEST_F(HandWindows, ClearingThePlacesAsksFirst)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}}, 2);
@@ -319,8 +378,8 @@ TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
         Type(grid, 6, 2, u"x"_s); // no number: the place stays
         EXPECT_EQ(CurOps->o[2].OpNPart, 2);
         EXPECT_EQ(GridCell(grid, 6, 2), u"2"_s);
-        // The totals row sums the worker column as a time.
-        EXPECT_EQ(GridCell(grid, 4, 4), FormatTimeMain(3));
+        // The totals row gives the workers of the lines' places, one at each of 1, 2 and 9.
+        EXPECT_EQ(GridCell(grid, 4, 4), u"3"_s);
         w.MinusEdit->setText(u"150"_s);
         emit w.MinusEdit->editingFinished();
         EXPECT_EQ(w.MinusEdit->text(), u"  10"_s);

@@ -2,6 +2,7 @@
 #include "division_fixture.h"
 
 #include "dl_partload.h"
+#include "dt_norm.h"
 
 #include <string>
 
@@ -19,41 +20,50 @@ void SetPlaces(Ops &doc, int32_t n, uint16_t place, std::array<uint16_t, 6> list
 }
 } // namespace
 
-TEST_F(PartLoad, PlacesFromEveryPlaceListLoadsOnlyFromTheirOwnLines)
+// A bar is the place's load as every view counts it: each place a line is worked at, its norm time over its
+// workers, the lines of no kind of the six at the seventh slot.
+TEST_F(PartLoad, EveryPlaceOfALineCarriesItsShareOfEveryKind)
 {
     PlacesPerOp = 5;
     Build({{1, 1, 30}, {2, 1, 40}, {1, 1, 12}, {0, 1, 50}, {6, 1, 7}});
-    // Place 5 is only a further place of line 1, place 9 the sixth place of line 2: both get an empty bar.
+    // Place 5 is a further place of line 1, place 9 the sixth place of line 2.
     SetPlaces(*doc, 1, 2, {2, 5}, 0);
     SetPlaces(*doc, 2, 2, {2, 0, 0, 0, 0, 9}, 15);
     SetPlaces(*doc, 3, 3, {3}, 2);
-    SetPlaces(*doc, 4, 3, {3}, 1); // kind X is left out
-    SetPlaces(*doc, 5, 4, {0}, 1); // place 4 is in no place list
+    SetPlaces(*doc, 4, 3, {3}, 1); // kind X
+    SetPlaces(*doc, 5, 4, {0}, 1); // its own place is not in its list
 
     parts chart;
     BuildPartLoad(chart, *doc, 1000, 380);
-    ASSERT_EQ(chart.n, 4);
-    const std::vector<int32_t> nums{2, 3, 5, 9};
-    for (int32_t i = 0; i < chart.n; ++i)
-        EXPECT_EQ(chart.p[std::size_t(i)].num, nums[std::size_t(i)]);
+    std::vector<int32_t> nums;
+    for (const partinfo &info : chart.p)
+        nums.push_back(info.num);
+    ASSERT_EQ(nums, (std::vector<int32_t>{2, 3, 4, 5, 9}));
+    ASSERT_EQ(chart.n, 5);
     // 0 workers count as 1, 15 as 10.
-    EXPECT_FLOAT_EQ(chart.p[0].f[0], 30);
-    EXPECT_FLOAT_EQ(chart.p[0].f[1], 4);
-    EXPECT_EQ(chart.p[0].n[0], 1);
-    EXPECT_EQ(chart.p[0].n[1], 1);
-    EXPECT_FLOAT_EQ(chart.p[1].f[0], 6);
-    EXPECT_EQ(chart.p[1].n, (std::array<int32_t, 6>{1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(chart.p[2].f, (std::array<float, 6>{}));
-    EXPECT_EQ(chart.p[3].n, (std::array<int32_t, 6>{}));
+    EXPECT_EQ(chart.p[0].f, (std::array<float, ChartKinds>{30, 4, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(chart.p[0].n, (std::array<int32_t, ChartKinds>{1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(chart.p[1].f, (std::array<float, ChartKinds>{6, 0, 0, 0, 0, 0, 50}));
+    EXPECT_EQ(chart.p[1].n, (std::array<int32_t, ChartKinds>{1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(chart.p[2].f, (std::array<float, ChartKinds>{0, 0, 0, 0, 0, 7, 0}));
+    EXPECT_EQ(chart.p[3].f, (std::array<float, ChartKinds>{30, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(chart.p[4].f, (std::array<float, ChartKinds>{0, 4, 0, 0, 0, 0, 0}));
+    for (const partinfo &info : chart.p) {
+        SCOPED_TRACE(info.num);
+        float bar = 0;
+        for (const float f : info.f)
+            bar += f;
+        EXPECT_FLOAT_EQ(bar, PlaceFigures(*doc, info.num).Time);
+    }
     // The chart is only looked at: the worker counts stay as they were.
     EXPECT_EQ(doc->o[1].OpNumWrk, 0);
     EXPECT_EQ(doc->o[2].OpNumWrk, 15);
-    // 340 pixels for the largest load, 34 s.
-    EXPECT_FLOAT_EQ(chart.sc, 10);
+    // 340 pixels for the largest load, 56 s.
+    EXPECT_FLOAT_EQ(chart.sc, 340.0f / 56.0f);
 
     PlacesPerOp = 1;
     BuildPartLoad(chart, *doc, 1000, 380);
-    EXPECT_EQ(chart.n, 3); // the sixth place is not looked at
+    EXPECT_EQ(chart.n, 4); // the sixth place is not looked at
 }
 
 TEST_F(PartLoad, BarsFitThePlannedWorkersIntoThePaintBox)

@@ -4,9 +4,11 @@
 
 #include "Log2Dlg.h"
 #include "OpHndDlgN.h"
+#include "d_Common.h"
 #include "d_controls.h"
 #include "dl_windows.h"
 #include "dt_techset.h"
+#include "dt_time.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
 
@@ -463,6 +465,44 @@ TEST_F(LabourWindows, LoadChartDrawsTheBarsAndShowsThePlaceUnderTheMouse)
         // Kind М of place 2 is the green bottom of its bar.
         EXPECT_EQ(image.pixelColor(middle, image.height() - 22), QColor(0, 255, 0));
         EXPECT_TRUE(image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/loadchart.png")));
+        chart->CloseBtn->click();
+    });
+    Act("KindLoadItem")->trigger();
+    EXPECT_TRUE(shown);
+}
+
+// An operation of none of the six kinds (a new one, before a machine gives it its kind) stands in its
+// place's bar, on top in a colour and a legend entry of its own: the bar is the load the summary shows.
+TEST_F(LabourWindows, AnOperationOfNoKindIsPartOfItsPlacesBar)
+{
+    TdTech &w = Open();
+    Operations({{2, 40, 1}, {3, 96, 1}, {0, 30, 1}, {2, 50, 2}});
+    CurOps->NormaNumWorkers = 2;
+    TechSet1[8] = true; // the list of places
+    w.RefreshTechView(TMark::Kept, -1);
+    const QString time = ColonText(TechMsg(u"T302"_s, QString())) + FormatTimeAlt(166);
+    ASSERT_TRUE(w.MainTech->toPlainText().contains(time)) << w.MainTech->toPlainText().toStdString();
+    bool shown = false;
+    WhenModal([&shown] {
+        auto *chart = Modal<TLog1InfoDialog>();
+        ASSERT_NE(chart, nullptr);
+        shown = true;
+        EXPECT_EQ(chart->p.n, 2);
+        if (chart->p.n == 2) {
+            const partinfo &first = chart->p.p[0];
+            float bar = 0;
+            int32_t height = 0;
+            for (const float f : first.f) {
+                bar += f;
+                height += int32_t(RoundHalfEven(double(f) * double(chart->p.sc)));
+            }
+            EXPECT_FLOAT_EQ(bar, 166);
+            const QImage image = chart->PaintBox1->grab().toImage();
+            const int32_t c = KindColours.back();
+            EXPECT_EQ(image.pixelColor((first.xl + first.xr) / 2, image.height() - 21 - height + 2),
+                      QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        }
+        EXPECT_EQ(chart->Legend.back()->toolTip(), TechMsg(u"T9322"_s, QString()));
         chart->CloseBtn->click();
     });
     Act("KindLoadItem")->trigger();

@@ -196,3 +196,29 @@ TEST_F(WorkerWindows, BothCommandsMarkAndUndoWhatTheLinkingChanged)
         Win.reset();
     }
 }
+
+// The equipment list names the machines of the place's operations, each once; an operation done by hand
+// names none and adds no blank entry.
+TEST_F(WorkerWindows, TheEquipmentListHoldsOnlyMachines)
+{
+    Operations();
+    CurOps->o.Edit(1).OpMachName = u"JUKI"_s;
+    CurOps->o.Edit(2).OpMachName = u"JUKI "_s;
+    CurOps->o.Edit(3).OpMachName = u"  "_s; // pressed by hand
+    CurOps->o.Edit(4).OpMachName = u"SIRUBA"_s;
+    TConPartsDialog w;
+    w.show();
+    const auto items = [&w] {
+        QStringList texts;
+        for (int i = 0; i < w.MachList->count(); ++i)
+            texts << w.MachList->item(i)->text();
+        return texts;
+    };
+    EXPECT_EQ(items(), (QStringList{u"JUKI"_s, u"SIRUBA"_s})); // place 0: every operation
+    ChoosePlace(w, 4);
+    EXPECT_EQ(items(), QStringList{u"JUKI"_s});
+    EXPECT_EQ(w.MachList->currentRow(), 0);
+    ChoosePlace(w, 6);
+    EXPECT_TRUE(items().isEmpty());
+    w.ExitBtn->click();
+}

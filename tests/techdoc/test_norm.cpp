@@ -323,6 +323,77 @@ TEST_F(NormRules, WorkerOfAPlaceHasAPersonnelNumber)
     EXPECT_EQ(worker.KvalIf, 3);
 }
 
+// A place as every view, report and export counts it. In the joined form a line is worked at its own place
+// and at its further places, its workers divided among them, each worker spending the norm time over the
+// line's workers; the lines of a place share its workers. In the divided form every line of a group carries
+// the group's list, so a line counts at its own place only.
+TEST_F(NormRules, PlaceFiguresShareEachLineAmongItsWorkers)
+{
+    PlacesPerOp = 2;
+    Op press = Timed(150, 150); // a place doubled by the automatic division
+    press.OpNPart = 6;
+    press.OpNumWrk = 2;
+    press.OPKvali = 4;
+    Op button = Timed(45, 45);
+    button.OpNPart = 6;
+    button.OpNumWrk = 2;
+    button.OPKvali = 2;
+    Op spread = Timed(60, 60); // one worker at each of places 3 and 4
+    spread.OpNPart = 3;
+    spread.OPUCh.nom = {3, 4, 0, 0, 0, 0};
+    spread.OpNumWrk = 2;
+    Op single = Timed(20, 20);
+    single.OpNPart = 4;
+    for (const Op *line : {&press, &button, &spread, &single})
+        InsertOpAt(*CurOps, CurOps->NumberOpers + 1, *line);
+
+    const struct {
+        int32_t place;
+        bool any;
+        int32_t workers;
+        float time, price;
+    } cases[] = {
+        {6, true, 2, 97.5f, GetOpPrice(press) + GetOpPrice(button)},
+        {3, true, 1, 30, GetOpPrice(spread)},
+        {4, true, 1, 50, GetOpPrice(spread) + GetOpPrice(single)},
+        {5, false, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.place);
+        const TPlaceFigures f = PlaceFigures(*CurOps, c.place);
+        EXPECT_EQ(f.Any, c.any);
+        EXPECT_EQ(f.Workers, c.workers);
+        EXPECT_FLOAT_EQ(f.Time, c.time);
+        EXPECT_FLOAT_EQ(f.Price, c.price);
+        EXPECT_FLOAT_EQ(CalcPlaceTime(c.place), c.time);
+        const TPlaceFigures all = AllPlaceFigures(*CurOps)[std::size_t(c.place)];
+        EXPECT_EQ(all.Workers, f.Workers);
+        EXPECT_FLOAT_EQ(all.Time, f.Time);
+    }
+    EXPECT_FLOAT_EQ(PlaceFigures(*CurOps, 6).MeanGrade(), (75.0f * 4 + 22.5f * 2) / 97.5f);
+    // The workers of the places the lines are worked at, each place once.
+    EXPECT_EQ(WorkersOfPlaces(*CurOps), 4);
+    EXPECT_EQ(WorkersOfPlaces(*CurOps, {1, 2}), 2);
+    EXPECT_EQ(WorkersOfPlaces(*CurOps, {3}), 2);
+
+    // The spread operation divided: a main line of 40 s at place 3 and a part of 20 s at place 4, both
+    // listing the two places.
+    Op &main = CurOps->o.Edit(3);
+    main.OpUchTime = 40;
+    main.OpNumWrk = 1;
+    main.OpLevel = 1;
+    main.OpIDx = 1;
+    Op part = CurOps->o[3];
+    part.OpNPart = 4;
+    part.OpUchTime = 20;
+    part.OpLevel = 2;
+    InsertOpAt(*CurOps, 4, part);
+    CurOps->divided = true;
+    EXPECT_FLOAT_EQ(PlaceFigures(*CurOps, 3).Time, 40);
+    EXPECT_FLOAT_EQ(PlaceFigures(*CurOps, 4).Time, 20 + 20);
+    EXPECT_EQ(PlaceFigures(*CurOps, 4).Workers, 1);
+}
+
 TEST_F(NormRules, ADamagedLineCountReachesOnlyTheLineSlots)
 {
     // Two operations at place 3 and a node header; the count is then set past the 800 slots, or below 0.

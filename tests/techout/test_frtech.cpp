@@ -38,14 +38,14 @@ TEST_F(TechReportTest, SectionsAndTheirTotals)
     EXPECT_FLOAT_EQ(time, 120.0f);
 
     // The takt is 120 s over 2 workers; a divided operation counts fully in both of its sections; a line
-    // without workers adds its price but no time.
+    // without workers counts with one, as the place loads count it.
     struct Case {
         int32_t section;
         float price, time, output, load, grade;
     };
     for (const Case &c : {Case{3, 5.0f, 100.0f, 288.0f, 100.0f / 60.0f, 3.4f},
                           Case{7, 2.0f, 40.0f, 720.0f, 40.0f / 60.0f, 4.0f},
-                          Case{5, 1.0f, 0.0f, 0.0f, 20.0f / 60.0f, 0.0f}}) {
+                          Case{5, 1.0f, 20.0f, 1440.0f, 20.0f / 60.0f, 2.0f}}) {
         SCOPED_TRACE(c.section);
         const TSectionTotals t = CalcSectionTotals(*CurOps, c.section);
         EXPECT_EQ(t.Section, c.section);

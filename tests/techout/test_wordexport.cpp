@@ -403,10 +403,11 @@ TEST_F(WordExportTest, PerSectionTablesByPlaceAndMachineLoadOverSections)
     EXPECT_EQ(CellText(1, 3, 2), u"Обметать"_s);
     EXPECT_EQ(CellText(1, 1, 1), u"\r N \r"_s);
     EXPECT_EQ(CellText(2, 1, 2), u"Пришить"_s);
-    // The machine is used in the listed sections 3, 5 and 0: their whole times add up (100 + 0 + 5 s), and
-    // 2 workers x 105 s over the 125 s of all operations make 1.7.
+    // The machine is used in the listed sections 3, 5 and 0: their whole times add up as the place loads
+    // count them (140 + 20 + 5 s: the divided line twice at place 3, its main and its further place, and the
+    // line without workers with one), and 2 workers x 165 s over the 125 s of all operations make 2.6.
     const QString load = BlockWith(u"Загрузка оборудования"_s);
-    EXPECT_TRUE(load.contains(u"       JUKI                                      00:01:45    1.7\r"_s))
+    EXPECT_TRUE(load.contains(u"       JUKI                                      00:02:45    2.6\r"_s))
         << load.toStdString();
 
     // The place filter leaves sections out.
