@@ -177,7 +177,7 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     w.MainTech->setTextCursor(c);
     w.UpdatePopupStates();
     ASSERT_TRUE(Act("MakeNodeItem")->isEnabled());
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Отделка"));
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, QStringLiteral("Отделка"));
     OnModal<TMkNodeDlg>([](TMkNodeDlg &dlg) {
         FindIn<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("Отделка"));
         FindIn<QPushButton>(dlg, "WriteDBBtn")->click();
