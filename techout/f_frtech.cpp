@@ -13,6 +13,7 @@
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "fr_r0.h"
+#include "p_inifile.h"
 #include "rp_paint.h"
 
 #include <QImage>
@@ -72,6 +73,16 @@ const std::vector<TCaptionKeys> CardCaptions = {
     {"Memo1", {"TFR40", "TFR41", "TFR42", nullptr, "TFR43"}},
 };
 
+// A caption is template text, not a message: its underscores are signature lines, which the reading of
+// messages would turn into blanks.
+QString TemplateCaption(const char *key, const QString &deflt)
+{
+    const QString text =
+        TechMsgIni ? TrimStr(TechMsgIni->ReadString(QStringLiteral("TECH"), QLatin1String(key), QString()))
+                   : QString();
+    return text.isEmpty() ? deflt : text;
+}
+
 void TranslateCaptions(TReport &report, const std::vector<TCaptionKeys> &captions)
 {
     for (const TCaptionKeys &c : captions) {
@@ -81,7 +92,7 @@ void TranslateCaptions(TReport &report, const std::vector<TCaptionKeys> &caption
         QStringList lines = memo->Text.split(u'\n');
         for (std::size_t i = 0; i < c.Keys.size() && i < std::size_t(lines.size()); ++i)
             if (c.Keys[i])
-                lines[qsizetype(i)] = TechMsg(QLatin1String(c.Keys[i]), lines[qsizetype(i)].trimmed());
+                lines[qsizetype(i)] = TemplateCaption(c.Keys[i], lines[qsizetype(i)].trimmed());
         memo->Text = lines.join(u'\n');
     }
 }

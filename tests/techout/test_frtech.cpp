@@ -558,3 +558,29 @@ TEST_F(SampleReportTest, TheColumnsAndTheirHeadingsFitThePage)
         EXPECT_TRUE(shownHeadings.contains(c.comment)) << shownHeadings.join(u'|').toStdString();
     }
 }
+
+// The signature lines of the built-in template print as lines in either language: the captions come from the
+// language files, whose texts otherwise read an underscore as a blank.
+TEST_F(TechReportTest, SignatureLinesPrintInEitherLanguage)
+{
+    TechSet1[25] = true; // the section's worker
+    CurOps->FormByParts = true;
+    for (const int32_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        RegIni->WriteInteger(u"common"_s, u"language"_s, language);
+        InitTexts();
+        OpenTechMsgFile();
+        Shown = 0;
+        frxtechx().FrPrint(DefaultReportForm);
+        ASSERT_EQ(Shown, 1);
+        const QString line(20, u'_');
+        for (const auto &[memo, part] :
+             {std::pair{"Memo2", line}, std::pair{"Memo3", u"\"____\" "_s}, std::pair{"Memo3", u"20___"_s},
+              std::pair{"Memo41", line}, std::pair{"Memo42", line}, std::pair{"Memo71", u"__17"_s}}) {
+            SCOPED_TRACE(memo);
+            const QStringList texts = Texts(QLatin1String(memo));
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.front().contains(part)) << texts.front().toStdString();
+        }
+    }
+}
