@@ -274,6 +274,50 @@ QString NodeNumberText(const Op &node)
     return u' ' + PadRightStr(QString::number(node.OpNum), 4);
 }
 
+// The lines of the sequence table's rows after its heading, in document order: every operation, and the node
+// headers when nodes are shown. Formed by places, the lines follow their places and a node's operations are
+// scattered among the others, so a header is written wherever its node's operations resume after another
+// node's, and never where it would stand above another node's operations.
+std::vector<int32_t> SequenceRowLines(const Ops &doc)
+{
+    const int32_t lines = LineCount(doc);
+    std::vector<int32_t> rows;
+    if (!doc.FormByParts || !TechSet1[15]) {
+        for (int32_t i = 1; i <= lines; ++i)
+            if (doc.o[i].OpType == 1 || (doc.o[i].OpType == 2 && TechSet1[15]))
+                rows.push_back(i);
+        return rows;
+    }
+    std::array<int32_t, MaxNodeNumbers + 1> headerOf{};
+    std::array<bool, MaxNodeNumbers + 1> hasOperations{};
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2 && line.OPNode != 0 && headerOf[line.OPNode] == 0)
+            headerOf[line.OPNode] = i;
+        else if (line.OpType == 1)
+            hasOperations[line.OPNode] = true;
+    }
+    // The node of the rows above; an operation outside any node stays under the header above it, as the
+    // stored order reads it.
+    int32_t current = -1;
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 1) {
+            if (line.OPNode != 0 && line.OPNode != current) {
+                if (headerOf[line.OPNode] != 0)
+                    rows.push_back(headerOf[line.OPNode]);
+                current = line.OPNode;
+            }
+            rows.push_back(i);
+        } else if (line.OpType == 2 && (line.OPNode == 0 || !hasOperations[line.OPNode])) {
+            // A header that heads no operation of its own stands where it is.
+            rows.push_back(i);
+            current = line.OPNode;
+        }
+    }
+    return rows;
+}
+
 QString LoadLine(float cost, int32_t k)
 {
     return QStringLiteral("   Участок : ") + PadLeftStr(QString::number(k), 4) +
@@ -412,10 +456,8 @@ void WriteWordSequenceTable()
     NodeTimeTable nodeTimes;
     BuildNodeTimeTable(nodeTimes);
     const int32_t lines = LineCount(doc);
-    int32_t rows = 1;
-    for (int32_t i = 1; i <= lines; ++i)
-        if (doc.o[i].OpType == 1 || (doc.o[i].OpType == 2 && TechSet1[15]))
-            ++rows;
+    const std::vector<int32_t> rowLines = SequenceRowLines(doc);
+    const int32_t rows = int32_t(rowLines.size()) + 1;
     const int32_t columns = WordTableColumnCount(true);
     AddWordTable(rows, columns);
     SetColumnWidths(true);
@@ -437,11 +479,11 @@ void WriteWordSequenceTable()
     }
 
     int32_t r = 2;
-    for (int32_t i = 1; i <= lines; ++i) {
+    for (const int32_t i : rowLines) {
         const Op &line = doc.o[i];
         if (line.OpType == 1) {
             WriteRow(r++, line, true);
-        } else if (line.OpType == 2 && TechSet1[15]) {
+        } else {
             MergeWordRowFrom(r, 3, 65.0 * double(ColumnScale));
             WriteWordCellInFont(r, 1, NodeNumberText(line), WordMainTxtFont, AlignLeft);
             TFont bold = WordMainTxtFont;

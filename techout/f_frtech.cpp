@@ -13,8 +13,11 @@
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "fr_r0.h"
+#include "p_inifile.h"
+#include "rp_paint.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -70,6 +73,16 @@ const std::vector<TCaptionKeys> CardCaptions = {
     {"Memo1", {"TFR40", "TFR41", "TFR42", nullptr, "TFR43"}},
 };
 
+// A caption is template text, not a message: its underscores are signature lines, which the reading of
+// messages would turn into blanks.
+QString TemplateCaption(const char *key, const QString &deflt)
+{
+    const QString text =
+        TechMsgIni ? TrimStr(TechMsgIni->ReadString(QStringLiteral("TECH"), QLatin1String(key), QString()))
+                   : QString();
+    return text.isEmpty() ? deflt : text;
+}
+
 void TranslateCaptions(TReport &report, const std::vector<TCaptionKeys> &captions)
 {
     for (const TCaptionKeys &c : captions) {
@@ -79,7 +92,7 @@ void TranslateCaptions(TReport &report, const std::vector<TCaptionKeys> &caption
         QStringList lines = memo->Text.split(u'\n');
         for (std::size_t i = 0; i < c.Keys.size() && i < std::size_t(lines.size()); ++i)
             if (c.Keys[i])
-                lines[qsizetype(i)] = TechMsg(QLatin1String(c.Keys[i]), lines[qsizetype(i)].trimmed());
+                lines[qsizetype(i)] = TemplateCaption(c.Keys[i], lines[qsizetype(i)].trimmed());
         memo->Text = lines.join(u'\n');
     }
 }
@@ -304,6 +317,74 @@ bool Tfrxtechx::FilterOperRow(int32_t rec)
     return true;
 }
 
+double Tfrxtechx::HeadingNeed(const TReportObject &header)
+{
+    // The heading as it prints, its variables answered.
+    QString text;
+    for (qsizetype i = 0; i < header.Text.size();) {
+        const qsizetype open = header.Text.indexOf(u'[', i);
+        const qsizetype close = open < 0 ? -1 : header.Text.indexOf(u']', open + 1);
+        if (close < 0) {
+            text += QStringView(header.Text).mid(i);
+            break;
+        }
+        QString value;
+        text += QStringView(header.Text).mid(i, open - i);
+        if (TechValue(header.Text.mid(open + 1, close - open - 1).trimmed(), value))
+            text += value;
+        i = close + 1;
+    }
+    double most = 0;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+        most = std::max(most, MeasureTextWidth(word, header.Font));
+    // A unit more for the devices that set the text at another resolution.
+    return most + 2 * header.GapX + 1;
+}
+
+void Tfrxtechx::FitColumnsToPage(TReport &report,
+                                 const std::vector<std::pair<TReportObject *, TReportObject *>> &columnMemos)
+{
+    const TReportPage *page = nullptr;
+    for (const auto &candidate : report.Pages)
+        for (const auto &band : candidate->Bands)
+            for (const auto &object : band->Objects)
+                if (!columnMemos.empty() && object.get() == columnMemos.front().first)
+                    page = candidate.get();
+    if (!page)
+        return;
+    const double room = (page->WidthMm() - page->LeftMargin - page->RightMargin) * ReportUnitsPerMm;
+
+    // A heading wraps at its words: a column narrower than its longest word cuts it. The widths of the
+    // settings stand where the headings and the page allow; a table too wide gives up first what its
+    // columns have beyond their headings, then shrinks whole to the page.
+    struct TFit {
+        TReportObject *Header, *Data;
+        double Width, Need;
+    };
+    std::vector<TFit> shown;
+    double total = 0, spare = 0, needs = 0;
+    for (const auto &[header, data] : columnMemos) {
+        if (!header->Visible)
+            continue;
+        const double need = HeadingNeed(*header);
+        const double width = std::max(data ? data->Width : header->Width, need);
+        shown.push_back({header, data, width, need});
+        total += width;
+        spare += width - need;
+        needs += need;
+    }
+    if (total > room) {
+        for (TFit &f : shown)
+            f.Width = total - room <= spare ? f.Width - (f.Width - f.Need) * (total - room) / spare
+                                            : f.Need * room / needs;
+    }
+    for (const TFit &f : shown)
+        for (TReportObject *o : {f.Header, f.Data})
+            if (o)
+                o->Width = f.Width;
+}
+
 void Tfrxtechx::LayoutColumns(TReport &report)
 {
     struct Column {
@@ -326,11 +407,13 @@ void Tfrxtechx::LayoutColumns(TReport &report)
     const TReportObject *memo5 = report.FindObject(QStringLiteral("Memo5"));
     const double k = (memo5 ? memo5->Width : 26.4567) / double(first);
 
+    std::vector<std::pair<TReportObject *, TReportObject *>> columnMemos;
     for (const Column &c : columns) {
         TReportObject *header = report.FindObject(QLatin1String(c.Header));
         if (!header)
             continue;
         TReportObject *data = report.FindObject(QLatin1String(c.Data));
+        columnMemos.emplace_back(header, data);
         double width = 0;
         bool visible = false;
         if (MemoColOrder[std::size_t(c.Number)] != 0) {
@@ -345,6 +428,8 @@ void Tfrxtechx::LayoutColumns(TReport &report)
             o->Left = 0;
         }
     }
+    FitColumnsToPage(report, columnMemos);
+
     double left = 0;
     for (int32_t p = 1; p <= MemoColumns; ++p) {
         const int32_t col = FindMemoColByPos(p);

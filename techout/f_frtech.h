@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // The thread reserve of the thread-consumption part in percent; nothing sets it yet, so it stays 0.
 extern float ThreadReservePercent;
@@ -81,7 +83,8 @@ public:
 
     // Whether line rec + 1 of the document prints in the operations band.
     bool FilterOperRow(int32_t rec);
-    // The columns' widths, visibility and places from the column settings.
+    // The columns' widths, visibility and places from the column settings, each column as wide as its
+    // heading's longest word and the whole within the page's printable width.
     void LayoutColumns(TReport &report);
     // The variables of each report; false leaves the variable unanswered.
     bool TechValue(const QString &name, QString &value);
@@ -90,6 +93,10 @@ public:
     void BeginCard();
 
 private:
+    // Report units a heading's longest word takes with the memo's gaps.
+    double HeadingNeed(const TReportObject &header);
+    void FitColumnsToPage(TReport &report,
+                          const std::vector<std::pair<TReportObject *, TReportObject *>> &columnMemos);
     bool LineValue(const QString &name, QString &value);
     bool ThreadValue(const QString &name, QString &value);
     const MashData *RowMachine() const;

@@ -89,6 +89,11 @@ void BeginReportUnits(QPainter &painter, double zoom)
     painter.scale(scale, scale);
 }
 
+double MeasureTextWidth(const QString &text, const QFont &font)
+{
+    return QFontMetricsF(font, &UnitDevice()).horizontalAdvance(text);
+}
+
 double MeasureTextHeight(const QString &text, const QFont &font, double width, bool wordWrap)
 {
     const QFontMetricsF metrics(font, &UnitDevice());

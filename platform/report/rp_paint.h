@@ -14,6 +14,8 @@ void PaintPreparedPage(QPainter &painter, const TPreparedPage &page);
 QFont MakeReportFont(const QString &family, double pointSize, int style);
 int ReportFontStyle(const QFont &font);
 
+// The width in report units of a line of text, as PaintPreparedPage draws it.
+double MeasureTextWidth(const QString &text, const QFont &font);
 // Heights in report units of text set in a given width, as PaintPreparedPage draws it.
 double MeasureTextHeight(const QString &text, const QFont &font, double width, bool wordWrap);
 double MeasureRichTextHeight(const QString &html, const QFont &font, double width);

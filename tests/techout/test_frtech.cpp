@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -228,6 +229,8 @@ TEST_F(TechReportTest, ColumnsAreLaidOutByTheirPositions)
 {
     // Column 4 is used but has no order entry; column 19 has an order entry but no memos.
     RegIni->WriteString(u"Technolog"_s, u"mfitemuse"_s, u"1,1,1,1,0,0,0,0,0,0,1,0,1,1,0,0,0,0,1"_s);
+    // Widths that hold their headings' words, which keep them as set (the place column is 5 wide).
+    RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, u"4,44,19,12,7,8,30,8,9,4,6,3,5,9,8,6,12,10,8"_s);
     const auto order = MemoColOrder;
     MemoColOrder[4] = 0;
     Tfrxtechx w;
@@ -265,7 +268,7 @@ TEST_F(TechReportTest, ColumnsAreLaidOutByTheirPositions)
     EXPECT_NEAR(r.FindObject(u"Memo26"_s)->Width, left, 1e-9);
 
     // A first column of no width scales by its default width.
-    RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, u"0,44,19,12,7,8,12,8,9,4,6,3,3,9,8,6,12,10,8"_s);
+    RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, u"0,44,19,12,7,8,12,8,9,4,6,3,5,9,8,6,12,10,8"_s);
     ASSERT_TRUE(w.PrepareTech(QString()));
     EXPECT_NEAR(w.frxReport1.FindObject(u"Memo6"_s)->Width, 44 * 30.0 / MemoColWidthDef[1], 1e-9);
 }
@@ -494,4 +497,90 @@ TEST_F(SampleReportTest, TheViewAndTheReportListTheSameMachinesOnTheSample)
     EXPECT_EQ(view, report);
     EXPECT_EQ(view.size(), CurOps->NumberUsedMach);
     EXPECT_TRUE(view.contains(u"Оверлок 3-ниточн"_s)) << view.join(u", "_s).toStdString();
+}
+
+// The sample's report on its landscape page: every item within the printable width, and every column heading
+// as wide as its longest word, with the columns of a fresh setup, with every column on and with wide widths.
+TEST_F(SampleReportTest, TheColumnsAndTheirHeadingsFitThePage)
+{
+    InstallReportWindows();
+    struct Case {
+        const char *what;
+        int32_t language;
+        QString use, widths; // the column settings; empty for the defaults
+        QString comment;     // the last heading
+    };
+    const Case cases[] = {
+        {"a fresh setup", 0, QString(), QString(), u"Комментарий"_s},
+        {"a fresh setup in English", 1, QString(), QString(), u"Comment"_s},
+        {"every column on", 0, u"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1"_s, QString(), u"Комментарий"_s},
+        {"wide columns", 0, u"1,1,1,1,0,0,1,0,0,1,1,1,1,1,1,1,1,0,0"_s,
+         u"4,60,40,12,7,8,30,8,9,4,12,3,3,12,12,30,12,10,8"_s, u"Комментарий"_s},
+    };
+    static const QStringList headings = {u"Memo5"_s,  u"Memo6"_s,  u"Memo7"_s,  u"Memo8"_s,  u"Memo9"_s,
+                                         u"Memo10"_s, u"Memo85"_s, u"Memo66"_s, u"Memo14"_s, u"Memo76"_s,
+                                         u"Memo15"_s, u"Memo16"_s, u"Memo17"_s, u"Memo18"_s, u"Memo82"_s};
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegIni->WriteInteger(u"common"_s, u"language"_s, c.language);
+        InitTexts();
+        OpenTechMsgFile();
+        Open();
+        if (!c.use.isEmpty())
+            RegIni->WriteString(u"Technolog"_s, u"mfitemuse"_s, c.use);
+        if (!c.widths.isEmpty())
+            RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, c.widths);
+        Shown = 0;
+        Act("PrintFRItem")->trigger();
+        ASSERT_EQ(Shown, 1);
+        ASSERT_FALSE(Captured.Pages.empty());
+        QStringList shownHeadings;
+        for (const TPreparedPage &page : Captured.Pages) {
+            ASSERT_GT(page.WidthMm, page.HeightMm) << "landscape";
+            const double left = page.LeftMargin * ReportUnitsPerMm;
+            const double right = (page.WidthMm - page.RightMargin) * ReportUnitsPerMm;
+            for (const TPreparedItem &item : page.Items) {
+                SCOPED_TRACE((item.Name + u": "_s + item.Text.simplified()).toStdString());
+                EXPECT_GE(item.Rect.left(), left - 0.01);
+                EXPECT_LE(item.Rect.right(), right + 0.01) << "past the printable width";
+                if (!headings.contains(item.Name) || item.Rect.width() <= 0)
+                    continue;
+                shownHeadings << item.Text.simplified();
+                const QFontMetricsF metrics(item.Font, &probe);
+                for (const QString &word : item.Text.simplified().split(u' ', Qt::SkipEmptyParts))
+                    EXPECT_LE(metrics.horizontalAdvance(word) + 2 * item.GapX, item.Rect.width() + 0.01)
+                        << word.toStdString() << " is cut";
+            }
+        }
+        EXPECT_TRUE(shownHeadings.contains(c.comment)) << shownHeadings.join(u'|').toStdString();
+    }
+}
+
+// The signature lines of the built-in template print as lines in either language: the captions come from the
+// language files, whose texts otherwise read an underscore as a blank.
+TEST_F(TechReportTest, SignatureLinesPrintInEitherLanguage)
+{
+    TechSet1[25] = true; // the section's worker
+    CurOps->FormByParts = true;
+    for (const int32_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        RegIni->WriteInteger(u"common"_s, u"language"_s, language);
+        InitTexts();
+        OpenTechMsgFile();
+        Shown = 0;
+        frxtechx().FrPrint(DefaultReportForm);
+        ASSERT_EQ(Shown, 1);
+        const QString line(20, u'_');
+        for (const auto &[memo, part] :
+             {std::pair{"Memo2", line}, std::pair{"Memo3", u"\"____\" "_s}, std::pair{"Memo3", u"20___"_s},
+              std::pair{"Memo41", line}, std::pair{"Memo42", line}, std::pair{"Memo71", u"__17"_s}}) {
+            SCOPED_TRACE(memo);
+            const QStringList texts = Texts(QLatin1String(memo));
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.front().contains(part)) << texts.front().toStdString();
+        }
+    }
 }

@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <map>
+
 class WordExportTest : public TechReportTest
 {
 protected:
@@ -340,6 +342,62 @@ TEST_F(WordExportTest, ColumnsSeamsAndNodeRows)
     Calls.clear();
     ASSERT_TRUE(ExportTechToWord());
     EXPECT_EQ(Outline().value(2), u"table 4x3"_s);
+}
+
+// The sequence table's rows, as "H<node>" for a node row and the number of an operation, for documents given
+// the same way ("a1" an operation of node 1, "z0" one outside any node).
+TEST_F(WordExportTest, NodeRowsOfTheSequenceTableFormedByPlaces)
+{
+    struct Case {
+        const char *what;
+        bool byPlaces;
+        QStringList lines, rows;
+    };
+    const Case cases[] = {
+        {"by places, a node resumes after another", true,
+         {u"H1"_s, u"a1"_s, u"H2"_s, u"b2"_s, u"c1"_s, u"d1"_s, u"e2"_s},
+         {u"H1"_s, u"a"_s, u"H2"_s, u"b"_s, u"H1"_s, u"c"_s, u"d"_s, u"H2"_s, u"e"_s}},
+        {"by places, a header stands before its node's first operation", true,
+         {u"a1"_s, u"H1"_s, u"b1"_s}, {u"H1"_s, u"a"_s, u"b"_s}},
+        {"by places, an empty node's header stays and the next operation gets its own", true,
+         {u"H1"_s, u"H3"_s, u"a1"_s}, {u"H3"_s, u"H1"_s, u"a"_s}},
+        {"by places, a line outside any node stays under the header above it", true,
+         {u"H1"_s, u"a1"_s, u"z0"_s, u"b1"_s}, {u"H1"_s, u"a"_s, u"z"_s, u"b"_s}},
+        {"in sequence, the lines as they stand", false,
+         {u"H1"_s, u"a1"_s, u"H2"_s, u"b2"_s, u"c1"_s}, {u"H1"_s, u"a"_s, u"H2"_s, u"b"_s, u"c"_s}},
+    };
+    TechSet1[2] = TechSet1[15] = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ops &doc = *CurOps;
+        ClearTechDoc(doc);
+        std::map<int32_t, QString> names;
+        int32_t number = 0;
+        for (const QString &spec : c.lines) {
+            Op line = Operation(spec.left(1), ++number, 1, 10, 1, 1);
+            line.OPNode = uint8_t(spec.mid(1).toInt());
+            if (spec.startsWith(u'H')) {
+                line.OpType = 2;
+                line.OpNum = line.OPNode;
+            } else {
+                names[line.OpNum] = spec.left(1);
+            }
+            ASSERT_TRUE(InsertOpAt(doc, doc.NumberOpers + 1, line));
+        }
+        doc.FormByParts = c.byPlaces;
+        Calls.clear();
+        ASSERT_TRUE(ExportTechToWord());
+        QStringList rows;
+        for (int32_t r = 2; CellText(1, r, 1) != u"<none>"_s; ++r) {
+            const QString first = CellText(1, r, 1).trimmed();
+            rows << (first.endsWith(u'.') ? names[first.chopped(1).toInt()] : u"H"_s + first);
+        }
+        EXPECT_EQ(rows, c.rows);
+        const auto table = std::find_if(Calls.begin(), Calls.end(),
+                                        [](const TWordCall &call) { return call.Kind == TWordCall::Table; });
+        ASSERT_NE(table, Calls.end());
+        EXPECT_EQ(table->Row, c.rows.size() + 1) << "the table holds the rows written and its heading";
+    }
 }
 
 TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
