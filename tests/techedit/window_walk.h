@@ -219,6 +219,15 @@ inline void CheckOpeningSize(QWidget &w)
         EXPECT_FALSE(more && more->isVisibleTo(&w))
             << bar->objectName().toStdString() << " hides commands behind its extension arrow";
     }
+    // Every tab on its bar, none reached only by the bar's scroll arrows.
+    for (QTabBar *tabs : w.findChildren<QTabBar *>()) {
+        if (!tabs->isVisibleTo(&w))
+            continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_TRUE(!tabs->isTabVisible(i) || tabs->rect().contains(tabs->tabRect(i)))
+                << "tab \"" << tabs->tabText(i).toStdString() << "\" of " << tabs->parent()->objectName().toStdString()
+                << " lies beyond its bar of " << tabs->width();
+    }
 }
 
 inline void WalkSizes(TdTech &main, const std::vector<TWindowMaker> &windows)
