@@ -49,7 +49,7 @@ bool AddTMPMod(TModWindow &w)
         return false;
     if (AskYesNo(
             SubstInt(
-                SysMsg(QStringLiteral("cm250"), QStringLiteral("Добавить %i деталей в рабочее изделие?")), n),
+                SysMsg(QStringLiteral("cm250"), QStringLiteral("Добавить в рабочее изделие деталей: %i?")), n),
             false) != 0)
         return false;
 

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -344,6 +345,30 @@ TEST_F(ViewerTest, TheHostOpensOneViewerAndHandsOverOnlyAnotherModel)
     EXPECT_FALSE(w.isVisible());
     CloseModelViewer();
     EXPECT_EQ(ModelViewer(), nullptr);
+}
+
+// "Добавить в рабочее изделие" asks with the count of the pieces shown. Russian nouns take another form after
+// 1, after 2 to 4 and after 5 and more, so the count stands where no noun follows it; English likewise.
+TEST_F(ViewerTest, AddingToTheWorkingModelAsksWithTheCountAndNoNounAfterIt)
+{
+    Tcfview &w = Open();
+    const QRegularExpression nounAfterCount(QStringLiteral("\\d+\\s*\\p{L}"));
+    for (int32_t language : {0, 1}) {
+        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), language);
+        InitTexts();
+        for (int32_t shown : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(language) + ": " + std::to_string(shown) + " shown");
+            for (int32_t n = 1; n <= 3; ++n)
+                n <= shown ? w.m->pos->ADBSetDetAtr(n, atrOnScreen) : w.m->pos->ADBClrDetAtr(n, atrOnScreen);
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+            w.ToolButton(32)->click();
+            const QString asked = Dialogs().Boxes().back().text;
+            EXPECT_TRUE(asked.contains(QString::number(shown))) << asked.toStdString();
+            EXPECT_FALSE(nounAfterCount.match(asked).hasMatch()) << asked.toStdString();
+            EXPECT_EQ(asked.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))), language == 0)
+                << "in the interface's language: " << asked.toStdString();
+        }
+    }
 }
 
 TEST_F(ViewerTest, SelectionCommands)
