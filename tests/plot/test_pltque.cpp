@@ -151,7 +151,9 @@ TEST_F(QueueDialogTest, TheTotalsFollowTheSelection)
     auto *list = d.findChild<QListWidget *>(u"ListBox1"_s);
     auto *total = d.findChild<QLabel *>(u"Label2"_s);
     auto *cut = d.findChild<QLabel *>(u"Label3"_s);
-    const auto press = [&d](const char *name) { d.findChild<QPushButton *>(QString::fromLatin1(name))->click(); };
+    const auto press = [&d](const char *name) {
+        d.findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    };
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_TRUE(total->text().contains(u"100"_s)) << total->text().toStdString();
@@ -160,8 +162,8 @@ TEST_F(QueueDialogTest, TheTotalsFollowTheSelection)
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
     press("DeleteBtn");
     ASSERT_EQ(list->count(), 2);
-    EXPECT_TRUE(total->text().isEmpty()) << "the deleted job is no total of the jobs left: "
-                                         << total->text().toStdString();
+    EXPECT_TRUE(total->text().isEmpty())
+        << "the deleted job is no total of the jobs left: " << total->text().toStdString();
     EXPECT_TRUE(cut->text().isEmpty());
 
     press("SelectAllBtn");

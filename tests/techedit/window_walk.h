@@ -228,8 +228,8 @@ inline void CheckOpeningSize(QWidget &w)
             continue;
         for (int i = 0; i < tabs->count(); ++i)
             EXPECT_TRUE(!tabs->isTabVisible(i) || tabs->rect().contains(tabs->tabRect(i)))
-                << "tab \"" << tabs->tabText(i).toStdString() << "\" of " << tabs->parent()->objectName().toStdString()
-                << " lies beyond its bar of " << tabs->width();
+                << "tab \"" << tabs->tabText(i).toStdString() << "\" of "
+                << tabs->parent()->objectName().toStdString() << " lies beyond its bar of " << tabs->width();
     }
 }
 

@@ -811,8 +811,8 @@ TEST_F(ViewerInputTest, SizeKeysStepTheGradedView)
 }
 
 // The form sees its keys before the control that has the focus: the desk, the scroll box around it (which
-// takes the focus on activation and scrolls by arrows and pages), the tab bar (which steps its tabs by arrows)
-// or a tool button. Each key goes to the window, as the user's keyboard does.
+// takes the focus on activation and scrolls by arrows and pages), the tab bar (which steps its tabs by
+// arrows) or a tool button. Each key goes to the window, as the user's keyboard does.
 TEST_F(ViewerInputTest, FormKeysWorkWhicheverControlHasTheFocus)
 {
     Tcfview &w = *v;
