@@ -401,6 +401,8 @@ void Tcpltf3::Build()
         auto *centreRows = new QHBoxLayout(centre);
         for (const char *name : {"RadioButton21", "RadioButton22", "RadioButton23"})
             centreRows->addWidget(radio(centre, name));
+        // The third choice, both axes, is the button without a caption.
+        Ctl(u"RadioButton23"_s)->setProperty("captionless", true);
         r << centre;
         r.Next();
         auto *tools = group(TabSheet1, "GroupBox7");
@@ -413,6 +415,7 @@ void Tcpltf3::Build()
             auto *b = new QToolButton(updown);
             b->setObjectName(QString::fromLatin1(name));
             b->setArrowType(arrow);
+            b->setProperty("captionless", true);
             arrows->addWidget(b);
             onClick(b, [this, step] {
                 // Whole steps from the value shown, never below 1.
@@ -531,6 +534,9 @@ void Tcpltf3::Build()
         t << label(title, "Label57") << check(title, "CheckBox62") << check(title, "CheckBox63");
         t.Next();
         t << nullptr << check(title, "CheckBox64") << check(title, "CheckBox65");
+        // The four boxes are places on the sketch of the marker that "Расположение" heads.
+        for (const char *name : {"CheckBox62", "CheckBox63", "CheckBox64", "CheckBox65"})
+            Ctl(QString::fromLatin1(name))->setProperty("captionless", true);
         t.Next();
         auto *font = group(title, "GroupBox23");
         TRows f(font);
@@ -873,7 +879,8 @@ const TCaption Captions[] = {
     {"Label19", "pm10", u"Расстояние между рисунками", F::Unit}, {"CheckBox1", "pm14", u"Мультимедиа"},
     {"Label17", "pm12", u"Разделительная линия", F::Unit}, {"CheckBox14", "pm16", u"Автоотрезка"},
     {"CheckBox25", "pm17", u"Нумерация кадров"}, {"CheckBox66", "pmx177", u"Сглаживание"},
-    {"CheckBox36", "pm23", u"По центру"}, {"GroupBox7", "pm19", u" Инструмент "},
+    {"CheckBox36", "pm23", u"По центру"}, {"RadioButton21", "", u"X"}, {"RadioButton22", "", u"Y"},
+    {"GroupBox7", "pm19", u" Инструмент "},
     {"Label16", "pm20", u"Номер пера", F::Pens}, {"BitBtn5", "pmx129", u"Цвет"},
     {"GroupBox21", "pm4", u"Надсечки", F::SpacedUnit}, {"LabeledEdit9Label", "pm5", u"Глубина"},
     {"LabeledEdit8Label", "pm6", u"Низ"}, {"LabeledEdit7Label", "pm7", u"Верх"},
@@ -956,8 +963,8 @@ const TCaption Captions[] = {
     {"Label44", "pm115", u"Команда: IP"}, {"Label45", "pm116", u"Команда: SC"},
     // Windows
     {"RadioGroup5", "pmx171", u"Стиль", F::Spaced}, {"RadioGroup5Item0", "pmx172", u"Плоттер"},
-    {"RadioGroup5Item1", "pmx173", u"Рабочее изделие"}, {"GroupBox31", "", u" PDF файл "},
-    {"CheckBox70", "", u"Mногостраничный"}, {"CheckBox59", "pmx162", u"Поворот 90"},
+    {"RadioGroup5Item1", "pmx173", u"Рабочее изделие"}, {"GroupBox31", "pmx901", u"PDF файл", F::Spaced},
+    {"CheckBox70", "pmx902", u"Многостраничный"}, {"CheckBox59", "pmx162", u"Поворот 90"},
     {"CheckBox37", "pm121", u"вырезка"}, {"RadioButton11", "", u"————————"},
     {"RadioButton12", "", u"Dot — — —"}, {"RadioButton13", "", u"Dash —— ——"},
     {"RadioButton14", "", u"DashDot —— — ——"}, {"RadioButton15", "", u"DashDotDot —— — — ——"},

@@ -220,7 +220,22 @@ void TpltForm2::RefreshList()
         ListBox1->addItem(listLine);
         ListBox1->item(i - 1)->setSelected(q[i].selected);
     }
+    ShowSelectedTotals();
     UpdateButtons();
+}
+
+void TpltForm2::ShowSelectedTotals()
+{
+    // The labels tell the jobs the list shows selected; after a delete or a clearing no total is left over.
+    Label2->clear();
+    Label3->clear();
+    if (ListBox1->selectedItems().isEmpty())
+        return;
+    float cut = 0;
+    const lenformat lf = ReadLengthFormat();
+    Label2->setText(SubstStr(MsgPltque("p99"), SelectedQueueTotals(q, cut, lf)));
+    if (Cutting())
+        Label3->setText(u" L = "_s + FormatLengthWithUnit(lf, cut));
 }
 
 void TpltForm2::UpdateButtons()
@@ -256,11 +271,7 @@ void TpltForm2::ListClick()
 {
     SetLockState(true);
     CopySelection();
-    float cut = 0;
-    const lenformat lf = ReadLengthFormat();
-    Label2->setText(SubstStr(MsgPltque("p99"), SelectedQueueTotals(q, cut, lf)));
-    if (Cutting())
-        Label3->setText(u" L = "_s + FormatLengthWithUnit(lf, cut));
+    ShowSelectedTotals();
 }
 
 void TpltForm2::SelectAllClick()
@@ -268,6 +279,7 @@ void TpltForm2::SelectAllClick()
     ListBox1->selectAll();
     SetLockState(true);
     CopySelection();
+    ShowSelectedTotals();
 }
 
 void TpltForm2::ClearClick()
@@ -275,6 +287,7 @@ void TpltForm2::ClearClick()
     ListBox1->clearSelection();
     SetLockState(false);
     CopySelection();
+    ShowSelectedTotals();
 }
 
 void TpltForm2::LockClick()
@@ -286,6 +299,7 @@ void TpltForm2::LockClick()
         Unlock();
         ListBox1->clearSelection();
         CopySelection();
+        ShowSelectedTotals();
     }
     UpdateButtons();
 }

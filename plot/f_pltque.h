@@ -73,6 +73,8 @@ protected:
 private:
     void SetLockState(bool locked);
     void CopySelection();
+    // The totals of the jobs the list shows selected (empty when none is).
+    void ShowSelectedTotals();
     bool LockForEdit();
     void Unlock();
     // The selected jobs as the list shows them, in list order.

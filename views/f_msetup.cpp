@@ -114,6 +114,8 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("MSetup"));
     setModal(true);
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    // Every tab shows at once: the dialog is as wide as its tab bar, never a bar to scroll.
+    PageControl1->setUsesScrollButtons(false);
     const auto page = [this](const char *name, const char *key) {
         auto *w = Named(new QWidget, name);
         PageControl1->addTab(w, Pat(key));

@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -310,11 +311,9 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
     PaintBox1->OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
         PaintBox1MouseUp(b, s, x, y);
     };
-    PaintBox1->OnKeyDown = [this](int32_t key, TShiftState s) {
-        if (!FormShortCut(key, s))
-            FormKeyDown(key, s);
-        return true;
-    };
+    // The form has had the key before the desk (see eventFilter); what it left stops here rather than scroll
+    // the scroll box around the desk.
+    PaintBox1->OnKeyDown = [](int32_t, TShiftState) { return true; };
     PaintBox1->OnMouseWheel = [this](int32_t delta) {
         m->MouseWheel(delta);
         return m->Handled;
@@ -353,6 +352,12 @@ Tcfview::Tcfview(QWidget *parent) : QMainWindow(parent)
                 own = p == windowHandle();
         backFromDialog_ = own;
     });
+
+    // The form sees every key before the control that has the focus, whichever it is: the scroll box would
+    // scroll by the arrows and pages, the tab bar step its tabs, a button move the focus.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus && w->window() == this)
+            w->installEventFilter(this);
 }
 
 Tcfview::~Tcfview()
@@ -1072,21 +1077,36 @@ void Tcfview::closeEvent(QCloseEvent *event)
 
 void Tcfview::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
+    // A key that the focused control left after the form's preview was the form's already.
+    if (!keyPreviewed_)
+        FormKeyPress(event->key(), ShiftStateOf(event->modifiers(), Qt::NoButton));
+}
+
+bool Tcfview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || keyPreviewed_)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!FormKeyPress(key->key(), ShiftStateOf(key->modifiers(), Qt::NoButton))) {
+        // The control has what the form left, as usual; what the control leaves in turn climbs to this form,
+        // whose keyPressEvent must not take it a second time.
+        const QScopedValueRollback<bool> previewed(keyPreviewed_, true);
+        QCoreApplication::sendEvent(watched, event);
     }
-    TShiftState shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (event->modifiers() & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (event->modifiers() & Qt::AltModifier)
-        shift |= ssAlt;
-    if (event->modifiers() & Qt::KeypadModifier)
-        shift |= ssKeypad;
-    if (!FormShortCut(event->key(), shift))
-        FormKeyDown(event->key(), shift);
+    event->accept();
+    return true;
+}
+
+bool Tcfview::FormKeyPress(int32_t key, TShiftState shift)
+{
+    if (FormShortCut(key, shift))
+        return true;
+    const bool used = FormKeyDown(key, shift);
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return used;
 }
 
 void Tcfview::resizeEvent(QResizeEvent *event)
@@ -1571,12 +1591,12 @@ bool Tcfview::KeyTurnMode() const
     }
 }
 
-void Tcfview::FormKeyDown(int32_t key, TShiftState shift)
+bool Tcfview::FormKeyDown(int32_t key, TShiftState shift)
 {
     using M = progmodetype;
     m->KeyDown(key, shift);
     if (m->Handled)
-        return;
+        return true;
     const bool pad = (shift & ssKeypad) != 0;
     const bool forward = key == Qt::Key_PageUp || (pad && key == Qt::Key_Plus) || key == Qt::Key_Equal ||
                          (!pad && key == Qt::Key_Period);
@@ -1585,54 +1605,54 @@ void Tcfview::FormKeyDown(int32_t key, TShiftState shift)
     if (m->showtype == DetGRD) {
         if (forward || back)
             m->ChangeGRDSize(forward ? 1 : -1);
-        return;
+        return forward || back;
     }
     if (forward || back) {
         if (cmode == M::FindPnt || cmode == M::ShowPoint) {
             m->ShowNextPoint(forward ? 1 : -1);
-            return;
+            return true;
         }
         if (cmode == M::FindSize) {
             StepCurrentSize(forward ? 1 : -1);
-            return;
+            return true;
         }
     }
     if (m->lastactive <= 0 || !KeyTurnMode())
-        return;
+        return false;
     const float step = float(m->stp.AngleSt);
     switch (key) {
     case Qt::Key_R:
         m->RemoveArrow();
         // Only Ctrl alone turns back; Ctrl with Shift turns like R.
         RotateLastPiece(false, (shift & (ssCtrl | ssShift | ssAlt)) == ssCtrl ? -step : step);
-        break;
+        return true;
     case Qt::Key_F5:
         m->RemoveArrow();
         RotateLastPiece(false, step);
-        break;
+        return true;
     case Qt::Key_F6:
         m->RemoveArrow();
         RotateLastPiece(false, -step);
-        break;
+        return true;
     case Qt::Key_F1:
         m->RemoveArrow();
         RotateLastPiece(false, float(m->stp.smanglest));
-        break;
+        return true;
     case Qt::Key_S:
         m->RemoveArrow();
         SymmetrizeLastPiece();
-        break;
+        return true;
     case Qt::Key_X:
     case Qt::Key_Z:
         m->RemoveArrow();
         MirrorLastPiece(1000, 0);
-        break;
+        return true;
     case Qt::Key_Y:
         m->RemoveArrow();
         MirrorLastPiece(0, 1000);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

@@ -108,9 +108,13 @@ public:
     void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
     void PaintBox1MouseMove(TShiftState shift, int32_t x, int32_t y);
     void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    // A key of the form, whichever of its controls has the focus: FormShortCut, then FormKeyDown, then Esc
+    // closes the form. True when the form took the key; the focused control gets the others.
+    bool FormKeyPress(int32_t key, TShiftState shift);
     // True when the key was taken before the menus' shortcuts.
     bool FormShortCut(int32_t key, TShiftState shift);
-    void FormKeyDown(int32_t key, TShiftState shift);
+    // True when the key did something.
+    bool FormKeyDown(int32_t key, TShiftState shift);
     // Turns the group of the piece under the pointer by angle degrees, about its active point or its centre.
     void RotateLastPiece(bool about, float angle);
     void RotateByAngleDialog(int32_t n);
@@ -175,6 +179,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -217,6 +222,8 @@ private:
     bool hosted_ = false;
     // The window focused last before the viewer was one of the viewer's own dialogs.
     bool backFromDialog_ = false;
+    // The key being handed to the focused control after the form's preview.
+    bool keyPreviewed_ = false;
     void PickTwoPoints(float x, float y);
     void PickLine(float x, float y);
     void ChangeByLine(int32_t n);

@@ -47,10 +47,10 @@ bool AddTMPMod(TModWindow &w)
     const int32_t n = pos->NADOnScr();
     if (n == 0)
         return false;
-    if (AskYesNo(
-            SubstInt(
-                SysMsg(QStringLiteral("cm250"), QStringLiteral("Добавить %i деталей в рабочее изделие?")), n),
-            false) != 0)
+    if (AskYesNo(SubstInt(SysMsg(QStringLiteral("cm250"),
+                                 QStringLiteral("Добавить в рабочее изделие деталей: %i?")),
+                          n),
+                 false) != 0)
         return false;
 
     auto tmp = std::make_unique<ModelRec>();

@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -136,6 +138,40 @@ TEST_F(QueueDialogTest, SelectingLocksTheQueueAndClearingUnlocksIt)
     EXPECT_TRUE(PlotQueueBusy(1));
     d.hide();
     EXPECT_FALSE(PlotQueueBusy(1)) << "leaving the dialog releases the lock";
+}
+
+// The totals under the list tell the jobs the list shows selected, whatever changed the selection: a click, a
+// delete, "Выбор", "Очистка".
+TEST_F(QueueDialogTest, TheTotalsFollowTheSelection)
+{
+    PlotPrm.PlotCut = true;
+    WriteJobs(1, 3);
+    TpltForm2 &d = Open();
+    d.show();
+    auto *list = d.findChild<QListWidget *>(u"ListBox1"_s);
+    auto *total = d.findChild<QLabel *>(u"Label2"_s);
+    auto *cut = d.findChild<QLabel *>(u"Label3"_s);
+    const auto press = [&d](const char *name) {
+        d.findChild<QPushButton *>(QString::fromLatin1(name))->click();
+    };
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(total->text().contains(u"100"_s)) << total->text().toStdString();
+    EXPECT_TRUE(cut->text().startsWith(u" L = "_s));
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    press("DeleteBtn");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(total->text().isEmpty())
+        << "the deleted job is no total of the jobs left: " << total->text().toStdString();
+    EXPECT_TRUE(cut->text().isEmpty());
+
+    press("SelectAllBtn");
+    EXPECT_TRUE(total->text().contains(u"200"_s)) << total->text().toStdString();
+    press("ClearBtn");
+    EXPECT_TRUE(total->text().isEmpty()) << total->text().toStdString();
+    EXPECT_TRUE(cut->text().isEmpty());
+    PlotPrm.PlotCut = false;
 }
 
 TEST_F(QueueDialogTest, PriorityMovesTheSelectedJobsToEitherEnd)

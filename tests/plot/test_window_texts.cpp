@@ -12,6 +12,7 @@
 #include "f_pltque.h"
 #include "pl_plotters.h"
 
+using namespace Qt::Literals::StringLiterals;
 using window_walk::TWindowMaker;
 
 namespace
@@ -25,19 +26,21 @@ const std::vector<TWindowMaker> Windows = {
          LoadPlotterTypeNames();
          return new TpltForm2(&main);
      }},
-};
-
-// The plotter's own dialogs, walked for their size: their captions name ports, device modes and line styles
-// as the devices' documents do, which the captions walk cannot tell from words of the other language.
-const std::vector<TWindowMaker> DeviceWindows = {
+    // The plotter's own dialogs: their own texts name ports, a port's mode, an option and line styles as the
+    // devices' documents do, and the Windows page's Cancel keeps its design text.
     {"plotter settings",
      [](TdTech &main) -> QWidget * {
          // Plotter 1 as a first start sets it up: the HP-GL file, whose pages hold the most controls.
          RegIni->WriteInteger(PlotterSectionName(1), QStringLiteral("type"), FirstPlotterModel);
          LoadPlotterTypeNames();
          return new Tcpltf3(&main);
-     }},
-    {"plotter connection", [](TdTech &main) -> QWidget * { return new Tcdbf12n(&main); }},
+     },
+     {u"CheckBox72"_s, u"RadioButton12"_s, u"RadioButton13"_s, u"RadioButton14"_s, u"RadioButton15"_s,
+      u"Button22"_s}},
+    {"plotter connection",
+     [](TdTech &main) -> QWidget * { return new Tcdbf12n(&main); },
+     {u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s, u"COM5"_s, u"COM6"_s, u"COM7"_s, u"COM8"_s, u"LPT1"_s,
+      u"LPT2"_s, u"LPT3"_s, u"LPT4"_s, u"Label3"_s}},
     {"plotter chooser", [](TdTech &main) -> QWidget * { return new Tcpltf4n(&main); }},
     {"calibration", [](TdTech &main) -> QWidget * { return new Tcpltf8(&main); }},
     {"grade colours", [](TdTech &main) -> QWidget * { return new Tcplt9(&main); }},
@@ -56,9 +59,7 @@ TEST_P(PlotWindowTexts, EveryCaptionIsInTheChosenLanguage)
 
 TEST_P(PlotWindowTexts, EveryDialogFitsALaptopScreen)
 {
-    TdTech &main = Open();
-    window_walk::WalkSizes(main, Windows);
-    window_walk::WalkSizes(main, DeviceWindows);
+    window_walk::WalkSizes(Open(), Windows);
 }
 
 KRV_WINDOW_WALK_LANGUAGES(PlotWindowTexts);

@@ -30,10 +30,12 @@ namespace window_walk
 
 using namespace Qt::Literals::StringLiterals;
 
-// Makes one window, owned by the main window (or the main window itself); shown by the walk.
+// Makes one window, owned by the main window (or the main window itself); shown by the walk. ownTexts names
+// the controls whose caption the program shows as it is in every language (a port's name, a device's mode).
 struct TWindowMaker {
     const char *name;
     std::function<QWidget *(TdTech &main)> make;
+    QStringList ownTexts = {};
 };
 
 // One caption found on a window: where it is, and whether it shows a value (a label may be empty or show
@@ -193,7 +195,8 @@ inline void WalkCaptions(TdTech &main, const std::vector<TWindowMaker> &windows,
             w->setWindowFlag(Qt::Window);
         w->show();
         for (const TCaption &c : Captions(*w))
-            CheckCaption(c, russian);
+            if (!maker.ownTexts.contains(c.where))
+                CheckCaption(c, russian);
         w->hide();
     }
 }
@@ -218,6 +221,15 @@ inline void CheckOpeningSize(QWidget &w)
         auto *more = bar->findChild<QWidget *>(u"qt_toolbar_ext_button"_s);
         EXPECT_FALSE(more && more->isVisibleTo(&w))
             << bar->objectName().toStdString() << " hides commands behind its extension arrow";
+    }
+    // Every tab on its bar, none reached only by the bar's scroll arrows.
+    for (QTabBar *tabs : w.findChildren<QTabBar *>()) {
+        if (!tabs->isVisibleTo(&w))
+            continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_TRUE(!tabs->isTabVisible(i) || tabs->rect().contains(tabs->tabRect(i)))
+                << "tab \"" << tabs->tabText(i).toStdString() << "\" of "
+                << tabs->parent()->objectName().toStdString() << " lies beyond its bar of " << tabs->width();
     }
 }
 

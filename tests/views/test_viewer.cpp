@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -344,6 +345,30 @@ TEST_F(ViewerTest, TheHostOpensOneViewerAndHandsOverOnlyAnotherModel)
     EXPECT_FALSE(w.isVisible());
     CloseModelViewer();
     EXPECT_EQ(ModelViewer(), nullptr);
+}
+
+// "Добавить в рабочее изделие" asks with the count of the pieces shown. Russian nouns take another form after
+// 1, after 2 to 4 and after 5 and more, so the count stands where no noun follows it; English likewise.
+TEST_F(ViewerTest, AddingToTheWorkingModelAsksWithTheCountAndNoNounAfterIt)
+{
+    Tcfview &w = Open();
+    const QRegularExpression nounAfterCount(QStringLiteral("\\d+\\s*\\p{L}"));
+    for (int32_t language : {0, 1}) {
+        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), language);
+        InitTexts();
+        for (int32_t shown : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(language) + ": " + std::to_string(shown) + " shown");
+            for (int32_t n = 1; n <= 3; ++n)
+                n <= shown ? w.m->pos->ADBSetDetAtr(n, atrOnScreen) : w.m->pos->ADBClrDetAtr(n, atrOnScreen);
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+            w.ToolButton(32)->click();
+            const QString asked = Dialogs().Boxes().back().text;
+            EXPECT_TRUE(asked.contains(QString::number(shown))) << asked.toStdString();
+            EXPECT_FALSE(nounAfterCount.match(asked).hasMatch()) << asked.toStdString();
+            EXPECT_EQ(asked.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))), language == 0)
+                << "in the interface's language: " << asked.toStdString();
+        }
+    }
 }
 
 TEST_F(ViewerTest, SelectionCommands)
@@ -783,6 +808,53 @@ TEST_F(ViewerInputTest, SizeKeysStepTheGradedView)
     w.SetToolMode(progmodetype::FindSize, 0);
     Key(Qt::Key_PageUp);
     EXPECT_EQ(w.cm->md.dp.csize, 2);
+}
+
+// The form sees its keys before the control that has the focus: the desk, the scroll box around it (which
+// takes the focus on activation and scrolls by arrows and pages), the tab bar (which steps its tabs by
+// arrows) or a tool button. Each key goes to the window, as the user's keyboard does.
+TEST_F(ViewerInputTest, FormKeysWorkWhicheverControlHasTheFocus)
+{
+    Tcfview &w = *v;
+    SizeRec &sz = w.cm->md.sz;
+    sz.minsize = 1;
+    sz.maxsize = 3;
+    sz.nsizes = 3;
+    for (int32_t s = 1; s <= 3; ++s)
+        sz.grdp.usesize[s] = true;
+    const auto send = [&w](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(w.windowHandle(), Qt::Key(key), mods);
+    };
+    for (const char *name : {"PaintBox1", "ScrollBox1", "qt_tabwidget_tabbar", "ToolButton7"}) {
+        SCOPED_TRACE(name);
+        w.show();
+        QApplication::processEvents();
+        QWidget *control = w.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        ASSERT_EQ(w.focusWidget(), control);
+        const TViewerTab tab = w.CurrentTab();
+
+        // The arrows move the piece under the pointer while moving; R turns it.
+        w.SetToolMode(progmodetype::FindMove, 0);
+        w.m->lastactive = 2;
+        const float x0 = w.m->pos->p[2].ADXP, turn0 = Degrees(2);
+        send(Qt::Key_Left);
+        EXPECT_NEAR(w.m->pos->p[2].ADXP - x0, -5, 0.01);
+        send(Qt::Key_R);
+        EXPECT_NEAR(std::remainder(Degrees(2) - turn0, 360.0f), 10, 0.01);
+        EXPECT_EQ(w.CurrentTab(), tab) << "the arrow moved the piece, not the tab";
+
+        // The page keys step the graded view's size.
+        sz.grdp.csize = 2;
+        w.SetShowMode(DetGRD);
+        send(Qt::Key_PageUp);
+        EXPECT_EQ(sz.grdp.csize, 3);
+        w.SetShowMode(ShowDetMirror);
+
+        send(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible()) << "Esc closes the viewer";
+    }
 }
 
 TEST_F(ViewerInputTest, TwoPointLevellingAndRightClicks)
