@@ -5,6 +5,7 @@
 #include "d_regini.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -71,6 +72,21 @@ QString KrvTest::PrivateRuntimeDir() const
 QString KrvTest::DataPath(const QString &relative)
 {
     return QStringLiteral(KRV_TEST_DATA_DIR "/") + relative;
+}
+
+void KrvTest::LayOutDefaultData() const
+{
+    const QString data = SourcePath(QStringLiteral("data/"));
+    QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = QDir(data).relativeFilePath(it.next());
+        if (file == QStringLiteral(".keep"))
+            continue;
+        QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+        QFile::remove(Work() + file);
+        ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
+        QFile(Work() + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 QString SourcePath(const QString &relative)

@@ -49,6 +49,9 @@ protected:
     QString PrivateRuntimeDir() const;
     // A fixture of tests/data/<relative>.
     static QString DataPath(const QString &relative);
+    // The work folder a first start lays out: every file of the repository's data/ copied into Work(),
+    // readable and writable by the owner whatever the checkout's modes. A failed copy fails the test.
+    void LayOutDefaultData() const;
     // The scripted boxes and dialogs of this test: queue the answers of the boxes a test expects.
     ScriptedDialogs &Dialogs() { return *dialogs_; }
 

@@ -19,17 +19,7 @@ protected:
     void SetUp() override
     {
         MainWinTest::SetUp();
-        const QString data = SourcePath(QStringLiteral("data/"));
-        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = QDir(data).relativeFilePath(it.next());
-            if (file == QStringLiteral(".keep"))
-                continue;
-            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
-            QFile::remove(Work() + file);
-            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
-            QFile(Work() + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
+        LayOutDefaultData();
     }
 
     // The product's norm time and cost as every total sums them: over the operations of the document.

@@ -79,14 +79,8 @@ protected:
     void SetUp() override
     {
         MainWinTest::SetUp();
-        // A first start's home: every file of data/ in the work folder, the sample technology autosaved.
-        const QString data = SourcePath(QStringLiteral("data/"));
-        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = QDir(data).relativeFilePath(it.next());
-            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
-            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
-        }
+        // A first start's home, the sample technology autosaved.
+        LayOutDefaultData();
         InstallEditorWindows();
         Open().show();
         ASSERT_EQ(CurOps->CurMod->dp.cm.name, QStringLiteral("SKIRT01"));

@@ -460,12 +460,7 @@ protected:
     void SetUp() override
     {
         TechReportTest::SetUp();
-        const QString data = SourcePath(u"data/"_s);
-        for (QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next().mid(data.size());
-            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
-            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
-        }
+        LayOutDefaultData();
     }
 };
 

@@ -26,16 +26,7 @@ protected:
     void SetUp() override
     {
         MainWinTest::SetUp();
-        // The home a first start lays out: every file of data/ in the work folder.
-        const QString data = SourcePath(QStringLiteral("data/"));
-        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = QDir(data).relativeFilePath(it.next());
-            if (file == QStringLiteral(".keep"))
-                continue;
-            QDir().mkpath(QFileInfo(Work() + file).absolutePath());
-            ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
-        }
+        LayOutDefaultData();
         CursorPosHook = [] { return QPoint(-10000, -10000); };
     }
     void TearDown() override
