@@ -373,14 +373,14 @@ TEST_F(WordExportTest, NodeRowsOfTheSequenceTableFormedByPlaces)
         ClearTechDoc(doc);
         std::map<int32_t, QString> names;
         int32_t number = 0;
-        for (const QString &spec : c.lines) {
-            Op line = Operation(spec.left(1), ++number, 1, 10, 1, 1);
-            line.OPNode = uint8_t(spec.mid(1).toInt());
-            if (spec.startsWith(u'H')) {
+        for (const QString &entry : c.lines) {
+            Op line = Operation(entry.left(1), ++number, 1, 10, 1, 1);
+            line.OPNode = uint8_t(entry.mid(1).toInt());
+            if (entry.startsWith(u'H')) {
                 line.OpType = 2;
                 line.OpNum = line.OPNode;
             } else {
-                names[line.OpNum] = spec.left(1);
+                names[line.OpNum] = entry.left(1);
             }
             ASSERT_TRUE(InsertOpAt(doc, doc.NumberOpers + 1, line));
         }

@@ -351,9 +351,9 @@ TEST_F(SampleWindowsTest, TheLengthTableOpensWholeAndClosesWithTheViewer)
     EXPECT_TRUE(f.isVisible());
 }
 
-// The specification ("Информация" / "Спецификация") is written in columns padded by blanks: the shared text
-// window shows it in a fixed-pitch face, and printed through the print layer its piece counts stand one
-// under the other in the PDF, as pdftotext lays the page out.
+// The model's specification report ("Информация" / "Спецификация") is written in columns padded by blanks:
+// the shared text window shows it in a fixed-pitch face, and printed through the print layer its piece counts
+// stand one under the other in the PDF, as pdftotext lays the page out.
 TEST_F(SampleWindowsTest, TheSpecificationsColumnsLineUpOnScreenAndInThePdf)
 {
     Tftech &f = FTech();
