@@ -122,9 +122,6 @@ class SampleDxfTest : public SamplePatternTest
 protected:
     void TearDown() override
     {
-        CloseModelViewer();
-        if (FTechExists() && FTech().isVisible())
-            FTech().reject();
         SendPlotModHook = nullptr;
         PlotterNotConfiguredHook = nullptr;
         DXFWriterHook = nullptr;
@@ -143,16 +140,10 @@ TEST_F(SampleDxfTest, TheSampleExportsItsCutAndSeamLinesAsACadProgramReadsThem)
     InitPlotServices();
     ResetDXFHandles();
     OpenSample();
-    InstallViewWindows();
     const QString folder = Home() + u"dxf/"_s;
     QDir().mkpath(folder);
     RegIni->WriteString(u"quorin model"_s, u"ACADDir"_s, folder);
-    Tftech &f = FTech();
-    f.cansave = false;
-    f.Bind(*mm);
-    f.resize(1366, 740);
-    f.show();
-    QApplication::processEvents();
+    Tftech &f = ShowMarkingWindow();
     f.Tool(16)->trigger();
     QApplication::processEvents();
     Tcfview *v = ModelViewer();

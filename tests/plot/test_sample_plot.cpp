@@ -7,6 +7,7 @@
 #include "f_pltlon.h"
 #include "f_pltque.h"
 #include "f_viewn.h"
+#include "p_canvas.h"
 #include "pl_init.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -37,26 +38,12 @@ class SamplePlotTest : public SamplePatternTest
 protected:
     void TearDown() override
     {
-        CloseModelViewer();
-        if (FTechExists() && FTech().isVisible())
-            FTech().reject();
         FreePlotSettings();
         PlotSettingsDialog = nullptr;
         ForwardPlotterChooser = nullptr;
         SendPlotModHook = nullptr;
         PlotterNotConfiguredHook = nullptr;
         SamplePatternTest::TearDown();
-    }
-    // Pixels clearly darker than the background: what is drawn on it.
-    static int32_t InkPixels(const QImage &image, int32_t background)
-    {
-        const int32_t ground = qGray(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF);
-        int32_t count = 0;
-        for (int32_t y = 0; y < image.height(); ++y)
-            for (int32_t x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < ground - 80)
-                    ++count;
-        return count;
     }
 };
 
@@ -114,13 +101,7 @@ TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
 {
     InitPlotServices();
     OpenSample();
-    InstallViewWindows();
-    Tftech &f = FTech();
-    f.cansave = false;
-    f.Bind(*mm);
-    f.resize(1366, 740);
-    f.show();
-    QApplication::processEvents();
+    Tftech &f = ShowMarkingWindow();
     ASSERT_TRUE(f.Tool(16)->isEnabled());
     f.Tool(16)->trigger();
     QApplication::processEvents();
@@ -131,7 +112,8 @@ TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
     auto *box = v->findChild<TPaintBox *>(u"PaintBox1"_s);
     ASSERT_NE(box, nullptr);
     box->Render();
-    EXPECT_GT(InkPixels(box->Backing(), v->m->clr->FindColor(1)), 500) << "the pieces are drawn";
+    EXPECT_GT(InkPixels(box->Backing(), WinColor(v->m->clr->FindColor(1)).rgb()), 500)
+        << "the pieces are drawn";
 
     v->UpdateCommands();
     QToolButton *plot = v->ToolButton(14);
@@ -165,7 +147,7 @@ TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
         const QImage &drawn = preview->Backing();
         ASSERT_FALSE(drawn.isNull());
         const QRgb ground = drawn.pixel(0, 0);
-        EXPECT_GT(InkPixels(drawn, qRed(ground) | (qGreen(ground) << 8) | (qBlue(ground) << 16)), 3000);
+        EXPECT_GT(InkPixels(drawn, ground), 3000);
         ASSERT_TRUE(d->FileBtn->isVisible());
         ASSERT_TRUE(d->FileBtn->isEnabled()) << "one sheet";
         Dialogs().ExpectFile(output);

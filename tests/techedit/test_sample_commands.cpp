@@ -189,7 +189,7 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     OnModal<TOpPickDlg>([](TOpPickDlg &pick) {
         FindIn<QRadioButton>(pick, "RadioButton2")->click();
         auto *list = FindIn<QListWidget>(pick, "ListBox1");
-        for (const QString name : {QStringLiteral("Обработка вытачек"), QStringLiteral("Отделка")}) {
+        for (const QString &name : {QStringLiteral("Обработка вытачек"), QStringLiteral("Отделка")}) {
             const auto found = list->findItems(name, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << name.toStdString();
             list->clearSelection();

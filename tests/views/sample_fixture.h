@@ -15,9 +15,6 @@
 
 #include <QApplication>
 
-#include <QDirIterator>
-#include <QFileInfo>
-
 #include <memory>
 
 class SamplePatternTest : public MainWinTest
@@ -31,6 +28,9 @@ protected:
     }
     void TearDown() override
     {
+        CloseModelViewer();
+        if (FTechExists() && FTech().isVisible())
+            FTech().reject();
         CursorPosHook = nullptr;
         FtechWindows = TftechWindows();
         MainWinTest::TearDown();
@@ -43,6 +43,30 @@ protected:
         dlgprocessor dp = CurOps->CurMod->dp;
         ASSERT_EQ(dp.cm.name, QStringLiteral("SKIRT01"));
         ASSERT_TRUE(OpenModelInMemMod(dp, *mm, *buf));
+    }
+
+    // The marking window on the opened sample, sized to a laptop screen.
+    Tftech &ShowMarkingWindow()
+    {
+        InstallViewWindows();
+        Tftech &f = FTech();
+        f.cansave = false;
+        f.Bind(*mm);
+        f.resize(1366, 740);
+        f.show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    // Pixels of the image clearly darker than the background: what was drawn on it.
+    static int32_t InkPixels(const QImage &image, QRgb background)
+    {
+        int32_t count = 0;
+        for (int32_t y = 0; y < image.height(); ++y)
+            for (int32_t x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
+                    ++count;
+        return count;
     }
 
     // Point a's place relative to point b.
@@ -60,29 +84,6 @@ protected:
     {
         SamplePatternTest::SetUp();
         OpenSample();
-        InstallViewWindows();
-        Tftech &f = FTech();
-        f.cansave = false;
-        f.Bind(*mm);
-        f.resize(1366, 740);
-        f.show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        CloseModelViewer();
-        if (FTech().isVisible())
-            FTech().reject();
-        SamplePatternTest::TearDown();
-    }
-    // Pixels of the image that are neither the background nor the grid: what was drawn on it.
-    static int32_t InkPixels(const QImage &image, QRgb background)
-    {
-        int32_t count = 0;
-        for (int32_t y = 0; y < image.height(); ++y)
-            for (int32_t x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < qGray(background) - 80)
-                    ++count;
-        return count;
+        ShowMarkingWindow();
     }
 };

@@ -119,8 +119,9 @@ protected:
                 continue;
             ASSERT_GE(line.OpNPart, 1);
             TPlace &place = Places[line.OpNPart];
-            if (place.Workers != 0)
+            if (place.Workers != 0) {
                 ASSERT_EQ(line.OpNumWrk, place.Workers) << "the lines of place " << line.OpNPart;
+            }
             place.Workers = line.OpNumWrk;
             norm[line.OpNPart] += GetOpNormTime(line);
         }
@@ -194,8 +195,9 @@ TEST_F(SampleDivision, TheSummaryTheManualWindowAndTheChartCountEachPlaceOnce)
             EXPECT_EQ(GridCell(hand->RatioGrid, 0, p - 1), QString::number(p));
             EXPECT_NEAR(GridCell(hand->RatioGrid, 1, p - 1).toDouble(), expected.Time / Takt(), 0.006);
             EXPECT_LT(std::size_t(p), hand->ut.u.size());
-            if (std::size_t(p) < hand->ut.u.size())
+            if (std::size_t(p) < hand->ut.u.size()) {
                 EXPECT_NEAR(hand->ut.u[std::size_t(p)].t, expected.Time, 0.001);
+            }
         }
         hand->CancelBtn->click();
     });

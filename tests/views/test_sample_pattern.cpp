@@ -20,13 +20,12 @@
 #include "f_tech.h"
 #include "f_viewn.h"
 #include "outside_tools.h"
+#include "p_canvas.h"
 #include "p_printer.h"
 #include "v_install.h"
 #include "v_seglen.h"
 
 #include <QAction>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -231,11 +230,7 @@ TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
     }
     // The drawing area fills the window below the tool bar and follows its size; the pieces are drawn in it.
     f.PaintBox1->Render();
-    EXPECT_GT(InkPixels(f.PaintBox1->Backing(),
-                        QColor(f.m->clr->FindColor(1) & 0xFF, (f.m->clr->FindColor(1) >> 8) & 0xFF,
-                               (f.m->clr->FindColor(1) >> 16) & 0xFF)
-                            .rgb()),
-              500);
+    EXPECT_GT(InkPixels(f.PaintBox1->Backing(), WinColor(f.m->clr->FindColor(1)).rgb()), 500);
     EXPECT_GT(f.PaintBox1->width(), 1366 - 80);
     EXPECT_GT(f.PaintBox1->height(), 740 - 200);
     f.resize(1000, 600);
