@@ -708,6 +708,17 @@ protected:
         v->PaintBox1MouseDown(b, 0, v->m->GRX(x), v->m->GRY(y));
     }
     float Degrees(int32_t n) const { return float(v->m->pos->p[n].ADAng * 180 / M_PI); }
+    // The viewer's model in three sizes, all of them in the graded view.
+    SizeRec &ThreeGradedSizes()
+    {
+        SizeRec &sz = v->cm->md.sz;
+        sz.minsize = 1;
+        sz.maxsize = 3;
+        sz.nsizes = 3;
+        for (int32_t s = 1; s <= 3; ++s)
+            sz.grdp.usesize[s] = true;
+        return sz;
+    }
 
     QPoint cursor{-10000, -10000};
 };
@@ -785,12 +796,7 @@ TEST_F(ViewerInputTest, TurningKeysTurnThePieceUnderThePointer)
 TEST_F(ViewerInputTest, SizeKeysStepTheGradedView)
 {
     Tcfview &w = *v;
-    SizeRec &sz = w.cm->md.sz;
-    sz.minsize = 1;
-    sz.maxsize = 3;
-    sz.nsizes = 3;
-    for (int32_t s = 1; s <= 3; ++s)
-        sz.grdp.usesize[s] = true;
+    SizeRec &sz = ThreeGradedSizes();
     sz.grdp.csize = 2;
     w.SetShowMode(DetGRD);
     Key(Qt::Key_PageUp);
@@ -816,12 +822,7 @@ TEST_F(ViewerInputTest, SizeKeysStepTheGradedView)
 TEST_F(ViewerInputTest, FormKeysWorkWhicheverControlHasTheFocus)
 {
     Tcfview &w = *v;
-    SizeRec &sz = w.cm->md.sz;
-    sz.minsize = 1;
-    sz.maxsize = 3;
-    sz.nsizes = 3;
-    for (int32_t s = 1; s <= 3; ++s)
-        sz.grdp.usesize[s] = true;
+    SizeRec &sz = ThreeGradedSizes();
     const auto send = [&w](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(w.windowHandle(), Qt::Key(key), mods);
     };
