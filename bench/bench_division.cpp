@@ -155,8 +155,9 @@ void HandOperRebuild800(benchmark::State &state)
         }
         cells << FormatTimeMain(totals.norm) << FormatTimeMain(totals.second);
         const float takt = CalcTechTakt();
+        const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
         for (int32_t p = 1; p <= 30; ++p)
-            cells << LoadRatioText(CalcPlaceTime(p), takt);
+            cells << LoadRatioText(places[std::size_t(p)].Time, takt);
         BuildTaktChart(ut, 30, ChartScale(300, takt));
         benchmark::DoNotOptimize(cells.size());
     }

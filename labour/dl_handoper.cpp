@@ -138,10 +138,11 @@ void BuildTaktChart(uchtime &ut, int32_t n, float sc)
 {
     ut.num = std::max(n, 0);
     ut.u.assign(std::size_t(ut.num + 1), ucht{});
+    const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
     for (int32_t i = 0; i <= ut.num; ++i) {
         ucht &bar = ut.u[std::size_t(i)];
         bar.n = i;
-        bar.t = CalcPlaceTime(i);
+        bar.t = i <= MaxPlace ? places[std::size_t(i)].Time : 0;
         bar.w = ChartBarWidth;
         bar.h = int32_t(RoundHalfEven(double(bar.t) * double(sc)));
     }

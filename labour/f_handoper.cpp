@@ -423,9 +423,11 @@ void THandOperForm::FillRatios()
     const int32_t n = ChartPlaces();
     const int32_t rows = std::max(1, n);
     RatioGrid->setRowCount(rows);
+    const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
     for (int32_t i = 1; i <= rows; ++i) {
+        const float time = i <= n && i <= MaxPlace ? places[std::size_t(i)].Time : 0;
         SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
-        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(i <= n ? CalcPlaceTime(i) : 0, Takt));
+        SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(time, Takt));
     }
 }
 
