@@ -51,6 +51,12 @@ bool SafeJobFile(const QString &name)
     return IsPlainName(name);
 }
 
+// Kinds 0 to 4 are plotted from a job file of their own in the queue folder.
+bool HasJobFile(const queuerec &e)
+{
+    return e.plttype >= 0 && e.plttype <= 4;
+}
+
 } // namespace
 
 // ---- paths ------------------------------------------------------------------------------------------------
@@ -192,7 +198,7 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
             ++q.nque;
         } else {
             const queuerec &replaced = q.queue.back();
-            if (replaced.plttype >= 0 && replaced.plttype <= 4)
+            if (HasJobFile(replaced))
                 q.cutFiles.append(replaced.pltfile);
             q.queue.back() = std::move(e);
             q.cut = true;
@@ -417,7 +423,7 @@ bool AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
     QStringList dropped = h.cutFiles;
     if (h.nque >= QueueHistoryCapacity) {
         const queuerec &last = h[h.nque];
-        if (last.plttype >= 0 && last.plttype <= 4)
+        if (HasJobFile(last))
             dropped.append(last.pltfile);
         h.queue.pop_back();
         h.nque = static_cast<uint16_t>(h.nque - 1);
