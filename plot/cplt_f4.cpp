@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QToolButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,8 +24,10 @@ Tcpltf4n::Tcpltf4n(QWidget *parent) : QDialog(parent)
     setObjectName(u"cpltf4n"_s);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    // Room for a plotter's model and where it writes, and for the whole title above.
+    // Room for a plotter's model and where it writes, and for the whole title above; a longer entry widens
+    // the box.
     ComboBox1->setMinimumContentsLength(32);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SpeedButton4 = new QToolButton(this);
     SpeedButton4->setObjectName(u"SpeedButton4"_s);
     SpeedButton4->setText(u"..."_s);
@@ -64,6 +69,11 @@ void Tcpltf4n::FormActivate()
     ComboBox1->clear();
     ComboBox1->addItems(list);
     ComboBox1->setCurrentIndex(plt - 1 < ComboBox1->count() ? plt - 1 : -1);
+    // The window grows with the box to show the longest entry whole, within the screen.
+    int width = ComboBox1->sizeHint().width();
+    if (const QScreen *s = screen())
+        width = std::min(width, s->availableGeometry().width() * 3 / 4);
+    ComboBox1->setMinimumWidth(width);
 }
 
 void Tcpltf4n::Button1Click()

@@ -207,6 +207,22 @@ TEST_F(Connection, AMissingQueueFolderIsCreatedOnYes)
     EXPECT_EQ(PlotIO.PlotQueDir, folder + u"/"_s);
 }
 
+// An entry names the plotter and the folder it writes to, which can be long: the box shows it whole.
+TEST_F(Connection, TheChooserShowsEveryPlotterEntryWhole)
+{
+    Configure(1, 2);
+    WritePlotterListName(1, u"HPGL-file   ->    /home/technologist/KORVANTI/PLOT/"_s);
+    CurrentPlotter = 1;
+    Tcpltf4n chooser;
+    chooser.show();
+    QApplication::processEvents();
+    ASSERT_EQ(chooser.ComboBox1->count(), 1);
+    const QString entry = chooser.ComboBox1->itemText(0);
+    EXPECT_GT(entry.size(), 40) << entry.toStdString();
+    EXPECT_GT(chooser.ComboBox1->width(), chooser.ComboBox1->fontMetrics().horizontalAdvance(entry))
+        << entry.toStdString();
+}
+
 TEST_F(Connection, TheChooserSettingsButtonEditsTheSelectedPlotterAndRestoresTheCurrentOne)
 {
     for (int32_t n = 1; n <= 3; ++n)
