@@ -7,6 +7,7 @@
 #include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLayout>
@@ -122,6 +123,15 @@ int32_t SetListBoxScrollWidth(QListWidget *box, const QFont &font, int32_t extra
 int32_t FitListBoxScrollWidth(QListWidget *box)
 {
     return SetListBoxScrollWidth(box, box->font(), 0);
+}
+
+void WidenComboToEntries(QComboBox *box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    int32_t width = box->sizeHint().width();
+    if (const QScreen *screen = box->screen())
+        width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+    box->setMinimumWidth(std::max(width, box->minimumWidth()));
 }
 
 // ---- grids --------------------------------------------------------------------------------------------

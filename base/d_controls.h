@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QFont;
 class QLayout;
 class QListWidget;
@@ -29,6 +30,9 @@ int32_t ListBoxSelectedIndex(const QListWidget *box);
 // Lets the box scroll as far as its widest item plus a vertical scroll bar plus extra; returns that width.
 int32_t SetListBoxScrollWidth(QListWidget *box, const QFont &font, int32_t extra);
 int32_t FitListBoxScrollWidth(QListWidget *box);
+// A box whose entries are filled after its window took its size: the box, and with it the window, widens so
+// that every entry shows whole, never wider than most of the screen.
+void WidenComboToEntries(QComboBox *box);
 
 // ---- grids --------------------------------------------------------------------------------------------
 

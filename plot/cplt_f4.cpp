@@ -1,6 +1,7 @@
 #include "cplt_f4.h"
 
 #include "cplt_f3.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "p_dialogs.h"
 #include "pl_plotters.h"
@@ -8,12 +9,9 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,10 +22,8 @@ Tcpltf4n::Tcpltf4n(QWidget *parent) : QDialog(parent)
     setObjectName(u"cpltf4n"_s);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    // Room for a plotter's model and where it writes, and for the whole title above; a longer entry widens
-    // the box.
+    // Room for a plotter's model and where it writes, and for the whole title above.
     ComboBox1->setMinimumContentsLength(32);
-    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     SpeedButton4 = new QToolButton(this);
     SpeedButton4->setObjectName(u"SpeedButton4"_s);
     SpeedButton4->setText(u"..."_s);
@@ -69,11 +65,7 @@ void Tcpltf4n::FormActivate()
     ComboBox1->clear();
     ComboBox1->addItems(list);
     ComboBox1->setCurrentIndex(plt - 1 < ComboBox1->count() ? plt - 1 : -1);
-    // The window grows with the box to show the longest entry whole, within the screen.
-    int width = ComboBox1->sizeHint().width();
-    if (const QScreen *s = screen())
-        width = std::min(width, s->availableGeometry().width() * 3 / 4);
-    ComboBox1->setMinimumWidth(width);
+    WidenComboToEntries(ComboBox1);
 }
 
 void Tcpltf4n::Button1Click()

@@ -1,6 +1,7 @@
 #include "f_pltlon.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_memmod.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -315,6 +316,8 @@ void Tfpltlon::FillPlotters()
     ComboBox1->clear();
     ComboBox1->addItems(names);
     ComboBox1->setCurrentIndex(std::clamp(CurrentPlotterNumber() - 1, -1, int32_t(names.size()) - 1));
+    // An entry names the plotter and the folder it writes to.
+    WidenComboToEntries(ComboBox1);
 }
 
 void Tfpltlon::FillSizes()

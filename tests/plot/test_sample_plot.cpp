@@ -128,6 +128,10 @@ TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
         EXPECT_TRUE(d->ComboBox1->currentText().startsWith(PlotModelName[FirstPlotterModel]))
             << d->ComboBox1->currentText().toStdString();
         EXPECT_EQ(d->ComboBox1->currentIndex(), 0);
+        // The plotter's entry names the folder it writes to: the box shows it whole.
+        EXPECT_GT(d->ComboBox1->width(),
+                  d->ComboBox1->fontMetrics().horizontalAdvance(d->ComboBox1->currentText()))
+            << d->ComboBox1->currentText().toStdString();
         // All five sizes, nested.
         ASSERT_EQ(d->ListBox1->count(), sk::SizeCount);
         for (int32_t i = 0; i < d->ListBox1->count(); ++i)
