@@ -185,14 +185,14 @@ bool THandOperDialog::TakeTolerance(QLineEdit *box, float &value)
 
 void THandOperDialog::OKClick()
 {
+    NoteWhetherEdited();
     for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
         Op &op = CurOps->o.Edit(i);
         op.OpCurUch = op.OpNPart;
     }
     KeepWorkersForPlaces();
     CurOps->CalcTaktStr = Takt;
-    RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
-    RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);
+    StoreTolerances();
     CurOps->OPNewDivProc = false;
     done(1);
 }

@@ -79,11 +79,18 @@ void THandOperNew::showEvent(QShowEvent *event)
 
 void THandOperNew::hideEvent(QHideEvent *event)
 {
+    // Widths the user did not change leave the settings as they were.
+    if (const QString widths = ColumnWidthsText(); widths != shownWidths_)
+        RegIni->WriteString(u"Technolog"_s, u"HNDGlgTab"_s, widths);
+    THandOperForm::hideEvent(event);
+}
+
+QString THandOperNew::ColumnWidthsText() const
+{
     QString widths;
     for (int32_t c = 0; c < 7; ++c)
         widths += QString::number(StringGrid1->columnWidth(c)) + u","_s;
-    RegIni->WriteString(u"Technolog"_s, u"HNDGlgTab"_s, widths);
-    THandOperForm::hideEvent(event);
+    return widths;
 }
 
 void THandOperNew::SetupColumns()
@@ -98,6 +105,7 @@ void THandOperNew::SetupColumns()
         StringGrid1->setColumnWidth(c, ClampI(w, 0, 2000));
     }
     StringGrid1->setColumnHidden(LineCol, true);
+    shownWidths_ = ColumnWidthsText();
     StringGrid1->setRowCount(2);
     SetCell(0, 0, u"№"_s);
     SetCell(1, 0, MsgOpHndDlgN("T1190", u"Наименование операции"_s));
@@ -121,7 +129,7 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
     SetCell(3, row, FormatTimeMain(GetOpNormTime0(op)));
-    SetCell(4, row, FormatTimeMain(op.OpUchTime));
+    SetCell(4, row, FormatTimeMain(HandPlaceTime(*CurOps, op)));
     SetCell(PlaceColOpHndDlgN, row, QString::number(op.OpNPart), true);
     SetCell(LineCol, row, QString::number(line));
 }
@@ -129,7 +137,7 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
 THandTotals THandOperNew::RowTotals(int32_t line) const
 {
     const Op &op = CurOps->o[line];
-    return {GetOpNormTime0(op), op.OpUchTime};
+    return {GetOpNormTime0(op), HandPlaceTime(*CurOps, op)};
 }
 
 void THandOperNew::CellEdited(int32_t row, int32_t col)
@@ -201,15 +209,16 @@ void THandOperNew::MergeClick()
 
 void THandOperNew::OKClick()
 {
+    NoteWhetherEdited();
+    // The workers stay on their lines: a place the division doubled keeps its two workers, so that the place
+    // times, loads and workers read after OK as this window showed them.
     for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
         Op &op = CurOps->o.Edit(i);
-        op.OpNumWrk = 1;
         op.OpCurUch = op.OpNPart;
     }
     KeepWorkersForPlaces();
     CurOps->CalcTaktStr = Takt;
-    RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
-    RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);
+    StoreTolerances();
     CurOps->OPNewDivProc = true;
     done(1);
 }

@@ -34,7 +34,10 @@ protected:
     void RowSelected(int32_t row) override;
 
 private:
+    // The widths as "HNDGlgTab" stores them.
+    QString ColumnWidthsText() const;
     int32_t selectedRow_ = -1;
+    QString shownWidths_; // as the window was shown with them
 };
 
 // The one instance, made on first use.

@@ -122,6 +122,14 @@ int32_t LargestListedPlace(const Ops &doc)
     return largest;
 }
 
+float HandPlaceTime(const Ops &doc, const Op &line)
+{
+    float time = 0;
+    for (const TOpAtPlace &at : OpPlaces(doc, line))
+        time += at.Time;
+    return time;
+}
+
 int32_t ChartNeededWidth(int32_t n)
 {
     return n * ChartBarWidth + 60;

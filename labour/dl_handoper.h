@@ -51,6 +51,10 @@ struct THandTotals {
     float second = 0;
 };
 
+// What one worker of the line's places spends on it there, summed over its places: the line's share of their
+// times as the ratios, the chart and every other figure count it (OpPlaces), a doubled line half its time.
+float HandPlaceTime(const Ops &doc, const Op &line);
+
 // One bar of the takt chart: place n, width w (40), height h pixels, load t seconds.
 struct ucht {
     int32_t n = 0;

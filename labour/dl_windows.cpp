@@ -24,8 +24,8 @@ void InstallLabourWindows()
         return int32_t(chart.exec());
     };
     TechWindows.SelectPartsDialog = [] { return int32_t(SelectPartsDialog(dtech).exec()); };
-    TechWindows.HandOperNew = [] { return int32_t(HandOperNew(dtech).exec()); };
-    TechWindows.HandOperDialog = [] { return int32_t(HandOperDialog(dtech).exec()); };
+    TechWindows.HandOperNew = [] { return ExecHandOper(HandOperNew(dtech)); };
+    TechWindows.HandOperDialog = [] { return ExecHandOper(HandOperDialog(dtech)); };
     TechWindows.CreateOpDivOP = [] { CreateOpDivOP(dtech); };
     TechWindows.Workers = [] { return int32_t(WorkersDialog(dtech).exec()); };
     TechWindows.ConPartsDialog = [] { return int32_t(ConPartsDialog(dtech).exec()); };

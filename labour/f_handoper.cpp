@@ -7,6 +7,7 @@
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_tchfile.h"
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "f_log1info.h"
@@ -289,6 +290,8 @@ void THandOperForm::SetCell(int32_t col, int32_t row, const QString &text, bool 
 
 void THandOperForm::StartShowing()
 {
+    shownDoc_ = BuildTechFile(*CurOps);
+    OkEdited = false;
     filling_ = true;
     setWindowTitle(HandOperCaption(*CurOps));
     undo = std::make_unique<TOperUndo>(*CurOps);
@@ -297,6 +300,8 @@ void THandOperForm::StartShowing()
     StringGrid1->setFont(CF.ToQFont());
     DTaktM = ClampF(RegIni->ReadFloat(u"Technolog"_s, u"Takt-"_s, 10), 0, 99);
     DTaktP = ClampF(RegIni->ReadFloat(u"Technolog"_s, u"Takt+"_s, 10), 0, 99);
+    shownMinus_ = DTaktM;
+    shownPlus_ = DTaktP;
     CurOps->NormaNumWorkers = ClampI(CurOps->NormaNumWorkers, 1, MaxPlace);
     NumWrkEdit->setText(QString::number(CurOps->NormaNumWorkers));
     ShowTolerances();
@@ -390,6 +395,25 @@ void THandOperForm::UpdateTotals()
 QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
 {
     return FormatTimeMain(sum);
+}
+
+void THandOperForm::NoteWhetherEdited()
+{
+    OkEdited = BuildTechFile(*CurOps) != shownDoc_;
+}
+
+void THandOperForm::StoreTolerances()
+{
+    if (DTaktM != shownMinus_)
+        RegIni->WriteFloat(u"Technolog"_s, u"Takt-"_s, DTaktM);
+    if (DTaktP != shownPlus_)
+        RegIni->WriteFloat(u"Technolog"_s, u"Takt+"_s, DTaktP);
+}
+
+int32_t ExecHandOper(THandOperForm &w)
+{
+    const int32_t result = w.exec();
+    return result == 1 && !w.OkEdited ? 2 : result;
 }
 
 void THandOperForm::KeepWorkersForPlaces()

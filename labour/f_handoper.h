@@ -5,6 +5,7 @@
 #include "d_regini.h"
 #include "dl_handoper.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QPointer>
 
@@ -57,6 +58,8 @@ public:
     float DTaktP = 10;
     TFSet HFiltrSet;
     TFont CF;
+    // OK found the technology changed since the window was shown; an OK without an edit changes nothing.
+    bool OkEdited = false;
 
     QTableWidget *StringGrid1 = nullptr; // the operations
     QTableWidget *RatioGrid = nullptr;   // the load ratios
@@ -122,6 +125,10 @@ protected:
     void SetCell(int32_t col, int32_t row, const QString &text, bool editable = false);
     void ShowTolerances();
     void UpdateUndoButtons();
+    // On OK, before anything is stored: whether the technology differs from what the window was shown with.
+    void NoteWhetherEdited();
+    // On OK: the tolerances into "Takt-" and "Takt+", each only when it was changed here.
+    void StoreTolerances();
     // On OK: a place typed beyond the planned workers needs a worker of its own, so the planned workers
     // grow to the workers the places take (PlaceFigures), and the takt follows.
     void KeepWorkersForPlaces();
@@ -141,7 +148,13 @@ private:
     void CheckAllBoxes();
     std::vector<int32_t> rows_;
     QPointer<TLog1InfoDialog> info_;
+    QByteArray shownDoc_; // the technology as a file, as the window was shown with it
+    float shownMinus_ = 10, shownPlus_ = 10;
 };
+
+// Runs a manual assignment window for the main window's command: OK only when the window's OK found an edit,
+// so that an OK without one leaves the technology, its form and its changed mark as they were.
+int32_t ExecHandOper(THandOperForm &w);
 
 // The window's caption for the open technology: T1201 : model / technology, T1202 : size (comment).
 QString HandOperCaption(const Ops &doc);

@@ -107,6 +107,8 @@ TEST_F(HandWindows, PlaceColumnUndoAndOkOfTheNewWindow)
         w.RedoBtn->click();
         EXPECT_EQ(CurOps->o[2].OpNPart, 0);
         EXPECT_FALSE(w.RedoBtn->isEnabled());
+        w.MinusEdit->setText(u"20"_s);
+        emit w.MinusEdit->editingFinished();
         w.OKBtn->click();
     });
     EXPECT_TRUE(CurOps->FormByParts);
@@ -115,10 +117,13 @@ TEST_F(HandWindows, PlaceColumnUndoAndOkOfTheNewWindow)
     EXPECT_TRUE(TechModified);
     for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(CurOps->o[i].OpNumWrk, 1);
+        // The workers stay on their lines.
+        EXPECT_EQ(CurOps->o[i].OpNumWrk, CurOps->o[i].OpName == u"Cut"_s ? 2 : 1);
         EXPECT_EQ(CurOps->o[i].OpCurUch, CurOps->o[i].OpNPart);
     }
-    EXPECT_FLOAT_EQ(RegIni->ReadFloat(u"Technolog"_s, u"Takt-"_s, 0), 10);
+    // The tolerance changed is stored, the one left alone is not written.
+    EXPECT_FLOAT_EQ(RegIni->ReadFloat(u"Technolog"_s, u"Takt-"_s, 0), 20);
+    EXPECT_FALSE(RegIni->ValueExists(u"Technolog"_s, u"Takt+"_s));
 }
 
 TEST_F(HandWindows, CancelPutsTheDocumentBack)
@@ -135,8 +140,13 @@ TEST_F(HandWindows, CancelPutsTheDocumentBack)
     EXPECT_EQ(CurOps->o[1].OpNPart, 1);
     EXPECT_FALSE(CurOps->FormByParts);
     EXPECT_FALSE(TechModified);
-    // The column widths are kept when the window closes; the line column stays hidden.
-    EXPECT_EQ(RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, QString()), u"50,450,120,80,90,50,0,"_s);
+    EXPECT_FALSE(RegIni->ValueExists(u"Technolog"_s, u"HNDGlgTab"_s)); // the widths as they were
+    // Widths changed are kept when the window closes; the line column stays hidden.
+    RunManual<THandOperNew>([](THandOperNew &w) {
+        w.StringGrid1->setColumnWidth(1, 300);
+        w.CancelBtn->click();
+    });
+    EXPECT_EQ(RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, QString()), u"50,300,120,80,90,50,0,"_s);
 }
 
 TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
