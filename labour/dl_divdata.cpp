@@ -86,7 +86,100 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
     if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc)))
         return false;
     SettleAutoDivision(doc);
+    const std::vector<int32_t> kindless = PlaceKindlessOperations(doc, o.NumberOpsForvard);
+    if (!kindless.empty()) {
+        SettleAutoDivision(doc);
+        ReportKindlessOperations(doc, kindless);
+    }
     return true;
+}
+
+std::vector<int32_t> PlaceKindlessOperations(Ops &doc, int32_t reach)
+{
+    reach = std::max(reach, 0);
+    const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
+    std::vector<int32_t> ops, kindless;
+    std::vector<bool> kinded(std::size_t(MaxPlace) + 1, false);
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 1)
+            continue;
+        ops.push_back(i);
+        if (WorkKindIndex(line.OPTWNum) == KindX)
+            kindless.push_back(i);
+        else if (line.OpNPart >= 1 && line.OpNPart <= MaxPlace)
+            kinded[line.OpNPart] = true;
+    }
+    if (kindless.empty() || std::find(kinded.begin(), kinded.end(), true) == kinded.end())
+        return kindless;
+
+    bool moved = false;
+    for (std::size_t r = 0; r < ops.size(); ++r) {
+        const Op &line = doc.o[ops[r]];
+        if (WorkKindIndex(line.OPTWNum) != KindX || (line.OpNPart <= MaxPlace && kinded[line.OpNPart]))
+            continue;
+        const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
+        int32_t best = 0;
+        const auto consider = [&](int32_t p) {
+            if (p >= 1 && p <= MaxPlace && kinded[std::size_t(p)] &&
+                (best == 0 || figures[std::size_t(p)].Time < figures[std::size_t(best)].Time))
+                best = p;
+        };
+        const std::size_t from = r > std::size_t(reach) ? r - std::size_t(reach) : 0;
+        const std::size_t to = std::min(ops.size() - 1, r + std::size_t(reach));
+        for (std::size_t q = from; q <= to; ++q)
+            if (WorkKindIndex(doc.o[ops[q]].OPTWNum) != KindX)
+                consider(doc.o[ops[q]].OpNPart);
+        if (best == 0)
+            for (int32_t p = 1; p <= MaxPlace; ++p)
+                consider(p);
+        Op &placed = doc.o.Edit(ops[r]);
+        placed.OpNPart = uint16_t(best);
+        // A doubled place's lines each count half their time: the newcomer is shared among the same workers.
+        placed.OpNumWrk = std::max(1, figures[std::size_t(best)].Workers);
+        moved = true;
+    }
+    if (moved) {
+        // A place that held only such operations is empty now: the places close up, in their order.
+        std::vector<int32_t> renumbered(std::size_t(MaxPlace) + 1, 0);
+        for (const int32_t i : ops)
+            if (const int32_t p = doc.o[i].OpNPart; p >= 1 && p <= MaxPlace)
+                renumbered[std::size_t(p)] = 1;
+        int32_t next = 0;
+        for (int32_t &p : renumbered)
+            if (p != 0)
+                p = ++next;
+        for (const int32_t i : ops)
+            if (const int32_t p = doc.o[i].OpNPart; p >= 1 && p <= MaxPlace)
+                doc.o.Edit(i).OpNPart = uint16_t(renumbered[std::size_t(p)]);
+    }
+    return kindless;
+}
+
+void ReportKindlessOperations(const Ops &doc, const std::vector<int32_t> &lines)
+{
+    bool kinded = false;
+    for (int32_t i = 1; i <= std::clamp(doc.NumberOpers, 0, MaxOpers); ++i) {
+        const Op &line = doc.o[i];
+        kinded = kinded || (line.OpType == 1 && WorkKindIndex(line.OPTWNum) != KindX && line.OpNPart >= 1);
+    }
+    QString text =
+        kinded ? TechMsg(
+                     QStringLiteral("T9420"),
+                     QStringLiteral("Операции без вида работ такт не учитывает, и отдельного участка для них "
+                                    "не заводится: операция, не нашедшая места среди других, поставлена на "
+                                    "наименее загруженный участок рядом с ней, без нового работника."))
+               : TechMsg(QStringLiteral("T9422"),
+                         QStringLiteral("Операции без вида работ такт не учитывает; участков других операций "
+                                        "нет, и они остались там, куда их поставило разделение."));
+    const QString each = TechMsg(QStringLiteral("T9421"), QStringLiteral("%s — участок %i"));
+    for (const int32_t i : lines) {
+        const Op &line = doc.o[i];
+        text += QStringLiteral("\n") +
+                SubstStr(SubstInt(each, line.OpNPart),
+                         QString::number(line.OpNum) + QStringLiteral(". ") + line.OpName.trimmed());
+    }
+    ShowInformation(text);
 }
 
 void SettleAutoDivision(Ops &doc)

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 // Work kinds 0..5 stand for OPTWNum 1..6; kind 6 ("X") takes every other value and has no takt.
 constexpr int32_t KindX = 6;
@@ -50,7 +51,9 @@ void FillTypeOpRecs(TAutoDivision &d, const Ops &doc);
 void ComputeTakts(TAutoDivision &d);
 
 // "Расчет": zeros among the options take their working values, then the division by process takt (or, with
-// byProcessTakt off, by work kind) runs. False when the division was refused; the document is then unchanged.
+// byProcessTakt off, by work kind) runs, the operations of no kind are placed within its places
+// (PlaceKindlessOperations) and named in a message. False when the division was refused; the document is then
+// unchanged.
 bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
 
 // The division written into OpNPart made the rest of every operation line agree: the place the view shows
@@ -59,6 +62,16 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
 // earlier split are given up), and the planned workers: the workers the places take (PlaceFigures), so that
 // a doubled place counts two.
 void SettleAutoDivision(Ops &doc);
+
+// Operations of no work kind have no takt, and under the kind matrix no partner either: one that the division
+// left at place 0, or at a place of such operations alone, joins the least loaded place (PlaceFigures) of the
+// operations of a kind within `reach` operation lines of it, or of all of them when none is that near, and
+// takes that place's workers, so that it brings no worker of its own; the places are then numbered 1.. again
+// without gaps. Nothing moves when no operation of a kind has a place. The document lines of no kind, in
+// order.
+std::vector<int32_t> PlaceKindlessOperations(Ops &doc, int32_t reach);
+// The information box naming every operation line of no kind with the place it has.
+void ReportKindlessOperations(const Ops &doc, const std::vector<int32_t> &lines);
 
 // Shown when a division cannot be stored; both return false for the caller to pass on.
 bool RefuseDivisionPlace(int32_t place);

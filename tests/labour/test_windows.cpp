@@ -508,3 +508,52 @@ TEST_F(LabourWindows, AnOperationOfNoKindIsPartOfItsPlacesBar)
     Act("KindLoadItem")->trigger();
     EXPECT_TRUE(shown);
 }
+
+// An operation of no work kind (the sixth, 45 s) among kind М's 978 s divided for five workers: it has no
+// takt and, under the kind matrix, no partner. It joins the least loaded place near it instead of a place of
+// its own (or none), the flow keeps the five workers asked, and a message says where it went.
+TEST_F(LabourWindows, AnOperationOfNoKindJoinsAPlaceWithinTheWorkersAsked)
+{
+    for (const bool byProcessTakt : {true, false}) {
+        SCOPED_TRACE(byProcessTakt);
+        TdTech &w = Open();
+        TechSet2[19] = TechSet2[20] = TechSet2[21] = true; // doubling and both matrices, as a fresh setup has
+        Operations({{2, 120, 1},
+                    {2, 80, 1},
+                    {2, 100, 1},
+                    {2, 95, 1},
+                    {2, 98, 1},
+                    {0, 45, 1},
+                    {2, 110, 1},
+                    {2, 90, 1},
+                    {2, 85, 1},
+                    {2, 100, 1},
+                    {2, 100, 1}});
+        w.RefreshTechView(TMark::Kept, -1);
+        WhenModal([this, byProcessTakt] {
+            TLog1Dialog *dlg = Modal<TLog1Dialog>();
+            ASSERT_NE(dlg, nullptr);
+            WorkersOfKinds(*dlg, {0, 5, 0, 0, 0, 0});
+            dlg->GlobalCalcBox->setChecked(byProcessTakt);
+            Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Operation 6"_s);
+            dlg->CalcBtn->click();
+            dlg->OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+        EXPECT_EQ(CurOps->NormaNumWorkers, 5);
+        const int32_t place = CurOps->o[6].OpNPart;
+        std::set<int32_t> places;
+        int32_t sharing = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            places.insert(CurOps->o[i].OpNPart);
+            sharing += i != 6 && CurOps->o[i].OpNPart == place;
+        }
+        EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5}));
+        EXPECT_GT(sharing, 0);
+        ASSERT_FALSE(Dialogs().Boxes().empty());
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(
+            SubstStr(SubstInt(TechMsg(u"T9421"_s, QString()), place), u"6. Operation 6"_s)))
+            << Dialogs().Boxes().back().text.toStdString();
+        Win.reset();
+    }
+}
