@@ -25,6 +25,32 @@ void TakeBrigadeGrid(Brgd &brigade, const std::vector<TWorkerRow> &rows)
     brigade = taken;
 }
 
+int32_t FindUntakenWorkerRow(const std::vector<TWorkerRow> &rows)
+{
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QString tab = rows[r][0].trimmed(), name = rows[r][1].trimmed(), grade = rows[r][2].trimmed();
+        if (tab.isEmpty() && name.isEmpty() && grade.isEmpty())
+            continue;
+        int32_t g = 0;
+        if (tab.isEmpty() || name.isEmpty() || (!grade.isEmpty() && !TextToInt(grade, g)))
+            return int32_t(r) + 1;
+    }
+    return 0;
+}
+
+bool CheckWorkerRows(const std::vector<TWorkerRow> &rows)
+{
+    const int32_t row = FindUntakenWorkerRow(rows);
+    if (row == 0)
+        return true;
+    ShowWarning(
+        SubstInt(TechMsg(QStringLiteral("T766"),
+                         QStringLiteral("Строка %i: у работника должны быть табельный номер и фамилия, а "
+                                        "разряд — целое число. Ничего не записано.")),
+                 row));
+    return false;
+}
+
 QString FindRepeatedTabnum()
 {
     QSet<QString> seen;
@@ -82,6 +108,30 @@ int32_t AddBrigade(int32_t number)
     fresh = Brgd();
     fresh.BrgdNumber = number;
     return BrigadeCount;
+}
+
+int32_t AddTypedBrigade(const QString &text)
+{
+    int32_t number = 0;
+    if (!TextToInt(text.trimmed(), number)) {
+        ShowWarning(SubstStr(
+            TechMsg(QStringLiteral("T757"), QStringLiteral("Номер бригады — целое число; «%s» не принят.")),
+            text.trimmed()));
+        return 0;
+    }
+    for (int32_t b = 1; b <= std::min(BrigadeCount, MaxBrigades); ++b)
+        if (Brigades[std::size_t(b)].BrgdNumber == number) {
+            ShowWarning(SubstInt(
+                TechMsg(QStringLiteral("T758"), QStringLiteral("Бригада %i уже есть в списке.")), number));
+            return 0;
+        }
+    if (BrigadeCount >= MaxBrigades) {
+        ShowWarning(SubstInt(
+            TechMsg(QStringLiteral("T759"), QStringLiteral("Бригад не больше %i; новая не добавлена.")),
+            MaxBrigades));
+        return 0;
+    }
+    return AddBrigade(number);
 }
 
 bool DeleteBrigade(int32_t b)

@@ -17,6 +17,12 @@ using TWorkerRow = std::array<QString, 3>;
 // trimmed); a grade that is no number is 0. At most 200 workers.
 void TakeBrigadeGrid(Brgd &brigade, const std::vector<TWorkerRow> &rows);
 
+// The first row (1-based) holding something typed that could not be taken whole: no tab number or no name,
+// or a grade that is no whole number (an empty grade is 0); 0 when every row can be taken.
+int32_t FindUntakenWorkerRow(const std::vector<TWorkerRow> &rows);
+// Warning "T766" naming that row; false then, and nothing should be taken.
+bool CheckWorkerRows(const std::vector<TWorkerRow> &rows);
+
 // The first tab number that occurs twice among all brigades (from the very first on); empty when none.
 QString FindRepeatedTabnum();
 // Warning "T754 <number> T755" for a repeated tab number; false then.
@@ -31,6 +37,9 @@ void SortWorkers(Brgd &brigade, int32_t s, TSortArrows &arrows);
 // Adds an empty brigade of that number at the end; its index, or 0 when the number is listed already or ten
 // brigades exist.
 int32_t AddBrigade(int32_t number);
+// A brigade number as typed into the brigade list: added as AddBrigade does, or refused with a warning when
+// it is no whole number ("T757"), listed already ("T758") or an eleventh ("T759"); its index, 0 when refused.
+int32_t AddTypedBrigade(const QString &text);
 // Removes brigade b (1-based) when it has no workers; a brigade with workers gets the warning "T756" and
 // stays. True when it was removed.
 bool DeleteBrigade(int32_t b);

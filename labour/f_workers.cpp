@@ -4,8 +4,10 @@
 #include "d_controls.h"
 #include "d_msg.h"
 #include "dt_techset.h"
+#include "p_path.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -93,12 +95,14 @@ TWorkers::TWorkers(QWidget *owner) : QDialog(owner)
     connect(BrigadeBox, &QComboBox::activated, this, &TWorkers::BrigadeChosen);
     connect(StringGrid1, &QTableWidget::cellChanged, this, [this](int row) {
         if (!filling_ && row > 0)
-            ch = true;
+            ch = changed_ = true;
     });
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) {
         // The heading row shows the stored brigade again; edits not taken are dropped.
-        if (row == 0 && cbrg > 0)
+        if (row == 0 && cbrg > 0) {
             ShowBrigade(cbrg, col == 0 ? 0 : 1);
+            changed_ = true;
+        }
     });
     for (int32_t s = 0; s < 2; ++s)
         connect(SortBtns[std::size_t(s)], &QPushButton::clicked, this, [this, s] { SortClick(s); });
@@ -129,11 +133,15 @@ void TWorkers::showEvent(QShowEvent *event)
 void TWorkers::Activate()
 {
     setWindowTitle(MsgWorkers("T760", u"Работники"_s));
-    LoadWorkers();
+    unread_ = !LoadWorkers() && QFileInfo(ResolveCase(GetWorkersFileName())).isFile();
     FillBrigadeList();
-    cbrg = 0;
-    ShowBrigade(0, -1);
-    ch = false;
+    // The first brigade as it is stored: what was written is seen again at once.
+    arrows.fill(-1);
+    cbrg = BrigadeCount > 0 ? 1 : 0;
+    if (cbrg > 0)
+        BrigadeBox->setCurrentIndex(0);
+    ShowBrigade(cbrg, -1);
+    ch = changed_ = false;
 }
 
 void TWorkers::FillBrigadeList()
@@ -180,32 +188,59 @@ void TWorkers::ShowBrigade(int32_t b, int32_t s)
     filling_ = false;
 }
 
-void TWorkers::TakeGrid()
+std::vector<TWorkerRow> TWorkers::GridRows() const
 {
-    if (cbrg < 1 || cbrg > BrigadeCount)
-        return;
     std::vector<TWorkerRow> rows;
     for (int32_t r = 1; r <= MaxBrigadeWorkers; ++r)
         rows.push_back(
             {GridCell(StringGrid1, 0, r), GridCell(StringGrid1, 1, r), GridCell(StringGrid1, 2, r)});
+    return rows;
+}
+
+bool TWorkers::TakeGrid()
+{
+    if (cbrg < 1 || cbrg > BrigadeCount)
+        return true;
+    const std::vector<TWorkerRow> rows = GridRows();
+    if (!CheckWorkerRows(rows))
+        return false;
     TakeBrigadeGrid(Brigades[std::size_t(cbrg)], rows);
+    return true;
 }
 
 bool TWorkers::SaveWorkersClick()
 {
-    if (StringGrid1->isHidden())
+    if (!changed_)
         return true;
-    TakeGrid();
-    if (!CheckTabnums() || !SaveWorkers())
+    if (!TakeGrid() || !CheckTabnums() || !WriteWorkersFile())
         return false;
     ch = false;
     return true;
 }
 
+bool TWorkers::WriteWorkersFile()
+{
+    if (unread_ &&
+        AskYesNo(SubstStr(MsgWorkers("T767", u"Файл %s не прочитан. Записать его заново тем, что в "
+                                             u"окне?"_s),
+                          GetWorkersFileName()),
+                 true) != 0)
+        return false;
+    if (!SaveWorkers()) {
+        ShowWriteError(GetWorkersFileName());
+        return false;
+    }
+    changed_ = unread_ = false;
+    return true;
+}
+
 void TWorkers::BrigadeChosen(int index)
 {
-    if (ch && AskYesNo(MsgWorkers("T753", u"Записать изменения?"_s), false) == 0)
-        SaveWorkersClick();
+    // Edits that cannot be saved keep their brigade on screen.
+    if (ch && AskYesNo(MsgWorkers("T753", u"Записать изменения?"_s), false) == 0 && !SaveWorkersClick()) {
+        BrigadeBox->setCurrentIndex(cbrg - 1);
+        return;
+    }
     ch = false;
     cbrg = index + 1;
     ShowBrigade(cbrg, cindx);
@@ -213,8 +248,10 @@ void TWorkers::BrigadeChosen(int index)
 
 void TWorkers::SortClick(int32_t s)
 {
-    TakeGrid();
+    if (!TakeGrid())
+        return;
     ShowBrigade(cbrg, s);
+    changed_ = true;
 }
 
 void TWorkers::NewClick()
@@ -222,23 +259,21 @@ void TWorkers::NewClick()
     const QString text = BrigadeBox->currentText().trimmed();
     if (text.isEmpty())
         return;
-    int32_t number = 0;
-    if (!TextToInt(text, number))
-        number = 0;
-    const int32_t b = AddBrigade(number);
+    const int32_t b = AddTypedBrigade(text);
     if (b == 0)
         return;
-    BrigadeBox->addItem(QString::number(number));
+    BrigadeBox->addItem(QString::number(Brigades[std::size_t(b)].BrgdNumber));
     BrigadeBox->setCurrentIndex(b - 1);
     cbrg = b;
     ShowBrigade(cbrg, -1);
+    changed_ = true;
 }
 
 void TWorkers::DeleteClick()
 {
-    TakeGrid();
-    if (!DeleteBrigade(cbrg))
+    if (!TakeGrid() || !DeleteBrigade(cbrg))
         return;
-    if (SaveWorkers())
+    changed_ = true;
+    if (WriteWorkersFile())
         Activate();
 }

@@ -36,9 +36,11 @@ public:
     void Activate();
     // Brigade b shown, sorted by column s first when s >= 0.
     void ShowBrigade(int32_t b, int32_t s);
-    // The grid's rows into the shown brigade.
-    void TakeGrid();
-    // The grid taken and the file written, unless a tab number repeats; true when nothing needed saving too.
+    // The grid's rows into the shown brigade; false, with a warning and nothing taken, when a row cannot be
+    // taken whole.
+    bool TakeGrid();
+    // The grid taken and the file written, unless a row cannot be taken or a tab number repeats; true when
+    // nothing needed saving too (nothing was changed since the file was read or written).
     bool SaveWorkersClick();
     void BrigadeChosen(int index);
     void SortClick(int32_t s);
@@ -52,7 +54,14 @@ protected:
 private:
     void FillBrigadeList();
     void SetArrows();
+    std::vector<TWorkerRow> GridRows() const;
+    // The brigades into the file, asked first when the file there could not be read.
+    bool WriteWorkersFile();
     bool filling_ = false;
+    // Something typed, sorted, added or deleted since the file was read or written.
+    bool changed_ = false;
+    // The file is there but could not be read: writing it replaces what was not read.
+    bool unread_ = false;
 };
 
 // The one instance, made on first use.

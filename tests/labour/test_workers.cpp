@@ -113,3 +113,21 @@ TEST_F(WorkersBase, BrigadesAreAddedUpToTenAndDeletedOnlyEmpty)
     EXPECT_EQ(Brigades[1].BrgdNumber, 20);
     EXPECT_EQ(Brigades[1].NumberWorkers, 1);
 }
+
+// A brigade number typed into the list is added, or refused with a warning that names what was typed.
+TEST_F(WorkersBase, ATypedBrigadeNumberIsAddedOrRefusedWithAWarning)
+{
+    EXPECT_EQ(AddTypedBrigade(u" 12 "_s), 1);
+    EXPECT_EQ(Brigades[1].BrgdNumber, 12);
+    for (const QString &refused : {u"Brigade A"_s, u"12"_s}) {
+        SCOPED_TRACE(refused.toStdString());
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, refused);
+        EXPECT_EQ(AddTypedBrigade(refused), 0);
+        EXPECT_EQ(BrigadeCount, 1);
+    }
+    for (int32_t b = 2; b <= 10; ++b)
+        ASSERT_EQ(AddTypedBrigade(QString::number(b)), b);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"10"_s);
+    EXPECT_EQ(AddTypedBrigade(u"77"_s), 0);
+    EXPECT_EQ(BrigadeCount, 10);
+}

@@ -5,6 +5,7 @@
 #include "d_Common.h"
 #include "d_controls.h"
 #include "dl_windows.h"
+#include "dl_workers.h"
 #include "dt_techset.h"
 #include "f_conparts.h"
 #include "f_workers.h"
@@ -79,7 +80,10 @@ TEST_F(WorkerWindows, TheWorkersFileRoundTripsThroughTheWindow)
     w.show();
     ASSERT_EQ(w.BrigadeBox->count(), 2);
     EXPECT_EQ(w.BrigadeBox->itemText(1), u"3"_s);
-    EXPECT_TRUE(w.StringGrid1->isHidden());
+    // The first brigade is shown as stored.
+    EXPECT_EQ(w.BrigadeBox->currentText(), u"1"_s);
+    ASSERT_TRUE(w.StringGrid1->isVisible());
+    EXPECT_EQ(GridCell(w.StringGrid1, 1, 1), u"Petrova"_s);
     w.BrigadeChosen(0);
     ASSERT_TRUE(w.StringGrid1->isVisible());
     EXPECT_EQ(GridCell(w.StringGrid1, 0, 1), u"3"_s); // by tab number, descending at the first showing
@@ -87,6 +91,121 @@ TEST_F(WorkerWindows, TheWorkersFileRoundTripsThroughTheWindow)
     w.OKBtn->click();
     EXPECT_EQ(w.result(), 1);
     EXPECT_TRUE(BytesEqual(Fixture(), Written()));
+}
+
+// Typed in the window opened by the main window's command: a brigade number that is no number is refused, and
+// so is a row with a tab number but no name; what is taken is written as the file's format gives it and shown
+// again at the next opening, where an OK without an edit writes nothing.
+TEST_F(WorkerWindows, WhatIsTypedIsStoredAndShownAgain)
+{
+    ASSERT_TRUE(QFile::remove(GetWorkersFileName()));
+    Open();
+    const auto run = [this](std::function<void(TWorkers &)> act) {
+        bool ran = false;
+        WhenModal([&] {
+            auto *w = Modal<TWorkers>();
+            ASSERT_NE(w, nullptr);
+            ran = true;
+            act(*w);
+            if (w->isVisible()) // a failure above must not leave the window waiting
+                w->reject();
+        });
+        Act("WorkersItem")->trigger();
+        EXPECT_TRUE(ran);
+    };
+    const std::vector<TWorkerRow> typed{{u"17"_s, u"Orlova A."_s, u"4"_s},
+                                        {u"5"_s, u"Belova N."_s, u"3"_s},
+                                        {u"23"_s, u"Kozlova E."_s, u"5"_s},
+                                        {u"8"_s, u"Zueva O."_s, u""_s}};
+    run([this, &typed](TWorkers &w) {
+        EXPECT_TRUE(w.StringGrid1->isHidden()); // no brigade yet
+        for (const QString &refused : {u"Brigade A"_s, u"2.5"_s}) {
+            w.BrigadeBox->setEditText(refused);
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, refused);
+            w.NewBtn->click();
+            EXPECT_EQ(BrigadeCount, 0);
+        }
+        w.BrigadeBox->setEditText(u"5"_s);
+        w.NewBtn->click();
+        ASSERT_EQ(BrigadeCount, 1);
+        for (std::size_t r = 0; r < typed.size(); ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                w.StringGrid1->setItem(int(r) + 1, c, new QTableWidgetItem(typed[r][std::size_t(c)]));
+        w.StringGrid1->setItem(5, 0, new QTableWidgetItem(u"31"_s)); // no name yet
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"5"_s);
+        w.OKBtn->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(QFile::exists(GetWorkersFileName()));
+        w.StringGrid1->setItem(5, 2, new QTableWidgetItem(u"high"_s)); // a grade that is no number
+        w.StringGrid1->setItem(5, 1, new QTableWidgetItem(u"Popova I."_s));
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"5"_s);
+        w.OKBtn->click();
+        EXPECT_TRUE(w.isVisible());
+        w.StringGrid1->setItem(5, 2, new QTableWidgetItem(u"2"_s));
+        w.OKBtn->click();
+    });
+    // I7 371, I3 the Unicode flag, I10 the brigades; I10 the brigade's number, two empty lines, I10 its
+    // workers; each worker I20 grade, tab number, name, two empty lines.
+    QByteArray expected = "    371\r\n  0\r\n         1\r\n         5\r\n\r\n\r\n         5\r\n";
+    std::vector<TWorkerRow> stored = typed;
+    stored.push_back({u"31"_s, u"Popova I."_s, u"2"_s});
+    for (const TWorkerRow &row : stored)
+        expected += QByteArray(20 - std::max<qsizetype>(row[2].size(), 1), ' ') +
+                    (row[2].isEmpty() ? "0" : row[2].toLatin1()) + "\r\n" + row[0].toLatin1() + "\r\n" +
+                    row[1].toLatin1() + "\r\n\r\n\r\n";
+    EXPECT_TRUE(BytesEqual(expected, Written()));
+
+    // Line ends as an editor may leave them: a file read and not changed is not written again.
+    QByteArray bare = Written();
+    bare.replace("\r\n", "\n");
+    {
+        QFile file(GetWorkersFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bare);
+    }
+    run([&stored](TWorkers &w) {
+        EXPECT_EQ(w.BrigadeBox->currentText(), u"5"_s);
+        ASSERT_TRUE(w.StringGrid1->isVisible());
+        for (std::size_t r = 0; r < stored.size(); ++r)
+            for (int32_t c = 0; c < 3; ++c)
+                EXPECT_EQ(GridCell(w.StringGrid1, c, int(r) + 1),
+                          stored[r][std::size_t(c)].isEmpty() ? u"0"_s : stored[r][std::size_t(c)]);
+        w.OKBtn->click();
+    });
+    EXPECT_TRUE(BytesEqual(bare, Written()));
+}
+
+// A workers file that cannot be read is named, shows no brigade, and is replaced only when the user says so.
+TEST_F(WorkerWindows, ADamagedFileIsNamedAndReplacedOnlyWhenAsked)
+{
+    const QByteArray damaged = Fixture().left(70); // cut within brigade 1's first worker
+    {
+        QFile file(GetWorkersFileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    TWorkers w;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"dWorkers.dat"_s);
+    w.show();
+    EXPECT_EQ(w.BrigadeBox->count(), 0);
+    w.OKBtn->click(); // nothing typed: nothing written
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Written(), damaged);
+
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"dWorkers.dat"_s);
+    w.show();
+    w.BrigadeBox->setEditText(u"4"_s);
+    w.NewBtn->click();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"dWorkers.dat"_s);
+    w.OKBtn->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Written(), damaged);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"dWorkers.dat"_s);
+    w.OKBtn->click();
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_TRUE(LoadWorkers());
+    ASSERT_EQ(BrigadeCount, 1);
+    EXPECT_EQ(Brigades[1].BrgdNumber, 4);
 }
 
 TEST_F(WorkerWindows, ARepeatedTabNumberKeepsTheWindowOpen)
