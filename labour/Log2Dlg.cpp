@@ -7,6 +7,7 @@
 #include "dl_params.h"
 #include "dn_globl.h"
 #include "dt_ops.h"
+#include "dt_tchfile.h"
 #include "dt_techset.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
@@ -245,7 +246,7 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     connect(InfoBtn, &QPushButton::clicked, this, &TLog1Dialog::InfoClick);
     connect(SelectPartsBtn, &QPushButton::clicked, this, &TLog1Dialog::SelectPartsClick);
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(1); });
-    connect(CancelBtn, &QPushButton::clicked, this, &TLog1Dialog::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 TLog1Dialog::~TLog1Dialog() = default;
@@ -265,7 +266,10 @@ void TLog1Dialog::hideEvent(QHideEvent *event)
 
 void TLog1Dialog::reject()
 {
-    done(2);
+    const bool changed = CurOps && BuildTechFile(*CurOps) != shownDoc_;
+    const int32_t answer = changed ? AskKeepDivisionChanges() : 1;
+    if (answer != 2)
+        done(answer == 0 ? 1 : 2);
 }
 
 void TLog1Dialog::SetCell(QTableWidget *grid, int32_t col, int32_t row, const QString &text)
@@ -279,6 +283,7 @@ void TLog1Dialog::SetCell(QTableWidget *grid, int32_t col, int32_t row, const QS
 
 void TLog1Dialog::FormShow()
 {
+    shownDoc_ = CurOps ? BuildTechFile(*CurOps) : QByteArray();
     InitAutoDivision(*d_);
     LoadDivisionParams(*d_);
     if (CurOps)

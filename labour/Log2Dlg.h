@@ -5,6 +5,7 @@
 
 #include "dl_divdata.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QPointer>
 
@@ -64,6 +65,7 @@ public:
     void SaveClick();
     void InfoClick();
     void SelectPartsClick();
+    // The close box or Escape after a calculation asks whether to keep the division; "Отмена" drops it.
     void reject() override;
 
 protected:
@@ -82,6 +84,7 @@ private:
 
     std::unique_ptr<TAutoDivision> d_;
     bool filling_ = false;
+    QByteArray shownDoc_; // the technology as a file, as the dialog was shown with it
     QPointer<TLog1InfoDialog> chart_;
 };
 

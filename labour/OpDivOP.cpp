@@ -135,6 +135,8 @@ void TOpDivOP::PartsClick(int32_t k)
 
 void TOpDivOP::OKClick()
 {
+    if (!CheckPartFields(PartTimeEdit->text(), PlaceEdit->text()))
+        return;
     cop.OpCurTime = TakePartTime(PartTimeEdit->text(), GetOpNormTime(cop));
     cop.OpCurUch = TakePartPlace(PlaceEdit->text());
     done(1);

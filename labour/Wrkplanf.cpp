@@ -151,6 +151,10 @@ TWRKPlan::TWRKPlan(QWidget *owner) : QDialog(owner)
     connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(DrawGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) { DrawGrid1Press(r + 1, c); });
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!filling_ && item->column() == 3)
+            SideTyped(item->row(), item->text());
+    });
     connect(DrawGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!filling_)
             DrawGrid1SetText(item->row() + 1, item->column(), item->text());
@@ -165,6 +169,7 @@ void TWRKPlan::showEvent(QShowEvent *event)
 
 void TWRKPlan::FormActivate()
 {
+    filling_ = true;
     const int32_t n = LineCount(*CurOps);
     StringGrid1->setRowCount(n);
     for (int32_t i = 1; i <= n; ++i) {
@@ -178,9 +183,23 @@ void TWRKPlan::FormActivate()
             StringGrid1->setItem(i - 1, c, item);
         }
     }
+    filling_ = false;
     worddoc = RegIni->ReadString(QStringLiteral("technolog"), QStringLiteral("worddoc"), DefaultTemplate());
+    shownWorddoc_ = worddoc;
     Edit1->setText(worddoc);
     BuildPlan();
+}
+
+void TWRKPlan::SideTyped(int row, const QString &text)
+{
+    if (PlanSideTextValid(text) || row < 0 || row >= LineCount(*CurOps))
+        return;
+    ShowWarning(SubstStr(Msg("TWP15", u"Сторона — целое число от 0 до 255 (1 и 2 — стороны линии); «%s» не "
+                                      u"принято."),
+                         TrimStr(text)));
+    filling_ = true;
+    StringGrid1->item(row, 3)->setText(QString::number(CurOps->o[row + 1].OPLine));
+    filling_ = false;
 }
 
 void TWRKPlan::BuildPlan()
@@ -240,7 +259,10 @@ void TWRKPlan::ToolButton1Click()
 
 void TWRKPlan::ToolButton5Click()
 {
-    RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("worddoc"), Edit1->text().trimmed());
+    // Sides typed since the last build are the technology's too.
+    BuildPlan();
+    if (const QString typed = Edit1->text().trimmed(); typed != shownWorddoc_)
+        RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("worddoc"), typed);
     done(mrCancel);
 }
 

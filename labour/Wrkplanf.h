@@ -31,6 +31,7 @@ public:
     void DrawGrid1Press(int32_t row, int32_t column);
     // A new text of an operation cell becomes its line's short text.
     void DrawGrid1SetText(int32_t row, int32_t column, const QString &text);
+    // The close box or Escape: as "Выход".
     void reject() override;
 
 protected:
@@ -38,12 +39,15 @@ protected:
 
 private:
     void ShowPlan();
+    // A side typed into the list: one that cannot be stored as typed is refused with a message.
+    void SideTyped(int row, const QString &text);
     QTableWidget *StringGrid1 = nullptr, *DrawGrid1 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button1 = nullptr;
     QToolButton *ToolButton1 = nullptr, *ToolButton3 = nullptr, *ToolButton5 = nullptr,
                 *ToolButton6 = nullptr;
     bool filling_ = false;
+    QString shownWorddoc_; // the template as the setting held it when the dialog was shown
 };
 
 // The one instance, made on first use.

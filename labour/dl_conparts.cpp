@@ -16,9 +16,14 @@ int32_t LastSlot()
 
 void SetFirstPlacesFromOpNPart(Ops &doc)
 {
-    for (int32_t i = 1; i <= LineCount(doc); ++i)
-        if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
-            doc.o.Edit(i).OPUCh.nom[0] = doc.o[i].OpNPart;
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        // The lines of a divided operation all carry its group's list, whose first place is the main line's.
+        if (doc.divided && line.OpIDx > 0)
+            continue;
+        if (line.OPUCh.nom[0] != line.OpNPart)
+            doc.o.Edit(i).OPUCh.nom[0] = line.OpNPart;
+    }
 }
 
 int32_t LargestLinkPlace(const Ops &doc)

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-// Every line's first place entry set to its OpNPart, so a line moved to another place is found there.
+// Every line's first place entry set to its OpNPart, so a line moved to another place is found there; the
+// lines of a divided operation keep their group's list.
 void SetFirstPlacesFromOpNPart(Ops &doc);
 // The largest place among the entries 0..PlacesPerOp of the operation lines' place lists.
 int32_t LargestLinkPlace(const Ops &doc);

@@ -209,6 +209,13 @@ void SettleAutoDivision(Ops &doc)
         doc.NormaNumWorkers = workers;
 }
 
+int32_t AskKeepDivisionChanges()
+{
+    return AskYesNoCancel(TechMsg(QStringLiteral("T9423"),
+                                  QStringLiteral("Разделение по участкам изменено. Сохранить изменения?")),
+                          0);
+}
+
 bool RefuseDivisionPlace(int32_t place)
 {
     ShowWarning(

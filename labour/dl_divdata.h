@@ -73,6 +73,10 @@ std::vector<int32_t> PlaceKindlessOperations(Ops &doc, int32_t reach);
 // The information box naming every operation line of no kind with the place it has.
 void ReportKindlessOperations(const Ops &doc, const std::vector<int32_t> &lines);
 
+// A division window closed by its close box or Escape with the technology changed: "T9423", Yes (keep the
+// changes, as OK), No (drop them, as Cancel) or Cancel (stay); 0, 1, 2.
+int32_t AskKeepDivisionChanges();
+
 // Shown when a division cannot be stored; both return false for the caller to pass on.
 bool RefuseDivisionPlace(int32_t place);
 bool RefuseDivisionPlaceSize(int32_t count);

@@ -1,6 +1,7 @@
 #include "dl_opdiv.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "dt_edit.h"
 #include "dt_ops.h"
 
@@ -27,6 +28,27 @@ int32_t TakePartPlace(const QString &text)
     if (!TextToInt(text.trimmed(), place))
         place = 0;
     return ClampI(place, 0, MaxPlace);
+}
+
+bool CheckPartFields(const QString &time, const QString &place)
+{
+    QString typed = time.trimmed();
+    typed.replace(QLatin1Char(','), QLatin1Char('.'));
+    float seconds = 0;
+    if (!TextToSingle(typed, seconds)) {
+        ShowWarning(SubstStr(
+            TechMsg(QStringLiteral("T9424"), QStringLiteral("Время части — число секунд; «%s» не принято.")),
+            time.trimmed()));
+        return false;
+    }
+    int32_t number = 0;
+    if (!TextToInt(place.trimmed(), number)) {
+        ShowWarning(SubstStr(
+            TechMsg(QStringLiteral("T9425"), QStringLiteral("Участок — целое число; «%s» не принято.")),
+            place.trimmed()));
+        return false;
+    }
+    return true;
 }
 
 bool SplitOperation(Ops &doc, int32_t curoper, int32_t rep, float partTime, int32_t partPlace)

@@ -20,6 +20,9 @@ bool SplitButtonEnabled(int32_t num, int32_t k);
 float TakePartTime(const QString &text, float normTime);
 // The place typed in the split dialog, held to 0..300 like the place column; no number gives 0.
 int32_t TakePartPlace(const QString &text);
+// Whether the split dialog's part time and place are numbers at all; a warning ("T9424", "T9425") names the
+// first that is not, so that nothing typed is taken as 0 unseen.
+bool CheckPartFields(const QString &time, const QString &place);
 
 // Adds rep part lines of partTime seconds at partPlace right below line curoper, taking their time off it,
 // and makes the line the main line of a new group (a part line keeps its group). A part time above

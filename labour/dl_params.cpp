@@ -87,8 +87,10 @@ void LoadDivisionParams(TAutoDivision &d)
 {
     QByteArray bytes;
     bool missing = false;
-    if (TDataReader::ReadExistingFile(DivisionParamsFileName(), bytes, missing))
-        ParseDivisionParams(bytes, d);
+    // What was read before the damage stays, as older programs had it; the damage itself is said.
+    if (TDataReader::ReadExistingFile(DivisionParamsFileName(), bytes, missing) &&
+        !ParseDivisionParams(bytes, d))
+        ShowReadError(DivisionParamsFileName());
 }
 
 bool SaveDivisionParams(const TAutoDivision &d)

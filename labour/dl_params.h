@@ -18,7 +18,8 @@ QByteArray BuildDivisionParams(const TAutoDivision &d);
 // stops the reading and what was read before it stays. False when it stopped so.
 bool ParseDivisionParams(const QByteArray &bytes, TAutoDivision &d);
 
-// A missing file leaves the fields as they are.
+// A missing file leaves the fields as they are; a damaged one keeps what was read before the damage and is
+// named in the read error.
 void LoadDivisionParams(TAutoDivision &d);
 // Written through a temporary file; a failure is shown with the file's name and the old file stays.
 bool SaveDivisionParams(const TAutoDivision &d);

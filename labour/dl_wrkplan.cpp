@@ -26,6 +26,13 @@ uint8_t PlanSideOfText(const QString &text)
     return ok && side >= 0 && side <= 255 ? uint8_t(side) : 0;
 }
 
+bool PlanSideTextValid(const QString &text)
+{
+    bool ok = false;
+    const int32_t side = TrimStr(text).toInt(&ok);
+    return TrimStr(text).isEmpty() || (ok && side >= 0 && side <= 255);
+}
+
 void BuildPlan(Ops &doc, const QStringList &sides, wrkline &l1, wrkline &l2)
 {
     l1.n = 0;

@@ -29,6 +29,8 @@ struct wrkline {
 
 // The side typed for a line: a number 0..255; a negative, too large or non-numeric text is 0.
 uint8_t PlanSideOfText(const QString &text);
+// Whether a typed side can be stored as it is: empty (no side) or a whole number 0..255.
+bool PlanSideTextValid(const QString &text);
 // The side of every line i = 1..NumberOpers from sides[i - 1] (a missing entry keeps the line's side), then
 // the two sides: on side 1 a work place stands before the first operation worked at it, on side 2 after the
 // last.

@@ -4,6 +4,7 @@
 #include "d_controls.h"
 #include "d_editbox.h"
 #include "d_msg.h"
+#include "dl_divdata.h"
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
@@ -269,14 +270,28 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     connect(RedoBtn, &QPushButton::clicked, this, [this] { StepUndo(1); });
     connect(FontBtn, &QPushButton::clicked, this, &THandOperForm::FontClick);
     connect(InfoBtn, &QPushButton::clicked, this, &THandOperForm::InfoClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &THandOperForm::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, &THandOperForm::CancelClick);
 }
 
 THandOperForm::~THandOperForm() = default;
 
-void THandOperForm::reject()
+void THandOperForm::CancelClick()
 {
     done(2);
+}
+
+void THandOperForm::reject()
+{
+    const int32_t answer = Edited() ? AskKeepDivisionChanges() : 1;
+    if (answer == 0)
+        OKBtn->click();
+    else if (answer == 1)
+        done(2);
+}
+
+bool THandOperForm::Edited() const
+{
+    return BuildTechFile(*CurOps) != shownDoc_;
 }
 
 void THandOperForm::SetCell(int32_t col, int32_t row, const QString &text, bool editable)
@@ -399,7 +414,7 @@ QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) cons
 
 void THandOperForm::NoteWhetherEdited()
 {
-    OkEdited = BuildTechFile(*CurOps) != shownDoc_;
+    OkEdited = Edited();
 }
 
 void THandOperForm::StoreTolerances()

@@ -106,7 +106,12 @@ public:
     void ResetFiltersClick();
     void FontClick();
     void InfoClick();
+    // "Отмена": the changes are dropped.
+    void CancelClick();
+    // The close box or Escape: with the technology changed the user is asked whether to keep the changes.
     void reject() override;
+    // The technology differs from what the window was shown with.
+    bool Edited() const;
 
 protected:
     // What a window shows in its columns, and its totals.

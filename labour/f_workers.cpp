@@ -116,12 +116,17 @@ TWorkers::TWorkers(QWidget *owner) : QDialog(owner)
         if (SaveWorkersClick())
             done(1);
     });
-    connect(CancelBtn, &QPushButton::clicked, this, &TWorkers::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 void TWorkers::reject()
 {
-    done(2);
+    const int32_t answer =
+        changed_ ? AskYesNoCancel(MsgWorkers("T753", u"Записать изменения в бригаде?"_s), 0) : 1;
+    if (answer == 0 && SaveWorkersClick())
+        done(1);
+    else if (answer == 1)
+        done(2);
 }
 
 void TWorkers::showEvent(QShowEvent *event)

@@ -46,6 +46,8 @@ public:
     void SortClick(int32_t s);
     void NewClick();
     void DeleteClick();
+    // The close box or Escape: with changes not written the user is asked whether to write them; "Отмена"
+    // drops them.
     void reject() override;
 
 protected:

@@ -1616,6 +1616,11 @@ void TdTech::AutoDivisionClick()
         return;
     }
     SortSections();
+    // An OK without a calculation changes nothing; a place choice made there is still shown.
+    if (BuildTechFile(copy.Doc()) == BuildTechFile(*CurOps)) {
+        RefreshTechView(TMark::Kept, -1);
+        return;
+    }
     PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
 }

@@ -160,7 +160,7 @@ TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
     EXPECT_TRUE(w.SplitBtn->isEnabled());
     EXPECT_FALSE(w.MergeBtn->isEnabled());
     bool asked = false;
-    WhenModal([&asked] {
+    WhenModal([&asked, this] {
         auto *split = Modal<TOpDivOP>();
         ASSERT_NE(split, nullptr);
         asked = true;
@@ -168,6 +168,11 @@ TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
         EXPECT_EQ(split->PartTimeEdit->text(), u"30"_s);
         split->PartBtns[2]->click();
         EXPECT_EQ(split->PartTimeEdit->text(), u"20"_s);
+        // A place that is no number is refused, and the dialog stays open.
+        split->PlaceEdit->setText(u"four"_s);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"four"_s);
+        split->OKBtn->click();
+        EXPECT_TRUE(split->isVisible());
         split->PlaceEdit->setText(u"4"_s);
         split->OKBtn->click();
     });
@@ -437,4 +442,46 @@ TEST_F(HandWindows, CaptionAndGridFontComeFromTheTechnologyAndSettings)
     TFont stored;
     ReadFontSettings(u"TechGridFont"_s, stored);
     EXPECT_EQ(stored.Size, 13);
+}
+
+// The close box or Escape of either manual window asks when the technology was changed there: Yes keeps the
+// change as OK does, No drops it as Cancel does, Cancel leaves the window open; unchanged, it just closes.
+TEST_F(HandWindows, ClosingAChangedManualWindowAsks)
+{
+    struct Case {
+        const char *name;
+        TMsgButton answer;
+        int32_t place; // of "Sew" afterwards
+    };
+    for (const bool newer : {true, false}) {
+        for (const Case &c : {Case{"yes keeps", TMsgButton::Yes, 3}, Case{"no drops", TMsgButton::No, 1},
+                              Case{"cancel stays", TMsgButton::Cancel, 1}}) {
+            SCOPED_TRACE(std::string(c.name) + (newer ? " newer" : " older"));
+            OperDivisionNew = newer;
+            TdTech &main = Open();
+            Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 1, 60}}, 3);
+            main.RefreshTechView(TMark::Kept, -1);
+            TechModified = false;
+            RunManual<THandOperForm>([](THandOperForm &w) {
+                w.reject(); // unchanged: no question
+                EXPECT_FALSE(w.isVisible());
+                if (w.isVisible())
+                    w.CancelBtn->click();
+            });
+            RunManual<THandOperForm>([&c, newer, this](THandOperForm &w) {
+                Type(w.StringGrid1, newer ? 5 : 6, 2, u"3"_s);
+                Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
+                w.reject();
+                EXPECT_EQ(w.isVisible(), c.answer == TMsgButton::Cancel);
+                if (w.isVisible())
+                    w.CancelBtn->click();
+            });
+            int32_t line = 1;
+            while (line < CurOps->NumberOpers && CurOps->o[line].OpName != u"Sew"_s)
+                ++line;
+            EXPECT_EQ(CurOps->o[line].OpNPart, c.place);
+            EXPECT_EQ(TechModified, c.answer == TMsgButton::Yes);
+            Win.reset();
+        }
+    }
 }

@@ -140,6 +140,7 @@ TEST_F(DivisionParams, ADamagedValueStopsTheReadingAndKeepsWhatCameBefore)
     Fresh();
     QFile::remove(TechDBFolder + u"dData.lg1"_s);
     WriteFile(u"KORVANTI/TechDB/ddata.LG1"_s, bytes); // found without regard to case
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"dData.lg1"_s);
     LoadDivisionParams(*data);
     EXPECT_EQ(data->TypeOpRecs[2].NumWrk, 23);
     EXPECT_EQ(data->MatrixT[0][0], 0);

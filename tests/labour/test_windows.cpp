@@ -9,6 +9,7 @@
 #include "dl_windows.h"
 #include "dt_techset.h"
 #include "dt_time.h"
+#include "dt_undo.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
 
@@ -555,5 +556,40 @@ TEST_F(LabourWindows, AnOperationOfNoKindJoinsAPlaceWithinTheWorkersAsked)
             SubstStr(SubstInt(TechMsg(u"T9421"_s, QString()), place), u"6. Operation 6"_s)))
             << Dialogs().Boxes().back().text.toStdString();
         Win.reset();
+    }
+}
+
+// OK without a calculation leaves the technology, its changed mark and the undo ring as they were; the close
+// box after a calculation asks whether to keep it: Yes keeps it as OK does, No drops it, Cancel stays.
+TEST_F(LabourWindows, AnOkWithoutACalculationChangesNothingAndClosingAfterOneAsks)
+{
+    TdTech &w = Open();
+    Operations({{2, 30, 1}, {2, 30, 1}, {2, 30, 1}});
+    w.RefreshTechView(TMark::Kept, -1);
+    w.PushTechUndo();
+    TechModified = false;
+    const int32_t undoAt = OperUndo->Cundo;
+    WhenModal([] { Modal<TLog1Dialog>()->OKBtn->click(); });
+    Act("AutoDivItem")->trigger();
+    EXPECT_FALSE(TechModified);
+    EXPECT_EQ(OperUndo->Cundo, undoAt);
+
+    for (const TMsgButton answer : {TMsgButton::Cancel, TMsgButton::No, TMsgButton::Yes}) {
+        SCOPED_TRACE(int(answer));
+        WhenModal([this, answer] {
+            TLog1Dialog *dlg = Modal<TLog1Dialog>();
+            ASSERT_NE(dlg, nullptr);
+            WorkersOfKinds(*dlg, {0, 3, 0, 0, 0, 0});
+            dlg->CalcBtn->click();
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, answer);
+            dlg->reject();
+            EXPECT_EQ(dlg->isVisible(), answer == TMsgButton::Cancel);
+            if (dlg->isVisible())
+                dlg->CancelBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+        const std::vector<int32_t> places{1, 2, 3}, kept{1, 1, 1};
+        EXPECT_EQ(Places(), answer == TMsgButton::Yes ? places : kept);
+        EXPECT_EQ(TechModified, answer == TMsgButton::Yes);
     }
 }

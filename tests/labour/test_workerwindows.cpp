@@ -142,7 +142,13 @@ TEST_F(WorkerWindows, WhatIsTypedIsStoredAndShownAgain)
         w.OKBtn->click();
         EXPECT_TRUE(w.isVisible());
         w.StringGrid1->setItem(5, 2, new QTableWidgetItem(u"2"_s));
-        w.OKBtn->click();
+        // The close box asks: Cancel stays, Yes writes as OK does.
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+        w.reject();
+        EXPECT_TRUE(w.isVisible());
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+        w.reject();
+        EXPECT_FALSE(w.isVisible());
     });
     // I7 371, I3 the Unicode flag, I10 the brigades; I10 the brigade's number, two empty lines, I10 its
     // workers; each worker I20 grade, tab number, name, two empty lines.
@@ -340,4 +346,25 @@ TEST_F(WorkerWindows, TheEquipmentListHoldsOnlyMachines)
     ChoosePlace(w, 6);
     EXPECT_TRUE(items().isEmpty());
     w.ExitBtn->click();
+}
+
+// Leaving the linking without a change, on a technology divided by places, changes nothing: the place lists
+// of a divided operation's lines stay those of its group.
+TEST_F(WorkerWindows, LeavingTheLinkingUntouchedKeepsADividedTechnology)
+{
+    TdTech &main = Open();
+    Operations();
+    ASSERT_TRUE(DivideOpsByPlaces(*CurOps));
+    CurOps->FormByParts = true;
+    main.RefreshTechView(TMark::Kept, -1);
+    TechModified = false;
+    const QByteArray before = BuildTechFile(*CurOps);
+    WhenModal([] {
+        auto *w = Modal<TConPartsDialog>();
+        ASSERT_NE(w, nullptr);
+        w->ExitBtn->click();
+    });
+    Act("FileConPartsItem")->trigger();
+    EXPECT_TRUE(BytesEqual(before, BuildTechFile(*CurOps)));
+    EXPECT_FALSE(TechModified);
 }

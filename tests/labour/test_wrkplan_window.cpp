@@ -171,3 +171,24 @@ TEST_F(WorkPlanWindow, ATemplateOneRowShortIsRefusedAndOneThatFitsExactlyIsFille
     const QDomElement b = TDocxTemplate::NestedTables(filled.Tables()[0])[2];
     EXPECT_EQ(TDocxTemplate::Cell(b, 2, 1).text(), u"M2"_s) << "the last plan row in B's last row";
 }
+
+// A side typed into the list is the technology's once the dialog is left, built or not; a side that is no
+// whole number 0..255 is refused as it is typed. The template setting is written only when it was changed.
+TEST_F(WorkPlanWindow, ATypedSideIsKeptOrRefusedAndTheTemplateStoredOnlyWhenChanged)
+{
+    RunPlan([this](TWRKPlan &dlg) {
+        auto *sides = dlg.findChild<QTableWidget *>(u"StringGrid1"_s);
+        ASSERT_NE(sides, nullptr);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"left"_s);
+        sides->item(1, 3)->setText(u"left"_s);
+        EXPECT_EQ(sides->item(1, 3)->text(), u"1"_s);
+        sides->item(0, 3)->setText(u"2"_s); // not built before leaving
+    });
+    EXPECT_EQ(CurOps->o[1].OPLine, 2);
+    EXPECT_EQ(CurOps->o[2].OPLine, 1);
+    EXPECT_TRUE(TechModified);
+    EXPECT_FALSE(RegIni->ValueExists(u"technolog"_s, u"worddoc"_s));
+
+    RunPlan([](TWRKPlan &dlg) { dlg.findChild<QLineEdit *>(u"Edit1"_s)->setText(u" plan.docx "_s); });
+    EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"worddoc"_s, QString()), u"plan.docx"_s);
+}
