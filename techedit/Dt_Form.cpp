@@ -697,7 +697,7 @@ void TdTech::FormCreate()
         LoadModelSelectionFrom(TechSelectionFile, dp);
         CurOps->CurMod.Edit().dp = dp;
     }
-    LoadTechFile(AutosaveFileName(), *CurOps, false, false);
+    ReadAutosave(*CurOps);
     RefreshModelRecord();
 
     if (krvlabel)

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -308,5 +309,44 @@ TEST_F(DamagedReadTest, AnUndamagedTechnologyIsTakenByReadAndImport)
         EXPECT_EQ(OperUndo->Cundo, before.cundo + 1);
         EXPECT_FALSE(State().document == before.document);
         Win.reset();
+    }
+}
+
+// A damaged autosave at start: the reader names it, the technology starts empty, and the file is kept before
+// the next autosave could put the empty document in its place; when no copy can be made, the autosave is
+// held for the run instead.
+TEST_F(MainWinTest, ADamagedAutosaveIsKeptBeforeAnythingIsWrittenOverIt)
+{
+    for (const bool copyable : {true, false}) {
+        SCOPED_TRACE(copyable ? "copied" : "held");
+        WriteAutosaveOf({1, 2, 3});
+        const QString file = AutosaveFileName();
+        const QByteArray damaged = ReadBytes(file).left(ReadBytes(file).size() * 2 / 3);
+        Put(file, damaged);
+        for (int32_t n = 0; n < 10; ++n) {
+            const QString taken = file + u".bad"_s + (n == 0 ? QString() : QString::number(n));
+            QFile::remove(taken);
+            QDir().rmdir(taken);
+            if (!copyable) {
+                ASSERT_TRUE(QDir().mkdir(taken));
+            }
+        }
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"krvtech.dat"_s);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, copyable ? u"krvtech.dat.bad"_s : file);
+        TdTech &w = Open();
+        w.show();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(CurOps->NumberOpers, 0);
+        if (copyable) {
+            EXPECT_TRUE(ReadBytes(file + u".bad"_s) == damaged);
+        }
+        EXPECT_TRUE(w.close());
+        Win.reset();
+        EXPECT_EQ(ReadBytes(file) == damaged, !copyable) << "the autosave after the close";
+        if (!copyable) {
+            AutosaveHeld = false;
+            for (int32_t n = 0; n < 10; ++n)
+                QDir().rmdir(file + u".bad"_s + (n == 0 ? QString() : QString::number(n)));
+        }
     }
 }
