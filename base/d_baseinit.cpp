@@ -1,6 +1,7 @@
 #include "d_baseinit.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -39,6 +40,7 @@ QString WorkDirSetting()
 void InitBaseServices(const QString &programFile)
 {
     ProgDir = WithSlashBaseinit(QFileInfo(programFile).absolutePath());
+    ForgetDamagedFiles();
 
     RegIni = new TRegIni;
     // Before anything reads a data file, which is coded in this code page.

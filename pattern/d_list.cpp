@@ -1,6 +1,7 @@
 #include "d_list.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_unicod.h"
@@ -63,9 +64,14 @@ void TList::LoadList(const QString &lst, bool empty)
         return;
     QStringList items;
     if (ReadListFile(lst, items)) {
+        MarkFileSound(lst);
         clear();
         append(items);
+        return;
     }
+    // A list that is there but cannot be read is named, and not written over unasked with what stands in.
+    ShowReadError(lst);
+    MarkFileDamaged(lst);
 }
 
 void TList::AssignF(const TList &l)
@@ -79,7 +85,7 @@ bool TList::SaveList(const QString &lst)
     if (IsBlank(lst))
         return true;
     filename = lst;
-    return isEmpty() || WriteListFile(lst, *this);
+    return isEmpty() || (MayWriteOverDamaged(lst) && WriteListFile(lst, *this));
 }
 
 QString MakeListFileFilter(const QString &extension)
@@ -117,7 +123,10 @@ bool LoadMarksListByDialog(QStringList &strings)
     QString path;
     if (!AskMarksListFile(false, path))
         return false;
-    return ReadListFile(path, strings);
+    if (ReadListFile(path, strings))
+        return true;
+    ShowReadError(path);
+    return false;
 }
 
 bool SaveMarksListByDialog(const QStringList &strings)

@@ -1,6 +1,7 @@
 #include "dn_opsdb.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_syst.h"
 #include "dt_datafile.h"
@@ -229,12 +230,18 @@ bool ParseOpsDB(TDataReader &in, Ops &doc, int32_t &count, bool withNumbers, boo
         if (!in.Eof())
             for (int32_t b = 0; b <= h.k2 && !in.Failed(); ++b)
                 in.Skip(7);
+        // Elements cut short, or a file that ends where a line's elements should stand, are damage: a save
+        // would store the times read so far as the operation's own. Files before 338 store no counts.
         if (!in.Eof()) {
             for (int32_t e = 1; e <= h.count; ++e) {
                 DopTimeElements &elems = doc.o.Edit(std::size_t(e)).OpDopTimex;
                 if (!ReadDopTimeElems(in, elems, elems.n0, h.unicode))
-                    break;
+                    return false;
             }
+        } else if (h.version >= 338) {
+            for (int32_t e = 1; e <= h.count; ++e)
+                if (doc.o[std::size_t(e)].OpDopTimex.n0 > 0)
+                    return false;
         }
     }
     count = h.count;
@@ -251,10 +258,14 @@ bool ReadOpsDBName(const QString &name, QString &opName)
         return false;
     TDataReader in(bytes);
     TOpsDBHeader h;
-    if (!ReadHeader(in, h))
-        return false;
-    opName = in.Str(h.unicode);
-    return !in.Failed();
+    if (ReadHeader(in, h)) {
+        opName = in.Str(h.unicode);
+        if (!in.Failed())
+            return true;
+    }
+    // The lists stop at such a file: what is listed after it must not be written over it unasked.
+    MarkFileDamaged(name);
+    return false;
 }
 
 // The node files of group g found in the folder, by number, whatever the case of their names.
@@ -299,13 +310,20 @@ bool CopyReplacing(const QString &from, const QString &to)
         ShowWriteError(to);
         return false;
     }
+    // The bytes move, and with them whether they could be read.
+    if (FileMarkedDamaged(from))
+        MarkFileDamaged(to);
+    else
+        MarkFileSound(to);
     return true;
 }
 
 bool RemoveFile(const QString &path)
 {
-    if (QFile::remove(path))
+    if (QFile::remove(path)) {
+        MarkFileSound(path);
         return true;
+    }
     ShowWriteError(path);
     return false;
 }
@@ -435,8 +453,11 @@ bool ReadOpsDBFile(const QString &name, Ops &doc, int32_t &count, bool withNumbe
         count = 0;
         if (!nameOnly)
             ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    if (!nameOnly)
+        MarkFileSound(name);
     doc.NumberOpers = nameOnly ? 0 : count;
     // Lines of a type that is neither operation nor node header are repaired here, where they come in, and
     // keep their error mark, so the technology they are taken into shows them red and holds no bad type. Line
@@ -480,7 +501,7 @@ bool LoadOpsGroup(int32_t g, Ops &doc, int32_t &count)
 
 bool SaveOpsGroup(int32_t g, Ops &doc)
 {
-    if (!GroupInRange(g))
+    if (!GroupInRange(g) || !MayWriteOverDamaged(GetOpsDBFileName(g)))
         return false;
     RemoveUnnamedOps(doc);
     for (int32_t e = 0; e <= doc.NumberOpers; ++e)
@@ -541,7 +562,7 @@ void DeleteOpsGroup(int32_t g)
 bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
 {
     const QString name = GetNodeFileName(g, n);
-    if (name.isEmpty())
+    if (name.isEmpty() || !MayWriteOverDamaged(name))
         return false;
     RemoveUnnamedOps(doc);
     float price = 0;

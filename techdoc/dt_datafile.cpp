@@ -1,6 +1,7 @@
 #include "dt_datafile.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "p_path.h"
 #include "d_unicod.h"
@@ -51,6 +52,7 @@ bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool 
     if (ReadWholeFile(path, bytes))
         return true;
     ShowReadError(name);
+    MarkFileDamaged(name);
     return false;
 }
 

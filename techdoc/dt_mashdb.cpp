@@ -1,6 +1,7 @@
 #include "dt_mashdb.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -189,8 +190,10 @@ bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
     TDataReader in(bytes);
     if (!ParseMachDB(in, workCount, work)) {
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    MarkFileSound(name);
     table = work;
     count = workCount;
     return true;
@@ -210,12 +213,14 @@ bool LoadAddMachDB()
 
 bool SaveMachDB()
 {
-    return WriteMachDBFile(GetMachDBFileName(), MachDBCount, MachDB);
+    return MayWriteOverDamaged(GetMachDBFileName()) &&
+           WriteMachDBFile(GetMachDBFileName(), MachDBCount, MachDB);
 }
 
 bool SaveAddMachDB()
 {
-    return WriteMachDBFile(GetAddMachDBFileName(), AddMachDBCount, AddMachDB);
+    return MayWriteOverDamaged(GetAddMachDBFileName()) &&
+           WriteMachDBFile(GetAddMachDBFileName(), AddMachDBCount, AddMachDB);
 }
 
 bool WriteThreadsFile(const QString &name, const Threads &threads)
@@ -238,6 +243,8 @@ bool WriteThreadsFile(const QString &name, const Threads &threads)
         out.S(y.colorname);
         out.I(0, 3).I(0, 3).I(0, 3).Text(QStringLiteral("  reserve ")).Ln();
     }
+    if (!MayWriteOverDamaged(name))
+        return false;
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;
     ShowWriteError(name);
@@ -287,8 +294,14 @@ bool ReadThreadsFile(const QString &name, Threads &threads)
         for (YarnR &y : threads.YarnData)
             ClearThread(y);
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    // Threads past the table are not read: the file is not written over with the rest unasked.
+    if (take < n)
+        MarkFileDamaged(name);
+    else
+        MarkFileSound(name);
     threads.NumYarnData = take;
     return true;
 }

@@ -681,9 +681,10 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
     return true;
 }
 
-bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef)
+bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef,
+                  const QString &shownName)
 {
-    TimeFactor = 1.0f;
+    const QString &named = shownName.isEmpty() ? fileName : shownName;
     auto kept = std::make_unique<dlgprocessor>(doc.CurMod->dp);
     ClearTechDocButLines(doc);
     // Each line is made fresh just before it is read, while its memory is at hand; lines the file does not
@@ -695,8 +696,13 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
         if (keepModelRef && !headerOnly)
             doc.CurMod.Edit().dp = *kept;
         if (readError)
-            ShowReadError(fileName);
+            ShowReadError(named);
         return false;
+    };
+    // A count beyond its table: the warning of such files, with the file it is about.
+    const auto failCount = [&] {
+        ShowWarning(ReadTempErrorText() + QStringLiteral("\n") + named);
+        return fail(false);
     };
 
     const QString path = ResolveCase(fileName);
@@ -746,11 +752,12 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
 
     if (count < 0 || count > MaxOpers) {
         ClearTechDoc(doc);
-        ShowWarning(ReadTempErrorText());
-        return fail(false);
+        return failCount();
     }
+    // The header alone is read quietly, as a chooser lists files; a whole read of a file that is no
+    // technology says so.
     if (in.Failed())
-        return fail(false);
+        return fail(!headerOnly);
     doc.NumberOpers = count;
     if (headerOnly)
         return true;
@@ -784,8 +791,7 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
         return fail(true);
     if (machines < 0 || machines > MaxUsedMach) {
         doc.NumberUsedMach = 0;
-        ShowWarning(ReadTempErrorText());
-        return fail(false);
+        return failCount();
     }
     for (int32_t m = 1; m <= machines; ++m) {
         if (!reader.ReadMachine(doc.UsedMachines.Edit(std::size_t(m)))) {
@@ -805,7 +811,8 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
         return fail(true);
     if (!in.Eof())
         in.Skip(oldBlocks * OldBlockLines);
-    bool elementsStopped = false;
+    // A damaged element block is a damaged file: times cut short would be taken, and written back, as the
+    // operation's own.
     if (!in.Failed() && !in.Eof()) {
         for (int32_t m = 1; m <= count; ++m) {
             Op &line = doc.o.Edit(std::size_t(m));
@@ -815,14 +822,13 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
                     SubstStr(TechMsg(QStringLiteral("TCHDOPTIMEOPERR"),
                                      QStringLiteral("Additional times of the operation are not read: %s")),
                              line.OpName));
-                elementsStopped = true;
-                break;
+                return fail(true);
             }
         }
     }
 
     // ---- model reference
-    if (v < SinceModelRef || elementsStopped) {
+    if (v < SinceModelRef) {
         doc.CurMod.Edit().dp = *kept;
     } else if (!in.Failed()) {
         TDataTextReader text(in.Remaining());

@@ -28,9 +28,12 @@ bool SaveTechFile(const QString &fileName, const Ops &doc);
 
 // Fills the document from a file; true on success. headerOnly takes only the six header lines;
 // keepModelRef keeps the model reference the document held before the call instead of the file's. A damaged
-// file gives its message and false; the document then keeps what was read before the damage, and is empty
-// when the line count does not fit.
-bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef);
+// file gives false and, in a whole read, its message naming the file (shownName when one is given, as for a
+// file unpacked from another); the document then keeps what was read before the damage, and is empty when the
+// line count does not fit, so a command reads into a document of its own and takes it only on success. A
+// missing file gives false without a message.
+bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef,
+                  const QString &shownName = QString());
 
 // Lines whose OpType is neither 1 nor 2 become operations marked OPErr (all others lose the mark); with
 // warn, one warning when a line was repaired.

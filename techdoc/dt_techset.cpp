@@ -1,6 +1,7 @@
 #include "dt_techset.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -91,9 +92,10 @@ int32_t ReadVersion(TDataReader &in)
     return v == 3330 ? 333 : v;
 }
 
+// A file found damaged when it was read is written over only when the user says so.
 bool SaveBytes(const QString &name, const QByteArray &bytes)
 {
-    return !name.isEmpty() && SafeSave(ResolveCase(name), bytes);
+    return !name.isEmpty() && MayWriteOverDamaged(name) && SafeSave(ResolveCase(name), bytes);
 }
 
 int32_t KeyInt(const QString &key, int32_t deflt)
@@ -259,8 +261,10 @@ bool ReadTechSetFile()
     ReadTechSetBlock(in, set2);
     if (in.Failed()) {
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    MarkFileSound(name);
     TechSet1 = set1;
     TechSet2 = set2;
     return true;
@@ -409,8 +413,10 @@ bool ReadWordFontsFile()
     ok = ReadFontText(in, table) && ok;
     if (!ok || in.Failed()) {
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    MarkFileSound(name);
     WordAddTxtFont = add;
     WordMainTxtFont = main;
     WordHeadTxtFont = head;
@@ -506,8 +512,10 @@ bool LoadWorkInfo()
         if (read) {
             WorkInfo = w;
             ShiftHours = shift;
+            MarkFileSound(name);
         } else {
             ShowReadError(name);
+            MarkFileDamaged(name);
         }
     }
 
@@ -641,8 +649,10 @@ bool LoadWorkers()
     if (!ok) {
         ClearBrigades();
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    MarkFileSound(name);
     BrigadeCount = count;
     return true;
 }
@@ -662,14 +672,17 @@ bool SavePriceTable(prctb &table, const QString &name)
         out.EmptyLines(3);
     }
     if (!SaveBytes(name, out.Bytes())) {
-        ShowWriteError(TrimStr(name));
+        // A file still marked is one the user chose to keep: nothing failed.
+        if (!FileMarkedDamaged(name))
+            ShowWriteError(TrimStr(name));
         return false;
     }
     table.Name = name;
     if (ExtNoDot(name).compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0) {
         const QString copy = ChangeExt(name, QStringLiteral("ptd"));
         if (!SaveBytes(copy, out.Bytes())) {
-            ShowWriteError(TrimStr(copy));
+            if (!FileMarkedDamaged(copy))
+                ShowWriteError(TrimStr(copy));
             return false;
         }
     }
@@ -694,6 +707,7 @@ void LoadPriceTable(prctb &table, const QString &name)
     const int32_t v = ReadVersion(in);
     if (in.Failed()) {
         ShowReadError(name);
+        MarkFileDamaged(name);
         return;
     }
     if (v < 340)
@@ -716,8 +730,10 @@ void LoadPriceTable(prctb &table, const QString &name)
     }
     if (in.Failed()) {
         ShowReadError(name);
+        MarkFileDamaged(name);
         return;
     }
+    MarkFileSound(name);
     table = t;
 }
 
@@ -762,8 +778,10 @@ bool LoadTimeSteps()
     if (!ok) {
         ClearTimeSteps();
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
+    MarkFileSound(name);
     TimeStepCount = count;
     return true;
 }
@@ -798,13 +816,17 @@ bool LoadDopTimeFile(const QString &name, DopTimeElements &elems)
     }
     if (in.Failed() || count < 0 || count > MaxDopTimeElems) {
         ShowReadError(name);
+        MarkFileDamaged(name);
         return false;
     }
-    if (ReadDopTimeElems(in, elems, count, unicode))
+    if (ReadDopTimeElems(in, elems, count, unicode)) {
+        MarkFileSound(name);
         return true;
+    }
     // A block that ends early has already been reported with the element it stopped at.
     if (in.Failed())
         ShowReadError(name);
+    MarkFileDamaged(name);
     elems = DopTimeElements();
     return false;
 }

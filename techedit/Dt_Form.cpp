@@ -297,49 +297,17 @@ private:
     bool modified_;
 };
 
-// Answers every box with its default without showing it; the rest goes to the service it stands in for.
-class TQuietBoxes final : public TDialogService
-{
-public:
-    TQuietBoxes() : outer_(DialogService()) { SetDialogService(this); }
-    ~TQuietBoxes() override { SetDialogService(&outer_); }
-    TMsgButton MessageBox(const TMsgBoxRequest &request) override { return request.defaultButton; }
-    bool FileDialog(const TFileDialogRequest &request, QString &fileName) override
-    {
-        return outer_.FileDialog(request, fileName);
-    }
-    bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override
-    {
-        return outer_.FolderDialog(title, startDir, folder);
-    }
-    bool ColorDialog(int32_t &color) override { return outer_.ColorDialog(color); }
-    bool CustomColorDialog(int32_t &color, const QStringList &customColors) override
-    {
-        return outer_.CustomColorDialog(color, customColors);
-    }
-    bool FontDialog(QFont &font) override { return outer_.FontDialog(font); }
-    void RequestQuit() override { outer_.RequestQuit(); }
-
-private:
-    TDialogService &outer_;
-};
-
-// Reads an imported technology file into doc. A file whose header cannot be read is no technology: the
-// reader says nothing of it, so it is tried quietly first and reported here once, with the file's name.
+// Reads an imported technology file into doc, a document of the command's own; false when the file was
+// not read whole, which has been reported with the name the user chose.
 bool ReadImportedTech(const QString &file, const QString &shownName, Ops &doc)
 {
-    bool header = false;
-    {
-        const TQuietBoxes quiet;
-        header = LoadTechFile(file, doc, true, false);
-    }
-    if (!header) {
+    // The reader reports every damage of a file that is there; one that is gone is reported here.
+    if (!QFileInfo(ResolveCase(file)).isFile()) {
         ShowReadError(shownName);
         return false;
     }
-    // A damage further on has been reported by the reader, which keeps the lines read before it.
-    LoadTechFile(file, doc, false, false);
-    return true;
+    ClearTechDoc(doc);
+    return LoadTechFile(file, doc, false, false, shownName);
 }
 
 // What linking workers to places can change: the line count, the names, the place lists and the workers.
@@ -729,7 +697,7 @@ void TdTech::FormCreate()
         LoadModelSelectionFrom(TechSelectionFile, dp);
         CurOps->CurMod.Edit().dp = dp;
     }
-    LoadTechFile(AutosaveFileName(), *CurOps, false, false);
+    ReadAutosave(*CurOps);
     RefreshModelRecord();
 
     if (krvlabel)
@@ -1155,11 +1123,18 @@ void TdTech::ReadTechClick()
     int32_t base = curdp.cm.bpath;
     if (TechWindows.ReadRoutDlg(curdp, base) != mrOk)
         return;
-    CurOps->CurMod.Edit().dp = curdp;
-    ResetTechPictFolder();
+    // The technology is read into a document of its own: one that cannot be read whole leaves the open
+    // document, its pictures, the view and the undo ring as they were, with the reader's message.
+    auto read = std::make_unique<Ops>();
+    ClearTechDoc(*read);
+    read->CurMod.Edit().dp = curdp;
     modelnamer namer = curdp.cm;
-    if (LoadModelTech(namer, curdp.cloun, *CurOps))
-        SetModelBase(CurOps->CurMod.Edit().dp, base);
+    if (!LoadModelTech(namer, curdp.cloun, *read))
+        return;
+    SetModelBase(read->CurMod.Edit().dp, base);
+    *CurOps = *read;
+    TimeFactor = 1.0f;
+    ResetTechPictFolder();
     PushTechUndo();
     RefreshModelRecord();
     ResetAfterLoad();
@@ -1256,6 +1231,7 @@ void TdTech::ImportClick()
         return;
     }
     *CurOps = *read;
+    TimeFactor = 1.0f;
     // A model that can be read brings its record (sizes and all); a failed read would spoil the model name
     // that RefreshModelRecord keeps, so it is tried on a copy.
     auto probe = std::make_unique<ModelRec>(*CurOps->CurMod);

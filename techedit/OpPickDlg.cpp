@@ -430,9 +430,16 @@ void TOpPickDlg::ReadStoredTech()
         (ModeView == 1 ? RadioButton1 : ModeView == 2 ? RadioButton2 : RadioButton3)->setChecked(true);
         return;
     }
+    // Read into a document of its own: a technology that cannot be read whole (the reader said so) leaves
+    // the source and its list as they were.
     modelnamer namer = curdp.cm;
-    ClearTechDoc(*Oprs);
-    LoadModelTech(namer, curdp.cloun, *Oprs);
+    auto read = std::make_unique<Ops>();
+    ClearTechDoc(*read);
+    if (!LoadModelTech(namer, curdp.cloun, *read)) {
+        (ModeView == 1 ? RadioButton1 : ModeView == 2 ? RadioButton2 : RadioButton3)->setChecked(true);
+        return;
+    }
+    *Oprs = *read;
     Oprs->CurMod.Edit().dp = curdp;
     ModeView = 3;
     RadioButton3->setChecked(true);

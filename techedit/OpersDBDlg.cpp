@@ -317,9 +317,9 @@ void TOpersDBDlg::DeleteClick()
 
 void TOpersDBDlg::SaveClick()
 {
-    if (DBOps)
-        SaveOpsGroup(curgrp, *DBOps);
-    changed = false;
+    // A group that was not written (refused over a damaged file, or failed) still holds unsaved changes.
+    if (DBOps && SaveOpsGroup(curgrp, *DBOps))
+        changed = false;
     UpdateButtons();
 }
 
@@ -342,7 +342,7 @@ bool TOpersDBDlg::CanClose()
     switch (AskYesNoCancel(OpersDBDlgText("T525", u"Сохранить изменения в группе?"), 0)) {
     case 0:
         SaveClick();
-        return true;
+        return !changed;
     case 1:
         return true;
     default:

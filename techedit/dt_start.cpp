@@ -12,8 +12,14 @@
 #include "dt_techset.h"
 #include "p_path.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
 QString TechInstanceName;
 const QString TechSelectionFile = QStringLiteral("techdp.dat");
+bool AutosaveHeld = false;
 
 bool SetInstanceSuffix(const QString &argument)
 {
@@ -51,6 +57,7 @@ void SetOutputDefaults()
 void AllocTechDocument()
 {
     AllocTechDocs();
+    AutosaveHeld = false;
     LoadWorkInfo();
     CurOps->FormByParts = false;
     InitNewOp(CurOp);
@@ -63,9 +70,56 @@ void FreeTechDocument()
     FreeTechDocs();
 }
 
+namespace
+{
+
+// A copy of the damaged autosave beside it, under the first free name; empty when none could be made.
+QString KeepDamagedCopy(const QString &file)
+{
+    for (int32_t n = 0; n < 10; ++n) {
+        const QString copy = file + QStringLiteral(".bad") + (n == 0 ? QString() : QString::number(n));
+        if (QFileInfo::exists(ResolveCase(copy)))
+            continue;
+        if (QFile::copy(file, copy))
+            return copy;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool ReadAutosave(Ops &doc)
+{
+    const QString file = ResolveCase(AutosaveFileName());
+    const bool there = QFileInfo(file).isFile();
+    auto read = std::make_unique<Ops>();
+    ClearTechDoc(*read);
+    read->CurMod.Edit().dp = doc.CurMod->dp;
+    if (LoadTechFile(file, *read, false, false, AutosaveFileName()) || !there) {
+        doc = *read;
+        return true;
+    }
+    // The document starts without it; the next autosave must not put that empty document in its place.
+    const QString copy = KeepDamagedCopy(file);
+    if (copy.isEmpty()) {
+        AutosaveHeld = true;
+        ShowWarning(
+            SubstStr(TechMsg(QStringLiteral("TAUTOSAVEHELD"),
+                             QStringLiteral("The autosaved technology %s could not be read, nor "
+                                            "copied; it is not written over while the program runs.")),
+                     AutosaveFileName()));
+    } else {
+        ShowWarning(SubstStr(TechMsg(QStringLiteral("TAUTOSAVEKEPT"),
+                                     QStringLiteral("The autosaved technology could not be read; the file is "
+                                                    "kept as %s.")),
+                             copy));
+    }
+    return false;
+}
+
 bool WriteAutosave()
 {
-    if (!CurOps)
+    if (!CurOps || AutosaveHeld)
         return false;
     dlgprocessor dp = CurOps->CurMod->dp;
     SaveModelSelectionAs(TechSelectionFile, dp);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct Ops;
+
 #include <cstdint>
 
 // "KRVTECH" followed by InstanceSuffix (of the base services).
@@ -26,9 +28,19 @@ void AllocTechDocument();
 void FreeTechDocument();
 void SetOutputDefaults();
 
+// Reads the autosave file of the last run into doc whole, or not at all: true when doc now holds it, or the
+// cleared document of a start without the file. A file that is there but cannot be read (the reader named it)
+// is kept for the user before anything can overwrite it: copied beside itself as "<name>.bad" (a digit added
+// when that is taken), or, when no copy can be made, the autosave is held for the run; a box says which. doc
+// is left as it was then.
+bool ReadAutosave(Ops &doc);
+
 // Writes "techdp.dat" and the autosave file from CurOps. The file holds a normalised copy: the open document
-// keeps the order the user sees. False when the autosave file could not be written (its box was shown).
+// keeps the order the user sees. False when the autosave file could not be written (its box was shown) or is
+// held for the run, a damaged one that could not be kept aside.
 bool WriteAutosave();
+// Set when the autosave of the run is held (above).
+extern bool AutosaveHeld;
 
 // Milliseconds between two autosaves for the setting in minutes, to the nearest millisecond.
 int32_t AutosaveIntervalMs(float minutes);

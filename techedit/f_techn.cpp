@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_list.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -34,7 +35,8 @@ void SaveNames(const QStringList &names)
     TList list;
     list.QStringList::operator=(names);
     const QString file = TechnologistListFileName();
-    if (!list.SaveList(file))
+    // A list still marked damaged is one the user chose to keep: nothing failed.
+    if (!list.SaveList(file) && !FileMarkedDamaged(file))
         ShowWriteError(file);
 }
 } // namespace

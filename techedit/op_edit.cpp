@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -305,19 +306,25 @@ TOpDBWrite WriteOpToGroup(Op &op)
         op.OpCode = code;
     }
 
-    int32_t line = equal;
-    if (equal > 0) {
+    // The group is told of the operation only once its file holds it: a write refused (a group file that
+    // could not be read whole) or failed leaves the group as it was.
+    auto kept = std::make_unique<Ops>();
+    *kept = db;
+    const int32_t line = equal > 0 ? equal : db.NumberOpers + 1;
+    if (equal == 0)
+        db.NumberOpers = line;
+    db.o.Renew(line, op);
+    if (!SaveOpsGroup(CurGroup, db)) {
+        db = *kept;
+        return TOpDBWrite::NotWritten;
+    }
+    if (equal > 0)
         ShowInformation(
             ColonText(TechMsg(QStringLiteral("T446"), QStringLiteral("Операция заменена"))) +
             TechMsg(QStringLiteral("T447"), QStringLiteral("записана вместо такой же операции группы")));
-    } else {
-        line = db.NumberOpers + 1;
+    else
         ShowInformation(ColonText(TechMsg(QStringLiteral("T444"), QStringLiteral("Операция добавлена"))) +
                         TechMsg(QStringLiteral("T445"), QStringLiteral("записана в группу новой строкой")));
-        db.NumberOpers = line;
-    }
-    db.o.Renew(line, op);
-    SaveOpsGroup(CurGroup, db);
     return equal > 0 ? TOpDBWrite::Replaced : TOpDBWrite::Added;
 }
 

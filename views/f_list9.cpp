@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -277,6 +278,9 @@ bool Tlist9::SaveListFile()
             return false;
     }
     CollectGrid(list);
+    // A list that could not be read whole is written over only when the user says so.
+    if (!MayWriteOverDamaged(name))
+        return false;
     // A file that could not be written is no saving: the editor keeps its changes for another try.
     if (!WriteListText(name, list)) {
         ShowWriteError(name);
@@ -509,6 +513,8 @@ void TComList::Add()
     // A text already listed, in whatever case, leaves the file as it is.
     if (!items.contains(text, Qt::CaseInsensitive)) {
         items << text;
+        if (!MayWriteOverDamaged(fnx))
+            return;
         if (!WriteListText(fnx, items)) {
             ShowWriteError(fnx);
             return;

@@ -426,8 +426,9 @@ TEST_F(TechDBTest, LinesOfABadTypeComeInRepairedAndMarked)
     }
 }
 
-// The element block of a file that ends inside it: a warning with the element's number; what was read stays.
-TEST_F(TechDBTest, AFileEndingInsideTheElementsKeepsWhatWasRead)
+// The element block of a file that ends inside it: a warning with the element's number, then the file's read
+// error; the times read so far are nobody's, so nothing of the file is taken.
+TEST_F(TechDBTest, AFileEndingInsideTheElementsIsAReadError)
 {
     // Cut before the name of the third element of line 1.
     QByteArray bytes = ReadBytes(Fixture(QStringLiteral("TechDB/#wOpsDB.1")));
@@ -436,10 +437,20 @@ TEST_F(TechDBTest, AFileEndingInsideTheElementsKeepsWhatWasRead)
     bytes.truncate(cut);
     const QString name = WriteFile(QStringLiteral("cut.dat"), bytes);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("(ReadDopTime): 3"));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
     Ops doc;
     int32_t count = 0;
-    ASSERT_TRUE(ReadOpsDBFile(name, doc, count, false, false));
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(doc.o[1].OpDopTimex.time[0].Name, u"Взять деталь");
-    EXPECT_EQ(doc.o[1].OpDopTimex.n0, 1); // the last named element read
+    EXPECT_FALSE(ReadOpsDBFile(name, doc, count, false, false));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(doc.NumberOpers, 0);
+
+    // A file that ends where the elements of its lines should begin is as short.
+    const qsizetype blocks = bytes.lastIndexOf(ToAnsi(QStringLiteral("Взять деталь")));
+    ASSERT_GT(blocks, 0);
+    bytes.truncate(blocks);
+    const QString shorter = WriteFile(QStringLiteral("shorter.dat"), bytes);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, shorter);
+    EXPECT_FALSE(ReadOpsDBFile(shorter, doc, count, false, false));
+    Dialogs().CheckAllUsed();
 }

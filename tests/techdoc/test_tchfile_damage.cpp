@@ -1,5 +1,5 @@
-// Damaged and truncated technology files: every count beyond its table and a file ending early give the
-// file's error and keep what was read before the damage, never a crash or a silent half-read. The loops over
+// Damaged and truncated technology files: every count beyond its table, a file ending early and a damaged
+// element block give the file's error and false, never a crash or a silent half-read. The loops over
 // every cut and over random bytes are in test_tchfile_loops.cpp.
 #include "tchfile_fixture.h"
 
@@ -40,13 +40,15 @@ TEST_F(TchFileTest, CountsBeyondTheirTablesAreDamage)
         ASSERT_GE(at, 0);
         bytes.replace(at, c.from.size(), c.to);
         const QString file = WriteFile("damaged.tch", bytes);
-        if (c.outcome == TempWarning)
-            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Read temp file error!"_s);
-        else
-            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"damaged.tch"_s);
+        // Either box names the file.
+        Dialogs().ExpectBox(c.outcome == TempWarning ? TMsgKind::Warning : TMsgKind::Error, TMsgButton::Ok,
+                            u"damaged.tch"_s);
         auto doc = NewDoc();
         EXPECT_FALSE(LoadTechFile(file, *doc, false, false));
         Dialogs().CheckAllUsed();
+        if (c.outcome == TempWarning && !Dialogs().Boxes().empty()) {
+            EXPECT_TRUE(Dialogs().Boxes().back().text.startsWith(u"Read temp file error!"_s));
+        }
         EXPECT_EQ(doc->NumberOpers, c.linesKept);
         for (int32_t i = 1; i <= doc->NumberOpers; ++i)
             EXPECT_FALSE(doc->o[i].OpName.isEmpty()) << i;
@@ -54,19 +56,25 @@ TEST_F(TchFileTest, CountsBeyondTheirTablesAreDamage)
     }
 }
 
-TEST_F(TchFileTest, ADamagedHeaderFailsWithoutABox)
+TEST_F(TchFileTest, ADamagedHeaderFailsQuietlyOnlyWhenTheHeaderAloneIsRead)
 {
     QByteArray bytes = FixtureBytes("current.tch");
     bytes.replace(bytes.indexOf("              4"), 15, "              x");
+    const QString file = WriteFile("header.tch", bytes);
     auto doc = NewDoc();
-    EXPECT_FALSE(LoadTechFile(WriteFile("header.tch", bytes), *doc, false, false));
+    EXPECT_FALSE(LoadTechFile(file, *doc, true, false));
     EXPECT_TRUE(Dialogs().Boxes().empty());
+    // A whole read of it names the file, under the name the caller shows for it.
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"shown.pth"_s);
+    EXPECT_FALSE(LoadTechFile(file, *doc, false, false, u"shown.pth"_s));
+    Dialogs().CheckAllUsed();
     EXPECT_EQ(doc->NumberOpers, 0);
 }
 
-TEST_F(TchFileTest, ElementBlocksEndingEarlyKeepTheDocument)
+TEST_F(TchFileTest, ElementBlocksEndingEarlyAreAReadError)
 {
-    // The file ends after the first of the two elements of operation 5.
+    // The file ends after the first of the two elements of operation 5: the times read so far are no
+    // operation's own.
     QByteArray bytes = FixtureBytes("current.tch");
     const QByteArray name = ToAnsi(u"Обрезка нитей"_s);
     const qsizetype at = bytes.indexOf(name);
@@ -74,11 +82,10 @@ TEST_F(TchFileTest, ElementBlocksEndingEarlyKeepTheDocument)
     bytes.truncate(at);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"(ReadDopTime): 2"_s);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Стачать боковые швы"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"short.tch"_s);
     auto doc = NewDoc();
     SetModelName(*doc, u"KEPT"_s);
-    EXPECT_TRUE(LoadTechFile(WriteFile("short.tch", bytes), *doc, false, false));
+    EXPECT_FALSE(LoadTechFile(WriteFile("short.tch", bytes), *doc, false, true));
     Dialogs().CheckAllUsed();
-    EXPECT_EQ(doc->NumberOpers, 3);
-    EXPECT_EQ(doc->o[2].OpDopTimex.n0, 1);
     EXPECT_EQ(doc->CurMod->dp.cm.name, u"KEPT"_s);
 }

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -339,6 +340,43 @@ TEST_F(OpersDBTest, CloseQuestionWithEachAnswer)
     Click(dlg, "ExitBtn");
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_EQ(GetOpCodeNum(Stored(2)->o[2].OpCode), 1);
+}
+
+// A group file that could not be read: the dialog opens empty after the read error; an operation added and
+// saved asks before the file is written over, and No keeps the file, the changes and the dialog open.
+TEST_F(OpersDBTest, ADamagedGroupIsNotWrittenOverUnasked)
+{
+    Group2({NewOp(u"Петля"_s, 5), NewOp(u"Заутюжить"_s, 6)});
+    const QString file = GetOpsDBFileName(2);
+    const QByteArray damaged = ReadBytes(file).left(ReadBytes(file).size() / 2);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(damaged);
+    f.close();
+    TOpersDBDlg dlg;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+    OpenOn(dlg, 2);
+    EXPECT_EQ(DBOps->NumberOpers, 0);
+    AnswerOpDlg(u"Настрочить"_s);
+    Click(dlg, "AddBtn");
+    ASSERT_TRUE(dlg.changed);
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
+    Click(dlg, "SaveBtn");
+    EXPECT_TRUE(dlg.changed);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
+    dlg.close();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(ReadBytes(file) == damaged);
+
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
+    dlg.close();
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(GroupNamesOf(*Stored(2)), QStringList{u"Настрочить"_s});
 }
 
 TEST_F(OpersDBTest, FullGroupTakesNoOperation)

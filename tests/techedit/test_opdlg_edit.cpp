@@ -454,6 +454,32 @@ TEST_F(OpDBWriteTest, FullGroupSaysSoAndWritesNothing)
     EXPECT_EQ(ReadBytes(GetOpsDBFileName(1)), before);
 }
 
+// A group whose file could not be read whole: the write asks first; No writes nothing, tells of no operation
+// added, and leaves the group in memory as it was.
+TEST_F(OpDBWriteTest, AGroupThatCouldNotBeReadIsWrittenOverOnlyWhenTheUserSaysSo)
+{
+    const QString file = GetOpsDBFileName(1);
+    const QByteArray damaged = ReadBytes(file).left(ReadBytes(file).size() / 2);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(damaged);
+    f.close();
+    int32_t count = 0;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+    ASSERT_FALSE(LoadOpsGroup(1, *DBOps, count));
+    Op op = NewOp(u"Пришить карман"_s, 3);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::NotWritten);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(ReadBytes(file) == damaged);
+    EXPECT_EQ(DBOps->NumberOpers, 0);
+
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Операция добавлена"_s);
+    EXPECT_EQ(WriteOpToGroup(op), TOpDBWrite::Added);
+    EXPECT_EQ(FileNames(), QStringList{u"Пришить карман"_s});
+}
+
 TEST_F(OpDBWriteTest, UnnamedOperationIsNotWritten)
 {
     Op op = NewOp(u"  "_s, 3);

@@ -5,6 +5,7 @@
 #include "OpPickDlg.h"
 #include "dt_windows.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -61,5 +62,41 @@ TEST_F(PickStoredTest, StoredTechnologyIsListedAndPickedByLine)
     // The open technology is untouched.
     EXPECT_EQ(CurOps->NumberOpers, 4);
     EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"DRESS"_s);
+}
+
+// A stored technology that cannot be read whole is named in the reader's box and taken nowhere: the source
+// and its list stay those shown before.
+TEST_F(PickStoredTest, ADamagedStoredTechnologyLeavesTheSourceAsItWas)
+{
+    DocumentOn(u"DRESS"_s, 0);
+    modelnamer coat = Ref(u"COAT"_s).cm;
+    const QString file = GetTechFileName(coat, 2, true);
+    QByteArray bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 600);
+    TechWindows.ReadRoutDlg = [&](dlgprocessor &curdp, int32_t &) {
+        curdp = Ref(u"COAT"_s, 2);
+        return mrOk;
+    };
+    TOpPickDlg pick;
+    pick.show();
+    auto *stored = pick.findChild<QRadioButton *>(u"RadioButton3"_s);
+    auto *list = pick.findChild<QListWidget *>(u"ListBox1"_s);
+    ASSERT_TRUE(stored && list);
+    stored->click();
+    ASSERT_EQ(pick.ModeView, 3);
+    ASSERT_EQ(list->count(), 5);
+
+    bytes.truncate(600); // within the line blocks
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.tch"_s);
+    stored->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(pick.ModeView, 3);
+    EXPECT_TRUE(stored->isChecked());
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(pick.findChild<QLabel *>(u"Label2"_s)->text(), u"COAT / 2"_s);
 }
 } // namespace

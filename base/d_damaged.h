@@ -1,0 +1,17 @@
+// Files a reader found damaged, and the question asked before one of them is written over: what could not be
+// read must never replace the file without the user's word (application base services).
+#pragma once
+
+#include <QString>
+
+// A reader that could not read an existing file whole marks it; one that read it whole clears the mark.
+void MarkFileDamaged(const QString &name);
+void MarkFileSound(const QString &name);
+bool FileMarkedDamaged(const QString &name);
+
+// True when the file may be written: it is not marked, or the user answered Yes to the question naming it
+// (No is the default), after which the mark is gone.
+bool MayWriteOverDamaged(const QString &name);
+
+// Forgets every mark (a new run of the tests, a new work folder).
+void ForgetDamagedFiles();
