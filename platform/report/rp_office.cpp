@@ -750,10 +750,12 @@ qint64 RtfColor(const QColor &color)
 QByteArray RtfShape(int id, const QRectF &box, const QByteArray &properties)
 {
     const auto twips = [](double units) { return QByteArray::number(std::llround(units * TwipsPerUnit)); };
+    // Placed from the page's corner both by the keywords and by the properties, which later readers take.
     return "{\\shp{\\*\\shpinst\\shpleft" + twips(box.left()) + "\\shptop" + twips(box.top()) + "\\shpright" +
            twips(box.right()) + "\\shpbottom" + twips(box.bottom()) +
-           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz" +
-           QByteArray::number(id) + "\\shplid" + QByteArray::number(1024 + id) + properties + "}}";
+           "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz" + QByteArray::number(id) +
+           "\\shplid" + QByteArray::number(1024 + id) + RtfProperty("posrelh", 1) +
+           RtfProperty("posrelv", 1) + properties + "}}";
 }
 
 // A run of blanks keeps its width: one of the readers widens every blank after the first of a run, unless
