@@ -32,9 +32,9 @@ QStringList NonEmptyLines(const QString &text)
     return lines;
 }
 
-// Two pages on papers of their own. The first holds what a band prints beside its texts: a framed heading
-// centred over a filled value cell, a text with only its bottom side, text of two lines and one at the right,
-// a straight and a turned line and a picture; the second a word.
+// Three pages, the first on a paper of its own, the other two on another one with a word each. The first
+// holds what a band prints beside its texts: a framed heading centred over a filled value cell, a text with
+// only its bottom side, text of two lines and one at the right, a straight and a turned line and a picture.
 TPreparedReport ObjectsReport()
 {
     const auto text = [](const QString &t, const QRectF &rect,
@@ -173,7 +173,10 @@ QByteArray Content(const QByteArray &bytes)
         QByteArray content;
         for (const TZipEntry &e : entries)
             content +=
-                e.Name.toUtf8() + '\n' + QString::fromUtf8(e.Bytes).replace(times, u"<"_s).toUtf8() + '\n';
+                e.Name.toUtf8() + '\n' +
+                (e.Name == u"docProps/core.xml"_s ? QString::fromUtf8(e.Bytes).replace(times, u"<"_s).toUtf8()
+                                                  : e.Bytes) +
+                '\n';
         return content;
     }
     if (bytes.startsWith("%PDF"))
