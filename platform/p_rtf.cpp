@@ -10,8 +10,10 @@ int Twips(double mm)
     return int(std::lround(mm * 1440.0 / 25.4));
 }
 
-// Text in RTF syntax: control characters escaped, anything past ASCII as \uN with "?" for old readers.
-QByteArray Escaped(const QString &text)
+} // namespace
+
+// Anything past ASCII goes as \uN with "?" for old readers.
+QByteArray RtfEscaped(const QString &text)
 {
     QByteArray out;
     for (const QChar c : text) {
@@ -32,8 +34,6 @@ QByteArray Escaped(const QString &text)
     }
     return out;
 }
-
-} // namespace
 
 void TRtfWriter::SetPage(double widthMm, double heightMm, double leftMm, double topMm, double rightMm,
                          double bottomMm)
@@ -65,23 +65,27 @@ int TRtfWriter::ColorIndex(const QColor &color)
     return int(colors_.size());
 }
 
+QByteArray TRtfWriter::RunFormat(const TRtfRun &run)
+{
+    QByteArray format = "\\f" + QByteArray::number(FontIndex(run.FontName));
+    format += "\\fs" + QByteArray::number(std::max(2L, std::lround(run.PointSize * 2)));
+    format += "\\cf" + QByteArray::number(ColorIndex(run.Color));
+    if (run.Bold)
+        format += "\\b";
+    if (run.Italic)
+        format += "\\i";
+    if (run.Underline)
+        format += "\\ul";
+    return format;
+}
+
 void TRtfWriter::AddParagraph(const std::vector<TRtfRun> &runs, TAlign align)
 {
     body_ += "\\pard\\plain";
     body_ += align == TAlign::Center ? "\\qc" : align == TAlign::Right ? "\\qr" : "\\ql";
     body_ += ' ';
-    for (const TRtfRun &run : runs) {
-        body_ += "{\\f" + QByteArray::number(FontIndex(run.FontName));
-        body_ += "\\fs" + QByteArray::number(std::max(2L, std::lround(run.PointSize * 2)));
-        body_ += "\\cf" + QByteArray::number(ColorIndex(run.Color));
-        if (run.Bold)
-            body_ += "\\b";
-        if (run.Italic)
-            body_ += "\\i";
-        if (run.Underline)
-            body_ += "\\ul";
-        body_ += ' ' + Escaped(run.Text) + '}';
-    }
+    for (const TRtfRun &run : runs)
+        body_ += '{' + RunFormat(run) + ' ' + RtfEscaped(run.Text) + '}';
     body_ += "\\par\n";
 }
 
@@ -90,11 +94,29 @@ void TRtfWriter::AddPageBreak()
     body_ += "\\page\n";
 }
 
+void TRtfWriter::AddSection(double widthMm, double heightMm, double leftMm, double topMm, double rightMm,
+                            double bottomMm)
+{
+    body_ += "\\sect\\sectd\\sbkpage\\pgwsxn" + QByteArray::number(Twips(widthMm)) + "\\pghsxn" +
+             QByteArray::number(Twips(heightMm)) + "\\marglsxn" + QByteArray::number(Twips(leftMm)) +
+             "\\margtsxn" + QByteArray::number(Twips(topMm)) + "\\margrsxn" +
+             QByteArray::number(Twips(rightMm)) + "\\margbsxn" + QByteArray::number(Twips(bottomMm));
+    if (widthMm > heightMm)
+        body_ += "\\lndscpsxn";
+    body_ += '\n';
+}
+
+void TRtfWriter::AddRaw(const QByteArray &rtf)
+{
+    body_ += rtf;
+}
+
 QByteArray TRtfWriter::ToBytes() const
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (std::size_t i = 0; i < fonts_.size(); ++i)
-        out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset0 " + Escaped(fonts_[i]) + ";}";
+        out +=
+            "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset0 " + RtfEscaped(fonts_[i]) + ";}";
     if (fonts_.empty())
         out += "{\\f0\\fnil\\fcharset0 Arial;}";
     out += "}\n{\\colortbl;";

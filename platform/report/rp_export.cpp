@@ -1,9 +1,7 @@
 #include "rp_export.h"
 
-#include "p_docx.h"
-#include "p_rtf.h"
 #include "p_safesave.h"
-#include "p_zip.h"
+#include "rp_office.h"
 #include "rp_paint.h"
 
 #include <QBuffer>
@@ -30,12 +28,6 @@ namespace
 
 // Items whose tops differ by less than this share a row.
 constexpr double RowTolerance = 2.0;
-
-QString PlainText(const TPreparedItem &item)
-{
-    return item.Kind == TPreparedKind::RichText ? QTextDocumentFragment::fromHtml(item.Text).toPlainText()
-                                                : item.Text;
-}
 
 QPageLayout LayoutOf(const TPreparedPage &page)
 {
@@ -83,189 +75,6 @@ bool ExportPdf(const TPreparedReport &report, const QString &path)
     }
     QFile file(temp);
     return file.open(QIODevice::ReadOnly) && SafeSave(path, file.readAll());
-}
-
-QString Xml(const QString &text)
-{
-    return text.toHtmlEscaped();
-}
-
-QByteArray DocxDocument(const TPreparedReport &report)
-{
-    QString body;
-    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
-        const TPreparedPage &page = report.Pages[p];
-        for (const TTextRow &row : TextRowsOfPage(page)) {
-            body += QStringLiteral("<w:p>");
-            for (std::size_t c = 0; c < row.Cells.size(); ++c) {
-                const TPreparedItem &item = *row.Cells[c].Item;
-                QString props = QStringLiteral("<w:rPr><w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>")
-                                    .arg(Xml(item.Font.family()));
-                if (item.Font.bold())
-                    props += QStringLiteral("<w:b/>");
-                if (item.Font.italic())
-                    props += QStringLiteral("<w:i/>");
-                props += QStringLiteral("<w:color w:val=\"%1\"/><w:sz w:val=\"%2\"/></w:rPr>")
-                             .arg(item.FontColor.name().mid(1).toUpper())
-                             .arg(std::max(2L, std::lround(item.Font.pointSizeF() * 2)));
-                if (c > 0)
-                    body += QStringLiteral("<w:r><w:tab/></w:r>");
-                const QStringList lines = PlainText(item).split(QLatin1Char('\n'));
-                for (qsizetype l = 0; l < lines.size(); ++l) {
-                    body += QStringLiteral("<w:r>") + props;
-                    if (l > 0)
-                        body += QStringLiteral("<w:br/>");
-                    body += QStringLiteral("<w:t xml:space=\"preserve\">") + Xml(lines[l]) +
-                            QStringLiteral("</w:t></w:r>");
-                }
-            }
-            body += QStringLiteral("</w:p>");
-        }
-        if (p + 1 < report.Pages.size())
-            body += QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
-    }
-    const TPreparedPage first = report.Pages.empty() ? TPreparedPage() : report.Pages.front();
-    const auto twips = [](double mm) { return QString::number(std::lround(mm * 1440.0 / 25.4)); };
-    body +=
-        QStringLiteral("<w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"%3/>"
-                       "<w:pgMar w:top=\"%4\" w:right=\"%5\" w:bottom=\"%6\" w:left=\"%7\" w:header=\"0\" "
-                       "w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>")
-            .arg(twips(first.WidthMm), twips(first.HeightMm),
-                 first.WidthMm > first.HeightMm ? QStringLiteral(" w:orient=\"landscape\"") : QString(),
-                 twips(first.TopMargin), twips(first.RightMargin), twips(first.BottomMargin),
-                 twips(first.LeftMargin));
-    return (QStringLiteral(
-                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                "<w:body>") +
-            body + QStringLiteral("</w:body></w:document>"))
-        .toUtf8();
-}
-
-bool ExportDocx(const TPreparedReport &report, const QString &path)
-{
-    return DocxPackage(DocxDocument(report)).Save(path);
-}
-
-bool ExportOdt(const TPreparedReport &report, const QString &path)
-{
-    // One automatic text style per distinct font, named in order of first use.
-    std::map<QString, QString> styleOf;
-    QString styles;
-    QString body;
-    const auto styleName = [&](const TPreparedItem &item) {
-        const QString key = item.Font.toString() + item.FontColor.name();
-        auto it = styleOf.find(key);
-        if (it != styleOf.end())
-            return it->second;
-        const QString name = QStringLiteral("T%1").arg(styleOf.size() + 1);
-        styleOf[key] = name;
-        styles +=
-            QStringLiteral("<style:style style:name=\"%1\" style:family=\"text\"><style:text-properties "
-                           "style:font-name=\"%2\" fo:font-family=\"%2\" fo:font-size=\"%3pt\" "
-                           "fo:font-weight=\"%4\" fo:font-style=\"%5\" fo:color=\"%6\"/></style:style>")
-                .arg(name, Xml(item.Font.family()), QString::number(item.Font.pointSizeF(), 'g', 6),
-                     item.Font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
-                     item.Font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"),
-                     item.FontColor.name());
-        return name;
-    };
-    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
-        bool firstRow = true;
-        for (const TTextRow &row : TextRowsOfPage(report.Pages[p])) {
-            body += p > 0 && firstRow ? QStringLiteral("<text:p text:style-name=\"PB\">")
-                                      : QStringLiteral("<text:p>");
-            firstRow = false;
-            for (std::size_t c = 0; c < row.Cells.size(); ++c) {
-                const TPreparedItem &item = *row.Cells[c].Item;
-                if (c > 0)
-                    body += QStringLiteral("<text:tab/>");
-                const QStringList lines = PlainText(item).split(QLatin1Char('\n'));
-                body += QStringLiteral("<text:span text:style-name=\"%1\">").arg(styleName(item));
-                for (qsizetype l = 0; l < lines.size(); ++l) {
-                    if (l > 0)
-                        body += QStringLiteral("<text:line-break/>");
-                    // Runs of blanks need their own element or the reader folds them into one.
-                    QString text = Xml(lines[l]);
-                    text.replace(QStringLiteral("  "), QStringLiteral(" <text:s/>"));
-                    body += text;
-                }
-                body += QStringLiteral("</text:span>");
-            }
-            body += QStringLiteral("</text:p>");
-        }
-    }
-    const TPreparedPage first = report.Pages.empty() ? TPreparedPage() : report.Pages.front();
-    const QString ns = QStringLiteral(
-        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"");
-    const QString content =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content %1>"
-                       "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
-                       "<style:paragraph-properties fo:break-before=\"page\"/></style:style>%2"
-                       "</office:automatic-styles><office:body><office:text>%3</office:text></office:body>"
-                       "</office:document-content>")
-            .arg(ns, styles, body);
-    const QString pageStyles =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1>"
-            "<office:automatic-styles><style:page-layout style:name=\"PL\"><style:page-layout-properties "
-            "fo:page-width=\"%2mm\" fo:page-height=\"%3mm\" style:print-orientation=\"%4\" "
-            "fo:margin-left=\"%5mm\" fo:margin-top=\"%6mm\" fo:margin-right=\"%7mm\" "
-            "fo:margin-bottom=\"%8mm\"/></style:page-layout></office:automatic-styles>"
-            "<office:master-styles><style:master-page style:name=\"Standard\" "
-            "style:page-layout-name=\"PL\"/></office:master-styles></office:document-styles>")
-            .arg(ns, QString::number(first.WidthMm), QString::number(first.HeightMm),
-                 first.WidthMm > first.HeightMm ? QStringLiteral("landscape") : QStringLiteral("portrait"),
-                 QString::number(first.LeftMargin), QString::number(first.TopMargin),
-                 QString::number(first.RightMargin), QString::number(first.BottomMargin));
-    TZipWriter zip;
-    zip.AddFile(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true);
-    zip.AddFile(QStringLiteral("META-INF/manifest.xml"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-                "manifest:version=\"1.2\">"
-                "<manifest:file-entry manifest:full-path=\"/\" "
-                "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
-                "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-                "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-                "</manifest:manifest>");
-    zip.AddFile(QStringLiteral("content.xml"), content.toUtf8());
-    zip.AddFile(QStringLiteral("styles.xml"), pageStyles.toUtf8());
-    return zip.Save(path);
-}
-
-bool ExportRtf(const TPreparedReport &report, const QString &path)
-{
-    TRtfWriter rtf;
-    if (!report.Pages.empty()) {
-        const TPreparedPage &first = report.Pages.front();
-        rtf.SetPage(first.WidthMm, first.HeightMm, first.LeftMargin, first.TopMargin, first.RightMargin,
-                    first.BottomMargin);
-    }
-    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
-        if (p > 0)
-            rtf.AddPageBreak();
-        for (const TTextRow &row : TextRowsOfPage(report.Pages[p])) {
-            std::vector<TRtfRun> runs;
-            for (std::size_t c = 0; c < row.Cells.size(); ++c) {
-                const TPreparedItem &item = *row.Cells[c].Item;
-                TRtfRun run;
-                run.Text = (c > 0 ? QStringLiteral("\t") : QString()) + PlainText(item);
-                run.FontName = item.Font.family();
-                run.PointSize = item.Font.pointSizeF();
-                run.Bold = item.Font.bold();
-                run.Italic = item.Font.italic();
-                run.Underline = item.Font.underline();
-                run.Color = item.FontColor;
-                runs.push_back(run);
-            }
-            rtf.AddParagraph(runs);
-        }
-    }
-    return SafeSave(path, rtf.ToBytes());
 }
 
 // The sheet prints on the report's paper, turned and with its margins, scaled to the page's width as the
@@ -411,6 +220,12 @@ bool ExportPictures(const TPreparedReport &report, TExportFormat format, const Q
 
 } // namespace
 
+QString PlainText(const TPreparedItem &item)
+{
+    return item.Kind == TPreparedKind::RichText ? QTextDocumentFragment::fromHtml(item.Text).toPlainText()
+                                                : item.Text;
+}
+
 QImage RenderPreparedPage(const TPreparedPage &page)
 {
     constexpr double pixelsPerMM = 96.0 / 25.4;
@@ -515,11 +330,11 @@ bool ExportPreparedReport(const TPreparedReport &report, TExportFormat format, c
     case TExportFormat::Xlsx:
         return ExportXlsx(report, path);
     case TExportFormat::Docx:
-        return ExportDocx(report, path);
+        return ExportPreparedDocx(report, path);
     case TExportFormat::Odt:
-        return ExportOdt(report, path);
+        return ExportPreparedOdt(report, path);
     case TExportFormat::Rtf:
-        return ExportRtf(report, path);
+        return ExportPreparedRtf(report, path);
     case TExportFormat::Tiff:
     case TExportFormat::Jpeg:
     case TExportFormat::Gif:

@@ -1,6 +1,7 @@
 // Exports of prepared pages: PDF drawn like the printed page; TIFF, JPEG and GIF as pictures of the pages at
-// 96 dpi (a page after the first goes to "<name>_<page>"); XLSX, DOCX, ODT and RTF as rows of text cells read
-// off the page in reading order (platform, report engine).
+// 96 dpi (a page after the first goes to "<name>_<page>"); XLSX as rows of text cells read off the page in
+// reading order; DOCX, ODT and RTF with every object at its printed place (rp_office.h) (platform, report
+// engine).
 #pragma once
 
 #include "rp_report.h"
@@ -22,6 +23,9 @@ QByteArray EncodeGif(const QImage &image);
 
 // Prints every page on a printer that is set up already.
 bool PrintPreparedReport(const TPreparedReport &report, QPrinter &printer);
+
+// The text of a text item as the exports write it: rich text as its plain text.
+QString PlainText(const TPreparedItem &item);
 
 // One row of text read off a page: cells left to right that share a top edge.
 struct TTextCell {

@@ -215,6 +215,9 @@ void TLayout::PrintBand(TReportBand &band, TFlow flow)
         const TReportObject &o = *band.Objects[i];
         if (o.Visible && (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText))
             texts[i] = Expand(o.Text);
+        // A memo's lines end in CR, LF or both, in values as in templates (the program joins lines with CR).
+        if (o.Kind == TObjectKind::Memo)
+            texts[i].replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     }
     std::vector<TPreparedItem> items;
     double height = band.Height;

@@ -3,6 +3,7 @@
 #include "outside_tools.h"
 #include "p_zip.h"
 #include "rp_export.h"
+#include "rp_paint.h"
 #include "rp_preview.h"
 
 #include <QDir>
@@ -29,6 +30,158 @@ QStringList NonEmptyLines(const QString &text)
             lines << line;
     }
     return lines;
+}
+
+// Three pages, the first on a paper of its own, the other two on another one with a word each. The first
+// holds what a band prints beside its texts: a framed heading centred over a filled value cell, a text with
+// only its bottom side, text of two lines and one at the right, a straight and a turned line and a picture.
+TPreparedReport ObjectsReport()
+{
+    const auto text = [](const QString &t, const QRectF &rect,
+                         Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
+        TPreparedItem item;
+        item.Text = t;
+        item.Rect = rect;
+        item.Align = align;
+        item.Font = MakeReportFont(u"Arial"_s, 9, 0);
+        return item;
+    };
+    TPreparedReport report;
+    TPreparedPage first;
+    first.WidthMm = 148;
+    first.HeightMm = 210;
+    first.Items.push_back(text(u"Approved"_s, {380, 40, 140, 20}, Qt::AlignRight | Qt::AlignTop));
+    TPreparedItem heading = text(u"Heading"_s, {40, 80, 120, 40}, Qt::AlignHCenter | Qt::AlignVCenter);
+    heading.Frame.Typ = 15;
+    first.Items.push_back(heading);
+    TPreparedItem value = text(u"12.50"_s, {40, 120, 120, 20}, Qt::AlignRight | Qt::AlignTop);
+    value.Frame.Typ = 15;
+    value.Color = QColor(200, 200, 200);
+    first.Items.push_back(value);
+    TPreparedItem under = text(u"under"_s, {200, 80, 150, 20});
+    under.Frame.Typ = FrameBottom;
+    under.Frame.Width = 2;
+    first.Items.push_back(under);
+    TPreparedItem lines = text(u"first line\nsecond line"_s, {200, 120, 150, 40});
+    lines.Font.setBold(true);
+    first.Items.push_back(lines);
+    const auto line = [](QPointF from, QPointF to, const QColor &colour) {
+        TPreparedItem item;
+        item.Kind = TPreparedKind::Line;
+        item.Rect = QRectF(from, to); // a line runs from the top left to the bottom right, as given
+        item.Frame.Width = 2;
+        item.Frame.Color = colour;
+        return item;
+    };
+    first.Items.push_back(line({40, 300}, {500, 300}, Qt::red));
+    first.Items.push_back(line({140, 320}, {40, 420}, Qt::black));
+    TPreparedItem picture;
+    picture.Kind = TPreparedKind::Picture;
+    picture.Rect = QRectF(300, 320, 100, 60);
+    picture.Image = QImage(40, 30, QImage::Format_RGB32);
+    picture.Image.fill(Qt::blue);
+    first.Items.push_back(picture);
+    report.Pages.push_back(first);
+    TPreparedPage second;
+    second.WidthMm = 210;
+    second.HeightMm = 148;
+    second.Items.push_back(text(u"Second"_s, {300, 100, 200, 20}));
+    report.Pages.push_back(second);
+    TPreparedPage third = second;
+    third.Items[0].Text = u"Third"_s;
+    report.Pages.push_back(third);
+    return report;
+}
+
+// A point of the objects' first page, in report units (pixels at 96 to the inch), and what it shows.
+enum class Ink { White, Dark, Grey, Red, Blue };
+struct Probe {
+    const char *what;
+    QPoint at;
+    Ink ink;
+};
+const Probe ObjectProbes[] = {
+    {"the heading's left side", {40, 100}, Ink::Dark},
+    {"inside the heading", {48, 88}, Ink::White},
+    {"the value's fill", {48, 130}, Ink::Grey},
+    {"the bottom side", {275, 100}, Ink::Dark},
+    {"no top side", {275, 80}, Ink::White},
+    {"no left side", {200, 90}, Ink::White},
+    {"the straight line", {270, 300}, Ink::Red},
+    {"under the straight line", {270, 307}, Ink::White},
+    {"the turned line", {90, 370}, Ink::Dark},
+    {"beside the turned line", {60, 340}, Ink::White},
+    {"the picture, scaled to its height", {340, 350}, Ink::Blue},
+    {"right of the picture", {392, 350}, Ink::White},
+};
+
+bool Is(QRgb c, Ink ink)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    switch (ink) {
+    case Ink::White:
+        return r > 230 && g > 230 && b > 230;
+    case Ink::Dark:
+        return r < 128 && g < 128 && b < 128;
+    case Ink::Grey:
+        return std::abs(r - 200) < 20 && std::abs(g - 200) < 20 && std::abs(b - 200) < 20;
+    case Ink::Red:
+        return r > 160 && g < 100 && b < 100;
+    case Ink::Blue:
+        return b > 160 && r < 100 && g < 100;
+    }
+    return false;
+}
+
+// White everywhere within a pixel of the point; any other ink somewhere within two, as lines are smoothed.
+::testing::AssertionResult Shows(const QImage &page, const Probe &probe)
+{
+    const int reach = probe.ink == Ink::White ? 1 : 2;
+    bool any = false, all = true;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint p = probe.at + QPoint(dx, dy);
+            const bool is = page.valid(p) && Is(page.pixel(p), probe.ink);
+            any = any || is;
+            all = all && is;
+        }
+    if (probe.ink == Ink::White ? all : any)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel " << QColor(page.pixel(probe.at)).name().toStdString();
+}
+
+// The first page of a PDF as a picture at 96 dots to the inch: a pixel is a report unit.
+QImage PageImage(const QString &pdf, const QString &prefix)
+{
+    QString log;
+    EXPECT_TRUE(RunTool(
+        u"pdftoppm"_s,
+        {u"-r"_s, u"96"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, u"-png"_s, pdf, prefix}, 60000,
+        &log))
+        << log.toStdString();
+    return QImage(prefix + u".png"_s).convertToFormat(QImage::Format_RGB32);
+}
+
+// What a file holds apart from the time it was written: the entries of an archive one by one with the
+// workbook's times of creation and change blanked, a PDF without its date of creation, other files whole.
+QByteArray Content(const QByteArray &bytes)
+{
+    static const QRegularExpression times(u"<dcterms:(created|modified)[^>]*>[^<]*<"_s);
+    static const QRegularExpression created(u"/CreationDate \\([^)]*\\)"_s);
+    std::vector<TZipEntry> entries;
+    if (bytes.startsWith("PK") && ReadZipArchive(bytes, entries)) {
+        QByteArray content;
+        for (const TZipEntry &e : entries)
+            content +=
+                e.Name.toUtf8() + '\n' +
+                (e.Name == u"docProps/core.xml"_s ? QString::fromUtf8(e.Bytes).replace(times, u"<"_s).toUtf8()
+                                                  : e.Bytes) +
+                '\n';
+        return content;
+    }
+    if (bytes.startsWith("%PDF"))
+        return QString::fromLatin1(bytes).replace(created, QString()).toLatin1();
+    return bytes;
 }
 
 } // namespace
@@ -64,54 +217,87 @@ TEST_F(ExportTest, RowsOfTextAreReadOffThePageInReadingOrder)
     EXPECT_EQ(rows, FixtureRows);
 }
 
-TEST_F(ExportTest, TheFixtureReportExportedFiveWaysReadsBackTheSame)
+TEST_F(ExportTest, EveryExportShowsThePagesAsTheyPrint)
 {
     MakeFixtureReport();
-    // Each file named after its format, so the converted text files do not meet.
+    const TPreparedReport objects = ObjectsReport();
+    // Each file named after its report and format, so the converted files do not meet.
     const QString dir = Home() + QStringLiteral("export/");
     QDir().mkpath(dir);
-    const auto file = [&](const QString &ext, const QString &as) {
-        return dir + "fixture-" + ext + "." + as;
+    const auto file = [&](const QString &name, const QString &ext, const QString &as) {
+        return dir + name + "-" + ext + "." + as;
     };
-    for (TExportFormat format : {TExportFormat::Pdf, TExportFormat::Xlsx, TExportFormat::Docx,
-                                 TExportFormat::Odt, TExportFormat::Rtf}) {
-        const QString ext = ExportExtension(format);
-        SCOPED_TRACE(ext.toStdString());
-        ASSERT_TRUE(ExportPreparedReport(report_->Prepared, format, file(ext, ext)));
-    }
+    const std::pair<QString, const TPreparedReport *> reports[] = {{u"fixture"_s, &report_->Prepared},
+                                                                   {u"objects"_s, &objects}};
+    const TExportFormat office[] = {TExportFormat::Docx, TExportFormat::Odt, TExportFormat::Rtf};
+    QStringList officeFiles;
+    for (const auto &[name, report] : reports)
+        for (TExportFormat format : {TExportFormat::Pdf, TExportFormat::Xlsx, TExportFormat::Docx,
+                                     TExportFormat::Odt, TExportFormat::Rtf}) {
+            const QString ext = ExportExtension(format);
+            SCOPED_TRACE((name + " as " + ext).toStdString());
+            ASSERT_TRUE(ExportPreparedReport(*report, format, file(name, ext, ext)));
+            if (std::find(std::begin(office), std::end(office), format) != std::end(office))
+                officeFiles << file(name, ext, ext);
+        }
 
     QString size;
-    EXPECT_EQ(PdfPageCount(file("pdf", "pdf"), &size), 1);
+    EXPECT_EQ(PdfPageCount(file("fixture", "pdf", "pdf"), &size), 1);
     // 100 x 100 mm, in whole points.
     EXPECT_TRUE(size.startsWith(QStringLiteral("283 x 283"))) << size.toStdString();
     QStringList pdfRows;
-    for (const QString &line : NonEmptyLines(PdfText(file("pdf", "pdf"))))
+    for (const QString &line : NonEmptyLines(PdfText(file("fixture", "pdf", "pdf"))))
         pdfRows << line.simplified();
     QStringList expectedPdf;
     for (const QString &row : FixtureRows)
         expectedPdf << QString(row).replace(u'\t', u' ');
     EXPECT_EQ(pdfRows, expectedPdf);
 
-    // The office suite converts the other four to text, with its own profile in the test's home and no
-    // window: one start for the three word-processor files, one for the workbook.
-    const QString profile =
-        QStringLiteral("-env:UserInstallation=file://") + Home() + QStringLiteral("lo-profile");
+    // The office suite reads the word processor's files back into PDF in one start and the workbook into text
+    // in another, each time with its own profile in the test's home and no window.
     const QString out = Home() + QStringLiteral("converted/");
+    const QString profile = Home() + QStringLiteral("lo-profile");
     QString log;
-    ASSERT_TRUE(RunTool(QStringLiteral("soffice"),
-                        {profile, "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8",
-                         "--outdir", out, file("docx", "docx"), file("odt", "odt"), file("rtf", "rtf")},
-                        240000, &log))
+    ASSERT_TRUE(OfficeConvert(officeFiles, u"pdf"_s, out, profile, &log)) << log.toStdString();
+    ASSERT_TRUE(OfficeConvert({file("fixture", "xlsx", "xlsx")}, u"csv:Text - txt - csv (StarCalc):9,34,76"_s,
+                              out, profile, &log))
         << log.toStdString();
-    ASSERT_TRUE(RunTool(QStringLiteral("soffice"),
-                        {profile, "--headless", "--norestore", "--convert-to",
-                         "csv:Text - txt - csv (StarCalc):9,34,76", "--outdir", out, file("xlsx", "xlsx")},
-                        240000, &log))
-        << log.toStdString();
-    for (const char *kind : {"docx", "odt", "rtf"}) {
-        SCOPED_TRACE(kind);
-        EXPECT_EQ(NonEmptyLines(QString::fromUtf8(ReadBytes(out + "fixture-" + kind + ".txt"))), FixtureRows);
+
+    // Every page on its paper and every word where the PDF export prints it.
+    for (const auto &[name, report] : reports) {
+        std::vector<QSizeF> printedPages;
+        const std::vector<TPdfWord> printed = PdfWords(file(name, "pdf", "pdf"), &printedPages);
+        ASSERT_EQ(printedPages.size(), report->Pages.size());
+        for (TExportFormat format : office) {
+            const QString ext = ExportExtension(format);
+            SCOPED_TRACE((name + " as " + ext).toStdString());
+            std::vector<QSizeF> pages;
+            const std::vector<TPdfWord> words = PdfWords(out + name + "-" + ext + ".pdf", &pages);
+            ASSERT_EQ(pages.size(), printedPages.size());
+            for (std::size_t p = 0; p < pages.size(); ++p) {
+                EXPECT_NEAR(pages[p].width(), printedPages[p].width(), 1) << "page " << p + 1;
+                EXPECT_NEAR(pages[p].height(), printedPages[p].height(), 1) << "page " << p + 1;
+            }
+            EXPECT_TRUE(WordsStandAsPrinted(printed, words, 3));
+        }
     }
+    // Frame sides, fills, lines and the picture as the first page of the objects prints them, judged on the
+    // printed page first so that the probes themselves are right.
+    const QImage printedPage = PageImage(file("objects", "pdf", "pdf"), Home() + "printed");
+    for (const Probe &probe : ObjectProbes) {
+        SCOPED_TRACE(probe.what);
+        EXPECT_TRUE(Shows(printedPage, probe));
+    }
+    for (TExportFormat format : office) {
+        const QString ext = ExportExtension(format);
+        SCOPED_TRACE(ext.toStdString());
+        const QImage page = PageImage(out + "objects-" + ext + ".pdf", Home() + "page-" + ext);
+        for (const Probe &probe : ObjectProbes) {
+            SCOPED_TRACE(probe.what);
+            EXPECT_TRUE(Shows(page, probe));
+        }
+    }
+
     // The sheet's cells separated by tabs; the rows with one cell end in an empty one.
     QStringList sheetRows;
     for (QString line : NonEmptyLines(QString::fromUtf8(ReadBytes(out + "fixture-xlsx.csv")))) {
@@ -192,5 +378,28 @@ TEST_F(ExportTest, TheWorkbookPrintsOnThePagesOfTheReport)
         ASSERT_EQ(pixels.size(), 2u);
         EXPECT_NEAR(pixels[0], 100, 1);
         EXPECT_NEAR(pixels[1], (c.width - c.right) / 25.4 * 96 - 140, 1);
+    }
+}
+
+TEST_F(ExportTest, AReportExportedTwiceGivesTheSameFilesApartFromTheirTimes)
+{
+    const TPreparedReport report = ObjectsReport();
+    for (TExportFormat format :
+         {TExportFormat::Pdf, TExportFormat::Xlsx, TExportFormat::Docx, TExportFormat::Odt,
+          TExportFormat::Rtf, TExportFormat::Tiff, TExportFormat::Jpeg, TExportFormat::Gif}) {
+        const QString ext = ExportExtension(format);
+        SCOPED_TRACE(ext.toStdString());
+        for (const char *name : {"first", "second"})
+            ASSERT_TRUE(ExportPreparedReport(report, format, Home() + QLatin1String(name) + u"."_s + ext));
+        // Pictures of pages: a page after the first goes to a file of its own.
+        const bool pictures =
+            format == TExportFormat::Tiff || format == TExportFormat::Jpeg || format == TExportFormat::Gif;
+        for (const QString &page :
+             pictures ? QStringList{QString(), u"_2"_s, u"_3"_s} : QStringList{QString()}) {
+            const QByteArray first = ReadBytes(Home() + u"first"_s + page + u"."_s + ext);
+            ASSERT_FALSE(first.isEmpty());
+            EXPECT_TRUE(
+                BytesEqual(Content(first), Content(ReadBytes(Home() + u"second"_s + page + u"."_s + ext))));
+        }
     }
 }

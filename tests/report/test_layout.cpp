@@ -72,6 +72,27 @@ TEST_F(LayoutTest, AStretchingMemoGrowsItsBandAndPushesTheRestDown)
                      Item(page, "Row", 0)->Rect.top() + std::max(20.0, empty.Rect.height()));
 }
 
+TEST_F(LayoutTest, AValuesLinesEndInCrLfOrEither)
+{
+    // The program joins a machine and its attachments with CR alone; templates break lines with CR LF.
+    auto report = Load(QStringLiteral("bands.fr3"));
+    TItems items(*report, 3);
+    items.Notes = QStringList{QStringLiteral("JUKI\rлапка"), QStringLiteral("JUKI\r\nлапка"),
+                              QStringLiteral("JUKI\nлапка")};
+    report->PrepareReport();
+    const TPreparedPage &page = report->Prepared.Pages[0];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TPreparedItem &note = *Item(page, "Note", i);
+        EXPECT_EQ(note.Text, QStringLiteral("JUKI\nлапка"));
+        EXPECT_NEAR(note.Rect.height(),
+                    MeasureTextHeight(note.Text, note.Font, note.Rect.width() - 2 * note.GapX, true) +
+                        2 * note.GapY,
+                    1e-6)
+            << "two lines";
+    }
+}
+
 TEST_F(LayoutTest, PageBreaksRepeatHeaderAndFooterAndNumberThePages)
 {
     auto report = Load(QStringLiteral("bands.fr3"));
