@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,6 +86,77 @@ TEST_F(SampleHomeTest, SplitAndJoinKeepTheProductsTimeAndCost)
     EXPECT_FLOAT_EQ(GetOpNormTime(joined), 118.0f);
     EXPECT_FLOAT_EQ(GetOpPrice(joined), GetOpPrice(whole));
     EXPECT_EQ(TotalsLine(w), totals);
+}
+
+// The halves of a split written and read back through the main window are numbered apart ("... (2)"), and
+// still join into the operation they were; a line with no half beside it says that nothing was joined.
+TEST_F(SampleHomeTest, SplitHalvesJoinAfterWriteAndRead)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const int32_t zip = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_GT(zip, 0);
+    const QString name = CurOps->o[std::size_t(zip)].OpName;
+    const int32_t lines = CurOps->NumberOpers;
+    const TProductSums before = ProductSums(*CurOps);
+    ASSERT_NEAR(before.Time, 764.0f, 0.01f);
+    ASSERT_NEAR(before.Price, 30.05f, 0.005f);
+
+    w.SelectRowInView(zip);
+    w.ViewMouseUp();
+    Act("ToolButton26")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, lines + 1);
+
+    // Write into technology 2 of the sample model, then Read it back.
+    OnModal<QDialog>([](QDialog &dlg) {
+        FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(QStringLiteral("2"));
+        FindIn<QPushButton>(dlg, "BitBtn1")->click();
+    });
+    w.WriteTechClick();
+    ASSERT_TRUE(QFileInfo::exists(Work() + QStringLiteral("MODELS/SKIRT01.$/2.tch")));
+    OnModal<QDialog>([](QDialog &dlg) {
+        auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
+        const auto found = techs->findItems(QStringLiteral("2"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        techs->setCurrentItem(found.first());
+        emit techs->itemClicked(found.first());
+        FindIn<QPushButton>(dlg, "BitBtn1")->click();
+    });
+    w.ReadTechClick();
+    ASSERT_EQ(CurOps->NumberOpers, lines + 1);
+    const int32_t upper = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_EQ(CurOps->o[std::size_t(upper)].OpName, name);
+    ASSERT_NE(CurOps->o[std::size_t(upper + 1)].OpName, name); // numbered apart by the read
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("(2)")));
+
+    // Either half joins the other, into the name the operation had.
+    for (int32_t clicked : {upper + 1, upper}) {
+        SCOPED_TRACE(clicked);
+        auto stored = std::make_unique<Ops>();
+        *stored = *CurOps;
+        w.SelectRowInView(clicked);
+        w.ViewMouseUp();
+        Act("ToolButton27")->trigger();
+        ASSERT_EQ(CurOps->NumberOpers, lines);
+        const Op &joined = CurOps->o[std::size_t(upper)];
+        EXPECT_EQ(joined.OpName, name);
+        EXPECT_FLOAT_EQ(joined.OpTime0, 118.0f);
+        EXPECT_FLOAT_EQ(GetOpNormTime(joined), 118.0f);
+        EXPECT_NEAR(ProductSums(*CurOps).Time, 764.0f, 0.01f);
+        EXPECT_NEAR(ProductSums(*CurOps).Price, 30.05f, 0.005f);
+        EXPECT_FALSE(w.MainTech->toPlainText().contains(QStringLiteral("(2)")));
+        *CurOps = *stored;
+        w.RefreshTechView(TMark::Kept, -1);
+    }
+
+    // The whole operation has no half beside it: the join says so and changes nothing.
+    w.SelectRowInView(upper - 1);
+    w.ViewMouseUp();
+    const int32_t count = CurOps->NumberOpers;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("nothing was joined"));
+    Act("ToolButton27")->trigger();
+    EXPECT_EQ(CurOps->NumberOpers, count);
 }
 
 // The operation dialog as the main window opens it on each operation of the sample: Cancel with nothing
