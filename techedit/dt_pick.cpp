@@ -176,11 +176,15 @@ QStringList PickMemoLines(const TPickSet &set)
     return lines;
 }
 
-bool PickOperation(TPickSet &set, const Op &line, bool numberByLine)
+bool PickOperation(TPickSet &set, const Op &line, bool fromTechnology)
 {
     Ops &picked = *set.PickOpers;
     Op copy = line;
-    copy.OpNum = numberByLine ? Count(picked) + 1 : set.non;
+    copy.OpNum = fromTechnology ? Count(picked) + 1 : set.non;
+    // A line of the operation base stands at one place, as a new operation does; the workers its place had
+    // where it was taken from went with that place.
+    if (!fromTechnology)
+        copy.OpNumWrk = 1;
     if (!Append(picked, copy))
         return false;
     set.Memo.push_back({u'o', 1, TrimStr(line.OpName)});
@@ -199,6 +203,7 @@ bool PickNode(TPickSet &set, const Ops &node)
         Op line = node.o[i];
         line.OPNode = uint8_t(free);
         line.OpNum = set.non;
+        line.OpNumWrk = 1; // as a line of the operation base
         Append(picked, line);
     }
     set.Memo.push_back({u'n', k + 1, TrimStr(node.o[0].OpName)});

@@ -228,7 +228,9 @@ TEST_F(SampleHomeTest, MachineFromTheDatabaseLeavesTheDevicesAlone)
 
 // A node made from lines of the technology and written into the node base, and the sample's own node, picked
 // back: each comes as its header followed by its operations, with their times and prices. The node base
-// keeps no work place, so a picked line stands at the one place of a new operation.
+// keeps no work place nor the workers of one, so a picked line stands at the one place of a new operation
+// with one worker, its whole time counted there. The node is made of lines that a division left at place 6
+// with two workers.
 TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
 {
     InstallEditorWindows();
@@ -237,6 +239,16 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     const int32_t first = LineOf(*CurOps, QStringLiteral("Пришить пуговицу"));
     const int32_t last = LineOf(*CurOps, QStringLiteral("Окончательная"));
     ASSERT_EQ(last, first + 1);
+    for (int32_t i : {first, last}) {
+        Op &line = CurOps->o.Edit(std::size_t(i));
+        line.OpNPart = 6;
+        line.OpCurUch = 6;
+        line.OPUCh.nom[0] = 6;
+        line.OpNumWrk = 2;
+    }
+    w.RefreshTechView(TMark::Kept, -1);
+    const float place1 = CalcPlaceTime(1), place6 = CalcPlaceTime(6);
+    ASSERT_FLOAT_EQ(place6, (45.0f + 150.0f) / 2);
     auto before = std::make_unique<Ops>();
     *before = *CurOps;
 
@@ -282,6 +294,7 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     };
     int32_t at = before->NumberOpers;
     ASSERT_EQ(CurOps->NumberOpers, at + 6);
+    float added = 0;
     for (const Picked &p : picked) {
         const Op &head = CurOps->o[std::size_t(++at)];
         SCOPED_TRACE(QString::fromUtf16(p.node).toStdString());
@@ -300,8 +313,13 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
             EXPECT_FLOAT_EQ(GetOpPrice(line), GetOpPrice(stored));
             EXPECT_EQ(line.OpCurUch, 1);
             EXPECT_EQ(line.OpNPart, 1);
+            EXPECT_EQ(line.OpNumWrk, 1);
+            added += GetOpNormTime(stored);
         }
     }
+    // Place 1 takes the four picked operations whole; place 6 keeps its own two lines as they were.
+    EXPECT_FLOAT_EQ(CalcPlaceTime(1), place1 + added);
+    EXPECT_FLOAT_EQ(CalcPlaceTime(6), place6);
 }
 
 // A thread added in the thread dialog while another thread is shown takes nothing of that thread but what
