@@ -229,13 +229,20 @@ bool RemovePick(TPickSet &set, int32_t k)
 TPickStats ComputePickStats(const Ops &picked)
 {
     TPickStats stats;
-    const int32_t n = Count(picked);
+    // A node's header carries the node's totals in its time and rate and has no grade: counted with its
+    // operations it would count them twice and pull the means down.
+    int32_t n = 0;
+    for (int32_t i = 1; i <= Count(picked); ++i)
+        if (picked.o[i].OpType == 1)
+            ++n;
     if (n == 0)
         return stats;
     float total = 0, cost = 0, grades = 0, rates = 0;
     std::array<float, 7> kindTime{};
-    for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t i = 1; i <= Count(picked); ++i) {
         const Op &line = picked.o[i];
+        if (line.OpType != 1)
+            continue;
         const float t = GetOpNormTime(line);
         total += t;
         cost += t * line.OpPrice;

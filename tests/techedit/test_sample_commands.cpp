@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -320,6 +321,48 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     // Place 1 takes the four picked operations whole; place 6 keeps its own two lines as they were.
     EXPECT_FLOAT_EQ(CalcPlaceTime(1), place1 + added);
     EXPECT_FLOAT_EQ(CalcPlaceTime(6), place6);
+}
+
+// The statistics of the pick dialog count operations: the sample's node of two operations picked shows the
+// same figures as its two operations picked from the operation base, its header (the node's totals, no
+// grade) counting for nothing.
+TEST_F(SampleHomeTest, PickStatisticsCountTheOperationsOfANodeOnly)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const char *fields[] = {"StatTime",      "StatCost",       "StatOutput",    "StatGrade",     "StatRate",
+                            "StatKindTime2", "StatKindShare2", "StatKindTime5", "StatKindShare5"};
+    // Picks the entries by name from source 1 (operations) or 2 (nodes), then reads the statistics.
+    const auto pick = [&](const char *source, const std::vector<QString> &names) {
+        QStringList shown;
+        OnModal<TOpPickDlg>([&](TOpPickDlg &dlg) {
+            FindIn<QRadioButton>(dlg, source)->click();
+            auto *list = FindIn<QListWidget>(dlg, "ListBox1");
+            for (const QString &name : names) {
+                list->clearSelection();
+                for (int row = 0; row < list->count(); ++row)
+                    if (list->item(row)->text().trimmed().endsWith(name))
+                        list->item(row)->setSelected(true);
+                ASSERT_EQ(list->selectedItems().size(), 1) << name.toStdString();
+                FindIn<QPushButton>(dlg, "InsBtn")->click();
+            }
+            for (const char *field : fields)
+                shown << FindIn<QLabel>(dlg, field)->text();
+            FindIn<QPushButton>(dlg, "CancelBtn")->click();
+        });
+        Act("ToolButton18")->trigger();
+        return shown;
+    };
+    const QStringList node = pick("RadioButton2", {QStringLiteral("Обработка вытачек")});
+    const QStringList operations =
+        pick("RadioButton1", {QStringLiteral("Стачать вытачки на переднем и заднем полотнищах"),
+                              QStringLiteral("Заутюжить вытачки")});
+    ASSERT_EQ(node.size(), int(std::size(fields)));
+    EXPECT_EQ(node, operations);
+    EXPECT_EQ(node[0].trimmed(), QStringLiteral("78.0"));
+    EXPECT_EQ(node[3].trimmed(), QStringLiteral("2.5"));
+    EXPECT_EQ(node[4].trimmed(), QStringLiteral("0.0361"));
 }
 
 // A thread added in the thread dialog while another thread is shown takes nothing of that thread but what
