@@ -3,6 +3,7 @@
 #include "sample_home_fixture.h"
 
 #include "MachDBDlg.h"
+#include "MachDlg.h"
 #include "MkNodeDlg.h"
 #include "OpPickDlg.h"
 #include "OperDlgN.h"
@@ -13,6 +14,7 @@
 #include "dt_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -363,6 +365,70 @@ TEST_F(SampleHomeTest, PickStatisticsCountTheOperationsOfANodeOnly)
     EXPECT_EQ(node[0].trimmed(), QStringLiteral("78.0"));
     EXPECT_EQ(node[3].trimmed(), QStringLiteral("2.5"));
     EXPECT_EQ(node[4].trimmed(), QStringLiteral("0.0361"));
+}
+
+// The lengths of seams and chains in "Задать нити" are those the operations give their machine, rebuilt at
+// every refresh of the view: the boxes only show them, and nothing typed there stands in for them.
+TEST_F(SampleHomeTest, MachineLengthsShowWhatTheOperationsGive)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const QString machine = QStringLiteral("Стачивающая 1-игольная");
+    const int32_t sides = LineOf(*CurOps, QStringLiteral("Стачать боковые швы"));
+    ASSERT_EQ(CurOps->o[std::size_t(sides)].OpMachName, machine);
+    // Only the side seams have lengths on this machine: two segments, two tacks and one chain.
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        if (CurOps->o[std::size_t(i)].OpMachName != machine)
+            continue;
+        Op &line = CurOps->o.Edit(std::size_t(i));
+        line.LenSeams.ns = 0;
+        line.NumFix = 0;
+        line.NumChain = 0;
+        if (i != sides)
+            continue;
+        line.LenSeams.ns = 2;
+        line.LenSeams.s[1][1] = 60;
+        line.LenSeams.s[2][1] = 40;
+        line.NumFix = 2;
+        line.LenFix = 1.5f;
+        line.NumChain = 1;
+        line.LenChain = 12;
+    }
+    w.RefreshTechView(TMark::Kept, -1);
+
+    for (const char *typed : {"500", "200"}) {
+        SCOPED_TRACE(typed);
+        OnModal<TMachDlg>([&](TMachDlg &dlg) {
+            FindIn<QCheckBox>(dlg, "AllCheck")->setChecked(true);
+            dlg.AllToggled();
+            auto *list = FindIn<QListWidget>(dlg, "MachList");
+            const auto found = list->findItems(machine, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.first());
+            dlg.ListClick(list->row(found.first()));
+            for (const char *box : {"LenSeamEdit", "LenChainsEdit"}) {
+                auto *edit = FindIn<QLineEdit>(dlg, box);
+                EXPECT_TRUE(edit->isReadOnly()) << box;
+                // What a box shows, were it typed over, is not what the machine takes.
+                edit->setText(QString::fromLatin1(typed));
+                emit edit->textEdited(edit->text());
+            }
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton15")->trigger();
+        int32_t m = 0;
+        ASSERT_TRUE(FindUsedMachByName(machine, m));
+        EXPECT_FLOAT_EQ(CurOps->UsedMachines[std::size_t(m)].oxx.LenSeam, 103.0f);
+        EXPECT_FLOAT_EQ(CurOps->UsedMachines[std::size_t(m)].oxx.LenChains, 12.0f);
+        OnModal<TMachDlg>([&](TMachDlg &dlg) {
+            EXPECT_EQ(FindIn<QLabel>(dlg, "MachNameLabel")->text(), machine);
+            EXPECT_EQ(FindIn<QLineEdit>(dlg, "LenSeamEdit")->text().trimmed(), QStringLiteral("103.0"));
+            EXPECT_EQ(FindIn<QLineEdit>(dlg, "LenChainsEdit")->text().trimmed(), QStringLiteral("12.0"));
+            FindIn<QPushButton>(dlg, "CancelBtn")->click();
+        });
+        Act("ToolButton15")->trigger();
+    }
 }
 
 // A thread added in the thread dialog while another thread is shown takes nothing of that thread but what
