@@ -417,6 +417,8 @@ TEST_F(SampleHomeTest, MachineLengthsShowWhatTheOperationsGive)
             FindIn<QPushButton>(dlg, "OKBtn")->click();
         });
         Act("ToolButton15")->trigger();
+        // Nothing the dialog takes was edited: its OK is no change of the technology.
+        EXPECT_FALSE(TechModified);
         int32_t m = 0;
         ASSERT_TRUE(FindUsedMachByName(machine, m));
         EXPECT_FLOAT_EQ(CurOps->UsedMachines[std::size_t(m)].oxx.LenSeam, 103.0f);
