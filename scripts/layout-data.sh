@@ -7,5 +7,6 @@ work="$1"
 if [ ! -d "$work" ] && [ -d data ] && [ -n "$(ls -A data 2>/dev/null)" ]; then
     mkdir -p "$work"
     cp -r data/. "$work/"
-    rm -f "$work/.keep"
+    # A ".keep" only holds a folder that git would not keep empty.
+    find "$work" -name .keep -type f -delete
 fi

@@ -151,7 +151,9 @@ QString GetAddMachDBFileName()
 
 QString GetThreadFileName()
 {
-    QString folder = DepositoryDir;
+    // Every settings dialog's OK writes "TechDBDir" as the technology database folder: were the default
+    // another folder, the thread list would move there at the first OK and its threads be lost from sight.
+    QString folder = TechDBFolder;
     if (RegIni)
         folder =
             LocalPath(RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("TechDBDir"), folder));

@@ -14,7 +14,7 @@ constexpr int32_t MachDBFileVersion = 371;
 QString GetMachDBFileName();
 QString GetAddMachDBFileName();
 // The setting "Technolog"/"threadfile"; by default "wYarn.DAT" in the folder of "Technolog"/"TechDBDir"
-// (itself by default DepositoryDir).
+// (itself by default the technology database folder, TechDBFolder).
 QString GetThreadFileName();
 
 // Entries 1..count whose name is not blank; the header keeps the full count. A file that cannot be written

@@ -7,6 +7,8 @@
 #include "d_msg.h"
 #include "d_regini.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -673,6 +675,17 @@ void MakeOpNamesUnique(Ops &doc)
             names[j] = TrimStr(doc.o[j].OpName);
         }
     }
+}
+
+QString NameBeforeUnique(const QString &name)
+{
+    // The number MakeOpNamesUnique appends counts from 2: " (1)" is a name of the user's own.
+    static const QRegularExpression numbered(QStringLiteral("^(.*\\S) \\(([0-9]+)\\)$"));
+    const QString trimmed = TrimStr(name);
+    const QRegularExpressionMatch m = numbered.match(trimmed);
+    if (m.hasMatch() && m.captured(2).toLongLong() >= 2)
+        return m.captured(1);
+    return trimmed;
 }
 
 bool ValidateCurOps()

@@ -1539,9 +1539,13 @@ void TdTech::ThreadsClick()
     // still be marked and undoable, or the save question would not come.
     const Mchns before = CurOps->UsedMachines;
     const int32_t countBefore = CurOps->NumberUsedMach;
-    if (TechWindows.MachDlg() == mrCancel &&
-        !UsedMachinesDiffer(before, countBefore, CurOps->UsedMachines, CurOps->NumberUsedMach))
+    const int32_t result = TechWindows.MachDlg();
+    // OK with nothing edited is no step of its own either: it would ask to save a technology as it was.
+    if (!UsedMachinesDiffer(before, countBefore, CurOps->UsedMachines, CurOps->NumberUsedMach)) {
+        if (result != mrCancel)
+            RefreshTechView(TMark::Kept, CurOpIndex);
         return;
+    }
     PushTechUndo();
     RefreshTechView(TMark::Changed, CurOpIndex);
 }

@@ -72,6 +72,10 @@ TMachDlg::TMachDlg(QWidget *owner) : QDialog(owner), th(std::make_unique<Threads
     NStegEdit = edit("NStegEdit");
     LenSeamEdit = edit("LenSeamEdit");
     LenChainsEdit = edit("LenChainsEdit");
+    // The view sums these lengths from the operations' seam tables at every refresh: a value typed here
+    // would be replaced before anything used it.
+    LenSeamEdit->setReadOnly(true);
+    LenChainsEdit->setReadOnly(true);
     ThreadDBBtn = button("ThreadDBBtn", Tech("T849", u"БД"));
     ClearThreadsBtn = button("ClearThreadsBtn", Tech("T858", u"Очистить"));
     ToDBBtn = button("ToDBBtn", Tech("T847", u"-> БД"));
@@ -249,8 +253,6 @@ void TMachDlg::ReadFields()
     }
     MachInfo.TypeSteg = StegEdit->text();
     MachInfo.NSteg = NStegEdit->text();
-    MachInfo.oxx.LenSeam = FieldValue(LenSeamEdit, 0, 100000, MachInfo.oxx.LenSeam, 1);
-    MachInfo.oxx.LenChains = FieldValue(LenChainsEdit, 0, 10000, MachInfo.oxx.LenChains, 1);
 }
 
 void TMachDlg::ListClick(int32_t row)
@@ -326,8 +328,11 @@ void TMachDlg::FromDBClick()
     }
     // The machine keeps its list number, so that edits made after this are written back too.
     const int32_t number = MachInfo.TypeMach;
+    const obslen lengths = MachInfo.oxx;
     MachInfo = MachDB[std::size_t(i)];
     MachInfo.TypeMach = number;
+    // The lengths are the technology's own, summed from its operations, not those the base was given.
+    MachInfo.oxx = lengths;
     ShowFields();
     int32_t m = 0;
     if (FindUsedMachByName(MachInfo.NameMachine, m))

@@ -131,7 +131,13 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
         HiddenBoxesOfTex();
         UpdateAddText();
     });
-    connect(ColorCombo, &QComboBox::activated, this, [this](int i) { ColorNameChosen(i); });
+    for (QLineEdit *edit : {TexEdit, WeightEdit})
+        connect(edit, &QLineEdit::textEdited, this, [this] { changed = true; });
+    connect(ColorCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { changed = true; });
+    connect(ColorCombo, &QComboBox::activated, this, [this](int i) {
+        ColorNameChosen(i);
+        changed = true;
+    });
     connect(ColorBtn, &QPushButton::clicked, this, [this] { ColorClick(); });
     connect(ColorTableBtn, &QPushButton::clicked, this, [this] { ColorTableClick(); });
     connect(FileBtn, &QPushButton::clicked, this, [this] { FileClick(); });
@@ -179,6 +185,7 @@ void TYarnListDBDlg::ShowThreads()
     } else {
         TexList->setCurrentRow(-1);
     }
+    changed = false;
     UpdateAddText();
 }
 
@@ -203,6 +210,7 @@ void TYarnListDBDlg::ShowThread(int32_t i)
     DownEdit->setText(IntToText(CurYarn.Down));
     ColorCombo->setCurrentText(CurYarn.colorname);
     SetSwatch(CurYarn.color);
+    changed = false;
 }
 
 void TYarnListDBDlg::ListClick(int row)
@@ -260,6 +268,7 @@ void TYarnListDBDlg::AddClick()
     if (!found.isEmpty())
         TexList->setCurrentItem(found.first());
     WriteThreadsFile(GetThreadFileName(), *th);
+    changed = false;
     UpdateAddText();
 }
 
@@ -302,7 +311,33 @@ void TYarnListDBDlg::ColorNameChosen(int index)
 void TYarnListDBDlg::ColorClick()
 {
     int32_t rgb = CurYarn.color;
-    SetSwatch(DialogService().ColorDialog(rgb) ? rgb : CurYarn.color);
+    const bool chosen = DialogService().ColorDialog(rgb);
+    SetSwatch(chosen ? rgb : CurYarn.color);
+    changed = changed || chosen;
+}
+
+void TYarnListDBDlg::done(int result)
+{
+    // A thread typed or changed in the boxes is written only by "Добавить": leaving must not drop it unasked.
+    if (changed && !TrimStr(TexEdit->text()).isEmpty()) {
+        switch (AskYesNoCancel(SubstStr(YarnListDBDlgText("TYARNUNSAVED", u"Нить %s изменена и не записана в "
+                                                                          u"список. Записать?"),
+                                        TrimStr(TexEdit->text())),
+                               0)) {
+        case 0:
+            AddClick();
+            if (changed) // the list is full: the thread stays in the boxes
+                return;
+            break;
+        case 1:
+            changed = false;
+            break;
+        default:
+            return;
+        }
+    }
+    changed = false;
+    QDialog::done(result);
 }
 
 Tdncolor &TYarnListDBDlg::ColorTable()

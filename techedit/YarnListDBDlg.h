@@ -25,6 +25,8 @@ public:
     std::unique_ptr<Threads> th; // the thread file in memory
     colors curcolors;
     YarnR CurYarn; // the thread shown; callers take it after OK
+    // The boxes were edited since a thread was last shown or added.
+    bool changed = false;
 
     // Handlers, reached by tests as the events would reach them.
     void FormShow();
@@ -45,6 +47,10 @@ public:
     int32_t SwatchColor() const { return swatch_; }
 
     Tdncolor &ColorTable();
+
+    // Leaving with edited boxes asks whether to add the thread (Yes adds it, No drops the edits, Cancel
+    // stays).
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

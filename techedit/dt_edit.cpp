@@ -259,19 +259,35 @@ TEditOutcome JoinOperation(Ops &doc, TEditPlace &place)
     const int32_t p = place.ClickedOpIndex;
     const int32_t count = Count(doc);
     const QString &name = doc.o[p].OpName;
-    // Only an operation is a partner: a node header of the same name is not half of this operation.
-    const auto partnerOf = [&](int32_t i) { return doc.o[i].OpType == 1 && doc.o[i].OpName == name; };
+    // Only an operation is a partner: a node header of the same name is not half of this operation. A Write
+    // or Read numbers the second half of a split ("Name (2) "), which leaves it the half it was.
+    const auto partnerOf = [&](int32_t i) {
+        const QString &other = doc.o[i].OpName;
+        if (doc.o[i].OpType != 1)
+            return false;
+        if (other == name)
+            return true;
+        const QString stem = NameBeforeUnique(name), otherStem = NameBeforeUnique(other);
+        return stem == otherStem && (stem != TrimStr(name) || otherStem != TrimStr(other));
+    };
     int32_t partner = 0;
     if (p >= 2 && partnerOf(p - 1))
         partner = p - 1;
     else if (p < count && partnerOf(p + 1))
         partner = p + 1;
-    if (partner == 0)
+    if (partner == 0) {
+        ShowWarning(TechMsg(QStringLiteral("TJOINNOPARTNER"),
+                            QStringLiteral("Neither neighbouring line is a part of this operation (the same "
+                                           "name): nothing was joined.")));
         return {};
+    }
+    // The joined line is named as the upper part was, which is the name the operation had before the split.
+    const QString upperName = doc.o[MinI(p, partner)].OpName;
     // The place times go with the full time, as a split halved them; the partner's place times add to the
     // line's own places slot by slot.
     const Op other = doc.o[partner];
     Op &line = doc.o.Edit(p);
+    line.OpName = upperName;
     line.OpTime0 += other.OpTime0;
     line.OpUchTime += other.OpUchTime;
     for (std::size_t k = 0; k < line.OPUCh.tim.size(); ++k)

@@ -176,11 +176,15 @@ QStringList PickMemoLines(const TPickSet &set)
     return lines;
 }
 
-bool PickOperation(TPickSet &set, const Op &line, bool numberByLine)
+bool PickOperation(TPickSet &set, const Op &line, bool fromTechnology)
 {
     Ops &picked = *set.PickOpers;
     Op copy = line;
-    copy.OpNum = numberByLine ? Count(picked) + 1 : set.non;
+    copy.OpNum = fromTechnology ? Count(picked) + 1 : set.non;
+    // A line of the operation base stands at one place, as a new operation does; the workers its place had
+    // where it was taken from went with that place.
+    if (!fromTechnology)
+        copy.OpNumWrk = 1;
     if (!Append(picked, copy))
         return false;
     set.Memo.push_back({u'o', 1, TrimStr(line.OpName)});
@@ -199,6 +203,7 @@ bool PickNode(TPickSet &set, const Ops &node)
         Op line = node.o[i];
         line.OPNode = uint8_t(free);
         line.OpNum = set.non;
+        line.OpNumWrk = 1; // as a line of the operation base
         Append(picked, line);
     }
     set.Memo.push_back({u'n', k + 1, TrimStr(node.o[0].OpName)});
@@ -224,13 +229,20 @@ bool RemovePick(TPickSet &set, int32_t k)
 TPickStats ComputePickStats(const Ops &picked)
 {
     TPickStats stats;
-    const int32_t n = Count(picked);
+    // A node's header carries the node's totals in its time and rate and has no grade: counted with its
+    // operations it would count them twice and pull the means down.
+    int32_t n = 0;
+    for (int32_t i = 1; i <= Count(picked); ++i)
+        if (picked.o[i].OpType == 1)
+            ++n;
     if (n == 0)
         return stats;
     float total = 0, cost = 0, grades = 0, rates = 0;
     std::array<float, 7> kindTime{};
-    for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t i = 1; i <= Count(picked); ++i) {
         const Op &line = picked.o[i];
+        if (line.OpType != 1)
+            continue;
         const float t = GetOpNormTime(line);
         total += t;
         cost += t * line.OpPrice;

@@ -59,11 +59,12 @@ void ClearPicks(TPickSet &set);
 // the name.
 QStringList PickMemoLines(const TPickSet &set);
 
-// An operation line; OpNum := the pick's index (sources 1) or its line in the set (source 3). False, and
+// An operation line; OpNum := the pick's index (source 1, the operation base) or its line in the set (source
+// 3, a stored technology). A line of the base comes with one worker: the base keeps no division. False, and
 // nothing picked, when the set has no room.
-bool PickOperation(TPickSet &set, const Op &line, bool numberByLine);
-// A node: its header and lines 1..NumberOpers, all with the set's first free node number and the pick's
-// index.
+bool PickOperation(TPickSet &set, const Op &line, bool fromTechnology);
+// A node: its header and lines 1..NumberOpers, all with the set's first free node number, the pick's index
+// and one worker.
 bool PickNode(TPickSet &set, const Ops &node);
 // Removes the pick of memo line k (from 1) with all its lines; false for a line outside the memo.
 bool RemovePick(TPickSet &set, int32_t k);

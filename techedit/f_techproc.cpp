@@ -48,6 +48,32 @@ template <class T> T &KeptWindow(QPointer<T> &window, QWidget *owner)
 
 QPointer<TOperProcGrps> operProcGrps;
 QPointer<TTechProc> techProc;
+
+// The group whose tab becomes active when the tabs are built with that group asked for: the group itself when
+// it is listed, else the first group, else none.
+QString GroupShownFor(const QStringList &groups, const QString &active)
+{
+    for (const QString &g : groups)
+        if (!active.isEmpty() && g.compare(active, Qt::CaseInsensitive) == 0)
+            return g;
+    return groups.isEmpty() ? QString() : groups.first();
+}
+
+bool GroupHasTechniques(const QString &group)
+{
+    QStringList sections;
+    TIniFile(ResolveCase(GetTechniqueFileName(group))).ReadSections(sections);
+    return std::any_of(sections.begin(), sections.end(),
+                       [](const QString &section) { return !TrimStr(section).isEmpty(); });
+}
+
+// Rows typed while no group exists have nowhere to go; the user is told how to give them one.
+void SayNoTechniqueGroup()
+{
+    ShowWarning(Tech("TTECHPROCNOGROUP",
+                     u"Нет группы приемов, в которую записать строки. Создайте или выберите "
+                     u"группу кнопкой «Выбор группы»; строки останутся в таблице."));
+}
 } // namespace
 
 // ---- TOperProcGrps --------------------------------------------------------------------------------------
@@ -251,11 +277,7 @@ void TTechProc::BuildTabs(const QString &active)
         TabSet->removeTab(0);
     for (const QString &g : groups)
         TabSet->addTab(g);
-    int32_t index = TabSet->count() > 0 ? 0 : -1;
-    for (int32_t i = 0; i < TabSet->count(); ++i)
-        if (!active.isEmpty() && TabSet->tabText(i).compare(active, Qt::CaseInsensitive) == 0)
-            index = i;
-    TabSet->setCurrentIndex(index);
+    TabSet->setCurrentIndex(int32_t(groups.indexOf(GroupShownFor(groups, active))));
     activeTab_ = TabSet->currentIndex();
     changed = false;
 }
@@ -305,12 +327,15 @@ bool TTechProc::SaveGrid()
 bool TTechProc::MayLeave()
 {
     Grid->CloseEditor();
-    // Without a tab there is no group the edits could go to.
-    if (!changed || ActiveGroup().isEmpty())
+    if (!changed)
         return true;
     switch (AskYesNoCancel(Tech("T781", u"Записать изменения в группу приемов?"), 0)) {
     case 0:
-        // A failed write keeps the window and the edits, so that nothing typed is lost.
+        // A write that cannot happen, or fails, keeps the window and the edits: nothing typed is lost.
+        if (ActiveGroup().isEmpty()) {
+            SayNoTechniqueGroup();
+            return false;
+        }
         if (!SaveGrid())
             return false;
         changed = false;
@@ -351,6 +376,18 @@ void TTechProc::ChooseGroupClick()
     TOperProcGrps &dialog = OperProcGrps(this);
     if (dialog.exec() != mrOk)
         return;
+    // Rows typed while there was no group go into the group now shown when it holds no techniques yet.
+    Grid->CloseEditor();
+    if (changed && ActiveGroup().isEmpty()) {
+        QStringList groups;
+        ListTechniqueGroups(groups);
+        const QString shown = GroupShownFor(groups, dialog.currentgroup);
+        if (shown.isEmpty() || !GroupHasTechniques(shown)) {
+            BuildTabs(dialog.currentgroup);
+            changed = true;
+            return;
+        }
+    }
     if (!MayLeave())
         return;
     BuildTabs(dialog.currentgroup);
@@ -360,8 +397,10 @@ void TTechProc::ChooseGroupClick()
 void TTechProc::SaveDBClick()
 {
     const QString group = ActiveGroup();
-    if (group.isEmpty())
+    if (group.isEmpty()) {
+        SayNoTechniqueGroup();
         return;
+    }
     if (!SaveGrid())
         return;
     LoadGroup();
@@ -389,6 +428,9 @@ void TTechProc::LoadTemplateClick()
             ShowWarning(SubstStr(Tech("T785", u"Группа %s уже есть"), group));
             return;
         }
+    // The new group's tab becomes the active one: the group shown is left as on a change of tab.
+    if (!MayLeave())
+        return;
     if (!SaveTechniqueGroup(group, techniques))
         return;
     BuildTabs(group);

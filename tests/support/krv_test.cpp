@@ -80,9 +80,10 @@ void KrvTest::LayOutDefaultData() const
     QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = QDir(data).relativeFilePath(it.next());
-        if (file == QStringLiteral(".keep"))
-            continue;
         QDir().mkpath(QFileInfo(Work() + file).absolutePath());
+        // A ".keep" only holds a folder that is laid out empty.
+        if (QFileInfo(file).fileName() == QStringLiteral(".keep"))
+            continue;
         QFile::remove(Work() + file);
         ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
         QFile(Work() + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

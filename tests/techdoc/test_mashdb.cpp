@@ -5,6 +5,7 @@
 #include "d_Common.h"
 #include "d_regini.h"
 #include "dt_mashdb.h"
+#include "dt_techset.h"
 #include "p_codepage.h"
 
 #include <QFileInfo>
@@ -200,8 +201,13 @@ TEST_F(TechDBTest, ThreadListFormatsAndLookup)
 
 TEST_F(TechDBTest, ThreadFileNameFromTheSettings)
 {
+    // Without the key the list is where the key, once a settings dialog writes it, will point.
+    WorkDir = Work();
     DepositoryDir = Home() + QStringLiteral("dep/");
-    EXPECT_EQ(GetThreadFileName(), Home() + QStringLiteral("dep/wYarn.DAT"));
+    TechDBFolder = Home() + QStringLiteral("db/");
+    EXPECT_EQ(GetThreadFileName(), Home() + QStringLiteral("db/wYarn.DAT"));
+    SaveWorkInfo();
+    EXPECT_EQ(GetThreadFileName(), Home() + QStringLiteral("db/wYarn.DAT"));
     RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("TechDBDir"),
                         QStringLiteral("C:\\KRV\\DB"));
     EXPECT_EQ(GetThreadFileName(), Home() + QStringLiteral("KRV/DB/wYarn.DAT"));

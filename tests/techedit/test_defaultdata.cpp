@@ -316,6 +316,7 @@ protected:
     {
         QDir().mkpath(TechDBFolder);
         QDir().mkpath(TechNodeFolder);
+        QDir().mkpath(TechPicFolder);
         QDir().mkpath(DepositoryDir);
         Mchns machines;
         int32_t count = 0;
@@ -418,6 +419,16 @@ protected:
         files.sort();
         return files;
     }
+    // Every folder below the folder, empty ones included, by its path relative to it.
+    static QStringList FoldersBelow(const QString &folder)
+    {
+        QStringList folders;
+        QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            folders << QDir(folder).relativeFilePath(it.next());
+        folders.sort();
+        return folders;
+    }
 };
 
 } // namespace
@@ -433,9 +444,17 @@ TEST_F(DefaultDataTest, DataFolderHoldsWhatTheWritersMake)
             QFile::remove(DataDir + file);
             ASSERT_TRUE(QFile::copy(Work() + file, DataDir + file)) << file.toStdString();
         }
+        // The repository keeps no empty folder: an empty one holds a ".keep", which the layout leaves out.
+        for (const QString &folder : FoldersBelow(Work()))
+            if (QDir(Work() + folder).isEmpty()) {
+                QDir().mkpath(DataDir + folder);
+                QFile keep(DataDir + folder + QStringLiteral("/.keep"));
+                ASSERT_TRUE(keep.open(QIODevice::WriteOnly)) << folder.toStdString();
+            }
         GTEST_SKIP() << "default data written into " << DataDir.toStdString();
     }
     EXPECT_EQ(FilesBelow(DataDir), made);
+    EXPECT_EQ(FoldersBelow(DataDir), FoldersBelow(Work()));
     for (const QString &file : made) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(BytesEqual(ReadBytes(Work() + file), ReadBytes(DataDir + file)));

@@ -229,8 +229,43 @@ TEST_F(EditTest, SplitHalvesAndJoinAddsBack)
     EXPECT_EQ(place.CurOpIndex, 2);
 
     place.CurOpIndex = 2; // no namesake next to it
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"nothing was joined"_s);
     EXPECT_FALSE(JoinOperation(Doc(), place).Refresh);
     EXPECT_EQ(Doc().NumberOpers, 3);
+}
+
+// A Write or Read numbers the lower half of a split apart ("B (2) "); the halves still find each other, and
+// the joined line takes the upper half's name. Names the numbering cannot have made stay apart.
+TEST_F(EditTest, JoinFindsTheHalfThatAReadNumbered)
+{
+    struct Case {
+        QString upper, lower;
+        bool joins;
+    };
+    const Case cases[] = {
+        {u"B"_s, u"B (2) "_s, true},  {u"B (2) "_s, u"B (3) "_s, true}, {u"B (3) "_s, u"B"_s, true},
+        {u" B"_s, u"B (12)"_s, true}, {u"B"_s, u"B (1) "_s, false},     {u"B"_s, u"C (2) "_s, false},
+        {u"B"_s, u"B(2)"_s, false},   {u"B"_s, u"B "_s, false},         {u"(2)"_s, u" (2) "_s, false},
+    };
+    for (const Case &c : cases) {
+        for (int32_t clicked : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("%1 | %2, line %3").arg(c.upper, c.lower).arg(clicked).toStdString());
+            ClearTechDoc(Doc());
+            Add(c.upper, 1).OpTime0 = 20;
+            Add(c.lower, 2).OpTime0 = 40;
+            if (!c.joins)
+                Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"nothing was joined"_s);
+            TEditPlace place;
+            place.CurOpIndex = clicked;
+            EXPECT_EQ(JoinOperation(Doc(), place).Refresh, c.joins);
+            if (c.joins) {
+                EXPECT_EQ(Names(), QStringList{c.upper});
+                EXPECT_FLOAT_EQ(Doc().o[1].OpTime0, 60);
+            } else {
+                EXPECT_EQ(Doc().NumberOpers, 2);
+            }
+        }
+    }
 }
 
 TEST_F(EditTest, JoinTakesNoNodeHeaderAndSplitStopsAtTheCapacity)
@@ -239,6 +274,7 @@ TEST_F(EditTest, JoinTakesNoNodeHeaderAndSplitStopsAtTheCapacity)
     Add(u"A"_s, 1, 1).OpTime0 = 10;
     TEditPlace place;
     place.CurOpIndex = 2;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"nothing was joined"_s);
     EXPECT_FALSE(JoinOperation(Doc(), place).Refresh);
     EXPECT_EQ(Doc().NumberOpers, 2);
 

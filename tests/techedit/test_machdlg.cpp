@@ -140,11 +140,13 @@ TEST_F(MachDlgTest, FieldsAreHeldToTheirRanges)
     // Clicking through without an edit rounds nothing.
     ClickRow(dlg, 1);
     EXPECT_FLOAT_EQ(Used(1).koef[1], 0.333f);
+    // The lengths are the operations' sums: their boxes only show them.
+    ClickRow(dlg, 0);
     Type(dlg, "LenSeamEdit", u"200000"_s);
     Type(dlg, "LenChainsEdit", u"20000"_s);
     Click(dlg, "OKBtn");
-    EXPECT_FLOAT_EQ(Used(3).oxx.LenSeam, 100000);
-    EXPECT_FLOAT_EQ(Used(3).oxx.LenChains, 10000);
+    EXPECT_FLOAT_EQ(Used(1).oxx.LenSeam, 120);
+    EXPECT_FLOAT_EQ(Used(1).oxx.LenChains, 0);
 }
 
 TEST_F(MachDlgTest, ChosenThreadSpreadsToEveryMachineWithItsTex)

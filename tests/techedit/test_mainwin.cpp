@@ -747,7 +747,17 @@ TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
     w.RefreshTechView(TMark::Kept, -1);
     Act("ToolButton15")->trigger();
     EXPECT_FALSE(TechModified);
+    // OK with nothing edited is no change either; OK after an edit is one, and can be undone.
     result = mrOk;
+    Act("ToolButton15")->trigger();
+    EXPECT_FALSE(TechModified);
+    EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+    TechWindows.MachDlg = [&] {
+        CurOps->UsedMachines.Edit(1).koef[1] = 3;
+        return result;
+    };
+    CurOps->NumberUsedMach = 1;
+    CurOps->UsedMachines.Edit(1).NameMachine = QStringLiteral("1022 M");
     Act("ToolButton15")->trigger();
     EXPECT_TRUE(TechModified);
     EXPECT_TRUE(Act("ToolButton20")->isEnabled());

@@ -3,6 +3,7 @@
 #include "sample_home_fixture.h"
 
 #include "MachDBDlg.h"
+#include "MachDlg.h"
 #include "MkNodeDlg.h"
 #include "OpPickDlg.h"
 #include "OperDlgN.h"
@@ -13,7 +14,10 @@
 #include "dt_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,6 +91,77 @@ TEST_F(SampleHomeTest, SplitAndJoinKeepTheProductsTimeAndCost)
     EXPECT_EQ(TotalsLine(w), totals);
 }
 
+// The halves of a split written and read back through the main window are numbered apart ("... (2)"), and
+// still join into the operation they were; a line with no half beside it says that nothing was joined.
+TEST_F(SampleHomeTest, SplitHalvesJoinAfterWriteAndRead)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const int32_t zip = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_GT(zip, 0);
+    const QString name = CurOps->o[std::size_t(zip)].OpName;
+    const int32_t lines = CurOps->NumberOpers;
+    const TProductSums before = ProductSums(*CurOps);
+    ASSERT_NEAR(before.Time, 764.0f, 0.01f);
+    ASSERT_NEAR(before.Price, 30.05f, 0.005f);
+
+    w.SelectRowInView(zip);
+    w.ViewMouseUp();
+    Act("ToolButton26")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, lines + 1);
+
+    // Write into technology 2 of the sample model, then Read it back.
+    OnModal<QDialog>([](QDialog &dlg) {
+        FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(QStringLiteral("2"));
+        FindIn<QPushButton>(dlg, "BitBtn1")->click();
+    });
+    w.WriteTechClick();
+    ASSERT_TRUE(QFileInfo::exists(Work() + QStringLiteral("MODELS/SKIRT01.$/2.tch")));
+    OnModal<QDialog>([](QDialog &dlg) {
+        auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
+        const auto found = techs->findItems(QStringLiteral("2"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        techs->setCurrentItem(found.first());
+        emit techs->itemClicked(found.first());
+        FindIn<QPushButton>(dlg, "BitBtn1")->click();
+    });
+    w.ReadTechClick();
+    ASSERT_EQ(CurOps->NumberOpers, lines + 1);
+    const int32_t upper = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_EQ(CurOps->o[std::size_t(upper)].OpName, name);
+    ASSERT_NE(CurOps->o[std::size_t(upper + 1)].OpName, name); // numbered apart by the read
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("(2)")));
+
+    // Either half joins the other, into the name the operation had.
+    for (int32_t clicked : {upper + 1, upper}) {
+        SCOPED_TRACE(clicked);
+        auto stored = std::make_unique<Ops>();
+        *stored = *CurOps;
+        w.SelectRowInView(clicked);
+        w.ViewMouseUp();
+        Act("ToolButton27")->trigger();
+        ASSERT_EQ(CurOps->NumberOpers, lines);
+        const Op &joined = CurOps->o[std::size_t(upper)];
+        EXPECT_EQ(joined.OpName, name);
+        EXPECT_FLOAT_EQ(joined.OpTime0, 118.0f);
+        EXPECT_FLOAT_EQ(GetOpNormTime(joined), 118.0f);
+        EXPECT_NEAR(ProductSums(*CurOps).Time, 764.0f, 0.01f);
+        EXPECT_NEAR(ProductSums(*CurOps).Price, 30.05f, 0.005f);
+        EXPECT_FALSE(w.MainTech->toPlainText().contains(QStringLiteral("(2)")));
+        *CurOps = *stored;
+        w.RefreshTechView(TMark::Kept, -1);
+    }
+
+    // The whole operation has no half beside it: the join says so and changes nothing.
+    w.SelectRowInView(upper - 1);
+    w.ViewMouseUp();
+    const int32_t count = CurOps->NumberOpers;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("nothing was joined"));
+    Act("ToolButton27")->trigger();
+    EXPECT_EQ(CurOps->NumberOpers, count);
+}
+
 // The operation dialog as the main window opens it on each operation of the sample: Cancel with nothing
 // changed asks nothing and leaves the document as it was.
 TEST_F(SampleHomeTest, OperationDialogCancelledUntouchedAsksNothing)
@@ -156,7 +231,9 @@ TEST_F(SampleHomeTest, MachineFromTheDatabaseLeavesTheDevicesAlone)
 
 // A node made from lines of the technology and written into the node base, and the sample's own node, picked
 // back: each comes as its header followed by its operations, with their times and prices. The node base
-// keeps no work place, so a picked line stands at the one place of a new operation.
+// keeps no work place nor the workers of one, so a picked line stands at the one place of a new operation
+// with one worker, its whole time counted there. The node is made of lines that a division left at place 6
+// with two workers.
 TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
 {
     InstallEditorWindows();
@@ -165,6 +242,16 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     const int32_t first = LineOf(*CurOps, QStringLiteral("Пришить пуговицу"));
     const int32_t last = LineOf(*CurOps, QStringLiteral("Окончательная"));
     ASSERT_EQ(last, first + 1);
+    for (int32_t i : {first, last}) {
+        Op &line = CurOps->o.Edit(std::size_t(i));
+        line.OpNPart = 6;
+        line.OpCurUch = 6;
+        line.OPUCh.nom[0] = 6;
+        line.OpNumWrk = 2;
+    }
+    w.RefreshTechView(TMark::Kept, -1);
+    const float place1 = CalcPlaceTime(1), place6 = CalcPlaceTime(6);
+    ASSERT_FLOAT_EQ(place6, (45.0f + 150.0f) / 2);
     auto before = std::make_unique<Ops>();
     *before = *CurOps;
 
@@ -210,6 +297,7 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
     };
     int32_t at = before->NumberOpers;
     ASSERT_EQ(CurOps->NumberOpers, at + 6);
+    float added = 0;
     for (const Picked &p : picked) {
         const Op &head = CurOps->o[std::size_t(++at)];
         SCOPED_TRACE(QString::fromUtf16(p.node).toStdString());
@@ -228,7 +316,120 @@ TEST_F(SampleHomeTest, NodesOfTheBasePickBackWithTheirTimesAndPrices)
             EXPECT_FLOAT_EQ(GetOpPrice(line), GetOpPrice(stored));
             EXPECT_EQ(line.OpCurUch, 1);
             EXPECT_EQ(line.OpNPart, 1);
+            EXPECT_EQ(line.OpNumWrk, 1);
+            added += GetOpNormTime(stored);
         }
+    }
+    // Place 1 takes the four picked operations whole; place 6 keeps its own two lines as they were.
+    EXPECT_FLOAT_EQ(CalcPlaceTime(1), place1 + added);
+    EXPECT_FLOAT_EQ(CalcPlaceTime(6), place6);
+}
+
+// The statistics of the pick dialog count operations: the sample's node of two operations picked shows the
+// same figures as its two operations picked from the operation base, its header (the node's totals, no
+// grade) counting for nothing.
+TEST_F(SampleHomeTest, PickStatisticsCountTheOperationsOfANodeOnly)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const char *fields[] = {"StatTime",      "StatCost",       "StatOutput",    "StatGrade",     "StatRate",
+                            "StatKindTime2", "StatKindShare2", "StatKindTime5", "StatKindShare5"};
+    // Picks the entries by name from source 1 (operations) or 2 (nodes), then reads the statistics.
+    const auto pick = [&](const char *source, const std::vector<QString> &names) {
+        QStringList shown;
+        OnModal<TOpPickDlg>([&](TOpPickDlg &dlg) {
+            FindIn<QRadioButton>(dlg, source)->click();
+            auto *list = FindIn<QListWidget>(dlg, "ListBox1");
+            for (const QString &name : names) {
+                list->clearSelection();
+                for (int row = 0; row < list->count(); ++row)
+                    if (list->item(row)->text().trimmed().endsWith(name))
+                        list->item(row)->setSelected(true);
+                ASSERT_EQ(list->selectedItems().size(), 1) << name.toStdString();
+                FindIn<QPushButton>(dlg, "InsBtn")->click();
+            }
+            for (const char *field : fields)
+                shown << FindIn<QLabel>(dlg, field)->text();
+            FindIn<QPushButton>(dlg, "CancelBtn")->click();
+        });
+        Act("ToolButton18")->trigger();
+        return shown;
+    };
+    const QStringList node = pick("RadioButton2", {QStringLiteral("Обработка вытачек")});
+    const QStringList operations =
+        pick("RadioButton1", {QStringLiteral("Стачать вытачки на переднем и заднем полотнищах"),
+                              QStringLiteral("Заутюжить вытачки")});
+    ASSERT_EQ(node.size(), int(std::size(fields)));
+    EXPECT_EQ(node, operations);
+    EXPECT_EQ(node[0].trimmed(), QStringLiteral("78.0"));
+    EXPECT_EQ(node[3].trimmed(), QStringLiteral("2.5"));
+    EXPECT_EQ(node[4].trimmed(), QStringLiteral("0.0361"));
+}
+
+// The lengths of seams and chains in "Задать нити" are those the operations give their machine, rebuilt at
+// every refresh of the view: the boxes only show them, and nothing typed there stands in for them.
+TEST_F(SampleHomeTest, MachineLengthsShowWhatTheOperationsGive)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const QString machine = QStringLiteral("Стачивающая 1-игольная");
+    const int32_t sides = LineOf(*CurOps, QStringLiteral("Стачать боковые швы"));
+    ASSERT_EQ(CurOps->o[std::size_t(sides)].OpMachName, machine);
+    // Only the side seams have lengths on this machine: two segments, two tacks and one chain.
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        if (CurOps->o[std::size_t(i)].OpMachName != machine)
+            continue;
+        Op &line = CurOps->o.Edit(std::size_t(i));
+        line.LenSeams.ns = 0;
+        line.NumFix = 0;
+        line.NumChain = 0;
+        if (i != sides)
+            continue;
+        line.LenSeams.ns = 2;
+        line.LenSeams.s[1][1] = 60;
+        line.LenSeams.s[2][1] = 40;
+        line.NumFix = 2;
+        line.LenFix = 1.5f;
+        line.NumChain = 1;
+        line.LenChain = 12;
+    }
+    w.RefreshTechView(TMark::Kept, -1);
+
+    for (const char *typed : {"500", "200"}) {
+        SCOPED_TRACE(typed);
+        OnModal<TMachDlg>([&](TMachDlg &dlg) {
+            FindIn<QCheckBox>(dlg, "AllCheck")->setChecked(true);
+            dlg.AllToggled();
+            auto *list = FindIn<QListWidget>(dlg, "MachList");
+            const auto found = list->findItems(machine, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            list->setCurrentItem(found.first());
+            dlg.ListClick(list->row(found.first()));
+            for (const char *box : {"LenSeamEdit", "LenChainsEdit"}) {
+                auto *edit = FindIn<QLineEdit>(dlg, box);
+                EXPECT_TRUE(edit->isReadOnly()) << box;
+                // What a box shows, were it typed over, is not what the machine takes.
+                edit->setText(QString::fromLatin1(typed));
+                emit edit->textEdited(edit->text());
+            }
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton15")->trigger();
+        // Nothing the dialog takes was edited: its OK is no change of the technology.
+        EXPECT_FALSE(TechModified);
+        int32_t m = 0;
+        ASSERT_TRUE(FindUsedMachByName(machine, m));
+        EXPECT_FLOAT_EQ(CurOps->UsedMachines[std::size_t(m)].oxx.LenSeam, 103.0f);
+        EXPECT_FLOAT_EQ(CurOps->UsedMachines[std::size_t(m)].oxx.LenChains, 12.0f);
+        OnModal<TMachDlg>([&](TMachDlg &dlg) {
+            EXPECT_EQ(FindIn<QLabel>(dlg, "MachNameLabel")->text(), machine);
+            EXPECT_EQ(FindIn<QLineEdit>(dlg, "LenSeamEdit")->text().trimmed(), QStringLiteral("103.0"));
+            EXPECT_EQ(FindIn<QLineEdit>(dlg, "LenChainsEdit")->text().trimmed(), QStringLiteral("12.0"));
+            FindIn<QPushButton>(dlg, "CancelBtn")->click();
+        });
+        Act("ToolButton15")->trigger();
     }
 }
 

@@ -543,3 +543,72 @@ TEST_F(TechProcItemTest, OpensTheTechniquesWindowOnTheGroups)
     item->trigger();
     EXPECT_TRUE(seen);
 }
+
+// A fresh setup has no technique group: rows typed are not lost. "Запись базы" says why it cannot write, and
+// closing asks (Yes says why and stays, No drops the rows); a group created then takes the rows and writes
+// them.
+TEST_F(TechProcItemTest, RowsTypedWithoutAGroupAreKeptUntilAGroupTakesThem)
+{
+    WriteAutosaveOf({1});
+    TechDBFolder = Work() + u"TechDB/"_s;
+    InstallEditorWindows();
+    Open();
+    const QString noGroup = TechMsg(u"TTECHPROCNOGROUP"_s);
+    const auto typeRow = [](TTechProc &window) {
+        EditCell(window.Grid, 1, 1, u"Стачать"_s);
+        EditCell(window.Grid, 1, 2, u"2"_s);
+        EXPECT_TRUE(window.changed);
+    };
+
+    bool seen = false;
+    WhenModal([&] {
+        auto *window = ModalOf<TTechProc>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->ActiveGroup().isEmpty());
+        typeRow(*window);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, noGroup);
+        Trigger(*window, "SaveDBBtn");
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes, TechMsg(u"T781"_s));
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, noGroup);
+        Trigger(*window, "ExitBtn");
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(GridCell(window->Grid, 1, 1), u"Стачать"_s);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T781"_s));
+        seen = true;
+        Trigger(*window, "ExitBtn");
+    });
+    Act("TechProcItem")->trigger();
+    ASSERT_TRUE(seen);
+    QStringList groups;
+    ListTechniqueGroups(groups);
+    EXPECT_TRUE(groups.isEmpty());
+
+    seen = false;
+    WhenModal([&] {
+        auto *window = ModalOf<TTechProc>();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(GridCell(window->Grid, 1, 1).isEmpty()); // dropped by No
+        typeRow(*window);
+        WhenModal([] {
+            auto *groups = ModalOf<TOperProcGrps>();
+            ASSERT_NE(groups, nullptr);
+            groups->NameEdit->setText(u"Ручные"_s);
+            Click(*groups, "AddBtn");
+            Click(*groups, "OKBtn");
+        });
+        Trigger(*window, "GroupBtn");
+        EXPECT_EQ(window->ActiveGroup(), u"Ручные"_s);
+        EXPECT_EQ(GridCell(window->Grid, 1, 1), u"Стачать"_s);
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Ручные"_s);
+        Trigger(*window, "SaveDBBtn");
+        EXPECT_FALSE(window->changed);
+        seen = true;
+        Trigger(*window, "ExitBtn");
+    });
+    Act("TechProcItem")->trigger();
+    ASSERT_TRUE(seen);
+    const QList<DopTimeElem> written = ReadTechniqueGroup(u"Ручные"_s, 10);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(written[0].Name, u"Стачать"_s);
+    EXPECT_EQ(written[0].c1, 2);
+}

@@ -197,6 +197,53 @@ TEST_F(ThreadsTest, AddReplacesByTexWithoutRegardToCaseAndDeleteAsks)
     EXPECT_EQ(Items(dlg, "TexList"), (QStringList{u"нить 40лл"_s, u"Новая"_s}));
 }
 
+// A weight typed over a listed thread, and a new thread typed in, are written only by "Добавить": leaving the
+// dialog with them asks (Yes writes, No drops, Cancel stays); leaving untouched asks nothing.
+TEST_F(ThreadsTest, LeavingWithAThreadTypedAsksToWriteIt)
+{
+    struct Case {
+        const char *name;
+        const char *leave;
+        QString tex;
+        TMsgButton answer;
+        float stored; // the stored weight of the Tex, 0 when it is not stored
+        bool open;
+    };
+    const Case cases[] = {
+        {"OK, yes", "OKBtn", u"Армированная"_s, TMsgButton::Yes, 33, false},
+        {"OK, no", "OKBtn", u"Армированная"_s, TMsgButton::No, 20, false},
+        {"Cancel, cancel", "CancelBtn", u"Армированная"_s, TMsgButton::Cancel, 20, true},
+        {"Cancel, yes, a new thread", "CancelBtn", u"Новая"_s, TMsgButton::Yes, 33, false},
+        {"OK, no, a new thread", "OKBtn", u"Новая"_s, TMsgButton::No, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteThreads({Yarn(u"Армированная"_s, 20)});
+        TYarnListDBDlg dlg;
+        dlg.show();
+        Pick(dlg, u"Армированная"_s);
+        Click(dlg, "OKBtn"); // shown, not edited: no question
+        EXPECT_FALSE(dlg.isVisible());
+        dlg.show();
+        Pick(dlg, u"Армированная"_s);
+        for (const auto &[box, text] : {std::pair{"TexEdit", c.tex}, std::pair{"WeightEdit", u"33"_s}}) {
+            auto *edit = Find<QLineEdit>(dlg, box);
+            edit->setText(text);
+            emit edit->textEdited(text);
+        }
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer, c.tex);
+        Click(dlg, c.leave);
+        EXPECT_EQ(dlg.isVisible(), c.open);
+        const auto stored = StoredThreads();
+        const int32_t i = FindYarnByTex(*stored, c.tex);
+        EXPECT_FLOAT_EQ(i > 0 ? stored->YarnData[std::size_t(i - 1)].Weight : 0.0f, c.stored);
+        if (c.answer == TMsgButton::Yes && c.leave == std::string("OKBtn")) {
+            EXPECT_EQ(dlg.CurYarn.Tex, c.tex);
+        }
+        dlg.hide();
+    }
+}
+
 TEST_F(ThreadsTest, FullListTakesNoThread)
 {
     auto threads = std::make_unique<Threads>();
