@@ -181,7 +181,9 @@ void TOpLenDialogx::BitBtn1Click()
 void TOpLenDialogx::BitBtn3Click()
 {
     Tftech &marking = FTech();
-    marking.cansave = false;
+    // The rows count what is marked, so closing with a marking not yet saved offers to save it: a marking
+    // kept only in the open model would be lost when the table is shown again.
+    marking.cansave = true;
     if (CurOps)
         c->md.dp.csize = CurOps->CurMod->dp.csize;
     marking.m->actype = std::max(StringGrid1->currentRow(), 0);

@@ -385,6 +385,7 @@ void Tftech::FormShow()
     m->pos->InitUndo();
     // The model as shown is the first step, so that the first change can be taken back.
     m->pos->SaveUndo(this);
+    KeepShownModel();
     changed = false;
     marked = false;
     LoadGlobalSettings();
@@ -413,7 +414,29 @@ void Tftech::FormHide()
     m->actype = 0;
     if (m->pos)
         m->pos->EndUndo();
+    shownModel_.reset();
+    shownPos_.reset();
     modified = changed;
+}
+
+void Tftech::KeepShownModel()
+{
+    // The copy shares the piece buffers with the open model, so keeping it costs only what changes later.
+    shownModel_ = std::make_unique<ModXY>(*m->pos->cm);
+    shownPos_ = std::make_unique<screenmodel>(m->pos->p);
+}
+
+void Tftech::RestoreShownModel()
+{
+    if (!shownModel_ || !m->pos || !m->pos->cm)
+        return;
+    // A size chosen while marking is no marking: it stays chosen for the caller.
+    ModelRec &md = m->pos->cm->md;
+    const uint16_t size = md.dp.csize, graded = md.sz.grdp.csize;
+    *m->pos->cm = *shownModel_;
+    m->pos->p = *shownPos_;
+    md.dp.csize = size;
+    md.sz.grdp.csize = graded;
 }
 
 void Tftech::ShowTypeList()
@@ -917,7 +940,15 @@ bool Tftech::FormCloseQuery()
         const int32_t answer = AskYesNoCancel(Pattern("cmt020", u"Записать изделие?"), 0);
         if (answer == 2)
             return false;
-        if (answer == 0 && !SaveMarkedModel(false))
+        if (answer == 1) {
+            // Not saved: the marking goes back to what the piece files hold; the caller hears of no change.
+            RestoreShownModel();
+            changed = false;
+            marked = false;
+            setResult(mrCancel);
+            return true;
+        }
+        if (!SaveMarkedModel(false))
             return false;
     }
     setResult(marked ? mrOk : mrCancel);

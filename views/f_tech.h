@@ -145,7 +145,14 @@ private:
     void ShowDirection();
     void ShowTypeList();
 
+    // The open model as the window was shown: "No" to the closing question goes back to it, so that what
+    // was not saved is neither kept in the open model nor counted by the caller.
+    void KeepShownModel();
+    void RestoreShownModel();
+
     bool closing_ = false;
+    std::unique_ptr<ModXY> shownModel_;
+    std::unique_ptr<screenmodel> shownPos_;
 };
 
 // The one marking window of the program, made on first use.

@@ -7,6 +7,7 @@
 #include "view_fixture.h"
 
 #include "OperDlgN.h"
+#include "d_detfiles.h"
 #include "d_detmarks.h"
 #include "d_detmeas.h"
 #include "d_memmod.h"
@@ -14,6 +15,7 @@
 #include "d_msg.h"
 #include "d_rules.h"
 #include "f_cfmod28.h"
+#include "f_lines.h"
 #include "f_meminf.h"
 #include "f_oplen.h"
 #include "f_prn.h"
@@ -26,6 +28,7 @@
 #include "v_seglen.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -41,6 +44,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 namespace sk = sample_skirt;
@@ -212,6 +216,145 @@ TEST_F(SampleSeamTableTest, SideSeamsOperationTakesItsLengthsFromThePattern)
     ASSERT_TRUE(measured);
     EXPECT_NEAR(line.LenSeams.s[1][1], side / 10, 0.006);
     EXPECT_NEAR(line.LenSeams.s[4][1], hem / 10, 0.006);
+}
+
+// A segment marked on the sample from the main window's side seams line closes with a question: No leaves
+// the piece files, the seam rows and the open model as they were; Cancel keeps the window open with the
+// segment; Yes writes it into the back's file and the rows count it, also when the table is shown again. A
+// segment deleted in the piece segment table is a change that asks the same.
+TEST_F(SampleSeamTableTest, ClosingTheMarkingWithAChangeAsksToSaveIt)
+{
+    const int32_t s = sk::TechnologySize;
+    int32_t index = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers && index == 0; ++i)
+        if (CurOps->o[size_t(i)].OpName == u"Стачать боковые швы"_s)
+            index = i;
+    ASSERT_GT(index, 0);
+    const float rowBefore = CurOps->o[size_t(index)].LenSeams.s[1][1];
+    const QString folder = Work() + u"MODELS/SKIRT01.$/"_s;
+    const auto files = [&folder] {
+        std::map<QString, QByteArray> bytes;
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            bytes[name] = ReadBytes(folder + name);
+        return bytes;
+    };
+    const auto before = files();
+    // The back's seam entries as its file holds them, and as the seam table's open model holds them.
+    const auto storedBack = [] {
+        modelnamer namer = CurOps->CurMod->dp.cm;
+        auto model = std::make_unique<ModelRec>();
+        auto d = std::make_unique<DetRec>();
+        EXPECT_TRUE(LoadModel(*model, namer, false));
+        EXPECT_TRUE(ReadModelDet(*d, *model, namer, model->sz.basesize, sk::Back));
+        return std::vector<detsew>(d->dscr.SewL.begin() + 1, d->dscr.SewL.begin() + 1 + d->dscr.NSew);
+    };
+    const auto openBack = [] {
+        auto d = std::make_unique<DetRec>();
+        EXPECT_TRUE(OpLenDialogx().mmm->ADGetBaseDet(*d, sk::Back));
+        return int32_t(d->dscr.NSew);
+    };
+    const int32_t backSeams = int32_t(storedBack().size());
+
+    // Enter on the line, "Задать", "Длины участков": the script runs in the marking window and leaves it by
+    // "Выход"; then OK in the table and in the operation dialog. The side seams' row as the table showed it.
+    const auto road = [&](const std::function<void(Tftech &)> &script) {
+        float row = -1;
+        Win->SelectRowInView(index);
+        QTimer::singleShot(0, [&] {
+            TOpDlg &dlg = OperationDialog(dtech);
+            QTimer::singleShot(0, [&] {
+                TOpLenDialogx &table = OpLenDialogx();
+                table.StringGrid1->setCurrentCell(1, 0);
+                QTimer::singleShot(0, [&] {
+                    Tftech &f = FTech();
+                    EXPECT_EQ(f.ComboBox1->currentText(), sk::SeamTypeNames()[0]);
+                    script(f);
+                    EXPECT_FALSE(f.isVisible());
+                });
+                table.BitBtn3->click();
+                row = table.StringGrid1->item(1, 0)->text().toFloat();
+                table.BitBtn1->click();
+            });
+            dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+            dlg.findChild<QPushButton *>(u"OKBtn"_s)->click();
+        });
+        QTest::keyClick(Win->MainTech, Qt::Key_Return);
+        return row;
+    };
+    const auto markBackSide = [](Tftech &f) {
+        f.Button(3)->click();
+        ClickPoint(f, sk::Back, 4);
+        ClickPoint(f, sk::Back, 6);
+        EXPECT_TRUE(f.changed);
+    };
+
+    // No: nothing written, the rows as they were (the question of an unchanged marking answered No), and
+    // the segment gone from the open model too.
+    float row = road([&](Tftech &f) {
+        markBackSide(f);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+        f.Button(24)->click();
+    });
+    EXPECT_NEAR(row, rowBefore, 0.001);
+    EXPECT_NEAR(CurOps->o[size_t(index)].LenSeams.s[1][1], rowBefore, 0.001);
+    EXPECT_TRUE(files() == before);
+    EXPECT_EQ(openBack(), backSeams);
+
+    // A segment deleted in "Описание участков" (written there with Да), then No.
+    road([&](Tftech &f) {
+        f.Button(4)->click();
+        QTimer::singleShot(0, [this] {
+            TFLines &lines = FLines(nullptr);
+            lines.StringGrid1->setCurrentCell(1, 0);
+            lines.DeleteClick();
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            lines.ExitBtn->click();
+        });
+        auto d = std::make_unique<DetRec>();
+        ASSERT_TRUE(f.m->pos->ADGetCSDet(*d, sk::Back));
+        float x = 0, y = 0;
+        for (int32_t k = 1; k < d->npoint; ++k) {
+            x += d->p[size_t(k)].x / float(d->npoint - 1);
+            y += d->p[size_t(k)].y / float(d->npoint - 1);
+        }
+        const QPoint inside(f.m->GRX(x), f.m->GRY(y));
+        SendMouse(f.PaintBox1, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, inside);
+        SendMouse(f.PaintBox1, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, inside);
+        EXPECT_TRUE(f.changed);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+        f.Button(24)->click();
+    });
+    EXPECT_TRUE(files() == before);
+    EXPECT_EQ(openBack(), backSeams);
+
+    // Cancel keeps the window open with the segment; Yes then saves it and the rows take it.
+    row = road([&](Tftech &f) {
+        markBackSide(f);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+        f.Button(24)->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(openBack(), backSeams + 1);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+        f.Button(24)->click();
+    });
+    const float side = 2 * sk::SeamLength(sk::Front, s, 2, 4) + 2 * sk::SeamLength(sk::Back, s, 4, 6);
+    EXPECT_NEAR(row, side / 10, 0.006);
+    EXPECT_NEAR(CurOps->o[size_t(index)].LenSeams.s[1][1], side / 10, 0.006);
+    const std::vector<detsew> back = storedBack();
+    ASSERT_EQ(int32_t(back.size()), backSeams + 1);
+    EXPECT_EQ(back.back().sewtype, 1);
+    EXPECT_EQ(back.back().frompid, 4);
+    EXPECT_EQ(back.back().topid, 6);
+
+    // Shown again, the table's model holds the segment, and recalculating counts it.
+    row = road([&](Tftech &f) {
+        EXPECT_EQ(openBack(), backSeams + 1);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+        f.Button(24)->click();
+    });
+    EXPECT_NEAR(row, side / 10, 0.006);
 }
 
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
