@@ -903,13 +903,12 @@ void Tftech::AddSegment(const activepoint &b, int32_t pidB)
     if (AddMarkedSegment(d->dscr, m->actype, pidA, pidB, clockwise) != TSegmentAdd::Added)
         return;
     StorePiece(*d, b.det);
-    auto shown = std::make_unique<DetRec>();
+    // The new segment's length as the sums count it, in the direction it was stored.
     float len = 0;
-    QString text;
-    if (m->pos->ADGetDet(*shown, m->pos->cm->md.dp.csize, b.det) &&
-        ForwardContourLength(*shown, arrow.pnt, b.pnt, len))
-        text = FormatLength(ReadLengthFormat(), len);
-    StatusBar1->SetPanelText(4, text);
+    const detsew &added = d->dscr.SewL[size_t(d->dscr.NSew)];
+    StatusBar1->SetPanelText(4, MarkedSegmentLength(*m->pos, m->pos->cm->md.dp.csize, b.det, added, len)
+                                    ? FormatLength(ReadLengthFormat(), len)
+                                    : QString());
     // The arrow stays on the first point, so that further clicks add further segments from it.
     m->MarkActivePnt(arrow);
 }

@@ -6,6 +6,7 @@
 #include "d_msg.h"
 #include "dt_techset.h"
 
+#include <algorithm>
 #include <memory>
 
 TSegmentSums SumSegmentLength(TMemMod &mm, int32_t comp, int32_t cs, int32_t t)
@@ -70,15 +71,21 @@ int32_t CompactSegments(DetRec &d)
     return count - kept;
 }
 
-bool ForwardContourLength(const DetRec &d, int32_t from, int32_t to, float &len)
+bool MarkedSegmentLength(TMemMod &mm, int32_t cs, int32_t n, const detsew &sew, float &len)
 {
     len = 0;
-    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots);
-    if (from < 1 || to < 1 || from >= n || to >= n)
+    if (!mm.cm)
         return false;
-    if (from <= to)
-        len = PointsPathLength(d.p, from, to);
-    else
-        len = PointsPathLength(d.p, from, n) + PointsPathLength(d.p, 1, to);
+    // The piece taken as the sums take it, without changing what the window shows.
+    const bool shown = mm.cm->wsew;
+    mm.cm->wsew = SeamLenBySeam;
+    auto d = std::make_unique<DetRec>();
+    const bool fetched = mm.ADGetDet(*d, cs, n);
+    mm.cm->wsew = shown;
+    auto s = std::make_unique<detsection>();
+    if (!fetched || !ExtractPidSection(*d, sew.frompid, sew.topid, *s))
+        return false;
+    detsew entry = sew;
+    len = CalcSewLength(*d, entry) * std::max(entry.factor, 1.0f);
     return true;
 }

@@ -34,6 +34,7 @@ TSegmentAdd AddMarkedSegment(DetDescr &ds, int32_t t, int32_t a, int32_t b, bool
 // Keeps, in order, the entries whose stretch is still found on the contour of d; returns how many went.
 int32_t CompactSegments(DetRec &d);
 
-// The contour length from point from forward, in point order and round the closing point, to point to;
-// false (no length to show) when either is the closing point or outside the contour.
-bool ForwardContourLength(const DetRec &d, int32_t from, int32_t to, float &len);
+// The length that SumSegmentLength adds for the seam entry sew of piece n in size cs (measured on the same
+// line, times its multiplier), whichever way the entry runs; false when its stretch is not on the piece. The
+// model's all-seams flag is left as it was.
+bool MarkedSegmentLength(TMemMod &mm, int32_t cs, int32_t n, const detsew &sew, float &len);

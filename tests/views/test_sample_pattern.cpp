@@ -14,6 +14,7 @@
 #include "d_model.h"
 #include "d_msg.h"
 #include "d_rules.h"
+#include "d_units.h"
 #include "f_cfmod28.h"
 #include "f_lines.h"
 #include "f_meminf.h"
@@ -355,6 +356,40 @@ TEST_F(SampleSeamTableTest, ClosingTheMarkingWithAChangeAsksToSaveIt)
         f.Button(24)->click();
     });
     EXPECT_NEAR(row, side / 10, 0.006);
+}
+
+// The status bar shows a new segment's length as the sums count it, on the line its marks are drawn on: back
+// points 4 -> 6 the side seam, and counter-clockwise the stretch from 6 round the hem and the zip to 4; the
+// per-type sums add exactly these.
+TEST_F(SampleWindowsTest, TheStatusShowsTheMarkedSegmentsLengthEitherWay)
+{
+    Tftech &f = FTech();
+    const int32_t s = mm->cm->md.dp.csize;
+    const lenformat lf = ReadLengthFormat();
+    const auto shownMM = [&f, &lf] {
+        return f.StatusBar1->Panels[4].Text.trimmed().toFloat() / float(LengthUnitFactor(lf.u));
+    };
+    if (!f.clockwise)
+        f.Tool(23)->trigger();
+    f.ComboBox1->setCurrentIndex(0);
+    f.TypeChosen(0);
+    ASSERT_EQ(f.ComboBox1->currentText(), sk::SeamTypeNames()[0]);
+    f.Button(3)->click();
+    ClickPoint(f, sk::Back, 4);
+    ClickPoint(f, sk::Back, 6);
+    const float forward = shownMM();
+    EXPECT_NEAR(forward, sk::SeamLength(sk::Back, s, 4, 6), 1);
+
+    f.Tool(23)->trigger();
+    ASSERT_FALSE(f.clockwise);
+    f.Button(3)->click();
+    ClickPoint(f, sk::Back, 4);
+    ClickPoint(f, sk::Back, 6);
+    const float backward = shownMM();
+    EXPECT_NEAR(backward, sk::SeamLength(sk::Back, s, 6, 4), 1);
+
+    const float front = sk::SeamLength(sk::Front, s, 2, 4);
+    EXPECT_NEAR(SumSegmentLength(*mm, 0, s, 1).plain, front + forward + backward, 1.5);
 }
 
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
