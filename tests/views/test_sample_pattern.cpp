@@ -16,6 +16,7 @@
 #include "d_rules.h"
 #include "d_units.h"
 #include "f_cfmod28.h"
+#include "f_fsize.h"
 #include "f_lines.h"
 #include "f_meminf.h"
 #include "f_oplen.h"
@@ -356,6 +357,56 @@ TEST_F(SampleSeamTableTest, ClosingTheMarkingWithAChangeAsksToSaveIt)
         f.Button(24)->click();
     });
     EXPECT_NEAR(row, side / 10, 0.006);
+}
+
+// "Размер" in the marking window, the lengths taken again: the technology's size and the main window's title
+// become 52-170. The table and the operation dialog cancelled, Undo in the main window takes the size back,
+// and the title with it; Redo brings both again.
+TEST_F(SampleSeamTableTest, TheTitleFollowsTheSizeThroughUndo)
+{
+    Win->show();
+    QApplication::processEvents();
+    const QString first = sk::SizeName(sk::TechnologySize), chosen = sk::SizeName(5);
+    ASSERT_TRUE(Win->windowTitle().contains(first));
+    int32_t index = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers && index == 0; ++i)
+        if (CurOps->o[size_t(i)].OpName == u"Стачать боковые швы"_s)
+            index = i;
+    Win->SelectRowInView(index);
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            QTimer::singleShot(0, [&] {
+                Tftech &f = FTech();
+                QTimer::singleShot(0, [&] {
+                    TFSize &chooser = SizeChooser();
+                    const auto items = chooser.ListBox1->findItems(chosen, Qt::MatchContains);
+                    ASSERT_EQ(items.size(), 1);
+                    chooser.ListBox1->setCurrentItem(items[0]);
+                    chooser.Button1->click();
+                });
+                f.Tool(17)->trigger();
+                // No change of the marking: the lengths are taken on Yes to the question.
+                Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+                f.Button(24)->click();
+            });
+            table.BitBtn3->click();
+            table.BitBtn2->click();
+        });
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
+    });
+    QTest::keyClick(Win->MainTech, Qt::Key_Return);
+    EXPECT_EQ(CurOps->ThrSize.SName, chosen);
+    EXPECT_TRUE(Win->windowTitle().contains(chosen));
+
+    QTest::keyClick(Win->MainTech, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CurOps->ThrSize.SName, first);
+    EXPECT_TRUE(Win->windowTitle().contains(first)) << Win->windowTitle().toStdString();
+    EXPECT_FALSE(Win->windowTitle().contains(chosen));
+    Win->RedoClick();
+    EXPECT_TRUE(Win->windowTitle().contains(chosen));
 }
 
 // The status bar shows a new segment's length as the sums count it, on the line its marks are drawn on: back
