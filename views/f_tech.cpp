@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_detfile.h"
 #include "d_detfiles.h"
 #include "d_detparts.h"
 #include "d_memmod.h"
@@ -544,6 +545,21 @@ bool Tftech::SaveMarkedModel(bool ask)
     if (CheckModelLock(md.dp.cm, true, 1, QString()))
         return false;
     mm.SaveModelSpec();
+    // A piece whose file could not be read is only a stand-in: its file and its record in the model file are
+    // left as they are, and the user is told.
+    QStringList unread;
+    modelnamer stored = md.dp.cm;
+    auto onDisk = std::make_unique<ModelRec>();
+    bool storedRead = false;
+    for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n) {
+        if (!mm.ADTestDetAtr(n, atrPlaceholder))
+            continue;
+        if (unread.isEmpty())
+            storedRead = LoadModel(*onDisk, stored, false);
+        if (storedRead && n <= onDisk->ndet)
+            md.d[size_t(n - 1)] = onDisk->d[size_t(n - 1)];
+        unread << GetDetFileName(md, stored, md.sz.basesize, n);
+    }
     bool saved = SaveModelRec(md);
     auto d = std::make_unique<DetRec>();
     for (int32_t n = 1; saved && n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n) {
@@ -570,6 +586,9 @@ bool Tftech::SaveMarkedModel(bool ask)
     }
     if (!saved)
         return false;
+    if (!unread.isEmpty())
+        ShowWarning(SubstStr(Pattern("ftech_unread", u"Не записаны детали, файлы которых не прочитаны: %s"),
+                             unread.join(u", "_s)));
     changed = false;
     // The window closes; the closing rule then gives the result.
     if (isVisible() && !closing_)

@@ -443,6 +443,54 @@ TEST_F(SampleWindowsTest, TheStatusShowsTheMarkedSegmentsLengthEitherWay)
     EXPECT_NEAR(SumSegmentLength(*mm, 0, s, 1).plain, front + forward + backward, 1.5);
 }
 
+// The back's file cut short: the marked model is saved without it and the user is told. Its file and its
+// record in the model file stay as they were, and the front takes its new segment.
+TEST_F(SamplePatternTest, SavingTheMarkedModelLeavesOutAPieceThatWasNotRead)
+{
+    const QString folder = Work() + u"MODELS/SKIRT01.$/"_s;
+    ASSERT_TRUE(QFile(folder + u"2.ptn"_s).resize(3000));
+    const QByteArray backBytes = ReadBytes(folder + u"2.ptn"_s);
+    Open();
+    modelnamer namer = CurOps->CurMod->dp.cm;
+    const auto stored = [&namer] {
+        auto model = std::make_unique<ModelRec>();
+        EXPECT_TRUE(LoadModel(*model, namer, false));
+        return model;
+    };
+    const OneDetInf before = stored()->d[sk::Back - 1];
+
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.ptn"_s);
+    dlgprocessor dp = CurOps->CurMod->dp;
+    ASSERT_TRUE(OpenModelInMemMod(dp, *mm, *buf));
+    Dialogs().CheckAllUsed();
+    ASSERT_TRUE(mm->ADTestDetAtr(sk::Back, atrPlaceholder));
+    Tftech &f = ShowMarkingWindow();
+    f.ComboBox1->setCurrentIndex(0);
+    f.TypeChosen(0);
+    f.Button(3)->click();
+    ClickPoint(f, sk::Front, 1);
+    ClickPoint(f, sk::Front, 2);
+    // "Запись изделия": the question, then the piece left out named by its file.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);
+    f.Button(2)->click();
+    EXPECT_FALSE(f.isVisible());
+
+    EXPECT_EQ(ReadBytes(folder + u"2.ptn"_s), backBytes);
+    const OneDetInf after = stored()->d[sk::Back - 1];
+    EXPECT_EQ(after.wrd0, before.wrd0);
+    EXPECT_EQ(after.wrd1, before.wrd1);
+    EXPECT_FLOAT_EQ(after.xp, before.xp);
+    EXPECT_FLOAT_EQ(after.yp, before.yp);
+    EXPECT_EQ(after.ndet, before.ndet);
+    EXPECT_EQ(after.detid, before.detid);
+    EXPECT_EQ(after.detname, before.detname);
+    auto model = stored();
+    auto front = std::make_unique<DetRec>();
+    ASSERT_TRUE(ReadModelDet(*front, *model, namer, model->sz.basesize, sk::Front));
+    EXPECT_EQ(int32_t(front->dscr.NSew), int32_t(sk::Seams(sk::Front).size()) + 1);
+}
+
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
 // narrow window the ones that find no room are entries of the bar's extension menu that run the command.
 TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
