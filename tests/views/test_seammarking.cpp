@@ -309,8 +309,9 @@ TEST_F(MarkingWindowTest, ClosingGivesOkOnlyForAChangedMarkingAndOffersToSaveIt)
         if (!c.open) {
             EXPECT_EQ(f.result(), c.result);
             // What was not saved is gone from the open model as well.
-            if (c.answer == TMsgButton::No)
+            if (c.answer == TMsgButton::No) {
                 EXPECT_EQ(Segments(*mm, 1).size(), shown);
+            }
         } else {
             f.changed = false;
             f.reject();
