@@ -92,8 +92,9 @@ void TLenWindow::DrawSegMarks(int32_t i, int32_t t)
 {
     if (!pos || !pos->cm || t <= 0)
         return;
+    // The marks lie on the line the sums measure, so that what is drawn is what is counted.
     auto d = std::make_unique<DetRec>();
-    if (!pos->ADGetDet(*d, pos->cm->md.dp.csize, i))
+    if (!FetchMeasuredPiece(*pos, pos->cm->md.dp.csize, i, *d))
         return;
     auto s = std::make_unique<detsection>();
     TCanvas &c = Canvas();

@@ -32,7 +32,8 @@ public:
     // The model window's paint, then the marks of the active type on every shown piece.
     void DoPaint();
     void DoReDraw(int32_t xi, int32_t yi, int32_t xa, int32_t ya) override;
-    // Every segment of type t on piece i (current size) whose stretch exists, drawn in fuchsia.
+    // Every segment of type t on piece i (current size) whose stretch exists, drawn in fuchsia on the line
+    // the sums measure.
     void DrawSegMarks(int32_t i, int32_t t);
 };
 

@@ -71,19 +71,24 @@ int32_t CompactSegments(DetRec &d)
     return count - kept;
 }
 
+bool FetchMeasuredPiece(TMemMod &mm, int32_t cs, int32_t n, DetRec &d)
+{
+    if (!mm.cm)
+        return false;
+    // What the window shows stays as it is.
+    const bool shown = mm.cm->wsew;
+    mm.cm->wsew = SeamLenBySeam;
+    const bool fetched = mm.ADGetDet(d, cs, n);
+    mm.cm->wsew = shown;
+    return fetched;
+}
+
 bool MarkedSegmentLength(TMemMod &mm, int32_t cs, int32_t n, const detsew &sew, float &len)
 {
     len = 0;
-    if (!mm.cm)
-        return false;
-    // The piece taken as the sums take it, without changing what the window shows.
-    const bool shown = mm.cm->wsew;
-    mm.cm->wsew = SeamLenBySeam;
     auto d = std::make_unique<DetRec>();
-    const bool fetched = mm.ADGetDet(*d, cs, n);
-    mm.cm->wsew = shown;
     auto s = std::make_unique<detsection>();
-    if (!fetched || !ExtractPidSection(*d, sew.frompid, sew.topid, *s))
+    if (!FetchMeasuredPiece(mm, cs, n, *d) || !ExtractPidSection(*d, sew.frompid, sew.topid, *s))
         return false;
     detsew entry = sew;
     len = CalcSewLength(*d, entry) * std::max(entry.factor, 1.0f);

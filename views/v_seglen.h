@@ -34,6 +34,10 @@ TSegmentAdd AddMarkedSegment(DetDescr &ds, int32_t t, int32_t a, int32_t b, bool
 // Keeps, in order, the entries whose stretch is still found on the contour of d; returns how many went.
 int32_t CompactSegments(DetRec &d);
 
+// Piece n in size cs taken on the line the sums measure (its cut contour under the by-seam condition, else
+// its seam line), the model's all-seams flag left as it was: the line the marks are drawn on.
+bool FetchMeasuredPiece(TMemMod &mm, int32_t cs, int32_t n, DetRec &d);
+
 // The length that SumSegmentLength adds for the seam entry sew of piece n in size cs (measured on the same
 // line, times its multiplier), whichever way the entry runs; false when its stretch is not on the piece. The
 // model's all-seams flag is left as it was.

@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -430,6 +431,26 @@ TEST_F(SampleWindowsTest, TheStatusShowsTheMarkedSegmentsLengthEitherWay)
     ClickPoint(f, sk::Back, 6);
     const float forward = shownMM();
     EXPECT_NEAR(forward, sk::SeamLength(sk::Back, s, 4, 6), 1);
+    // The marks are drawn on that line: the front's side seam and the new one, as long as they are counted.
+    std::vector<TCanvasOp> ops;
+    f.m->Canvas().Recording = &ops;
+    f.m->DoPaint();
+    f.m->Canvas().Recording = nullptr;
+    std::vector<float> drawn;
+    const float mmPerPixel = std::abs(f.m->RealX(1000) - f.m->RealX(0)) / 1000;
+    for (const TCanvasOp &o : ops) {
+        if (o.kind != TCanvasOp::Polyline || o.Pen.Color != 0xFF00FF)
+            continue;
+        float pixels = 0;
+        for (size_t k = 1; k < o.Points.size(); ++k)
+            pixels += std::hypot(float(o.Points[k].x() - o.Points[k - 1].x()),
+                                 float(o.Points[k].y() - o.Points[k - 1].y()));
+        drawn.push_back(pixels * mmPerPixel);
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_NEAR(drawn[0], forward, forward * 0.02);
+    EXPECT_NEAR(drawn[1], sk::SeamLength(sk::Front, s, 2, 4), forward * 0.02);
 
     f.Tool(23)->trigger();
     ASSERT_FALSE(f.clockwise);
