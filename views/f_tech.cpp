@@ -548,19 +548,13 @@ bool Tftech::SaveMarkedModel(bool ask)
     mm.SaveModelSpec();
     // A piece whose file could not be read is only a stand-in: its file and its record in the model file are
     // left as they are, and the user is told.
-    QStringList unread;
+    const QStringList unread = UnreadPieceFiles(mm);
     modelnamer stored = md.dp.cm;
     auto onDisk = std::make_unique<ModelRec>();
-    bool storedRead = false;
-    for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n) {
-        if (!mm.ADTestDetAtr(n, atrPlaceholder))
-            continue;
-        if (unread.isEmpty())
-            storedRead = LoadModel(*onDisk, stored, false);
-        if (storedRead && n <= onDisk->ndet)
-            md.d[size_t(n - 1)] = onDisk->d[size_t(n - 1)];
-        unread << GetDetFileName(md, stored, md.sz.basesize, n);
-    }
+    if (!unread.isEmpty() && LoadModel(*onDisk, stored, false))
+        for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, onDisk->ndet); ++n)
+            if (mm.ADTestDetAtr(n, atrPlaceholder))
+                md.d[size_t(n - 1)] = onDisk->d[size_t(n - 1)];
     bool saved = SaveModelRec(md);
     auto d = std::make_unique<DetRec>();
     for (int32_t n = 1; saved && n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n) {

@@ -1,5 +1,6 @@
 #include "v_seglen.h"
 
+#include "d_detfile.h"
 #include "d_detmeas.h"
 #include "d_detparts.h"
 #include "d_memmod.h"
@@ -69,6 +70,19 @@ int32_t CompactSegments(DetRec &d)
         ds.SewL[size_t(k)] = detsew{};
     ds.NSew = uint16_t(kept);
     return count - kept;
+}
+
+QStringList UnreadPieceFiles(TMemMod &mm)
+{
+    QStringList files;
+    if (!mm.cm)
+        return files;
+    ModelRec &md = mm.cm->md;
+    modelnamer namer = md.dp.cm;
+    for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n)
+        if (mm.ADTestDetAtr(n, atrPlaceholder))
+            files << GetDetFileName(md, namer, md.sz.basesize, n);
+    return files;
 }
 
 bool FetchMeasuredPiece(TMemMod &mm, int32_t cs, int32_t n, DetRec &d)

@@ -5,6 +5,8 @@
 
 #include "d_det.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 class TMemMod;
@@ -33,6 +35,10 @@ TSegmentAdd AddMarkedSegment(DetDescr &ds, int32_t t, int32_t a, int32_t b, bool
 
 // Keeps, in order, the entries whose stretch is still found on the contour of d; returns how many went.
 int32_t CompactSegments(DetRec &d);
+
+// The files of the pieces whose files could not be read, which the open model holds as stand-ins adding
+// nothing to the sums, in piece order.
+QStringList UnreadPieceFiles(TMemMod &mm);
 
 // Piece n in size cs taken on the line the sums measure (its cut contour under the by-seam condition, else
 // its seam line), the model's all-seams flag left as it was: the line the marks are drawn on.

@@ -512,6 +512,35 @@ TEST_F(SamplePatternTest, SavingTheMarkedModelLeavesOutAPieceThatWasNotRead)
     EXPECT_EQ(int32_t(front->dscr.NSew), int32_t(sk::Seams(sk::Front).size()) + 1);
 }
 
+// The back's file cut short: the seam table names it when it opens the model, and the lengths taken from
+// the marking say that they leave the back out; the side seams' row is the front's alone.
+TEST_F(SampleSeamTableTest, LengthsWithoutAPieceThatWasNotReadSaySo)
+{
+    const int32_t s = sk::TechnologySize;
+    ASSERT_TRUE(QFile(Work() + u"MODELS/SKIRT01.$/2.ptn"_s).resize(3000));
+    Op line = LineNamed(u"Стачать боковые швы"_s);
+    float row = -1;
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            Dialogs().CheckAllUsed();
+            ASSERT_TRUE(table.BitBtn3->isEnabled());
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);
+            QTimer::singleShot(0, [] { FTech().Button(24)->click(); });
+            table.BitBtn3->click();
+            row = table.StringGrid1->item(1, 0)->text().toFloat();
+            table.BitBtn2->click();
+        });
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.ptn"_s);
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
+    });
+    EditDialogs.EditOperation(line, false);
+    EXPECT_NEAR(row, 2 * sk::SeamLength(sk::Front, s, 2, 4) / 10, 0.006);
+}
+
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a
 // narrow window the ones that find no room are entries of the bar's extension menu that run the command.
 TEST_F(SampleWindowsTest, EveryToolOfTheMarkingWindowIsWithinReach)
