@@ -765,7 +765,8 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
     TechModified = changed;
     if (lineToSelect >= 0)
         SelectRowInView(lineToSelect);
-    UpdateDivisionCaption();
+    // The title shows the document's model, size and comment, which Undo and Redo change like any command.
+    UpdateCaption();
 }
 
 void TdTech::SelectRowInView(int32_t i)

@@ -39,8 +39,8 @@ Tcfstbar::Tcfstbar(QWidget *parent) : QDialog(parent)
     auto *cancel = new QPushButton(SysMsg(QStringLiteral("b01")), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     connect(ok, &QPushButton::clicked, this, [this] {
-        OKClick();
-        done(1);
+        if (OKClick())
+            done(1);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
 
@@ -76,21 +76,38 @@ void Tcfstbar::LoadFromBar()
     Edit1->setText(QString::number(sb->BarHeight()));
 }
 
-void Tcfstbar::OKClick()
+bool Tcfstbar::OKClick()
 {
     if (!sb)
-        return;
+        return true;
+    // A typed value is taken or refused, never dropped without a word.
     const int32_t n = std::min<int32_t>(StringGrid1->rowCount(), static_cast<int32_t>(sb->Panels.size()));
+    std::vector<int32_t> widths(std::size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
         const QTableWidgetItem *cell = StringGrid1->item(i, 1);
-        int32_t w = 0;
-        if (cell && TextToInt(cell->text(), w))
-            sb->Panels[i].Width = w;
+        int32_t &w = widths[std::size_t(i)];
+        if (!cell || !TextToInt(cell->text(), w) || w < 0) {
+            StringGrid1->setCurrentCell(i, 1);
+            ShowWarning(
+                SubstInt(SysMsg(QStringLiteral("s84"),
+                                QStringLiteral("Panel %i: the width must be a whole number of pixels, "
+                                               "0 or more.")),
+                         i + 1));
+            return false;
+        }
     }
     int32_t h = 0;
-    if (TextToInt(Edit1->text(), h))
-        sb->SetBarHeight(ClampI(h, MinStatusBarHeight, MaxStatusBarHeight));
+    if (!TextToInt(Edit1->text(), h)) {
+        Edit1->setFocus();
+        ShowWarning(SysMsg(QStringLiteral("s85"), QStringLiteral("The panel height must be a whole number of "
+                                                                 "pixels.")));
+        return false;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        sb->Panels[i].Width = widths[std::size_t(i)];
+    sb->SetBarHeight(ClampI(h, MinStatusBarHeight, MaxStatusBarHeight));
     sb->Refresh();
+    return true;
 }
 
 void Tcfstbar::showEvent(QShowEvent *event)

@@ -22,8 +22,10 @@ public:
 
     // Fills the grid and the height from the bar (done when the dialog is shown).
     void LoadFromBar();
-    // OK: every row holding an integer sets its panel's width, an integer height sets the bar's height.
-    void OKClick();
+    // OK: every row's width and the height set the bar (the height held to its limits). A width that is not
+    // a whole number of 0 or more, or a height that is not a whole number, is refused with a message at its
+    // box and nothing is set: false.
+    bool OKClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

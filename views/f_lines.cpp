@@ -318,11 +318,15 @@ TWriteResult WriteDescr(TFLines &w)
 {
     if (AskYesNo(Pattern("CFM304", u"Записать описание участков?"), false) != 0)
         return TWriteResult::Declined;
-    const int32_t bad = SewTableToDescr(w.GridTable(), w.lx, w.ds);
+    int32_t column = 0;
+    const int32_t bad = SewTableToDescr(w.GridTable(), w.lx, w.ds, &column);
     if (bad != 0) {
-        w.StringGrid1->setCurrentCell(bad, 0);
-        ShowWarning(SubstInt(Pattern("FLines_badpoint", u"Строка %i: номер точки должен быть целым числом."),
-                             bad));
+        w.StringGrid1->setCurrentCell(bad, column);
+        ShowWarning(
+            column == 3
+                ? SubstInt(Pattern("FLines_badfactor", u"Строка %i: множитель должен быть числом."), bad)
+                : SubstInt(Pattern("FLines_badpoint", u"Строка %i: номер точки должен быть целым числом."),
+                           bad));
         return TWriteResult::Refused;
     }
     if (w.d)

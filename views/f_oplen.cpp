@@ -11,6 +11,7 @@
 #include "p_dialogs.h"
 #include "p_path.h"
 #include "v_seamrows.h"
+#include "v_seglen.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -181,7 +182,9 @@ void TOpLenDialogx::BitBtn1Click()
 void TOpLenDialogx::BitBtn3Click()
 {
     Tftech &marking = FTech();
-    marking.cansave = false;
+    // The rows count what is marked, so closing with a marking not yet saved offers to save it: a marking
+    // kept only in the open model would be lost when the table is shown again.
+    marking.cansave = true;
     if (CurOps)
         c->md.dp.csize = CurOps->CurMod->dp.csize;
     marking.m->actype = std::max(StringGrid1->currentRow(), 0);
@@ -191,6 +194,12 @@ void TOpLenDialogx::BitBtn3Click()
         AskYesNo(TechMsg(u"tlen2"_s, u"Разметка не изменилась. Пересчитать длины?"_s), true) != 0)
         return;
     TakeModelSize(c->md.dp.csize);
+    // A piece whose file could not be read adds nothing: the rows must not pass for the whole model's.
+    const QStringList unread = UnreadPieceFiles(*mmm);
+    if (!unread.isEmpty())
+        ShowWarning(
+            SubstStr(TechMsg(u"tlen3"_s, u"Длины посчитаны без деталей, файлы которых не прочитаны: %s"_s),
+                     unread.join(u", "_s)));
     const int32_t types = std::max<int32_t>(1, int32_t(marking.m->mainlst.size()));
     std::vector<TSegmentSums> sums;
     for (int32_t t = 1; t <= types; ++t)

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_detfile.h"
 #include "d_detfiles.h"
 #include "d_detparts.h"
 #include "d_memmod.h"
@@ -91,8 +92,9 @@ void TLenWindow::DrawSegMarks(int32_t i, int32_t t)
 {
     if (!pos || !pos->cm || t <= 0)
         return;
+    // The marks lie on the line the sums measure, so that what is drawn is what is counted.
     auto d = std::make_unique<DetRec>();
-    if (!pos->ADGetDet(*d, pos->cm->md.dp.csize, i))
+    if (!FetchMeasuredPiece(*pos, pos->cm->md.dp.csize, i, *d))
         return;
     auto s = std::make_unique<detsection>();
     TCanvas &c = Canvas();
@@ -385,6 +387,7 @@ void Tftech::FormShow()
     m->pos->InitUndo();
     // The model as shown is the first step, so that the first change can be taken back.
     m->pos->SaveUndo(this);
+    KeepShownModel();
     changed = false;
     marked = false;
     LoadGlobalSettings();
@@ -413,7 +416,29 @@ void Tftech::FormHide()
     m->actype = 0;
     if (m->pos)
         m->pos->EndUndo();
+    shownModel_.reset();
+    shownPos_.reset();
     modified = changed;
+}
+
+void Tftech::KeepShownModel()
+{
+    // The copy shares the piece buffers with the open model, so keeping it costs only what changes later.
+    shownModel_ = std::make_unique<ModXY>(*m->pos->cm);
+    shownPos_ = std::make_unique<screenmodel>(m->pos->p);
+}
+
+void Tftech::RestoreShownModel()
+{
+    if (!shownModel_ || !m->pos || !m->pos->cm)
+        return;
+    // A size chosen while marking is no marking: it stays chosen for the caller.
+    ModelRec &md = m->pos->cm->md;
+    const uint16_t size = md.dp.csize, graded = md.sz.grdp.csize;
+    *m->pos->cm = *shownModel_;
+    m->pos->p = *shownPos_;
+    md.dp.csize = size;
+    md.sz.grdp.csize = graded;
 }
 
 void Tftech::ShowTypeList()
@@ -521,6 +546,15 @@ bool Tftech::SaveMarkedModel(bool ask)
     if (CheckModelLock(md.dp.cm, true, 1, QString()))
         return false;
     mm.SaveModelSpec();
+    // A piece whose file could not be read is only a stand-in: its file and its record in the model file are
+    // left as they are, and the user is told.
+    const QStringList unread = UnreadPieceFiles(mm);
+    modelnamer stored = md.dp.cm;
+    auto onDisk = std::make_unique<ModelRec>();
+    if (!unread.isEmpty() && LoadModel(*onDisk, stored, false))
+        for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, onDisk->ndet); ++n)
+            if (mm.ADTestDetAtr(n, atrPlaceholder))
+                md.d[size_t(n - 1)] = onDisk->d[size_t(n - 1)];
     bool saved = SaveModelRec(md);
     auto d = std::make_unique<DetRec>();
     for (int32_t n = 1; saved && n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n) {
@@ -547,6 +581,9 @@ bool Tftech::SaveMarkedModel(bool ask)
     }
     if (!saved)
         return false;
+    if (!unread.isEmpty())
+        ShowWarning(SubstStr(Pattern("ftech_unread", u"Не записаны детали, файлы которых не прочитаны: %s"),
+                             unread.join(u", "_s)));
     changed = false;
     // The window closes; the closing rule then gives the result.
     if (isVisible() && !closing_)
@@ -880,13 +917,12 @@ void Tftech::AddSegment(const activepoint &b, int32_t pidB)
     if (AddMarkedSegment(d->dscr, m->actype, pidA, pidB, clockwise) != TSegmentAdd::Added)
         return;
     StorePiece(*d, b.det);
-    auto shown = std::make_unique<DetRec>();
+    // The new segment's length as the sums count it, in the direction it was stored.
     float len = 0;
-    QString text;
-    if (m->pos->ADGetDet(*shown, m->pos->cm->md.dp.csize, b.det) &&
-        ForwardContourLength(*shown, arrow.pnt, b.pnt, len))
-        text = FormatLength(ReadLengthFormat(), len);
-    StatusBar1->SetPanelText(4, text);
+    const detsew &added = d->dscr.SewL[size_t(d->dscr.NSew)];
+    StatusBar1->SetPanelText(4, MarkedSegmentLength(*m->pos, m->pos->cm->md.dp.csize, b.det, added, len)
+                                    ? FormatLength(ReadLengthFormat(), len)
+                                    : QString());
     // The arrow stays on the first point, so that further clicks add further segments from it.
     m->MarkActivePnt(arrow);
 }
@@ -917,7 +953,15 @@ bool Tftech::FormCloseQuery()
         const int32_t answer = AskYesNoCancel(Pattern("cmt020", u"Записать изделие?"), 0);
         if (answer == 2)
             return false;
-        if (answer == 0 && !SaveMarkedModel(false))
+        if (answer == 1) {
+            // Not saved: the marking goes back to what the piece files hold; the caller hears of no change.
+            RestoreShownModel();
+            changed = false;
+            marked = false;
+            setResult(mrCancel);
+            return true;
+        }
+        if (!SaveMarkedModel(false))
             return false;
     }
     setResult(marked ? mrOk : mrCancel);

@@ -32,7 +32,8 @@ public:
     // The model window's paint, then the marks of the active type on every shown piece.
     void DoPaint();
     void DoReDraw(int32_t xi, int32_t yi, int32_t xa, int32_t ya) override;
-    // Every segment of type t on piece i (current size) whose stretch exists, drawn in fuchsia.
+    // Every segment of type t on piece i (current size) whose stretch exists, drawn in fuchsia on the line
+    // the sums measure.
     void DrawSegMarks(int32_t i, int32_t t);
 };
 
@@ -145,7 +146,14 @@ private:
     void ShowDirection();
     void ShowTypeList();
 
+    // The open model as the window was shown: "No" to the closing question goes back to it, so that what
+    // was not saved is neither kept in the open model nor counted by the caller.
+    void KeepShownModel();
+    void RestoreShownModel();
+
     bool closing_ = false;
+    std::unique_ptr<ModXY> shownModel_;
+    std::unique_ptr<screenmodel> shownPos_;
 };
 
 // The one marking window of the program, made on first use.

@@ -52,14 +52,15 @@ template <typename T> T *NamedViewdlg(T *w, const char *name)
 }
 
 // OK and Cancel at the foot of a dialog; OK runs ok first.
-QHBoxLayout *OkCancelRow(QDialog *dlg, const QString &cancelText, const std::function<void()> &ok)
+// ok answers false when it refused what was typed: the dialog then stays open.
+QHBoxLayout *OkCancelRow(QDialog *dlg, const QString &cancelText, const std::function<bool()> &ok)
 {
     auto *okBtn = NamedViewdlg(new QPushButton(QStringLiteral("OK"), dlg), "OKBtn");
     okBtn->setDefault(true);
     auto *cancel = NamedViewdlg(new QPushButton(cancelText, dlg), "CancelBtn");
     QObject::connect(okBtn, &QPushButton::clicked, dlg, [dlg, ok] {
-        ok();
-        dlg->done(mrOk);
+        if (ok())
+            dlg->done(mrOk);
     });
     QObject::connect(cancel, &QPushButton::clicked, dlg, [dlg] { dlg->done(mrCancel); });
     auto *row = new QHBoxLayout;
@@ -119,7 +120,10 @@ Tcdsf10::Tcdsf10(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(edit);
     layout->addLayout(groups);
-    layout->addLayout(OkCancelRow(this, Ge("ge303", u"Отмена"), [this] { OKClick(); }));
+    layout->addLayout(OkCancelRow(this, Ge("ge303", u"Отмена"), [this] {
+        OKClick();
+        return true;
+    }));
     SetWholeTitle(this, Ge("ge301", u"Угол поворота"));
 }
 
@@ -163,7 +167,10 @@ TForm35::TForm35(QWidget *parent) : QDialog(parent)
     layout->addLayout(edit);
     layout->addWidget(dir);
     layout->addWidget(Button3);
-    layout->addLayout(OkCancelRow(this, Ptn("lm746", u"Отмена"), [this] { OKClick(); }));
+    layout->addLayout(OkCancelRow(this, Ptn("lm746", u"Отмена"), [this] {
+        OKClick();
+        return true;
+    }));
     setWindowTitle(QStringLiteral("Угол поворота"));
 }
 
@@ -217,7 +224,7 @@ Tform24::Tform24(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(StringGrid1);
     layout->addLayout(common);
-    layout->addLayout(OkCancelRow(this, Ptn("lm703", u"Отмена"), [this] { OKClick(); }));
+    layout->addLayout(OkCancelRow(this, Ptn("lm703", u"Отмена"), [this] { return OKClick(); }));
     resize(std::max(width(), sum + 5), 360);
     setWindowTitle(QStringLiteral("Усадка комплектов"));
 }
@@ -242,18 +249,29 @@ void Tform24::ApplyClick()
         StringGrid1->setItem(r, 1, new QTableWidgetItem(percent));
 }
 
-void Tform24::OKClick()
+bool Tform24::OKClick()
 {
     if (!m)
-        return;
+        return true;
     const int32_t sets = MinI(MinI(m->ncmp, ModelComponentSlots - 1), StringGrid1->rowCount());
+    std::vector<float> percents(size_t(sets) + 1, 0.0f);
     for (int32_t c = 1; c <= sets; ++c) {
         const QTableWidgetItem *cell = StringGrid1->item(c - 1, 1);
-        float percent = 0;
-        if (!cell || !TextToSingle(cell->text().trimmed(), percent))
-            percent = 0;
-        m->cmp[size_t(c)].shrink = ClampF(1.0f + percent / 100.0f, 0.5f, 1.5f);
+        const QString text = cell ? TrimStr(cell->text()) : QString();
+        if (text.isEmpty())
+            continue;
+        // A mistyped percentage would plot the set without its shrinkage, without a word.
+        percents[size_t(c)] = ParseFloat(text);
+        if (ConvError != 0) {
+            StringGrid1->setCurrentCell(c - 1, 1);
+            ShowWarning(SubstStr(Ptn("form24_bad", u"Усадка комплекта «%s» должна быть числом."),
+                                 m->cmp[size_t(c)].name));
+            return false;
+        }
     }
+    for (int32_t c = 1; c <= sets; ++c)
+        m->cmp[size_t(c)].shrink = ClampF(1.0f + percents[size_t(c)] / 100.0f, 0.5f, 1.5f);
+    return true;
 }
 
 void Tform24::showEvent(QShowEvent *event)
@@ -296,8 +314,10 @@ TForm25::TForm25(QWidget *parent) : QDialog(parent)
     layout->addWidget(Edit2);
     layout->addWidget(ListBox1);
     layout->addWidget(CheckBox1);
-    layout->addLayout(
-        OkCancelRow(this, SysMsg(QStringLiteral("b01"), QStringLiteral("Отмена")), [this] { OKClick(); }));
+    layout->addLayout(OkCancelRow(this, SysMsg(QStringLiteral("b01"), QStringLiteral("Отмена")), [this] {
+        OKClick();
+        return true;
+    }));
     resize(320, 420);
     SetWholeTitle(this, Ptn("ctm250", u"Выбор детали"));
 }

@@ -71,8 +71,9 @@ public:
     void LoadSets();
     // "Применить": the common percentage, held to -10..10, into every set's row.
     void ApplyClick();
-    // OK: every set's shrink from its row, held to 0.5..1.5; a cell that is no number counts as 0.
-    void OKClick();
+    // OK: every set's shrink from its row (a comma taken as a point, a blank row as 0), held to 0.5..1.5; a
+    // row that is no number is refused with a message at its cell and nothing is set: false.
+    bool OKClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,11 +1,13 @@
 #include "v_seglen.h"
 
+#include "d_detfile.h"
 #include "d_detmeas.h"
 #include "d_detparts.h"
 #include "d_memmod.h"
 #include "d_msg.h"
 #include "dt_techset.h"
 
+#include <algorithm>
 #include <memory>
 
 TSegmentSums SumSegmentLength(TMemMod &mm, int32_t comp, int32_t cs, int32_t t)
@@ -70,15 +72,39 @@ int32_t CompactSegments(DetRec &d)
     return count - kept;
 }
 
-bool ForwardContourLength(const DetRec &d, int32_t from, int32_t to, float &len)
+QStringList UnreadPieceFiles(TMemMod &mm)
+{
+    QStringList files;
+    if (!mm.cm)
+        return files;
+    ModelRec &md = mm.cm->md;
+    modelnamer namer = md.dp.cm;
+    for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n)
+        if (mm.ADTestDetAtr(n, atrPlaceholder))
+            files << GetDetFileName(md, namer, md.sz.basesize, n);
+    return files;
+}
+
+bool FetchMeasuredPiece(TMemMod &mm, int32_t cs, int32_t n, DetRec &d)
+{
+    if (!mm.cm)
+        return false;
+    // What the window shows stays as it is.
+    const bool shown = mm.cm->wsew;
+    mm.cm->wsew = SeamLenBySeam;
+    const bool fetched = mm.ADGetDet(d, cs, n);
+    mm.cm->wsew = shown;
+    return fetched;
+}
+
+bool MarkedSegmentLength(TMemMod &mm, int32_t cs, int32_t n, const detsew &sew, float &len)
 {
     len = 0;
-    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots);
-    if (from < 1 || to < 1 || from >= n || to >= n)
+    auto d = std::make_unique<DetRec>();
+    auto s = std::make_unique<detsection>();
+    if (!FetchMeasuredPiece(mm, cs, n, *d) || !ExtractPidSection(*d, sew.frompid, sew.topid, *s))
         return false;
-    if (from <= to)
-        len = PointsPathLength(d.p, from, to);
-    else
-        len = PointsPathLength(d.p, from, n) + PointsPathLength(d.p, 1, to);
+    detsew entry = sew;
+    len = CalcSewLength(*d, entry) * std::max(entry.factor, 1.0f);
     return true;
 }

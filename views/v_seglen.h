@@ -5,6 +5,8 @@
 
 #include "d_det.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 class TMemMod;
@@ -34,6 +36,15 @@ TSegmentAdd AddMarkedSegment(DetDescr &ds, int32_t t, int32_t a, int32_t b, bool
 // Keeps, in order, the entries whose stretch is still found on the contour of d; returns how many went.
 int32_t CompactSegments(DetRec &d);
 
-// The contour length from point from forward, in point order and round the closing point, to point to;
-// false (no length to show) when either is the closing point or outside the contour.
-bool ForwardContourLength(const DetRec &d, int32_t from, int32_t to, float &len);
+// The files of the pieces whose files could not be read, which the open model holds as stand-ins adding
+// nothing to the sums, in piece order.
+QStringList UnreadPieceFiles(TMemMod &mm);
+
+// Piece n in size cs taken on the line the sums measure (its cut contour under the by-seam condition, else
+// its seam line), the model's all-seams flag left as it was: the line the marks are drawn on.
+bool FetchMeasuredPiece(TMemMod &mm, int32_t cs, int32_t n, DetRec &d);
+
+// The length that SumSegmentLength adds for the seam entry sew of piece n in size cs (measured on the same
+// line, times its multiplier), whichever way the entry runs; false when its stretch is not on the piece. The
+// model's all-seams flag is left as it was.
+bool MarkedSegmentLength(TMemMod &mm, int32_t cs, int32_t n, const detsew &sew, float &len);

@@ -36,23 +36,34 @@ void DescrToSewTable(const DetDescr &ds, const QStringList &types, TSewTable &ro
     }
 }
 
-int32_t SewTableToDescr(const TSewTable &rows, const QStringList &types, DetDescr &ds)
+int32_t SewTableToDescr(const TSewTable &rows, const QStringList &types, DetDescr &ds, int32_t *column)
 {
     DetDescr out = ds;
     int32_t n = 0;
+    const auto refuse = [column](int32_t r, int32_t c) {
+        if (column)
+            *column = c;
+        return r;
+    };
     for (int32_t r = 1; r <= SewTableRows; ++r) {
         const TSewTableRow &row = rows[std::size_t(r)];
         if (IsBlank(row.a) || IsBlank(row.b))
             continue;
         int32_t a = 0, b = 0;
-        if (!TextToInt(TrimStr(row.a), a) || !TextToInt(TrimStr(row.b), b))
-            return r;
+        if (!TextToInt(TrimStr(row.a), a))
+            return refuse(r, 0);
+        if (!TextToInt(TrimStr(row.b), b))
+            return refuse(r, 1);
+        // A mistyped multiplier would count the segment once without a word.
+        const float factor = ParseFloat(TrimStr(row.factor));
+        if (ConvError != 0 && !IsBlank(row.factor))
+            return refuse(r, 3);
         detsew &s = out.SewL[std::size_t(++n)];
         s.frompid = a;
         s.topid = b;
         const qsizetype t = types.indexOf(row.type);
         s.sewtype = t >= 0 ? int32_t(t + 1) : row.shownType;
-        s.factor = ParseFloat(TrimStr(row.factor));
+        s.factor = factor;
     }
     out.NSew = uint16_t(n);
     ds = out;

@@ -5,6 +5,7 @@
 
 #include "../techedit/mainwin_fixture.h"
 #include "../techedit/sample_skirt.h"
+#include "view_fixture.h"
 
 #include "d_memmod.h"
 #include "d_modsel.h"
@@ -56,6 +57,20 @@ protected:
         f.show();
         QApplication::processEvents();
         return f;
+    }
+
+    // A left click on the point numbered pid of piece n, where the marking window shows it.
+    static void ClickPoint(Tftech &f, int32_t n, int16_t pid)
+    {
+        auto d = std::make_unique<DetRec>();
+        ASSERT_TRUE(f.m->pos->ADGetCSDet(*d, n));
+        int32_t k = 1;
+        while (k < d->npoint && d->p[size_t(k)].pid != pid)
+            ++k;
+        ASSERT_LT(k, d->npoint) << "no point " << pid << " on piece " << n;
+        const QPoint at(f.m->GRX(d->p[size_t(k)].x), f.m->GRY(d->p[size_t(k)].y));
+        SendMouse(f.PaintBox1, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        SendMouse(f.PaintBox1, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
     }
 
     // Pixels of the image clearly darker than the background: what was drawn on it.

@@ -66,11 +66,12 @@ TEST(SewTable, RowsBecomeTheDescription)
           {3, {u"4"_s, u"  "_s, u"Обтачной"_s, u"1"_s}},
           {32, {u" 5 "_s, u"6"_s, u"Настрочной"_s, u"2"_s}}},
          {{1, 2, 1, 1}, {5, 6, 3, 2}}},
-        {"a comma in the multiplier is a point, a word is 0",
-         {{1, {u"1"_s, u"2"_s, u"Обтачной"_s, u"1,25"_s}}, {2, {u"2"_s, u"1"_s, u"Обтачной"_s, u"abc"_s}}},
+        {"a comma in the multiplier is a point, a blank one is 0",
+         {{1, {u"1"_s, u"2"_s, u"Обтачной"_s, u"1,25"_s}}, {2, {u"2"_s, u"1"_s, u"Обтачной"_s, u" "_s}}},
          {{1, 2, 2, 1.25f}, {2, 1, 2, 0}}},
         {"a type text that names no line keeps the row's own type",
-         {{1, {u"1"_s, u"2"_s, QString(), u"1"_s, 7}}, {2, {u"1"_s, u"2"_s, u"стачной"_s, u"1"_s, 5}},
+         {{1, {u"1"_s, u"2"_s, QString(), u"1"_s, 7}},
+          {2, {u"1"_s, u"2"_s, u"стачной"_s, u"1"_s, 5}},
           {3, {u"1"_s, u"2"_s, u"Стачной"_s, u"1"_s, 7}}},
          {{1, 2, 7, 1}, {1, 2, 5, 1}, {1, 2, 1, 1}}},
         {"an empty table leaves no segments", {}, {}},
@@ -91,16 +92,29 @@ TEST(SewTable, RowsBecomeTheDescription)
     }
 }
 
-TEST(SewTable, PointCellThatIsNoWholeNumberStopsAtItsRow)
+// A point cell that is no whole number, or a multiplier that is no number, refuses the whole table at its
+// row and column.
+TEST(SewTable, ACellThatIsNoNumberStopsAtItsRowAndColumn)
 {
-    for (const QString &bad : {u"12a"_s, u"1.5"_s, u"x"_s}) {
-        SCOPED_TRACE(bad.toStdString());
+    struct Case {
+        TSewTableRow row;
+        int32_t column;
+    };
+    const Case cases[] = {
+        {{u"3"_s, u"12a"_s, u"Стачной"_s, u"1"_s}, 1},  {{u"3"_s, u"1.5"_s, u"Стачной"_s, u"1"_s}, 1},
+        {{u"x"_s, u"4"_s, u"Стачной"_s, u"1"_s}, 0},    {{u"3"_s, u"4"_s, u"Стачной"_s, u"abc"_s}, 3},
+        {{u"3"_s, u"4"_s, u"Стачной"_s, u"1.5x"_s}, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.row.a + u' ' + c.row.b + u' ' + c.row.factor).toStdString());
         TSewTable rows;
         rows[1] = {u"1"_s, u"2"_s, u"Стачной"_s, u"1"_s};
-        rows[4] = {u"3"_s, bad, u"Стачной"_s, u"1"_s};
+        rows[4] = c.row;
         DetDescr ds;
         PutEntries(ds, {{8, 9, 2, 1}});
-        EXPECT_EQ(SewTableToDescr(rows, Types, ds), 4);
+        int32_t column = -1;
+        EXPECT_EQ(SewTableToDescr(rows, Types, ds, &column), 4);
+        EXPECT_EQ(column, c.column);
         ExpectEntries(ds, {{8, 9, 2, 1}});
     }
 }
@@ -262,6 +276,20 @@ TEST_F(LinesTest, BadPointCellIsRefusedAndKeepsTheDialogOpen)
     f.ExitBtn->click();
     Dialogs().CheckAllUsed();
     EXPECT_TRUE(f.isVisible());
+
+    // A mistyped multiplier is refused at its cell in the same way.
+    f.ComboBox1->setEditText(u"9"_s);
+    f.StringGrid1->setCurrentCell(1, 3);
+    f.Edit1->setFocus();
+    QTest::keyClicks(f.Edit1, u"x"_s);
+    EXPECT_EQ(Cell(3, 1), u"1x"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1"_s);
+    f.WriteBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(f.StringGrid1->currentRow(), 1);
+    EXPECT_EQ(f.StringGrid1->currentColumn(), 3);
+    ExpectEntries(piece->dscr, {{3, 9, 1, 1}, {9, 12, 2, 1}});
 }
 
 TEST_F(LinesTest, DeletedDescriptionWritesNoSegmentsAndReadingKeepsTheWrite)

@@ -110,21 +110,35 @@ TEST_F(PanelsTest, TheDialogTakesWholeNumbersAndHoldsTheHeight)
     EXPECT_EQ(grid->item(1, 1)->text(), u"90"_s);
     EXPECT_EQ(height->text(), QString::number(form->status->BarHeight()));
 
+    // A height is held to its limits; one that is no number is refused with a message.
     struct Case {
         QString height;
         int32_t expected;
+        bool taken;
     };
-    for (const Case &k : {Case{u"3"_s, 5}, Case{u"250"_s, 100}, Case{u"40"_s, 40}, Case{u"tall"_s, 40}}) {
+    for (const Case &k : {Case{u"3"_s, 5, true}, Case{u"250"_s, 100, true}, Case{u"40"_s, 40, true},
+                          Case{u"tall"_s, 40, false}}) {
         height->setText(k.height);
-        dialog.OKClick();
+        if (!k.taken)
+            Dialogs().ExpectBox(TMsgKind::Warning);
+        EXPECT_EQ(dialog.OKClick(), k.taken) << k.height.toStdString();
         EXPECT_EQ(form->status->BarHeight(), k.expected) << k.height.toStdString();
     }
+    height->setText(u"40"_s);
+    // A width that is no whole number of 0 or more refuses the whole table at its row.
+    const std::vector<int32_t> before = Widths(*form->status);
     grid->item(0, 1)->setText(u"60"_s);
-    grid->item(1, 1)->setText(u"wide"_s);
     grid->item(2, 1)->setText(u" 150 "_s);
-    dialog.OKClick();
-    EXPECT_EQ(Widths(*form->status), (std::vector<int32_t>{60, 90, 150}))
-        << "text that is no number is ignored";
+    for (const QString &bad : {u"wide"_s, u"-5"_s, u"7.5"_s}) {
+        grid->item(1, 1)->setText(bad);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2"_s);
+        EXPECT_FALSE(dialog.OKClick()) << bad.toStdString();
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(Widths(*form->status), before) << bad.toStdString();
+    }
+    grid->item(1, 1)->setText(u"95"_s);
+    EXPECT_TRUE(dialog.OKClick());
+    EXPECT_EQ(Widths(*form->status), (std::vector<int32_t>{60, 95, 150}));
 
     // The F2 hint shows after the arrow keys only.
     auto *hint = dialog.findChild<QLabel *>(u"Label1"_s);

@@ -7,13 +7,17 @@
 #include "view_fixture.h"
 
 #include "OperDlgN.h"
+#include "d_detfiles.h"
 #include "d_detmarks.h"
 #include "d_detmeas.h"
 #include "d_memmod.h"
 #include "d_model.h"
 #include "d_msg.h"
 #include "d_rules.h"
+#include "d_units.h"
 #include "f_cfmod28.h"
+#include "f_fsize.h"
+#include "f_lines.h"
 #include "f_meminf.h"
 #include "f_oplen.h"
 #include "f_prn.h"
@@ -26,6 +30,7 @@
 #include "v_seglen.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPushButton>
@@ -39,8 +44,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 namespace sk = sample_skirt;
@@ -212,6 +219,326 @@ TEST_F(SampleSeamTableTest, SideSeamsOperationTakesItsLengthsFromThePattern)
     ASSERT_TRUE(measured);
     EXPECT_NEAR(line.LenSeams.s[1][1], side / 10, 0.006);
     EXPECT_NEAR(line.LenSeams.s[4][1], hem / 10, 0.006);
+}
+
+// A segment marked on the sample from the main window's side seams line closes with a question: No leaves
+// the piece files, the seam rows and the open model as they were; Cancel keeps the window open with the
+// segment; Yes writes it into the back's file and the rows count it, also when the table is shown again. A
+// segment deleted in the piece segment table is a change that asks the same.
+TEST_F(SampleSeamTableTest, ClosingTheMarkingWithAChangeAsksToSaveIt)
+{
+    const int32_t s = sk::TechnologySize;
+    int32_t index = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers && index == 0; ++i)
+        if (CurOps->o[size_t(i)].OpName == u"Стачать боковые швы"_s)
+            index = i;
+    ASSERT_GT(index, 0);
+    const float rowBefore = CurOps->o[size_t(index)].LenSeams.s[1][1];
+    const QString folder = Work() + u"MODELS/SKIRT01.$/"_s;
+    const auto files = [&folder] {
+        std::map<QString, QByteArray> bytes;
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            bytes[name] = ReadBytes(folder + name);
+        return bytes;
+    };
+    const auto before = files();
+    // The back's seam entries as its file holds them, and as the seam table's open model holds them.
+    const auto storedBack = [] {
+        modelnamer namer = CurOps->CurMod->dp.cm;
+        auto model = std::make_unique<ModelRec>();
+        auto d = std::make_unique<DetRec>();
+        EXPECT_TRUE(LoadModel(*model, namer, false));
+        EXPECT_TRUE(ReadModelDet(*d, *model, namer, model->sz.basesize, sk::Back));
+        return std::vector<detsew>(d->dscr.SewL.begin() + 1, d->dscr.SewL.begin() + 1 + d->dscr.NSew);
+    };
+    const auto openBack = [] {
+        auto d = std::make_unique<DetRec>();
+        EXPECT_TRUE(OpLenDialogx().mmm->ADGetBaseDet(*d, sk::Back));
+        return int32_t(d->dscr.NSew);
+    };
+    const int32_t backSeams = int32_t(storedBack().size());
+
+    // Enter on the line, "Задать", "Длины участков": the script runs in the marking window and leaves it by
+    // "Выход"; then OK in the table and in the operation dialog. The side seams' row as the table showed it.
+    const auto road = [&](const std::function<void(Tftech &)> &script) {
+        float row = -1;
+        Win->SelectRowInView(index);
+        QTimer::singleShot(0, [&] {
+            TOpDlg &dlg = OperationDialog(dtech);
+            QTimer::singleShot(0, [&] {
+                TOpLenDialogx &table = OpLenDialogx();
+                table.StringGrid1->setCurrentCell(1, 0);
+                QTimer::singleShot(0, [&] {
+                    Tftech &f = FTech();
+                    EXPECT_EQ(f.ComboBox1->currentText(), sk::SeamTypeNames()[0]);
+                    script(f);
+                    EXPECT_FALSE(f.isVisible());
+                });
+                table.BitBtn3->click();
+                row = table.StringGrid1->item(1, 0)->text().toFloat();
+                table.BitBtn1->click();
+            });
+            dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+            dlg.findChild<QPushButton *>(u"OKBtn"_s)->click();
+        });
+        QTest::keyClick(Win->MainTech, Qt::Key_Return);
+        return row;
+    };
+    const auto markBackSide = [](Tftech &f) {
+        f.Button(3)->click();
+        ClickPoint(f, sk::Back, 4);
+        ClickPoint(f, sk::Back, 6);
+        EXPECT_TRUE(f.changed);
+    };
+
+    // No: nothing written, the rows as they were (the question of an unchanged marking answered No), and
+    // the segment gone from the open model too.
+    float row = road([&](Tftech &f) {
+        markBackSide(f);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+        f.Button(24)->click();
+    });
+    EXPECT_NEAR(row, rowBefore, 0.001);
+    EXPECT_NEAR(CurOps->o[size_t(index)].LenSeams.s[1][1], rowBefore, 0.001);
+    EXPECT_TRUE(files() == before);
+    EXPECT_EQ(openBack(), backSeams);
+
+    // A segment deleted in "Описание участков" (written there with Да), then No.
+    road([&](Tftech &f) {
+        f.Button(4)->click();
+        QTimer::singleShot(0, [this] {
+            TFLines &lines = FLines(nullptr);
+            lines.StringGrid1->setCurrentCell(1, 0);
+            lines.DeleteClick();
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            lines.ExitBtn->click();
+        });
+        auto d = std::make_unique<DetRec>();
+        ASSERT_TRUE(f.m->pos->ADGetCSDet(*d, sk::Back));
+        float x = 0, y = 0;
+        for (int32_t k = 1; k < d->npoint; ++k) {
+            x += d->p[size_t(k)].x / float(d->npoint - 1);
+            y += d->p[size_t(k)].y / float(d->npoint - 1);
+        }
+        const QPoint inside(f.m->GRX(x), f.m->GRY(y));
+        SendMouse(f.PaintBox1, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, inside);
+        SendMouse(f.PaintBox1, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, inside);
+        EXPECT_TRUE(f.changed);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+        f.Button(24)->click();
+    });
+    EXPECT_TRUE(files() == before);
+    EXPECT_EQ(openBack(), backSeams);
+
+    // Cancel keeps the window open with the segment; Yes then saves it and the rows take it.
+    row = road([&](Tftech &f) {
+        markBackSide(f);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+        f.Button(24)->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(openBack(), backSeams + 1);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+        f.Button(24)->click();
+    });
+    const float side = 2 * sk::SeamLength(sk::Front, s, 2, 4) + 2 * sk::SeamLength(sk::Back, s, 4, 6);
+    EXPECT_NEAR(row, side / 10, 0.006);
+    EXPECT_NEAR(CurOps->o[size_t(index)].LenSeams.s[1][1], side / 10, 0.006);
+    const std::vector<detsew> back = storedBack();
+    ASSERT_EQ(int32_t(back.size()), backSeams + 1);
+    EXPECT_EQ(back.back().sewtype, 1);
+    EXPECT_EQ(back.back().frompid, 4);
+    EXPECT_EQ(back.back().topid, 6);
+
+    // Shown again, the table's model holds the segment, and recalculating counts it.
+    row = road([&](Tftech &f) {
+        EXPECT_EQ(openBack(), backSeams + 1);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+        f.Button(24)->click();
+    });
+    EXPECT_NEAR(row, side / 10, 0.006);
+}
+
+// "Размер" in the marking window, the lengths taken again: the technology's size and the main window's title
+// become 52-170. The table and the operation dialog cancelled, Undo in the main window takes the size back,
+// and the title with it; Redo brings both again.
+TEST_F(SampleSeamTableTest, TheTitleFollowsTheSizeThroughUndo)
+{
+    Win->show();
+    QApplication::processEvents();
+    const QString first = sk::SizeName(sk::TechnologySize), chosen = sk::SizeName(5);
+    ASSERT_TRUE(Win->windowTitle().contains(first));
+    int32_t index = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers && index == 0; ++i)
+        if (CurOps->o[size_t(i)].OpName == u"Стачать боковые швы"_s)
+            index = i;
+    Win->SelectRowInView(index);
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            QTimer::singleShot(0, [&] {
+                Tftech &f = FTech();
+                QTimer::singleShot(0, [&] {
+                    TFSize &chooser = SizeChooser();
+                    const auto items = chooser.ListBox1->findItems(chosen, Qt::MatchContains);
+                    ASSERT_EQ(items.size(), 1);
+                    chooser.ListBox1->setCurrentItem(items[0]);
+                    chooser.Button1->click();
+                });
+                f.Tool(17)->trigger();
+                // No change of the marking: the lengths are taken on Yes to the question.
+                Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+                f.Button(24)->click();
+            });
+            table.BitBtn3->click();
+            table.BitBtn2->click();
+        });
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
+    });
+    QTest::keyClick(Win->MainTech, Qt::Key_Return);
+    EXPECT_EQ(CurOps->ThrSize.SName, chosen);
+    EXPECT_TRUE(Win->windowTitle().contains(chosen));
+
+    QTest::keyClick(Win->MainTech, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CurOps->ThrSize.SName, first);
+    EXPECT_TRUE(Win->windowTitle().contains(first)) << Win->windowTitle().toStdString();
+    EXPECT_FALSE(Win->windowTitle().contains(chosen));
+    Win->RedoClick();
+    EXPECT_TRUE(Win->windowTitle().contains(chosen));
+}
+
+// The status bar shows a new segment's length as the sums count it, on the line its marks are drawn on: back
+// points 4 -> 6 the side seam, and counter-clockwise the stretch from 6 round the hem and the zip to 4; the
+// per-type sums add exactly these.
+TEST_F(SampleWindowsTest, TheStatusShowsTheMarkedSegmentsLengthEitherWay)
+{
+    Tftech &f = FTech();
+    const int32_t s = mm->cm->md.dp.csize;
+    const lenformat lf = ReadLengthFormat();
+    const auto shownMM = [&f, &lf] {
+        return f.StatusBar1->Panels[4].Text.trimmed().toFloat() / float(LengthUnitFactor(lf.u));
+    };
+    if (!f.clockwise)
+        f.Tool(23)->trigger();
+    f.ComboBox1->setCurrentIndex(0);
+    f.TypeChosen(0);
+    ASSERT_EQ(f.ComboBox1->currentText(), sk::SeamTypeNames()[0]);
+    f.Button(3)->click();
+    ClickPoint(f, sk::Back, 4);
+    ClickPoint(f, sk::Back, 6);
+    const float forward = shownMM();
+    EXPECT_NEAR(forward, sk::SeamLength(sk::Back, s, 4, 6), 1);
+    // The marks are drawn on that line: the front's side seam and the new one, as long as they are counted.
+    std::vector<TCanvasOp> ops;
+    f.m->Canvas().Recording = &ops;
+    f.m->DoPaint();
+    f.m->Canvas().Recording = nullptr;
+    std::vector<float> drawn;
+    const float mmPerPixel = std::abs(f.m->RealX(1000) - f.m->RealX(0)) / 1000;
+    for (const TCanvasOp &o : ops) {
+        if (o.kind != TCanvasOp::Polyline || o.Pen.Color != 0xFF00FF)
+            continue;
+        float pixels = 0;
+        for (size_t k = 1; k < o.Points.size(); ++k)
+            pixels += std::hypot(float(o.Points[k].x() - o.Points[k - 1].x()),
+                                 float(o.Points[k].y() - o.Points[k - 1].y()));
+        drawn.push_back(pixels * mmPerPixel);
+    }
+    ASSERT_EQ(drawn.size(), 2u);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_NEAR(drawn[0], forward, forward * 0.02);
+    EXPECT_NEAR(drawn[1], sk::SeamLength(sk::Front, s, 2, 4), forward * 0.02);
+
+    f.Tool(23)->trigger();
+    ASSERT_FALSE(f.clockwise);
+    f.Button(3)->click();
+    ClickPoint(f, sk::Back, 4);
+    ClickPoint(f, sk::Back, 6);
+    const float backward = shownMM();
+    EXPECT_NEAR(backward, sk::SeamLength(sk::Back, s, 6, 4), 1);
+
+    const float front = sk::SeamLength(sk::Front, s, 2, 4);
+    EXPECT_NEAR(SumSegmentLength(*mm, 0, s, 1).plain, front + forward + backward, 1.5);
+}
+
+// The back's file cut short: the marked model is saved without it and the user is told. Its file and its
+// record in the model file stay as they were, and the front takes its new segment.
+TEST_F(SamplePatternTest, SavingTheMarkedModelLeavesOutAPieceThatWasNotRead)
+{
+    const QString folder = Work() + u"MODELS/SKIRT01.$/"_s;
+    ASSERT_TRUE(QFile(folder + u"2.ptn"_s).resize(3000));
+    const QByteArray backBytes = ReadBytes(folder + u"2.ptn"_s);
+    Open();
+    modelnamer namer = CurOps->CurMod->dp.cm;
+    const auto stored = [&namer] {
+        auto model = std::make_unique<ModelRec>();
+        EXPECT_TRUE(LoadModel(*model, namer, false));
+        return model;
+    };
+    const OneDetInf before = stored()->d[sk::Back - 1];
+
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.ptn"_s);
+    dlgprocessor dp = CurOps->CurMod->dp;
+    ASSERT_TRUE(OpenModelInMemMod(dp, *mm, *buf));
+    Dialogs().CheckAllUsed();
+    ASSERT_TRUE(mm->ADTestDetAtr(sk::Back, atrPlaceholder));
+    Tftech &f = ShowMarkingWindow();
+    f.ComboBox1->setCurrentIndex(0);
+    f.TypeChosen(0);
+    f.Button(3)->click();
+    ClickPoint(f, sk::Front, 1);
+    ClickPoint(f, sk::Front, 2);
+    // "Запись изделия": the question, then the piece left out named by its file.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);
+    f.Button(2)->click();
+    EXPECT_FALSE(f.isVisible());
+
+    EXPECT_EQ(ReadBytes(folder + u"2.ptn"_s), backBytes);
+    const OneDetInf after = stored()->d[sk::Back - 1];
+    EXPECT_EQ(after.wrd0, before.wrd0);
+    EXPECT_EQ(after.wrd1, before.wrd1);
+    EXPECT_FLOAT_EQ(after.xp, before.xp);
+    EXPECT_FLOAT_EQ(after.yp, before.yp);
+    EXPECT_EQ(after.ndet, before.ndet);
+    EXPECT_EQ(after.detid, before.detid);
+    EXPECT_EQ(after.detname, before.detname);
+    auto model = stored();
+    auto front = std::make_unique<DetRec>();
+    ASSERT_TRUE(ReadModelDet(*front, *model, namer, model->sz.basesize, sk::Front));
+    EXPECT_EQ(int32_t(front->dscr.NSew), int32_t(sk::Seams(sk::Front).size()) + 1);
+}
+
+// The back's file cut short: the seam table names it when it opens the model, and the lengths taken from
+// the marking say that they leave the back out; the side seams' row is the front's alone.
+TEST_F(SampleSeamTableTest, LengthsWithoutAPieceThatWasNotReadSaySo)
+{
+    const int32_t s = sk::TechnologySize;
+    ASSERT_TRUE(QFile(Work() + u"MODELS/SKIRT01.$/2.ptn"_s).resize(3000));
+    Op line = LineNamed(u"Стачать боковые швы"_s);
+    float row = -1;
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            Dialogs().CheckAllUsed();
+            ASSERT_TRUE(table.BitBtn3->isEnabled());
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);
+            QTimer::singleShot(0, [] { FTech().Button(24)->click(); });
+            table.BitBtn3->click();
+            row = table.StringGrid1->item(1, 0)->text().toFloat();
+            table.BitBtn2->click();
+        });
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.ptn"_s);
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
+    });
+    EditDialogs.EditOperation(line, false);
+    EXPECT_NEAR(row, 2 * sk::SeamLength(sk::Front, s, 2, 4) / 10, 0.006);
 }
 
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a

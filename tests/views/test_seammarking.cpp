@@ -285,7 +285,7 @@ TEST_F(MarkingWindowTest, ClosingGivesOkOnlyForAChangedMarkingAndOffersToSaveIt)
         {"nothing changed", true, false, TMsgButton::None, false, mrCancel},
         {"changed, no saving offered", false, true, TMsgButton::None, false, mrOk},
         {"changed, the question cancelled", true, true, TMsgButton::Cancel, true, 0},
-        {"changed, not saved", true, true, TMsgButton::No, false, mrOk},
+        {"changed, not saved", true, true, TMsgButton::No, false, mrCancel},
         {"changed and saved", true, true, TMsgButton::Yes, false, mrOk},
     };
     for (const Case &c : cases) {
@@ -293,6 +293,7 @@ TEST_F(MarkingWindowTest, ClosingGivesOkOnlyForAChangedMarkingAndOffersToSaveIt)
         if (!f.isVisible())
             f.show();
         f.cansave = c.cansave;
+        const size_t shown = Segments(*mm, 1).size();
         if (c.change) {
             if (!Segments(*mm, 1).empty())
                 Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes); // the same segment again
@@ -307,6 +308,10 @@ TEST_F(MarkingWindowTest, ClosingGivesOkOnlyForAChangedMarkingAndOffersToSaveIt)
         EXPECT_EQ(f.isVisible(), c.open);
         if (!c.open) {
             EXPECT_EQ(f.result(), c.result);
+            // What was not saved is gone from the open model as well.
+            if (c.answer == TMsgButton::No) {
+                EXPECT_EQ(Segments(*mm, 1).size(), shown);
+            }
         } else {
             f.changed = false;
             f.reject();
@@ -406,11 +411,13 @@ TEST_F(SeamTableTest, MarkedLengthsBecomeTheOperationsSeamRows)
             EXPECT_EQ(table.Label5->text(), QString(42, u'ш') + u".."_s);
             EXPECT_TRUE(table.BitBtn3->isEnabled());
             table.StringGrid1->setCurrentCell(1, 0);
-            Lengths(table, [](Tftech &f) {
+            Lengths(table, [this](Tftech &f) {
                 EXPECT_EQ(f.ComboBox1->currentIndex(), 0) << "row 1 preselects type 1";
                 MarkBoth(f);
                 // A size chosen while marking stays chosen for the technology.
                 f.m->pos->cm->md.dp.csize = 2;
+                // The marking is saved as it closes.
+                Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
             });
             // Three types give the 8 rows of the smallest table; the rows in type order.
             ASSERT_EQ(table.StringGrid1->rowCount(), 9);

@@ -192,18 +192,38 @@ TEST_F(SegLenTest, CompactionKeepsTheEntriesThatStillHaveAStretchInOrder)
     EXPECT_EQ(d->dscr.SewL[3].sewtype, 0);
 }
 
-TEST_F(SegLenTest, TheLengthShownRunsForwardRoundTheClosingPoint)
+// The length shown for a new segment is what the sums add for it: forward from its first end to its second
+// round the closing point, on the seam line or, by seam, on the cut contour, times its multiplier.
+TEST_F(SegLenTest, TheLengthShownIsWhatTheSumsAddForTheEntry)
 {
-    auto d = RectDet(20, 30); // sides 60, 40, 60, 40 from point 1
-    float len = 0;
-    ASSERT_TRUE(ForwardContourLength(*d, 1, 3, len));
-    EXPECT_NEAR(len, 100, 0.01);
-    ASSERT_TRUE(ForwardContourLength(*d, 3, 1, len));
-    EXPECT_NEAR(len, 100, 0.01);
-    ASSERT_TRUE(ForwardContourLength(*d, 4, 2, len));
-    EXPECT_NEAR(len, 100, 0.01);
-    EXPECT_FALSE(ForwardContourLength(*d, 5, 2, len)) << "the closing point";
-    EXPECT_FALSE(ForwardContourLength(*d, 2, 5, len));
+    // Sides 60, 40, 60, 40 from point 1.
+    const int32_t n = AddPiece(20, 30, {});
+    struct Case {
+        const char *name;
+        detsew sew;
+        bool found;
+        float len;
+    };
+    const Case cases[] = {
+        {"one side", {1, 2, 1, 1, 0, 0}, true, 60},
+        {"the other way round", {2, 1, 1, 1, 0, 0}, true, 140},
+        {"round the closing point", {4, 2, 1, 1, 0, 0}, true, 100},
+        {"a multiplier of 2", {1, 3, 1, 2, 0, 0}, true, 200},
+        {"both ends on one point", {2, 2, 1, 1, 0, 0}, false, 0},
+        {"an end on no point", {9, 2, 1, 1, 0, 0}, false, 0},
+    };
+    for (const bool bySeam : {false, true}) {
+        SeamLenBySeam = bySeam;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bySeam ? ", by seam" : ""));
+            // The piece as shown keeps its flag whatever the condition.
+            buf->wsew = !bySeam;
+            float len = -1;
+            EXPECT_EQ(MarkedSegmentLength(*t, buf->md.sz.basesize, n, c.sew, len), c.found);
+            EXPECT_NEAR(len, c.len, 0.01);
+            EXPECT_EQ(buf->wsew, !bySeam);
+        }
+    }
 }
 
 // ---- seam rows ----------------------------------------------------------------------------------------

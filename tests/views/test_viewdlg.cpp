@@ -121,11 +121,23 @@ TEST_F(ViewDlgTest, ShrinkageOfSetsAsPercentages)
     EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("2"));
     EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("0"));
 
-    // A cell past the bound is held, a cell that is no number counts as 0.
+    // A cell that is no number is refused at its row, the dialog open and nothing set; a cell past the bound
+    // is held, a comma is a point and a blank cell is 0.
+    d.show();
     grid->item(0, 1)->setText(QStringLiteral("80"));
-    grid->item(1, 1)->setText(QStringLiteral("x"));
+    grid->item(1, 1)->setText(QStringLiteral("5.5x"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Подкладка"));
     Child<QPushButton>(&d, "OKBtn")->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_FLOAT_EQ(m->cmp[1].shrink, 1.02f);
+    grid->item(1, 1)->setText(QStringLiteral("-2,5"));
+    Child<QPushButton>(&d, "OKBtn")->click();
+    EXPECT_FALSE(d.isVisible());
     EXPECT_FLOAT_EQ(m->cmp[1].shrink, 1.5f);
+    EXPECT_FLOAT_EQ(m->cmp[2].shrink, 0.975f);
+    grid->item(1, 1)->setText(QStringLiteral(" "));
+    Child<QPushButton>(&d, "OKBtn")->click();
     EXPECT_FLOAT_EQ(m->cmp[2].shrink, 1.0f);
 
     // "Применить" puts the common percentage, held to 10, into every row.
