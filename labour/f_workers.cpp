@@ -1,4 +1,5 @@
 #include "f_workers.h"
+#include "d_damaged.h"
 
 #include "d_Common.h"
 #include "d_controls.h"
@@ -231,6 +232,8 @@ bool TWorkers::WriteWorkersFile()
                           GetWorkersFileName()),
                  true) != 0)
         return false;
+    if (unread_)
+        MarkFileSound(GetWorkersFileName()); // answered above: no second question from the writer
     if (!SaveWorkers()) {
         ShowWriteError(GetWorkersFileName());
         return false;
