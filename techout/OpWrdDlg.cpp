@@ -113,13 +113,11 @@ void WriteTitlePage(const Ops &doc)
                    QStringLiteral("  ТЕХНИКО-ЭКОНОМИЧЕСКИЕ ПОКАЗАТЕЛИ ") + Br +
                    QStringLiteral("  ТЕХНОЛОГИЧЕСКОГО ПРОЦЕССА:") + Br + Br;
     AppendWordBlock(head, WordHeadTxtFont);
-    float t = 0, cost = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const float norm = GetOpNormTime(doc.o[i]);
-        t += norm;
-        cost += norm * doc.o[i].OpPrice;
-    }
-    AppendWordBlock(WordIndicatorsText(t, ShiftHours * 3600.0f, doc.NormaNumWorkers, cost), WordMainTxtFont);
+    // The garment's time and cost are the totals the view, the report and the table below show.
+    const TTechTotals product = TechTotals(doc);
+    AppendWordBlock(
+        WordIndicatorsText(product.Time, ShiftHours * 3600.0f, doc.NormaNumWorkers, product.Price),
+        WordMainTxtFont);
     if (TechSet1[1])
         WriteEndFile();
     if (!TechSet2[40])
@@ -290,21 +288,21 @@ QString WordStyleText(uint8_t style)
     return text;
 }
 
-QString WordIndicatorsText(float t, float s, int32_t w, float cost)
+QString WordIndicatorsText(double t, float s, int32_t w, double cost)
 {
-    const float takt = w > 0 ? t / float(w) : 0.0f;
+    const double takt = w > 0 ? t / w : 0.0;
     const QString lines[7][2] = {
         {QStringLiteral("1. Затрата времени на пошив,              сек/час :     "),
-         FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0f, 7, 2))},
+         FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0, 7, 2))},
         {QStringLiteral("2. Продолжительность смены,                   сек :     "), FloatToFixed(s, 7, 0)},
         {QStringLiteral("3. Расчетный такт процесса,                   сек :     "),
          FloatToFixed(takt, 7, 0)},
         {QStringLiteral("4. Выпуск в смену,                            шт. :     "),
-         FloatToFixed(takt > 0 ? s / takt : 0.0f, 7, 0)},
+         FloatToFixed(takt > 0 ? s / takt : 0.0, 7, 0)},
         {QStringLiteral("5. Количество рабочих фактическое,           чел. :     "),
          FloatToFixed(float(w), 7, 0)},
         {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
-         FloatToFixed(t > 0 ? s / t : 0.0f, 7, 0)},
+         FloatToFixed(t > 0 ? s / t : 0.0, 7, 0)},
         {QStringLiteral("7. Стоимость обработки,                      руб. :     "),
          FloatToFixed(cost, 7, 2)},
     };

@@ -117,19 +117,6 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
     }
 }
 
-void CalcReportTotals(const Ops &doc, float &price, float &time)
-{
-    price = 0;
-    time = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const Op &line = doc.o[i];
-        if (line.OpType != 1)
-            continue;
-        price += GetOpPrice(line);
-        time += GetOpNormTime(line);
-    }
-}
-
 TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
 {
     TSectionTotals t;
@@ -140,12 +127,12 @@ TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
     const TPlaceFigures place = PlaceFigures(doc, section);
     t.Price = place.Price;
     t.Time = place.Time;
-    if (place.Time > 0.1f) {
-        t.Output = CalcShiftOutput(place.Time);
+    if (place.Time > 0.1) {
+        t.Output = CalcShiftOutput(float(place.Time));
         t.MeanGrade = place.MeanGrade();
     }
     const float takt = CalcTechTakt();
-    t.Load = NonZeroF(takt) ? place.Time / takt : 0.0f;
+    t.Load = NonZeroF(takt) ? float(place.Time / takt) : 0.0f;
     return t;
 }
 
@@ -232,7 +219,7 @@ bool Tfrxtechx::PrepareTech(const QString &templateName)
     if (const TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1")); page && !page->Visible)
         return false;
     Ops &doc = *CurOps;
-    CalcReportTotals(doc, ReportTotalPrice, ReportTotalTime);
+    ReportTotals = TechTotals(doc);
     FindUsedSections(doc, UsedSections);
     CollectUsedMachines();
     BuildThreadTypes();
@@ -618,13 +605,13 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (Is(name, "filename"))
         value = ReportTemplateFile;
     else if (IsExactly(name, "OPSumPrice"))
-        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, ReportTotalPrice));
+        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, ReportTotals.Price));
     else if (IsExactly(name, "Valuta"))
         value = WorkInfo.RubSym;
     else if (IsExactly(name, "OPSumTime"))
-        value = TrimStr(FormatTimeAlt(ReportTotalTime));
+        value = TrimStr(FormatTimeAlt(ReportTotals.Time));
     else if (IsExactly(name, "OPSumTimeDD"))
-        value = SecondsToHMSText(ReportTotalTime);
+        value = SecondsToHMSText(ReportTotals.Time);
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))

@@ -33,10 +33,9 @@ TEST_F(TechReportTest, SectionsAndTheirTotals)
     EXPECT_EQ(used.Section[2], 5);
     EXPECT_EQ(used.Section[3], 7);
 
-    float price = 0, time = 0;
-    CalcReportTotals(*CurOps, price, time);
-    EXPECT_FLOAT_EQ(price, 6.0f);
-    EXPECT_FLOAT_EQ(time, 120.0f);
+    const TTechTotals totals = TechTotals(*CurOps);
+    EXPECT_DOUBLE_EQ(totals.Price, 6.0);
+    EXPECT_DOUBLE_EQ(totals.Time, 120.0);
 
     // The takt is 120 s over 2 workers; a divided operation counts fully in both of its sections; a line
     // without workers counts with one, as the place loads count it.

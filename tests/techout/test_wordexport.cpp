@@ -404,7 +404,7 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
 {
     InitTechUnitTexts();
     QString text;
-    float cost = 0;
+    double cost = 0;
     TechSet1[32] = true;
     ASSERT_TRUE(WordSectionLine(3, false, text, cost));
     EXPECT_FLOAT_EQ(cost, 5.0f);
@@ -426,7 +426,7 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
     CurOps->UsedMachines.Edit(2) = other;
     CurOps->NumberUsedMach = 2;
     CurOps->o.Edit(4).OpMachName = u"SIRUBA"_s;
-    const std::vector<float> loads = WordMachineLoads();
+    const std::vector<double> loads = WordMachineLoads();
     ASSERT_EQ(loads.size(), 3u);
     EXPECT_FLOAT_EQ(loads[1], 100.0f);
     EXPECT_FLOAT_EQ(loads[2], 20.0f);
