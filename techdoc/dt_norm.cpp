@@ -334,6 +334,15 @@ int32_t ThreadTypeIndex(const QString &tex)
     return 0;
 }
 
+std::vector<int32_t> ThreadTypesWithLength()
+{
+    std::vector<int32_t> listed;
+    for (int32_t i = 1; i <= MinI(ThreadTypeCount, MaxThreadTypes); ++i)
+        if (NonZeroF(ThreadTypes[i].ThreadLen))
+            listed.push_back(i);
+    return listed;
+}
+
 bool ThreadTypesHaveRoom()
 {
     return ThreadTypeCount < MaxThreadTypes;

@@ -114,6 +114,9 @@ void RecalcPlaceTimes(Op &line);
 bool BuildThreadTypes();
 // 1-based index of the listed thread with that designation, 0 when it is not listed.
 int32_t ThreadTypeIndex(const QString &tex);
+// The threads a summary of the consumption shows, one after another: those of ThreadTypes with a length (a
+// thread listed only by a slot of no factor has none), as indexes 1.. in their order.
+std::vector<int32_t> ThreadTypesWithLength();
 bool ThreadTypesHaveRoom();
 
 // The worker of the first line at that place with a personnel number; a cleared worker and false when none.

@@ -764,10 +764,8 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         << CentreColon(T("T327", u"Нить"), 12) + CentreColon(T("T328", u"Длина, м"), 9) +
                CentreColon(T("T329", u"Вес, г"), 8)
         << totalsRule;
-    for (int32_t t = 1; t <= ThreadTypeCount; ++t) {
+    for (const int32_t t : ThreadTypesWithLength()) {
         const ThrType &thread = ThreadTypes[t];
-        if (!NonZeroF(thread.ThreadLen))
-            continue;
         out.append(PadLeftStr(TrimStr(thread.ThreadType.Tex).left(12), 12) + u' ' +
                    FloatToFixed(thread.ThreadLen * 0.01f, 9, 3) + u' ' +
                    FloatToFixed(thread.ThreadLen * 0.01f * thread.ThreadType.Weight * 0.001f, 8, 1));

@@ -156,7 +156,8 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
         return TechSet1[24] ? FloatToFixed(y.Weight, 5, 1)
                             : QString::number(y.Up) + u'/' + QString::number(y.Down);
     };
-    row[5] = mass(m.TypeThread[2]) + Br + mass(m.TypeThread[1]);
+    // Each line the thread of the kind beside it, as the view shows them.
+    row[5] = mass(m.TypeThread[1]) + Br + mass(m.TypeThread[2]) + Br + mass(m.TypeThread[3]);
     const float length = m.oxx.LenSeam + m.oxx.LenChains;
     QStringList factors, lengths, used;
     for (float f : m.koef) {
@@ -171,11 +172,9 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
     return row;
 }
 
-// A thread type's line of column 10: Tex, metres and grams; null for a type of no length.
+// A thread type's line of column 10: Tex, metres and grams.
 QString ThreadTypeText(const ThrType &t)
 {
-    if (!(t.ThreadLen > 0.1f))
-        return {};
     const float metres = t.ThreadLen / 100.0f;
     return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 8, 2) + u' ' +
            FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1);
@@ -216,7 +215,10 @@ void WriteThreadTable(const Ops &doc)
                         QString(2, Br),
                     WordHeadTxtFont);
     const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
-    const int32_t types = ClampI(ThreadTypeCount, 0, MaxThreadTypes);
+    // The summary in column 10 is a table of its own: the threads with a length one after another, so that
+    // no row seems to say which machine used a thread.
+    const std::vector<int32_t> summary = ThreadTypesWithLength();
+    const int32_t types = int32_t(summary.size());
     AddWordTableAt(InsertPos - 1, std::max(machines + 1, types + 1), 10);
     if (WordPageOrient == 1)
         ColumnScale *= 1.4f;
@@ -246,8 +248,8 @@ void WriteThreadTable(const Ops &doc)
         for (int32_t c = 0; c < cellsOf[std::size_t(i)]; ++c)
             texts[std::size_t(c)].push_back(rows[std::size_t(i)][std::size_t(c)]);
     }
-    for (int32_t j = 0; j < types; ++j)
-        texts[9].push_back(ThreadTypeText(ThreadTypes[std::size_t(j + 1)]));
+    for (const int32_t t : summary)
+        texts[9].push_back(ThreadTypeText(ThreadTypes[std::size_t(t)]));
     SetThreadColumnWidths(heads, texts);
 
     for (int32_t c = 0; c < 10; ++c)
@@ -260,8 +262,7 @@ void WriteThreadTable(const Ops &doc)
         for (int32_t c = 0; c < cellsOf[std::size_t(i)]; ++c)
             cell(i + 1, c + 1, rows[std::size_t(i)][std::size_t(c)]);
     for (int32_t j = 0; j < types; ++j)
-        if (const QString &text = texts[9][std::size_t(j)]; !text.isNull())
-            cell(j + 2, 10, text);
+        cell(j + 2, 10, texts[9][std::size_t(j)]);
     WordPositionAfterTable();
     if (WordDocument)
         InsertPos += WordDocument->InsertText(InsertPos, QString(Br));

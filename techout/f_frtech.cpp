@@ -66,7 +66,7 @@ const std::vector<TCaptionKeys> TechReportCaptions = {
     {"Memo52", {"TFR29"}}, {"Memo53", {"TFR10"}}, {"Memo54", {"TFR30"}},          {"Memo55", {"TFR31"}},
     {"Memo56", {"TFR32"}}, {"Memo57", {"TFR33"}}, {"Memo58", {"TFR34"}},          {"Memo59", {"TFR35"}},
     {"Memo60", {"TFR31"}}, {"Memo61", {"TFR36"}}, {"Memo62", {"TFR37"}},          {"Memo41", {"TFR38"}},
-    {"Memo42", {"TFR39"}},
+    {"Memo63", {"T350"}},  {"Memo42", {"TFR39"}},
 };
 
 const std::vector<TCaptionKeys> CardCaptions = {
@@ -223,13 +223,14 @@ bool Tfrxtechx::PrepareTech(const QString &templateName)
     FindUsedSections(doc, UsedSections);
     CollectUsedMachines();
     BuildThreadTypes();
+    SummaryThreads = ThreadTypesWithLength();
 
     frxuch.RecordCount = UsedSections.Count;
     frxopers.RecordCount = LineCount(doc);
-    // A thread summary row stands beside each machine row; there may be more thread types than machines.
-    frxtex.RecordCount = TechSet1[3] ? std::max(ClampI(doc.NumberUsedMach, 0, MaxUsedMach),
-                                                ClampI(ThreadTypeCount, 0, MaxThreadTypes))
-                                     : 0;
+    // A thread summary row stands beside each machine row; there may be more threads than machines.
+    frxtex.RecordCount =
+        TechSet1[3] ? std::max(ClampI(doc.NumberUsedMach, 0, MaxUsedMach), int32_t(SummaryThreads.size()))
+                    : 0;
     frxTex1.RecordCount = 0;
 
     LayoutColumns(frxReport1);
@@ -510,9 +511,10 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
     const int32_t row = frxtex.RecNo + 1;
     if (IsExactly(name, "STexName") || IsExactly(name, "STexM") || IsExactly(name, "STexGr")) {
         value.clear();
-        if (row <= ClampI(ThreadTypeCount, 0, MaxThreadTypes) &&
-            ThreadTypes[std::size_t(row)].ThreadLen >= 0.01f) {
-            const ThrType &t = ThreadTypes[std::size_t(row)];
+        // The summary is a table of its own beside the machines: its rows run on without the gaps that the
+        // threads of no length would leave, so that no row seems to say which machine used a thread.
+        if (row >= 1 && row <= int32_t(SummaryThreads.size())) {
+            const ThrType &t = ThreadTypes[std::size_t(SummaryThreads[std::size_t(row - 1)])];
             if (IsExactly(name, "STexName"))
                 value = t.ThreadType.Tex;
             else if (IsExactly(name, "STexM"))
@@ -524,9 +526,9 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
         }
         return true;
     }
-    static const char *const machineVariables[] = {"TexNum",  "TexMash",  "TexT",   "TexN",
-                                                   "TexName", "TexKU",    "TexL",   "TexLKU",
-                                                   "TexWM",   "TexName1", "TexKU1", "TexLKU1"};
+    static const char *const machineVariables[] = {"TexNum", "TexMash", "TexT",   "TexN",  "TexName",
+                                                   "TexKU",  "TexL",    "TexLKU", "TexWM", "TexName1",
+                                                   "TexKU1", "TexLKU1", "TexWM1"};
     if (std::none_of(std::begin(machineVariables), std::end(machineVariables),
                      [&](const char *v) { return IsExactly(name, v); }))
         return false;
@@ -559,8 +561,9 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
             value = Fixed(length, 8, 1);
         else if (IsExactly(name, "TexLKU") || IsExactly(name, "TexLKU1"))
             value = Fixed(length * coefficient, 8, 1);
-        else if (IsExactly(name, "TexWM")) {
-            const YarnR &thread = mach->TypeThread[2];
+        else if ((IsExactly(name, "TexWM") || IsExactly(name, "TexWM1")) && slot >= 0) {
+            // The row's own thread, the one the view shows beside that coefficient.
+            const YarnR &thread = mach->TypeThread[std::size_t(slot + 1)];
             value = TechSet1[24] ? Fixed(thread.Weight, 5, 1)
                                  : QString::number(thread.Up) + u'/' + QString::number(thread.Down);
         }

@@ -64,6 +64,8 @@ public:
     Op curop;
 
     TTechTotals ReportTotals; // price and norm time of the operation lines
+    // The thread summary's rows: the threads with a length, one after another as the view lists them.
+    std::vector<int32_t> SummaryThreads;
     TUsedSections UsedSections;
     TSectionTotals Section;
     TReportBand *DetailData4 = nullptr;
