@@ -740,7 +740,7 @@ void TMemInf::showEvent(QShowEvent *event)
         RMemo1->setFont(ColumnTextFont(font.ToQFont()));
     }
     ReadPrintSetup();
-    PrintBtn->setEnabled(Printer().HasPrinter());
+    PrintBtn->setEnabled(Printer().CanPrint());
     SpecBtn->setEnabled(bool(ModelSpecificationHook));
     FindAction->setEnabled(true);
     FindBtn->setEnabled(true);
