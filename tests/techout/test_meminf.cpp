@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
@@ -235,6 +236,24 @@ TEST_F(MemInfTest, AFailedSaveKeepsTheFileAndTheQuestion)
     });
     EXPECT_EQ(W().EditFile(file), mrCancel);
     EXPECT_EQ(ReadBytes(file), before);
+}
+
+// A file that is there but cannot be read is named and neither shown nor edited as an empty text, which a
+// save would write over it.
+TEST_F(MemInfTest, AFileThatCannotBeReadIsNamedAndNotShownEmpty)
+{
+    // The kernel opens this file for anyone and refuses to read it from its start.
+    const QString unreadable = u"/proc/self/mem"_s;
+    if (!QFileInfo(unreadable).isFile())
+        GTEST_SKIP() << "no such file here";
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+    EXPECT_EQ(W().EditFile(unreadable), mrCancel);
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(unreadable))
+        << Dialogs().Boxes().back().text.toStdString();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+    W().ShowFile(unreadable);
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_NE(W().filen, unreadable);
 }
 
 TEST_F(MemInfTest, AProtocolColoursOnlyTheMarkedLines)
