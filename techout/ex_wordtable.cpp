@@ -214,7 +214,9 @@ QString Value(int32_t c, const Op &line, bool sequence)
     case 13:
         return QString::number(line.OpNPart);
     case 14:
-        return FormatFloatWD(WorkInfo.F3, false, double(line.OpPrice) * double(norm));
+        // The line's price as the view and the report show it and the totals add it up (rounded, or rounded
+        // up).
+        return FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line));
     case 15:
         return FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(norm));
     case 16:

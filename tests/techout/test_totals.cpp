@@ -113,3 +113,21 @@ TEST_F(TotalsTest, PricesAndTimesMeetingAtAHalfAddUpAlikeInEveryOutput)
     EXPECT_TRUE(indicators.contains(u"сек/час :          86 / 0.02"_s)) << indicators.toStdString();
     EXPECT_TRUE(indicators.contains(u"руб. :        2.51"_s)) << indicators.toStdString();
 }
+
+// A line's price reads alike in the view, the report and the word-processor table: the price the totals add
+// up, rounded up here to the price decimals (33.5 s at 0.0301 make 1.00835, so 1.009).
+TEST_F(TotalsTest, ALinePriceReadsAlikeInEveryOutput)
+{
+    InitTechUnitTexts();
+    WorkInfo.roundup = true;
+    CurOps->o.Edit(2).OpPrice = 0.0301f;
+    ASSERT_EQ(FormatPrice(GetOpPrice(CurOps->o[2])), u"1.009"_s);
+    EXPECT_TRUE(With(ViewLines(), u"Стачать"_s).contains(u" 1.009 "_s));
+    EXPECT_TRUE(ReportTexts().contains(u"1.009"_s));
+    WordBlocks();
+    QStringList cells;
+    for (const TWordCall &c : Calls)
+        if (c.Kind == TWordCall::Cell)
+            cells << c.Text.trimmed();
+    EXPECT_TRUE(cells.contains(u"1.009"_s)) << cells.join(u" | "_s).toStdString();
+}
