@@ -52,9 +52,14 @@ bool TPrinter::HasPrinter() const
     return output_ != Output::System || !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+bool TPrinter::CanPrint() const
+{
+    return HasPrinter() || PdfInPlaceOfPrinter != nullptr;
+}
+
 void TPrinter::SetUpPrinter(QPrinter &printer) const
 {
-    if (output_ == Output::Pdf) {
+    if (output_ == Output::Pdf || !HasPrinter()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         // A PDF page has no unprintable edge; the print layer's own margins place everything.
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -73,24 +78,37 @@ bool TPrinter::BeginDoc()
     if (Printing())
         EndDoc();
     PageNumber = 1;
+    declined_ = false;
+    unwrittenFile_.clear();
     if (output_ == Output::Recorded) {
         canvas_ = std::make_unique<TCanvas>(dpi_);
         canvas_->Recording = &Recorded;
         return true;
     }
-    if (!HasPrinter())
-        return false;
+    // Without a printer the job still makes a PDF file, as the system's print dialog would offer.
+    QString pdfInPlace;
+    if (!HasPrinter()) {
+        if (!PdfInPlaceOfPrinter)
+            return false;
+        if (!PdfInPlaceOfPrinter(Title, pdfInPlace) || pdfInPlace.isEmpty()) {
+            declined_ = true;
+            return false;
+        }
+    }
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     SetUpPrinter(*printer_);
     if (output_ == Output::Pdf) {
         printer_->setOutputFileName(pdfFile_);
         printer_->setResolution(dpi_);
+    } else if (!pdfInPlace.isEmpty()) {
+        printer_->setOutputFileName(pdfInPlace);
     }
     printer_->setDocName(Title);
     canvas_ = std::make_unique<TCanvas>(printer_.get());
     if (!canvas_->Painter()) {
         canvas_.reset();
         printer_.reset();
+        unwrittenFile_ = pdfInPlace;
         return false;
     }
     return true;
@@ -138,7 +156,7 @@ QSizeF TPrinter::PrintablePageMM() const
 {
     if (output_ == Output::Recorded)
         return dpi_ > 0 ? QSizeF(page_.width() * 25.4 / dpi_, page_.height() * 25.4 / dpi_) : QSizeF();
-    if (!HasPrinter())
+    if (!CanPrint())
         return QSizeF();
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer);

@@ -1,5 +1,6 @@
-// The printer: print jobs over QPrinter with the installed printers, a PDF file in their place, or a page that
-// only records what is drawn (platform stand-in).
+// The printer: print jobs over QPrinter with the installed printers, a PDF file in their place (one the user
+// names when there is no printer, or one that tests set), or a page that only records what is drawn (platform
+// stand-in).
 #pragma once
 
 #include "p_canvas.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -32,9 +34,20 @@ public:
     void SetPdfOutput(const QString &file, int32_t dpi);
     void SetRecordedOutput(int32_t dpi, QSize page);
     void SetSystemOutput();
+    // An installed printer, or an output redirected in its place.
     bool HasPrinter() const;
+    // A job can be started: a printer, or else a PDF file in its place, which PdfInPlaceOfPrinter names.
+    bool CanPrint() const;
+    // Asks for the PDF file that a job takes on a machine without a printer; false when the user declined.
+    // Unset, such a machine prints nothing.
+    std::function<bool(const QString &title, QString &file)> PdfInPlaceOfPrinter;
+    // The last BeginDoc failed because the user declined the file, not for want of a printer; or because the
+    // PDF file in place of the printer could not be written (its name, else empty).
+    bool Declined() const { return declined_; }
+    const QString &UnwrittenFile() const { return unwrittenFile_; }
 
-    // A job: false when no printer can be opened (nothing is printed then).
+    // A job: false when no printer can be opened or the user declined the PDF file in its place (nothing is
+    // printed then).
     bool BeginDoc();
     void NewPage();
     void EndDoc();
@@ -63,6 +76,8 @@ private:
     QString pdfFile_;
     int32_t dpi_ = 600;
     QSize page_;
+    bool declined_ = false;
+    QString unwrittenFile_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<TCanvas> canvas_;
 };

@@ -85,6 +85,42 @@ QString FormatPrice(float x)
     return TrimStr(FormatFloatWD(WorkInfo.F3, false, x));
 }
 
+TDecimalSum::TDecimalSum(int32_t decimals) : scale_(std::pow(10.0, ClampI(decimals, 0, MaxPriceDecimals))) {}
+
+void TDecimalSum::Add(double x, int32_t times)
+{
+    units_ += RoundHalfEven(x * scale_) * times;
+}
+
+double TDecimalSum::Value() const
+{
+    // A power of ten up to 10^22 is exact in a double, so the quotient is the decimal's nearest double.
+    return double(units_) / scale_;
+}
+
+TDecimalSum PriceSum()
+{
+    return TDecimalSum(WorkInfo.APt3);
+}
+
+TDecimalSum TimeSum()
+{
+    return TDecimalSum(TimeSumDecimals);
+}
+
+TTechTotals TechTotals(const Ops &doc)
+{
+    TDecimalSum price = PriceSum(), time = TimeSum();
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 1)
+            continue;
+        price.Add(GetOpPrice(line));
+        time.Add(GetOpNormTime(line));
+    }
+    return {price.Value(), time.Value()};
+}
+
 float CalcTechTakt()
 {
     const Ops &doc = Cur();
@@ -143,7 +179,13 @@ float WorkerShare(const Op &line)
     return float(double(GetOpNormTime(line)) / double(WorkerCount(line)));
 }
 
-void AddLine(const Ops &doc, const Op &line, int32_t only, std::vector<TPlaceFigures> &figures)
+// The running totals of the places while the lines are added.
+struct TPlaceSums {
+    TDecimalSum Time = TimeSum(), Price = PriceSum();
+};
+
+void AddLine(const Ops &doc, const Op &line, int32_t only, std::vector<TPlaceFigures> &figures,
+             std::vector<TPlaceSums> &sums)
 {
     const float share = WorkerShare(line);
     const float price = GetOpPrice(line);
@@ -152,13 +194,16 @@ void AddLine(const Ops &doc, const Op &line, int32_t only, std::vector<TPlaceFig
     ForEachPlaceOfLine(doc, line, [&](int32_t p, int32_t count) {
         if (only >= 0 && p != only)
             return;
-        TPlaceFigures &f = figures[std::size_t(only >= 0 ? 0 : p)];
+        const std::size_t slot = std::size_t(only >= 0 ? 0 : p);
+        TPlaceFigures &f = figures[slot];
         const float time = share * float(count);
         f.Any = true;
         f.Workers = MaxI(f.Workers, workers);
-        f.Time += time;
-        f.Price += price;
-        f.TimeGrade += time * float(line.OPKvali);
+        sums[slot].Time.Add(share, count);
+        sums[slot].Price.Add(price);
+        f.Time = sums[slot].Time.Value();
+        f.Price = sums[slot].Price.Value();
+        f.TimeGrade += double(time) * double(line.OPKvali);
     });
 }
 } // namespace
@@ -178,16 +223,18 @@ TPlaceFigures PlaceFigures(const Ops &doc, int32_t place)
     std::vector<TPlaceFigures> one(1);
     if (place < 0 || place > MaxPlace)
         return one[0];
+    std::vector<TPlaceSums> sums(1);
     for (int32_t i = 1; i <= LineCount(doc); ++i)
-        AddLine(doc, doc.o[i], place, one);
+        AddLine(doc, doc.o[i], place, one, sums);
     return one[0];
 }
 
 std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc)
 {
     std::vector<TPlaceFigures> figures(std::size_t(MaxPlace) + 1);
+    std::vector<TPlaceSums> sums(figures.size());
     for (int32_t i = 1; i <= LineCount(doc); ++i)
-        AddLine(doc, doc.o[i], -1, figures);
+        AddLine(doc, doc.o[i], -1, figures, sums);
     return figures;
 }
 
@@ -220,7 +267,7 @@ int32_t WorkersOfPlaces(const Ops &doc)
 
 float CalcPlaceTime(int32_t place)
 {
-    return PlaceFigures(Cur(), place).Time;
+    return float(PlaceFigures(Cur(), place).Time);
 }
 
 float CalcShiftOutput(float time)
@@ -285,6 +332,15 @@ int32_t ThreadTypeIndex(const QString &tex)
         if (ThreadTypes[i].ThreadType.Tex == tex)
             return i;
     return 0;
+}
+
+std::vector<int32_t> ThreadTypesWithLength()
+{
+    std::vector<int32_t> listed;
+    for (int32_t i = 1; i <= MinI(ThreadTypeCount, MaxThreadTypes); ++i)
+        if (NonZeroF(ThreadTypes[i].ThreadLen))
+            listed.push_back(i);
+    return listed;
 }
 
 bool ThreadTypesHaveRoom()

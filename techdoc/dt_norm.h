@@ -39,6 +39,36 @@ float GetOpTariff(const Op &line);
 void SetOpGrade(Op &line, int32_t g);
 QString FormatPrice(float x);
 
+// A total of figures held as Singles. A price is rounded to the price decimals and a norm time is what was
+// typed, but a Single holds either a hair off that decimal; added up as Singles, a total whose figures meet
+// at a half lands just under it and reads a cent less than the sum of the figures shown. Each figure is added
+// as a whole number of units of its last decimal, so the total is the decimal sum, which every window, report
+// and export then rounds by the one rule of FloatToFixed.
+class TDecimalSum
+{
+public:
+    explicit TDecimalSum(int32_t decimals);
+    void Add(double x, int32_t times = 1);
+    double Value() const;
+
+private:
+    double scale_;
+    int64_t units_ = 0;
+};
+// Norm times are summed to a ten-thousandth of a second: finer than any time format shows, coarser than the
+// error a Single carries for the times of a garment.
+constexpr int32_t TimeSumDecimals = 4;
+TDecimalSum PriceSum(); // in the price decimals APt3
+TDecimalSum TimeSum();
+
+// The product's price and norm time: the totals over the operation lines (a node header's time is that of
+// its lines and is not counted again).
+struct TTechTotals {
+    double Price = 0;
+    double Time = 0;
+};
+TTechTotals TechTotals(const Ops &doc);
+
 // A work place as every view, report and export of the program counts it. A line is worked at its own place
 // and, in the joined form, also at its further places (in the divided form every line of a group carries the
 // group's list, so there only its own place counts). Its workers (1..10) share its norm time: each of them
@@ -46,14 +76,15 @@ QString FormatPrice(float x);
 // once more where a further place repeats its own. A place's time is therefore the time one of its workers
 // spends on a garment; its output per shift and its load against the takt come from that time. The lines of
 // a place share its workers: it has as many as the most any of them brings, a line spread over several
-// places in the joined form bringing its workers divided among them (at least one).
+// places in the joined form bringing its workers divided among them (at least one). Its time and price are
+// totals, summed as TDecimalSum sums them.
 struct TPlaceFigures {
     bool Any = false; // an operation line is worked there
     int32_t Workers = 0;
-    float Time = 0; // seconds one worker of the place spends on a garment
-    float Price = 0;
-    float TimeGrade = 0; // Time weighted by the lines' grades
-    float MeanGrade() const { return Time < 0.1f ? 0.0f : TimeGrade / Time; }
+    double Time = 0; // seconds one worker of the place spends on a garment
+    double Price = 0;
+    double TimeGrade = 0; // Time weighted by the lines' grades
+    float MeanGrade() const { return Time < 0.1 ? 0.0f : float(TimeGrade / Time); }
 };
 struct TOpAtPlace {
     int32_t Place = 0;
@@ -83,6 +114,9 @@ void RecalcPlaceTimes(Op &line);
 bool BuildThreadTypes();
 // 1-based index of the listed thread with that designation, 0 when it is not listed.
 int32_t ThreadTypeIndex(const QString &tex);
+// The threads a summary of the consumption shows, one after another: those of ThreadTypes with a length (a
+// thread listed only by a slot of no factor has none), as indexes 1.. in their order.
+std::vector<int32_t> ThreadTypesWithLength();
 bool ThreadTypesHaveRoom();
 
 // The worker of the first line at that place with a personnel number; a cleared worker and false when none.

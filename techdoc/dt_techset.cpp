@@ -864,13 +864,15 @@ bool ResetTechPictFolder()
     return QFileInfo(folder).isDir();
 }
 
-void AppendTextFileLines(const QString &name, QStringList &list, int32_t &count)
+bool AppendTextFileLines(const QString &name, QStringList &list, int32_t &count)
 {
     count = 0;
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !TDataReader::ReadWholeFile(path, bytes))
-        return;
+    if (name.isEmpty() || !QFileInfo(path).isFile())
+        return true;
+    if (!TDataReader::ReadWholeFile(path, bytes))
+        return false;
     QStringList lines = DecodeTextFile(bytes).split(u'\n');
     // The line end of the last line leaves an empty piece behind it that is no line of the file.
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -881,6 +883,7 @@ void AppendTextFileLines(const QString &name, QStringList &list, int32_t &count)
         list.append(line);
     }
     count = int32_t(lines.size());
+    return true;
 }
 
 // ---- the column layout ----------------------------------------------------------------------------------

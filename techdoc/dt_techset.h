@@ -139,7 +139,8 @@ bool LoadDopTimeFile(const QString &name, DopTimeElements &elems);
 bool ResetTechPictFolder();
 
 // Appends the lines of an existing file to the list; count = their number, 0 when the file does not exist.
-void AppendTextFileLines(const QString &name, QStringList &list, int32_t &count);
+// False (and nothing appended) when the file is there but cannot be read.
+bool AppendTextFileLines(const QString &name, QStringList &list, int32_t &count);
 
 // ---- the column layout of the technology text -----------------------------------------------------------
 

@@ -62,9 +62,10 @@ QString FormatTimeMainTrim(float t)
     return TrimStr(FormatTimeMain(t));
 }
 
-QString FormatTimeAlt(float t)
+QString FormatTimeAlt(double t)
 {
-    return FormatFloatWD(TimeFormatAlt, false, SecondsToUnitTimeS(TimeUnitAlt, t));
+    // The totals' unit: a total is a decimal sum (TDecimalSum), which a Single would pull off its half.
+    return FormatFloatWD(TimeFormatAlt, false, SecondsToUnitTime(TimeUnitAlt, t));
 }
 
 namespace

@@ -25,7 +25,8 @@ QString GetTimeUnitCaption(uint8_t unit);
 
 QString FormatTimeMain(float t);
 QString FormatTimeMainTrim(float t);
-QString FormatTimeAlt(float t);
+// A total in the totals' unit and format, taken as the decimal sum it is (TDecimalSum).
+QString FormatTimeAlt(double t);
 
 // "hh:mm:ss" of a time in seconds rounded to whole seconds.
 QString SecondsToHMSText(float t);

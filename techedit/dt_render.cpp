@@ -397,18 +397,14 @@ void Builder::PlaceBlock(int32_t place, float takt)
 
 void Builder::Totals()
 {
-    float price = 0;
-    float time = 0;
-    for (int32_t i = 1; i <= DocLines; ++i) {
-        price += Price[i];
-        if (Doc.o[i].OpType == 1)
-            time += Norm[i];
-    }
+    const TTechTotals totals = TechTotals(Doc);
+    const double price = totals.Price, time = totals.Time;
     QString line;
     if (TechSet1[13]) {
         Add(QStringLiteral("  "));
-        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(QStringLiteral("7.2"), price) +
-               u' ' + TechCurrencyText;
+        // In the totals' price format, as the report and the word-processor export show it.
+        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(WorkInfo.F4, price) + u' ' +
+               TechCurrencyText;
     }
     if (TechSet1[14])
         line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + FormatTimeAlt(time) + u' ' +
@@ -768,10 +764,8 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         << CentreColon(T("T327", u"Нить"), 12) + CentreColon(T("T328", u"Длина, м"), 9) +
                CentreColon(T("T329", u"Вес, г"), 8)
         << totalsRule;
-    for (int32_t t = 1; t <= ThreadTypeCount; ++t) {
+    for (const int32_t t : ThreadTypesWithLength()) {
         const ThrType &thread = ThreadTypes[t];
-        if (!NonZeroF(thread.ThreadLen))
-            continue;
         out.append(PadLeftStr(TrimStr(thread.ThreadType.Tex).left(12), 12) + u' ' +
                    FloatToFixed(thread.ThreadLen * 0.01f, 9, 3) + u' ' +
                    FloatToFixed(thread.ThreadLen * 0.01f * thread.ThreadType.Weight * 0.001f, 8, 1));

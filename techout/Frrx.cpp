@@ -6,6 +6,7 @@
 #include "OpWrdDlg.h"
 #include "f_frtech.h"
 #include "f_opset1.h"
+#include "f_prn.h"
 #include "Dt_Form.h"
 
 #include <QApplication>
@@ -103,6 +104,7 @@ void ScreenPrintLines(const QStringList &lines, const QString &title)
 
 void InstallReportWindows()
 {
+    InstallPdfInPlaceOfPrinter();
     TechWindows.PrintStringlist = ScreenPrintLines;
     TechWindows.EOstep = ExecEOstep;
     TechWindows.EOstepExport = [](const Ops &doc) { EOstep().ExportCurrent(doc); };

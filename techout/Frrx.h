@@ -37,5 +37,6 @@ protected:
 
 // The main window's screen print: the view's lines in landscape with the screen-print font size.
 void ScreenPrintLines(const QStringList &lines, const QString &title);
-// Fills the report windows' hooks of the technology editor; the program calls it at start.
+// Fills the report windows' hooks of the technology editor and hands the printer its PDF file in place of a
+// missing printer; the program calls it at start.
 void InstallReportWindows();

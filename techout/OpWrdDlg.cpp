@@ -113,13 +113,11 @@ void WriteTitlePage(const Ops &doc)
                    QStringLiteral("  ТЕХНИКО-ЭКОНОМИЧЕСКИЕ ПОКАЗАТЕЛИ ") + Br +
                    QStringLiteral("  ТЕХНОЛОГИЧЕСКОГО ПРОЦЕССА:") + Br + Br;
     AppendWordBlock(head, WordHeadTxtFont);
-    float t = 0, cost = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const float norm = GetOpNormTime(doc.o[i]);
-        t += norm;
-        cost += norm * doc.o[i].OpPrice;
-    }
-    AppendWordBlock(WordIndicatorsText(t, ShiftHours * 3600.0f, doc.NormaNumWorkers, cost), WordMainTxtFont);
+    // The garment's time and cost are the totals the view, the report and the table below show.
+    const TTechTotals product = TechTotals(doc);
+    AppendWordBlock(
+        WordIndicatorsText(product.Time, ShiftHours * 3600.0f, doc.NormaNumWorkers, product.Price),
+        WordMainTxtFont);
     if (TechSet1[1])
         WriteEndFile();
     if (!TechSet2[40])
@@ -158,7 +156,8 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
         return TechSet1[24] ? FloatToFixed(y.Weight, 5, 1)
                             : QString::number(y.Up) + u'/' + QString::number(y.Down);
     };
-    row[5] = mass(m.TypeThread[2]) + Br + mass(m.TypeThread[1]);
+    // Each line the thread of the kind beside it, as the view shows them.
+    row[5] = mass(m.TypeThread[1]) + Br + mass(m.TypeThread[2]) + Br + mass(m.TypeThread[3]);
     const float length = m.oxx.LenSeam + m.oxx.LenChains;
     QStringList factors, lengths, used;
     for (float f : m.koef) {
@@ -173,11 +172,9 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
     return row;
 }
 
-// A thread type's line of column 10: Tex, metres and grams; null for a type of no length.
+// A thread type's line of column 10: Tex, metres and grams.
 QString ThreadTypeText(const ThrType &t)
 {
-    if (!(t.ThreadLen > 0.1f))
-        return {};
     const float metres = t.ThreadLen / 100.0f;
     return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 8, 2) + u' ' +
            FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1);
@@ -218,7 +215,10 @@ void WriteThreadTable(const Ops &doc)
                         QString(2, Br),
                     WordHeadTxtFont);
     const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
-    const int32_t types = ClampI(ThreadTypeCount, 0, MaxThreadTypes);
+    // The summary in column 10 is a table of its own: the threads with a length one after another, so that
+    // no row seems to say which machine used a thread.
+    const std::vector<int32_t> summary = ThreadTypesWithLength();
+    const int32_t types = int32_t(summary.size());
     AddWordTableAt(InsertPos - 1, std::max(machines + 1, types + 1), 10);
     if (WordPageOrient == 1)
         ColumnScale *= 1.4f;
@@ -248,8 +248,8 @@ void WriteThreadTable(const Ops &doc)
         for (int32_t c = 0; c < cellsOf[std::size_t(i)]; ++c)
             texts[std::size_t(c)].push_back(rows[std::size_t(i)][std::size_t(c)]);
     }
-    for (int32_t j = 0; j < types; ++j)
-        texts[9].push_back(ThreadTypeText(ThreadTypes[std::size_t(j + 1)]));
+    for (const int32_t t : summary)
+        texts[9].push_back(ThreadTypeText(ThreadTypes[std::size_t(t)]));
     SetThreadColumnWidths(heads, texts);
 
     for (int32_t c = 0; c < 10; ++c)
@@ -262,8 +262,7 @@ void WriteThreadTable(const Ops &doc)
         for (int32_t c = 0; c < cellsOf[std::size_t(i)]; ++c)
             cell(i + 1, c + 1, rows[std::size_t(i)][std::size_t(c)]);
     for (int32_t j = 0; j < types; ++j)
-        if (const QString &text = texts[9][std::size_t(j)]; !text.isNull())
-            cell(j + 2, 10, text);
+        cell(j + 2, 10, texts[9][std::size_t(j)]);
     WordPositionAfterTable();
     if (WordDocument)
         InsertPos += WordDocument->InsertText(InsertPos, QString(Br));
@@ -290,21 +289,21 @@ QString WordStyleText(uint8_t style)
     return text;
 }
 
-QString WordIndicatorsText(float t, float s, int32_t w, float cost)
+QString WordIndicatorsText(double t, float s, int32_t w, double cost)
 {
-    const float takt = w > 0 ? t / float(w) : 0.0f;
+    const double takt = w > 0 ? t / w : 0.0;
     const QString lines[7][2] = {
         {QStringLiteral("1. Затрата времени на пошив,              сек/час :     "),
-         FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0f, 7, 2))},
+         FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0, 7, 2))},
         {QStringLiteral("2. Продолжительность смены,                   сек :     "), FloatToFixed(s, 7, 0)},
         {QStringLiteral("3. Расчетный такт процесса,                   сек :     "),
          FloatToFixed(takt, 7, 0)},
         {QStringLiteral("4. Выпуск в смену,                            шт. :     "),
-         FloatToFixed(takt > 0 ? s / takt : 0.0f, 7, 0)},
+         FloatToFixed(takt > 0 ? s / takt : 0.0, 7, 0)},
         {QStringLiteral("5. Количество рабочих фактическое,           чел. :     "),
          FloatToFixed(float(w), 7, 0)},
         {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
-         FloatToFixed(t > 0 ? s / t : 0.0f, 7, 0)},
+         FloatToFixed(t > 0 ? s / t : 0.0, 7, 0)},
         {QStringLiteral("7. Стоимость обработки,                      руб. :     "),
          FloatToFixed(cost, 7, 2)},
     };

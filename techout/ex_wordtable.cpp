@@ -214,7 +214,9 @@ QString Value(int32_t c, const Op &line, bool sequence)
     case 13:
         return QString::number(line.OpNPart);
     case 14:
-        return FormatFloatWD(WorkInfo.F3, false, double(line.OpPrice) * double(norm));
+        // The line's price as the view and the report show it and the totals add it up (rounded, or rounded
+        // up).
+        return FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line));
     case 15:
         return FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(norm));
     case 16:
@@ -318,7 +320,7 @@ std::vector<int32_t> SequenceRowLines(const Ops &doc)
     return rows;
 }
 
-QString LoadLine(float cost, int32_t k)
+QString LoadLine(double cost, int32_t k)
 {
     return QStringLiteral("   Участок : ") + PadLeftStr(QString::number(k), 4) +
            QStringLiteral(".  Cтоимость  работ :  ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 7) +
@@ -404,7 +406,7 @@ QString WordSeamText(const Op &line)
     return text;
 }
 
-bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
+bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
 {
     Ops &doc = *CurOps;
     const int32_t lines = LineCount(doc);
@@ -412,7 +414,7 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
         if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
             doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
     const TPlaceFigures place = PlaceFigures(doc, k);
-    const float time = place.Time;
+    const double time = place.Time;
     cost = place.Price;
     text.clear();
     if (!place.Any)
@@ -426,7 +428,8 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
     if (TechSet1[32])
         text += QStringLiteral(" Ср. разряд : ") + FormatFloatTrim(QStringLiteral("7.2"), place.MeanGrade());
     if (longForm && TechSet2[35])
-        text += QStringLiteral(" Выработка : ") + FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(time));
+        text += QStringLiteral(" Выработка : ") +
+                FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(float(time)));
     if (longForm && TechSet1[25]) {
         PeopData worker;
         FindPlaceWorker(k, worker);
@@ -436,16 +439,18 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost)
     return true;
 }
 
-std::vector<float> WordMachineLoads()
+std::vector<double> WordMachineLoads()
 {
     const Ops &doc = *CurOps;
     const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
-    std::vector<float> loads(std::size_t(machines) + 1, 0.0f);
+    std::vector<double> loads(std::size_t(machines) + 1, 0.0);
     for (int32_t m = 1; m <= machines; ++m) {
         const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
+        TDecimalSum load = TimeSum();
         for (int32_t i = 1; i <= LineCount(doc); ++i)
             if (TrimStr(doc.o[i].OpMachName) == name)
-                loads[std::size_t(m)] += GetOpNormTime(doc.o[i]);
+                load.Add(GetOpNormTime(doc.o[i]));
+        loads[std::size_t(m)] = load.Value();
     }
     return loads;
 }
@@ -455,7 +460,6 @@ void WriteWordSequenceTable()
     Ops &doc = *CurOps;
     NodeTimeTable nodeTimes;
     BuildNodeTimeTable(nodeTimes);
-    const int32_t lines = LineCount(doc);
     const std::vector<int32_t> rowLines = SequenceRowLines(doc);
     const int32_t rows = int32_t(rowLines.size()) + 1;
     const int32_t columns = WordTableColumnCount(true);
@@ -502,7 +506,7 @@ void WriteWordSequenceTable()
     if (TechSet1[8]) {
         for (int32_t k = 1; k <= MaxPlace; ++k) {
             QString text;
-            float cost = 0;
+            double cost = 0;
             if (!WordSectionLine(k, false, text, cost))
                 continue;
             costs[std::size_t(k)] = cost;
@@ -516,11 +520,8 @@ void WriteWordSequenceTable()
         }
     }
 
-    float price = 0, time = 0;
-    for (int32_t i = 1; i <= lines; ++i) {
-        price += GetOpPrice(doc.o[i]);
-        time += GetOpNormTime(doc.o[i]);
-    }
+    const TTechTotals product = TechTotals(doc);
+    const double price = product.Price, time = product.Time;
     QString totals;
     if (TechSet1[13])
         totals = BrWordtable + QStringLiteral(" Общая стоимость работ : ") +
@@ -539,12 +540,12 @@ void WriteWordSequenceTable()
     if (TechSet1[39]) {
         QString text = QString(2, BrWordtable) + QChar(12) +
                        QStringLiteral("                        Загрузка оборудования в чч.мм.сс: ") + BrWordtable;
-        const std::vector<float> loads = WordMachineLoads();
+        const std::vector<double> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
             text += QString(16, u' ') + PadRightStr(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
                     QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
-            if (costs[std::size_t(k)] > 0.01f)
+            if (costs[std::size_t(k)] > 0.01)
                 text += LoadLine(costs[std::size_t(k)], k) + BrWordtable;
         AppendWordBlock(text, WordHeadTxtFont);
     }
@@ -588,7 +589,7 @@ void WriteWordSectionTables()
             WriteRow(r++, doc.o[i], false);
         WordPositionAfterTable();
         QString text;
-        float cost = 0;
+        double cost = 0;
         if (WordSectionLine(s, true, text, cost)) {
             costs[std::size_t(s)] = cost;
             AppendWordBlock(text, WordMainTxtFont);
@@ -596,13 +597,8 @@ void WriteWordSectionTables()
         first = false;
     }
 
-    float price = 0, time = 0, operationTime = 0;
-    for (int32_t i = 1; i <= lines; ++i) {
-        price += GetOpPrice(doc.o[i]);
-        time += GetOpNormTime(doc.o[i]);
-        if (doc.o[i].OpType == 1)
-            operationTime += GetOpNormTime(doc.o[i]);
-    }
+    const TTechTotals product = TechTotals(doc);
+    const double price = product.Price, time = product.Time;
     QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
                      PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 4) + QStringLiteral("  ") +
                      TechCurrencyText + QStringLiteral("    Время : ") + FormatTimeAlt(time) + u' ' +
@@ -616,7 +612,7 @@ void WriteWordSectionTables()
     if (TechSet1[39]) {
         // A section's time is the time of its lines, each shared among its workers.
         const std::vector<TPlaceFigures> places = AllPlaceFigures(doc);
-        std::vector<float> sectionTime(std::size_t(SectionCount) + 1, 0.0f);
+        std::vector<double> sectionTime(std::size_t(SectionCount) + 1, 0.0);
         for (int32_t n = 1; n <= SectionCount; ++n) {
             const int32_t section = SectionList[std::size_t(n)];
             if (section >= 0 && section <= MaxPlace)
@@ -628,7 +624,7 @@ void WriteWordSectionTables()
         const int32_t machines = ClampI(doc.NumberUsedMach, 0, MaxUsedMach);
         for (int32_t m = 1; m <= machines; ++m) {
             const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
-            float load = 0;
+            double load = 0;
             for (int32_t n = 1; n <= SectionCount; ++n) {
                 bool uses = false;
                 for (int32_t i = 1; i <= lines && !uses; ++i) {
@@ -640,14 +636,13 @@ void WriteWordSectionTables()
                 if (uses)
                     load += sectionTime[std::size_t(n)];
             }
-            const float quantity =
-                operationTime > 0.001f ? float(doc.NormaNumWorkers) * load / operationTime : 0.0f;
+            const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
             text += QString(7, u' ') + PadRightStr(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
                     FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
-            if (costs[std::size_t(k)] > 0.01f)
+            if (costs[std::size_t(k)] > 0.01)
                 text += BrWordtable + LoadLine(costs[std::size_t(k)], k);
         AppendWordBlock(text, WordMainTxtFont);
     }

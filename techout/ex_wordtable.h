@@ -24,12 +24,12 @@ QString WordSeamText(const Op &line);
 // The line of section k: short form for the sequence table, long form for the per-section tables. cost takes
 // the section's cost; false (and no text) when no line works at k. Every line's first place entry is set to
 // its main place first.
-bool WordSectionLine(int32_t k, bool longForm, QString &text, float &cost);
+bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost);
 // The load of each used machine 1..n in seconds: each machine's own sum of its lines' norm times.
-std::vector<float> WordMachineLoads();
+std::vector<double> WordMachineLoads();
 
 // Section costs kept by the section lines for the equipment load; index 1..300.
-using TSectionCosts = std::array<float, MaxPlace + 1>;
+using TSectionCosts = std::array<double, MaxPlace + 1>;
 
 void WriteWordSequenceTable();
 void WriteWordSectionTables();

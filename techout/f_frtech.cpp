@@ -66,7 +66,7 @@ const std::vector<TCaptionKeys> TechReportCaptions = {
     {"Memo52", {"TFR29"}}, {"Memo53", {"TFR10"}}, {"Memo54", {"TFR30"}},          {"Memo55", {"TFR31"}},
     {"Memo56", {"TFR32"}}, {"Memo57", {"TFR33"}}, {"Memo58", {"TFR34"}},          {"Memo59", {"TFR35"}},
     {"Memo60", {"TFR31"}}, {"Memo61", {"TFR36"}}, {"Memo62", {"TFR37"}},          {"Memo41", {"TFR38"}},
-    {"Memo42", {"TFR39"}},
+    {"Memo63", {"T350"}},  {"Memo42", {"TFR39"}},
 };
 
 const std::vector<TCaptionKeys> CardCaptions = {
@@ -117,19 +117,6 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
     }
 }
 
-void CalcReportTotals(const Ops &doc, float &price, float &time)
-{
-    price = 0;
-    time = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const Op &line = doc.o[i];
-        if (line.OpType != 1)
-            continue;
-        price += GetOpPrice(line);
-        time += GetOpNormTime(line);
-    }
-}
-
 TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
 {
     TSectionTotals t;
@@ -140,12 +127,12 @@ TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
     const TPlaceFigures place = PlaceFigures(doc, section);
     t.Price = place.Price;
     t.Time = place.Time;
-    if (place.Time > 0.1f) {
-        t.Output = CalcShiftOutput(place.Time);
+    if (place.Time > 0.1) {
+        t.Output = CalcShiftOutput(float(place.Time));
         t.MeanGrade = place.MeanGrade();
     }
     const float takt = CalcTechTakt();
-    t.Load = NonZeroF(takt) ? place.Time / takt : 0.0f;
+    t.Load = NonZeroF(takt) ? float(place.Time / takt) : 0.0f;
     return t;
 }
 
@@ -232,17 +219,18 @@ bool Tfrxtechx::PrepareTech(const QString &templateName)
     if (const TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1")); page && !page->Visible)
         return false;
     Ops &doc = *CurOps;
-    CalcReportTotals(doc, ReportTotalPrice, ReportTotalTime);
+    ReportTotals = TechTotals(doc);
     FindUsedSections(doc, UsedSections);
     CollectUsedMachines();
     BuildThreadTypes();
+    SummaryThreads = ThreadTypesWithLength();
 
     frxuch.RecordCount = UsedSections.Count;
     frxopers.RecordCount = LineCount(doc);
-    // A thread summary row stands beside each machine row; there may be more thread types than machines.
-    frxtex.RecordCount = TechSet1[3] ? std::max(ClampI(doc.NumberUsedMach, 0, MaxUsedMach),
-                                                ClampI(ThreadTypeCount, 0, MaxThreadTypes))
-                                     : 0;
+    // A thread summary row stands beside each machine row; there may be more threads than machines.
+    frxtex.RecordCount =
+        TechSet1[3] ? std::max(ClampI(doc.NumberUsedMach, 0, MaxUsedMach), int32_t(SummaryThreads.size()))
+                    : 0;
     frxTex1.RecordCount = 0;
 
     LayoutColumns(frxReport1);
@@ -523,9 +511,10 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
     const int32_t row = frxtex.RecNo + 1;
     if (IsExactly(name, "STexName") || IsExactly(name, "STexM") || IsExactly(name, "STexGr")) {
         value.clear();
-        if (row <= ClampI(ThreadTypeCount, 0, MaxThreadTypes) &&
-            ThreadTypes[std::size_t(row)].ThreadLen >= 0.01f) {
-            const ThrType &t = ThreadTypes[std::size_t(row)];
+        // The summary is a table of its own beside the machines: its rows run on without the gaps that the
+        // threads of no length would leave, so that no row seems to say which machine used a thread.
+        if (row >= 1 && row <= int32_t(SummaryThreads.size())) {
+            const ThrType &t = ThreadTypes[std::size_t(SummaryThreads[std::size_t(row - 1)])];
             if (IsExactly(name, "STexName"))
                 value = t.ThreadType.Tex;
             else if (IsExactly(name, "STexM"))
@@ -537,9 +526,9 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
         }
         return true;
     }
-    static const char *const machineVariables[] = {"TexNum",  "TexMash",  "TexT",   "TexN",
-                                                   "TexName", "TexKU",    "TexL",   "TexLKU",
-                                                   "TexWM",   "TexName1", "TexKU1", "TexLKU1"};
+    static const char *const machineVariables[] = {"TexNum", "TexMash", "TexT",   "TexN",  "TexName",
+                                                   "TexKU",  "TexL",    "TexLKU", "TexWM", "TexName1",
+                                                   "TexKU1", "TexLKU1", "TexWM1"};
     if (std::none_of(std::begin(machineVariables), std::end(machineVariables),
                      [&](const char *v) { return IsExactly(name, v); }))
         return false;
@@ -572,8 +561,9 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
             value = Fixed(length, 8, 1);
         else if (IsExactly(name, "TexLKU") || IsExactly(name, "TexLKU1"))
             value = Fixed(length * coefficient, 8, 1);
-        else if (IsExactly(name, "TexWM")) {
-            const YarnR &thread = mach->TypeThread[2];
+        else if ((IsExactly(name, "TexWM") || IsExactly(name, "TexWM1")) && slot >= 0) {
+            // The row's own thread, the one the view shows beside that coefficient.
+            const YarnR &thread = mach->TypeThread[std::size_t(slot + 1)];
             value = TechSet1[24] ? Fixed(thread.Weight, 5, 1)
                                  : QString::number(thread.Up) + u'/' + QString::number(thread.Down);
         }
@@ -618,13 +608,13 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (Is(name, "filename"))
         value = ReportTemplateFile;
     else if (IsExactly(name, "OPSumPrice"))
-        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, ReportTotalPrice));
+        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, ReportTotals.Price));
     else if (IsExactly(name, "Valuta"))
         value = WorkInfo.RubSym;
     else if (IsExactly(name, "OPSumTime"))
-        value = TrimStr(FormatTimeAlt(ReportTotalTime));
+        value = TrimStr(FormatTimeAlt(ReportTotals.Time));
     else if (IsExactly(name, "OPSumTimeDD"))
-        value = SecondsToHMSText(ReportTotalTime);
+        value = SecondsToHMSText(ReportTotals.Time);
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))

@@ -3,6 +3,7 @@
 // printing and exports).
 #pragma once
 
+#include "dt_norm.h"
 #include "dt_root.h"
 #include "rp_report.h"
 
@@ -26,8 +27,8 @@ inline const QString CardTemplateName = QStringLiteral("KRVTECH_F3");
 
 struct TSectionTotals {
     int32_t Section = 0;
-    float Price = 0;
-    float Time = 0;
+    double Price = 0; // totals, as TPlaceFigures holds them
+    double Time = 0;
     float Output = 0;
     float Load = 0;
     float MeanGrade = 0;
@@ -40,9 +41,6 @@ struct TUsedSections {
     std::array<int32_t, MaxPlace + 1> Section{};
 };
 void FindUsedSections(const Ops &doc, TUsedSections &used);
-
-// Sums of price and norm time in seconds over the operation lines.
-void CalcReportTotals(const Ops &doc, float &price, float &time);
 
 // The totals of one section. Every line's first place entry is set to its main place on the way, as the
 // printed sections expect.
@@ -65,8 +63,9 @@ public:
     TUserDataSet frxopers, frxuch, frxtex, frxTex1;
     Op curop;
 
-    float ReportTotalPrice = 0;
-    float ReportTotalTime = 0;
+    TTechTotals ReportTotals; // price and norm time of the operation lines
+    // The thread summary's rows: the threads with a length, one after another as the view lists them.
+    std::vector<int32_t> SummaryThreads;
     TUsedSections UsedSections;
     TSectionTotals Section;
     TReportBand *DetailData4 = nullptr;

@@ -468,10 +468,13 @@ void TMemInf::ShowText(const modelnamer *model)
         setWindowTitle(TrimStr(md.name) + AdminMsg(QStringLiteral("CDB400")));
         QStringList lines;
         int32_t count = 0;
-        if (FileFound(notes))
-            AppendTextFileLines(notes, lines, count);
-        else if (const QString old = ChangeExt(notes, QStringLiteral("txu")); FileFound(old))
-            AppendTextFileLines(old, lines, count);
+        const QString old = ChangeExt(notes, QStringLiteral("txu"));
+        const QString shown = FileFound(notes) || !FileFound(old) ? notes : old;
+        // Notes that could not be read are not shown as empty ones, which a save would write over them.
+        if (!AppendTextFileLines(shown, lines, count)) {
+            ShowReadError(shown);
+            return;
+        }
         SetLinesText(lines);
     }
     func = 0;
@@ -511,10 +514,14 @@ void TMemInf::ShowFixedList(const QStringList &lines)
 
 void TMemInf::ShowFile(const QString &file)
 {
-    filen = file;
-    lst.clear();
+    QStringList lines;
     int32_t count = 0;
-    AppendTextFileLines(file, lst, count);
+    if (!AppendTextFileLines(file, lines, count)) {
+        ShowReadError(file);
+        return;
+    }
+    filen = file;
+    lst = lines;
     ShowMemo(file, true);
 }
 
@@ -532,7 +539,11 @@ int32_t TMemInf::EditFile(const QString &file)
         return mrCancel;
     lst.clear();
     int32_t count = 0;
-    AppendTextFileLines(file, lst, count);
+    // A file that is there but cannot be read is not edited as an empty one: saving would replace it.
+    if (!AppendTextFileLines(file, lst, count)) {
+        ShowReadError(file);
+        return mrCancel;
+    }
     setWindowTitle(file);
     SetEditorButtons();
     func = 2;
@@ -637,7 +648,10 @@ void TMemInf::LoadClick()
         return;
     QStringList lines;
     int32_t count = 0;
-    AppendTextFileLines(file, lines, count);
+    if (!AppendTextFileLines(file, lines, count)) {
+        ShowReadError(file);
+        return;
+    }
     if (func == 0) {
         InsertAtCaretLine(lines);
     } else {
@@ -740,7 +754,7 @@ void TMemInf::showEvent(QShowEvent *event)
         RMemo1->setFont(ColumnTextFont(font.ToQFont()));
     }
     ReadPrintSetup();
-    PrintBtn->setEnabled(Printer().HasPrinter());
+    PrintBtn->setEnabled(Printer().CanPrint());
     SpecBtn->setEnabled(bool(ModelSpecificationHook));
     FindAction->setEnabled(true);
     FindBtn->setEnabled(true);

@@ -9,6 +9,7 @@
 #include "d_detlines.h"
 #include "d_msg.h"
 #include "d_syst.h"
+#include "p_dialogs.h"
 #include "p_path.h"
 #include "p_printer.h"
 
@@ -91,6 +92,28 @@ TPRN &GetPRN(QWidget *owner)
     if (!PRN)
         PRN = new TPRN(owner);
     return *PRN;
+}
+
+bool ChoosePdfInPlaceOfPrinter(const QString &title, QString &file)
+{
+    // A title may be a file's path (the text window shows files): its last part names the PDF.
+    static const QRegularExpression notInName(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString name = TrimStr(title.section(u'/', -1).section(u'\\', -1));
+    name.replace(notInName, QStringLiteral("_"));
+    TFileDialogRequest request;
+    request.save = true;
+    request.title =
+        SysMsg(QStringLiteral("prn02"), QStringLiteral("No printer is installed: print to a PDF file"));
+    request.filter = QStringLiteral("PDF (*.pdf)|*.pdf");
+    request.defaultExt = QStringLiteral("pdf");
+    request.fileName = (name.isEmpty() ? QStringLiteral("print") : name) + QStringLiteral(".pdf");
+    request.confirmOverwrite = true;
+    return DialogService().FileDialog(request, file) && !file.isEmpty();
+}
+
+void InstallPdfInPlaceOfPrinter()
+{
+    Printer().PdfInPlaceOfPrinter = ChoosePdfInPlaceOfPrinter;
 }
 
 void FreePRN()
@@ -291,8 +314,11 @@ bool TPRN::Open(const QString &title)
     const int32_t count = static_cast<int32_t>(pr.Printers().size());
     pr.PrinterIndex = std::clamp(PRNType - 1, -1, std::max(-1, count - 1));
     pr.Title = title;
-    if (!pr.HasPrinter() || !pr.BeginDoc()) {
-        ShowWarning(SysMsg(QStringLiteral("prn01"), QStringLiteral("No printer is installed.")));
+    if (!pr.BeginDoc()) {
+        if (!pr.UnwrittenFile().isEmpty())
+            ShowWriteError(pr.UnwrittenFile());
+        else if (!pr.Declined())
+            ShowWarning(SysMsg(QStringLiteral("prn01"), QStringLiteral("No printer is installed.")));
         return false;
     }
     TCanvas &c = pr.Canvas();

@@ -169,6 +169,11 @@ void ReadPrintSetup();
 void WritePrintSetup();
 void PrintDetSection(detsection &s, float height);
 
+// On a machine without a printer every print command still gives a PDF file: the user names it in a save
+// dialog, the job's title proposing the name. InstallPdfInPlaceOfPrinter hands this to the printer.
+bool ChoosePdfInPlaceOfPrinter(const QString &title, QString &file);
+void InstallPdfInPlaceOfPrinter();
+
 // The report templates the setup form lists and lets the user choose: their file names and their choice
 // dialogs, those of the pattern store's template settings unless a test replaces them (an empty one names
 // nothing).

@@ -3,6 +3,7 @@
 #include "fontset.h"
 
 #include "d_regini.h"
+#include "p_printer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -33,6 +34,9 @@ void KrvTest::TearDown()
         dialogs_->CheckAllUsed();
     SetDialogService(nullptr);
     dialogs_.reset();
+    // The program's start gives the printer its PDF file in place of a missing printer; a test that started
+    // it leaves no such question to the next.
+    Printer().PdfInPlaceOfPrinter = nullptr;
     // A test that started the base services itself has its own settings object, and frees it.
     if (RegIni == regIni_.get())
         RegIni = nullptr;

@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <map>
+
 using namespace Qt::Literals::StringLiterals;
 
 TEST_F(TechReportTest, SectionsAndTheirTotals)
@@ -33,10 +35,9 @@ TEST_F(TechReportTest, SectionsAndTheirTotals)
     EXPECT_EQ(used.Section[2], 5);
     EXPECT_EQ(used.Section[3], 7);
 
-    float price = 0, time = 0;
-    CalcReportTotals(*CurOps, price, time);
-    EXPECT_FLOAT_EQ(price, 6.0f);
-    EXPECT_FLOAT_EQ(time, 120.0f);
+    const TTechTotals totals = TechTotals(*CurOps);
+    EXPECT_DOUBLE_EQ(totals.Price, 6.0);
+    EXPECT_DOUBLE_EQ(totals.Time, 120.0);
 
     // The takt is 120 s over 2 workers; a divided operation counts fully in both of its sections; a line
     // without workers counts with one, as the place loads count it.
@@ -182,7 +183,7 @@ TEST_F(TechReportTest, ThreadRowsGoOnPastTheMachines)
     ASSERT_TRUE(w.PrepareTech(QString()));
     ASSERT_EQ(CurOps->NumberUsedMach, 1);
     ASSERT_EQ(ThreadTypeCount, 3);
-    EXPECT_EQ(w.frxtex.RecordCount, 3) << "one machine, three thread types";
+    EXPECT_EQ(w.frxtex.RecordCount, 2) << "one machine, two of the three thread types with a length";
 
     // Lines 2..4 sew 2 x 25 cm of chain each on the machine.
     w.frxtex.RecNo = 0;
@@ -196,13 +197,14 @@ TEST_F(TechReportTest, ThreadRowsGoOnPastTheMachines)
     EXPECT_EQ(Value(w, u"TexKU"_s), u"1.5"_s);
     EXPECT_EQ(Value(w, u"TexL"_s), u"150.0"_s);
     EXPECT_EQ(Value(w, u"TexLKU"_s), u"225.0"_s);
-    EXPECT_EQ(Value(w, u"TexWM"_s), u"20.0"_s) << "the weight of the second thread";
+    EXPECT_EQ(Value(w, u"TexWM"_s), u"10.0"_s) << "the needle's thread";
     w.frxTex1.RecNo = 0;
     EXPECT_EQ(Value(w, u"TexName1"_s), TechMsg(u"T967"_s));
+    EXPECT_EQ(Value(w, u"TexWM1"_s), u"20.0"_s) << "the looper's thread";
     EXPECT_EQ(Value(w, u"TexKU1"_s), u"2.0"_s);
     EXPECT_EQ(Value(w, u"TexLKU1"_s), u"300.0"_s);
     TechSet1[24] = false;
-    EXPECT_EQ(Value(w, u"TexWM"_s), u"2/3"_s);
+    EXPECT_EQ(Value(w, u"TexWM"_s), u"1/2"_s);
     EXPECT_EQ(Value(w, u"STexName"_s), u"35 лл"_s);
     EXPECT_EQ(Value(w, u"STexM"_s), u"2.250"_s);
     EXPECT_EQ(Value(w, u"STexGr"_s), u"0.0"_s);
@@ -217,12 +219,101 @@ TEST_F(TechReportTest, ThreadRowsGoOnPastTheMachines)
     EXPECT_EQ(Value(w, u"STexName"_s), u"45 лх"_s);
     EXPECT_EQ(Value(w, u"STexM"_s), u"3.000"_s);
     EXPECT_EQ(Value(w, u"STexGr"_s), u"0.1"_s);
-    w.frxtex.RecNo = 2;
-    EXPECT_EQ(Value(w, u"STexName"_s), QString()) << "a thread of no length";
 
     TechSet1[3] = false;
     ASSERT_TRUE(w.PrepareTech(QString()));
     EXPECT_EQ(w.frxtex.RecordCount, 0);
+}
+
+// Two machines of different threads: the report's thread rows say what the view's thread part says. Each
+// kind's row shows its own thread's weight, factor and lengths; the summary stands under its own heading and
+// lists the threads with a length one after another, as the view's summary does.
+TEST_F(TechReportTest, TheThreadRowsSayWhatTheViewSays)
+{
+    TechSet1[2] = TechSet1[3] = TechSet1[24] = true;
+    // The fixture's JUKI sews needle 35 лл (10 g/km), looper 45 лх (20 g/km) and lists 70 лл with no factor;
+    // SIRUBA sews 40/2 (5 g/km) on line 4.
+    MashData second;
+    second.NameMachine = u"SIRUBA"_s;
+    second.TypeSteg = u"504"_s;
+    second.NSteg = u"14"_s;
+    second.koef = {2.0f, 0.0f, 0.0f};
+    second.TypeThread[1].Tex = u"40/2"_s;
+    second.TypeThread[1].Weight = 5;
+    CurOps->UsedMachines.Edit(2) = second;
+    CurOps->NumberUsedMach = 2;
+    CurOps->o.Edit(4).OpMachName = u"SIRUBA"_s;
+
+    // The view: per machine the lines of its threads with a factor (weight, factor, length, used), then the
+    // summary (thread, metres, grams).
+    TTechText view;
+    BuildTechText(ReadRenderSettings(), view);
+    std::map<QString, QStringList> viewKinds;
+    QStringList viewSummary;
+    QString machine;
+    qsizetype summaryAt = 0;
+    while (summaryAt < view.Lines.size() && !view.Lines[summaryAt].contains(TechMsg(u"T350"_s)))
+        ++summaryAt;
+    ASSERT_LT(summaryAt, view.Lines.size());
+    for (qsizetype i = view.Lines.indexOf(u"  2. "_s + TechMsg(u"T311"_s)) + 1; i < summaryAt; ++i) {
+        const QString &l = view.Lines[i];
+        if (l.startsWith(u'-') || l.contains(u':'))
+            continue; // the rules and headings of the table
+        static const QRegularExpression row(u"^\\d+\\s"_s);
+        if (row.match(l).hasMatch())
+            machine = l.mid(5, 16).trimmed();
+        const QString factor = l.mid(48 + 17, 8).trimmed();
+        if (!machine.isEmpty() && l.size() > 48 + 43 && !factor.isEmpty() && factor != u"0.0"_s)
+            viewKinds[machine] << QStringList{l.mid(48 + 11, 5), factor, l.mid(48 + 26, 8), l.mid(48 + 35, 8)}
+                                      .replaceInStrings(QRegularExpression(u"^\\s+"_s), QString())
+                                      .join(u' ');
+    }
+    for (qsizetype i = summaryAt + 4; i < view.Lines.size() && !view.Lines[i].startsWith(u'-'); ++i)
+        viewSummary << QStringList{view.Lines[i].mid(0, 12).trimmed(), view.Lines[i].mid(13, 9).trimmed(),
+                                   view.Lines[i].mid(23, 8).trimmed()}
+                           .join(u' ');
+    ASSERT_EQ(viewSummary, (QStringList{u"35 лл 1.500 0.0"_s, u"45 лх 2.000 0.0"_s, u"40/2 1.000 0.0"_s}));
+
+    // The report as printed: its thread band's rows, top to bottom.
+    Tfrxtechx w;
+    ASSERT_TRUE(w.PrepareTech(QString()));
+    w.frxReport1.PrepareReport();
+    std::map<double, std::map<QString, QString>> rows;
+    double headingLeft = -1, headingRight = -1;
+    for (const TPreparedItem &item : w.frxReport1.Prepared.Pages.at(0).Items) {
+        rows[item.Rect.top()][item.Name] = item.Text.trimmed();
+        if (item.Name == u"Memo63"_s) {
+            EXPECT_EQ(item.Text, TechMsg(u"T350"_s));
+            headingLeft = item.Rect.left();
+            headingRight = item.Rect.right();
+        }
+        if (item.Name == u"Memo99"_s) {
+            EXPECT_GE(item.Rect.left(), headingLeft) << "the summary stands under its heading";
+            EXPECT_LE(item.Rect.right(), headingRight);
+        }
+    }
+    std::map<QString, QStringList> reportKinds;
+    QStringList reportSummary;
+    machine.clear();
+    for (const auto &[top, memos] : rows) {
+        const auto text = [&memos](const char *name) {
+            const auto it = memos.find(QLatin1String(name));
+            return it == memos.end() ? QString() : it->second;
+        };
+        if (memos.count(u"Memo91"_s)) {
+            machine = text("Memo91");
+            if (!text("Memo94").isEmpty())
+                reportKinds[machine]
+                    << QStringList{text("Memo95"), text("Memo96"), text("Memo97"), text("Memo98")}.join(u' ');
+            reportSummary
+                << QStringList{text("Memo99"), text("Memo100"), text("Memo101")}.join(u' ').trimmed();
+        } else if (memos.count(u"Memo114"_s)) {
+            reportKinds[machine]
+                << QStringList{text("Memo115"), text("Memo116"), text("Memo117"), text("Memo118")}.join(u' ');
+        }
+    }
+    EXPECT_EQ(reportKinds, viewKinds);
+    EXPECT_EQ(reportSummary, viewSummary);
 }
 
 TEST_F(TechReportTest, ColumnsAreLaidOutByTheirPositions)

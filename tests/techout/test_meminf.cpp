@@ -2,6 +2,7 @@
 // three exports and printing.
 #include "f_meminf.h"
 
+#include "Frrx.h"
 #include "d_syst.h"
 #include "f_prn.h"
 #include "file_size_limit.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
@@ -236,6 +238,24 @@ TEST_F(MemInfTest, AFailedSaveKeepsTheFileAndTheQuestion)
     EXPECT_EQ(ReadBytes(file), before);
 }
 
+// A file that is there but cannot be read is named and neither shown nor edited as an empty text, which a
+// save would write over it.
+TEST_F(MemInfTest, AFileThatCannotBeReadIsNamedAndNotShownEmpty)
+{
+    // The kernel opens this file for anyone and refuses to read it from its start.
+    const QString unreadable = u"/proc/self/mem"_s;
+    if (!QFileInfo(unreadable).isFile())
+        GTEST_SKIP() << "no such file here";
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+    EXPECT_EQ(W().EditFile(unreadable), mrCancel);
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(unreadable))
+        << Dialogs().Boxes().back().text.toStdString();
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+    W().ShowFile(unreadable);
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_NE(W().filen, unreadable);
+}
+
 TEST_F(MemInfTest, AProtocolColoursOnlyTheMarkedLines)
 {
     const QString file =
@@ -345,6 +365,49 @@ TEST_F(MemInfTest, PrintingGoesThroughThePrintLayer)
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(u"Line of the report 1"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Line of the report 2"_s));
+}
+
+// A machine without a printer still prints: as the program starts, every print job asks for a PDF file in the
+// printer's place; the text window's print command is on and writes its lines there.
+TEST_F(MemInfTest, WithoutAPrinterThePrintCommandWritesAPdfFile)
+{
+    Printer().SetSystemOutput();
+    if (!Printer().Printers().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    InstallReportWindows();
+    W().ShowList({u"Line of the report 1"_s, u"Line of the report 2"_s});
+    W().setWindowTitle(u"REPORT7"_s);
+    ASSERT_TRUE(W().PrintBtn->isEnabled());
+    const auto confirmSetup = [] {
+        QTimer::singleShot(
+            0, [] { QTest::mouseClick(PRN->findChild<QPushButton *>(u"OkBtn"_s), Qt::LeftButton); });
+    };
+
+    const QString pdf = Home() + u"printed.pdf"_s;
+    Dialogs().ExpectFile(pdf);
+    confirmSetup();
+    W().PrintBtn->trigger();
+    ASSERT_EQ(Dialogs().FileRequests().size(), 1u);
+    const TFileDialogRequest &request = Dialogs().FileRequests()[0];
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.title, SysMsg(u"prn02"_s));
+    EXPECT_EQ(request.fileName, u"REPORT7.pdf"_s);
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(u"Line of the report 1"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Line of the report 2"_s));
+
+    // Declining the file prints nothing and says nothing; a file that cannot be written is named.
+    Dialogs().ExpectFile(QString());
+    confirmSetup();
+    W().PrintBtn->trigger();
+    EXPECT_FALSE(Printer().Printing());
+    const QString unwritable = Home() + u"no such folder/printed.pdf"_s;
+    Dialogs().ExpectFile(unwritable);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok);
+    confirmSetup();
+    W().PrintBtn->trigger();
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(unwritable))
+        << Dialogs().Boxes().back().text.toStdString();
 }
 
 TEST_F(MemInfTest, EveryToolButtonShowsAPictureOfItsOwn)

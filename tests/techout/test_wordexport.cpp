@@ -189,8 +189,8 @@ TEST_F(WordExportTest, TheBlocksFollowTheSwitches)
          {0, 1, 2, 3},
          {},
          false,
-         {u"title"_s, u"date"_s, u"model"_s, u"table 4x3"_s, u"threads"_s, u"table 4x10"_s, u"end"_s}},
-        {"threads alone", {3}, {}, false, {u"model"_s, u"threads"_s, u"table 4x10"_s}},
+         {u"title"_s, u"date"_s, u"model"_s, u"table 4x3"_s, u"threads"_s, u"table 3x10"_s, u"end"_s}},
+        {"threads alone", {3}, {}, false, {u"model"_s, u"threads"_s, u"table 3x10"_s}},
         {"the title page puts the end file after the indicators",
          {1, 2},
          {36},
@@ -251,10 +251,11 @@ TEST_F(WordExportTest, TheThreadTable)
     CollectUsedMachines();
 
     ASSERT_TRUE(ExportTechToWord());
-    // Five rows: the machines' thread slots give four thread types, the idle machine's empty one among them.
-    ASSERT_EQ(Outline(), (QStringList{u"model"_s, u"threads"_s, u"table 5x10"_s}));
+    // Three rows: two machines, and two of the four thread types have a length (the idle machine's empty one
+    // and the third slot's have none).
+    ASSERT_EQ(Outline(), (QStringList{u"model"_s, u"threads"_s, u"table 3x10"_s}));
     EXPECT_EQ(CellText(1, 2, 5), u"игла\rпетлитель\rраскладчик"_s);
-    EXPECT_EQ(CellText(1, 2, 6), u" 20.0\r 10.0"_s);
+    EXPECT_EQ(CellText(1, 2, 6), u" 10.0\r 20.0\r 30.0"_s) << "each kind's own thread";
     EXPECT_EQ(CellText(1, 2, 7), u"     1.5\r     2.0\r     0.0"_s);
     EXPECT_EQ(CellText(1, 2, 8), u"   150.0\r   150.0\r   150.0"_s);
     EXPECT_EQ(CellText(1, 2, 9), u"   225.0\r   300.0\r     0.0"_s);
@@ -267,7 +268,6 @@ TEST_F(WordExportTest, TheThreadTable)
     EXPECT_EQ(CellText(1, 2, 10), u"     35 лл     2.25    0.0"_s);
     EXPECT_EQ(CellText(1, 3, 10), u"     45 лх     3.00    0.1"_s);
     EXPECT_EQ(CellText(1, 4, 10), u"<none>"_s) << "a thread type of no length";
-    EXPECT_EQ(CellText(1, 5, 10), u"<none>"_s);
 
     // Landscape widens the columns by 1.4: on a paper whose width units the page holds upright and turned,
     // with fonts small enough that no value asks for more.
@@ -404,7 +404,7 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
 {
     InitTechUnitTexts();
     QString text;
-    float cost = 0;
+    double cost = 0;
     TechSet1[32] = true;
     ASSERT_TRUE(WordSectionLine(3, false, text, cost));
     EXPECT_FLOAT_EQ(cost, 5.0f);
@@ -426,7 +426,7 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
     CurOps->UsedMachines.Edit(2) = other;
     CurOps->NumberUsedMach = 2;
     CurOps->o.Edit(4).OpMachName = u"SIRUBA"_s;
-    const std::vector<float> loads = WordMachineLoads();
+    const std::vector<double> loads = WordMachineLoads();
     ASSERT_EQ(loads.size(), 3u);
     EXPECT_FLOAT_EQ(loads[1], 100.0f);
     EXPECT_FLOAT_EQ(loads[2], 20.0f);
