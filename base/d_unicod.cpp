@@ -5,6 +5,8 @@
 #include "p_path.h"
 #include "p_safesave.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace
@@ -45,7 +47,56 @@ QByteArray EncodeDataStr(const QString &text, bool unicode)
     QString s = TrimControls(text);
     // A data string never spans lines of its file.
     s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return unicode ? WideToHexCodes(s) : ToAnsi(s);
+    if (unicode)
+        return WideToHexCodes(s);
+    QByteArray coded = ToAnsi(s);
+    // Only a character the code page lacks turns into "?" unasked.
+    if (coded.contains('?') && !DataStrFitsAnsi(s))
+        NoteDataStrLoss();
+    return coded;
+}
+
+namespace
+{
+int64_t dataStrLosses = 0;
+bool unicodeDataFile = false;
+} // namespace
+
+bool DataStrFitsAnsi(QStringView text)
+{
+    return FitsAnsi(text);
+}
+
+bool DataStrsFitAnsi(std::initializer_list<QStringView> texts)
+{
+    return std::all_of(texts.begin(), texts.end(), DataStrFitsAnsi);
+}
+
+void NoteDataStrLoss()
+{
+    ++dataStrLosses;
+}
+
+TDataStrLossCheck::TDataStrLossCheck() : start_(dataStrLosses) {}
+
+bool TDataStrLossCheck::Lost() const
+{
+    return dataStrLosses != start_;
+}
+
+bool DataFileUnicode()
+{
+    return UnicodeModels || unicodeDataFile;
+}
+
+TUnicodeDataFile::TUnicodeDataFile() : before_(unicodeDataFile)
+{
+    unicodeDataFile = true;
+}
+
+TUnicodeDataFile::~TUnicodeDataFile()
+{
+    unicodeDataFile = before_;
 }
 
 QString DecodeDataStr(const QByteArray &text, bool unicode)
@@ -121,6 +172,17 @@ int32_t HexCharValue(char ch)
     if (ch >= 'A' && ch <= 'F')
         return ch - 'A' + 10;
     return 0;
+}
+
+QString DecodeTextFileBytes(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    return FromAnsi(bytes);
 }
 
 // ---- TTextWriter --------------------------------------------------------------------------------------
@@ -209,9 +271,13 @@ bool TTextWriter::Save(const QString &s)
         text += QStringLiteral("\r\n");
     }
     QByteArray bytes;
+    const bool fits = encoding != TTextEncoding::AnsiOrUtf8 || DataStrFitsAnsi(text);
     switch (encoding) {
     case TTextEncoding::Ansi:
         bytes = ToAnsi(text);
+        break;
+    case TTextEncoding::AnsiOrUtf8:
+        bytes = fits ? ToAnsi(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         break;
     case TTextEncoding::Utf8:
         bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
