@@ -84,6 +84,11 @@ bool TDataStrLossCheck::Lost() const
     return dataStrLosses != start_;
 }
 
+void TDataStrLossCheck::Mended()
+{
+    dataStrLosses = start_;
+}
+
 bool DataFileUnicode()
 {
     return UnicodeModels || unicodeDataFile;

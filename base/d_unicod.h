@@ -39,6 +39,9 @@ class TDataStrLossCheck
 public:
     TDataStrLossCheck();
     bool Lost() const;
+    // The losses since the check are mended (the file was built again with its flag): a check made around
+    // this one no longer sees them.
+    void Mended();
 
 private:
     int64_t start_;
@@ -70,10 +73,11 @@ template <typename Build> auto BuildDataFile(Build &&build) -> decltype(build(fa
 {
     if (DataFileUnicode())
         return build(true);
-    const TDataStrLossCheck check;
+    TDataStrLossCheck check;
     auto result = build(false);
     if (!check.Lost())
         return result;
+    check.Mended();
     const TUnicodeDataFile unicode;
     return build(true);
 }
