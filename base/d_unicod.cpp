@@ -1,6 +1,7 @@
 #include "d_unicod.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
@@ -65,6 +66,27 @@ bool unicodeDataFile = false;
 bool DataStrFitsAnsi(QStringView text)
 {
     return FitsAnsi(text);
+}
+
+QString CharsOutsideCodePage(const QString &text)
+{
+    QString outside;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView ch = QStringView(text).sliced(i, n);
+        if (!DataStrFitsAnsi(ch) && !outside.contains(ch))
+            outside += ch;
+        i += n - 1;
+    }
+    return outside;
+}
+
+void WarnCharsOutsideCodePage(const QString &chars)
+{
+    ShowWarning(SubstStr(SysMsg(QStringLiteral("mdlg06"),
+                                QStringLiteral("Символы «%s» не приняты: этот текст хранится в кодовой "
+                                               "странице ANSI, а в ней их нет.")),
+                         chars));
 }
 
 bool DataStrsFitAnsi(std::initializer_list<QStringView> texts)
@@ -179,6 +201,40 @@ int32_t HexCharValue(char ch)
     return 0;
 }
 
+QStringList FieldsLosingLetters(const QStringList &lines)
+{
+    QStringList losing;
+    for (const QString &line : lines)
+        for (const QString &field : line.split(u'\t')) {
+            const QString name = field.trimmed();
+            if (!DataStrFitsAnsi(name) && !losing.contains(name))
+                losing << name;
+        }
+    return losing;
+}
+
+void WarnLettersLost(const QString &file, const QStringList &lines)
+{
+    // A long list is cut: the first names say what is meant.
+    constexpr qsizetype Shown = 20;
+    const QStringList losing = FieldsLosingLetters(lines);
+    if (losing.isEmpty())
+        return;
+    QStringList shown = losing.mid(0, Shown);
+    if (losing.size() > Shown)
+        shown << QStringLiteral("...");
+    ShowWarning(SubstStr(SysMsg(QStringLiteral("cm315"),
+                                QStringLiteral("Файл %s хранит текст только в кодовой странице ANSI. В этих "
+                                               "названиях буквы, которых в ней нет, будут записаны как «?»:")),
+                         file) +
+                QStringLiteral("\n") + shown.join(u'\n'));
+}
+
+QByteArray EncodeTextFileBytes(const QString &text)
+{
+    return DataStrFitsAnsi(text) ? ToAnsi(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 QString DecodeTextFileBytes(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -276,13 +332,12 @@ bool TTextWriter::Save(const QString &s)
         text += QStringLiteral("\r\n");
     }
     QByteArray bytes;
-    const bool fits = encoding != TTextEncoding::AnsiOrUtf8 || DataStrFitsAnsi(text);
     switch (encoding) {
     case TTextEncoding::Ansi:
         bytes = ToAnsi(text);
         break;
     case TTextEncoding::AnsiOrUtf8:
-        bytes = fits ? ToAnsi(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        bytes = EncodeTextFileBytes(text);
         break;
     case TTextEncoding::Utf8:
         bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();

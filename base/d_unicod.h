@@ -26,6 +26,12 @@ QChar *StringRoom(QString &out, qsizetype n);
 // True when the text, coded without the Unicode flag, reads back whole: every character has a byte of its own
 // in the ANSI code page. The one test of every writer that codes data strings.
 bool DataStrFitsAnsi(QStringView text);
+// The characters of the text that the ANSI code page lacks, each once in the order they stand (a character
+// outside the basic plane as one).
+QString CharsOutsideCodePage(const QString &text);
+// The warning that names such characters of a box whose text is kept in the code page only, and says they were
+// not taken.
+void WarnCharsOutsideCodePage(const QString &chars);
 // The same for all of a record's strings, for a writer that decides its flag before it writes them.
 bool DataStrsFitAnsi(std::initializer_list<QStringView> texts);
 // Told by every coding of a data string without the Unicode flag that lost characters (EncodeDataStr tells it
@@ -87,6 +93,13 @@ QString HexCodesToWide(const QByteArray &text, bool unicode);
 // 0..15 for "0".."9" and "A".."F"; every other character, lower-case letters too, counts as 0.
 int32_t HexCharValue(char ch);
 
+// The fields of the lines (the parts between tabs) that the ANSI code page cannot hold whole, each once in the
+// order they stand.
+QStringList FieldsLosingLetters(const QStringList &lines);
+// Before a file of a format without a Unicode form is written: a warning naming the file and the fields of its
+// lines that will lose letters, when there are any.
+void WarnLettersLost(const QString &file, const QStringList &lines);
+
 // The encodings a TTextWriter saves in; the Unicode ones start with their byte-order mark. AnsiOrUtf8 is the
 // ANSI code page while every character fits it, else UTF-8: a list the readers take in either form keeps
 // every letter, and the file of one whose letters all fit stays as it always was.
@@ -95,6 +108,8 @@ enum class TTextEncoding { Ansi, Utf8, Unicode, AnsiOrUtf8 };
 // The text of a plain text file of the suite: the ANSI code page, unless a byte-order mark says UTF-8 or
 // UTF-16 (the mark itself is dropped).
 QString DecodeTextFileBytes(const QByteArray &bytes);
+// The bytes of such a file: the ANSI code page while the text fits it, else UTF-8 with its mark.
+QByteArray EncodeTextFileBytes(const QString &text);
 
 // A list of lines filled the way a text file is written, and saved at the end in a chosen encoding.
 class TTextWriter : public QStringList

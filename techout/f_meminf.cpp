@@ -5,6 +5,7 @@
 #include "d_controls.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_unicod.h"
 #include "d_syst.h"
 #include "dt_techset.h"
 #include "f_prn.h"
@@ -251,6 +252,7 @@ bool WriteTextFile(const QString &file, const QString &text, TTextFileKind kind,
         bytes = UnicodeTextBytes(text);
         break;
     case TTextFileKind::Ansi:
+        WarnLettersLost(file, text.split(u'\n'));
         bytes = AnsiTextBytes(text);
         break;
     case TTextFileKind::Rich:
@@ -558,7 +560,10 @@ bool TMemInf::SaveModelNotes()
 
 bool TMemInf::SaveEditedFile()
 {
-    if (!WriteTextFile(filen, RMemo1->toPlainText(), TTextFileKind::Ansi, nullptr))
+    // The readers of the files edited here take a byte-order mark: a text the code page cannot hold is kept
+    // whole as Unicode text.
+    const QString text = RMemo1->toPlainText();
+    if (!WriteTextFile(filen, text, DataStrFitsAnsi(text) ? TTextFileKind::Ansi : TTextFileKind::Unicode, nullptr))
         return false;
     SetModified(false);
     return true;
