@@ -46,8 +46,8 @@ float EditFloatClamped(QLineEdit *edit, float lo, float hi)
 namespace
 {
 
-// Takes the characters unfit(text) names out of what was typed, keeping the caret where it was among the rest,
-// then warn(those characters).
+// Takes the characters unfit(text) names out of what was typed, keeping the caret where it was among the
+// rest, then warn(those characters).
 void RefuseChars(QLineEdit *edit, QString (*unfit)(const QString &), void (*warn)(const QString &))
 {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, unfit, warn](const QString &text) {

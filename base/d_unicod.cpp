@@ -223,11 +223,12 @@ void WarnLettersLost(const QString &file, const QStringList &lines)
     QStringList shown = losing.mid(0, Shown);
     if (losing.size() > Shown)
         shown << QStringLiteral("...");
-    ShowWarning(SubstStr(SysMsg(QStringLiteral("cm315"),
-                                QStringLiteral("Файл %s хранит текст только в кодовой странице ANSI. В этих "
-                                               "названиях буквы, которых в ней нет, будут записаны как «?»:")),
-                         file) +
-                QStringLiteral("\n") + shown.join(u'\n'));
+    ShowWarning(
+        SubstStr(SysMsg(QStringLiteral("cm315"),
+                        QStringLiteral("Файл %s хранит текст только в кодовой странице ANSI. В этих "
+                                       "названиях буквы, которых в ней нет, будут записаны как «?»:")),
+                 file) +
+        QStringLiteral("\n") + shown.join(u'\n'));
 }
 
 QByteArray EncodeTextFileBytes(const QString &text)

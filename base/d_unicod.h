@@ -29,8 +29,8 @@ bool DataStrFitsAnsi(QStringView text);
 // The characters of the text that the ANSI code page lacks, each once in the order they stand (a character
 // outside the basic plane as one).
 QString CharsOutsideCodePage(const QString &text);
-// The warning that names such characters of a box whose text is kept in the code page only, and says they were
-// not taken.
+// The warning that names such characters of a box whose text is kept in the code page only, and says they
+// were not taken.
 void WarnCharsOutsideCodePage(const QString &chars);
 // The same for all of a record's strings, for a writer that decides its flag before it writes them.
 bool DataStrsFitAnsi(std::initializer_list<QStringView> texts);
@@ -93,11 +93,11 @@ QString HexCodesToWide(const QByteArray &text, bool unicode);
 // 0..15 for "0".."9" and "A".."F"; every other character, lower-case letters too, counts as 0.
 int32_t HexCharValue(char ch);
 
-// The fields of the lines (the parts between tabs) that the ANSI code page cannot hold whole, each once in the
-// order they stand.
+// The fields of the lines (the parts between tabs) that the ANSI code page cannot hold whole, each once in
+// the order they stand.
 QStringList FieldsLosingLetters(const QStringList &lines);
-// Before a file of a format without a Unicode form is written: a warning naming the file and the fields of its
-// lines that will lose letters, when there are any.
+// Before a file of a format without a Unicode form is written: a warning naming the file and the fields of
+// its lines that will lose letters, when there are any.
 void WarnLettersLost(const QString &file, const QStringList &lines);
 
 // The encodings a TTextWriter saves in; the Unicode ones start with their byte-order mark. AnsiOrUtf8 is the

@@ -5,8 +5,8 @@
 #include "d_controls.h"
 #include "d_msg.h"
 #include "d_regini.h"
-#include "d_unicod.h"
 #include "d_syst.h"
+#include "d_unicod.h"
 #include "dt_techset.h"
 #include "f_prn.h"
 #include "p_codepage.h"
@@ -563,7 +563,8 @@ bool TMemInf::SaveEditedFile()
     // The readers of the files edited here take a byte-order mark: a text the code page cannot hold is kept
     // whole as Unicode text.
     const QString text = RMemo1->toPlainText();
-    if (!WriteTextFile(filen, text, DataStrFitsAnsi(text) ? TTextFileKind::Ansi : TTextFileKind::Unicode, nullptr))
+    if (!WriteTextFile(filen, text, DataStrFitsAnsi(text) ? TTextFileKind::Ansi : TTextFileKind::Unicode,
+                       nullptr))
         return false;
     SetModified(false);
     return true;

@@ -119,7 +119,8 @@ TEST(DataStr, HexCharValues)
 }
 
 // A file is built once as it always was, and once more with its Unicode flag only when one of its own strings
-// lost letters; a record with a flag of its own nested in it mends its own losses, which leave the file alone.
+// lost letters; a record with a flag of its own nested in it mends its own losses, which leave the file
+// alone.
 TEST(DataStr, AFileIsBuiltAgainWithItsFlagOnlyWhenAStringLostLetters)
 {
     struct Case {

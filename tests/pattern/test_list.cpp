@@ -85,8 +85,9 @@ TEST_F(ListTest, ItemsTheCodePageLacksAreKept)
         const char *name;
         QString file;
         QStringList items;
-    } cases[] = {{"written", name, items},
-                 {"UTF-16", WriteFile(QStringLiteral("w.lst"), utf16), {QStringLiteral("Ωλ"), QStringLiteral("b")}}};
+    } cases[] = {
+        {"written", name, items},
+        {"UTF-16", WriteFile(QStringLiteral("w.lst"), utf16), {QStringLiteral("Ωλ"), QStringLiteral("b")}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TList back;

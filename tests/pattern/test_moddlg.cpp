@@ -9,9 +9,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>

@@ -4,8 +4,8 @@
 
 #include "d_Common.h"
 #include "d_marks.h"
-#include "pl_dxf.h"
 #include "p_codepage.h"
+#include "pl_dxf.h"
 #include "v_setup.h"
 
 #include <QBuffer>

@@ -65,7 +65,8 @@ TEST_F(PlotConfig, AFileIsReadUnderTheModelOfTheCurrentPlotter)
     EXPECT_FALSE(RegIni->SectionExists(PlotTransferSection));
 }
 
-// A value the ANSI code page lacks is kept: the file is written as UTF-8 with its mark, which the reader takes.
+// A value the ANSI code page lacks is kept: the file is written as UTF-8 with its mark, which the reader
+// takes.
 TEST_F(PlotConfig, ValuesTheCodePageLacksComeBackWhole)
 {
     Configure(1, 2, u"Плоттер 中"_s);

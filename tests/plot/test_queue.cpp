@@ -11,9 +11,9 @@
 #include "d_marks.h"
 #include "d_msg.h"
 #include "file_size_limit.h"
+#include "p_codepage.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
-#include "p_codepage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -235,14 +235,14 @@ TEST_F(QueueTest, WrittenEntryHasTheFileBytes)
     EXPECT_TRUE(u.bytes.contains("  1\r\n004D0031004100320042002E0054004D0050\r\n"));
 }
 
-// A job whose names the ANSI code page lacks gets an entry with its Unicode flag set, beside entries that keep
-// their plain form; the grades job file's header takes the flag as its names need it too.
+// A job whose names the ANSI code page lacks gets an entry with its Unicode flag set, beside entries that
+// keep their plain form; the grades job file's header takes the flag as its names need it too.
 TEST_F(QueueTest, NamesTheCodePageLacksComeBackWhole)
 {
     const QString foreign = u"ЖАКЕТ 女 😀"_s;
     ASSERT_TRUE(AppendPlotJob(1, 0, u"ЮБКА"_s, 1, 0, 0, 10, 20, 0, folder + u"M0001.TMP"_s, {}));
-    ASSERT_TRUE(
-        AppendPlotJob(1, 0, foreign, 1, 0, 0, 10, 20, 0, folder + u"M0002.TMP"_s, {{foreign, u"48 中"_s, {}}}));
+    ASSERT_TRUE(AppendPlotJob(1, 0, foreign, 1, 0, 0, 10, 20, 0, folder + u"M0002.TMP"_s,
+                              {{foreign, u"48 中"_s, {}}}));
     const QByteArray bytes = ReadBytes(folder + u"PLOTQUE.DAT"_s);
     EXPECT_TRUE(bytes.startsWith("    0  371 " + ToAnsi(u"ЮБКА"_s) + "\r\n"));
     quex q;
