@@ -2,6 +2,8 @@
 // write text files (application base, data files).
 #pragma once
 
+#include "d_unicod.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -82,6 +84,17 @@ private:
     void Number(const char *text, qsizetype n, int32_t w);
     bool afterNumber_ = false;
 };
+
+// Writes through write(record) a record that carries its own Unicode flag (a piece, a model, a selection),
+// with the flag its strings need (BuildDataFile), whatever file holds the record.
+template <typename Write> void WriteFlaggedRecord(TDataTextWriter &text, Write &&write)
+{
+    text.Raw(BuildDataFile([&](bool) {
+        TDataTextWriter record;
+        write(record);
+        return record.bytes;
+    }));
+}
 
 // Where a data file is written: the existing file of that name found without regard to case, else the name in
 // its folder found so, so that a model folder spelt otherwise on disk gets no second file beside the first.

@@ -1,6 +1,8 @@
 #include "d_editbox.h"
 
 #include "d_Common.h"
+#include "d_syst.h"
+#include "d_unicod.h"
 
 int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
 {
@@ -39,4 +41,45 @@ float EditFloatClamped(QLineEdit *edit, float lo, float hi)
     if (clamped != v)
         edit->setText(FloatToShortText(clamped));
     return clamped;
+}
+
+namespace
+{
+
+// Takes the characters unfit(text) names out of what was typed, keeping the caret where it was among the
+// rest, then warn(those characters).
+void RefuseChars(QLineEdit *edit, QString (*unfit)(const QString &), void (*warn)(const QString &))
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, unfit, warn](const QString &text) {
+        const QString refused = unfit(text);
+        if (refused.isEmpty())
+            return;
+        QString kept;
+        int cursor = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QStringView ch = QStringView(text).sliced(i, n);
+            if (!refused.contains(ch)) {
+                kept += ch;
+                if (i < edit->cursorPosition())
+                    cursor += int(n);
+            }
+            i += n - 1;
+        }
+        edit->setText(kept);
+        edit->setCursorPosition(cursor);
+        warn(refused);
+    });
+}
+
+} // namespace
+
+void RefuseUnfitNameChars(QLineEdit *edit)
+{
+    RefuseChars(edit, UnfitNameChars, WarnUnfitNameChars);
+}
+
+void RefuseCharsOutsideCodePage(QLineEdit *edit)
+{
+    RefuseChars(edit, CharsOutsideCodePage, WarnCharsOutsideCodePage);
 }

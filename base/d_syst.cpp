@@ -3,6 +3,7 @@
 #include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_unicod.h"
 #include "p_dialogs.h"
 #include "p_path.h"
 
@@ -208,6 +209,22 @@ QString ModelFolderIn(const modelnamer &namer, const QString &extension)
 }
 
 } // namespace
+
+QString UnfitNameChars(const QString &name)
+{
+    QString unfit = CharsOutsideCodePage(name);
+    for (const QChar ch : name)
+        if ((ch.unicode() < u' ' || QStringView(u"/\\:*?\"<>|").contains(ch)) && !unfit.contains(ch))
+            unfit += ch;
+    return unfit;
+}
+
+void WarnUnfitNameChars(const QString &unfit)
+{
+    ShowWarning(SubstStr(
+        SysMsg(QStringLiteral("mdlg05"), QStringLiteral("Символы «%s» не годятся для имени файла или папки")),
+        unfit));
+}
 
 QString MakeModelFolder(modelnamer &namer)
 {

@@ -81,6 +81,12 @@ QString TempModelFolder();
 // cpath + "/" + the trimmed name + ".$", also stored in cmodpath (no trailing slash); empty when cpath is
 // blank or relative.
 QString MakeModelFolder(modelnamer &namer);
+// The characters a name that becomes a file or folder name (a model's code) may not hold, each once in the
+// order they stand: those the ANSI code page lacks (the suite's files would name the folder with "?"),
+// control characters, and those no file name of the suite's systems takes.
+QString UnfitNameChars(const QString &name);
+// The warning that names such characters and says they were not taken.
+void WarnUnfitNameChars(const QString &unfit);
 // The model's folder with a trailing slash (temporary, backup or base folder); stored in cmodpath.
 QString ModelFolder(modelnamer &namer);
 

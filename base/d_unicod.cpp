@@ -1,9 +1,12 @@
 #include "d_unicod.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -45,7 +48,82 @@ QByteArray EncodeDataStr(const QString &text, bool unicode)
     QString s = TrimControls(text);
     // A data string never spans lines of its file.
     s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return unicode ? WideToHexCodes(s) : ToAnsi(s);
+    if (unicode)
+        return WideToHexCodes(s);
+    QByteArray coded = ToAnsi(s);
+    // Only a character the code page lacks turns into "?" unasked.
+    if (coded.contains('?') && !DataStrFitsAnsi(s))
+        NoteDataStrLoss();
+    return coded;
+}
+
+namespace
+{
+int64_t dataStrLosses = 0;
+bool unicodeDataFile = false;
+} // namespace
+
+bool DataStrFitsAnsi(QStringView text)
+{
+    return FitsAnsi(text);
+}
+
+QString CharsOutsideCodePage(const QString &text)
+{
+    QString outside;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView ch = QStringView(text).sliced(i, n);
+        if (!DataStrFitsAnsi(ch) && !outside.contains(ch))
+            outside += ch;
+        i += n - 1;
+    }
+    return outside;
+}
+
+void WarnCharsOutsideCodePage(const QString &chars)
+{
+    ShowWarning(SubstStr(SysMsg(QStringLiteral("mdlg06"),
+                                QStringLiteral("Символы «%s» не приняты: этот текст хранится в кодовой "
+                                               "странице ANSI, а в ней их нет.")),
+                         chars));
+}
+
+bool DataStrsFitAnsi(std::initializer_list<QStringView> texts)
+{
+    return std::all_of(texts.begin(), texts.end(), DataStrFitsAnsi);
+}
+
+void NoteDataStrLoss()
+{
+    ++dataStrLosses;
+}
+
+TDataStrLossCheck::TDataStrLossCheck() : start_(dataStrLosses) {}
+
+bool TDataStrLossCheck::Lost() const
+{
+    return dataStrLosses != start_;
+}
+
+void TDataStrLossCheck::Mended()
+{
+    dataStrLosses = start_;
+}
+
+bool DataFileUnicode()
+{
+    return UnicodeModels || unicodeDataFile;
+}
+
+TUnicodeDataFile::TUnicodeDataFile() : before_(unicodeDataFile)
+{
+    unicodeDataFile = true;
+}
+
+TUnicodeDataFile::~TUnicodeDataFile()
+{
+    unicodeDataFile = before_;
 }
 
 QString DecodeDataStr(const QByteArray &text, bool unicode)
@@ -121,6 +199,52 @@ int32_t HexCharValue(char ch)
     if (ch >= 'A' && ch <= 'F')
         return ch - 'A' + 10;
     return 0;
+}
+
+QStringList FieldsLosingLetters(const QStringList &lines)
+{
+    QStringList losing;
+    for (const QString &line : lines)
+        for (const QString &field : line.split(u'\t')) {
+            const QString name = field.trimmed();
+            if (!DataStrFitsAnsi(name) && !losing.contains(name))
+                losing << name;
+        }
+    return losing;
+}
+
+void WarnLettersLost(const QString &file, const QStringList &lines)
+{
+    // A long list is cut: the first names say what is meant.
+    constexpr qsizetype Shown = 20;
+    const QStringList losing = FieldsLosingLetters(lines);
+    if (losing.isEmpty())
+        return;
+    QStringList shown = losing.mid(0, Shown);
+    if (losing.size() > Shown)
+        shown << QStringLiteral("...");
+    ShowWarning(
+        SubstStr(SysMsg(QStringLiteral("cm315"),
+                        QStringLiteral("Файл %s хранит текст только в кодовой странице ANSI. В этих "
+                                       "названиях буквы, которых в ней нет, будут записаны как «?»:")),
+                 file) +
+        QStringLiteral("\n") + shown.join(u'\n'));
+}
+
+QByteArray EncodeTextFileBytes(const QString &text)
+{
+    return DataStrFitsAnsi(text) ? ToAnsi(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString DecodeTextFileBytes(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    return FromAnsi(bytes);
 }
 
 // ---- TTextWriter --------------------------------------------------------------------------------------
@@ -212,6 +336,9 @@ bool TTextWriter::Save(const QString &s)
     switch (encoding) {
     case TTextEncoding::Ansi:
         bytes = ToAnsi(text);
+        break;
+    case TTextEncoding::AnsiOrUtf8:
+        bytes = EncodeTextFileBytes(text);
         break;
     case TTextEncoding::Utf8:
         bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();

@@ -6,8 +6,10 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
+#include <initializer_list>
 
 // A text for a data file: trimmed, line breaks as blanks, then in the ANSI code page or (unicode set) as
 // four upper-case hex digits per UTF-16 code unit.
@@ -21,13 +23,93 @@ void DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out);
 // pointer is for writing the rest.
 QChar *StringRoom(QString &out, qsizetype n);
 
+// True when the text, coded without the Unicode flag, reads back whole: every character has a byte of its own
+// in the ANSI code page. The one test of every writer that codes data strings.
+bool DataStrFitsAnsi(QStringView text);
+// The characters of the text that the ANSI code page lacks, each once in the order they stand (a character
+// outside the basic plane as one).
+QString CharsOutsideCodePage(const QString &text);
+// The warning that names such characters of a box whose text is kept in the code page only, and says they
+// were not taken.
+void WarnCharsOutsideCodePage(const QString &chars);
+// The same for all of a record's strings, for a writer that decides its flag before it writes them.
+bool DataStrsFitAnsi(std::initializer_list<QStringView> texts);
+// Told by every coding of a data string without the Unicode flag that lost characters (EncodeDataStr tells it
+// itself; a writer that codes into its own bytes tells it too), for TDataStrLossCheck.
+void NoteDataStrLoss();
+
+// Whether a data string lost characters in the ANSI code page since the check was made: a writer asks after
+// building its file, and builds it again with its Unicode flag when one did.
+class TDataStrLossCheck
+{
+public:
+    TDataStrLossCheck();
+    bool Lost() const;
+    // The losses since the check are mended (the file was built again with its flag): a check made around
+    // this one no longer sees them.
+    void Mended();
+
+private:
+    int64_t start_;
+};
+
+// The Unicode flag data files are written with: the Unicode setting ("common"/"unicode"), or set while a
+// TUnicodeDataFile lives.
+bool DataFileUnicode();
+
+// Sets DataFileUnicode while it lives, for the second build of a file one of whose strings the ANSI code page
+// could not hold.
+class TUnicodeDataFile
+{
+public:
+    TUnicodeDataFile();
+    ~TUnicodeDataFile();
+    TUnicodeDataFile(const TUnicodeDataFile &) = delete;
+    TUnicodeDataFile &operator=(const TUnicodeDataFile &) = delete;
+
+private:
+    bool before_;
+};
+
+// Builds a data file with build(unicode), which builds it whole and afresh with that flag each time: with the
+// Unicode setting first, so that a file whose strings all fit is the file it has always been, and once more
+// with the flag set when a string lost characters, so that none is lost. Writers nested in build (a record
+// with a flag of its own) take theirs from DataFileUnicode, which follows the build's.
+template <typename Build> auto BuildDataFile(Build &&build) -> decltype(build(false))
+{
+    if (DataFileUnicode())
+        return build(true);
+    TDataStrLossCheck check;
+    auto result = build(false);
+    if (!check.Lost())
+        return result;
+    check.Mended();
+    const TUnicodeDataFile unicode;
+    return build(true);
+}
+
 QByteArray WideToHexCodes(const QString &text);
 QString HexCodesToWide(const QByteArray &text, bool unicode);
 // 0..15 for "0".."9" and "A".."F"; every other character, lower-case letters too, counts as 0.
 int32_t HexCharValue(char ch);
 
-// The encodings a TTextWriter saves in; the Unicode ones start with their byte-order mark.
-enum class TTextEncoding { Ansi, Utf8, Unicode };
+// The fields of the lines (the parts between tabs) that the ANSI code page cannot hold whole, each once in
+// the order they stand.
+QStringList FieldsLosingLetters(const QStringList &lines);
+// Before a file of a format without a Unicode form is written: a warning naming the file and the fields of
+// its lines that will lose letters, when there are any.
+void WarnLettersLost(const QString &file, const QStringList &lines);
+
+// The encodings a TTextWriter saves in; the Unicode ones start with their byte-order mark. AnsiOrUtf8 is the
+// ANSI code page while every character fits it, else UTF-8: a list the readers take in either form keeps
+// every letter, and the file of one whose letters all fit stays as it always was.
+enum class TTextEncoding { Ansi, Utf8, Unicode, AnsiOrUtf8 };
+
+// The text of a plain text file of the suite: the ANSI code page, unless a byte-order mark says UTF-8 or
+// UTF-16 (the mark itself is dropped).
+QString DecodeTextFileBytes(const QByteArray &bytes);
+// The bytes of such a file: the ANSI code page while the text fits it, else UTF-8 with its mark.
+QByteArray EncodeTextFileBytes(const QString &text);
 
 // A list of lines filled the way a text file is written, and saved at the end in a chosen encoding.
 class TTextWriter : public QStringList

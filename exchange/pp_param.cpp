@@ -450,7 +450,8 @@ bool ReadParam(const QString &s, int32_t &n, ovoparameters &p)
 bool WriteParam(const QString &s, const ovoparameters &p)
 {
     const int32_t n = std::clamp(p.n, 0, MaxPrgParams());
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     out.I(n).I(ParamFileFormat, 6).I(out.Unicode() ? 1 : 0, 2).Ln();
     for (int32_t i = 1; i <= n; ++i) {
         const param &q = p.p[i];
@@ -466,6 +467,11 @@ bool WriteParam(const QString &s, const ovoparameters &p)
     for (int32_t i = 1; i <= n; ++i) {
         out.Text(p.p[i].st1).Ln();
         out.Text(p.p[i].st2).Ln();
+    }
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return WriteParam(s, p);
     }
     return SafeSave(ResolveCase(s), out.Bytes());
 }

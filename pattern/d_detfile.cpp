@@ -186,8 +186,9 @@ void WriteDetPoint(TDataTextWriter &text, const detpoint &p, int32_t full)
 {
     const int32_t a1 = full == 0 ? p.ax / 10 : p.ax;
     const uint32_t k = uint32_t(PackIdChars(p.ids));
-    const QByteArray e = EncodeDataStr(p.ids, UnicodeModels);
-    const int32_t len = UnicodeModels ? -int32_t(e.size()) : int32_t(e.size());
+    const bool unicode = DataFileUnicode();
+    const QByteArray e = EncodeDataStr(p.ids, unicode);
+    const int32_t len = unicode ? -int32_t(e.size()) : int32_t(e.size());
     text.F(p.x, 17, 8);
     text.F(p.y, 17, 8);
     text.I(p.t, 6);
@@ -308,7 +309,7 @@ void WriteMarkList(TDataTextWriter &text, const detmarks &marks, int32_t nmark)
     text.Ln();
     for (int32_t k = 1; k <= n; ++k) {
         const detmark &m = marks[k];
-        const bool coded = UnicodeModels && m.tp == 0;
+        const bool coded = DataFileUnicode() && m.tp == 0;
         text.I(m.tp, 3);
         text.I(m.c, 12);
         text.I(m.ftx, 3);
@@ -371,11 +372,11 @@ void WriteTextBlock(TDataTextWriter &text, const QString &lines)
     const QStringList list = TextLines(lines);
     text.I(list.size(), 5);
     text.I(ModelDataVersion, 5);
-    text.I(Flag(UnicodeModels), 3);
+    text.I(Flag(DataFileUnicode()), 3);
     text.Raw("   X values ");
     text.Ln();
     for (const QString &line : list) {
-        text.Raw(EncodeDataStr(line, UnicodeModels));
+        text.Raw(EncodeDataStr(line, DataFileUnicode()));
         text.Ln();
     }
 }
@@ -620,7 +621,10 @@ bool ReadXValue(TDataTextReader &text, xvalue &x, int32_t version)
 
 // ---- whole pieces -------------------------------------------------------------------------------------
 
-void WriteDetToText(TDataTextWriter &text, DetRec &d)
+namespace
+{
+
+void WriteDetRecordText(TDataTextWriter &text, DetRec &d)
 {
     const int32_t npoint = std::min<int32_t>(d.npoint, MaxDetFilePoints);
     const int32_t inr = std::clamp<int32_t>(d.inrpoint, 0, DetPointSlots - npoint);
@@ -678,7 +682,7 @@ void WriteDetToText(TDataTextWriter &text, DetRec &d)
     text.Ln();
     for (int32_t i = 1; i <= sew; ++i)
         WriteDetPoint(text, d.w[i], 0);
-    WriteDetInf(text, d.inf, UnicodeModels);
+    WriteDetInf(text, d.inf, DataFileUnicode());
     WriteRuleSet(text, d.r.r, d.r.ngr0);
     WriteRuleSet(text, d.r.pri, d.r.ngr0);
     WriteRuleSet(text, d.r.pro, d.r.ngr0);
@@ -698,7 +702,7 @@ void WriteDetToText(TDataTextWriter &text, DetRec &d)
         text.Ln();
     }
     WriteDetDescr(text, d.dscr);
-    WriteDetInfExtra(text, d.inf, UnicodeModels);
+    WriteDetInfExtra(text, d.inf, DataFileUnicode());
     const QStringList sew1 = TextLines(d.sewcorrection);
     text.I(sew1.size());
     text.I(1, 2);
@@ -724,6 +728,13 @@ void WriteDetToText(TDataTextWriter &text, DetRec &d)
     for (int32_t k = 1; k <= nmark; ++k)
         WriteTextBlock(text, d.mark[k].xvn);
     WriteXValue(text, d.xv);
+}
+
+} // namespace
+
+void WriteDetToText(TDataTextWriter &text, DetRec &d)
+{
+    WriteFlaggedRecord(text, [&](TDataTextWriter &record) { WriteDetRecordText(record, d); });
 }
 
 namespace

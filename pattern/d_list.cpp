@@ -24,11 +24,10 @@ bool ReadListFile(const QString &path, QStringList &items)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QStringList lines;
-    const QByteArray bytes = file.readAll();
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
+    for (QString line : DecodeTextFileBytes(file.readAll()).split(u'\n')) {
+        if (line.endsWith(u'\r'))
             line.chop(1);
-        lines << FromAnsi(line);
+        lines << line;
     }
     // The last line end leaves an empty piece behind it, which is no item.
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -40,6 +39,7 @@ bool ReadListFile(const QString &path, QStringList &items)
 bool WriteListFile(const QString &path, const QStringList &items)
 {
     TTextWriter text;
+    text.encoding = TTextEncoding::AnsiOrUtf8;
     for (const QString &item : items)
         text.StrLn(item);
     return text.Save(path);

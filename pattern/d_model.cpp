@@ -499,9 +499,12 @@ bool ReadDetInfExtra(TDataTextReader &text, OneDetInf &inf, int32_t version, boo
 
 // ---- size table and measure table -----------------------------------------------------------------------
 
-void WriteSizeRec(TDataTextWriter &text, const SizeRec &sz)
+namespace
 {
-    const bool u = UnicodeModels;
+
+void WriteSizeRecText(TDataTextWriter &text, const SizeRec &sz)
+{
+    const bool u = DataFileUnicode();
     const int32_t nsizes = MinI(sz.nsizes, SizeTableSlots - 1);
     text.I(nsizes, 5);
     text.I(ModelDataVersion, 6);
@@ -551,6 +554,13 @@ void WriteSizeRec(TDataTextWriter &text, const SizeRec &sz)
         text.Raw(Enc(sz.sizeoutgr[i], false));
         text.Ln();
     }
+}
+
+} // namespace
+
+void WriteSizeRec(TDataTextWriter &text, const SizeRec &sz)
+{
+    WriteFlaggedRecord(text, [&](TDataTextWriter &record) { WriteSizeRecText(record, sz); });
 }
 
 namespace
@@ -664,9 +674,12 @@ bool ReadSizeRec(TDataTextReader &text, SizeRec &sz)
     return true;
 }
 
-void WriteInfoLenStr(TDataTextWriter &text, const infolenstr &il)
+namespace
 {
-    const bool u = UnicodeModels;
+
+void WriteInfoLenStrText(TDataTextWriter &text, const infolenstr &il)
+{
+    const bool u = DataFileUnicode();
     const int32_t n = MinI(il.n, MaxMeasures);
     text.I(n, 5);
     text.I(il.cw1, 5);
@@ -691,6 +704,13 @@ void WriteInfoLenStr(TDataTextWriter &text, const infolenstr &il)
         text.Text(LineBreaksToSpaces(m.code));
         text.Ln();
     }
+}
+
+} // namespace
+
+void WriteInfoLenStr(TDataTextWriter &text, const infolenstr &il)
+{
+    WriteFlaggedRecord(text, [&](TDataTextWriter &record) { WriteInfoLenStrText(record, il); });
 }
 
 bool ReadInfoLenStr(TDataTextReader &text, infolenstr &il, int32_t version, bool oem)
@@ -735,9 +755,12 @@ bool ReadInfoLenStr(TDataTextReader &text, infolenstr &il, int32_t version, bool
 
 // ---- the model text -------------------------------------------------------------------------------------
 
-void WriteModelText(TDataTextWriter &text, ModelRec &model, const CompPieceTable &table)
+namespace
 {
-    const bool u = UnicodeModels;
+
+void WriteModelRecordText(TDataTextWriter &text, ModelRec &model, const CompPieceTable &table)
+{
+    const bool u = DataFileUnicode();
     ClearBitW(model.wrd, WrdOemStrings);
     const int32_t ndet = MinI(model.ndet, ModelPieceSlots);
     const int32_t ncmp = MinI(model.ncmp, ModelComponentSlots - 1);
@@ -869,6 +892,13 @@ void WriteModelText(TDataTextWriter &text, ModelRec &model, const CompPieceTable
         text.Text(LineBreaksToSpaces(model.cmp[c].artname));
         text.Ln();
     }
+}
+
+} // namespace
+
+void WriteModelText(TDataTextWriter &text, ModelRec &model, const CompPieceTable &table)
+{
+    WriteFlaggedRecord(text, [&](TDataTextWriter &record) { WriteModelRecordText(record, model, table); });
 }
 
 bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table)

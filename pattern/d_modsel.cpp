@@ -71,9 +71,12 @@ bool ReadModelNamer(TDataTextReader &text, modelnamer &namer)
     return text.Ok();
 }
 
-void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
+namespace
 {
-    const bool u = UnicodeModels;
+
+void WriteDlgProcessorText(TDataTextWriter &text, dlgprocessor &dp)
+{
+    const bool u = DataFileUnicode();
     modelnamer &cm = dp.cm;
     text.Raw(EncodeDataStr(cm.name, u));
     text.Ln();
@@ -119,6 +122,13 @@ void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
     for (int32_t i = 1; i <= nlo; ++i)
         text.I(BitModsel(dp.uselo[i]), 2);
     text.Ln();
+}
+
+} // namespace
+
+void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
+{
+    WriteFlaggedRecord(text, [&](TDataTextWriter &record) { WriteDlgProcessorText(record, dp); });
 }
 
 namespace

@@ -102,7 +102,8 @@ bool WriteModStatus(modelnamer &namer, int32_t ndet, int32_t basesize, uint16_t 
     if (folder.isEmpty() || !QFileInfo(ResolveCase(folder)).isDir())
         return false;
     const QString file = ModelStatusFileName(namer);
-    const bool u = UnicodeModels;
+    const bool u = DataFileUnicode() || !DataStrsFitAnsi({modelName, lockingComputer, namer.lockingmodl,
+                                                          namer.lockingmark, namer.lockprogid});
     const QDateTime now = StatusClock();
     TDataTextWriter text;
     text.Raw(EncodeDataStr(modelName, u));

@@ -1,8 +1,10 @@
 #include "f_dummymod.h"
 
 #include "d_Common.h"
+#include "d_editbox.h"
 #include "d_modcat.h"
 #include "d_msg.h"
+#include "d_syst.h"
 #include "p_dialogs.h"
 #include "p_path.h"
 #include "te_modelboxes.h"
@@ -42,8 +44,10 @@ Tdummymod::Tdummymod(dlgprocessor &d, QWidget *parent)
     InitModelRec(*model, false);
 
     LabeledEdit1 = NewEdit(this, "LabeledEdit1");
+    RefuseUnfitNameChars(LabeledEdit1);
     LabeledEdit2 = NewEdit(this, "LabeledEdit2");
     LabeledEdit3 = NewEdit(this, "LabeledEdit3");
+    RefuseCharsOutsideCodePage(LabeledEdit3);
     LabeledEdit1Label = NewEditLabel(this, "LabeledEdit1",
                                      SysMsg(QStringLiteral("sm64"), QStringLiteral("Code")), LabeledEdit1);
     LabeledEdit2Label = NewEditLabel(this, "LabeledEdit2",
@@ -121,6 +125,10 @@ bool Tdummymod::Button1Click()
 {
     // The code names the model's folder in the base: a path typed here would make a model elsewhere.
     const QString code = LabeledEdit1->text().trimmed();
+    if (const QString unfit = UnfitNameChars(code); !unfit.isEmpty()) {
+        WarnUnfitNameChars(unfit);
+        return false;
+    }
     if (!IsPlainName(code)) {
         ShowWarning(SubstStr(
             SysMsg(QStringLiteral("mdlg01"), QStringLiteral("Недопустимый код модели: \"%s\"")), code));

@@ -1,6 +1,7 @@
 #include "f_fsize.h"
 
 #include "d_Common.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_sizesel.h"
 #include "p_dialogs.h"
@@ -87,6 +88,8 @@ TFSize::TFSize(QWidget *parent) : QDialog(parent)
     LabeledEdit1Label->setObjectName(QStringLiteral("LabeledEdit1Label"));
     LabeledEdit1 = new QLineEdit(this);
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
+    // A size name is kept in the ANSI code page by every file that holds a size table.
+    RefuseCharsOutsideCodePage(LabeledEdit1);
     LabeledEdit1Label->setBuddy(LabeledEdit1);
     CheckBox1 = new QCheckBox(choose, this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -162,7 +162,7 @@ QString FromOem(const QByteArray &bytes)
     return Decode(Oem(), bytes);
 }
 
-bool FitsAnsi(const QString &text)
+bool FitsAnsi(QStringView text)
 {
     const CodeTable &table = Ansi();
     for (const QChar ch : text) {

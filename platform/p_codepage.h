@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // The ANSI code page: 1251 unless the settings store says otherwise ("common"/"ansicodepage"); the base
 // services set it at start. The OEM code page is always 866.
@@ -26,4 +27,4 @@ void FromAnsiInto(QByteArrayView bytes, QChar *out);
 QByteArray ToOem(const QString &text);
 QString FromOem(const QByteArray &bytes);
 // True when every character of the text has a byte of its own in the ANSI code page.
-bool FitsAnsi(const QString &text);
+bool FitsAnsi(QStringView text);

@@ -48,7 +48,7 @@ void WriteHeader(fullmark &fm, TDataTextWriter &w)
     f.nxy = fm.b.nxy;
     f.nxyo = fm.b.nxyo;
     f.secxx = fm.sec;
-    f.code = UnicodeModels;
+    f.code = DataFileUnicode();
     w.F(a.h, 12, 3), w.F(a.d, 12, 3), w.I(a.ia, 7), w.I(f.cadver, 7), w.I(MarkerFormat, 7), w.Ln();
     w.I(f.nn, 5), w.I(f.kyr, 5), w.I(f.code ? 1 : 0, 3), w.I(a.faceposx, 3), w.I(f.nmove, 5), w.I(a.ia1, 7);
     w.I(a.usekare ? 1 : 0, 2), w.I(0, 3), w.I(0, 3), w.I(a.k.NstpX, 4), w.I(a.k.NstpY, 4), w.I(a.k.StpAX, 7);
@@ -1161,20 +1161,22 @@ bool ReadMarkerFile(fullmark &fm, const QString &name)
 
 QByteArray BuildMarkerFile(fullmark &fm, bool withIdentity)
 {
-    TDataTextWriter w;
-    WriteHeader(fm, w);
-    WriteDescriptions(fm, w);
-    WritePositions(fm, w);
-    WritePatterns(fm, w);
-    WritePieces(fm, w);
-    WriteComplects(fm, w);
-    if (TestBitW(fm.frame.a.ia, iaTrace))
-        WriteTrace(fm, w);
-    fm.frame.nremark = fm.frame.nfiles;
-    for (int32_t f = 1; f <= std::min<int32_t>(fm.frame.nfiles, MarkerPatternSlots); ++f)
-        w.Raw("0"), w.Ln();
-    WriteTrailer(fm, w, withIdentity);
-    return w.bytes;
+    return BuildDataFile([&](bool) {
+        TDataTextWriter w;
+        WriteHeader(fm, w);
+        WriteDescriptions(fm, w);
+        WritePositions(fm, w);
+        WritePatterns(fm, w);
+        WritePieces(fm, w);
+        WriteComplects(fm, w);
+        if (TestBitW(fm.frame.a.ia, iaTrace))
+            WriteTrace(fm, w);
+        fm.frame.nremark = fm.frame.nfiles;
+        for (int32_t f = 1; f <= std::min<int32_t>(fm.frame.nfiles, MarkerPatternSlots); ++f)
+            w.Raw("0"), w.Ln();
+        WriteTrailer(fm, w, withIdentity);
+        return w.bytes;
+    });
 }
 
 bool WriteMarkerFile(fullmark &fm, const QString &name, bool withIdentity)

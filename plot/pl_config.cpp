@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_unicod.h"
 #include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
@@ -36,10 +37,11 @@ QStringList PlotConfigLines(const IOPlotParam &io)
 
 QByteArray PlotConfigBytes(const QStringList &lines)
 {
-    QByteArray bytes;
+    QString text;
     for (const QString &line : lines)
-        bytes += ToAnsi(line) + "\r\n";
-    return bytes;
+        text += line + u"\r\n"_s;
+    // The reader takes a byte-order mark: an alias or folder the code page cannot hold is kept in UTF-8.
+    return EncodeTextFileBytes(text);
 }
 
 bool SavePlotConfigFile(const QString &path, const IOPlotParam &io)

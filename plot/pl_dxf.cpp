@@ -7,6 +7,7 @@
 #include "d_dettrans.h"
 #include "d_marks.h"
 #include "d_secfile.h"
+#include "d_unicod.h"
 #include "p_codepage.h"
 #include "pl_device.h"
 #include "pl_params.h"
@@ -107,6 +108,8 @@ bool PutBytes(TDXFFile &f, const QByteArray &b)
 
 bool Put(TDXFFile &f, const QString &line)
 {
+    if (!DataStrFitsAnsi(line) && !f.lost.contains(line))
+        f.lost << line;
     return PutBytes(f, ToAnsi(line) + "\r\n");
 }
 
@@ -552,6 +555,9 @@ bool EndDXFFile(TDXFFile &f)
 {
     CoordFactor = 1;
     if (std::unique_ptr<TDXFHeldEntities> held = std::move(f.held)) {
+        // An export of a file of its own says which texts lose letters before the file gets its contents.
+        if (f.own)
+            WarnLettersLost(f.own->fileName(), f.lost);
         std::vector<int32_t> layers = held->settingsLayers;
         layers.insert(layers.end(), held->usedLayers.begin(), held->usedLayers.end());
         if (!PutStart(f, layers, held.get()) || !PutBytes(f, held->lines))

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,8 @@ struct TDXFFile {
     bool failed = false;
     // Set by BeginHeldDXFEntities: the entities wait here until EndDXFFile.
     std::unique_ptr<TDXFHeldEntities> held;
+    // The texts written so far that the ANSI code page, the only one a DXF R12 file knows, could not hold.
+    QStringList lost;
     bool Good() const { return (dev || sink) && !failed; }
 };
 

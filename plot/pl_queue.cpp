@@ -241,9 +241,12 @@ int32_t PlotQueueLength(int32_t n)
     return LoadPlotQueue(n, q);
 }
 
-void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
+namespace
 {
-    const bool unicode = e.coding < 0 ? UnicodeModels : e.coding == 1;
+
+void WriteQueueEntryText(TDataTextWriter &w, const queuerec &e)
+{
+    const bool unicode = e.coding < 0 ? DataFileUnicode() : e.coding == 1;
     w.I(e.plttype, 5);
     w.I(PlotQueueFormat, 5);
     w.Raw(" ");
@@ -271,6 +274,14 @@ void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
         w.Ln();
         w.Ln();
     }
+}
+
+} // namespace
+
+void WriteQueueEntry(TDataTextWriter &w, const queuerec &e)
+{
+    // Each entry carries its own Unicode flag; one made here takes it as its names need.
+    WriteFlaggedRecord(w, [&](TDataTextWriter &record) { WriteQueueEntryText(record, e); });
 }
 
 bool WritePlotQueueFile(const QString &path, const quex &q, const QString &name)
@@ -535,13 +546,12 @@ TGradeFile::~TGradeFile()
     delete w;
 }
 
-void WriteGradeFileHeader(const QString &path, TGradeFile &f, plotgrade &pg)
+namespace
 {
-    const bool unicode = UnicodeModels;
-    f.path = path;
-    TDataTextWriter &w = *f.w;
-    w = TDataTextWriter();
-    pg.csz = pg.sz;
+
+void WriteGradeHeaderText(TDataTextWriter &w, const plotgrade &pg)
+{
+    const bool unicode = DataFileUnicode();
     w.F(pg.dl, 12, 4);
     w.F(pg.hl, 12, 4);
     w.I(PlotQueueFormat, 5);
@@ -588,6 +598,18 @@ void WriteGradeFileHeader(const QString &path, TGradeFile &f, plotgrade &pg)
         w.Raw(EncodeDataStr(pg.d[static_cast<size_t>(i)].artname, unicode));
         w.Ln();
     }
+}
+
+} // namespace
+
+void WriteGradeFileHeader(const QString &path, TGradeFile &f, plotgrade &pg)
+{
+    f.path = path;
+    TDataTextWriter &w = *f.w;
+    w = TDataTextWriter();
+    pg.csz = pg.sz;
+    // The pieces that follow carry flags of their own; the header's follows its names.
+    WriteFlaggedRecord(w, [&](TDataTextWriter &record) { WriteGradeHeaderText(record, pg); });
 }
 
 bool CreateGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg, bool queueIt)

@@ -4,6 +4,7 @@
 #include "d_damaged.h"
 #include "d_msg.h"
 #include "d_syst.h"
+#include "d_unicod.h"
 #include "dt_datafile.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
@@ -358,7 +359,8 @@ QString GetNodeFileName(int32_t g, int32_t n)
 bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbers)
 {
     count = std::clamp(count, 0, MaxOpers);
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     out.I(count, 10)
         .I(StepSlots, 10)
         .I(OpsDBFileVersion, 7)
@@ -427,6 +429,11 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
     for (int32_t e = 1; e <= count; ++e) {
         const DopTimeElements &elems = doc.o[std::size_t(e)].OpDopTimex;
         WriteDopTimeElems(out, elems, std::clamp(elems.n0, 0, MaxDopTimeElems));
+    }
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return WriteOpsDBFile(name, doc, count, withNumbers);
     }
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;

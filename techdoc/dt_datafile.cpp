@@ -408,10 +408,16 @@ void TDataWriter::S(const QString &s)
     } else {
         char *const start = Room(text.size());
         const qsizetype n = ToAnsiInto(text, start);
-        // Only a line break encodes to these bytes in any of the code pages.
-        for (char *p = start; p != start + n; ++p)
+        // Only a line break encodes to these bytes in any of the code pages, and only a character the code
+        // page lacks turns into "?" unasked.
+        bool asked = false;
+        for (char *p = start; p != start + n; ++p) {
             if (*p == '\r' || *p == '\n')
                 *p = ' ';
+            asked = asked || *p == '?';
+        }
+        if (asked && !DataStrFitsAnsi(text))
+            NoteDataStrLoss();
         used_ += n;
     }
     Ln();

@@ -168,11 +168,17 @@ QString GetThreadFileName()
 bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table)
 {
     count = std::clamp(count, 0, MaxMachines);
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     out.I(count, 5).I(MachDBFileVersion, 6).I(out.Unicode() ? 1 : 0, 3).I(0, 5).Ln();
     for (int32_t i = 1; i <= count; ++i)
         if (!TrimStr(table[std::size_t(i)].NameMachine).isEmpty())
             WriteMachine(out, table[std::size_t(i)]);
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return WriteMachDBFile(name, count, table);
+    }
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;
     ShowError(TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
@@ -228,7 +234,8 @@ bool SaveAddMachDB()
 bool WriteThreadsFile(const QString &name, const Threads &threads)
 {
     const int32_t count = std::clamp(threads.NumYarnData, 0, MaxThreadsInList);
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     out.Text(QStringLiteral(" Threads / Yarns ")).Ln();
     out.I(count, 7)
         .I(ThreadsFileVersion, 7)
@@ -244,6 +251,11 @@ bool WriteThreadsFile(const QString &name, const Threads &threads)
         out.I(y.color).I(0, 3).I(0, 3).Text(QStringLiteral("  color / reserve ")).Ln();
         out.S(y.colorname);
         out.I(0, 3).I(0, 3).I(0, 3).Text(QStringLiteral("  reserve ")).Ln();
+    }
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return WriteThreadsFile(name, threads);
     }
     if (!MayWriteOverDamaged(name))
         return false;

@@ -574,6 +574,8 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     for (int32_t k = 0; k <= p; ++k) {
         const QString field =
             FixedWidthStr(LineBreaksToSpaces(line.oppeop[std::size_t(k)].Tabnum), TabnumWidth);
+        if (!unicode && !DataStrFitsAnsi(field))
+            NoteDataStrLoss();
         text += unicode ? WideToHexCodes(field) : ToAnsi(field);
     }
     // Without the padding behind the last number the line of a single number is the one older programs
@@ -658,9 +660,11 @@ void WriteTechFile(const Ops &doc, TDataWriter &out)
 
 QByteArray BuildTechFile(const Ops &doc)
 {
-    TDataWriter out(UnicodeModels);
-    WriteTechFile(doc, out);
-    return out.Bytes();
+    return BuildDataFile([&](bool unicode) {
+        TDataWriter out(unicode);
+        WriteTechFile(doc, out);
+        return out.Bytes();
+    });
 }
 
 bool SaveTechFile(const QString &fileName, const Ops &doc)
@@ -671,14 +675,21 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
     }
     // Written as it is built, through the safe save's stream: the bytes of a large technology never stand
     // whole in memory, and the old file stays until the new one is complete.
-    TSafeSaveStream file(ResolveCase(fileName));
-    TDataWriter out(UnicodeModels, file);
-    WriteTechFile(doc, out);
-    if (!out.Flush() || !file.Commit()) {
-        ShowWriteError(fileName);
-        return false;
-    }
-    return true;
+    const auto write = [&](bool unicode) {
+        TSafeSaveStream file(ResolveCase(fileName));
+        TDataWriter out(unicode, file);
+        const TDataStrLossCheck check;
+        WriteTechFile(doc, out);
+        // A file whose strings lost letters is dropped uncommitted, to be written again with the flag.
+        if (!unicode && check.Lost())
+            return true;
+        if (!out.Flush() || !file.Commit()) {
+            ShowWriteError(fileName);
+            return false;
+        }
+        return true;
+    };
+    return BuildDataFile(write);
 }
 
 bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepModelRef,

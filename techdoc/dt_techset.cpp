@@ -591,7 +591,8 @@ QString ReadOperPriceFormat()
 
 bool SaveWorkers()
 {
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     const int32_t count = std::clamp(BrigadeCount, 0, MaxBrigades);
     out.I(TechSetFileVersion, 7).Ln();
     out.I(out.Unicode() ? 1 : 0, 3).Ln();
@@ -609,6 +610,11 @@ bool SaveWorkers()
             out.S(worker.Name);
             out.EmptyLines(2);
         }
+    }
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return SaveWorkers();
     }
     return SaveBytes(GetWorkersFileName(), out.Bytes());
 }
@@ -661,7 +667,8 @@ bool LoadWorkers()
 
 bool SavePriceTable(prctb &table, const QString &name)
 {
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     out.I(TechSetFileVersion, 7).I(MaxWorkKinds, 3).I(MaxGrades, 3).I(table.showsalary ? 1 : 0, 3);
     out.I(out.Unicode() ? 1 : 0, 3).Ln();
     out.S(name);
@@ -670,6 +677,11 @@ bool SavePriceTable(prctb &table, const QString &name)
             out.R(table.p[k][g], 14, 8);
         out.Ln();
         out.EmptyLines(3);
+    }
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return SavePriceTable(table, name);
     }
     if (!SaveBytes(name, out.Bytes())) {
         // A file still marked is one the user chose to keep: nothing failed.
@@ -741,7 +753,8 @@ void LoadPriceTable(prctb &table, const QString &name)
 
 bool SaveTimeSteps()
 {
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     const int32_t count = std::clamp(TimeStepCount, 0, MaxTimeSteps);
     out.I(TechSetFileVersion, 5).Ln();
     out.I(count, 10).I(out.Unicode() ? 1 : 0, 3).Ln();
@@ -749,6 +762,11 @@ bool SaveTimeSteps()
         out.S(TimeSteps[std::size_t(i)].Name);
         out.R(TimeSteps[std::size_t(i)].time, 10, 3).Ln();
         out.EmptyLines(2);
+    }
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return SaveTimeSteps();
     }
     return SaveBytes(GetTimeStepsFileName(), out.Bytes());
 }
@@ -791,9 +809,15 @@ bool LoadTimeSteps()
 bool SaveDopTimeFile(const QString &name, const DopTimeElements &elems)
 {
     const int32_t n = std::clamp(elems.n0, 0, MaxDopTimeElems);
-    TDataWriter out(UnicodeModels);
+    const TDataStrLossCheck check;
+    TDataWriter out(DataFileUnicode());
     out.I(n).I(TechSetFileVersion, 7).I(out.Unicode() ? 1 : 0, 3).Ln();
     WriteDopTimeElems(out, elems, n);
+    // A string that lost letters without the Unicode flag has the file written again with it.
+    if (!out.Unicode() && check.Lost()) {
+        const TUnicodeDataFile unicode;
+        return SaveDopTimeFile(name, elems);
+    }
     return SaveBytes(name, out.Bytes());
 }
 

@@ -4,6 +4,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
+#include "d_unicod.h"
 #include "dt_datafile.h"
 #include "dt_mashdb.h"
 #include "p_path.h"
@@ -28,9 +29,11 @@ bool ReadThreadColors(const QString &name, colors &table)
     TDataReader in(bytes);
     in.NumLine();
     const int32_t count = ClampI(in.Int(), 0, MaxThreadColors);
+    // The coding flag is set only by a table whose names the code page could not hold.
+    const bool unicode = in.More() && in.Int() != 0;
     for (int32_t i = 1; i <= count && !in.Failed(); ++i) {
         color entry;
-        entry.name = in.Str(false);
+        entry.name = in.Str(unicode);
         in.NumLine();
         entry.rgb = in.Int();
         if (in.Failed())
@@ -44,13 +47,21 @@ bool ReadThreadColors(const QString &name, colors &table)
 bool WriteThreadColors(const QString &name, const colors &table)
 {
     const int32_t count = ClampI(table.n, 0, MaxThreadColors);
-    TDataWriter out(false);
-    out.I(count).I(0, 3).I(ThreadColorsFileVersion, 5).Ln();
-    for (int32_t i = 1; i <= count; ++i) {
-        out.S(table.c[std::size_t(i)].name);
-        out.I(table.c[std::size_t(i)].rgb).Ln();
-    }
-    if (SafeSave(ResolveCase(name), out.Bytes()))
+    const auto build = [&](bool unicode) {
+        TDataWriter out(unicode);
+        out.I(count).I(unicode ? 1 : 0, 3).I(ThreadColorsFileVersion, 5).Ln();
+        for (int32_t i = 1; i <= count; ++i) {
+            out.S(table.c[std::size_t(i)].name);
+            out.I(table.c[std::size_t(i)].rgb).Ln();
+        }
+        return out.Bytes();
+    };
+    // Plain text as ever, unless a name would lose letters: then the names are coded with the flag set.
+    const TDataStrLossCheck check;
+    QByteArray bytes = build(false);
+    if (check.Lost())
+        bytes = build(true);
+    if (SafeSave(ResolveCase(name), bytes))
         return true;
     ShowWriteError(name);
     return false;

@@ -6,6 +6,7 @@
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_regini.h"
+#include "d_unicod.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_tchfile.h"
@@ -206,6 +207,7 @@ bool ReadExportListFile(const QString &file, QStringList &lines)
 
 bool SaveExportTextFile(const QString &file, const QStringList &lines)
 {
+    WarnLettersLost(file, lines);
     QString text;
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");

@@ -6,6 +6,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
+#include "d_unicod.h"
 #include "dt_techset.h"
 #include "f_prn.h"
 #include "p_codepage.h"
@@ -251,6 +252,7 @@ bool WriteTextFile(const QString &file, const QString &text, TTextFileKind kind,
         bytes = UnicodeTextBytes(text);
         break;
     case TTextFileKind::Ansi:
+        WarnLettersLost(file, text.split(u'\n'));
         bytes = AnsiTextBytes(text);
         break;
     case TTextFileKind::Rich:
@@ -569,7 +571,11 @@ bool TMemInf::SaveModelNotes()
 
 bool TMemInf::SaveEditedFile()
 {
-    if (!WriteTextFile(filen, RMemo1->toPlainText(), TTextFileKind::Ansi, nullptr))
+    // The readers of the files edited here take a byte-order mark: a text the code page cannot hold is kept
+    // whole as Unicode text.
+    const QString text = RMemo1->toPlainText();
+    if (!WriteTextFile(filen, text, DataStrFitsAnsi(text) ? TTextFileKind::Ansi : TTextFileKind::Unicode,
+                       nullptr))
         return false;
     SetModified(false);
     return true;

@@ -78,6 +78,7 @@ QStringList SortListText(const QStringList &items)
 bool WriteListText(const QString &fileName, const QStringList &items)
 {
     TTextWriter text;
+    text.encoding = TTextEncoding::AnsiOrUtf8;
     for (const QString &item : items)
         text.StrLn(item);
     return text.Save(fileName);

@@ -1,11 +1,13 @@
 #include "f_model.h"
 
 #include "d_Common.h"
+#include "d_editbox.h"
 #include "d_modcat.h"
 #include "d_model.h"
 #include "d_modsel.h"
 #include "d_modstat.h"
 #include "d_msg.h"
+#include "d_syst.h"
 #include "f_dummymod.h"
 #include "f_fpathn.h"
 #include "p_path.h"
@@ -186,6 +188,7 @@ TFModel::TFModel(QWidget *parent) : QDialog(parent)
     LabeledEdit1Label = NewLabel(this, "LabeledEdit1Label", SysMsg(u"sm64"_s, u"Код модели"_s));
     LabeledEdit1 = new QLineEdit(this);
     LabeledEdit1->setObjectName(u"LabeledEdit1"_s);
+    RefuseUnfitNameChars(LabeledEdit1);
     LabeledEdit1->installEventFilter(this);
     Button1 = new QPushButton(u"OK"_s, this);
     Button1->setObjectName(u"Button1"_s);
@@ -574,6 +577,10 @@ bool TFModel::Button1Click()
         return false;
     const QString text = LabeledEdit1->text();
     const QString name = ModelNameOfEntry(text);
+    if (const QString unfit = UnfitNameChars(name); !unfit.isEmpty()) {
+        WarnUnfitNameChars(unfit);
+        return false;
+    }
     // The name becomes a folder below the base: one that could leave it is refused here.
     if (!IsPlainName(name)) {
         ShowWarning(SubstStr(SysMsg(u"mdlg01"_s, u"Недопустимый код модели: \"%s\""_s), name));

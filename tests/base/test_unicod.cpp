@@ -1,3 +1,6 @@
+#include "d_Common.h"
+#include "d_datatext.h"
+#include "d_syst.h"
 #include "d_unicod.h"
 #include "krv_test.h"
 #include "p_codepage.h"
@@ -115,9 +118,89 @@ TEST(DataStr, HexCharValues)
     }
 }
 
+// A file is built once as it always was, and once more with its Unicode flag only when one of its own strings
+// lost letters; a record with a flag of its own nested in it mends its own losses, which leave the file
+// alone.
+TEST(DataStr, AFileIsBuiltAgainWithItsFlagOnlyWhenAStringLostLetters)
+{
+    struct Case {
+        const char *name;
+        bool setting;
+        QString outer, inner;
+        QByteArray bytes;
+        int builds;
+    } cases[] = {
+        {"all fit", false, U("Юбка"), U("Перед"), ToAnsi(U("Юбка|Перед")), 1},
+        {"the file's own string lacks letters", false, U("女"), U("Перед"), "5973|041F0435044004350434", 2},
+        {"only the nested record's", false, U("Юбка"), U("女"), ToAnsi(U("Юбка|")) + "5973", 1},
+        {"the setting on", true, U("Юбка"), U("Я"), "042E0431043A0430|042F", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UnicodeModels = c.setting;
+        int builds = 0;
+        const TDataStrLossCheck around;
+        const QByteArray bytes = BuildDataFile([&](bool unicode) {
+            ++builds;
+            TDataTextWriter text;
+            text.Raw(EncodeDataStr(c.outer, unicode) + "|");
+            WriteFlaggedRecord(text, [&](TDataTextWriter &record) {
+                record.Raw(EncodeDataStr(c.inner, DataFileUnicode()));
+            });
+            return text.bytes;
+        });
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(builds, c.builds);
+        EXPECT_FALSE(around.Lost());
+        EXPECT_EQ(DataFileUnicode(), c.setting);
+    }
+    UnicodeModels = false;
+}
+
+// What a box refuses: for a folder name, the characters the code page lacks (a pair of surrogates as one
+// character), control characters and those no file name takes; for a text kept in the code page, only the
+// first. Each character once, in the order typed.
+TEST(DataStr, CharactersNamesAndCodePageTextsCannotHold)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString outsideCodePage;
+        QString unfitForName;
+    } cases[] = {
+        {"Cyrillic and digits", U("ЖАКЕТ-48 №2"), U(""), U("")},
+        {"Chinese and an emoji", U("ЖАКЕТ女👚女"), U("女👚"), U("女👚")},
+        {"characters of paths", U("a/b\\c:d*?\"<>|"), U(""), U("/\\:*?\"<>|")},
+        {"a tab", U("a\tb"), U(""), U("\t")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CharsOutsideCodePage(c.text), c.outsideCodePage);
+        EXPECT_EQ(UnfitNameChars(c.text), c.unfitForName);
+    }
+}
+
 class TextWriterTest : public KrvTest
 {
 };
+
+// A plain text file stays ANSI while its text fits and becomes UTF-8 with its mark when not; the reader takes
+// both and UTF-16 with its mark.
+TEST_F(TextWriterTest, AnsiOrUtf8FilesReadBackWhole)
+{
+    for (const QString &text : {U("Шов стачной"), U("Шов Ωλ 中文 😀")}) {
+        SCOPED_TRACE(text.toStdString());
+        TTextWriter w(Home() + "l.txt");
+        w.encoding = TTextEncoding::AnsiOrUtf8;
+        w.StrLn(text);
+        w.Close();
+        const QByteArray bytes = ReadBytes(Home() + "l.txt");
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !DataStrFitsAnsi(text));
+        EXPECT_EQ(DecodeTextFileBytes(bytes), text + "\r\n");
+    }
+    EXPECT_EQ(DecodeTextFileBytes(QByteArray("\xFF\xFE\x2E\x04", 4)), U("Ю"));
+    EXPECT_EQ(DecodeTextFileBytes(QByteArray("\xFE\xFF\x04\x2E", 4)), U("Ю"));
+}
 
 TEST_F(TextWriterTest, ItemsAndLines)
 {

@@ -68,6 +68,34 @@ TEST_F(ListTest, SaveListAndAssign)
     EXPECT_EQ(QStringList(copy), QStringList(list));
 }
 
+// Items the ANSI code page lacks are kept: the list is written as UTF-8 with its byte-order mark, and a list
+// file in either Unicode form with its mark reads to its items.
+TEST_F(ListTest, ItemsTheCodePageLacksAreKept)
+{
+    const QStringList items = {QStringLiteral("Шов Ωλ"), QString::fromUtf8("中文 😀"), QString()};
+    const QString name = Home() + QStringLiteral("u.lst");
+    TList list;
+    list.append(items);
+    ASSERT_TRUE(list.SaveList(name));
+    EXPECT_TRUE(ReadBytes(name).startsWith("\xEF\xBB\xBF"));
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar ch : QStringLiteral("Ωλ\r\nb\r\n"))
+        utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+    struct Case {
+        const char *name;
+        QString file;
+        QStringList items;
+    } cases[] = {
+        {"written", name, items},
+        {"UTF-16", WriteFile(QStringLiteral("w.lst"), utf16), {QStringLiteral("Ωλ"), QStringLiteral("b")}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TList back;
+        back.LoadList(c.file, true);
+        EXPECT_EQ(QStringList(back), c.items);
+    }
+}
+
 TEST_F(ListTest, MarksListDialogsRememberTheFile)
 {
     const QString file = Home() + QStringLiteral("marks.lst");

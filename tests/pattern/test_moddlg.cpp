@@ -6,8 +6,10 @@
 #include "f_fpathn.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -213,4 +215,54 @@ TEST_F(ModelDialogTest, ArchiveWindowsFolderButtonClosesWithTheChosenFolder)
     EXPECT_EQ(dp.cm.cpath, Home() + QStringLiteral("old"));
     EXPECT_TRUE(dp.cm.name.isEmpty());
     EXPECT_FALSE(dp.cm.stpath);
+}
+
+// The code names the model's folder, and the suite's files name that folder in the ANSI code page: letters it
+// lacks are taken out as they are typed or pasted, with a warning naming them, and the model is made under
+// what is left.
+TEST_F(ModelDialogTest, NewModelWindowRefusesCodeLettersTheCodePageLacksAsTheyAreTyped)
+{
+    dlgprocessor d = Selection();
+    Tdummymod w(d);
+    w.FormActivate();
+    w.show();
+    w.LabeledEdit1->clear();
+    w.LabeledEdit1->setFocus();
+    // Typed a character a key, as a keyboard of any layout sends them.
+    const auto type = [&](const QString &text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() ? 2 : 1;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+            QApplication::sendEvent(w.LabeledEdit1, &key);
+            i += n - 1;
+        }
+    };
+    type(QStringLiteral("ЖАКЕТ"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QString::fromUtf8("女👚"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("女👚"));
+    w.LabeledEdit1->paste();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(w.LabeledEdit1->text(), QStringLiteral("ЖАКЕТ"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Ω"));
+    w.LabeledEdit1->setCursorPosition(2);
+    type(QStringLiteral("Ω"));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(w.LabeledEdit1->text(), QStringLiteral("ЖАКЕТ"));
+    EXPECT_EQ(w.LabeledEdit1->cursorPosition(), 2);
+
+    w.Button1->click();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_EQ(d.cm.name, QStringLiteral("ЖАКЕТ"));
+    EXPECT_TRUE(QFileInfo(Base() + QStringLiteral("/ЖАКЕТ.$")).isDir());
+
+    // A code set without typing is refused at OK, and no folder is made.
+    const QStringList before = FoldersBelow(Home());
+    dlgprocessor other = Selection();
+    Tdummymod again(other);
+    again.FormActivate();
+    again.LabeledEdit1->setText(QString::fromUtf8("ЖАКЕТ女👚"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QString::fromUtf8("女👚"));
+    again.Button1->click();
+    EXPECT_NE(again.result(), mrOk);
+    EXPECT_EQ(FoldersBelow(Home()), before);
 }

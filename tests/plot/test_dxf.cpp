@@ -4,6 +4,7 @@
 
 #include "d_Common.h"
 #include "d_marks.h"
+#include "p_codepage.h"
 #include "pl_dxf.h"
 #include "v_setup.h"
 
@@ -169,6 +170,23 @@ TEST_F(DxfWriter, HandlesRunOnAcrossFiles)
     const QByteArray b =
         WriteFileWith(u"b.dxf"_s, [](TDXFFile &f) { WriteDXFLine(f, detpoint{}, detpoint{}, 0); });
     EXPECT_EQ(EntityLines(b).value(3), u"300000002");
+}
+
+// A DXF R12 file knows the ANSI code page only: an export to a file names, before the file gets its entities,
+// the texts that lose letters; texts that fit show no box.
+TEST_F(DxfWriter, AnExportNamesTheTextsThatLoseLetters)
+{
+    for (const QString &text : {u"Перед 女"_s, u"Перед"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        if (text != u"Перед"_s)
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Перед 女"_s);
+        const QByteArray bytes = WriteFileWith(u"held.dxf"_s, [&](TDXFFile &f) {
+            BeginHeldDXFEntities(f);
+            WriteDXFText(f, text, 3, 10, 20, 0, 2.5f);
+        });
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(bytes.contains(ToAnsi(text)));
+    }
 }
 
 TEST_F(DxfWriter, NumbersAndScale)

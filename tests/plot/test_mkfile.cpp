@@ -122,6 +122,24 @@ TEST_F(MarkerFileTest, AFullMarkerReadsBackAsWrittenWithAndWithoutUnicode)
     }
 }
 
+// Without the Unicode setting, a marker whose names the ANSI code page lacks is written with its flag set, as
+// the setting would write it, and reads back whole.
+TEST_F(MarkerFileTest, NamesTheCodePageLacksSetTheMarkersFlag)
+{
+    auto fm = FullMarkerForFile();
+    fm->frame.comment = u"Раскладка 女 😀"_s;
+    UnicodeModels = true;
+    const QByteArray flagged = BuildMarkerFile(*fm, true);
+    UnicodeModels = false;
+    const QByteArray bytes = BuildMarkerFile(*fm, true);
+    EXPECT_TRUE(BytesEqual(flagged, bytes));
+    auto back = std::make_unique<fullmark>();
+    ASSERT_TRUE(ReadMarkerBytes(*back, bytes));
+    EXPECT_TRUE(back->frame.code);
+    EXPECT_EQ(back->frame.comment, fm->frame.comment);
+    EXPECT_EQ(back->pattn[1].detname, u"Перед"_s);
+}
+
 TEST_F(MarkerFileTest, SavingLeavesMovedPiecesOutOfTheFileOnly)
 {
     auto fm = FullMarkerForFile();

@@ -65,6 +65,21 @@ TEST_F(PlotConfig, AFileIsReadUnderTheModelOfTheCurrentPlotter)
     EXPECT_FALSE(RegIni->SectionExists(PlotTransferSection));
 }
 
+// A value the ANSI code page lacks is kept: the file is written as UTF-8 with its mark, which the reader
+// takes.
+TEST_F(PlotConfig, ValuesTheCodePageLacksComeBackWhole)
+{
+    Configure(1, 2, u"Плоттер 中"_s);
+    UsePlotter(1);
+    PlotPrm.PlotDetSymLine = u"Сгиб 😀"_s;
+    const QString path = Home() + u"pen.plc"_s;
+    ASSERT_TRUE(SavePlotConfigFile(path, PlotIO));
+    EXPECT_TRUE(ReadBytes(path).startsWith("\xEF\xBB\xBF[VirtPlot]"));
+    PlotPrm.PlotDetSymLine.clear();
+    ASSERT_TRUE(LoadPlotConfigFile(path, PlotIO));
+    EXPECT_EQ(PlotPrm.PlotDetSymLine, u"Сгиб 😀"_s);
+}
+
 TEST_F(PlotConfig, MissingKeysTakeTheirDefaultsAndLinesWithoutEqualsAreIgnored)
 {
     Configure(1, 23);

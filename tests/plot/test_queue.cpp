@@ -11,6 +11,7 @@
 #include "d_marks.h"
 #include "d_msg.h"
 #include "file_size_limit.h"
+#include "p_codepage.h"
 #include "pl_plotters.h"
 #include "pl_queue.h"
 
@@ -232,6 +233,43 @@ TEST_F(QueueTest, WrittenEntryHasTheFileBytes)
     WriteQueueEntry(u, e);
     EXPECT_TRUE(u.bytes.startsWith("    0  371 042F\r\n"));
     EXPECT_TRUE(u.bytes.contains("  1\r\n004D0031004100320042002E0054004D0050\r\n"));
+}
+
+// A job whose names the ANSI code page lacks gets an entry with its Unicode flag set, beside entries that
+// keep their plain form; the grades job file's header takes the flag as its names need it too.
+TEST_F(QueueTest, NamesTheCodePageLacksComeBackWhole)
+{
+    const QString foreign = u"ЖАКЕТ 女 😀"_s;
+    ASSERT_TRUE(AppendPlotJob(1, 0, u"ЮБКА"_s, 1, 0, 0, 10, 20, 0, folder + u"M0001.TMP"_s, {}));
+    ASSERT_TRUE(AppendPlotJob(1, 0, foreign, 1, 0, 0, 10, 20, 0, folder + u"M0002.TMP"_s,
+                              {{foreign, u"48 中"_s, {}}}));
+    const QByteArray bytes = ReadBytes(folder + u"PLOTQUE.DAT"_s);
+    EXPECT_TRUE(bytes.startsWith("    0  371 " + ToAnsi(u"ЮБКА"_s) + "\r\n"));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 2);
+    EXPECT_EQ(q[1].name, u"ЮБКА"_s);
+    EXPECT_EQ(q[2].name, foreign);
+    ASSERT_EQ(q[2].ncomment, 1);
+    EXPECT_EQ(q[2].comment[0].size, u"48 中"_s);
+    // Written back, each entry keeps the coding it was read in.
+    ASSERT_TRUE(SavePlotQueue(1, q));
+    EXPECT_TRUE(BytesEqual(bytes, ReadBytes(folder + u"PLOTQUE.DAT"_s)));
+
+    TGradeFile f;
+    plotgrade pg;
+    pg.model = foreign;
+    pg.name1 = u"Жакет"_s;
+    pg.sz = 1;
+    pg.ds[1].sizen = 1;
+    pg.ds[1].sizename = u"48 中"_s;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    TDataTextReader text;
+    plotgrade back;
+    ASSERT_TRUE(ReadGradeFile(pg.filename, text, back));
+    EXPECT_EQ(back.model, foreign);
+    EXPECT_EQ(back.name1, u"Жакет"_s);
+    EXPECT_EQ(back.ds[1].sizename, u"48 中"_s);
 }
 
 TEST_F(QueueTest, AppendWritesTheGivenSizesAndRewriteLimitsThem)

@@ -496,3 +496,73 @@ TEST_F(SampleHomeTest, GroupingByMachineTakesTheListedMachinesFirst)
     EXPECT_EQ(CurOps->OpSortType, 0);
     EXPECT_TRUE(w.MainTech->toPlainText().contains(header));
 }
+
+// Names with letters the ANSI code page lacks (an operation, a node, the comment) come back whole through the
+// node base, Export and Import, and the autosave; before, every file held "?" for them.
+TEST_F(SampleHomeTest, NamesTheCodePageLacksComeBackThroughEveryFile)
+{
+    const QString button = QStringLiteral("Пришить пуговицу 纽扣 😀");
+    const QString node = QStringLiteral("Отделка 女");
+    const QString comment = QStringLiteral("Юбка прямая 👗");
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const int32_t first = LineOf(*CurOps, QStringLiteral("Пришить пуговицу"));
+    const int32_t last = LineOf(*CurOps, QStringLiteral("Окончательная"));
+    ASSERT_EQ(last, first + 1);
+    CurOps->o.Edit(std::size_t(first)).OpName = button;
+    CurOps->ComComment = comment;
+    w.RefreshTechView(TMark::Changed, first);
+
+    // The two lines go into the node base as a node of that name.
+    QTextDocument *text = w.MainTech->document();
+    const QTextBlock from = text->findBlockByNumber(RowToViewLine(w.TechText, first) - 1);
+    const QTextBlock to = text->findBlockByNumber(RowToViewLine(w.TechText, last) - 1);
+    QTextCursor c(text);
+    c.setPosition(from.position());
+    c.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+    w.MainTech->setTextCursor(c);
+    w.UpdatePopupStates();
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, node);
+    OnModal<TMkNodeDlg>([&](TMkNodeDlg &dlg) {
+        FindIn<QLineEdit>(dlg, "Edit1")->setText(node);
+        FindIn<QPushButton>(dlg, "WriteDBBtn")->click();
+        FindIn<QPushButton>(dlg, "CancelBtn")->click();
+    });
+    Act("MakeNodeItem")->trigger();
+
+    // Export, a new technology, Import.
+    const QString file = Home() + QStringLiteral("out/foreign.tch");
+    QDir().mkpath(Home() + QStringLiteral("out"));
+    Dialogs().ExpectFile(file, 1);
+    w.ExportClick();
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    w.NewTechClick();
+    ASSERT_EQ(CurOps->NumberOpers, 0);
+    Dialogs().ExpectFile(file);
+    w.ImportClick();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(CurOps->o[std::size_t(first)].OpName, button);
+    EXPECT_EQ(CurOps->ComComment, comment);
+    EXPECT_TRUE(w.MainTech->toPlainText().contains(button));
+
+    // The autosave.
+    w.Timer2Timer();
+    EXPECT_EQ(ReadTech(AutosaveFileName())->o[std::size_t(first)].OpName, button);
+
+    // The node picked back from the base.
+    const int32_t count = CurOps->NumberOpers;
+    OnModal<TOpPickDlg>([&](TOpPickDlg &pick) {
+        FindIn<QRadioButton>(pick, "RadioButton2")->click();
+        auto *list = FindIn<QListWidget>(pick, "ListBox1");
+        const auto found = list->findItems(node, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.first()->setSelected(true);
+        FindIn<QPushButton>(pick, "InsBtn")->click();
+        FindIn<QPushButton>(pick, "OKBtn")->click();
+    });
+    Act("ToolButton18")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, count + 3);
+    EXPECT_EQ(CurOps->o[std::size_t(count + 1)].OpName, node);
+    EXPECT_EQ(CurOps->o[std::size_t(count + 2)].OpName, button);
+}

@@ -105,6 +105,19 @@ TEST_F(ThreadsTest, SaveSortsTheNamesAndWritesTheFileAsStored)
     EXPECT_EQ(back.c[2].rgb, 0x00FF00);
 }
 
+// A name the ANSI code page lacks sets the file's coding flag, so that every name comes back whole.
+TEST_F(ThreadsTest, NamesTheCodePageLacksComeBackWhole)
+{
+    colors t = Table({{u"Синий"_s, 0xFF0000}, {u"藏青 😀"_s, 0x800000}});
+    const QString name = Work() + u"threadcolors.dat"_s;
+    ASSERT_TRUE(WriteThreadColors(name, t));
+    EXPECT_TRUE(ReadBytes(name).startsWith("2  1  371\r\n"));
+    colors back;
+    ASSERT_TRUE(ReadThreadColors(name, back));
+    EXPECT_EQ(Names(back), (QStringList{u"Синий"_s, u"藏青 😀"_s}));
+    EXPECT_EQ(back.c[2].rgb, 0x800000);
+}
+
 TEST_F(ThreadsTest, ReaderHoldsTheCountToTheTable)
 {
     struct Case {

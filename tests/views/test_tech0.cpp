@@ -109,3 +109,35 @@ TEST_F(Tech0Test, ListEditedInTheEditorComesBack)
     EXPECT_EQ(InitialDir(), Home() + u"other"_s);
     EXPECT_EQ(ReadBytes(file), ToAnsi(u"Стачной\r\nОбтачной\r\n"_s));
 }
+
+// A type with letters the ANSI code page lacks is saved so that the list read again (as the marking window
+// reads it at its next start) holds it whole; the list file of types that all fit stays ANSI text.
+TEST_F(Tech0Test, ATypeTheCodePageLacksComesBackWhole)
+{
+    const QString foreign = u"Шов Ωλ 中文 😀"_s;
+    const QString saved = Home() + u"seams/SEWLIST.lst"_s;
+    QDir().mkpath(Home() + u"seams"_s);
+    for (const QString &typed : {foreign, u"Настрочной"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        Tftech0 w;
+        ShowOn(w, {u"Стачной"_s}, QString(), 0);
+        WhenModal([&] {
+            auto *e = qobject_cast<Tlist9 *>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            Type(*e, 2, typed);
+            Dialogs().ExpectFile(saved);
+            e->SaveBtn->click();
+            e->ExitBtn->click();
+        });
+        w.EditBtn->click();
+        EXPECT_EQ(w.lst0, (QStringList{u"Стачной"_s, typed}));
+
+        Tftech0 again;
+        ShowOn(again, {u"x"_s}, QString(), 0);
+        Dialogs().ExpectFile(saved);
+        again.LoadBtn->click();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(Items(*again.ComboBox1), (QStringList{u"Стачной"_s, typed}));
+        EXPECT_EQ(ReadBytes(saved) == ToAnsi(u"Стачной\r\n"_s + typed + u"\r\n"_s), typed != foreign);
+    }
+}
