@@ -95,6 +95,12 @@ PieceFigures FiguresOf(const DetRec &d, int32_t count)
     return f;
 }
 
+// A pair mark has two letters: in a column every mark takes two places, so that no line's values move.
+QString MarkColumn(const PieceFigures &f)
+{
+    return PadRightStr(f.mark, 2);
+}
+
 int32_t PieceCountOf(const ModelRec &md)
 {
     return std::min<int32_t>(md.ndet, ModelPieceSlots);
@@ -168,17 +174,18 @@ void Metrics(TTextWriter &w, TMemMod &m)
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
-        w.StrLn(QString(wd.aw + 33, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
-                PadLeftStr(QStringLiteral("  X") + PrintLengthUnitName(), wd.lw + 2) +
-                PadLeftStr(QStringLiteral("   Y") + PrintLengthUnitName(), wd.lw + 2) +
-                PadLeftStr(QStringLiteral("  L") + PrintLengthUnitName(), wd.lw + 2));
+        // Each heading ends where its values end: the total area, the width, the height and the perimeter.
+        w.StrLn(QString(wd.aw + 34, u' ') + PadLeftStr(QStringLiteral("S") + AreaUnitName(), wd.aw + 1) +
+                QStringLiteral("  ") + PadLeftStr(QStringLiteral("X") + PrintLengthUnitName(), wd.lw + 2) +
+                QStringLiteral("   ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
+                QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw + 2));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
             if (!m.ADTestDetAtr(n, atrOnScreen))
                 continue;
             auto d = Fetch(m, s, n);
             const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
             w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20) +
-                    Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + f.mark +
+                    Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
                     QStringLiteral(" =") + Area(f.S * float(f.count) * float(f.factor), wd.aw + 1) +
                     QStringLiteral("  ") + Len(f.W, wd.lw + 2) + QStringLiteral(" * ") + Len(f.H, wd.lw + 2) +
                     QStringLiteral("  ") + Len(f.L * float(f.count), wd.lw + 2));
@@ -203,7 +210,7 @@ void Sets(TTextWriter &w, TMemMod &m)
             w.StrLn(QString(26, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
                     PadLeftStr(QStringLiteral(" X") + PrintLengthUnitName(), wd.lw + 8) +
                     PadLeftStr(QStringLiteral(" Y") + PrintLengthUnitName(), wd.lw + 3) +
-                    PadLeftStr(QStringLiteral("  L") + PrintLengthUnitName(), wd.lw));
+                    QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
             float area = 0, length = 0;
             for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
                 if (Header(md, n).cmpnum != c)
@@ -262,7 +269,7 @@ void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32
 {
     const PieceFigures f = FiguresOf(d, count);
     const float k = float(f.count) * float(f.factor);
-    w.StrLn(prefix + Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + f.mark +
+    w.StrLn(prefix + Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
             QStringLiteral(" =") + Area(f.S * k, wd.aw + 1) + QStringLiteral(" ") + Len(f.W, wd.lw + 1) +
             QStringLiteral(" *") + Len(f.H, wd.lw + 2) + QStringLiteral(" ") +
             Len(f.L * float(f.count), wd.lw));
@@ -278,8 +285,9 @@ void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32
         if (a <= 0)
             continue;
         // A list shorter than the part numbers gives the part no name.
+        // The part's total under the piece's total, past the two places of the count mark.
         w.StrLn(QStringLiteral("#") + Num(p, 3) + QStringLiteral(". ") + PadRightStr(parts.value(p - 1), 19) +
-                Area(a, wd.aw) + QString(8, u' ') + Area(a * k, wd.aw));
+                Area(a, wd.aw) + QString(10, u' ') + Area(a * k, wd.aw));
     }
 }
 
@@ -293,10 +301,10 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
         parts.LoadList(CpnListFileName(namer, md.cpnlistx), true);
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
-        w.StrLn(QString(wd.aw + 33, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
-                PadLeftStr(QStringLiteral(" X") + PrintLengthUnitName(), wd.lw + 1) +
-                PadLeftStr(QStringLiteral(" Y") + PrintLengthUnitName(), wd.lw + 2) +
-                PadLeftStr(QStringLiteral(" L") + PrintLengthUnitName(), wd.lw));
+        w.StrLn(QString(wd.aw + 34, u' ') + PadLeftStr(QStringLiteral("S") + AreaUnitName(), wd.aw + 1) +
+                QStringLiteral(" ") + PadLeftStr(QStringLiteral("X") + PrintLengthUnitName(), wd.lw + 1) +
+                QStringLiteral("  ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
+                QStringLiteral(" ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
             if (!m.ADTestDetAtr(n, atrOnScreen))
                 continue;
