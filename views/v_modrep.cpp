@@ -116,6 +116,17 @@ const OneDetInf &Header(const ModelRec &md, int32_t n)
     return md.d[size_t(n - 1)];
 }
 
+// A placeholder stands for a piece that could not be read: its line names the file instead of figures that
+// would be the stand-in's.
+bool LeftOut(TTextWriter &w, const TMemMod &m, int32_t n)
+{
+    if (!m.ADTestDetAtr(n, atrPlaceholder))
+        return false;
+    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(m.cm->md, n).detname, 20) +
+            QStringLiteral(" ") + m.ADLeftOutNote(n));
+    return true;
+}
+
 // The report sizes in order: flagged in InfoSizes, from the model's smallest to its largest size.
 std::vector<int32_t> ReportSizes(const SizeRec &sz)
 {
@@ -180,7 +191,7 @@ void Metrics(TTextWriter &w, TMemMod &m)
                 QStringLiteral("   ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
                 QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw + 2));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-            if (!m.ADTestDetAtr(n, atrOnScreen))
+            if (!m.ADTestDetAtr(n, atrOnScreen) || LeftOut(w, m, n))
                 continue;
             auto d = Fetch(m, s, n);
             const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
@@ -213,7 +224,7 @@ void Sets(TTextWriter &w, TMemMod &m)
                     QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
             float area = 0, length = 0;
             for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-                if (Header(md, n).cmpnum != c)
+                if (Header(md, n).cmpnum != c || LeftOut(w, m, n))
                     continue;
                 auto d = Fetch(m, s, n);
                 const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
@@ -306,7 +317,7 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
                 QStringLiteral("  ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
                 QStringLiteral(" ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-            if (!m.ADTestDetAtr(n, atrOnScreen))
+            if (!m.ADTestDetAtr(n, atrOnScreen) || LeftOut(w, m, n))
                 continue;
             auto d = Fetch(m, s, n);
             const int32_t count = Header(md, n).ndet;
@@ -533,6 +544,11 @@ void GradingProtocolReport(TMemMod &m, ModXY &buf, QStringList &list)
         if (!m.ADTestDetAtr(n, atrOnScreen))
             continue;
         w.StrLn(Num(n, 3) + QStringLiteral(". ") + Header(md, n).detname);
+        // The stand-in square of a piece not read has no rules: its checks would pass it as sound.
+        if (m.ADTestDetAtr(n, atrPlaceholder)) {
+            w.StrLn(m.ADLeftOutNote(n));
+            continue;
+        }
         for (const QString &line : GradingCheckLines(m, md, n))
             w.StrLn(line);
     }
