@@ -382,8 +382,17 @@ int32_t ImportPackedModel(TMemMod &m, const QString &fname, bool copytotemp)
     dp.cm.name = u"tempzip"_s;
     dp.cm.tempmodel = false;
     const modelnamer before = dp.cm;
-    if (!OpenModelInMemMod(dp, m, *m.cm))
+    // Read into a model of its own: an archive whose model cannot be read leaves the open model as it was.
+    auto read = std::make_unique<ModXY>();
+    auto opened = std::make_unique<TMemMod>(read.get());
+    if (!OpenModelInMemMod(dp, *opened, *read))
         return 0;
+    QObject *const page = m.cm->tix;
+    *m.cm = *read;
+    m.cm->tix = page;
+    m.p = opened->p;
+    m.str = opened->str;
+    m.tmpmodel = opened->tmpmodel;
     m.cm->md.dp.cm = before;
     m.cm->md.dp.cm.name = archiveName.left(MaxModelNameLength);
     return 1;

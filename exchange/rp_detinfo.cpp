@@ -426,7 +426,8 @@ bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVar
     const TDet &p = *pict;
     const bool valid = m.cm && nd >= 1 && nd <= ModelPieceSlots;
     if (Is(varName, u"DetI")) {
-        if (valid && m.ADTestDetAtr(nd, atrOnScreen)) {
+        // A placeholder counts as a piece not shown: its square is not the piece.
+        if (valid && m.ADRealDet(nd)) {
             pict->CalcDetParam(m, m.cm->md.dp.csize, nd, true);
             if (pict->bm)
                 AttachPicture(*pict->bm);

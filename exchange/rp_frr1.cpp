@@ -156,9 +156,19 @@ int32_t Tfrr1::NextDetOfComp(int32_t from, int32_t comp) const
     return d;
 }
 
+bool Tfrr1::FiguresOfPieces() const
+{
+    // Sets, piece metrics, pictures, grading protocol and cover metrics: the specifications (2, 9) list only
+    // what the model file says of each piece.
+    return formno == 3 || formno == 4 || formno == 5 || formno == 6 || formno == 8;
+}
+
 bool Tfrr1::DetRowShown(int32_t nd) const
 {
     if (!m || nd < 1 || nd > PieceCount() || !m->ADTestDetAtr(nd, atrOnScreen))
+        return false;
+    // The reports of piece figures would give a placeholder's square as the piece.
+    if (FiguresOfPieces() && m->ADTestDetAtr(nd, atrPlaceholder))
         return false;
     if (formno == 3)
         return md->d[size_t(nd - 1)].cmpnum == Comps.RecNo + 1;
@@ -670,7 +680,7 @@ bool Tfrr1::PiecesFitOneSheet(TReport &report)
     float sumY = 0, maxX = 0;
     int32_t sumMpy = 0;
     for (int32_t i = 1; i <= PieceCount(); ++i) {
-        if (!m->ADTestDetAtr(i, atrOnScreen))
+        if (!m->ADRealDet(i))
             continue;
         p.CalcDetParam(*m, md->dp.csize, i, false);
         sumMpy += p.mpy;
@@ -743,6 +753,11 @@ void Tfrr1::Run()
             return;
         }
         report.FileName = md->dp.cm.name.trimmed();
+    }
+    if (FiguresOfPieces()) {
+        const QStringList leftOut = m->ADLeftOutTexts();
+        if (!leftOut.isEmpty())
+            ShowWarning(leftOut.join(u'\n'));
     }
     report.ShowReport();
     FRRES = formno == 10 || std.intresult;

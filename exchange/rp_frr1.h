@@ -59,6 +59,8 @@ public:
     int32_t NextSelectedSize(int32_t from) const;
     int32_t NextModelSize(int32_t from) const;
     int32_t NextDetOfComp(int32_t from, int32_t comp) const;
+    // Whether the report at hand gives figures of the pieces, which a placeholder's square must not give.
+    bool FiguresOfPieces() const;
     // Whether a piece row prints in the report at hand (without computing it).
     bool DetRowShown(int32_t nd) const;
 

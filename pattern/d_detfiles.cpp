@@ -122,7 +122,8 @@ bool ReadModelDet(DetRec &d, ModelRec &model, modelnamer &namer, int32_t s, int3
     int32_t version = 0;
     const bool read = !name.isEmpty() && ReadDetFile(d, name, version);
     d.filename = name;
-    if (n >= 1 && n <= ModelPieceSlots)
+    // A piece that was not read has no flags to give: the model's header keeps its own.
+    if (read && n >= 1 && n <= ModelPieceSlots)
         model.d[n - 1].wrd0 = d.inf.wrd0;
     FillDetHeader(d, s, n, model, namer);
     if (read) {

@@ -590,7 +590,9 @@ void TMemMod::DeletePieceFiles(int32_t n)
 void TMemMod::WriteTempFile(DetRec &d, int32_t i)
 {
     if (TestBitW(p[size_t(i)].ShowT, atrPlaceholder)) {
-        DeletePieceFiles(i);
+        // The file of a piece that could not be read is all there is of it: it stays for the user to mend.
+        if (!ADUnreadDet(i))
+            DeletePieceFiles(i);
         return;
     }
     auto copy = std::make_unique<DetRec>(d);
@@ -656,6 +658,8 @@ void TMemMod::ADLoadDet(int32_t cs, int32_t i, bool &exs)
         exs = HasSeamAllowance(*d);
     } else {
         SetBitW(pos.ShowT, atrPlaceholder);
+        DropUnreadRecord(i);
+        cm->unread.push_back({i, md.d[size_t(i - 1)], GetDetFileName(md, namer, cs, i)});
         d->inf = md.d[size_t(i - 1)];
         MakePlaceholder(*d);
     }
@@ -681,6 +685,7 @@ bool TMemMod::LoadAllDet()
         return false;
     ModelRec &md = cm->md;
     const int32_t n = PieceCount();
+    cm->unread.clear();
     for (int32_t i = 1; i <= n; ++i) {
         p[size_t(i)].ADXP = md.d[size_t(i - 1)].xp;
         p[size_t(i)].ADYP = md.d[size_t(i - 1)].yp;
@@ -709,6 +714,10 @@ void TMemMod::SaveModelSpec()
         md.d[size_t(i - 1)].xp = p[size_t(i)].ADXP;
         md.d[size_t(i - 1)].yp = p[size_t(i)].ADYP;
     }
+    // What was not read is not written: such a piece keeps the header and the place the model file gave it.
+    for (const unreadpiece &u : cm->unread)
+        if (u.n >= 1 && u.n <= PieceCount())
+            md.d[size_t(u.n - 1)] = u.inf;
     if (tmpmodel) {
         SaveModelRec(md);
         SaveModelSelection(md.dp);
@@ -745,7 +754,7 @@ void TMemMod::ADSaveTMPMod()
         if (!TestBitW(p[size_t(i)].ShowT, atrPlaceholder)) {
             FetchStored(*d, i);
             StoreKeepingPlace(*d, i);
-        } else if (tmpmodel) {
+        } else if (tmpmodel && !ADUnreadDet(i)) {
             DeletePieceFiles(i);
         }
     }
@@ -774,6 +783,7 @@ bool TMemMod::AddDet(DetRec &d, float xp, float yp, bool clone)
     }
     const int32_t n = md.ndet + 1;
     md.ndet = uint16_t(n);
+    DropUnreadRecord(n);
     md.d[size_t(n - 1)] = d.inf;
     FormDetInf(d, md.sz.basesize, n, md);
     d.inf.prntid = clone ? d.inf.detid : 0;
@@ -812,6 +822,7 @@ void TMemMod::ADDelDet(int32_t n, bool &delclones)
     // no piece file.
     if (tmpmodel)
         DeletePieceFiles(count);
+    DropUnreadRecord(count);
     md.ndet = uint16_t(count - 1);
     for (int32_t j = 1; j < count; ++j)
         if (id != 0 && md.d[size_t(j - 1)].prntid == id) {
@@ -849,6 +860,8 @@ void TMemMod::ADChangeDet(int32_t n0, int32_t n1)
     std::swap(cm->md.d[size_t(n0 - 1)], cm->md.d[size_t(n1 - 1)]);
     p[size_t(n0)].AP.det = n0;
     p[size_t(n1)].AP.det = n1;
+    for (unreadpiece &u : cm->unread)
+        u.n = u.n == n0 ? n1 : u.n == n1 ? n0 : u.n;
     if (!tmpmodel)
         return;
     auto d = std::make_unique<DetRec>();
@@ -869,6 +882,8 @@ void TMemMod::ADInitDetBySpec(int32_t n)
         return;
     ModelRec &md = cm->md;
     SetBitW(p[size_t(n)].ShowT, atrPlaceholder);
+    // Made a placeholder on purpose: its new header is the one to save.
+    DropUnreadRecord(n);
     auto d = std::make_unique<DetRec>();
     d->inf = md.d[size_t(n - 1)];
     MakePlaceholder(*d);
@@ -995,6 +1010,60 @@ void TMemMod::NxtOnscr(int32_t n)
 bool TMemMod::ADRealDet(int32_t i) const
 {
     return ADTestDetAtr(i, atrOnScreen) && !ADTestDetAtr(i, atrPlaceholder);
+}
+
+const unreadpiece *TMemMod::UnreadRecord(int32_t i) const
+{
+    if (!cm)
+        return nullptr;
+    for (const unreadpiece &u : cm->unread)
+        if (u.n == i)
+            return &u;
+    return nullptr;
+}
+
+void TMemMod::DropUnreadRecord(int32_t i)
+{
+    if (cm)
+        std::erase_if(cm->unread, [i](const unreadpiece &u) { return u.n == i; });
+}
+
+bool TMemMod::ADUnreadDet(int32_t i) const
+{
+    return UnreadRecord(i) != nullptr;
+}
+
+QString TMemMod::ADLeftOutNote(int32_t i) const
+{
+    if (!cm || i < 1 || i > PieceCount())
+        return QString();
+    const ModelRec &md = cm->md;
+    QString file;
+    if (const unreadpiece *u = UnreadRecord(i)) {
+        file = u->file;
+    } else {
+        modelnamer namer = md.dp.cm;
+        file = GetDetFileName(md, namer, md.sz.basesize, i);
+    }
+    return SubstStr(
+        PatternMsg(QStringLiteral("unr01"), QStringLiteral("не прочитана из файла %s и пропущена")), file);
+}
+
+QString TMemMod::ADLeftOutText(int32_t i) const
+{
+    if (!cm || i < 1 || i > PieceCount())
+        return QString();
+    return QString::number(i) + QStringLiteral(". ") + cm->md.d[size_t(i - 1)].detname +
+           QStringLiteral(": ") + ADLeftOutNote(i);
+}
+
+QStringList TMemMod::ADLeftOutTexts() const
+{
+    QStringList texts;
+    for (int32_t i = 1; i <= PieceCount(); ++i)
+        if (ADTestDetAtr(i, atrOnScreen) && ADTestDetAtr(i, atrPlaceholder))
+            texts.append(ADLeftOutText(i));
+    return texts;
 }
 
 void TMemMod::ADSetActivePnt(const activepoint &a)

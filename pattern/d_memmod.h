@@ -130,6 +130,14 @@ struct detbuf {
 // piece it writes a buffer of its own, so a snapshot costs the pieces that changed since the last one.
 using bpn = TSharedSlots<detbuf, ModelPositionSlots + 1>; // [1..200]
 
+// A piece whose file could not be read when the model was opened: its place, the header the model file gave
+// it and the file. It stays a placeholder, and a save writes its header back as it was read.
+struct unreadpiece {
+    int32_t n = 0;
+    OneDetInf inf;
+    QString file;
+};
+
 // The buffer a drawing window or dialog owns and hands to its TMemMod. Heap only.
 struct ModXY {
     bool wsew = false;
@@ -139,6 +147,7 @@ struct ModXY {
     float y0Pnt = 0;
     ModelRec md;
     bpn d;
+    std::vector<unreadpiece> unread;
 };
 
 // ---- program-wide state -------------------------------------------------------------------------------
@@ -216,6 +225,14 @@ public:
     int32_t IOnScr() const;
     void NxtOnscr(int32_t n);
     bool ADRealDet(int32_t i) const;
+    // Piece i could not be read from its file when the model was opened.
+    bool ADUnreadDet(int32_t i) const;
+    // What a report or an export says of a placeholder it leaves out: the file the piece was not read from
+    // (ADLeftOutNote), and that after the piece's number and name (ADLeftOutText).
+    QString ADLeftOutNote(int32_t i) const;
+    QString ADLeftOutText(int32_t i) const;
+    // Those texts for every placeholder shown on screen, in position order.
+    QStringList ADLeftOutTexts() const;
     void ADSetActivePnt(const activepoint &a);
     void ADSetZeroingRulex(const activepoint &a);
     void Assign(const TMemMod &a);
@@ -294,6 +311,8 @@ private:
     void FetchStored(DetRec &d, int32_t n);
     void StoreKeepingPlace(DetRec &d, int32_t n);
     bool AddDet(DetRec &d, float xp, float yp, bool clone);
+    const unreadpiece *UnreadRecord(int32_t i) const;
+    void DropUnreadRecord(int32_t i);
     double LayoutTrial(int32_t W, int32_t H, float a, float b, float c);
     void RotatePos(int32_t n, float a, bool apnt, float x, float y);
     void MirrorPos(int32_t n, float a, bool apnt, float x, float y);

@@ -89,6 +89,7 @@ bool TMemMod::LoadModelFromFile(TDataTextReader &text, bool tmp)
     if (!cm)
         return false;
     ModelRec &md = cm->md;
+    cm->unread.clear();
     text.Real();
     const int32_t version = NormalizeDataVersion(text.Int());
     text.Readln();

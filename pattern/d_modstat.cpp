@@ -238,8 +238,9 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
     namer.lockingmark = DecodeDataStr(mark, lockUnicode);
     namer.lockprogid = DecodeDataStr(progid, lockUnicode);
     if (!in.Ok()) {
+        // The file is named, so that the user knows which model's status to mend.
         text = PatternMsg(QStringLiteral("pm901"), QStringLiteral("ReadModStatus IO err: ")) +
-               QString::number(in.Error());
+               QString::number(in.Error()) + QStringLiteral(" ") + file;
         if (showError)
             ShowError(text);
         return;
@@ -362,6 +363,9 @@ bool ReleaseModelLocksOnSave(modelnamer &namer, int32_t ndet, int32_t basesize, 
         saved.ndet = ndet;
         saved.baseszx = basesize;
         saved.modelname = modelName;
+        // The technology writer marks only the status file, so the model record cannot know the bit.
+        if (!current.errx)
+            PutBitW(saved.status, StatusHasTechnologies, TestBitW(current.status, StatusHasTechnologies));
         current = saved;
         return true;
     });

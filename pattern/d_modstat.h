@@ -18,6 +18,8 @@ extern QDateTime (*StatusClock)();
 // Lock bits of locktype.
 constexpr uint16_t ModelLockBit = 1;
 constexpr uint16_t MarkerLockBit = 2;
+// Bit of the status word that says the model has technologies; only the status file carries it.
+constexpr int32_t StatusHasTechnologies = 9;
 
 // The model file name with the extension "inf"; OldModelStatusFileName with "@@I", as older programs wrote
 // it.
@@ -41,7 +43,8 @@ bool UpdateModStatus(modelnamer &namer, const std::function<bool(modelnamer &sta
                      bool keepDate = false, bool showError = false);
 bool CheckModelLock(modelnamer &namer, bool showMessage, int32_t kind, const QString &programId);
 bool SetModelLock(modelnamer &namer, int32_t kind, const QString &programId);
-// The status a model save writes: this computer's locks are released, those of other computers stay.
+// The status a model save writes: this computer's locks are released, those of other computers stay, and
+// the technology bit stays as the status file had it.
 bool ReleaseModelLocksOnSave(modelnamer &namer, int32_t ndet, int32_t basesize, const QString &modelName);
 
 bool IsOtherUsersModel(int32_t user);

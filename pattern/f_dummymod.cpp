@@ -139,8 +139,14 @@ bool Tdummymod::Button1Click()
     const QString file = ModelFileName(dp.cm);
     const bool exists = !file.isEmpty() && FileFound(file);
     if (exists) {
+        // A model that cannot be read is never saved over with what was not read; the box names its file.
         modelnamer namer = dp.cm;
-        LoadModel(*model, namer, false);
+        if (!LoadModel(*model, namer, true))
+            return false;
+    } else {
+        // A new model starts empty: the pieces and sets of the model the window was opened on are not its
+        // own.
+        ClearModelRec(*model);
     }
     dp.cm.modelname = LabeledEdit2->text();
     model->name = LabeledEdit2->text();

@@ -267,8 +267,8 @@ void Tcdbf12n::TakeConnection()
     pio.PlotComIni = LabeledEdit2->text();
     pio.PlotAlias = Edit1->text();
     pio.Plotdirect = GroupBox1->isEnabled() || model == 51;
-    pio.PlotMaxX = GetEditLengthRounded(LabeledEdit3, 100, 32000);
-    pio.PlotMaxY = GetEditLengthRounded(LabeledEdit4, 100, 32000);
+    pio.PlotMaxX = GetEditLengthRounded(LabeledEdit3, 100, float(LongestPlotArea()));
+    pio.PlotMaxY = GetEditLengthRounded(LabeledEdit4, 100, float(LongestPlotArea()));
     if (model == 1 || model == 51)
         return;
     pio.PlotPort = 0;

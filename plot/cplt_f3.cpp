@@ -1249,7 +1249,8 @@ void Tcpltf3::FillPlotSettingsControls()
     SetEditLength(Ctl<QLineEdit>(u"Edit22"_s), PlotAddFrame);
     Ctl<QCheckBox>(u"CheckBox15"_s)->setChecked(p.PlotCut);
     Ctl<QCheckBox>(u"CheckBox3"_s)->setChecked(p.PlotRoll);
-    Ctl<QLineEdit>(u"Edit26"_s)->setText(p.PlotFolder);
+    // Shown as OK takes it back, with its trailing separator, so that an OK without an edit stores the same.
+    Ctl<QLineEdit>(u"Edit26"_s)->setText(p.PlotFolder.isEmpty() ? QString() : AddBackslash(p.PlotFolder));
     SetRadioGroupIndex(Ctl<QGroupBox>(u"RadioGroup5"_s), p.PlotUseTEMPModColor ? 1 : 0);
     const int32_t cutType = p.PlotWinCutType >= 1 && p.PlotWinCutType <= 4 ? p.PlotWinCutType : 0;
     Ctl<QRadioButton>(u"RadioButton%1"_s.arg(11 + cutType))->setChecked(true);

@@ -698,6 +698,10 @@ void Tfpltlon::BeginPlotMod(TMemMod &mod)
     mm = nullptr;
     modetype = 0;
     pg = std::make_unique<plotgrade>();
+    // A placeholder's square is never plotted: the job goes without those pieces, and says which.
+    const QStringList leftOut = mod.ADLeftOutTexts();
+    if (!leftOut.isEmpty())
+        ShowWarning(leftOut.join(u'\n'));
 }
 
 bool Tfpltlon::EndPlotMod(int32_t result)

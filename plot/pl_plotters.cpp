@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -138,6 +140,14 @@ void SetPlotTypeDefaults(int32_t code, IOPlotParam &io)
     io.PlotMaxX = m.maxX;
     io.PlotMaxY = m.maxY;
     io.PlotUsePort = m.ports;
+}
+
+int32_t LongestPlotArea()
+{
+    int32_t longest = 0;
+    for (const PlotModel &m : Models)
+        longest = std::max({longest, m.maxX, m.maxY});
+    return longest;
 }
 
 void ReadPlotterSection(const QString &section, IOPlotParam &io)

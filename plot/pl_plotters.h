@@ -47,6 +47,9 @@ QString BuiltInPlotModelName(int32_t code);
 QString PlotterSectionName(int32_t n);
 QString PlotterPropSectionName(int32_t n);
 void SetPlotTypeDefaults(int32_t code, IOPlotParam &io);
+// The longest side of a plot area that the connection takes: the longest any model's defaults give (an
+// HP-GL file plots markers 60 m long), so that a plotter is never stored shorter than it was set up.
+int32_t LongestPlotArea();
 void ReadPlotterSection(const QString &section, IOPlotParam &io);
 void WritePlotterSection(const QString &section, const IOPlotParam &io);
 // A negative n leaves the record untouched.

@@ -2,6 +2,7 @@
 // format, and the numbered technologies kept in a model's folder (technology document and storage).
 #pragma once
 
+#include "d_modstat.h"
 #include "dt_root.h"
 
 #include <QByteArrayView>
@@ -14,8 +15,6 @@ class TDataWriter;
 
 // The format number this program writes.
 constexpr int32_t TechFileFormat = 371;
-// Bit of the model status word that says the model has technologies.
-constexpr int32_t StatusHasTechnologies = 9;
 // Width of a personnel number in a technology file.
 constexpr int32_t TabnumWidth = 12;
 

@@ -479,9 +479,13 @@ void TMSetup::SetupToControls(const modsetup &r)
     AngleSt->setText(FloatToShortText(r.AngleSt));
     SmAngleSt->setText(FloatToShortText(r.smanglest));
 
+    // The device's size is shown in whole millimetres, as OK takes the boxes; while a box still shows it, OK
+    // keeps the setting that follows the device.
     const TScreenSize device = ScreenSize();
-    SetEditLength(ScrWidth, r.ScrWidth < 1 ? float(device.mm.width()) : float(r.ScrWidth));
-    SetEditLength(ScrHeight, r.ScrHeight < 1 ? float(device.mm.height()) : float(r.ScrHeight));
+    SetEditLength(ScrWidth, r.ScrWidth < 1 ? float(RoundHalfEven(device.mm.width())) : float(r.ScrWidth));
+    SetEditLength(ScrHeight, r.ScrHeight < 1 ? float(RoundHalfEven(device.mm.height())) : float(r.ScrHeight));
+    deviceWidthText_ = r.ScrWidth < 1 ? ScrWidth->text() : QString();
+    deviceHeightText_ = r.ScrHeight < 1 ? ScrHeight->text() : QString();
     ScreenInfo->setText(Pat("ctm174") + QStringLiteral(" : %1x%2 (%3x%4)")
                                             .arg(std::lround(device.mm.width()))
                                             .arg(std::lround(device.mm.height()))
@@ -536,8 +540,12 @@ void TMSetup::ControlsToSetup(modsetup &r)
     r.smarrowst = GetEditLength(SmArrowSt, 0.05f, 1000);
     r.AngleSt = EditFloatClamped(AngleSt, -180, 180);
     r.smanglest = EditFloatClamped(SmAngleSt, -180, 180);
-    r.ScrWidth = GetEditLengthRounded(ScrWidth, 0, 10000);
-    r.ScrHeight = GetEditLengthRounded(ScrHeight, 0, 10000);
+    r.ScrWidth = !deviceWidthText_.isEmpty() && ScrWidth->text() == deviceWidthText_
+                     ? 0
+                     : GetEditLengthRounded(ScrWidth, 0, 10000);
+    r.ScrHeight = !deviceHeightText_.isEmpty() && ScrHeight->text() == deviceHeightText_
+                      ? 0
+                      : GetEditLengthRounded(ScrHeight, 0, 10000);
     r.AddFrame = GetEditLengthRounded(AddFrame, 0, 500);
     r.GridstX = GetEditLengthRounded(GridX, 1, 1000);
     r.GridStY = GetEditLengthRounded(GridY, 1, 1000);

@@ -82,6 +82,9 @@ private:
     QWidget *TabWrite;
     QLineEdit *ArrowSt, *SmArrowSt, *AngleSt, *SmAngleSt, *CompList, *DetList;
     QLineEdit *ScrWidth, *ScrHeight, *AddFrame, *GridX, *GridY, *UndoDepth;
+    // The screen's size as the boxes show it while the settings take it from the device (stored 0); empty when
+    // a size is stored.
+    QString deviceWidthText_, deviceHeightText_;
     QLabel *ScreenInfo;
     QCheckBox *Torva2D, *ConstrBox, *LongConstBox, *OriBox, *TolrBox, *MarkBox, *PrintBox, *AnnotBox;
     QLineEdit *AnnotEdit, *LenFormat;

@@ -18,23 +18,38 @@ void TryExportGroup(TModWindow &w)
     const int32_t a = w.lastactive;
     if (!pos || !pos->cm || a < 1 || a > pos->cm->md.ndet)
         return;
-    const std::vector<int32_t> group = pos->GroupMembers(a);
+    // A placeholder's square is not handed over as a piece; the other program hears only of a file written
+    // whole.
+    std::vector<int32_t> group;
+    QStringList leftOut;
+    for (const int32_t n : pos->GroupMembers(a)) {
+        if (pos->ADTestDetAtr(n, atrPlaceholder))
+            leftOut << pos->ADLeftOutText(n);
+        else
+            group.push_back(n);
+    }
     const int32_t count = static_cast<int32_t>(group.size());
-    const int32_t k = static_cast<int32_t>(std::find(group.begin(), group.end(), a) - group.begin()) + 1;
-    if (CreateExportDetFile(count, k)) {
+    const auto lead = std::find(group.begin(), group.end(), a);
+    const int32_t k = lead == group.end() ? 1 : static_cast<int32_t>(lead - group.begin()) + 1;
+    bool written = false;
+    if (count > 0) {
+        written = CreateExportDetFile(count, k);
         const int32_t cs = pos->cm->md.dp.csize;
         const float ax = pos->p[size_t(a)].ADXP, ay = pos->p[size_t(a)].ADYP;
         auto d = std::make_unique<DetRec>();
-        for (int32_t n : group) {
-            pos->ADGetDet(*d, cs, n);
+        for (size_t i = 0; written && i < group.size(); ++i) {
+            pos->ADGetDet(*d, cs, group[i]);
             d->inf.xp -= ax;
             d->inf.yp -= ay;
-            if (!AppendExportDet(*d))
-                break;
+            written = AppendExportDet(*d);
         }
+        if (!written)
+            ShowWriteError(GetExportDetFileName());
     }
+    if (!leftOut.isEmpty())
+        ShowWarning(leftOut.join(u'\n'));
     w.MoveGroup(w.sx0, w.sy0);
-    if (!ExportDetMsg.isEmpty())
+    if (written && !ExportDetMsg.isEmpty())
         PostSuiteMessage(ExportDetMsg, count, 0);
 }
 
@@ -44,7 +59,15 @@ bool AddTMPMod(TModWindow &w)
     if (!pos || !pos->cm)
         return false;
     const ModelRec &md = pos->cm->md;
-    const int32_t n = pos->NADOnScr();
+    // A placeholder's square is no piece to add: the question counts the others, and the placeholders are
+    // named.
+    int32_t n = 0;
+    for (int32_t i = 1; i <= md.ndet; ++i)
+        if (pos->ADRealDet(i))
+            ++n;
+    const QStringList leftOut = pos->ADLeftOutTexts();
+    if (!leftOut.isEmpty())
+        ShowWarning(leftOut.join(u'\n'));
     if (n == 0)
         return false;
     if (AskYesNo(SubstInt(SysMsg(QStringLiteral("cm250"),
@@ -85,7 +108,7 @@ bool AddTMPMod(TModWindow &w)
 
     auto d = std::make_unique<DetRec>();
     for (int32_t i = 1; i <= md.ndet; ++i) {
-        if (!pos->ADTestDetAtr(i, atrOnScreen))
+        if (!pos->ADRealDet(i))
             continue;
         pos->ADGetDet(*d, md.dp.csize, i);
         if (!AddDetToModelFile(*d, *tmp, fresh))

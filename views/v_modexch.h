@@ -11,11 +11,12 @@ extern const QString ExportDetMsg;
 
 // Writes the group of the window's lastactive (or the piece alone) to the exchange file in the current size,
 // places relative to lastactive, moves the dragged group back to where the drag began and posts ExportDetMsg
-// with the count. Called while a drag ends outside the window, before the window's own release.
+// with the count once the file was written whole (else the write error names it). Placeholders are left out
+// and named. Called while a drag ends outside the window, before the window's own release.
 void TryExportGroup(TModWindow &w);
 
 // Copies the shown pieces into this instance's temporary model after the user's consent; true when the copy
-// was made (it may stop early at a full model).
+// was made (it may stop early at a full model). Placeholders are left out and named.
 bool AddTMPMod(TModWindow &w);
 
 // Writes the shown pieces as transit sections and starts the pattern editor; false, after its message, when

@@ -95,6 +95,12 @@ PieceFigures FiguresOf(const DetRec &d, int32_t count)
     return f;
 }
 
+// A pair mark has two letters: in a column every mark takes two places, so that no line's values move.
+QString MarkColumn(const PieceFigures &f)
+{
+    return PadRightStr(f.mark, 2);
+}
+
 int32_t PieceCountOf(const ModelRec &md)
 {
     return std::min<int32_t>(md.ndet, ModelPieceSlots);
@@ -108,6 +114,17 @@ int32_t SetCountOf(const ModelRec &md)
 const OneDetInf &Header(const ModelRec &md, int32_t n)
 {
     return md.d[size_t(n - 1)];
+}
+
+// A placeholder stands for a piece that could not be read: its line names the file instead of figures that
+// would be the stand-in's.
+bool LeftOut(TTextWriter &w, const TMemMod &m, int32_t n)
+{
+    if (!m.ADTestDetAtr(n, atrPlaceholder))
+        return false;
+    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(m.cm->md, n).detname, 20) +
+            QStringLiteral(" ") + m.ADLeftOutNote(n));
+    return true;
 }
 
 // The report sizes in order: flagged in InfoSizes, from the model's smallest to its largest size.
@@ -168,17 +185,18 @@ void Metrics(TTextWriter &w, TMemMod &m)
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
-        w.StrLn(QString(wd.aw + 33, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
-                PadLeftStr(QStringLiteral("  X") + PrintLengthUnitName(), wd.lw + 2) +
-                PadLeftStr(QStringLiteral("   Y") + PrintLengthUnitName(), wd.lw + 2) +
-                PadLeftStr(QStringLiteral("  L") + PrintLengthUnitName(), wd.lw + 2));
+        // Each heading ends where its values end: the total area, the width, the height and the perimeter.
+        w.StrLn(QString(wd.aw + 34, u' ') + PadLeftStr(QStringLiteral("S") + AreaUnitName(), wd.aw + 1) +
+                QStringLiteral("  ") + PadLeftStr(QStringLiteral("X") + PrintLengthUnitName(), wd.lw + 2) +
+                QStringLiteral("   ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
+                QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw + 2));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-            if (!m.ADTestDetAtr(n, atrOnScreen))
+            if (!m.ADTestDetAtr(n, atrOnScreen) || LeftOut(w, m, n))
                 continue;
             auto d = Fetch(m, s, n);
             const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
             w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20) +
-                    Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + f.mark +
+                    Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
                     QStringLiteral(" =") + Area(f.S * float(f.count) * float(f.factor), wd.aw + 1) +
                     QStringLiteral("  ") + Len(f.W, wd.lw + 2) + QStringLiteral(" * ") + Len(f.H, wd.lw + 2) +
                     QStringLiteral("  ") + Len(f.L * float(f.count), wd.lw + 2));
@@ -203,10 +221,10 @@ void Sets(TTextWriter &w, TMemMod &m)
             w.StrLn(QString(26, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
                     PadLeftStr(QStringLiteral(" X") + PrintLengthUnitName(), wd.lw + 8) +
                     PadLeftStr(QStringLiteral(" Y") + PrintLengthUnitName(), wd.lw + 3) +
-                    PadLeftStr(QStringLiteral("  L") + PrintLengthUnitName(), wd.lw));
+                    QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
             float area = 0, length = 0;
             for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-                if (Header(md, n).cmpnum != c)
+                if (Header(md, n).cmpnum != c || LeftOut(w, m, n))
                     continue;
                 auto d = Fetch(m, s, n);
                 const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
@@ -262,7 +280,7 @@ void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32
 {
     const PieceFigures f = FiguresOf(d, count);
     const float k = float(f.count) * float(f.factor);
-    w.StrLn(prefix + Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + f.mark +
+    w.StrLn(prefix + Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
             QStringLiteral(" =") + Area(f.S * k, wd.aw + 1) + QStringLiteral(" ") + Len(f.W, wd.lw + 1) +
             QStringLiteral(" *") + Len(f.H, wd.lw + 2) + QStringLiteral(" ") +
             Len(f.L * float(f.count), wd.lw));
@@ -278,8 +296,9 @@ void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32
         if (a <= 0)
             continue;
         // A list shorter than the part numbers gives the part no name.
+        // The part's total under the piece's total, past the two places of the count mark.
         w.StrLn(QStringLiteral("#") + Num(p, 3) + QStringLiteral(". ") + PadRightStr(parts.value(p - 1), 19) +
-                Area(a, wd.aw) + QString(8, u' ') + Area(a * k, wd.aw));
+                Area(a, wd.aw) + QString(10, u' ') + Area(a * k, wd.aw));
     }
 }
 
@@ -293,12 +312,12 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
         parts.LoadList(CpnListFileName(namer, md.cpnlistx), true);
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
-        w.StrLn(QString(wd.aw + 33, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
-                PadLeftStr(QStringLiteral(" X") + PrintLengthUnitName(), wd.lw + 1) +
-                PadLeftStr(QStringLiteral(" Y") + PrintLengthUnitName(), wd.lw + 2) +
-                PadLeftStr(QStringLiteral(" L") + PrintLengthUnitName(), wd.lw));
+        w.StrLn(QString(wd.aw + 34, u' ') + PadLeftStr(QStringLiteral("S") + AreaUnitName(), wd.aw + 1) +
+                QStringLiteral(" ") + PadLeftStr(QStringLiteral("X") + PrintLengthUnitName(), wd.lw + 1) +
+                QStringLiteral("  ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
+                QStringLiteral(" ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-            if (!m.ADTestDetAtr(n, atrOnScreen))
+            if (!m.ADTestDetAtr(n, atrOnScreen) || LeftOut(w, m, n))
                 continue;
             auto d = Fetch(m, s, n);
             const int32_t count = Header(md, n).ndet;
@@ -525,6 +544,11 @@ void GradingProtocolReport(TMemMod &m, ModXY &buf, QStringList &list)
         if (!m.ADTestDetAtr(n, atrOnScreen))
             continue;
         w.StrLn(Num(n, 3) + QStringLiteral(". ") + Header(md, n).detname);
+        // The stand-in square of a piece not read has no rules: its checks would pass it as sound.
+        if (m.ADTestDetAtr(n, atrPlaceholder)) {
+            w.StrLn(m.ADLeftOutNote(n));
+            continue;
+        }
         for (const QString &line : GradingCheckLines(m, md, n))
             w.StrLn(line);
     }

@@ -113,13 +113,18 @@ bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file)
     }
     const int32_t cs = md.dp.csize;
     const int32_t count = std::min<int32_t>(md.ndet, ModelPositionSlots);
+    // A placeholder's square is no piece: it is left out, and the box that names the file says so.
     std::vector<int32_t> shown;
     for (int32_t i = 1; i <= count; ++i)
-        if (model.ADTestDetAtr(i, atrOnScreen))
+        if (model.ADRealDet(i))
             shown.push_back(i);
+    const QStringList leftOut = model.ADLeftOutTexts();
     if (shown.empty()) {
-        ShowWarning(PatternMsg(QStringLiteral("lmx130"),
-                               QStringLiteral("На экране нет деталей: файл DXF не записан")));
+        QStringList text{PatternMsg(QStringLiteral("lmx130"),
+                                    QStringLiteral("На экране нет деталей: файл DXF не записан"))};
+        if (!leftOut.isEmpty())
+            text << QString() << leftOut;
+        ShowWarning(text.join(u'\n'));
         return false;
     }
     // Layer 1 is the line the piece is cut along and layer 2 its seam line, whether the viewer shows the
@@ -181,6 +186,9 @@ bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file)
         ShowWriteError(file);
         return false;
     }
-    ShowInformation(file);
+    if (leftOut.isEmpty())
+        ShowInformation(file);
+    else
+        ShowWarning(file + QStringLiteral("\n\n") + leftOut.join(u'\n'));
     return true;
 }

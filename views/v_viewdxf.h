@@ -25,6 +25,7 @@ struct TDXFExportParams {
 TDXFExportParams ReadDXFExportParams();
 
 // Writes the shown pieces of model in its current size as "<folder>/<model name>.dxf", whole through the safe
-// save, and tells the file's name. False, after a message, when no piece is shown, when the model name cannot
-// name a file, or when the writer is missing or the file cannot be written (an old file stays whole).
+// save, and tells the file's name, with the shown placeholders it left out. False, after a message, when no
+// piece is shown, when the model name cannot name a file, or when the writer is missing or the file cannot be
+// written (an old file stays whole).
 bool ExportModelDXF(TMemMod &model, const TDXFExportParams &p, QString &file);

@@ -194,7 +194,7 @@ TEST_F(PackedImport, APackedModelOpensAsTheWorkModelNamedAfterItsArchive)
     EXPECT_TRUE(ErrorKeys().empty());
 }
 
-TEST_F(PackedImport, AnArchiveThatDoesNotUnpackOpensNothing)
+TEST_F(PackedImport, AnArchiveThatDoesNotUnpackOrReadLeavesTheOpenModel)
 {
     OpenTiny();
     const QStringList before = Pieces(*buf, *t);
@@ -206,10 +206,20 @@ TEST_F(PackedImport, AnArchiveThatDoesNotUnpackOpensNothing)
     // An access code the user does not give.
     const QString locked = WriteFile(u"in/locked.pcz"_s, Pcz(371, "code", {{"a.@@M", B("\0\0\0"), "x"}}));
     AccessCodeCheck = [](const QString &) { return false; };
-    for (const QString &archive : {damaged, locked}) {
+    // One that unpacks whole, its model file cut short inside the packing.
+    const QString source = DataPath(u"pattern/model371/TINY3.$/"_s);
+    const QString unreadable = WriteFile(
+        u"in/SHORT.pck"_s,
+        Pck(371, {{ToAnsi(u"SHORT.@@M"_s), B("\0\0\0"), ReadBytes(source + u"TINY3.@@M"_s).left(60)}}));
+    for (const QString &archive : {damaged, locked, unreadable}) {
         SCOPED_TRACE(archive.toStdString());
+        if (archive == unreadable)
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"tempzip"_s);
         EXPECT_EQ(ImportPackedModel(*t, archive, false), 0);
-        EXPECT_TRUE(QDir(PackedModelFolder()).isEmpty());
+        Dialogs().CheckAllUsed();
+        if (archive != unreadable) {
+            EXPECT_TRUE(QDir(PackedModelFolder()).isEmpty());
+        }
         EXPECT_EQ(Pieces(*buf, *t), before);
         EXPECT_EQ(buf->md.dp.cm.name, name);
     }

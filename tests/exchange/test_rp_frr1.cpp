@@ -63,6 +63,29 @@ TEST_F(ReportModelTest, DatasetsVisitOnlyWhatPrints)
     EXPECT_EQ(model, (std::vector<int32_t>{3, 4, 5}));
 }
 
+// A placeholder stands for a piece that has no shape here: the reports of piece figures give no row for its
+// square, while the specifications still list it from the model file.
+TEST_F(ReportModelTest, APlaceholderGivesNoFiguresButStaysInTheSpecification)
+{
+    t->ADInitDetBySpec(2);
+    ASSERT_TRUE(t->ADTestDetAtr(2, atrPlaceholder));
+    r.DetailsInComp.RecordCount = 5;
+    for (const int32_t form : {4, 5, 6, 8}) {
+        SCOPED_TRACE(form);
+        r.formno = form;
+        EXPECT_EQ(Rows(r.DetailsInComp), (std::vector<int32_t>{0, 3, 4}));
+    }
+    r.formno = 3;
+    r.Comps.RecNo = 0;
+    EXPECT_EQ(Rows(r.DetailsInComp), (std::vector<int32_t>{0}));
+    r.formno = 9;
+    std::vector<int32_t> listed;
+    r.frxcompnum.RecNo = 0;
+    Rows(r.frxdetnum, [&](int32_t) { listed.push_back(Value(QStringLiteral("MDetI")).toInt()); });
+    EXPECT_EQ(listed, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(t->ADLeftOutText(2).contains(QStringLiteral("Sleeve")));
+}
+
 TEST_F(ReportModelTest, SpecificationWritesThreeSizesALine)
 {
     SizeRec &sz = buf->md.sz;

@@ -123,6 +123,49 @@ TEST_F(ModelDialogTest, NewModelWindowMakesTheModelInTheBase)
     EXPECT_EQ(d.csize, 1);
 }
 
+// Opened on a model of three pieces, the window makes a new model that lists none of them: its folder holds
+// no piece file, so its model file lists no piece and no set. An existing model that cannot be read is not
+// written over: the box names its file and the window stays open.
+TEST_F(ModelDialogTest, NewModelWindowMakesAnEmptyModelAndLeavesAnUnreadableOneAlone)
+{
+    CopyModel("model371", "TINY3");
+    auto open = NewModel();
+    modelnamer tiny = Namer("TINY3");
+    ASSERT_TRUE(LoadModel(*open, tiny, false));
+    ASSERT_EQ(open->ndet, 3);
+    dlgprocessor d = Selection("TINY3");
+    Tdummymod w(d);
+    w.FormActivate();
+    w.LabeledEdit1->setText(QStringLiteral("NM2"));
+    w.LabeledEdit2->setText(QStringLiteral("New model"));
+    w.LabeledEdit3->setText(QStringLiteral("48"));
+    w.Button1->click();
+    ASSERT_EQ(w.result(), mrOk);
+    auto made = NewModel();
+    modelnamer nm2 = Namer("NM2");
+    ASSERT_TRUE(LoadModel(*made, nm2, false));
+    EXPECT_EQ(made->ndet, 0);
+    EXPECT_EQ(made->ncmp, 0);
+    EXPECT_EQ(made->name, QStringLiteral("New model"));
+    EXPECT_EQ(SizeCount(made->sz), 1);
+    EXPECT_EQ(made->sz.sizedef[1], QStringLiteral("48"));
+    EXPECT_TRUE(QDir(Base() + QStringLiteral("/NM2.$")).entryList({QStringLiteral("*.ptn")}).isEmpty());
+
+    const QString file = ModelFileName(tiny);
+    ASSERT_TRUE(QFile(file).resize(60));
+    const QByteArray cut = ReadBytes(file);
+    dlgprocessor again = Selection("NM2");
+    Tdummymod other(again);
+    other.FormActivate();
+    other.LabeledEdit1->setText(QStringLiteral("TINY3"));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("TINY3"));
+    other.Button1->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_NE(other.result(), mrOk);
+    EXPECT_EQ(ReadBytes(file), cut);
+    EXPECT_EQ(again.cm.name, QStringLiteral("NM2"));
+}
+
 TEST_F(ModelDialogTest, NewModelWindowRefusesCodesThatAreNoFolderName)
 {
     const QStringList before = FoldersBelow(Home());

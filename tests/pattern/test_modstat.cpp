@@ -208,6 +208,40 @@ TEST_F(ModStatusTest, SaveReleasesOwnLocksAndKeepsOthers)
     EXPECT_EQ(released.lockingcomp, "");
 }
 
+// The technology writer marks only the status file: a model save keeps its mark whatever the model record
+// says, and without a status file the record's word is written.
+TEST_F(ModStatusTest, SaveKeepsTheTechnologyMarkOfTheStatusFile)
+{
+    constexpr uint16_t Tech = 1u << StatusHasTechnologies;
+    const struct {
+        const char *what;
+        bool statusFile;
+        uint16_t fileStatus, modelStatus, saved;
+    } cases[] = {
+        {"marked, the record knows nothing of it", true, Tech | 0x20, 0x20, Tech | 0x20},
+        {"cleared since the record was read", true, 0x20, Tech | 0x20, 0x20},
+        {"no status file yet", false, 0, Tech, Tech},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        modelnamer namer = CopyModel("model371", "COAT");
+        QFile::remove(ModelStatusFileName(namer));
+        if (c.statusFile) {
+            namer.status = c.fileStatus;
+            ASSERT_TRUE(WriteModStatusOf(namer));
+        }
+        auto m = NewModel();
+        ASSERT_TRUE(LoadModel(*m, namer, true));
+        m->status = c.modelStatus;
+        ASSERT_TRUE(SaveModelRec(*m));
+        modelnamer read = Namer("COAT");
+        QString text;
+        ReadModStatus(read, false, text);
+        ASSERT_FALSE(read.errx);
+        EXPECT_EQ(read.status, c.saved);
+    }
+}
+
 TEST_F(ModStatusTest, CheckAndSetAreOneStep)
 {
     // While another program holds the folder lock, a SetModelLock waits; the other program takes the model
@@ -282,11 +316,13 @@ TEST_F(ModStatusTest, DamagedStatusGivesTheErrorText)
     bad[3] = "    x    3\r";
     WriteFile("models/BAD.$/BAD.inf", bad.join('\n'));
     modelnamer namer = Namer("BAD");
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "ReadModStatus IO err: 106");
+    // The box names the file, so that the user knows which status to mend.
+    const QString file = Base() + "/BAD.$/BAD.inf";
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, "ReadModStatus IO err: 106 " + file);
     QString text;
     ReadModStatus(namer, true, text);
     EXPECT_TRUE(namer.errx);
-    EXPECT_EQ(text, "ReadModStatus IO err: 106");
+    EXPECT_EQ(text, "ReadModStatus IO err: 106 " + file);
     EXPECT_EQ(ModelLockGlyph(namer, false), -1);
 
     // Every cut at a line end: read or refused, never beyond the file.

@@ -1,6 +1,6 @@
 // The model viewer's DXF export of the sample on a fresh setup, opened from the marking window as a user
 // opens it, read back with Debian's ezdxf: what a CAD program finds in the file.
-#include "../views/sample_fixture.h"
+#include "../views/damaged_sample.h"
 
 #include "outside_tools.h"
 
@@ -117,7 +117,7 @@ double Area(const QPolygonF &p)
     return std::fabs(twice) / 2;
 }
 
-class SampleDxfTest : public SamplePatternTest
+class SampleDxfTest : public DamagedSampleTest
 {
 protected:
     void TearDown() override
@@ -125,7 +125,32 @@ protected:
         SendPlotModHook = nullptr;
         PlotterNotConfiguredHook = nullptr;
         DXFWriterHook = nullptr;
-        SamplePatternTest::TearDown();
+        DamagedSampleTest::TearDown();
+    }
+    // The viewer from the marking window, its DXF export asked with the dialog's settings; the export's box
+    // is expected by the caller.
+    Tcfview *ExportFromViewer(const QString &folder)
+    {
+        RegIni->WriteString(u"quorin model"_s, u"ACADDir"_s, folder);
+        ShowMarkingWindow().Tool(16)->trigger();
+        QApplication::processEvents();
+        Tcfview *v = ModelViewer();
+        EXPECT_NE(v, nullptr);
+        if (!v)
+            return nullptr;
+        v->UpdateCommands();
+        QToolButton *acad = v->ToolButton(89);
+        EXPECT_TRUE(acad->isEnabled());
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            asked = true;
+            d->findChild<QPushButton *>(u"OKBtn"_s)->click();
+        });
+        acad->click();
+        EXPECT_TRUE(asked);
+        return v;
     }
 };
 
@@ -224,4 +249,39 @@ TEST_F(SampleDxfTest, TheSampleExportsItsCutAndSeamLinesAsACadProgramReadsThem)
         }
     }
     EXPECT_EQ(pieces, sk::PieceCount);
+}
+
+// The front scrambled: the export writes the back and the belt, leaves out the front's stand-in square, and
+// its box is a warning that names the file with the front and the file the front was not read from.
+TEST_F(SampleDxfTest, APieceNotReadIsLeftOutOfTheFileAndNamed)
+{
+    InitPlotServices();
+    ResetDXFHandles();
+    OpenWithFrontScrambled();
+    const QString folder = Home() + u"dxf/"_s;
+    QDir().mkpath(folder);
+    const QString file = folder + u"SKIRT01.dxf"_s;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1.ptn"_s);
+    ASSERT_NE(ExportFromViewer(folder), nullptr);
+    Dialogs().CheckAllUsed();
+    ASSERT_EQ(Dialogs().Boxes().size(), 2u);
+    const QString box = Dialogs().Boxes()[1].text;
+    EXPECT_TRUE(box.contains(file)) << box.toStdString();
+    EXPECT_TRUE(box.contains(sk::PieceName(1))) << box.toStdString();
+
+    TDxfDrawing d;
+    QString why;
+    ASSERT_TRUE(ReadDrawing(file, d, &why)) << why.toStdString();
+    // Every piece written has its seam line on layer 2; no outline is the 100 x 100 square.
+    int32_t seams = 0;
+    for (const TDxfEntity &e : d.entities) {
+        if (e.type != u"POLYLINE"_s)
+            continue;
+        const QRectF r = e.points.boundingRect();
+        EXPECT_FALSE(std::fabs(r.width() - 100) < 0.01 && std::fabs(r.height() - 100) < 0.01)
+            << "the stand-in square was written on layer " << e.layer.toStdString();
+        if (e.layer == u"2"_s)
+            ++seams;
+    }
+    EXPECT_EQ(seams, sk::PieceCount - 1);
 }

@@ -1,7 +1,7 @@
 // Plotting on a fresh setup: the plotter a first start sets up, and the sample model's grades plotted from
 // the model viewer, opened from the marking window at the size of a laptop screen, through the output
 // dialog's "Файл" into an HP-GL file that hp2xx reads.
-#include "../views/sample_fixture.h"
+#include "../views/damaged_sample.h"
 
 #include "cplt_f3.h"
 #include "f_pltlon.h"
@@ -33,7 +33,7 @@ namespace sk = sample_skirt;
 namespace
 {
 
-class SamplePlotTest : public SamplePatternTest
+class SamplePlotTest : public DamagedSampleTest
 {
 protected:
     void TearDown() override
@@ -43,7 +43,7 @@ protected:
         ForwardPlotterChooser = nullptr;
         SendPlotModHook = nullptr;
         PlotterNotConfiguredHook = nullptr;
-        SamplePatternTest::TearDown();
+        DamagedSampleTest::TearDown();
     }
 };
 
@@ -175,4 +175,35 @@ TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
     EXPECT_TRUE(report.contains(u"Unexpected event(s):  0"_s)) << report.toStdString();
     EXPECT_TRUE(report.contains(u"HPGL command(s) ignored: 0"_s)) << report.toStdString();
     EXPECT_GT(QFileInfo(Home() + u"skirt.eps"_s).size(), 10000);
+}
+
+// The front scrambled: the output dialog's job holds the back and the belt only, and before it opens a
+// warning names the front and the file it was not read from.
+TEST_F(SamplePlotTest, APieceNotReadIsNotPlottedAndIsNamed)
+{
+    InitPlotServices();
+    OpenWithFrontScrambled();
+    ShowMarkingWindow().Tool(16)->trigger();
+    QApplication::processEvents();
+    Tcfview *v = ModelViewer();
+    ASSERT_NE(v, nullptr);
+    v->UpdateCommands();
+    ASSERT_TRUE(v->ToolButton(14)->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = dynamic_cast<Tfpltlon *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        d->RebuildPreview();
+        ASSERT_TRUE(d->pg);
+        EXPECT_EQ(d->pg->ndt, sk::PieceCount - 1);
+        for (int32_t k = 1; k <= d->pg->ndt; ++k)
+            EXPECT_NE(d->pg->d[size_t(k)].cdet, 1) << "the front's square is in the job";
+        d->reject();
+    });
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1.ptn"_s);
+    v->ToolButton(14)->click();
+    ASSERT_TRUE(shown);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(sk::PieceName(1)));
 }

@@ -10,6 +10,8 @@
 #include "v_modexch.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -120,6 +122,49 @@ TEST_F(ModExchTest, AGroupIsExportedInPositionOrderRelativeToTheActivePiece)
     EXPECT_EQ(ReceivedMessage(), QByteArray("KRVEXPORTDET 3 0\n"));
 }
 
+// A placeholder of the group is no piece to hand over: the others go, in their order, and a warning names it;
+// a group of placeholders writes nothing and sends no message.
+TEST_F(ModExchTest, APlaceholderOfTheGroupIsLeftOutAndNamed)
+{
+    ThreeSquares();
+    for (int32_t n = 1; n <= 3; ++n) {
+        t->p[n].GroupN = 4;
+        buf->md.d[size_t(n - 1)].detname = QStringLiteral("Square %1").arg(n);
+    }
+    t->ADInitDetBySpec(1);
+    Drag(2, -30, 20);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Square 1"));
+    TryExportGroup(*w);
+    Dialogs().CheckAllUsed();
+    const Exported e = ReadExported();
+    EXPECT_EQ(e.count, 2);
+    EXPECT_EQ(e.lead, 1) << "the active piece is now the first written";
+    EXPECT_EQ(ReceivedMessage(), QByteArray("KRVEXPORTDET 2 0\n"));
+
+    QFile::remove(GetExportDetFileName());
+    t->p[2].GroupN = t->p[3].GroupN = 0;
+    Drag(1, 10, 10);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Square 1"));
+    TryExportGroup(*w);
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(QFile::exists(GetExportDetFileName()));
+    EXPECT_FALSE(listener.waitForNewConnection(300)) << "no message for a file not written";
+}
+
+// An exchange file that cannot be written is named, and the other programs hear nothing of it.
+TEST_F(ModExchTest, AFailedWriteSendsNoMessage)
+{
+    ThreeSquares();
+    // A folder in the file's place: no file can be written there.
+    ASSERT_TRUE(QDir().mkpath(GetExportDetFileName()));
+    Drag(2, 40, 10);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("exprtdet.dat"));
+    TryExportGroup(*w);
+    Dialogs().CheckAllUsed();
+    EXPECT_NEAR(t->p[2].ADXP, 200, 0.01) << "the piece goes back all the same";
+    EXPECT_FALSE(listener.waitForNewConnection(300));
+}
+
 class TempModelTest : public ModExchTest
 {
 protected:
@@ -172,6 +217,19 @@ TEST_F(TempModelTest, AFreshTemporaryModelTakesTheOpenModelsRecord)
     EXPECT_EQ(m->ndet, 4);
     EXPECT_EQ(m->dp.cm.name, QStringLiteral("! COAT"));
     EXPECT_TRUE(TestBitW(m->cmp[0].cwrd, StatusChanged));
+}
+
+// A shown placeholder is not copied: the question counts the real pieces, and a warning names it first.
+TEST_F(TempModelTest, APlaceholderIsNotCopiedAndIsNamed)
+{
+    buf->md.d[2].detname = QStringLiteral("Square 3");
+    t->ADInitDetBySpec(3);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("Square 3"));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, QStringLiteral("2"));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    ASSERT_TRUE(AddTMPMod(*w));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(TempModel()->ndet, 2);
 }
 
 TEST_F(TempModelTest, AnswersOtherThanYesCopyNothing)

@@ -2,11 +2,13 @@
 #include "modrep_fixture.h"
 
 #include "d_rules.h"
+#include "d_units.h"
 #include "f_meminf.h"
 #include "v_install.h"
 #include "v_screen.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -70,6 +72,49 @@ TEST_F(ModelReportTest, EveryReportMatchesItsGoldenText)
                           name == "crossing" || name == "headonly" || name == "shrinkage" ||
                           name == "segmenttypes";
         EXPECT_EQ(ScreenCursor(), name == "modeltest" ? crArrow : head ? crDefault : crCross);
+    }
+}
+
+// In both languages every column heading of the per-piece reports ends in the column where its values end,
+// on every piece line, whatever mark (one letter or two) a piece's count carries.
+TEST_F(ModelReportTest, ColumnHeadingsEndWhereTheirValuesEnd)
+{
+    FlagReportSizes();
+    const QRegularExpression pieceLine(QStringLiteral("^\\s*\\d+\\. "));
+    for (const int32_t language : {0, 1}) {
+        DoneTexts();
+        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), language);
+        InitTexts();
+        const QString unit = PrintLengthUnitName();
+        for (const int32_t kind : {1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", report " << kind);
+            QStringList lines;
+            ModelReport(kind, *t, lines);
+            int32_t headings = 0, checked = 0;
+            QString heading;
+            for (const QString &line : lines) {
+                if (line.contains(QStringLiteral("X") + unit) && line.contains(QStringLiteral("Y") + unit)) {
+                    heading = line;
+                    ++headings;
+                    continue;
+                }
+                if (heading.isEmpty() || !pieceLine.match(line).hasMatch())
+                    continue;
+                // Each heading's last letter stands over a value's last digit, with no digit after it.
+                for (const QRegularExpressionMatch &m :
+                     QRegularExpression(QStringLiteral("\\S+")).globalMatch(heading)) {
+                    const qsizetype end = m.capturedEnd();
+                    EXPECT_TRUE(end <= line.size() && line[end - 1] != u' ' &&
+                                (end == line.size() || line[end] == u' '))
+                        << "\"" << m.captured().toStdString() << "\" over\n"
+                        << heading.toStdString() << "\n"
+                        << line.toStdString();
+                }
+                ++checked;
+            }
+            EXPECT_GT(headings, 0);
+            EXPECT_GE(checked, 4);
+        }
     }
 }
 

@@ -1,0 +1,100 @@
+// The plotting dialogs closed with OK and no edit: each stores what it showed, so that it shows the same when
+// opened again, and a second OK leaves every settings file byte for byte as it was.
+#include "settings_fixture.h"
+
+#include "control_states.h"
+
+#include "cdb_f12.h"
+#include "cplt_9.h"
+#include "cplt_f3.h"
+#include "p_printer.h"
+
+#include <QPushButton>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class SettingsOkTest : public PlotSettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlotSettingsTest::SetUp();
+        // The print layer's selected printer, for the printer-driver models: an A4 page.
+        Printer().SetRecordedOutput(254, QSize(2100, 2970));
+    }
+    void TearDown() override
+    {
+        Printer().SetSystemOutput();
+        PlotSettingsTest::TearDown();
+    }
+};
+
+// Opens a dialog, notes what it shows and presses its OK.
+struct TDialogOk {
+    const char *name;
+    std::function<QStringList()> okUntouched;
+};
+
+template <class D> QStringList ShowAndOk(const char *ok)
+{
+    D d;
+    d.show();
+    const QStringList shown = ControlStates(&d);
+    d.template findChild<QPushButton *>(QString::fromLatin1(ok))->click();
+    EXPECT_EQ(d.result(), mrOk);
+    return shown;
+}
+
+const TDialogOk PlotDialogs[] = {
+    {"plotter connection (\"Дополнительно\")", [] { return ShowAndOk<Tcdbf12n>("Button1"); }},
+    {"plotting settings", [] { return ShowAndOk<Tcpltf3>("Button8"); }},
+    {"grade colours", [] { return ShowAndOk<Tcplt9>("Button2"); }},
+};
+
+} // namespace
+
+// Plotter 1 as a first start sets it up (an HP-GL file, its sheet 60 m long) and plotters of other kinds:
+// every dialog shows again what it showed before its OK, and an OK without an edit keeps the files as they
+// were. On the first start's plotter even the first OK of the connection keeps them: it stores what the start
+// stored.
+TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
+{
+    const struct {
+        const char *what;
+        std::function<void()> plotter;
+    } plotters[] = {
+        {"the first start's plotter", [] { ASSERT_TRUE(SetUpFirstPlotter()); }},
+        {"a roll plotter", [] { Configure(1, 9, u"Roll"_s); }},
+        {"a laser cutter", [] { Configure(1, 47, u"Laser"_s); }},
+        {"the printer driver", [] { Configure(1, 1, u"Office"_s); }},
+    };
+    for (const auto &p : plotters) {
+        SCOPED_TRACE(p.what);
+        // The folder of file output is there, as the first OK would have made it.
+        QDir().mkpath(Work() + u"PLTFILES"_s);
+        RegIni->EraseSection(u"plotters"_s);
+        RegIni->EraseSection(PlotterSectionName(1));
+        RegIni->EraseSection(PlotterPropSectionName(1));
+        p.plotter();
+        UsePlotter(1);
+        for (const TDialogOk &dialog : PlotDialogs) {
+            SCOPED_TRACE(dialog.name);
+            const auto before = FilesBelow(Home());
+            const QStringList first = dialog.okUntouched();
+            if (&p == &plotters[0] && &dialog == &PlotDialogs[0]) {
+                EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
+            }
+            const auto stored = FilesBelow(Home());
+            const QStringList second = dialog.okUntouched();
+            EXPECT_EQ(ChangedStates(first, second), QStringList())
+                << "OK stored something other than what the dialog showed";
+            EXPECT_EQ(ChangedFiles(stored, FilesBelow(Home())), QStringList())
+                << "OK without an edit changed the settings";
+        }
+    }
+}
