@@ -309,6 +309,8 @@ TEST_F(MemInfTest, PlainExportsAreUtf16OrAnsiBytes)
         W().ShowList({u"Шов ✂ 1"_s});
         const QString out = Home() + u"export%1.dat"_s.arg(c.filter);
         Dialogs().ExpectFile(out, c.filter);
+        if (c.filter == 2) // the ANSI text names the line that loses its scissors before writing it
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Шов ✂ 1"_s);
         EXPECT_TRUE(W().ExportText());
         EXPECT_TRUE(ReadBytes(out).startsWith(c.start));
     }

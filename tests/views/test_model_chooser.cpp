@@ -157,8 +157,8 @@ TEST_F(ModelChooserTest, OkAcceptsOrRefusesTheChosenModel)
         {"another user's model", false, "OWNED", nullptr, "another user", false, "OWNED", "", true, false},
         {"packed model", true, "PACK", nullptr, nullptr, true, "PACK", "@PACK", false, false},
         {"unreadable model", false, nullptr, "GONE", nullptr, true, "GONE", "GONE", false, false},
-        {"name leaving the base", false, nullptr, "../x", "../x", false, "../x", "", false, false},
-        {"name with a folder", false, nullptr, "a/b", "a/b", false, "a/b", "", false, false},
+        {"name leaving the base", false, nullptr, "../x", "\"/\"", false, "../x", "", false, false},
+        {"name with a folder", false, nullptr, "a/b", "\"/\"", false, "a/b", "", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,10 +33,12 @@ std::unique_ptr<ModelRec> ReadModelRecord(const QString &file)
 class SampleUnreadTest : public DamagedSampleTest
 {
 protected:
-    // "Запись изделия" of the marking window, answered Yes.
-    void SaveMarkedModel(Tftech &f)
+    // "Запись изделия" of the marking window, answered Yes; a piece left out is named afterwards.
+    void SaveMarkedModel(Tftech &f, const QString &leftOut = QString())
     {
         Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, PatternMsg(u"cmt020"_s));
+        if (!leftOut.isEmpty())
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, leftOut);
         f.Tool(2)->trigger();
         Dialogs().CheckAllUsed();
     }
@@ -52,7 +54,7 @@ TEST_F(SampleUnreadTest, SavingTheMarkedModelWritesNothingOfThePieceNotRead)
     const auto before = ReadModelRecord(SampleFolder() + u"SKIRT01.@@M"_s);
     ASSERT_NE(before->d[1].wrd0, 0) << "the back's record carries marks to lose";
     OpenDamaged(2, [](const QString &file) { ASSERT_TRUE(QFile(file).resize(3000)); });
-    SaveMarkedModel(ShowMarkingWindow());
+    SaveMarkedModel(ShowMarkingWindow(), u"2.ptn"_s);
 
     const auto after = ReadModelRecord(SampleFolder() + u"SKIRT01.@@M"_s);
     ASSERT_EQ(after->ndet, sk::PieceCount);
