@@ -233,6 +233,7 @@ TEST_F(PriceTableTest, ADamagedTableLeavesTheGridAsItWas)
     dlg.show();
     TypeCell(dlg, 2, 1, u"0.5"_s);
     const QString title = dlg.windowTitle();
+    const bool changed = dlg.changed;
     Dialogs().ExpectFile(file);
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
     dlg.LoadBtn->click();
@@ -240,7 +241,7 @@ TEST_F(PriceTableTest, ADamagedTableLeavesTheGridAsItWas)
     EXPECT_EQ(Cell(dlg, 2, 1), u"0.5"_s);
     EXPECT_EQ(Cell(dlg, 3, 1), u"0.03000"_s);
     EXPECT_EQ(dlg.windowTitle(), title);
-    EXPECT_FALSE(dlg.changed);
+    EXPECT_EQ(dlg.changed, changed);
 }
 
 TEST_F(PriceTableTest, SwapConvertsAndReplacesTypedValues)
