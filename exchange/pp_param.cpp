@@ -275,7 +275,7 @@ bool TPRGData::Translate1Param(const QString &s, bool calc, bool checkmima, bool
         return false;
     }
     if (checkmima && fixed && UnequalF(pmin, pmax) && (val < pmin || val > pmax)) {
-        ShowWarning(SubstStr(PatternMsg(QStringLiteral("Err5")), name));
+        ShowWarning(SubstStr(PatternMsg(QStringLiteral("prm_range")), name));
         return false;
     }
 

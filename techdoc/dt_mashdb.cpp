@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -207,16 +208,34 @@ bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
     return true;
 }
 
+namespace
+{
+// No file holds no machines; a damaged one leaves the table in memory as it is.
+bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
+{
+    if (!QFileInfo(ResolveCase(name)).isFile()) {
+        ClearMachList(table, count);
+        return false;
+    }
+    Mchns read;
+    int32_t readCount = 0;
+    ClearMachList(read, readCount);
+    if (!ReadMachDBFile(name, readCount, read))
+        return false;
+    table = read;
+    count = readCount;
+    return true;
+}
+} // namespace
+
 bool LoadMachDB()
 {
-    ClearMachList(MachDB, MachDBCount);
-    return ReadMachDBFile(GetMachDBFileName(), MachDBCount, MachDB);
+    return LoadMachTable(GetMachDBFileName(), MachDB, MachDBCount);
 }
 
 bool LoadAddMachDB()
 {
-    ClearMachList(AddMachDB, AddMachDBCount);
-    return ReadMachDBFile(GetAddMachDBFileName(), AddMachDBCount, AddMachDB);
+    return LoadMachTable(GetAddMachDBFileName(), AddMachDB, AddMachDBCount);
 }
 
 bool SaveMachDB()
@@ -267,13 +286,20 @@ bool WriteThreadsFile(const QString &name, const Threads &threads)
 
 bool ReadThreadsFile(const QString &name, Threads &threads)
 {
-    threads.NumYarnData = 0;
-    for (YarnR &y : threads.YarnData)
-        ClearThread(y);
     QByteArray bytes;
     bool missing = false;
-    if (!TDataReader::ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
+        if (missing) {
+            threads.NumYarnData = 0;
+            for (YarnR &y : threads.YarnData)
+                ClearThread(y);
+        }
         return false;
+    }
+    // Read into a record of its own, taken only when the whole list has been read.
+    auto read = std::make_unique<Threads>();
+    for (YarnR &y : read->YarnData)
+        ClearThread(y);
     TDataReader in(bytes);
     in.Line();
     in.NumLine();
@@ -288,7 +314,7 @@ bool ReadThreadsFile(const QString &name, Threads &threads)
     // Threads beyond the table are left in the file.
     const int32_t take = std::min(std::max(n, 0), MaxThreadsInList);
     for (int32_t i = 0; i < take && ok; ++i) {
-        YarnR &y = threads.YarnData[std::size_t(i)];
+        YarnR &y = read->YarnData[std::size_t(i)];
         y.Namex = in.Str(unicode);
         y.Tex = in.Str(unicode);
         in.NumLine();
@@ -305,8 +331,6 @@ bool ReadThreadsFile(const QString &name, Threads &threads)
         ok = !in.Failed();
     }
     if (!ok) {
-        for (YarnR &y : threads.YarnData)
-            ClearThread(y);
         ShowReadError(name);
         MarkFileDamaged(name);
         return false;
@@ -316,7 +340,8 @@ bool ReadThreadsFile(const QString &name, Threads &threads)
         MarkFileDamaged(name);
     else
         MarkFileSound(name);
-    threads.NumYarnData = take;
+    read->NumYarnData = take;
+    threads = *read;
     return true;
 }
 

@@ -23,6 +23,7 @@ bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table);
 // The named entries of the file in order from 1, count = their number. False when the file does not exist;
 // false with the read-error box when it is damaged. In both cases the table and count stay as they were.
 bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table);
+// The base's file into its table: a missing file empties the table, a damaged one leaves it as it was.
 bool LoadMachDB();
 bool LoadAddMachDB();
 bool SaveMachDB();
@@ -30,8 +31,8 @@ bool SaveAddMachDB();
 
 // A file that cannot be written shows the write-error box with the name.
 bool WriteThreadsFile(const QString &name, const Threads &threads);
-// Zeroes the record first. False without a message when the file is missing; false with the read-error box
-// (and the record zeroed) when it cannot be read or is damaged.
+// False without a message and the record zeroed when the file is missing; false with the read-error box and
+// the record as it was when it cannot be read or is damaged.
 bool ReadThreadsFile(const QString &name, Threads &threads);
 // The 1-based index of the first thread whose Tex equals the text, both trimmed and in capitals; 0 for none.
 int32_t FindYarnByTex(const Threads &threads, const QString &text);

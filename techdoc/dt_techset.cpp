@@ -21,6 +21,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 int32_t StitchUnit = 0;
@@ -499,14 +500,19 @@ bool ParseWorkInfo(TDataReader &in, WkIR &w, float &shiftHours)
 
 bool LoadWorkInfo()
 {
-    InitWorkInfo();
     const QString name = GetWorkInfoFileName();
     QByteArray bytes;
     bool missing = false;
     bool read = TDataReader::ReadExistingFile(name, bytes, missing);
+    // Without the file the defaults hold; a damaged one leaves the figures in memory as they are.
+    if (missing)
+        InitWorkInfo();
     if (read) {
         TDataReader in(bytes);
+        const WkIR kept = WorkInfo;
+        InitWorkInfo();
         WkIR w = WorkInfo;
+        WorkInfo = kept;
         float shift = ShiftHours;
         read = ParseWorkInfo(in, w, shift);
         if (read) {
@@ -621,12 +627,20 @@ bool SaveWorkers()
 
 bool LoadWorkers()
 {
-    ClearBrigades();
     const QString name = GetWorkersFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!TDataReader::ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
+        // No file holds no brigades; a file that cannot be read leaves the brigades in memory as they are.
+        if (missing)
+            ClearBrigades();
         return false;
+    }
+    // Read into a table of its own, taken only when the whole file has been read.
+    auto read = std::make_unique<Bgds>();
+    for (Brgd &brigade : *read)
+        for (PeopData &worker : brigade.Workers)
+            ClearPeopData(worker);
     TDataReader in(bytes);
     in.Line();
     in.NumLine();
@@ -635,7 +649,7 @@ bool LoadWorkers()
     const int32_t count = in.Int();
     bool ok = !in.Failed() && count >= 0 && count <= MaxBrigades;
     for (int32_t b = 1; ok && b <= count; ++b) {
-        Brgd &brigade = Brigades[std::size_t(b)];
+        Brgd &brigade = (*read)[std::size_t(b)];
         in.NumLine();
         brigade.BrgdNumber = in.Int();
         SkipLines(in, 2);
@@ -653,12 +667,12 @@ bool LoadWorkers()
         }
     }
     if (!ok) {
-        ClearBrigades();
         ShowReadError(name);
         MarkFileDamaged(name);
         return false;
     }
     MarkFileSound(name);
+    Brigades = *read;
     BrigadeCount = count;
     return true;
 }
@@ -701,15 +715,15 @@ bool SavePriceTable(prctb &table, const QString &name)
     return true;
 }
 
-void LoadPriceTable(prctb &table, const QString &name)
+bool LoadPriceTable(prctb &table, const QString &name)
 {
-    InitPriceTable(table);
+    // The table is read into a copy of its own: one that cannot be read leaves the table as it was.
     QByteArray bytes;
     bool missing = false;
     if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
         if (missing)
             ShowReadError(name);
-        return;
+        return false;
     }
     prctb t;
     InitPriceTable(t);
@@ -720,7 +734,7 @@ void LoadPriceTable(prctb &table, const QString &name)
     if (in.Failed()) {
         ShowReadError(name);
         MarkFileDamaged(name);
-        return;
+        return false;
     }
     if (v < 340)
         ShowWarning(TechMsg(QStringLiteral("T271"), QStringLiteral("The price table is of an old format")) +
@@ -743,10 +757,11 @@ void LoadPriceTable(prctb &table, const QString &name)
     if (in.Failed()) {
         ShowReadError(name);
         MarkFileDamaged(name);
-        return;
+        return false;
     }
     MarkFileSound(name);
     table = t;
+    return true;
 }
 
 // ---- time steps -----------------------------------------------------------------------------------------
@@ -773,12 +788,17 @@ bool SaveTimeSteps()
 
 bool LoadTimeSteps()
 {
-    ClearTimeSteps();
     const QString name = GetTimeStepsFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!TDataReader::ReadExistingFile(name, bytes, missing))
+    if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
+        // No file holds no steps; a file that cannot be read leaves the steps in memory as they are.
+        if (missing)
+            ClearTimeSteps();
         return false;
+    }
+    // Read into a table of its own, taken only when the whole file has been read.
+    auto read = std::make_unique<std::array<stpr, MaxTimeSteps + 1>>();
     TDataReader in(bytes);
     in.Line();
     in.NumLine();
@@ -786,7 +806,7 @@ bool LoadTimeSteps()
     const bool unicode = in.More() ? in.Int() != 0 : false;
     bool ok = !in.Failed() && count >= 0 && count <= MaxTimeSteps;
     for (int32_t i = 1; ok && i <= count; ++i) {
-        stpr &step = TimeSteps[std::size_t(i)];
+        stpr &step = (*read)[std::size_t(i)];
         step.Name = in.Str(unicode);
         in.NumLine();
         step.time = in.Real();
@@ -794,12 +814,12 @@ bool LoadTimeSteps()
         ok = !in.Failed();
     }
     if (!ok) {
-        ClearTimeSteps();
         ShowReadError(name);
         MarkFileDamaged(name);
         return false;
     }
     MarkFileSound(name);
+    TimeSteps = *read;
     TimeStepCount = count;
     return true;
 }
@@ -823,7 +843,6 @@ bool SaveDopTimeFile(const QString &name, const DopTimeElements &elems)
 
 bool LoadDopTimeFile(const QString &name, DopTimeElements &elems)
 {
-    elems = DopTimeElements();
     QByteArray bytes;
     bool missing = false;
     if (!TDataReader::ReadExistingFile(name, bytes, missing))
@@ -843,15 +862,17 @@ bool LoadDopTimeFile(const QString &name, DopTimeElements &elems)
         MarkFileDamaged(name);
         return false;
     }
-    if (ReadDopTimeElems(in, elems, count, unicode)) {
+    // Read into elements of their own: a template that cannot be read leaves elems as they were.
+    DopTimeElements read;
+    if (ReadDopTimeElems(in, read, count, unicode)) {
         MarkFileSound(name);
+        elems = read;
         return true;
     }
     // A block that ends early has already been reported with the element it stopped at.
     if (in.Failed())
         ShowReadError(name);
     MarkFileDamaged(name);
-    elems = DopTimeElements();
     return false;
 }
 

@@ -100,34 +100,34 @@ bool ReadWordFontsFile();
 
 // The keys "TechDBDir" to "OUTF", then the file; false when the file was not written.
 bool SaveWorkInfo();
-// InitWorkInfo, the file, then the keys. False when the file is missing or damaged; the keys are read in
-// every case. A damaged file leaves the defaults and shows the read error.
+// The file over InitWorkInfo's defaults, then the keys. False when the file is missing (the defaults hold) or
+// damaged (the read error; the figures in memory stay as they were); the keys are read in every case.
 bool LoadWorkInfo();
 QString ReadOperPriceFormat();
 
 // ---- workers, price tables, time steps, additional-time templates ---------------------------------------
 
 bool SaveWorkers();
-// Clears the brigades first; false when the file is missing, false with the read error (brigades cleared)
-// when it is damaged or holds more than 10 brigades or 200 workers in one.
+// False with the brigades cleared when the file is missing; false with the read error and the brigades in
+// memory as they were when it is damaged or holds more than 10 brigades or 200 workers in one.
 bool LoadWorkers();
 
 // The table's Name becomes the file name. A file that cannot be written shows the write error; a name with
 // the extension "dat" is then copied to the same name with the extension "ptd".
 bool SavePriceTable(prctb &table, const QString &name);
-// The defaults first; a missing or damaged file shows the read error and leaves them. A file of a format
-// below 340 is read after a warning.
-void LoadPriceTable(prctb &table, const QString &name);
+// The file over the defaults; a missing or damaged file shows the read error, leaves the table as it was and
+// gives false. A file of a format below 340 is read after a warning.
+bool LoadPriceTable(prctb &table, const QString &name);
 
 bool SaveTimeSteps();
-// Clears the steps first; false when the file is missing, false with the read error (steps cleared) when it
-// is damaged or holds more than 1000 steps.
+// False with the steps cleared when the file is missing; false with the read error and the steps in memory as
+// they were when it is damaged or holds more than 1000 steps.
 bool LoadTimeSteps();
 
 // The first line and the block of n0 elements (at most 200).
 bool SaveDopTimeFile(const QString &name, const DopTimeElements &elems);
-// Zeroes the elements; false when the file is missing. A count outside 0..200 or a damaged block gives false
-// with a message and the elements zeroed.
+// False when the file is missing. A count outside 0..200 or a damaged block gives false with a message. In
+// both cases the elements stay as they were.
 bool LoadDopTimeFile(const QString &name, DopTimeElements &elems);
 
 // ---- the picture folder and text files ------------------------------------------------------------------

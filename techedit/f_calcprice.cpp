@@ -204,7 +204,9 @@ void TCalcPriceDlg::LoadBtnClick()
     QString name;
     if (!DialogService().FileDialog(PriceFileRequest(false), name))
         return;
-    LoadPriceTable(pr, name);
+    // A table that cannot be read leaves the one on screen as it is.
+    if (!LoadPriceTable(pr, name))
+        return;
     if (pr.showsalary)
         PriceFactorsToRates(pr);
     if (RegIni)

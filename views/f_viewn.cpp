@@ -66,12 +66,12 @@ QString Ptn(const char *key, const char16_t *deflt)
 
 // Indexed by progmodetype.
 const std::array<TViewerMode, ProgModeCount> Modes = {{
-    {nullptr, "Ctm84", u"Выберите деталь и перемещайте её"},
-    {nullptr, "Ctm84", u"Выберите деталь и перемещайте её"},
+    {nullptr, "cfv084", u"Выберите деталь и перемещайте её"},
+    {nullptr, "cfv084", u"Выберите деталь и перемещайте её"},
     {nullptr, "cfm026", u"Укажите точку"},
     {nullptr, "cfm026", u"Укажите точку"},
     {nullptr, "ctm161", u"Выберите деталь"},
-    {"PENCIL", "ctm97", u"Укажите деталь"},
+    {"PENCIL", "cfv097", u"Укажите деталь"},
     {"FINDPOINT", nullptr, nullptr},
     {"CONNECT", "Ctm92", u"Укажите точку детали, затем точку другой детали"},
     {nullptr, "Ctm91", u"Укажите деталь: она повернётся до другой детали"},

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QTimer>
@@ -349,4 +352,40 @@ TEST_F(MsgTest, BaseServicesStartWithTheTexts)
     EXPECT_EQ(Dialogs().FileRequests()[0].filter, QStringLiteral("KORVANTI settings files|*.krv"));
     EXPECT_TRUE(Dialogs().FileRequests()[0].save);
     DoneBaseServices();
+}
+
+// Texts are looked up by key without regard to case, and the first of two equal keys wins: within a section of
+// a shipped language file no two keys may be equal ignoring case, or one caller shows the other's text.
+TEST_F(MsgTest, ShippedLanguageFilesHoldNoKeysEqualIgnoringCase)
+{
+    const QStringList files = QDir(SourcePath(QStringLiteral("lang/")))
+                                  .entryList({QStringLiteral("*.txu")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 10);
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(SourcePath(QStringLiteral("lang/")) + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString section;
+        QHash<QString, QPair<QString, int32_t>> seen; // folded section and key -> key as written, line
+        int32_t lineNo = 0;
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            ++lineNo;
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                section = line.mid(1, line.size() - 2).toCaseFolded();
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (line.isEmpty() || line.startsWith(u';') || eq <= 0)
+                continue;
+            const QString key = line.left(eq).trimmed();
+            const QString folded = section + u'/' + key.toCaseFolded();
+            const auto it = seen.constFind(folded);
+            if (it != seen.constEnd())
+                ADD_FAILURE() << "key \"" << key.toStdString() << "\" of line " << lineNo << " meets \""
+                              << it->first.toStdString() << "\" of line " << it->second;
+            else
+                seen.insert(folded, {key, lineNo});
+        }
+    }
 }

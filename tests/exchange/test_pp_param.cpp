@@ -110,6 +110,17 @@ TEST_F(ProgTest, ParameterLineParts)
     EXPECT_FALSE(data->HasErrors);
 }
 
+// The range warning is its own text, not that of the malformed name whose key differs only in case.
+TEST_F(ProgTest, ValueOutsideItsRangeSaysSo)
+{
+    RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 0);
+    InitTexts();
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("вне допустимого диапазона"));
+    EXPECT_FALSE(data->Translate1Param(QStringLiteral("<D> @ Depth = 70 ; 30 ; 60"), false, true, false));
+    ASSERT_FALSE(Dialogs().Boxes().empty());
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(QStringLiteral("Depth")));
+}
+
 // A line that fails without a message still stops the translation with error 13 and its line.
 TEST_F(ProgTest, SilentParameterFailureRaises13)
 {

@@ -92,6 +92,18 @@ void KrvTest::LayOutDefaultData() const
         ASSERT_TRUE(QFile::copy(data + file, Work() + file)) << file.toStdString();
         QFile(Work() + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
+    // The autosave and the model selection name the models' folder as the layout script does: the home's own.
+    const QByteArray models = (Work() + QStringLiteral("MODELS")).toLatin1();
+    for (const char *name : {"krvtech.dat", "techdp.dat"}) {
+        QFile file(Work() + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = file.readAll();
+        file.close();
+        bytes.replace("C:\\KORVANTI\\MODELS", models);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name;
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
 }
 
 QString SourcePath(const QString &relative)

@@ -268,11 +268,13 @@ TEST_F(TechDBTest, DamagedThreadFilesGiveTheReadError)
     for (const QByteArray &bytes : cases) {
         const QString name = WriteFile(QStringLiteral("KORVANTI/TechDB/wYarn.DAT"), bytes);
         Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
+        // The list in memory stays as it was.
         Threads threads;
-        threads.NumYarnData = 9;
+        threads.NumYarnData = 1;
+        threads.YarnData[0].Namex = QStringLiteral("kept");
         EXPECT_FALSE(ReadThreadsFile(name, threads));
-        EXPECT_EQ(threads.NumYarnData, 0);
-        EXPECT_TRUE(threads.YarnData[0].Namex.isEmpty());
+        EXPECT_EQ(threads.NumYarnData, 1);
+        EXPECT_EQ(threads.YarnData[0].Namex, u"kept");
     }
 
     // More threads than the list holds: the first 500 are taken.

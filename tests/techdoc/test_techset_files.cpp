@@ -5,13 +5,16 @@
 #include "d_Common.h"
 #include "dt_datafile.h"
 #include "dt_dopelem.h"
+#include "dt_mashdb.h"
 #include "dt_norm.h"
 #include "dt_time.h"
 #include "p_codepage.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -318,7 +321,9 @@ TEST_F(TechSetTest, WorkInfoSetsDefaultFoldersFirst)
     EXPECT_EQ(TechPicFolder, Work() + QStringLiteral("Pics/"));
 }
 
-TEST_F(TechSetTest, MissingFilesLeaveTheDefaultsWithoutAMessage)
+// No file holds nothing: the brigades and steps are emptied without a message. A template the user names that
+// is not there leaves the elements as they were.
+TEST_F(TechSetTest, MissingFilesEmptyTheTablesWithoutAMessage)
 {
     Brigades[1].BrgdNumber = 4;
     BrigadeCount = 1;
@@ -336,21 +341,22 @@ TEST_F(TechSetTest, MissingFilesLeaveTheDefaultsWithoutAMessage)
     elems.n0 = 1;
     elems.time.Edit(0).Name = QStringLiteral("old");
     EXPECT_FALSE(LoadDopTimeFile(Work() + QStringLiteral("none.dat"), elems));
-    EXPECT_EQ(elems.n0, 0);
-    EXPECT_TRUE(elems.time[0].Name.isEmpty());
+    EXPECT_EQ(elems.n0, 1);
+    EXPECT_EQ(elems.time[0].Name, u"old");
     EXPECT_TRUE(Dialogs().Boxes().empty());
 }
 
-// Of the missing files only the price table is reported; the table then holds the defaults.
+// Of the missing files only the price table is reported; the table in memory stays as it was.
 TEST_F(TechSetTest, MissingPriceTableShowsTheReadError)
 {
     prctb table;
+    InitPriceTable(table);
     table.p[3][1] = 9.0f;
     table.Name = QStringLiteral("old");
     ExpectReadError(GetPriceTableFileName());
-    LoadPriceTable(table, GetPriceTableFileName());
-    EXPECT_FLOAT_EQ(table.p[3][1], 0.03f);
-    EXPECT_TRUE(table.Name.isEmpty());
+    EXPECT_FALSE(LoadPriceTable(table, GetPriceTableFileName()));
+    EXPECT_FLOAT_EQ(table.p[3][1], 9.0f);
+    EXPECT_EQ(table.Name, u"old");
 }
 
 namespace
@@ -360,13 +366,13 @@ struct Damaged {
     std::function<QString()> file;
     QByteArray bytes;
     std::function<bool()> load;
-    std::function<void()> expectDefaults;
+    std::function<void()> expectKept;
 };
 } // namespace
 
-// A damaged file or one that holds more than the tables take gives the read error and leaves the defaults
-// (or, for the switches and fonts, the values in memory), never a half-read file.
-TEST_F(TechSetTest, DamagedFilesShowTheReadErrorAndLeaveTheDefaults)
+// A damaged file, or one that holds more than the tables take, gives the read error and leaves what was in
+// memory as it was: never a half-read file, never an emptied table.
+TEST_F(TechSetTest, DamagedFilesShowTheReadErrorAndLeaveWhatWasInMemory)
 {
     QByteArray workInfo = FixtureBytes(QStringLiteral("dWrkInf.dat"));
     workInfo.replace("       2       1       2       2", "       2       x       2       2");
@@ -383,29 +389,66 @@ TEST_F(TechSetTest, DamagedFilesShowTheReadErrorAndLeaveTheDefaults)
     QByteArray techSet = FixtureBytes(QStringLiteral("dTechSet.dat")).left(200);
     QByteArray fonts = FixtureBytes(QStringLiteral("dTWFonts.dat"));
     fonts.replace("       595", "      wide");
+    const QByteArray garbage = "garbage\r\nx y z\r\n";
+    auto threads = std::make_unique<Threads>();
+    const QString templ = Work() + QStringLiteral("template.pat");
+    const float shiftHours = ShiftHours;
+    DopTimeElements elems;
 
-    const auto noWorkers = [] {
-        EXPECT_EQ(BrigadeCount, 0);
-        EXPECT_EQ(Brigades[1].BrgdNumber, 0);
-        EXPECT_TRUE(Brigades[1].Workers[1].Name.isEmpty());
+    const auto workersKept = [] {
+        EXPECT_EQ(BrigadeCount, 1);
+        EXPECT_EQ(Brigades[1].BrgdNumber, 3);
+        EXPECT_EQ(Brigades[1].NumberWorkers, 1);
+        EXPECT_EQ(Brigades[1].Workers[1].Name, u"Петрова");
+        EXPECT_EQ(Brigades[2].BrgdNumber, 0);
     };
-    const auto noSteps = [] {
-        EXPECT_EQ(TimeStepCount, 0);
-        EXPECT_TRUE(TimeSteps[1].Name.isEmpty());
+    const auto stepsKept = [] {
+        EXPECT_EQ(TimeStepCount, 1);
+        EXPECT_EQ(TimeSteps[1].Name, u"old");
+        EXPECT_FLOAT_EQ(TimeSteps[1].time, 2.5f);
     };
     const Damaged cases[] = {
         {"work information", GetWorkInfoFileName, workInfo, LoadWorkInfo,
          [] {
-             EXPECT_EQ(WorkInfo.F4, u"7.2");
-             EXPECT_EQ(WorkInfo.RubSym, u"$");
-             EXPECT_EQ(WorkInfo.NumSymMach, 19);
-             EXPECT_FLOAT_EQ(ShiftHours, 8.0f);
+             EXPECT_EQ(WorkInfo.F4, u"9.9");
+             EXPECT_EQ(WorkInfo.RubSym, u"EUR");
+             EXPECT_EQ(WorkInfo.NumSymMach, 25);
+             EXPECT_FLOAT_EQ(ShiftHours, 7.5f);
          }},
-        {"eleven brigades", GetWorkersFileName, tooManyBrigades, LoadWorkers, noWorkers},
-        {"201 workers", GetWorkersFileName, tooManyWorkers, LoadWorkers, noWorkers},
-        {"workers cut short", GetWorkersFileName, workers.left(90), LoadWorkers, noWorkers},
-        {"1001 steps", GetTimeStepsFileName, tooManySteps, LoadTimeSteps, noSteps},
-        {"a step time that is no number", GetTimeStepsFileName, badStep, LoadTimeSteps, noSteps},
+        {"eleven brigades", GetWorkersFileName, tooManyBrigades, LoadWorkers, workersKept},
+        {"201 workers", GetWorkersFileName, tooManyWorkers, LoadWorkers, workersKept},
+        {"workers cut short", GetWorkersFileName, workers.left(90), LoadWorkers, workersKept},
+        {"workers of garbage", GetWorkersFileName, garbage, LoadWorkers, workersKept},
+        {"1001 steps", GetTimeStepsFileName, tooManySteps, LoadTimeSteps, stepsKept},
+        {"a step time that is no number", GetTimeStepsFileName, badStep, LoadTimeSteps, stepsKept},
+        {"price table of garbage", GetPriceTableFileName, garbage,
+         [] { return LoadPriceTable(PriceTable, GetPriceTableFileName()); },
+         [] {
+             EXPECT_FLOAT_EQ(PriceTable.p[3][1], 9.0f);
+             EXPECT_EQ(PriceTable.Name, u"old");
+         }},
+        {"machines of garbage", GetMachDBFileName, garbage, LoadMachDB,
+         [] {
+             EXPECT_EQ(MachDBCount, 1);
+             EXPECT_EQ(MachDB[1].NameMachine, u"Old machine");
+         }},
+        {"auxiliary machines of garbage", GetAddMachDBFileName, garbage, LoadAddMachDB,
+         [] {
+             EXPECT_EQ(AddMachDBCount, 1);
+             EXPECT_EQ(AddMachDB[1].NameMachine, u"Old device");
+         }},
+        {"threads of garbage", GetThreadFileName, garbage,
+         [&threads] { return ReadThreadsFile(GetThreadFileName(), *threads); },
+         [&threads] {
+             EXPECT_EQ(threads->NumYarnData, 1);
+             EXPECT_EQ(threads->YarnData[0].Namex, u"Old thread");
+         }},
+        {"template of garbage", [&templ] { return templ; }, garbage,
+         [&templ, &elems] { return LoadDopTimeFile(templ, elems); },
+         [&elems] {
+             EXPECT_EQ(elems.n0, 1);
+             EXPECT_EQ(elems.time[0].Name, u"old");
+         }},
         {"switches cut short", GetTechSetFileName, techSet, ReadTechSetFile,
          [] {
              EXPECT_TRUE(TechSet1[40]);
@@ -419,20 +462,47 @@ TEST_F(TechSetTest, DamagedFilesShowTheReadErrorAndLeaveTheDefaults)
     };
     for (const Damaged &c : cases) {
         SCOPED_TRACE(c.what);
-        // Values a half-read would leave behind.
+        // What the program holds before the read.
         WorkInfo.F4 = QStringLiteral("9.9");
+        WorkInfo.RubSym = QStringLiteral("EUR");
+        WorkInfo.NumSymMach = 25;
+        ShiftHours = 7.5f;
+        ClearBrigades();
         BrigadeCount = 1;
         Brigades[1].BrgdNumber = 3;
+        Brigades[1].NumberWorkers = 1;
+        Brigades[1].Workers[1].Name = QStringLiteral("Петрова");
+        ClearTimeSteps();
         TimeStepCount = 1;
-        TimeSteps[1].Name = QStringLiteral("old");
+        TimeSteps[1] = {QStringLiteral("old"), 2.5f};
+        InitPriceTable(PriceTable);
+        PriceTable.p[3][1] = 9.0f;
+        PriceTable.Name = QStringLiteral("old");
+        ClearMachList(MachDB, MachDBCount);
+        MachDBCount = 1;
+        MachDB.Edit(1).NameMachine = QStringLiteral("Old machine");
+        ClearMachList(AddMachDB, AddMachDBCount);
+        AddMachDBCount = 1;
+        AddMachDB.Edit(1).NameMachine = QStringLiteral("Old device");
+        *threads = Threads();
+        threads->NumYarnData = 1;
+        threads->YarnData[0].Namex = QStringLiteral("Old thread");
+        elems = DopTimeElements();
+        elems.n0 = 1;
+        elems.time.Edit(0).Name = QStringLiteral("old");
         TechSet1.fill(false);
         TechSet1[40] = true;
+        WordAddTxtFont.Name = QStringLiteral("Courier New");
+        WordPaperWidth = 700;
+        QDir().mkpath(QFileInfo(c.file()).absolutePath());
         Put(c.file(), c.bytes);
         ExpectReadError(c.file());
         EXPECT_FALSE(c.load());
-        c.expectDefaults();
+        Dialogs().CheckAllUsed();
+        c.expectKept();
         QFile::remove(c.file());
     }
+    ShiftHours = shiftHours;
 }
 
 // The template's count is checked before the block is read; a block cut short is reported by the element
@@ -517,14 +587,14 @@ TEST_F(TechSetTest, OldPriceTableIsReadAfterAWarning)
     EXPECT_FLOAT_EQ(table.p[6][1], 0.04f);
     EXPECT_FLOAT_EQ(table.p[6][9], 3.1f);
 
-    // A row that ends early leaves the defaults.
+    // A row that ends early leaves the table as it was.
     bytes.replace("    3.09999990\r\n\r\n\r\n\r\n", "\r\n\r\n\r\n\r\n");
     Put(name, bytes);
     Dialogs().ExpectBox(TMsgKind::Warning);
     ExpectReadError(name);
-    LoadPriceTable(table, name);
-    EXPECT_FLOAT_EQ(table.p[6][1], 0.03f);
-    EXPECT_EQ(table.Name, u"");
+    EXPECT_FALSE(LoadPriceTable(table, name));
+    EXPECT_FLOAT_EQ(table.p[6][1], 0.04f);
+    EXPECT_EQ(table.Name, u"Old table");
 }
 
 TEST_F(TechSetTest, PriceTableSavedAsDatLeavesAPtdCopy)

@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
@@ -308,6 +309,10 @@ std::unique_ptr<DetRec> SamplePiece(int32_t n)
     return d;
 }
 
+// The files a first start adds to a work folder: the default price table and its copy.
+const QStringList FirstStartFiles = {QStringLiteral("TechDB/dPrcTab.dat"),
+                                     QStringLiteral("TechDB/dPrcTab.ptd")};
+
 class DefaultDataTest : public MainWinTest
 {
 protected:
@@ -358,6 +363,36 @@ protected:
         *CurOps = *SampleTechnology();
         ASSERT_TRUE(WriteAutosave());
         WriteSampleModel();
+        RunOnceWithoutAChange();
+    }
+
+    // A start of the main window on the set and "Выход" without a change: the autosave and the model
+    // selection become what the program itself writes of them, so that a first run on a fresh home rewrites
+    // nothing. The model folder goes back to the stored form that the layout turns into the home's own. The
+    // default price table a first start writes names its own path, so each home gets it at its first start.
+    void RunOnceWithoutAChange()
+    {
+        InstallEditorWindows();
+        TdTech &w = Open();
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(TechModified);
+        w.Action(QStringLiteral("ToolButton21"))->trigger();
+        ASSERT_FALSE(w.isVisible());
+        Win.reset();
+        for (const QString &table : FirstStartFiles)
+            ASSERT_TRUE(QFile::remove(Work() + table)) << table.toStdString();
+        const QByteArray local = QDir::toNativeSeparators(Work() + QStringLiteral("MODELS")).toLocal8Bit();
+        for (const char *name : {"krvtech.dat", "techdp.dat"}) {
+            QFile file(Work() + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            QByteArray bytes = file.readAll();
+            file.close();
+            ASSERT_TRUE(bytes.contains(local)) << name;
+            bytes.replace(local, "C:\\KORVANTI\\MODELS");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name;
+            ASSERT_EQ(file.write(bytes), bytes.size());
+        }
     }
 
     // The model the sample technology belongs to: SKIRT01 in the common model base, five sizes and the
@@ -566,4 +601,32 @@ TEST_F(DefaultDataTest, FreshHomeReadsAndWritesTheSampleModelsTechnologies)
 
     read(false, models, techs);
     EXPECT_EQ(techs, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// A first start on a home laid out from data/ and "Выход" without a change leave every file of the work
+// folder as it was, byte for byte: the default data is what the program itself writes. The one file added is
+// the default price table that a first start writes when there is none.
+TEST_F(DefaultDataTest, StartAndExitWithoutAChangeLeaveTheFreshHomeAsItWas)
+{
+    LayOutDefaultData();
+    const QStringList before = FilesBelow(Work());
+    QHash<QString, QByteArray> bytes;
+    for (const QString &file : before)
+        bytes.insert(file, ReadBytes(Work() + file));
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(TechModified);
+    w.Action(QStringLiteral("ToolButton21"))->trigger();
+    EXPECT_FALSE(w.isVisible());
+    Win.reset();
+    QStringList after = FilesBelow(Work());
+    for (const QString &table : FirstStartFiles)
+        EXPECT_TRUE(after.removeOne(table)) << table.toStdString();
+    EXPECT_EQ(after, before);
+    for (const QString &file : before) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(BytesEqual(bytes.value(file), ReadBytes(Work() + file)));
+    }
 }

@@ -218,6 +218,32 @@ TEST_F(PriceTableTest, ALoadedTableCountsAsChangedAndSavingKeepsTheShownOne)
     EXPECT_EQ(PriceTable.p[3][1], 0.08f);
 }
 
+// A table that cannot be read is named in the read error and leaves the grid as the user left it.
+TEST_F(PriceTableTest, ADamagedTableLeavesTheGridAsItWas)
+{
+    const QString file = Home() + u"tables/damaged.ptd"_s;
+    QDir().mkpath(Home() + u"tables"_s);
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("garbage\r\nx y z\r\n");
+    damaged.close();
+
+    PriceTable = Defaults();
+    TCalcPriceDlg dlg;
+    dlg.show();
+    TypeCell(dlg, 2, 1, u"0.5"_s);
+    const QString title = dlg.windowTitle();
+    const bool changed = dlg.changed;
+    Dialogs().ExpectFile(file);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+    dlg.LoadBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Cell(dlg, 2, 1), u"0.5"_s);
+    EXPECT_EQ(Cell(dlg, 3, 1), u"0.03000"_s);
+    EXPECT_EQ(dlg.windowTitle(), title);
+    EXPECT_EQ(dlg.changed, changed);
+}
+
 TEST_F(PriceTableTest, SwapConvertsAndReplacesTypedValues)
 {
     PriceTable = Defaults();

@@ -203,9 +203,9 @@ TEST_F(ViewerTest, ToolModesSetCursorPromptAndMainMode)
         int32_t pressed;
     } cases[] = {
         {"force move", [&] { w.ToolButton(7)->click(); }, progmodetype::ForceMove, progmodetype::ForceMove,
-         crArrow, "Ctm84", 7},
+         crArrow, "cfv084", 7},
         {"piece properties", [&] { w.ToolButton(76)->click(); }, progmodetype::DetInf,
-         progmodetype::ForceMove, 0, "ctm97", 76},
+         progmodetype::ForceMove, 0, "cfv097", 76},
         {"turning by an angle from the menu", [&] { w.Item("RotateItem")->trigger(); },
          progmodetype::RotateModeAng, progmodetype::ForceMove, 0, "Ctm85", 0},
         {"active point", [&] { w.ToolButton(50)->click(); }, progmodetype::ShowPoint, progmodetype::ForceMove,
@@ -345,6 +345,19 @@ TEST_F(ViewerTest, TheHostOpensOneViewerAndHandsOverOnlyAnotherModel)
     EXPECT_FALSE(w.isVisible());
     CloseModelViewer();
     EXPECT_EQ(ModelViewer(), nullptr);
+}
+
+// The viewer's prompts are its own: the marking window's texts for moving pieces and for a piece's properties
+// have keys that differ from the viewer's only in case or not at all.
+TEST_F(ViewerTest, ModePromptsAreTheViewersOwnTexts)
+{
+    RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 0);
+    InitTexts();
+    Tcfview &w = Open();
+    w.ToolButton(7)->click();
+    EXPECT_EQ(Panel(4), QStringLiteral("Выберите деталь и перемещайте её"));
+    w.ToolButton(76)->click();
+    EXPECT_EQ(Panel(4), QStringLiteral("Укажите деталь"));
 }
 
 // "Добавить в рабочее изделие" asks with the count of the pieces shown. Russian nouns take another form after
