@@ -1469,10 +1469,14 @@ void TdTech::SizeClick()
     uint16_t csize = CurOps->CurMod->dp.csize;
     if (TechWindows.FSize(*CurOps->CurMod, csize) != 1)
         return;
+    const QString name = GetSizeDefName(CurOps->CurMod->sz, csize);
+    // OK on the size the technology has already is no edit: no undo step, and no save question for it.
+    if (csize == CurOps->CurMod->dp.csize && csize == CurOps->ThrSize.SNumber &&
+        TrimStr(name) == TrimStr(CurOps->ThrSize.SName))
+        return;
     ModelRec &model = CurOps->CurMod.Edit();
     model.dp.csize = csize;
     CurOps->ThrSize.SNumber = csize;
-    const QString name = GetSizeDefName(model.sz, csize);
     model.dp.cm.csname = name;
     CurOps->ThrSize.SName = name;
     PushTechUndo();
