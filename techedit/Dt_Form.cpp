@@ -905,7 +905,12 @@ void TdTech::RefreshModelRecord()
 {
     const QString kept = CurOps->CurMod->dp.cm.modelname;
     ModelRec &model = CurOps->CurMod.Edit();
-    if (!LoadModelRec(model, false)) {
+    // A model without a file is no error; a file that is there but cannot be read is named, so that the
+    // stand-in size table below is not taken for the model's own.
+    modelnamer namer = model.dp.cm;
+    const QString file = ModelFileName(namer);
+    const bool present = !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile();
+    if (!LoadModelRec(model, present)) {
         model.sz.nsizes = 1;
         model.sz.sizedef[1] = CurOps->ThrSize.SName;
         CurOps->ThrSize.SNumber = 1;
