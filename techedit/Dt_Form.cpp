@@ -905,7 +905,12 @@ void TdTech::RefreshModelRecord()
 {
     const QString kept = CurOps->CurMod->dp.cm.modelname;
     ModelRec &model = CurOps->CurMod.Edit();
-    if (!LoadModelRec(model, false)) {
+    // A model without a file is no error; a file that is there but cannot be read is named, so that the
+    // stand-in size table below is not taken for the model's own.
+    modelnamer namer = model.dp.cm;
+    const QString file = ModelFileName(namer);
+    const bool present = !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile();
+    if (!LoadModelRec(model, present)) {
         model.sz.nsizes = 1;
         model.sz.sizedef[1] = CurOps->ThrSize.SName;
         CurOps->ThrSize.SNumber = 1;
@@ -1469,10 +1474,14 @@ void TdTech::SizeClick()
     uint16_t csize = CurOps->CurMod->dp.csize;
     if (TechWindows.FSize(*CurOps->CurMod, csize) != 1)
         return;
+    const QString name = GetSizeDefName(CurOps->CurMod->sz, csize);
+    // OK on the size the technology has already is no edit: no undo step, and no save question for it.
+    if (csize == CurOps->CurMod->dp.csize && csize == CurOps->ThrSize.SNumber &&
+        TrimStr(name) == TrimStr(CurOps->ThrSize.SName))
+        return;
     ModelRec &model = CurOps->CurMod.Edit();
     model.dp.csize = csize;
     CurOps->ThrSize.SNumber = csize;
-    const QString name = GetSizeDefName(model.sz, csize);
     model.dp.cm.csname = name;
     CurOps->ThrSize.SName = name;
     PushTechUndo();

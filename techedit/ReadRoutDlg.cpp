@@ -7,6 +7,7 @@
 #include "d_modsel.h"
 #include "d_modstat.h"
 #include "d_msg.h"
+#include "d_syst.h"
 #include "dt_tchfile.h"
 #include "p_path.h"
 #include "te_modelboxes.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -213,7 +215,11 @@ void TReadRoutDlg::ShowModel()
     namer = curdp.cm;
     ListBox2->clear();
     UpdateEntryButtons();
-    if (!LoadModel(*model, namer, false))
+    // A model file that is there but cannot be read is named, not passed over as a model without
+    // technologies.
+    modelnamer probe = curdp.cm;
+    const QString file = ModelFileName(probe);
+    if (!LoadModel(*model, namer, !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile()))
         return;
     const QStringList numbers = ListModelTechs(curdp.cm);
     ListBox2->addItems(numbers);

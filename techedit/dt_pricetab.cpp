@@ -4,6 +4,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dt_ops.h"
+#include "op_edit.h"
 
 #include <algorithm>
 
@@ -71,7 +72,8 @@ prctb ReadPriceCells(const TPriceCells &cells, bool asRates, const prctb &shown,
 
 void StorePriceFormat(const QString &format)
 {
-    if (RegIni)
+    // A format left as it was is not written, so that an OK without an edit leaves the settings file alone.
+    if (RegIni && format != ReadPriceFormat())
         RegIni->WriteString(QStringLiteral("TECHNOLOG"), QStringLiteral("PriceTablesForm"), format);
 }
 

@@ -103,7 +103,9 @@ void Tdtechn::Button1Click()
 {
     const QString author = TrimStr(ComboBox1->currentText());
     CurOps->Author = author;
-    if (RegIni)
+    // The name the settings hold already is not written again: an untouched OK leaves the settings file
+    // alone.
+    if (RegIni && RegIni->ReadString(Sec, Key, QString()) != author)
         RegIni->WriteString(Sec, Key, author);
     if (author.isEmpty() || ComboBox1->findText(author, Qt::MatchExactly) >= 0)
         return;

@@ -368,6 +368,37 @@ TEST_F(MainWinTest, SizeIsChosenFromTheModelsSizes)
     EXPECT_EQ(CurOps->CurMod->dp.csize, 3);
 }
 
+TEST_F(MainWinTest, SizeChooserOkOnTheSameSizeChangesNothing)
+{
+    WriteAutosaveOf({1, 2});
+    InstallEditorWindows();
+    TdTech &w = Open();
+    SizeRec &sz = CurOps->CurMod.Edit().sz;
+    sz.minsize = 1;
+    sz.maxsize = 3;
+    sz.basesize = 2;
+    sz.nsizes = 3;
+    for (int32_t n = 1; n <= 3; ++n)
+        sz.sizedef[std::size_t(n)] = QStringLiteral("%1-170").arg(44 + 2 * n);
+    CurOps->CurMod.Edit().dp.csize = 2;
+    CurOps->ThrSize.SNumber = 2;
+    CurOps->ThrSize.SName = QStringLiteral("48-170");
+    w.RefreshTechView(TMark::Unchanged, -1);
+    ASSERT_FALSE(TechModified);
+    const int32_t steps = OperUndo->Cundo;
+    const QByteArray before = BuildTechFile(*CurOps);
+
+    // OK on the size shown: no undo step, no changed mark, so closing asks nothing.
+    QTimer::singleShot(0, [] {
+        QApplication::activeModalWidget()->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    Act("SizeItem")->trigger();
+    EXPECT_FALSE(TechModified);
+    EXPECT_EQ(OperUndo->Cundo, steps);
+    EXPECT_TRUE(BuildTechFile(*CurOps) == before);
+    EXPECT_TRUE(w.close());
+}
+
 // ---- import and export
 // -----------------------------------------------------------------------------------------
 

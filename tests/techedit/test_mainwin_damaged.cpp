@@ -312,6 +312,47 @@ TEST_F(DamagedReadTest, AnUndamagedTechnologyIsTakenByReadAndImport)
     }
 }
 
+// A model whose model file is damaged: the read dialog names the file rather than showing the model as one
+// without technologies, and a technology imported for it is taken while the model file is named, so that the
+// stand-in size table the view falls back on is not taken for the model's own.
+TEST_F(DamagedReadTest, ADamagedModelFileIsNamedByReadAndImport)
+{
+    const QString modelFile = Work() + u"MODELS/SKIRT01.$/SKIRT01.@@M"_s;
+    const QByteArray model = ReadBytes(modelFile);
+    // The size limits' line runs into the line before it, or the file ends there.
+    const qsizetype sizes = model.indexOf("\r\n    0   1   3   5");
+    ASSERT_GT(sizes, 0);
+    QByteArray flipped = model;
+    for (qsizetype i = sizes; i < sizes + 40; ++i)
+        flipped[i] = char(flipped[i] ^ 0x5A);
+    for (const QByteArray &damaged : {flipped, model.left(sizes)}) {
+        SCOPED_TRACE(damaged.size() == model.size() ? "bytes flipped" : "cut short");
+        OpenEdited();
+        const TState before = State();
+        boxes.texts.clear();
+        Put(modelFile, damaged);
+
+        int32_t offered = -1;
+        OnModal<QDialog>([&offered](QDialog &dlg) {
+            offered = int32_t(dlg.findChild<QListWidget *>(u"ListBox2"_s)->count());
+            dlg.reject();
+        });
+        Act("ReadItem")->trigger();
+        EXPECT_EQ(offered, 0);
+        EXPECT_EQ(boxes.texts.filter(u"SKIRT01.@@M"_s).size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        ExpectSame(State(), before);
+
+        boxes.texts.clear();
+        boxes.file = SampleFile();
+        Act("ImportItem")->trigger();
+        EXPECT_EQ(boxes.texts.filter(u"SKIRT01.@@M"_s).size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(CurOps->NumberOpers, ReadTech(SampleFile())->NumberOpers);
+        boxes.file.clear();
+        Put(modelFile, model);
+        Win.reset();
+    }
+}
+
 // A damaged autosave at start: the reader names it, the technology starts empty, and the file is kept before
 // the next autosave could put the empty document in its place; when no copy can be made, the autosave is
 // held for the run instead.

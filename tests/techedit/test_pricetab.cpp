@@ -4,6 +4,7 @@
 #include "opdlg_fixture.h"
 
 #include "OperDlgN.h"
+#include "control_states.h"
 #include "d_controls.h"
 #include "dt_norm.h"
 #include "dt_pricetab.h"
@@ -166,6 +167,28 @@ TEST_F(PriceTableTest, ShowingAndOkWriteTheTableAsFactors)
     EXPECT_EQ(stored.p[2][1], 0.05f);
     EXPECT_NEAR(stored.p[1][2], 1.103f, 1e-5f);
     EXPECT_TRUE(QFile::exists(TechDBFolder + u"dPrcTab.ptd"_s));
+}
+
+// OK without an edit keeps every settings file byte for byte: the format box is stored only when it was
+// changed, whether the setting was stored before or not.
+TEST_F(PriceTableTest, OkWithoutAnEditKeepsTheSettingsAndTheTableFile)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "format stored before" : "format never stored");
+        PriceTable = Defaults();
+        if (stored)
+            RegIni->WriteString(u"TECHNOLOG"_s, u"PriceTablesForm"_s, u"9.5"_s);
+        ASSERT_TRUE(SavePriceTable(PriceTable, GetPriceTableFileName()));
+        const QByteArray settings = ReadBytes(RegistryFile());
+        const auto files = FilesBelow(TechDBFolder);
+        TCalcPriceDlg dlg;
+        dlg.show();
+        dlg.OKBtn->click();
+        EXPECT_EQ(dlg.result(), mrOk);
+        EXPECT_FALSE(dlg.changed);
+        EXPECT_TRUE(ReadBytes(RegistryFile()) == settings) << "the settings file changed";
+        EXPECT_TRUE(FilesBelow(TechDBFolder) == files) << "a file of the database folder changed";
+    }
 }
 
 TEST_F(PriceTableTest, CancelLeavesTheTableAndReportsNoChange)

@@ -92,6 +92,7 @@ TEST_F(TechnTest, NewNameIsListedAtOnceAndBecomesTheAuthor)
 TEST_F(TechnTest, EmptyNameClearsTheAuthorAndLeavesTheList)
 {
     CurOps->Author = u"Petrov"_s;
+    RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Petrov"_s);
     const QByteArray bytes = ToAnsi(u"Petrov\r\n"_s);
     PutList(bytes);
     Tdtechn w;
@@ -100,6 +101,21 @@ TEST_F(TechnTest, EmptyNameClearsTheAuthorAndLeavesTheList)
     EXPECT_TRUE(CurOps->Author.isEmpty());
     EXPECT_TRUE(Setting().isEmpty());
     EXPECT_EQ(ListBytes(), bytes);
+}
+
+// OK on the name shown, stored or never stored, leaves the settings file byte for byte.
+TEST_F(TechnTest, OkWithoutAnEditKeepsTheSettingsFile)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a name stored" : "no name stored");
+        if (stored)
+            RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Petrov"_s);
+        const QByteArray settings = ReadBytes(RegistryFile());
+        Tdtechn w;
+        w.Button1->click();
+        EXPECT_EQ(w.result(), mrOk);
+        EXPECT_TRUE(ReadBytes(RegistryFile()) == settings) << "the settings file changed";
+    }
 }
 
 TEST_F(TechnTest, WithoutListFileTheLastNameIsShownAndStartsTheList)
