@@ -3,6 +3,8 @@
 // folder that cannot be made), the folder chooser, and export and import of the technology settings.
 #include "opdlg_fixture.h"
 
+#include "control_states.h"
+
 #include "d_editbox.h"
 #include "dt_progset.h"
 #include "dt_techset.h"
@@ -300,5 +302,33 @@ TEST_F(SettingsDlgTest, DialogsFitTheScreenWithTheirButtonsVisible)
             EXPECT_TRUE(dlg->rect().contains(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size())))
                 << name.toStdString();
         }
+    }
+}
+
+// The program settings on a home without their keys and on one that holds them: OK without an edit and Cancel
+// after an edit leave every file of the home byte for byte.
+TEST_F(SettingsDlgTest, UntouchedOkAndCancelLeaveTheSettingsAsTheyWere)
+{
+    const auto press = [](QPushButton *TWrkInfDlg::*button, const std::function<void(TWrkInfDlg &)> &edit) {
+        TWrkInfDlg dlg;
+        dlg.show();
+        if (edit)
+            edit(dlg);
+        (dlg.*button)->click();
+    };
+    const auto edit = [](TWrkInfDlg &d) {
+        d.UndoEdit->setText(QString::number(d.UndoEdit->text().toInt() + 1));
+        d.SaveWinCheck->toggle();
+    };
+    QDir().mkpath(Work() + u"TechDB"_s);
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "keys stored" : "fresh home");
+        if (stored)
+            press(&TWrkInfDlg::OKBtn, edit);
+        const auto before = FilesBelow(Home());
+        press(&TWrkInfDlg::OKBtn, nullptr);
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "OK without an edit";
+        press(&TWrkInfDlg::CancelBtn, edit);
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "Cancel after an edit";
     }
 }
