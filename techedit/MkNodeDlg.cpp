@@ -224,8 +224,13 @@ void TMkNodeDlg::RangeChanged()
 {
     if (filling_)
         return;
-    FirstOper = EditIntClamped(Edit3, 0, 20000);
-    LastOper = EditIntClamped(Edit4, 0, 20000);
+    // Read as it is typed: a box still empty or half typed means no line yet, without a warning at each key.
+    const auto typed = [](QLineEdit *box) {
+        int32_t v = 0;
+        return TextToInt(box->text(), v) ? EditIntClamped(box, 0, 20000) : 0;
+    };
+    FirstOper = typed(Edit3);
+    LastOper = typed(Edit4);
     const int32_t count = CurOps ? ClampI(CurOps->NumberOpers, 0, MaxOpers) : 0;
     Label5->setText(FirstOper >= 1 && FirstOper <= count ? QString::number(CurOps->o[FirstOper].OpNum)
                                                          : QString());
