@@ -586,6 +586,8 @@ void TMemMod::ADHold1Det(DetRec &d, int32_t n)
     DetExtent(d, xmin, xmax, ymin, ymax);
     if (std::fabs(xmin + xmax) >= 0.002f || std::fabs(ymin + ymax) >= 0.002f)
         CenterDet(d);
+    else
+        MoveDet(d, 0, 0); // what a move does besides moving: special points and bounds
     AD0Oper(n);
     detpos &pos = p[size_t(n)];
     pos.ADXP -= d.center.x;
