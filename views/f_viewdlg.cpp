@@ -379,7 +379,8 @@ bool TForm25::OKClick()
         return false;
     n = chosen;
     select = CheckBox1->isChecked();
-    if (RegIni)
+    // The check box as it was shown writes nothing: the settings keep their bytes.
+    if (RegIni && RegIni->ReadBool(ChooserSection, SelectItemsKey, false) != select)
         RegIni->WriteBool(ChooserSection, SelectItemsKey, select);
     return true;
 }
