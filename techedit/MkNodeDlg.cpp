@@ -255,25 +255,31 @@ void TMkNodeDlg::ApplyClick()
     ShowContents();
 }
 
-void TMkNodeDlg::Finish()
+bool TMkNodeDlg::Finish()
 {
-    nodenum = uint8_t(EditIntClamped(Edit5, 1, MaxNodeNumbers));
+    const TTypedNumbers typed;
+    const int32_t number = EditIntClamped(Edit5, 1, MaxNodeNumbers);
+    if (typed.Refused())
+        return false;
+    nodenum = uint8_t(number);
     FinishMkNode(*curnode, Edit1->text(), nodenum, CurGroup);
+    return true;
 }
 
 void TMkNodeDlg::OKClick()
 {
     if (!OKBtn->isEnabled())
         return;
-    Finish();
-    done(mrOk);
+    if (Finish())
+        done(mrOk);
 }
 
 void TMkNodeDlg::WriteDBClick()
 {
     if (!WriteDBBtn->isEnabled())
         return;
-    Finish();
+    if (!Finish())
+        return;
     const QString name = curnode->o[0].OpName;
     switch (WriteMkNode(*curnode, CurGroup)) {
     case TMkNodeWrite::Written:

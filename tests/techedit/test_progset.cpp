@@ -121,7 +121,6 @@ TEST_F(SettingsDlgTest, NumbersAreClampedAndWrittenBack)
     } cases[] = {
         {"above", u"12"_s, u"13"_s, 9, 12.0f},
         {"below", u"2"_s, u"2"_s, 3, 3.0f},
-        {"not numbers", u"x"_s, u"y"_s, 3, 3.0f},
         {"inside", u"5"_s, u"7,5"_s, 5, 7.5f},
     };
     TOpSet2Dialog dlg;
@@ -136,6 +135,19 @@ TEST_F(SettingsDlgTest, NumbersAreClampedAndWrittenBack)
         EXPECT_EQ(dlg.GradesEdit->text(), QString::number(c.maxGrade));
         EXPECT_EQ(Key(u"NumberRazr"_s).toInt(), c.maxGrade);
     }
+    // A text that is no number is refused with a warning naming it: the dialog stays open, nothing stored.
+    dlg.show();
+    dlg.GradesEdit->setText(u"x"_s);
+    dlg.ShiftEdit->setText(u"y"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
+    dlg.OKBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.GradesEdit->text(), u"x"_s);
+    EXPECT_EQ(MaxGrade, 5);
+    EXPECT_FLOAT_EQ(ShiftHours, 7.5f);
+    EXPECT_EQ(Key(u"NumberRazr"_s).toInt(), 5);
+    dlg.CancelBtn->click();
 
     TWrkInfDlg inf;
     inf.show();
