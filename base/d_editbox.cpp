@@ -41,12 +41,24 @@ void RefuseNonNumber(QLineEdit *edit)
     edit->selectAll();
 }
 
+namespace
+{
+// An empty box holds nothing typed: it reads as 0, as an optional box means it.
+bool Blank(const QLineEdit *edit)
+{
+    return edit->text().trimmed().isEmpty();
+}
+} // namespace
+
 int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
 {
     int32_t v = 0;
     if (!TextToInt(edit->text(), v)) {
-        RefuseNonNumber(edit);
-        return ClampI(0, lo, hi);
+        if (!Blank(edit)) {
+            RefuseNonNumber(edit);
+            return ClampI(0, lo, hi);
+        }
+        v = 0;
     }
     ConvError = 0;
     if (v < lo) {
@@ -66,8 +78,11 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
     // Read as a signed number so that "-3" or "70000" are clamped, not wrapped.
     int32_t v = 0;
     if (!TextToInt(edit->text(), v)) {
-        RefuseNonNumber(edit);
-        return uint16_t(ClampI(0, lo, hi));
+        if (!Blank(edit)) {
+            RefuseNonNumber(edit);
+            return uint16_t(ClampI(0, lo, hi));
+        }
+        v = 0;
     }
     const int32_t clamped = ClampI(v, lo, hi);
     if (clamped != v)
@@ -78,7 +93,7 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
 float EditFloatClamped(QLineEdit *edit, float lo, float hi)
 {
     const float v = ParseFloat(edit->text());
-    if (ConvError != 0) {
+    if (ConvError != 0 && !Blank(edit)) {
         RefuseNonNumber(edit);
         return ClampF(0, lo, hi);
     }

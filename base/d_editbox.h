@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// A number in the box is clamped to lo..hi and the box shows what was taken. A text that is no number is
-// refused: a warning names it, the box keeps it and gets the focus, ConvError is -1 and lo (or 0 within the
+// A number in the box is clamped to lo..hi and the box shows what was taken; an empty box reads as 0. A text
+// that is no number is refused: a warning names it, the box keeps it and gets the focus, ConvError is -1 and lo (or 0 within the
 // range) comes back, which the caller drops when a TTypedNumbers watching the reading says Refused.
 int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi);
 uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi);

@@ -189,7 +189,7 @@ float GetEditLength(QLineEdit *edit, float min, float max)
 {
     bool clamped = false;
     const float x = ParseLengthTextEx(edit->text(), clamped, min, max);
-    if (ConvError == -2) { // no number: ParseFloat's failure
+    if (ConvError == -2 && !edit->text().trimmed().isEmpty()) { // no number: ParseFloat's failure
         RefuseNonNumber(edit);
         return x;
     }

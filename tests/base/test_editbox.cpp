@@ -60,7 +60,7 @@ TEST_F(EditBox, FloatsAreClampedAndShownShort)
     EXPECT_EQ(ConvError, 0);
 }
 
-// Each reader on a text that is no number (or an empty box): a warning names the text, the box keeps it,
+// Each reader on a text that is no number: a warning names the text, the box keeps it,
 // ConvError is -1 and the watch of the dialog's OK says Refused; within one watch only the first box warns.
 TEST_F(EditBox, ATextThatIsNoNumberIsRefusedWithAWarning)
 {
@@ -73,7 +73,7 @@ TEST_F(EditBox, ATextThatIsNoNumberIsRefusedWithAWarning)
         {"real", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0.25f, 5.0f), 0.25f); }},
     };
     for (const auto &r : readers)
-        for (const char *typed : {"abc", "12x", ""}) {
+        for (const char *typed : {"abc", "12x", "-"}) {
             SCOPED_TRACE(std::string(r.reader) + " \"" + typed + "\"");
             QLineEdit edit;
             edit.setText(QString::fromLatin1(typed));
@@ -103,5 +103,11 @@ TEST_F(EditBox, ATextThatIsNoNumberIsRefusedWithAWarning)
     EXPECT_EQ(Dialogs().Boxes().size(), shown) << "one warning for one OK";
     const TTypedNumbers later;
     EXPECT_EQ(EditIntClamped(&good, 0, 9), 3);
+    EXPECT_FALSE(later.Refused());
+
+    // An empty box holds nothing typed: it reads as 0 (clamped), without a word.
+    QLineEdit emptyInt, emptyReal;
+    EXPECT_EQ(EditIntClamped(&emptyInt, 1, 9), 1);
+    EXPECT_FLOAT_EQ(EditFloatClamped(&emptyReal, 0, 9), 0);
     EXPECT_FALSE(later.Refused());
 }
