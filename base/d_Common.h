@@ -12,7 +12,8 @@ class QDateTime;
 
 // ---- shared state -------------------------------------------------------------------------------------
 
-// Result of the last ParseInt (0 / -1), ParseFloat (0 / -2) or EditIntClamped (0, 1 below, 2 above).
+// Result of the last ParseInt (0 / -1), ParseFloat (0 / -2) or EditIntClamped (0, 1 below, 2 above, -1 no
+// number).
 extern int32_t ConvError;
 // The format of FloatToShortText.
 extern const QString FloatTextFormat;

@@ -4,13 +4,16 @@
 #include "d_msg.h"
 #include "p_finddlg.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemDelegate>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
@@ -19,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -446,4 +450,34 @@ QString GetMenuItemWord(const QAction *item)
     const QString caption = item->text();
     const qsizetype dash = caption.indexOf(u'-');
     return TrimStr(dash < 0 ? caption : caption.left(dash));
+}
+
+QStringList ControlValues(const QWidget *root)
+{
+    QStringList values;
+    for (const QWidget *w : root->findChildren<QWidget *>()) {
+        if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
+            values << e->text();
+        } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
+            values << QString::number(c->currentIndex()) + u':' + c->currentText();
+        } else if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w)) {
+            values << s->text();
+        } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
+            if (b->isCheckable())
+                values << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (const auto *t = qobject_cast<const QTableWidget *>(w)) {
+            QString cells;
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int k = 0; k < t->columnCount(); ++k)
+                    if (const QTableWidgetItem *i = t->item(r, k))
+                        cells += QStringLiteral("[%1,%2]").arg(r).arg(k) + i->text();
+            values << cells;
+        } else if (const auto *l = qobject_cast<const QListWidget *>(w)) {
+            QString rows;
+            for (int r = 0; r < l->count(); ++r)
+                rows += (l->item(r)->isSelected() ? u'+' : u'-') + l->item(r)->text() + u'\n';
+            values << rows;
+        }
+    }
+    return values;
 }

@@ -1,14 +1,65 @@
 #include "d_editbox.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "d_syst.h"
 #include "d_unicod.h"
+
+#include <QTabWidget>
+
+namespace
+{
+TTypedNumbers *watching = nullptr;
+} // namespace
+
+TTypedNumbers::TTypedNumbers() : outer_(watching)
+{
+    watching = this;
+}
+
+TTypedNumbers::~TTypedNumbers()
+{
+    watching = outer_;
+}
+
+void RefuseNonNumber(QLineEdit *edit)
+{
+    ConvError = -1;
+    if (watching && watching->refused_)
+        return;
+    if (watching)
+        watching->refused_ = true;
+    ShowWarning(TechMsg(QStringLiteral("tlen1"), QStringLiteral("Неверное значение")) +
+                QStringLiteral(" : ") + edit->text());
+    // The box may lie on a tab that is not shown: show it.
+    for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(edit))
+                    tabs->setCurrentIndex(i);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+namespace
+{
+// An empty box holds nothing typed: it reads as 0, as an optional box means it.
+bool Blank(const QLineEdit *edit)
+{
+    return edit->text().trimmed().isEmpty();
+}
+} // namespace
 
 int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
 {
     int32_t v = 0;
-    if (!TextToInt(edit->text(), v))
+    if (!TextToInt(edit->text(), v)) {
+        if (!Blank(edit)) {
+            RefuseNonNumber(edit);
+            return ClampI(0, lo, hi);
+        }
         v = 0;
+    }
     ConvError = 0;
     if (v < lo) {
         v = lo;
@@ -26,8 +77,13 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
 {
     // Read as a signed number so that "-3" or "70000" are clamped, not wrapped.
     int32_t v = 0;
-    if (!TextToInt(edit->text(), v))
+    if (!TextToInt(edit->text(), v)) {
+        if (!Blank(edit)) {
+            RefuseNonNumber(edit);
+            return uint16_t(ClampI(0, lo, hi));
+        }
         v = 0;
+    }
     const int32_t clamped = ClampI(v, lo, hi);
     if (clamped != v)
         edit->setText(IntToText(clamped));
@@ -37,6 +93,10 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
 float EditFloatClamped(QLineEdit *edit, float lo, float hi)
 {
     const float v = ParseFloat(edit->text());
+    if (ConvError != 0 && !Blank(edit)) {
+        RefuseNonNumber(edit);
+        return ClampF(0, lo, hi);
+    }
     const float clamped = ClampF(v, lo, hi);
     if (clamped != v)
         edit->setText(FloatToShortText(clamped));

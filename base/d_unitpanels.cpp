@@ -1,6 +1,7 @@
 #include "d_unitpanels.h"
 
 #include "d_Common.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_regini.h"
 
@@ -188,6 +189,10 @@ float GetEditLength(QLineEdit *edit, float min, float max)
 {
     bool clamped = false;
     const float x = ParseLengthTextEx(edit->text(), clamped, min, max);
+    if (ConvError == -2 && !edit->text().trimmed().isEmpty()) { // no number: ParseFloat's failure
+        RefuseNonNumber(edit);
+        return x;
+    }
     if (clamped)
         edit->setText(LengthToText(x));
     return x;

@@ -580,6 +580,11 @@ void THandOperForm::ResetFiltersClick()
 void THandOperForm::WorkersEdited()
 {
     const int32_t workers = EditIntClamped(NumWrkEdit, 1, MaxPlace);
+    // A text that is no number was refused with a warning: the workers stay as they were.
+    if (ConvError == -1) {
+        NumWrkEdit->setText(QString::number(CurOps->NormaNumWorkers));
+        return;
+    }
     if (workers == CurOps->NormaNumWorkers)
         return;
     CurOps->NormaNumWorkers = workers;

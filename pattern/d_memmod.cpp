@@ -457,6 +457,41 @@ void TMemMod::ADDoOper(DetRec &d, int32_t n)
     ADSetActivePnt(pos.AP);
 }
 
+void TMemMod::CentreForFile(DetRec &d, int32_t n, float &xp, float &yp) const
+{
+    const detpos &pos = p[size_t(n)];
+    float xmin, xmax, ymin, ymax;
+    DetExtent(d, xmin, xmax, ymin, ymax);
+    const float cx = (xmin + xmax) / 2, cy = (ymin + ymax) / 2;
+    // A piece centred already (within rounding) keeps its coordinates, so that saving again writes the same.
+    if (std::fabs(cx) < 0.001f && std::fabs(cy) < 0.001f) {
+        xp = pos.ADXP;
+        yp = pos.ADYP;
+        return;
+    }
+    MoveDet(d, -cx, -cy);
+    // The centre's place: turned and mirrored as the position shows the piece.
+    float ox = cx, oy = cy;
+    if (std::fabs(pos.ADAng) >= 0.00001f) {
+        // As RotateDetByAngle turns: quarter and half turns exactly.
+        constexpr float pi = std::numbers::pi_v<float>;
+        const float a = pos.ADAng;
+        float c = std::cos(a), sn = std::sin(a);
+        if (EqualF(std::fabs(a), pi)) {
+            c = -1;
+            sn = 0;
+        } else if (EqualF(std::fabs(a), pi / 2)) {
+            c = 0;
+            sn = a > 0 ? 1.0f : -1.0f;
+        }
+        RotateByCosSin(ox, oy, c, -sn);
+    }
+    if (TestBitW(pos.ShowT, atrMirrored))
+        MirrorByAxis(ox, oy, std::cos(pos.ADMAng), std::sin(pos.ADMAng));
+    xp = pos.ADXP + ox;
+    yp = pos.ADYP + oy;
+}
+
 bool TMemMod::ADGetDet(DetRec &d, int32_t cs, int32_t n)
 {
     if (n < 1 || n > PieceCount()) {
@@ -545,7 +580,14 @@ void TMemMod::ADHold1Det(DetRec &d, int32_t n)
     ModelRec &md = cm->md;
     if (d.sewpoint == 0 && d.npoint > 0)
         InitSewLine(d);
-    CenterDet(d);
+    // A piece centred already (a saved one, within rounding) keeps its coordinates: moving it by a rounding
+    // error would change the digits a second save writes.
+    float xmin, xmax, ymin, ymax;
+    DetExtent(d, xmin, xmax, ymin, ymax);
+    if (std::fabs(xmin + xmax) >= 0.002f || std::fabs(ymin + ymax) >= 0.002f)
+        CenterDet(d);
+    else
+        MoveDet(d, 0, 0); // what a move does besides moving: special points and bounds
     AD0Oper(n);
     detpos &pos = p[size_t(n)];
     pos.ADXP -= d.center.x;

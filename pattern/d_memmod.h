@@ -187,6 +187,10 @@ public:
     void ADGetDet0(DetRec &d, int32_t cs, int32_t n);
     void ADDoOper(DetRec &d, int32_t n);
     void ADGetDetPolus(int32_t n, float &dx, float &dy);
+    // Moves the packed piece d of position n so that its extent is centred on its origin, as a reader centres
+    // a piece it loads, and gives the place that origin then has in the model: what the model file keeps for
+    // the piece, so that it opens where it is shown.
+    void CentreForFile(DetRec &d, int32_t n, float &xp, float &yp) const;
     void FormDetInf(DetRec &d, int32_t cs, int32_t n, ModelRec &cmod);
     void ADCalcDetMinMax(int32_t n, float &xi, float &yi, float &xa, float &ya);
     void ADGetMinMaxXY(int32_t n, float &xi, float &yi, float &xa, float &ya);

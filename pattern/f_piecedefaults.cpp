@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace
 {
 template <class T> T *Named(T *widget, const char *name)
@@ -118,8 +120,8 @@ Tcfspec4::Tcfspec4(QWidget *parent) : QDialog(parent)
     for (QRadioButton *r : {RadioButton4, RadioButton5, RadioButton6, RadioButton7})
         connect(r, &QRadioButton::clicked, this, [this] { NotchTypeClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] {
-        Button1Click();
-        done(mrOk);
+        if (Button1Click())
+            done(mrOk);
     });
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -179,8 +181,9 @@ void Tcfspec4::NotchTypeClick()
     CheckBox5->setEnabled(v);
 }
 
-void Tcfspec4::Button1Click()
+bool Tcfspec4::Button1Click()
 {
+    const TTypedNumbers typed;
     TNewPieceDefaults v = NewPieceDefaults;
     v.defnofdet = Edit1->value();
     v.defmirror = CheckBox1->isChecked();
@@ -188,7 +191,8 @@ void Tcfspec4::Button1Click()
     v.defsymm = CheckBox3->isChecked();
     v.defmirrenable = CheckBox4->isChecked();
     v.defang = EditFloatClamped(Edit4, 0.0f, 360.0f);
-    v.defdolprc = ParseFloat(Edit3->text());
+    v.defdolprc =
+        EditFloatClamped(Edit3, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
     v.notheight = GetEditLength(LabeledEdit1, 0.0f, MaxNotchSize);
     v.notchbottom = GetEditLength(LabeledEdit2, 0.0f, MaxNotchSize);
     v.notchup = GetEditLength(LabeledEdit3, 0.0f, MaxNotchSize);
@@ -203,6 +207,9 @@ void Tcfspec4::Button1Click()
     v.defangletype = RadioButton3->isChecked()   ? AngleAny
                      : RadioButton2->isChecked() ? AngleNever
                                                  : AngleByStep;
+    if (typed.Refused())
+        return false;
     NewPieceDefaults = v;
     WriteNewPieceDefaults(v);
+    return true;
 }

@@ -39,7 +39,8 @@ public:
     void AngleTypeClick();
     void NotchTypeClick();
     // OK: the shown values stored in the settings.
-    void Button1Click();
+    // False (the dialog stays open) when a box holds no number.
+    bool Button1Click();
 
     // Escape and the close box answer Cancel, as the Cancel button does.
     void reject() override { done(mrCancel); }

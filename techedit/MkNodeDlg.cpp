@@ -224,8 +224,13 @@ void TMkNodeDlg::RangeChanged()
 {
     if (filling_)
         return;
-    FirstOper = EditIntClamped(Edit3, 0, 20000);
-    LastOper = EditIntClamped(Edit4, 0, 20000);
+    // Read as it is typed: a box still empty or half typed means no line yet, without a warning at each key.
+    const auto typed = [](QLineEdit *box) {
+        int32_t v = 0;
+        return TextToInt(box->text(), v) ? EditIntClamped(box, 0, 20000) : 0;
+    };
+    FirstOper = typed(Edit3);
+    LastOper = typed(Edit4);
     const int32_t count = CurOps ? ClampI(CurOps->NumberOpers, 0, MaxOpers) : 0;
     Label5->setText(FirstOper >= 1 && FirstOper <= count ? QString::number(CurOps->o[FirstOper].OpNum)
                                                          : QString());
@@ -250,25 +255,31 @@ void TMkNodeDlg::ApplyClick()
     ShowContents();
 }
 
-void TMkNodeDlg::Finish()
+bool TMkNodeDlg::Finish()
 {
-    nodenum = uint8_t(EditIntClamped(Edit5, 1, MaxNodeNumbers));
+    const TTypedNumbers typed;
+    const int32_t number = EditIntClamped(Edit5, 1, MaxNodeNumbers);
+    if (typed.Refused())
+        return false;
+    nodenum = uint8_t(number);
     FinishMkNode(*curnode, Edit1->text(), nodenum, CurGroup);
+    return true;
 }
 
 void TMkNodeDlg::OKClick()
 {
     if (!OKBtn->isEnabled())
         return;
-    Finish();
-    done(mrOk);
+    if (Finish())
+        done(mrOk);
 }
 
 void TMkNodeDlg::WriteDBClick()
 {
     if (!WriteDBBtn->isEnabled())
         return;
-    Finish();
+    if (!Finish())
+        return;
     const QString name = curnode->o[0].OpName;
     switch (WriteMkNode(*curnode, CurGroup)) {
     case TMkNodeWrite::Written:

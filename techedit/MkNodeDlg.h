@@ -43,7 +43,8 @@ public:
     void RangeChanged();
     void UpdateButtons();
     void ApplyClick();
-    void Finish();
+    // False (nothing taken) when the node number is no number.
+    bool Finish();
     void OKClick();
     void WriteDBClick();
     void DeleteListedNode(int row);

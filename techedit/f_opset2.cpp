@@ -98,8 +98,8 @@ TOpSet2Dialog::TOpSet2Dialog(QWidget *parent) : QDialog(parent)
     FitDialogToScreen(*this);
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
-        OKBtnClick();
-        done(mrOk);
+        if (OKBtnClick())
+            done(mrOk);
     });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -126,8 +126,9 @@ void TOpSet2Dialog::FormShow()
         ->setChecked(true);
 }
 
-void TOpSet2Dialog::OKBtnClick()
+bool TOpSet2Dialog::OKBtnClick()
 {
+    const TTypedNumbers typed;
     TCalcSettingsInput in;
     in.steps = StepsCheck->isChecked();
     in.regrip = RegripCheck->isChecked();
@@ -145,7 +146,10 @@ void TOpSet2Dialog::OKBtnClick()
     in.divisionNew = DivisionNewCheck->isChecked();
     in.grades = EditIntClamped(GradesEdit, 3, 9);
     in.shiftHours = EditFloatClamped(ShiftEdit, 3.0f, 12.0f);
+    if (typed.Refused())
+        return false;
     StoreCalcSettings(in);
+    return true;
 }
 
 void TOpSet2Dialog::showEvent(QShowEvent *event)

@@ -36,7 +36,8 @@ public:
 
     // Fills the controls from the settings; called on every show.
     void FormShow();
-    void OKBtnClick();
+    // False (nothing stored, the dialog stays open) when a box holds no number.
+    bool OKBtnClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

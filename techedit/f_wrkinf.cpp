@@ -1,6 +1,7 @@
 #include "f_wrkinf.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_editbox.h"
 #include "d_moddlg.h"
 #include "d_msg.h"
@@ -124,22 +125,33 @@ void TWrkInfDlg::FormShow()
     SaveWinCheck->setChecked(RegIni && RegIni->ReadBool(SecWrkinf, QStringLiteral("savemwinparam"), false));
 }
 
-void TWrkInfDlg::StoreControls()
+bool TWrkInfDlg::StoreControls()
 {
+    const TTypedNumbers typed;
+    const float minutes = EditFloatClamped(AutoSaveEdit, 0.5f, 30.0f);
+    const int32_t depth = EditIntClamped(UndoEdit, 0, 499);
+    if (typed.Refused())
+        return false;
     TakeFolder(OpsFolderEdit, TechDBFolder);
     TakeFolder(NodesFolderEdit, TechNodeFolder);
     TakeFolder(PicsFolderEdit, TechPicFolder);
     AutoSaveOn = AutoSaveCheck->isChecked();
-    AutoSaveMinutes = EditFloatClamped(AutoSaveEdit, 0.5f, 30.0f);
-    memory = EditIntClamped(UndoEdit, 0, 499);
+    AutoSaveMinutes = minutes;
+    memory = depth;
     SaveWorkInfo();
     if (RegIni)
         RegIni->WriteBool(SecWrkinf, QStringLiteral("savemwinparam"), SaveWinCheck->isChecked());
+    return true;
 }
 
 bool TWrkInfDlg::OKBtnClick()
 {
-    StoreControls();
+    // Nothing changed: the settings stay as stored, the keys a fresh home lacks included; the folders are
+    // still checked.
+    if (ControlValues(this) == shownValues_)
+        return CheckSettingsFolders();
+    if (!StoreControls())
+        return false;
     if (!CheckSettingsFolders())
         return false;
     SaveWorkInfo();
@@ -161,7 +173,8 @@ void TWrkInfDlg::SaveSetBtnClick()
 {
     if (!RegIni || !RegIni->GetSaveFileName())
         return;
-    StoreControls();
+    if (!StoreControls())
+        return;
     if (!ExportTechSettings(RegIni->filename))
         ShowWriteError(RegIni->filename);
 }
@@ -176,6 +189,7 @@ void TWrkInfDlg::ChooseFolder(QLineEdit *edit)
 void TWrkInfDlg::showEvent(QShowEvent *event)
 {
     FormShow();
+    shownValues_ = ControlValues(this);
     QDialog::showEvent(event);
 }
 

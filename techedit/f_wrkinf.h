@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -35,8 +36,8 @@ public:
 
     // Fills the controls from the settings; called on every show.
     void FormShow();
-    // Stores the controls.
-    void StoreControls();
+    // Stores the controls; false (nothing stored) when a box holds no number.
+    bool StoreControls();
     // OK: stores, then closes once every missing folder was answered; false when the dialog stays open.
     bool OKBtnClick();
     void LoadSetBtnClick();
@@ -47,6 +48,9 @@ protected:
 
 private:
     void ChooseFolder(QLineEdit *edit);
+
+    // What the controls showed once the dialog was shown: an OK that finds them so stores nothing.
+    QStringList shownValues_;
 };
 
 TWrkInfDlg &WrkInfDialog(QWidget *owner);

@@ -156,8 +156,8 @@ Tcfdig3::Tcfdig3(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(ok, &QPushButton::clicked, this, [this] {
-        OKClick();
-        done(mrOk);
+        if (OKClick())
+            done(mrOk);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
@@ -285,10 +285,16 @@ void Tcfdig3::StorePrototype()
     SetBit(pt.t, ptMirrorOption, CheckBox8->isChecked());
 }
 
-void Tcfdig3::OKClick()
+bool Tcfdig3::OKClick()
 {
     if (!d0)
-        return;
+        return true;
+    // The boxes are read before the point changes: a box without a number leaves the point as it was.
+    const TTypedNumbers typed;
+    const float x = EditFloatClamped(Edit1, -100000, 100000);
+    const float y = EditFloatClamped(Edit2, -100000, 100000);
+    if (typed.Refused())
+        return false;
     DetRec &d = *d0;
     int32_t i = std::clamp(p, 1, DetPointSlots);
     {
@@ -300,8 +306,6 @@ void Tcfdig3::OKClick()
         if (prototype)
             StorePrototype();
     }
-    const float x = EditFloatClamped(Edit1, -100000, 100000);
-    const float y = EditFloatClamped(Edit2, -100000, 100000);
     if (CheckBox9->isChecked()) {
         dx = x - d.p[size_t(i)].x;
         dy = y - d.p[size_t(i)].y;
@@ -333,6 +337,7 @@ void Tcfdig3::OKClick()
             SetInvisiblePoint(d.p[size_t(k)], CheckBox7->isChecked());
     CloseDetContour(d);
     idchng = CheckBox10->isEnabled() && CheckBox10->isChecked();
+    return true;
 }
 
 void Tcfdig3::DeleteClick()

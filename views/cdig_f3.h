@@ -32,7 +32,8 @@ public:
 
     // What showing the dialog does: the controls from the point, the prototype group by prototype.
     void FormActivate();
-    void OKClick();
+    // False (the dialog stays open, the point as it was) when a coordinate box holds no number.
+    bool OKClick();
     void DeleteClick();
     void ApplyAllClick();
     // The next point with an identifier in direction k, cyclically; the same point when none has one.

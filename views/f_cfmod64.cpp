@@ -113,9 +113,11 @@ void Tcfmod64::FolderClick()
 
 void Tcfmod64::OKClick()
 {
+    // Unchanged boxes store nothing, so that the settings keep what they hold (or lack) byte for byte.
+    const bool changed = CheckBox1->isChecked() != p.Len || CheckBox2->isChecked() != p.sew;
     p.Len = CheckBox1->isChecked();
     p.sew = CheckBox2->isChecked();
-    if (RegIni) {
+    if (RegIni && changed) {
         RegIni->WriteBool(Section, QStringLiteral("ACADLen"), p.Len);
         RegIni->WriteBool(Section, QStringLiteral("ACADSew"), p.sew);
     }

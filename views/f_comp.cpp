@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -151,8 +153,10 @@ bool TFComp::Run(bool &select)
 {
     const int result = exec();
     select = CheckBox1->isChecked();
-    RegIni->WriteBool(SectionComp, SelectKey, CheckBox1->isChecked());
-    RegIni->WriteBool(SectionComp, ArticlesKey, CheckBox2->isChecked());
+    // A check box as it was shown writes nothing: the settings keep their bytes.
+    for (const auto &[key, box] : {std::pair{SelectKey, CheckBox1}, std::pair{ArticlesKey, CheckBox2}})
+        if (RegIni->ReadBool(SectionComp, key, false) != box->isChecked())
+            RegIni->WriteBool(SectionComp, key, box->isChecked());
     return result == mrOk;
 }
 

@@ -178,8 +178,10 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
 void TDisenSetup::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormActivate();
+        shownValues_ = ControlValues(this);
+    }
 }
 
 void TDisenSetup::reject()
@@ -249,16 +251,21 @@ void TDisenSetup::DrillFileClick()
     // Cancelling the choice keeps the symbol the user had.
     if (!DialogService().FileDialog(r, name))
         return;
-    AcadSetup.AcadDrillFile = name;
     DrillFileEdit->setText(name);
     ShowDrillPreview();
 }
 
 void TDisenSetup::OKClick()
 {
+    // Nothing changed: the settings stay as stored, the keys a fresh home lacks included.
+    if (ControlValues(this) == shownValues_) {
+        done(mrOk);
+        return;
+    }
+    // Read into a copy: a box without a number keeps the dialog open and the settings as they were.
+    const TTypedNumbers typed;
     ControlsToSetup();
-    WriteContextLengthFormat(QStringLiteral("length"), tmplf);
-    TAcadSetup &a = AcadSetup;
+    TAcadSetup a = AcadSetup;
     a.acadscaleout = EditFloatClamped(ScaleOut, 0.01f, 100);
     for (int k = 0; k < 6; ++k) {
         const QTableWidgetItem *item = StrGrid->item(k, 0);
@@ -281,6 +288,10 @@ void TDisenSetup::OKClick()
     for (uint8_t k = 0; k < 4; ++k)
         if (DrillType[k]->isChecked())
             a.AcadDrilltype = k;
+    if (typed.Refused())
+        return;
+    AcadSetup = a;
+    WriteContextLengthFormat(QStringLiteral("length"), tmplf);
     SaveDisnSetup();
     if (!dsn.SaveWindowPos)
         RegIni->EraseSection(QStringLiteral("DSNMAIN"));

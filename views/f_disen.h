@@ -6,6 +6,7 @@
 #include "v_setup.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -54,4 +55,6 @@ private:
     QCheckBox *NotchBox, *SizesBox, *AnnotBox, *OrientBox, *MarkBox;
     QRadioButton *NotchI, *NotchT;
     QTableWidget *StrGrid;
+    // What the controls showed once the dialog was shown: an OK that finds them so stores nothing.
+    QStringList shownValues_;
 };

@@ -438,6 +438,7 @@ void TMSetup::showEvent(QShowEvent *event)
         SetWholeTitle(this, Pat("l43"));
         FormActivate();
         ApplyAstm();
+        shownValues_ = ControlValues(this);
     }
 }
 
@@ -447,6 +448,7 @@ void TMSetup::FormActivate()
     MoreBtn->setVisible(!viewmodel);
     section = ModSetupSection.isEmpty() ? ModelViewSection : ModSetupSection;
     ReadModSetupSec(s, section, ConvertSection);
+    shownStore_ = CopyStoredSections({section, ModelViewSection, ConvertSection});
     CompList->setText(RegIni->ReadString(ModelViewSection, QStringLiteral("complist"), QString()));
     DetList->setText(RegIni->ReadString(ModelViewSection, QStringLiteral("detlist"), QString()));
     SetupToControls(s);
@@ -569,9 +571,24 @@ void TMSetup::ControlsToSetup(modsetup &r)
 
 void TMSetup::OKClick()
 {
-    ControlsToSetup(s);
+    // Nothing changed: the settings stay as stored, the keys a fresh home lacks included.
+    if (ControlValues(this) == shownValues_) {
+        PutBackStoredSections(shownStore_);
+        ModSetupSection = section;
+        viewmodel = false;
+        done(mrOk);
+        return;
+    }
+    // Read into a copy: a box without a number keeps the dialog open and the settings as they were.
+    const TTypedNumbers typed;
+    modsetup r = s;
+    ControlsToSetup(r);
+    const int32_t depth = EditIntClamped(UndoDepth, 0, 499);
+    if (typed.Refused())
+        return;
+    s = r;
     SetupLenFormat = MakeLenFormat(static_cast<uint8_t>(GetLengthUnitCombo(LenUnit)), LenFormat->text());
-    ModUndoDepth = EditIntClamped(UndoDepth, 0, 499);
+    ModUndoDepth = depth;
     WriteModSetupSec(s, section, ConvertSection);
     WriteContextLengthFormat(QStringLiteral("length"), SetupLenFormat);
     RegIni->WriteInteger(QStringLiteral("krvtmod"), QStringLiteral("memory"), ModUndoDepth);
@@ -584,8 +601,8 @@ void TMSetup::OKClick()
 
 void TMSetup::CancelClick()
 {
-    // Puts back what "Сохранить" may have written since the dialog was shown.
-    WriteModSetupSec(s, section, ConvertSection);
+    // Puts back what "Загрузить" wrote since the dialog was shown, and writes nothing else.
+    PutBackStoredSections(shownStore_);
     done(mrCancel);
 }
 
@@ -598,11 +615,18 @@ void TMSetup::SaveClick()
 {
     if (!RegIni->GetSaveFileName())
         return;
+    const TTypedNumbers typed;
     modsetup r = s;
     ControlsToSetup(r);
+    if (typed.Refused())
+        return;
+    // The file takes the controls through the store, which then holds again what it held: only OK stores.
+    const std::vector<TStoredSection> stored =
+        CopyStoredSections({section, ModelViewSection, ConvertSection});
     WriteModSetupSec(r, section, ConvertSection);
     TIniFile ini(RegIni->filename);
     const bool written = RegIni->SaveSecTOFile(ini, section) && RegIni->SaveSecTOFile(ini, ConvertSection);
+    PutBackStoredSections(stored);
     if (!written)
         ShowWriteError(RegIni->filename);
 }

@@ -5,6 +5,8 @@
 
 #include "v_setup.h"
 
+#include <QStringList>
+
 #include <QDialog>
 #include <QImage>
 
@@ -78,6 +80,10 @@ private:
     void ShowFontHint();
 
     std::vector<BoolBinding> bools;
+    // What the controls showed once the dialog was shown: an OK that finds them so stores nothing.
+    QStringList shownValues_;
+    // The dialog's sections of the settings store as they were when it was shown, which Cancel puts back.
+    std::vector<TStoredSection> shownStore_;
     QTabWidget *PageControl1;
     QWidget *TabWrite;
     QLineEdit *ArrowSt, *SmArrowSt, *AngleSt, *SmAngleSt, *CompList, *DetList;

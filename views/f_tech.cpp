@@ -555,27 +555,42 @@ bool Tftech::SaveMarkedModel(bool ask)
         for (int32_t n = 1; n <= std::min<int32_t>(md.ndet, onDisk->ndet); ++n)
             if (mm.ADTestDetAtr(n, atrPlaceholder))
                 md.d[size_t(n - 1)] = onDisk->d[size_t(n - 1)];
-    bool saved = SaveModelRec(md);
-    auto d = std::make_unique<DetRec>();
-    for (int32_t n = 1; saved && n <= std::min<int32_t>(md.ndet, ModelPositionSlots); ++n) {
-        if (mm.ADTestDetAtr(n, atrPlaceholder))
-            continue;
+    // Each piece as its file takes it. A reader centres a piece on its extent and puts that centre at the
+    // model's place, so the piece is written centred and the place follows it: it opens where it is shown.
+    const auto forFile = [&mm, &md](int32_t n, DetRec &d) {
         // The piece as it is packed, without the turn of its position.
         const uint16_t showt = mm.p[size_t(n)].ShowT;
         ClearBitW(mm.p[size_t(n)].ShowT, atrSymmetric);
-        mm.ADGetDet0(*d, md.sz.basesize, n);
+        mm.ADGetDet0(d, md.sz.basesize, n);
         mm.p[size_t(n)].ShowT = showt;
-        if (d->sewpoint == 0)
-            InitSewLine(*d);
+        if (d.sewpoint == 0)
+            InitSewLine(d);
         // The segments are numbered on the seam line, which the contour is built from.
-        auto seam = std::make_unique<DetRec>(*d);
+        auto seam = std::make_unique<DetRec>(d);
         SewLineToContour(*seam);
         CompactSegments(*seam);
-        d->dscr = seam->dscr;
-        for (int32_t k = 1; k <= std::min<int32_t>(d->nmark, DetMarkSlots); ++k)
-            if (d->mark[size_t(k)].tp == 0)
-                d->mark[size_t(k)].name = d->mark[size_t(k)].savename;
-        BuildCutContour(*d);
+        d.dscr = seam->dscr;
+        for (int32_t k = 1; k <= std::min<int32_t>(d.nmark, DetMarkSlots); ++k)
+            if (d.mark[size_t(k)].tp == 0)
+                d.mark[size_t(k)].name = d.mark[size_t(k)].savename;
+        BuildCutContour(d);
+        OneDetInf &inf = md.d[size_t(n - 1)];
+        mm.CentreForFile(d, n, inf.xp, inf.yp);
+        // The cut line again from the moved seam line, as the next save builds it: the same digits.
+        BuildCutContour(d);
+        d.inf.xp = inf.xp;
+        d.inf.yp = inf.yp;
+    };
+    const int32_t pieces = std::min<int32_t>(md.ndet, ModelPositionSlots);
+    auto d = std::make_unique<DetRec>();
+    for (int32_t n = 1; n <= pieces; ++n)
+        if (!mm.ADTestDetAtr(n, atrPlaceholder))
+            forFile(n, *d);
+    bool saved = SaveModelRec(md);
+    for (int32_t n = 1; saved && n <= pieces; ++n) {
+        if (mm.ADTestDetAtr(n, atrPlaceholder))
+            continue;
+        forFile(n, *d);
         modelnamer namer = md.dp.cm;
         saved = SaveDetOfModel(*d, md, namer, n);
     }

@@ -120,10 +120,7 @@ Tcdsf10::Tcdsf10(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(edit);
     layout->addLayout(groups);
-    layout->addLayout(OkCancelRow(this, Ge("ge303", u"Отмена"), [this] {
-        OKClick();
-        return true;
-    }));
+    layout->addLayout(OkCancelRow(this, Ge("ge303", u"Отмена"), [this] { return OKClick(); }));
     SetWholeTitle(this, Ge("ge301", u"Угол поворота"));
 }
 
@@ -132,11 +129,14 @@ bool Tcdsf10::InDegrees() const
     return RadioButton3->isChecked();
 }
 
-void Tcdsf10::OKClick()
+bool Tcdsf10::OKClick()
 {
-    angle = InDegrees() ? EditFloatClamped(Edit1, 0, 180) : GetEditLength(Edit1, 0, 1000);
-    if (RadioButton1->isChecked())
-        angle = -angle;
+    const TTypedNumbers typed;
+    const float value = InDegrees() ? EditFloatClamped(Edit1, 0, 180) : GetEditLength(Edit1, 0, 1000);
+    if (typed.Refused())
+        return false;
+    angle = RadioButton1->isChecked() ? -value : value;
+    return true;
 }
 
 Tcdsf10 &cdsf10()
@@ -167,18 +167,18 @@ TForm35::TForm35(QWidget *parent) : QDialog(parent)
     layout->addLayout(edit);
     layout->addWidget(dir);
     layout->addWidget(Button3);
-    layout->addLayout(OkCancelRow(this, Ptn("lm746", u"Отмена"), [this] {
-        OKClick();
-        return true;
-    }));
+    layout->addLayout(OkCancelRow(this, Ptn("lm746", u"Отмена"), [this] { return OKClick(); }));
     setWindowTitle(QStringLiteral("Угол поворота"));
 }
 
-void TForm35::OKClick()
+bool TForm35::OKClick()
 {
-    angle = EditFloatClamped(Edit1, -180, 180);
-    if (RadioButton1->isChecked())
-        angle = -angle;
+    const TTypedNumbers typed;
+    const float value = EditFloatClamped(Edit1, -180, 180);
+    if (typed.Refused())
+        return false;
+    angle = RadioButton1->isChecked() ? -value : value;
+    return true;
 }
 
 void TForm35::SetZeroEnabled(bool on)
@@ -244,7 +244,10 @@ void Tform24::LoadSets()
 
 void Tform24::ApplyClick()
 {
-    const QString percent = FloatToShortText(EditFloatClamped(Edit1, -10, 10));
+    const float value = EditFloatClamped(Edit1, -10, 10);
+    if (ConvError == -1)
+        return;
+    const QString percent = FloatToShortText(value);
     for (int32_t r = 0; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setItem(r, 1, new QTableWidgetItem(percent));
 }
@@ -314,10 +317,8 @@ TForm25::TForm25(QWidget *parent) : QDialog(parent)
     layout->addWidget(Edit2);
     layout->addWidget(ListBox1);
     layout->addWidget(CheckBox1);
-    layout->addLayout(OkCancelRow(this, SysMsg(QStringLiteral("b01"), QStringLiteral("Отмена")), [this] {
-        OKClick();
-        return true;
-    }));
+    layout->addLayout(OkCancelRow(this, SysMsg(QStringLiteral("b01"), QStringLiteral("Отмена")),
+                                  [this] { return OKClick(); }));
     resize(320, 420);
     SetWholeTitle(this, Ptn("ctm250", u"Выбор детали"));
 }
@@ -370,12 +371,18 @@ void TForm25::NameChanged()
     filling_ = false;
 }
 
-void TForm25::OKClick()
+bool TForm25::OKClick()
 {
-    n = PieceCount() > 0 ? EditIntClamped(Edit1, 1, PieceCount()) : 0;
+    const TTypedNumbers typed;
+    const int32_t chosen = PieceCount() > 0 ? EditIntClamped(Edit1, 1, PieceCount()) : 0;
+    if (typed.Refused())
+        return false;
+    n = chosen;
     select = CheckBox1->isChecked();
-    if (RegIni)
+    // The check box as it was shown writes nothing: the settings keep their bytes.
+    if (RegIni && RegIni->ReadBool(ChooserSection, SelectItemsKey, false) != select)
         RegIni->WriteBool(ChooserSection, SelectItemsKey, select);
+    return true;
 }
 
 void TForm25::showEvent(QShowEvent *event)

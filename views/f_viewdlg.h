@@ -29,7 +29,8 @@ public:
     explicit Tcdsf10(QWidget *parent = nullptr);
     float angle = 0;
     // OK's reading of the controls into angle.
-    void OKClick();
+    // False (the dialog stays open) when the box holds no number.
+    bool OKClick();
     bool InDegrees() const;
 
 private:
@@ -46,7 +47,8 @@ class TForm35 : public QDialog
 public:
     explicit TForm35(QWidget *parent = nullptr);
     float angle = 0;
-    void OKClick();
+    // False (the dialog stays open) when the box holds no number.
+    bool OKClick();
     // The caller offers "Обнулить поворот" only for a turned piece.
     void SetZeroEnabled(bool on);
 
@@ -95,7 +97,8 @@ public:
     bool select = false;
     // Fills the list and labels from m (done when the dialog is shown).
     void LoadPieces();
-    void OKClick();
+    // False (the dialog stays open) when the box holds no number.
+    bool OKClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

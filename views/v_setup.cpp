@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <span>
 
 TAcadSetup AcadSetup;
@@ -413,6 +414,47 @@ void WriteModSetup(const modsetup &m)
 QString RoundedLengthText(float x)
 {
     return LengthToText(RoundToDecimals(x, 2));
+}
+
+std::vector<TStoredSection> CopyStoredSections(const QStringList &names)
+{
+    std::vector<TStoredSection> sections;
+    const TRegistry &reg = RegIni->Registry();
+    for (const QString &name : names) {
+        if (std::any_of(sections.begin(), sections.end(), [&name](const TStoredSection &s) {
+                return s.name.compare(name, Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        TStoredSection s{name, reg.SectionExists(name), {}};
+        if (s.existed)
+            s.values = reg.SectionValues(name);
+        sections.push_back(std::move(s));
+    }
+    return sections;
+}
+
+void PutBackStoredSections(const std::vector<TStoredSection> &sections)
+{
+    TRegistry &reg = RegIni->Registry();
+    reg.BeginUpdate();
+    for (const TStoredSection &s : sections) {
+        if (!s.existed) {
+            if (reg.SectionExists(s.name))
+                reg.EraseSection(s.name);
+            continue;
+        }
+        for (const QString &name : reg.ValueNames(s.name))
+            if (std::none_of(s.values.begin(), s.values.end(), [&name](const auto &v) {
+                    return v.first.compare(name, Qt::CaseInsensitive) == 0;
+                }))
+                reg.DeleteValue(s.name, name);
+        for (const auto &[name, value] : s.values) {
+            QString now;
+            if (!reg.ReadValue(s.name, name, now) || now != value)
+                reg.WriteValue(s.name, name, value);
+        }
+    }
+    reg.EndUpdate();
 }
 
 // ---- DXF export settings -------------------------------------------------------------------------------

@@ -6,9 +6,12 @@
 #include "d_units.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct pntsetup {
     uint8_t pntpix = 0;
@@ -136,6 +139,17 @@ void ReadModSetup(modsetup &m);
 void WriteModSetupSec(const modsetup &m, const QString &viewSec, const QString &exportSec);
 void WriteModSetup(const modsetup &m);
 QString RoundedLengthText(float x);
+
+// A section of the settings store as it was: whether it existed and its values in order.
+struct TStoredSection {
+    QString name;
+    bool existed = false;
+    std::vector<std::pair<QString, QString>> values;
+};
+std::vector<TStoredSection> CopyStoredSections(const QStringList &names);
+// Puts the sections back as they were copied, writing only what differs, so that a store that was not changed
+// since keeps its bytes.
+void PutBackStoredSections(const std::vector<TStoredSection> &sections);
 
 void ReadAcadSetup();
 void WriteAcadSetup();

@@ -1,17 +1,26 @@
-// Numbers typed into edit boxes: clamped to the range, written back, ConvError telling which side.
+// Numbers typed into edit boxes: clamped to the range, written back, ConvError telling which side; a text
+// that is no number refused with a warning that names it.
+#include "krv_test.h"
+
 #include "d_Common.h"
 #include "d_editbox.h"
+#include "scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
-TEST(EditBox, IntegersAreClampedAndWrittenBack)
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+using EditBox = KrvTest;
+
+TEST_F(EditBox, IntegersAreClampedAndWrittenBack)
 {
     const struct {
         const char *typed;
         int32_t value, error;
         const char *shown;
-    } cases[] = {
-        {"5", 5, 0, "5"}, {" 12 ", 10, 2, "10"}, {"-4", 1, 1, "1"}, {"abc", 1, 1, "1"}, {"10", 10, 0, "10"}};
+    } cases[] = {{"5", 5, 0, "5"}, {" 12 ", 10, 2, "10"}, {"-4", 1, 1, "1"}, {"10", 10, 0, "10"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QLineEdit edit;
@@ -31,13 +40,13 @@ TEST(EditBox, IntegersAreClampedAndWrittenBack)
     EXPECT_EQ(edit.text(), u"2");
 }
 
-TEST(EditBox, FloatsAreClampedAndShownShort)
+TEST_F(EditBox, FloatsAreClampedAndShownShort)
 {
     const struct {
         const char *typed;
         float value;
         const char *shown;
-    } cases[] = {{"2,5", 2.5f, "2,5"}, {"7.123456", 5.0f, "5"}, {"-1", 0.25f, "0.25"}, {"x", 0.25f, "0.25"}};
+    } cases[] = {{"2,5", 2.5f, "2,5"}, {"7.123456", 5.0f, "5"}, {"-1", 0.25f, "0.25"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QLineEdit edit;
@@ -49,4 +58,56 @@ TEST(EditBox, FloatsAreClampedAndShownShort)
     edit.setText(QStringLiteral("1,5"));
     EditFloatClamped(&edit, 0, 5);
     EXPECT_EQ(ConvError, 0);
+}
+
+// Each reader on a text that is no number: a warning names the text, the box keeps it,
+// ConvError is -1 and the watch of the dialog's OK says Refused; within one watch only the first box warns.
+TEST_F(EditBox, ATextThatIsNoNumberIsRefusedWithAWarning)
+{
+    const struct {
+        const char *reader;
+        std::function<void(QLineEdit &)> read;
+    } readers[] = {
+        {"integer", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 1); }},
+        {"word", [](QLineEdit &e) { EXPECT_EQ(EditWordClamped(&e, 2, 9), 2); }},
+        {"real", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0.25f, 5.0f), 0.25f); }},
+    };
+    for (const auto &r : readers)
+        for (const char *typed : {"abc", "12x", "-"}) {
+            SCOPED_TRACE(std::string(r.reader) + " \"" + typed + "\"");
+            QLineEdit edit;
+            edit.setText(QString::fromLatin1(typed));
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QString::fromLatin1(typed));
+            const TTypedNumbers typedNumbers;
+            r.read(edit);
+            Dialogs().CheckAllUsed();
+            EXPECT_EQ(ConvError, -1);
+            EXPECT_TRUE(typedNumbers.Refused());
+            EXPECT_EQ(edit.text(), QString::fromLatin1(typed));
+        }
+
+    QLineEdit a, b, good;
+    a.setText(u"x"_s);
+    b.setText(u"y"_s);
+    good.setText(u"3"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
+    const std::size_t shown = Dialogs().Boxes().size() + 1;
+    {
+        const TTypedNumbers typedNumbers;
+        EditIntClamped(&a, 0, 9);
+        EditIntClamped(&b, 0, 9);
+        EXPECT_EQ(EditIntClamped(&good, 0, 9), 3);
+        EXPECT_TRUE(typedNumbers.Refused());
+    }
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Dialogs().Boxes().size(), shown) << "one warning for one OK";
+    const TTypedNumbers later;
+    EXPECT_EQ(EditIntClamped(&good, 0, 9), 3);
+    EXPECT_FALSE(later.Refused());
+
+    // An empty box holds nothing typed: it reads as 0 (clamped), without a word.
+    QLineEdit emptyInt, emptyReal;
+    EXPECT_EQ(EditIntClamped(&emptyInt, 1, 9), 1);
+    EXPECT_FLOAT_EQ(EditFloatClamped(&emptyReal, 0, 9), 0);
+    EXPECT_FALSE(later.Refused());
 }

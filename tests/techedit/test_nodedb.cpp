@@ -238,7 +238,7 @@ TEST_F(MkNodeTest, RangePastTheTechnologyKeepsOkDisabled)
 
 TEST_F(MkNodeTest, NodeNumberIsClampedToTheNodeRange)
 {
-    const std::pair<const char16_t *, int32_t> cases[] = {{u"0", 1}, {u"300", 255}, {u"17", 17}, {u"x", 1}};
+    const std::pair<const char16_t *, int32_t> cases[] = {{u"0", 1}, {u"300", 255}, {u"17", 17}};
     for (const auto &[typed, stored] : cases) {
         SCOPED_TRACE(QString::fromUtf16(typed).toStdString());
         TMkNodeDlg dlg;
@@ -250,6 +250,16 @@ TEST_F(MkNodeTest, NodeNumberIsClampedToTheNodeRange)
         EXPECT_EQ(dlg.curnode->o[0].OpNum, stored);
         EXPECT_EQ(dlg.curnode->o[2].OPNode, stored);
     }
+    // A node number that is no number is refused with a warning naming it, and the dialog stays open.
+    TMkNodeDlg dlg;
+    Open(dlg, 1, 2);
+    Find<QLineEdit>(dlg, "Edit1")->setText(u"Узел"_s);
+    Find<QLineEdit>(dlg, "Edit5")->setText(u"x"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
+    Click(dlg, "OKBtn");
+    Dialogs().CheckAllUsed();
+    EXPECT_NE(dlg.result(), mrOk);
+    EXPECT_EQ(Find<QLineEdit>(dlg, "Edit5")->text(), u"x"_s);
 }
 
 TEST_F(MkNodeTest, WriteToTheDatabaseRefusesAKnownName)

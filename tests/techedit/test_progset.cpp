@@ -3,6 +3,8 @@
 // folder that cannot be made), the folder chooser, and export and import of the technology settings.
 #include "opdlg_fixture.h"
 
+#include "control_states.h"
+
 #include "d_editbox.h"
 #include "dt_progset.h"
 #include "dt_techset.h"
@@ -119,7 +121,6 @@ TEST_F(SettingsDlgTest, NumbersAreClampedAndWrittenBack)
     } cases[] = {
         {"above", u"12"_s, u"13"_s, 9, 12.0f},
         {"below", u"2"_s, u"2"_s, 3, 3.0f},
-        {"not numbers", u"x"_s, u"y"_s, 3, 3.0f},
         {"inside", u"5"_s, u"7,5"_s, 5, 7.5f},
     };
     TOpSet2Dialog dlg;
@@ -134,6 +135,19 @@ TEST_F(SettingsDlgTest, NumbersAreClampedAndWrittenBack)
         EXPECT_EQ(dlg.GradesEdit->text(), QString::number(c.maxGrade));
         EXPECT_EQ(Key(u"NumberRazr"_s).toInt(), c.maxGrade);
     }
+    // A text that is no number is refused with a warning naming it: the dialog stays open, nothing stored.
+    dlg.show();
+    dlg.GradesEdit->setText(u"x"_s);
+    dlg.ShiftEdit->setText(u"y"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
+    dlg.OKBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.GradesEdit->text(), u"x"_s);
+    EXPECT_EQ(MaxGrade, 5);
+    EXPECT_FLOAT_EQ(ShiftHours, 7.5f);
+    EXPECT_EQ(Key(u"NumberRazr"_s).toInt(), 5);
+    dlg.CancelBtn->click();
 
     TWrkInfDlg inf;
     inf.show();
@@ -300,5 +314,33 @@ TEST_F(SettingsDlgTest, DialogsFitTheScreenWithTheirButtonsVisible)
             EXPECT_TRUE(dlg->rect().contains(QRect(b->mapTo(dlg.get(), QPoint(0, 0)), b->size())))
                 << name.toStdString();
         }
+    }
+}
+
+// The program settings on a home without their keys and on one that holds them: OK without an edit and Cancel
+// after an edit leave every file of the home byte for byte.
+TEST_F(SettingsDlgTest, UntouchedOkAndCancelLeaveTheSettingsAsTheyWere)
+{
+    const auto press = [](QPushButton *TWrkInfDlg::*button, const std::function<void(TWrkInfDlg &)> &edit) {
+        TWrkInfDlg dlg;
+        dlg.show();
+        if (edit)
+            edit(dlg);
+        (dlg.*button)->click();
+    };
+    const auto edit = [](TWrkInfDlg &d) {
+        d.UndoEdit->setText(QString::number(d.UndoEdit->text().toInt() + 1));
+        d.SaveWinCheck->toggle();
+    };
+    QDir().mkpath(Work() + u"TechDB"_s);
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "keys stored" : "fresh home");
+        if (stored)
+            press(&TWrkInfDlg::OKBtn, edit);
+        const auto before = FilesBelow(Home());
+        press(&TWrkInfDlg::OKBtn, nullptr);
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "OK without an edit";
+        press(&TWrkInfDlg::CancelBtn, edit);
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "Cancel after an edit";
     }
 }

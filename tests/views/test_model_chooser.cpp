@@ -2,6 +2,7 @@
 // what OK accepts or refuses, what Cancel gives back, the selection file, the preview, and the sets' ticks.
 #include "../pattern/catalog_fixture.h"
 #include "../techedit/mainwin_fixture.h"
+#include "control_states.h"
 
 #include "d_memmod.h"
 #include "f_comp.h"
@@ -537,3 +538,23 @@ TEST_F(SetChooserTest, UnitChoiceAndCancelKeepSelectReported)
 }
 
 } // namespace
+
+// The chooser's two check boxes are remembered; closed with them as shown, OK or Cancel, it leaves the settings
+// file byte for byte, on a home without the keys and on one that holds them.
+TEST_F(SetChooserTest, CheckBoxesAsShownLeaveTheSettingsFileAsItWas)
+{
+    Sets(2);
+    bool select = false;
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "keys stored" : "fresh home");
+        if (stored) {
+            Run(false, true, select, [this] { form->CheckBox1->setChecked(true); });
+            ASSERT_TRUE(select);
+        }
+        for (const bool ok : {true, false}) {
+            const auto before = FilesBelow(Home());
+            Run(false, ok, select, [] {});
+            EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << (ok ? "OK" : "Cancel");
+        }
+    }
+}

@@ -196,7 +196,7 @@ TEST_F(MSetupTest, SavingToAFileThenCancelRestoresTheStoreAndKeepsTheFile)
     Edit(d, "NameLen")->setText(u"6"_s);
     Dialogs().ExpectFile(file);
     Get<QPushButton>(d, "SaveBtn")->click();
-    EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"44"_s) << "written before it is copied";
+    EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"33"_s) << "the file is written, the store left as it was";
     Cancel(d);
     EXPECT_EQ(d.result(), mrCancel);
     EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"33"_s);
@@ -347,13 +347,13 @@ TEST_F(MSetupTest, TheDxfSettingsOpenOnTheirOwnAndTheEditsOfTheViewSurviveThem)
     EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"44"_s);
 }
 
-TEST_F(MSetupTest, CancelWithoutChangesRewritesTheSameValues)
+TEST_F(MSetupTest, CancelWithoutChangesWritesNothing)
 {
     RegIni->WriteString(ModelViewSection, u"addframe"_s, u"33"_s);
     TMSetup d;
     d.show();
     Cancel(d);
     EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"33"_s);
-    EXPECT_EQ(Stored(ModelViewSection, "arrowst"), u"50"_s) << "missing keys are written with what was shown";
-    EXPECT_EQ(Stored(ConvertSection, "impseamcw"), u"2"_s);
+    EXPECT_FALSE(RegIni->ValueExists(ModelViewSection, u"arrowst"_s)) << "missing keys stay missing";
+    EXPECT_FALSE(RegIni->ValueExists(ConvertSection, u"impseamcw"_s));
 }

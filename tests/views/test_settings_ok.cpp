@@ -14,6 +14,7 @@
 #include "v_colors.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -122,5 +123,87 @@ TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
             << "OK stored something other than what the dialog showed";
         EXPECT_EQ(ChangedFiles(stored, FilesBelow(Home())), QStringList())
             << "OK without an edit changed the settings";
+    }
+}
+
+namespace
+{
+
+// Shows a dialog, makes the edit (if any), presses the named button.
+using TEdit = std::function<void(QWidget &)>;
+
+void ToggleCheck(QWidget &d, const char *name)
+{
+    auto *box = d.findChild<QCheckBox *>(QLatin1StringView(name));
+    ASSERT_NE(box, nullptr) << name;
+    box->toggle();
+}
+
+void ViewSettingsPress(const QString &section, bool viewer, const char *button, const TEdit &edit)
+{
+    ModSetupSection = section;
+    TMSetup d;
+    d.viewmodel = viewer;
+    d.show();
+    if (edit)
+        edit(d);
+    Button(d, button)->click();
+}
+
+void DxfDesignPress(const char *button, const TEdit &edit)
+{
+    DxfOnlySetup = true;
+    TDisenSetup d;
+    d.show();
+    if (edit)
+        edit(d);
+    Button(d, button)->click();
+    DxfOnlySetup = false;
+}
+
+void DxfExportPress(const char *button, const TEdit &edit)
+{
+    Tcfmod64 d;
+    d.show();
+    if (edit)
+        edit(d);
+    Button(d, button)->click();
+}
+
+} // namespace
+
+// Each settings dialog of the drawing windows and the viewer, on a home without its keys and on one that
+// holds them: an OK without an edit and a Cancel after an edit leave every file of the home byte for byte.
+TEST_F(SettingsOkTest, UntouchedOkAndCancelLeaveTheSettingsFileAsItWas)
+{
+    const struct {
+        const char *name;
+        std::function<void(const char *, const TEdit &)> press;
+        const char *ok, *cancel;
+        TEdit edit;
+    } dialogs[] = {
+        {"view settings of the marking window",
+         [](const char *b, const TEdit &e) { ViewSettingsPress(u"TEHN"_s, false, b, e); }, "TabGeneralOK",
+         "TabGeneralCancel", [](QWidget &d) { ToggleCheck(d, "ShowGrid"); }},
+        {"view settings of the model viewer",
+         [](const char *b, const TEdit &e) { ViewSettingsPress(QString(), true, b, e); }, "TabGeneralOK",
+         "TabGeneralCancel", [](QWidget &d) { ToggleCheck(d, "DrawConstr"); }},
+        {"DXF design settings", DxfDesignPress, "OKBtn", "CancelBtn",
+         [](QWidget &d) { ToggleCheck(d, "SizesBox"); }},
+        {"DXF export", DxfExportPress, "OKBtn", "CancelBtn", [](QWidget &d) { ToggleCheck(d, "CheckBox1"); }},
+    };
+    for (const bool stored : {false, true}) {
+        for (const auto &dialog : dialogs) {
+            SCOPED_TRACE(dialog.name + (stored ? u" (keys stored)"_s : u" (fresh home)"_s).toStdString());
+            if (stored) // an OK after an edit stores the dialog's keys
+                dialog.press(dialog.ok, dialog.edit);
+            const auto before = FilesBelow(Home());
+            dialog.press(dialog.ok, nullptr);
+            EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "OK without an edit";
+            dialog.press(dialog.cancel, dialog.edit);
+            EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "Cancel after an edit";
+            dialog.press(dialog.cancel, nullptr);
+            EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "Cancel";
+        }
     }
 }
