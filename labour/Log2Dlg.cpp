@@ -407,27 +407,35 @@ void TLog1Dialog::TakePercent(QLineEdit *box, float &value, float high)
         box->setText(FloatToFixed(value, 4, 1));
 }
 
-void TLog1Dialog::TakeBoxes()
+bool TLog1Dialog::TakeBoxes()
 {
     TakePercent(PlusEdit, d_->DeltaTakt.PlusTakt, 150);
     TakePercent(MinusEdit, d_->DeltaTakt.MinusTakt, 99);
-    sops1 &o = d_->Calc1Options;
+    // A box refused as no number leaves every option as it was: nothing is calculated or saved from it.
+    const TTypedNumbers typed;
+    sops1 o = d_->Calc1Options;
     o.NumberOpsForvard = EditIntClamped(ForvardEdit, 0, CurOps ? std::max(CurOps->NumberOpers, 0) : 0);
     o.NTypeOrgOp = EditIntClamped(NTypeOrgEdit, 0, 4);
     o.NTypeOrgOpPO = EditIntClamped(NTypeOrgPOEdit, 0, 8);
     o.NumCir = EditIntClamped(NumCirEdit, 0, 400);
+    if (typed.Refused())
+        return false;
+    d_->Calc1Options = o;
+    return true;
 }
 
 void TLog1Dialog::CalcClick()
 {
-    TakeBoxes();
+    if (!TakeBoxes())
+        return;
     if (CurOps && RunAutoDivision(*d_, *CurOps, GlobalCalc))
         RefreshLoadChart();
 }
 
 void TLog1Dialog::SaveClick()
 {
-    TakeBoxes();
+    if (!TakeBoxes())
+        return;
     SaveDivisionParams(*d_);
     SaveTechSettings();
 }

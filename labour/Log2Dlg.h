@@ -60,7 +60,7 @@ public:
     // and every control filled.
     void FormShow();
     // The boxes read into the fields, as leaving each one does.
-    void TakeBoxes();
+    bool TakeBoxes();
     void CalcClick();
     void SaveClick();
     void InfoClick();

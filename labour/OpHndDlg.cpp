@@ -177,10 +177,15 @@ void THandOperDialog::CellEdited(int32_t row, int32_t col)
 bool THandOperDialog::TakeTolerance(QLineEdit *box, float &value)
 {
     int32_t typed = 0;
-    if (TextToInt(box->text().trimmed(), typed) && typed >= 0 && typed <= 99)
+    const bool number = TextToInt(box->text().trimmed(), typed);
+    // A number outside 0..99 is not taken; a text that is no number is refused with a warning.
+    if (!number && !box->text().trimmed().isEmpty())
+        RefuseNonNumber(box);
+    const bool taken = number && typed >= 0 && typed <= 99;
+    if (taken)
         value = float(typed);
     box->setText(FloatToFixed(value, 4, 0));
-    return true;
+    return taken;
 }
 
 void THandOperDialog::OKClick()

@@ -344,9 +344,13 @@ void THandOperForm::ShowTolerances()
 
 bool THandOperForm::TakeTolerance(QLineEdit *box, float &value)
 {
-    value = float(EditIntClamped(box, 0, 99));
+    const int32_t typed = EditIntClamped(box, 0, 99);
+    // A text that is no number was refused with a warning: the tolerance stays as it was.
+    const bool taken = ConvError != -1;
+    if (taken)
+        value = float(typed);
     box->setText(FloatToFixed(value, 4, 0));
-    return true;
+    return taken;
 }
 
 THandFilter THandOperForm::Filter() const

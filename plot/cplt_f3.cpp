@@ -1438,8 +1438,16 @@ void Tcpltf3::ReadPlotSettingsControls()
 
 void Tcpltf3::StorePlotSettings()
 {
+    // A box refused as no number keeps the dialog open with nothing stored.
+    const TTypedNumbers typed;
+    const TPlotParams kept = PlotPrm;
     ReadPlotSettingsControls();
-    PlotAddFrame = float(RoundHalfEven(GetEditLength(Ctl<QLineEdit>(u"Edit22"_s), 0, 1000)));
+    const float frame = float(RoundHalfEven(GetEditLength(Ctl<QLineEdit>(u"Edit22"_s), 0, 1000)));
+    if (typed.Refused()) {
+        PlotPrm = kept;
+        return;
+    }
+    PlotAddFrame = frame;
     const QString section = PlotterPropSectionName(CurrentPlotter);
     WritePlotParams(*RegIni, section);
     RegIni->WriteBool(section, u"plotcreateplt"_s, Ctl(u"GroupBox15"_s)->isEnabled());
@@ -1474,7 +1482,13 @@ void Tcpltf3::Button27Click()
     QString path;
     if (!DialogService().FileDialog(request, path))
         return;
+    const TTypedNumbers typed;
+    const TPlotParams kept = PlotPrm;
     ReadPlotSettingsControls();
+    if (typed.Refused()) {
+        PlotPrm = kept;
+        return;
+    }
     if (!SavePlotConfigFile(path, PlotIO)) {
         ShowWriteError(path);
         return;

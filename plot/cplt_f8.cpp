@@ -129,11 +129,15 @@ void Tcpltf8::ApplyClick()
     TCalibrationResult c;
     c.XMult = XMult;
     c.YMult = YMult;
+    // A box refused as no number leaves the calibration as it was.
+    const TTypedNumbers typed;
     const float givenX = EditFloatClamped(Edit1, 0, 20000);
     const float givenY = EditFloatClamped(Edit3, 0, 20000);
     const float measuredX = EditFloatClamped(Edit2, 0, 20000);
     const float measuredY = EditFloatClamped(Edit4, 0, 20000);
     const float gap = GetEditLength(Edit5, -1000, 1000);
+    if (typed.Refused())
+        return;
     ComputeCalibration(c, givenX, measuredX, givenY, measuredY, gap);
     x0 = c.x0;
     y0 = c.y0;

@@ -241,10 +241,13 @@ void TMachDBDialog::BoxesFromCurMach()
     filling_ = was;
 }
 
-void TMachDBDialog::BoxesToCurMach()
+bool TMachDBDialog::BoxesToCurMach()
 {
     if (TrimStr(NameEdit->text()).isEmpty())
-        return;
+        return true;
+    // A box refused as no number leaves the machine as it was, so nothing is stored from it.
+    const TTypedNumbers typed;
+    const auto kept = CurMach;
     CurMach.NameMachine = TrimStr(NameEdit->text());
     CurMach.Comment = TrimStr(CommentEdit->text());
     CurMach.Speed = EditFloatClamped(SpeedEdit, 0, 10000);
@@ -259,6 +262,10 @@ void TMachDBDialog::BoxesToCurMach()
         CurMach.koef[std::size_t(j - 1)] = EditFloatClamped(KoefEdit[j], 0, 100);
         CurMach.TypeThread[j].Tex = ThreadCombo[j]->currentText();
     }
+    if (!typed.Refused())
+        return true;
+    CurMach = kept;
+    return false;
 }
 
 void TMachDBDialog::UpdateEnabled()
@@ -290,7 +297,8 @@ void TMachDBDialog::NameEdited()
 void TMachDBDialog::Store()
 {
     if (changed) {
-        BoxesToCurMach();
+        if (!BoxesToCurMach())
+            return;
         if (StoreMachReported(CurMach, NameEdit->text())) {
             FillList();
             SelectName(MachList, CurMach.NameMachine);

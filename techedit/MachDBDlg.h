@@ -46,7 +46,7 @@ protected:
 private:
     void FillList();
     void BoxesFromCurMach();
-    void BoxesToCurMach();
+    bool BoxesToCurMach();
     void FillThreadBoxes(bool keepTexts);
     void Store();
     void AskAndStore();

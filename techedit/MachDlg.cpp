@@ -37,7 +37,9 @@ float FieldValue(QLineEdit *edit, float lo, float hi, float old, int32_t decimal
 {
     if (edit->text() == FieldText(old, decimals))
         return old;
-    return EditFloatClamped(edit, lo, hi);
+    const float typed = EditFloatClamped(edit, lo, hi);
+    // A text that is no number was refused with a warning: the stored value stays.
+    return ConvError == -1 ? old : typed;
 }
 
 void SetSwatch(QLabel *swatch, int32_t rgb)

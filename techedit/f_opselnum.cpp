@@ -19,14 +19,20 @@
 
 TOpSelNumDlg *OpSelNumDlg = nullptr;
 
-void StoreOpNumRange(QLineEdit *from, QLineEdit *to)
+bool StoreOpNumRange(QLineEdit *from, QLineEdit *to)
 {
     // The range is held to the number of lines. The filter compares operation numbers, though, and those may
     // run past the line count (10, 20, 30, ..., or numbers left after lines were deleted): the highest number
     // then bounds it instead, or those operations could never be shown.
     const int32_t high = CurOps ? std::max({1, LineCount(*CurOps), MaxOpNumOfOps(*CurOps)}) : 1;
-    OpFilterFrom = EditIntClamped(from, 1, high);
-    OpFilterTo = EditIntClamped(to, 1, high);
+    const TTypedNumbers typed;
+    const int32_t first = EditIntClamped(from, 1, high);
+    const int32_t last = EditIntClamped(to, 1, high);
+    if (typed.Refused())
+        return false;
+    OpFilterFrom = first;
+    OpFilterTo = last;
+    return true;
 }
 
 TOpSelNumDlg::TOpSelNumDlg(QWidget *parent) : QDialog(parent)
@@ -70,8 +76,8 @@ TOpSelNumDlg::TOpSelNumDlg(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(OkBtn, &QPushButton::clicked, this, [this] {
-        StoreOpNumRange(Edit1, Edit2);
-        done(mrOk);
+        if (StoreOpNumRange(Edit1, Edit2))
+            done(mrOk);
     });
     connect(AllBtn, &QPushButton::clicked, this, [this] {
         ResetOpFilter();

@@ -13,7 +13,7 @@ class QPushButton;
 // The range typed into the two fields, each clamped to 1..the highest operation number of CurOps (1 for a
 // document without numbers); a text that is not a number reads as 0 and is raised to 1. Both fields get the
 // stored values back.
-void StoreOpNumRange(QLineEdit *from, QLineEdit *to);
+bool StoreOpNumRange(QLineEdit *from, QLineEdit *to);
 
 class TOpSelNumDlg : public QDialog
 {

@@ -142,7 +142,7 @@ public:
     // Fills every control from the fields (done on showing).
     void FillControls();
     // OK and "Применить": the controls into the fields and the settings.
-    void StoreControls();
+    bool StoreControls();
     // Keeps the enabled and visible states that depend on other controls.
     void UpdateDependencies();
     void BuildTemplateLists();

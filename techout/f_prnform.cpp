@@ -3,6 +3,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_reptempl.h"
 #include "d_syst.h"
@@ -101,11 +102,16 @@ QString ScaleText(float v)
     return FormatFloatTrim(QStringLiteral("0.4"), v);
 }
 
-// A scale typed in an edit, held to its range; the edit shows the value kept.
+// A scale typed in an edit, held to its range; the edit shows the value kept. A text that is no number is
+// refused with a warning (an empty edit counts as 0).
 float ScaleOfEdit(QLineEdit *e, float lo, float hi)
 {
     bool ok = false;
     float v = QLocale::c().toFloat(e->text().trimmed().replace(u',', u'.'), &ok);
+    if (!ok && !e->text().trimmed().isEmpty()) {
+        RefuseNonNumber(e);
+        return lo;
+    }
     if (!ok)
         v = 0;
     const float kept = std::clamp(v, lo, hi);
@@ -114,11 +120,16 @@ float ScaleOfEdit(QLineEdit *e, float lo, float hi)
     return kept;
 }
 
-// A whole number typed in an edit; what does not parse counts as 0.
+// A whole number typed in an edit, held to its range; a text that is no number is refused with a warning (an
+// empty edit counts as 0).
 int32_t IntOfEdit(QLineEdit *e, int32_t lo, int32_t hi)
 {
     bool ok = false;
     int32_t v = e->text().trimmed().toInt(&ok);
+    if (!ok && !e->text().trimmed().isEmpty()) {
+        RefuseNonNumber(e);
+        return lo;
+    }
     if (!ok)
         v = 0;
     const int32_t kept = std::clamp(v, lo, hi);
@@ -414,12 +425,12 @@ void TPRN::BuildForm()
     buttons->addWidget(apply);
     top->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
-        StoreControls();
-        done(1);
+        if (StoreControls())
+            done(1);
     });
     connect(apply, &QPushButton::clicked, this, [this] {
-        StoreControls();
-        done(2);
+        if (StoreControls())
+            done(2);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
 
@@ -601,19 +612,34 @@ void TPRN::UpdateDependencies()
     Child<QPushButton>(this, "MarkListMore")->setVisible(markListChosen_);
 }
 
-void TPRN::StoreControls()
+bool TPRN::StoreControls()
 {
-    PRNType = std::max(0, Child<QComboBox>(this, "PrinterList")->currentIndex());
-    AXL = static_cast<uint16_t>(GetEditLengthRounded(Child<QLineEdit>(this, "EditLeft"), 0, 50));
-    AYU = static_cast<uint16_t>(GetEditLengthRounded(Child<QLineEdit>(this, "EditTop"), 0, 250));
-    AYD = static_cast<uint16_t>(GetEditLengthRounded(Child<QLineEdit>(this, "EditBottom"), 0, 50));
-    PRNAddStringHeight = static_cast<uint16_t>(IntOfEdit(Child<QLineEdit>(this, "EditSpacing"), 0, 50));
-    PRNLineWidth = IntOfEdit(Child<QLineEdit>(this, "EditLineWidth"), 1, 100);
+    // A box refused as no number stores nothing: the form stays open.
+    const TTypedNumbers typed;
+    const auto left = static_cast<uint16_t>(GetEditLengthRounded(Child<QLineEdit>(this, "EditLeft"), 0, 50));
+    const auto top = static_cast<uint16_t>(GetEditLengthRounded(Child<QLineEdit>(this, "EditTop"), 0, 250));
+    const auto bottom =
+        static_cast<uint16_t>(GetEditLengthRounded(Child<QLineEdit>(this, "EditBottom"), 0, 50));
+    const auto spacing = static_cast<uint16_t>(IntOfEdit(Child<QLineEdit>(this, "EditSpacing"), 0, 50));
+    const int32_t lineWidth = IntOfEdit(Child<QLineEdit>(this, "EditLineWidth"), 1, 100);
+    const float pieceScale = ScaleOfEdit(Child<QLineEdit>(this, "PieceScale"), 0.001f, 1.0f);
+    const float techScale = ScaleOfEdit(Child<QLineEdit>(this, "TechScale"), 0.001f, 1.0f);
+    const float markScale = ScaleOfEdit(Child<QLineEdit>(this, "MarkScale"), 0.001f, 1.0f);
+    const float traceScale = ScaleOfEdit(Child<QLineEdit>(this, "TraceScale"), 0.001f, 0.97f);
+    if (typed.Refused())
+        return false;
 
-    Piece.Scale = ScaleOfEdit(Child<QLineEdit>(this, "PieceScale"), 0.001f, 1.0f);
-    Technol.Scale = ScaleOfEdit(Child<QLineEdit>(this, "TechScale"), 0.001f, 1.0f);
-    LOMark.Scale = ScaleOfEdit(Child<QLineEdit>(this, "MarkScale"), 0.001f, 1.0f);
-    Trace.Scale = ScaleOfEdit(Child<QLineEdit>(this, "TraceScale"), 0.001f, 0.97f);
+    PRNType = std::max(0, Child<QComboBox>(this, "PrinterList")->currentIndex());
+    AXL = left;
+    AYU = top;
+    AYD = bottom;
+    PRNAddStringHeight = spacing;
+    PRNLineWidth = lineWidth;
+
+    Piece.Scale = pieceScale;
+    Technol.Scale = techScale;
+    LOMark.Scale = markScale;
+    Trace.Scale = traceScale;
 
     auto on = [this](const char *name) { return Child<QCheckBox>(this, name)->isChecked(); };
     Piece.Notch = on("PieceNotch");
@@ -673,4 +699,5 @@ void TPRN::StoreControls()
     WriteContextLengthFormat(QStringLiteral("prn"), lf);
     SaveAreaFormatPanel(Child<QWidget>(this, "AreaPanel"));
     WritePrintSetup();
+    return true;
 }

@@ -593,3 +593,23 @@ TEST_F(LabourWindows, AnOkWithoutACalculationChangesNothingAndClosingAfterOneAsk
         EXPECT_EQ(TechModified, answer == TMsgButton::Yes);
     }
 }
+
+// A division option that is no number is refused by "Расчет" and "Запись": a warning names it, and neither a
+// calculation nor the parameter file comes of it.
+TEST_F(LabourWindows, AnOptionWithoutANumberIsRefusedByCalculateAndSave)
+{
+    TLog1Dialog dlg;
+    dlg.show();
+    const int32_t trials = dlg.Fields().Calc1Options.NumCir;
+    const QByteArray before = CurOps ? BuildTechFile(*CurOps) : QByteArray();
+    dlg.NumCirEdit->setText(u"4x"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"4x"_s);
+    dlg.SaveBtn->click();
+    EXPECT_FALSE(QFile::exists(TechDBFolder + u"dData.lg1"_s));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"4x"_s);
+    dlg.CalcBtn->click();
+    EXPECT_EQ(dlg.Fields().Calc1Options.NumCir, trials);
+    if (CurOps)
+        EXPECT_EQ(BuildTechFile(*CurOps), before);
+    Dialogs().CheckAllUsed();
+}

@@ -120,3 +120,20 @@ TEST_F(Calibration, AnEightPenPlotterEditsEightColoursAndOkStoresThem)
     for (int32_t i = 9; i <= 15; ++i)
         EXPECT_EQ(PlotPrm.PLOTGC[i], before[i]) << i;
 }
+
+TEST_F(Calibration, ALengthThatIsNoNumberIsRefusedAndTheCalibrationKept)
+{
+    PlotPrm.PlotCorX = 1.25f;
+    PlotPrm.PlotCorY = 1;
+    PlotPrm.PlotGapCor = 2;
+    Tcpltf8 d;
+    d.show();
+    d.Edit1->setText(u"1000"_s);
+    d.Edit2->setText(u"1o00"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1o00"_s);
+    d.Button3->click();
+    EXPECT_FLOAT_EQ(d.XMult, 1.25f);
+    EXPECT_FLOAT_EQ(d.GAP, 2);
+    EXPECT_EQ(d.Edit2->text(), u"1o00"_s);
+    Dialogs().CheckAllUsed();
+}

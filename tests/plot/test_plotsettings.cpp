@@ -206,3 +206,25 @@ TEST_F(PlotSettings, TheOutputDialogOpensTheDialogOnAPage)
     FreePlotSettings();
     EXPECT_TRUE(cpltf3.isNull());
 }
+
+// A box of the plotter page that holds no number: OK warns with it, stays open and stores nothing; the
+// values read before it are put back too.
+TEST_F(PlotSettings, ABoxWithoutANumberIsRefusedAndNothingStored)
+{
+    Configure(1, 9, u"Roll plotter"_s);
+    Tcpltf3 d;
+    d.show();
+    const TPlotParams before = PlotPrm;
+    const QString hole = Stored(u"PlotHole"_s);
+    d.Ctl<QLineEdit>(u"Edit28"_s)->setText(u"7"_s);
+    d.Ctl<QLineEdit>(u"Edit22"_s)->setText(u"1,5,"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1,5,"_s);
+    Click(d, "Button8");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(Stored(u"PlotHole"_s), hole);
+    EXPECT_EQ(PlotPrm.PlotHole, before.PlotHole);
+    d.Ctl<QLineEdit>(u"Edit22"_s)->setText(u"5"_s);
+    Click(d, "Button8");
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_EQ(Stored(u"PlotHole"_s), u"7"_s);
+}

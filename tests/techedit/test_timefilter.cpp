@@ -76,7 +76,7 @@ TEST_F(MainWinTest, NumberFilterTakesOperationNumbers)
         int32_t storedFrom, storedTo;
     };
     const Case cases[] = {
-        {"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"x", "", 1, 1}, {"120", "250", 120, 250}};
+        {"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"", "", 1, 1}, {"120", "250", 120, 250}};
     TOpSelNumDlg dialog;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);
@@ -134,4 +134,22 @@ TEST_F(MainWinTest, DialogsOfAClosedMainWindowAreNotReused)
         w.TimeFactorClick();
         Win.reset();
     }
+}
+
+TEST_F(MainWinTest, ANumberFilterThatIsNoNumberIsRefused)
+{
+    CurOps->NumberOpers = 0;
+    *CurOps = *Doc({1, 2, 3});
+    OpFilterFrom = 2;
+    OpFilterTo = 3;
+    TOpSelNumDlg dialog;
+    dialog.FormShow();
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("1"));
+    dialog.Edit2->setText(QStringLiteral("z"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("z"));
+    dialog.OkBtn->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(OpFilterFrom, 2);
+    EXPECT_EQ(OpFilterTo, 3);
 }

@@ -87,7 +87,7 @@ TEST_F(PrintFormTest, TypedValuesAreHeldToTheirRanges)
     C<QLineEdit>("EditLeft")->setText(QStringLiteral("60"));
     C<QLineEdit>("EditTop")->setText(QStringLiteral("200"));
     C<QLineEdit>("EditBottom")->setText(QStringLiteral("7"));
-    C<QLineEdit>("EditLineWidth")->setText(QStringLiteral("x"));
+    C<QLineEdit>("EditLineWidth")->setText(QStringLiteral("0"));
     C<QLineEdit>("EditSpacing")->setText(QStringLiteral("99"));
     QTest::mouseClick(C<QPushButton>("ApplyBtn"), Qt::LeftButton);
     EXPECT_EQ(PRN->result(), 2) << "apply stores but does not print";
@@ -97,7 +97,7 @@ TEST_F(PrintFormTest, TypedValuesAreHeldToTheirRanges)
     EXPECT_EQ(C<QLineEdit>("TraceScale")->text(), QStringLiteral("0.97"));
     EXPECT_EQ(C<QLineEdit>("PieceScale")->text(), QStringLiteral("0.001"));
     EXPECT_EQ(Stored("prnframe"), QStringLiteral("50,7,200,0"));
-    EXPECT_EQ(Stored("prnlinewidth"), QStringLiteral("1")) << "a width that does not parse counts as 0";
+    EXPECT_EQ(Stored("prnlinewidth"), QStringLiteral("1"));
     EXPECT_EQ(Stored("prnaddheight"), QStringLiteral("50"));
     EXPECT_EQ(C<QLineEdit>("EditSpacing")->text(), QStringLiteral("50"));
     EXPECT_EQ(Stored("prnpieceinrcut"), QStringLiteral("0"));
@@ -254,4 +254,28 @@ TEST_F(PrintFormTest, SetupIsConfirmedOnlyByOkAndStartsFromTheStoredValues)
     EXPECT_FALSE(p.PrinterSetup(PieceType));
     press("CancelBtn");
     EXPECT_FALSE(p.PrinterSetup(TextType));
+}
+
+// A box that holds no number is refused by OK and Apply alike: a warning names it, the form stays open and
+// nothing is stored, not even the boxes read before it.
+TEST_F(PrintFormTest, ABoxWithoutANumberIsRefusedAndNothingStored)
+{
+    for (const char *button : {"OkBtn", "ApplyBtn"}) {
+        SCOPED_TRACE(button);
+        Show(CommonType);
+        const QString scale = Stored("prnpiecescale"), width = Stored("prnlinewidth");
+        C<QLineEdit>("PieceScale")->setText(QStringLiteral("0.5"));
+        C<QLineEdit>("EditLineWidth")->setText(QStringLiteral("3x"));
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("3x"));
+        QTest::mouseClick(C<QPushButton>(button), Qt::LeftButton);
+        EXPECT_TRUE(PRN->isVisible());
+        EXPECT_EQ(C<QLineEdit>("EditLineWidth")->text(), QStringLiteral("3x"));
+        EXPECT_EQ(Stored("prnpiecescale"), scale);
+        EXPECT_EQ(Stored("prnlinewidth"), width);
+        C<QLineEdit>("EditLineWidth")->setText(QStringLiteral("3"));
+        QTest::mouseClick(C<QPushButton>(button), Qt::LeftButton);
+        EXPECT_FALSE(PRN->isVisible());
+        EXPECT_EQ(Stored("prnlinewidth"), QStringLiteral("3"));
+        EXPECT_EQ(Stored("prnpiecescale"), QStringLiteral("0.5"));
+    }
 }
