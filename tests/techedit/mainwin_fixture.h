@@ -115,6 +115,24 @@ protected:
         return *Win;
     }
 
+    // The main window on a two-line technology whose model has the sizes 46-170, 48-170 and 50-170, the
+    // second chosen.
+    TdTech &OpenWithThreeSizes()
+    {
+        WriteAutosaveOf({1, 2});
+        InstallEditorWindows();
+        TdTech &w = Open();
+        SizeRec &sz = CurOps->CurMod.Edit().sz;
+        sz.minsize = 1;
+        sz.maxsize = 3;
+        sz.basesize = 2;
+        sz.nsizes = 3;
+        for (int32_t n = 1; n <= 3; ++n)
+            sz.sizedef[std::size_t(n)] = QStringLiteral("%1-170").arg(44 + 2 * n);
+        CurOps->CurMod.Edit().dp.csize = 2;
+        return w;
+    }
+
     QAction *Act(const char *name) const
     {
         QAction *a = Win->Action(QString::fromLatin1(name));

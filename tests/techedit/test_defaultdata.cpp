@@ -366,11 +366,8 @@ protected:
         RunOnceWithoutAChange();
     }
 
-    // A start of the main window on the set and "Выход" without a change: the autosave and the model
-    // selection become what the program itself writes of them, so that a first run on a fresh home rewrites
-    // nothing. The model folder goes back to the stored form that the layout turns into the home's own. The
-    // default price table a first start writes names its own path, so each home gets it at its first start.
-    void RunOnceWithoutAChange()
+    // The main window started on the work folder and left with "Выход" without a change.
+    void StartAndExitUntouched()
     {
         InstallEditorWindows();
         TdTech &w = Open();
@@ -380,6 +377,15 @@ protected:
         w.Action(QStringLiteral("ToolButton21"))->trigger();
         ASSERT_FALSE(w.isVisible());
         Win.reset();
+    }
+
+    // A start of the main window on the set and "Выход" without a change: the autosave and the model
+    // selection become what the program itself writes of them, so that a first run on a fresh home rewrites
+    // nothing. The model folder goes back to the stored form that the layout turns into the home's own. The
+    // default price table a first start writes names its own path, so each home gets it at its first start.
+    void RunOnceWithoutAChange()
+    {
+        StartAndExitUntouched();
         for (const QString &table : FirstStartFiles)
             ASSERT_TRUE(QFile::remove(Work() + table)) << table.toStdString();
         const QByteArray local = QDir::toNativeSeparators(Work() + QStringLiteral("MODELS")).toLocal8Bit();
@@ -613,14 +619,7 @@ TEST_F(DefaultDataTest, StartAndExitWithoutAChangeLeaveTheFreshHomeAsItWas)
     QHash<QString, QByteArray> bytes;
     for (const QString &file : before)
         bytes.insert(file, ReadBytes(Work() + file));
-    InstallEditorWindows();
-    TdTech &w = Open();
-    w.show();
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(TechModified);
-    w.Action(QStringLiteral("ToolButton21"))->trigger();
-    EXPECT_FALSE(w.isVisible());
-    Win.reset();
+    StartAndExitUntouched();
     QStringList after = FilesBelow(Work());
     for (const QString &table : FirstStartFiles)
         EXPECT_TRUE(after.removeOne(table)) << table.toStdString();

@@ -335,17 +335,7 @@ TEST_F(MainWinTest, NewWithAChosenModel)
 
 TEST_F(MainWinTest, SizeIsChosenFromTheModelsSizes)
 {
-    WriteAutosaveOf({1, 2});
-    InstallEditorWindows();
-    TdTech &w = Open();
-    SizeRec &sz = CurOps->CurMod.Edit().sz;
-    sz.minsize = 1;
-    sz.maxsize = 3;
-    sz.basesize = 2;
-    sz.nsizes = 3;
-    for (int32_t n = 1; n <= 3; ++n)
-        sz.sizedef[std::size_t(n)] = QStringLiteral("%1-170").arg(44 + 2 * n);
-    CurOps->CurMod.Edit().dp.csize = 2;
+    TdTech &w = OpenWithThreeSizes();
     ASSERT_TRUE(Act("SizeItem")->isEnabled());
 
     // The chooser opens on the current size; the third is taken.
@@ -370,17 +360,7 @@ TEST_F(MainWinTest, SizeIsChosenFromTheModelsSizes)
 
 TEST_F(MainWinTest, SizeChooserOkOnTheSameSizeChangesNothing)
 {
-    WriteAutosaveOf({1, 2});
-    InstallEditorWindows();
-    TdTech &w = Open();
-    SizeRec &sz = CurOps->CurMod.Edit().sz;
-    sz.minsize = 1;
-    sz.maxsize = 3;
-    sz.basesize = 2;
-    sz.nsizes = 3;
-    for (int32_t n = 1; n <= 3; ++n)
-        sz.sizedef[std::size_t(n)] = QStringLiteral("%1-170").arg(44 + 2 * n);
-    CurOps->CurMod.Edit().dp.csize = 2;
+    TdTech &w = OpenWithThreeSizes();
     CurOps->ThrSize.SNumber = 2;
     CurOps->ThrSize.SName = QStringLiteral("48-170");
     w.RefreshTechView(TMark::Unchanged, -1);
