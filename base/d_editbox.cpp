@@ -5,7 +5,10 @@
 #include "d_syst.h"
 #include "d_unicod.h"
 
+#include <QRegularExpression>
 #include <QTabWidget>
+
+#include <limits>
 
 namespace
 {
@@ -41,6 +44,16 @@ void RefuseNonNumber(QLineEdit *edit)
     edit->selectAll();
 }
 
+void WarnNumberClamped(const QString &typed, const QString &lo, const QString &hi, const QString &taken)
+{
+    if (watching && watching->refused_)
+        return;
+    ShowWarning(TechMsg(QStringLiteral("tlim1"), QStringLiteral("Значение вне допустимых пределов")) +
+                QStringLiteral(" (") + lo + QStringLiteral(" .. ") + hi + QStringLiteral(") : ") +
+                (typed.trimmed().isEmpty() ? QStringLiteral("\"\"") : typed.trimmed()) +
+                QStringLiteral(" → ") + taken);
+}
+
 namespace
 {
 // An empty box holds nothing typed: it reads as 0, as an optional box means it.
@@ -48,12 +61,27 @@ bool Blank(const QLineEdit *edit)
 {
     return edit->text().trimmed().isEmpty();
 }
+
+// The box's whole number; one of more digits than an Integer holds reads as the Integer's limit on its side,
+// so that the range clamps it as it clamps any number too large. False for a text that is no whole number.
+bool WholeNumber(const QLineEdit *edit, int32_t &v)
+{
+    if (TextToInt(edit->text(), v))
+        return true;
+    static const QRegularExpression digits(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
+    const QRegularExpressionMatch m = digits.match(edit->text());
+    if (!m.hasMatch())
+        return false;
+    v = m.captured(1) == QStringLiteral("-") ? std::numeric_limits<int32_t>::min()
+                                              : std::numeric_limits<int32_t>::max();
+    return true;
+}
 } // namespace
 
 int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
 {
     int32_t v = 0;
-    if (!TextToInt(edit->text(), v)) {
+    if (!WholeNumber(edit, v)) {
         if (!Blank(edit)) {
             RefuseNonNumber(edit);
             return ClampI(0, lo, hi);
@@ -68,8 +96,14 @@ int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
         v = hi;
         ConvError = 2;
     }
-    if (ConvError != 0)
+    if (const int32_t side = ConvError; side != 0) {
+        const QString typed = edit->text();
+        const bool byUser = edit->isModified();
         edit->setText(IntToText(v));
+        if (byUser)
+            WarnNumberClamped(typed, IntToText(lo), IntToText(hi), edit->text());
+        ConvError = side;
+    }
     return v;
 }
 
@@ -77,7 +111,7 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
 {
     // Read as a signed number so that "-3" or "70000" are clamped, not wrapped.
     int32_t v = 0;
-    if (!TextToInt(edit->text(), v)) {
+    if (!WholeNumber(edit, v)) {
         if (!Blank(edit)) {
             RefuseNonNumber(edit);
             return uint16_t(ClampI(0, lo, hi));
@@ -85,8 +119,13 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
         v = 0;
     }
     const int32_t clamped = ClampI(v, lo, hi);
-    if (clamped != v)
+    if (clamped != v) {
+        const QString typed = edit->text();
+        const bool byUser = edit->isModified();
         edit->setText(IntToText(clamped));
+        if (byUser)
+            WarnNumberClamped(typed, IntToText(lo), IntToText(hi), edit->text());
+    }
     return uint16_t(clamped);
 }
 
@@ -98,8 +137,13 @@ float EditFloatClamped(QLineEdit *edit, float lo, float hi)
         return ClampF(0, lo, hi);
     }
     const float clamped = ClampF(v, lo, hi);
-    if (clamped != v)
+    if (clamped != v) {
+        const QString typed = edit->text();
+        const bool byUser = edit->isModified();
         edit->setText(FloatToShortText(clamped));
+        if (byUser)
+            WarnNumberClamped(typed, FloatToShortText(lo), FloatToShortText(hi), edit->text());
+    }
     return clamped;
 }
 
@@ -142,4 +186,34 @@ void RefuseUnfitNameChars(QLineEdit *edit)
 void RefuseCharsOutsideCodePage(QLineEdit *edit)
 {
     RefuseChars(edit, CharsOutsideCodePage, WarnCharsOutsideCodePage);
+}
+
+TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent) {}
+
+TNumberEdit::TNumberEdit(double lo, double hi, QWidget *parent) : QLineEdit(parent), lo_(lo), hi_(hi) {}
+
+void TNumberEdit::SetRange(double lo, double hi)
+{
+    lo_ = lo;
+    hi_ = hi;
+}
+
+int32_t TNumberEdit::Int()
+{
+    return EditIntClamped(this, int32_t(lo_), int32_t(hi_));
+}
+
+uint16_t TNumberEdit::Word()
+{
+    return EditWordClamped(this, uint16_t(ClampI(int32_t(lo_), 0, 65535)), uint16_t(ClampI(int32_t(hi_), 0, 65535)));
+}
+
+float TNumberEdit::Float()
+{
+    return EditFloatClamped(this, float(lo_), float(hi_));
+}
+
+bool TNumberEdit::IsBlank() const
+{
+    return Blank(this);
 }

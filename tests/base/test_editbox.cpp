@@ -111,3 +111,63 @@ TEST_F(EditBox, ATextThatIsNoNumberIsRefusedWithAWarning)
     EXPECT_FLOAT_EQ(EditFloatClamped(&emptyReal, 0, 9), 0);
     EXPECT_FALSE(later.Refused());
 }
+
+// A number the user typed beyond the range is taken at the nearest limit with a word that names what was typed
+// and what was taken; one of more digits than an Integer holds is such a number too, not a text refused. What
+// the window put into the box itself is clamped without a word.
+TEST_F(EditBox, ATypedNumberBeyondTheRangeIsTakenAtItsLimitWithAWord)
+{
+    const struct {
+        const char *reader;
+        const char *typed;
+        std::function<void(QLineEdit &)> read;
+        const char *taken;
+    } cases[] = {
+        {"integer", "-5", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 1); }, "1"},
+        {"integer", "99999999999", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 10); }, "10"},
+        {"integer", "-99999999999", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 1); }, "1"},
+        {"word", "99999999999", [](QLineEdit &e) { EXPECT_EQ(EditWordClamped(&e, 2, 9), 9); }, "9"},
+        {"real", "99999999999", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0, 500), 500); }, "500"},
+        {"real", "-5", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0.5f, 5), 0.5f); }, "0.5"},
+        {"real", "1e9", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0, 1000), 1000); }, "1000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.reader) + " \"" + c.typed + "\"");
+        QLineEdit edit;
+        edit.setText(QString::fromLatin1(c.typed));
+        edit.setModified(true);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QString::fromLatin1(c.typed));
+        const TTypedNumbers typedNumbers;
+        c.read(edit);
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.endsWith(u" "_s + QString::fromLatin1(c.taken)))
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.taken));
+        EXPECT_FALSE(typedNumbers.Refused()) << "a number is taken, not refused";
+    }
+
+    // Shown by the window, not typed: clamped without a word.
+    QLineEdit shown;
+    shown.setText(u"12"_s);
+    const std::size_t boxes = Dialogs().Boxes().size();
+    EXPECT_EQ(EditIntClamped(&shown, 1, 10), 10);
+    EXPECT_EQ(Dialogs().Boxes().size(), boxes);
+}
+
+// The number box reads through the same check within its own range.
+TEST_F(EditBox, TheNumberBoxReadsWithinItsRange)
+{
+    TNumberEdit box(0, 800);
+    box.setText(u"12.5"_s);
+    EXPECT_FLOAT_EQ(box.Float(), 12.5f);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"12.5"_s);
+    EXPECT_EQ(box.Int(), 0) << "12.5 is no whole number";
+    box.setText(u"900"_s);
+    box.setModified(true);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"900"_s);
+    EXPECT_EQ(box.Int(), 800);
+    Dialogs().CheckAllUsed();
+    box.setText(u" "_s);
+    EXPECT_TRUE(box.IsBlank());
+    EXPECT_FLOAT_EQ(box.Float(), 0);
+}
