@@ -1,0 +1,697 @@
+#include "dialog_table.h"
+
+#include "control_states.h"
+
+#include "Dt_Form.h"
+#include "Frrx.h"
+#include "d_Common.h"
+#include "d_editbox.h"
+#include "d_msg.h"
+#include "dl_windows.h"
+#include "dt_tchfile.h"
+#include "ex_init.h"
+#include "f_prn.h"
+#include "f_settime.h"
+#include "p_printer.h"
+#include "pl_init.h"
+#include "v_install.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+std::string RowName(const testing::TestParamInfo<TDialogRow> &info)
+{
+    return info.param.cls;
+}
+
+void PrintTo(const TDialogRow &row, std::ostream *os)
+{
+    *os << row.cls << " (" << row.what << ")";
+}
+
+// ---- the boxes ------------------------------------------------------------------------------------------
+
+TMsgButton TTableDialogs::MessageBox(const TMsgBoxRequest &request)
+{
+    boxes.push_back({request.kind, request.text});
+    for (const auto &[part, answer] : answers)
+        if (request.text.contains(part))
+            return answer;
+    const bool warning = request.kind == TMsgKind::Warning || request.kind == TMsgKind::Error ||
+                         request.kind == TMsgKind::Information;
+    if (tolerateWarnings && warning)
+        return TMsgButton::Ok;
+    ADD_FAILURE() << "unexpected box: " << request.text.toStdString();
+    switch (request.kind) {
+    case TMsgKind::YesNo:
+    case TMsgKind::YesNoCancel:
+        return TMsgButton::No;
+    case TMsgKind::OkCancel:
+        return TMsgButton::Cancel;
+    default:
+        return TMsgButton::Ok;
+    }
+}
+
+bool TTableDialogs::FileDialog(const TFileDialogRequest &request, QString &)
+{
+    ADD_FAILURE() << "unexpected file dialog \"" << request.title.toStdString() << "\"";
+    return false;
+}
+
+bool TTableDialogs::FolderDialog(const QString &title, const QString &, QString &)
+{
+    ADD_FAILURE() << "unexpected folder dialog \"" << title.toStdString() << "\"";
+    return false;
+}
+
+bool TTableDialogs::ColorDialog(int32_t &)
+{
+    ADD_FAILURE() << "unexpected colour dialog";
+    return false;
+}
+
+bool TTableDialogs::FontDialog(QFont &)
+{
+    ADD_FAILURE() << "unexpected font dialog";
+    return false;
+}
+
+// ---- finding and driving windows ------------------------------------------------------------------------
+
+namespace
+{
+
+QString ClassOf(const QObject &o)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
+    const QString result = QString::fromLatin1(status == 0 && name ? name : typeid(o).name());
+    std::free(name);
+    return result;
+}
+
+// The shown window of that class; the modal one first, then the active one.
+QWidget *FindWindow(const char *cls)
+{
+    const QString wanted = QString::fromLatin1(cls);
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible() && ClassOf(*w) == wanted)
+            return w;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && ClassOf(*w) == wanted)
+            return w;
+    return nullptr;
+}
+
+QObject *Named(QWidget &w, const QString &name)
+{
+    if (auto *b = w.findChild<QAbstractButton *>(name))
+        return b;
+    if (auto *a = w.findChild<QAction *>(name))
+        return a;
+    return w.findChild<QWidget *>(name);
+}
+
+// A control inside another control (a choice's own edit, a grid's editor) is changed through its owner.
+bool InsideAControl(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+// A control the user can reach: enabled, and shown or on a page of tabs that is not the current one.
+bool Reachable(const QWidget *w, const QWidget *window)
+{
+    if (!w->isEnabled())
+        return false;
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            return false;
+    return true;
+}
+
+QString NumberText(const QString &typed)
+{
+    return typed.isEmpty() ? u"\"\""_s : typed;
+}
+
+} // namespace
+
+// Key presses carrying the characters, as a keyboard of any layout sends them.
+void KeyIn(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void TypeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    if (!box->text().isEmpty())
+        box->clear();
+    KeyIn(box, text);
+    if (box->text() != text) {
+        // A mask or a validator stood in the way of the keys: the text is put in as pasted.
+        box->setText(text);
+        emit box->textEdited(text);
+    }
+    box->setModified(true);
+}
+
+QStringList EditEveryControl(QWidget &window, const QStringList &leave)
+{
+    QStringList changed;
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        const QString name = w->objectName();
+        if (leave.contains(name) || name.startsWith(u"qt_"_s) || InsideAControl(w, &window) ||
+            !Reachable(w, &window))
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (e->isReadOnly())
+                continue;
+            e->setFocus();
+            e->end(false);
+            KeyIn(e, u"7"_s);
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            if (c->isEditable() && c->lineEdit()) {
+                c->lineEdit()->end(false);
+                KeyIn(c->lineEdit(), u"7"_s);
+            } else if (c->count() > 1) {
+                const int i = (c->currentIndex() + 1) % c->count();
+                c->setCurrentIndex(i);
+                emit c->activated(i);
+                emit c->textActivated(c->itemText(i));
+            } else {
+                continue;
+            }
+        } else if (auto *r = qobject_cast<QRadioButton *>(w)) {
+            if (r->isChecked())
+                continue;
+            r->click();
+        } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
+            b->click();
+        } else if (auto *s = qobject_cast<QAbstractSpinBox *>(w)) {
+            if (s->isReadOnly())
+                continue;
+            s->stepBy(1);
+        } else if (auto *t = qobject_cast<QTableWidget *>(w)) {
+            if (t->editTriggers() == QAbstractItemView::NoEditTriggers)
+                continue;
+            bool any = false;
+            for (int k = 0; k < t->columnCount(); ++k)
+                for (int r = 0; r < t->rowCount(); ++r)
+                    if (QTableWidgetItem *item = t->item(r, k); item && (item->flags() & Qt::ItemIsEditable)) {
+                        item->setText(item->text() + u"7"_s);
+                        any = true;
+                        break;
+                    }
+            if (!any)
+                continue;
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+            if (p->isReadOnly())
+                continue;
+            p->appendPlainText(u"7"_s);
+        } else if (auto *x = qobject_cast<QTextEdit *>(w)) {
+            if (x->isReadOnly())
+                continue;
+            x->append(u"7"_s);
+        } else {
+            continue;
+        }
+        changed << name;
+        // A control may close the window (a choice that acts at once): nothing more to change then.
+        if (!window.isVisible())
+            break;
+    }
+    return changed;
+}
+
+bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &opener,
+                              const std::function<void(QWidget &)> &act)
+{
+    bool acted = false;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (acted)
+            return;
+        QWidget *w = FindWindow(cls);
+        if (!w)
+            return;
+        acted = true;
+        timer.stop();
+        act(*w);
+    });
+    timer.start();
+    opener();
+    QElapsedTimer clock;
+    clock.start();
+    while (!acted && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    timer.stop();
+    if (!acted)
+        ADD_FAILURE() << cls << " did not open";
+    return acted;
+}
+
+bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act)
+{
+    return WhenUp(row.cls, [this, &row] { row.open(*this); }, act);
+}
+
+void TDialogTableTest::Press(QWidget &w, const char *name)
+{
+    QObject *o = Named(w, QString::fromLatin1(name));
+    if (!o) {
+        ADD_FAILURE() << "no control " << name;
+        return;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(o)) {
+        EXPECT_TRUE(b->isEnabled()) << name << " is not available";
+        b->click();
+    } else if (auto *a = qobject_cast<QAction *>(o)) {
+        EXPECT_TRUE(a->isEnabled()) << name << " is not available";
+        a->trigger();
+    } else {
+        ADD_FAILURE() << name << " is no button";
+    }
+}
+
+QWidgetList TDialogTableTest::ShownWindows()
+{
+    QWidgetList shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
+}
+
+void TDialogTableTest::WaitUntilClosed(const QWidgetList &before)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto newOne = [&before] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w) && !qobject_cast<QMenu *>(w))
+                return true;
+        return false;
+    };
+    while (newOne() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void TDialogTableTest::CloseByEscape(QWidget &w)
+{
+    QTest::keyClick(&w, Qt::Key_Escape);
+    if (w.isVisible())
+        w.close();
+}
+
+int32_t TDialogTableTest::FirstOperation()
+{
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+        if (CurOps->o[std::size_t(i)].OpType == 1)
+            return i;
+    ADD_FAILURE() << "the document has no operation";
+    return 1;
+}
+
+void TDialogTableTest::SelectLine(int32_t line)
+{
+    Win->SelectRowInView(line);
+    Win->ViewMouseUp();
+}
+
+void TDialogTableTest::MarkLines(int32_t first, int32_t last)
+{
+    Win->SelectRowInView(first);
+    QTextCursor c = Win->MainTech->textCursor();
+    const int from = c.selectionStart();
+    Win->SelectRowInView(last);
+    QTextCursor end = Win->MainTech->textCursor();
+    c.setPosition(from);
+    c.setPosition(end.selectionEnd(), QTextCursor::KeepAnchor);
+    Win->MainTech->setTextCursor(c);
+    Win->ViewMouseUp();
+}
+
+void TDialogTableTest::Leave(QWidget &w, const TDialogRow &row)
+{
+    if (!w.isVisible())
+        return;
+    if (row.cancel)
+        Press(w, row.cancel);
+    if (w.isVisible())
+        QTest::keyClick(&w, Qt::Key_Escape);
+    if (w.isVisible())
+        w.close();
+    if (w.isVisible()) {
+        ADD_FAILURE() << row.cls << " could not be closed";
+        w.hide();
+    }
+}
+
+// ---- the home and the document --------------------------------------------------------------------------
+
+std::map<QString, QByteArray> TDialogTableTest::HomeFiles() const
+{
+    std::map<QString, QByteArray> files;
+    for (const auto &[path, bytes] : FilesBelow(Home()))
+        // A model base's list cache is rebuilt from the folder at every scan of a model chooser; it holds
+        // nothing of the user's.
+        if (!path.endsWith(u".mdx"_s, Qt::CaseInsensitive))
+            files[path.mid(Home().size())] = bytes;
+    return files;
+}
+
+QByteArray TDialogTableTest::Document()
+{
+    return CurOps ? BuildTechFile(*CurOps) : QByteArray();
+}
+
+TDialogTableTest::TState TDialogTableTest::State() const
+{
+    return {HomeFiles(), Document(), TechModified};
+}
+
+void TDialogTableTest::ExpectKept(const TState &before, const char *step, const QStringList &mayWrite,
+                                  bool documentMayChange)
+{
+    const TState after = State();
+    QStringList changed = ChangedFiles(before.files, after.files);
+    changed.removeIf([&mayWrite](const QString &path) {
+        for (const QString &allowed : mayWrite)
+            if (path.compare(allowed, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    });
+    EXPECT_EQ(changed, QStringList()) << step << ": files written";
+    if (documentMayChange)
+        return;
+    EXPECT_TRUE(BytesEqual(before.document, after.document)) << step << ": the document changed";
+    EXPECT_EQ(TechModified, before.modified) << step << ": the technology's changed mark";
+}
+
+// ---- set-up ---------------------------------------------------------------------------------------------
+
+void TDialogTableTest::SetUp()
+{
+    MainWinTest::SetUp();
+    savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
+    LayOutDefaultData();
+    SetDialogService(&boxes_);
+    InitPlotServices();
+    ClearMashData(CurMach);
+    ClearMashData(CurAddMach);
+    InstallEditorWindows();
+    InstallReportWindows();
+    InstallLabourWindows();
+    InstallViewWindows();
+    InstallExchangeServices();
+    Printer().SetRecordedOutput(600, QSize(4960, 7016));
+    TdTech &main = Open();
+    SetTime = new TSetTime(&main);
+    if (TechWindows.CreateOpDivOP)
+        TechWindows.CreateOpDivOP();
+    main.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(TechModified) << "the sample opens unchanged";
+}
+
+void TDialogTableTest::TearDown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != Win.get())
+            w->hide();
+    Win.reset();
+    SetTime = nullptr;
+    FreePRN();
+    Printer().SetSystemOutput();
+    SetDialogService(&Dialogs());
+    qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+    MainWinTest::TearDown();
+}
+
+// ---- the checks -----------------------------------------------------------------------------------------
+
+void TDialogTableTest::RunRow(const TDialogRow &row)
+{
+    if (row.pending)
+        GTEST_SKIP() << row.pending;
+    if (row.setup)
+        row.setup(*this);
+    // The questions are known by their text in the language of the run, up to its first placeholder.
+    boxes_.answers.clear();
+    for (const auto &[key, answer] : row.answers) {
+        // The base's own boxes take their texts from its section.
+        QString text = key.startsWith(u"cm"_s) ? SysMsg(key) : TechMsg(key);
+        for (const QString placeholder : {u"%s"_s, u"%i"_s})
+            if (const qsizetype at = text.indexOf(placeholder); at >= 0)
+                text.truncate(at);
+        boxes_.answers.push_back({text.trimmed(), answer});
+    }
+    {
+        SCOPED_TRACE("OK without an edit");
+        UntouchedOk(row);
+    }
+    {
+        SCOPED_TRACE("Enter right after opening");
+        EnterAtOnce(row);
+    }
+    if (row.cancel) {
+        SCOPED_TRACE("Cancel after changing every control");
+        CancelAfterEdits(row, false);
+    }
+    {
+        SCOPED_TRACE("Esc after changing every control");
+        CancelAfterEdits(row, true);
+    }
+    if (row.command) {
+        SCOPED_TRACE("the window's own command, then Cancel");
+        CommandThenLeave(row, false);
+        if (row.ok) {
+            SCOPED_TRACE("the window's own command, then OK");
+            CommandThenLeave(row, true);
+        }
+    }
+    NumberBoxes(row);
+}
+
+void TDialogTableTest::UntouchedOk(const TDialogRow &row)
+{
+    const TState before = State();
+    Drive(row, [&](QWidget &w) {
+        // An OK that the window offers only after a choice (a line to read, a step to take) is left alone.
+        auto *ok = row.ok ? qobject_cast<QAbstractButton *>(Named(w, QString::fromLatin1(row.ok))) : nullptr;
+        if (row.ok && (!ok || ok->isEnabled())) {
+            Press(w, row.ok);
+            if (!row.okRefusedUntouched)
+                EXPECT_FALSE(w.isVisible()) << "OK left the window open";
+        }
+        Leave(w, row);
+    });
+    const bool command = row.kind == TRowKind::Command;
+    ExpectKept(before, "OK without an edit", command ? row.commandWrites : QStringList(),
+               command && row.commandChangesDocument);
+}
+
+void TDialogTableTest::EnterAtOnce(const TDialogRow &row)
+{
+    const TState before = State();
+    Drive(row, [&](QWidget &w) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || (focus != &w && !w.isAncestorOf(focus)))
+            focus = w.focusWidget();
+        QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+        if (w.isVisible())
+            Leave(w, row);
+    });
+    const bool command = row.kind == TRowKind::Command;
+    ExpectKept(before, "Enter right after opening", command ? row.commandWrites : QStringList(),
+               command && row.commandChangesDocument);
+}
+
+void TDialogTableTest::CancelAfterEdits(const TDialogRow &row, bool byEscape)
+{
+    const TState before = State();
+    QStringList edited;
+    Drive(row, [&](QWidget &w) {
+        edited = EditEveryControl(w, row.leave);
+        if (!w.isVisible()) {
+            ADD_FAILURE() << "an edit closed the window: " << edited.join(u", "_s).toStdString();
+            return;
+        }
+        if (byEscape)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            Press(w, row.cancel);
+        EXPECT_FALSE(w.isVisible()) << (byEscape ? "Esc" : "Cancel") << " left the window open";
+        Leave(w, row);
+    });
+    SCOPED_TRACE("changed: " + edited.join(u", "_s).toStdString());
+    ExpectKept(before, byEscape ? "Esc after edits" : "Cancel after edits");
+}
+
+void TDialogTableTest::CommandThenLeave(const TDialogRow &row, bool byOk)
+{
+    TState afterCommand;
+    Drive(row, [&](QWidget &w) {
+        row.command(w);
+        afterCommand = State();
+        if (byOk)
+            Press(w, row.ok);
+        else
+            Leave(w, row);
+        Leave(w, row);
+    });
+    ExpectKept(afterCommand, byOk ? "OK after the command" : "Cancel after the command");
+}
+
+void TDialogTableTest::NumberBoxes(const TDialogRow &row)
+{
+    // The boxes the row names and every number box the window holds.
+    std::vector<TNumberBox> boxes = row.numbers;
+    Drive(row, [&](QWidget &w) {
+        if (row.prepare)
+            row.prepare(w);
+        for (const TNumberBox &b : row.numbers) {
+            QWidget *box = w.findChild<QWidget *>(b.box);
+            EXPECT_NE(box, nullptr) << "no number box " << b.box.toStdString();
+            if (box)
+                EXPECT_TRUE(Reachable(box, &w)) << b.box.toStdString() << " cannot be reached";
+        }
+        for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
+            const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),
+                                            [e](const TNumberBox &b) { return b.box == e->objectName(); });
+            if (!listed && Reachable(e, &w))
+                boxes.push_back({e->objectName()});
+        }
+        Leave(w, row);
+    });
+    const char *commitOf = row.ok;
+    for (const TNumberBox &b : boxes) {
+        const QString commit = b.commit.isEmpty() ? QString::fromLatin1(commitOf ? commitOf : "") : b.commit;
+        if (commit.isEmpty()) {
+            ADD_FAILURE() << b.box.toStdString() << ": no button takes it";
+            continue;
+        }
+        for (const QString typed : {u"1x"_s, QString(), u"-5"_s, u"99999999999"_s}) {
+            SCOPED_TRACE((b.box + (b.row >= 0 ? u"[%1,%2]"_s.arg(b.row).arg(b.column) : QString()) +
+                          u" = \""_s + typed + u"\""_s)
+                             .toStdString());
+            const TState before = State();
+            const std::size_t shown = boxes_.boxes.size();
+            bool stayedOpen = false;
+            QString shownAfter;
+            boxes_.tolerateWarnings = true;
+            Drive(row, [&](QWidget &w) {
+                if (row.prepare)
+                    row.prepare(w);
+                if (b.row >= 0) {
+                    auto *grid = w.findChild<QTableWidget *>(b.box);
+                    if (!grid || !grid->item(b.row, b.column)) {
+                        ADD_FAILURE() << "no cell";
+                        Leave(w, row);
+                        return;
+                    }
+                    grid->setCurrentCell(b.row, b.column);
+                    grid->item(b.row, b.column)->setText(typed);
+                } else if (auto *e = w.findChild<QLineEdit *>(b.box)) {
+                    TypeInto(e, typed);
+                } else {
+                    ADD_FAILURE() << "no box";
+                    Leave(w, row);
+                    return;
+                }
+                Press(w, commit.toLatin1().constData());
+                stayedOpen = w.isVisible();
+                if (b.row >= 0) {
+                    auto *grid = w.findChild<QTableWidget *>(b.box);
+                    if (grid && grid->item(b.row, b.column))
+                        shownAfter = grid->item(b.row, b.column)->text();
+                } else if (auto *e = w.findChild<QLineEdit *>(b.box)) {
+                    shownAfter = e->text();
+                }
+                Leave(w, row);
+            });
+            boxes_.tolerateWarnings = false;
+            QStringList words;
+            for (std::size_t i = shown; i < boxes_.boxes.size(); ++i)
+                if (boxes_.boxes[i].kind == TMsgKind::Warning || boxes_.boxes[i].kind == TMsgKind::Error)
+                    words << boxes_.boxes[i].text;
+            const bool named = std::any_of(words.begin(), words.end(), [&typed](const QString &text) {
+                return text.contains(NumberText(typed));
+            });
+            if (typed == u"1x"_s) {
+                EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
+                EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
+                if (b.commit.isEmpty())
+                    EXPECT_TRUE(stayedOpen) << "the window closed on a text that is no number";
+                ExpectKept(before, "a text that is no number refused", {}, false);
+                continue;
+            }
+            if (named || !words.isEmpty())
+                continue; // taken at a limit with a word, or refused
+            // Taken without a word: it must be the number typed, as the window shows it again (or, where what
+            // the window took goes back to a window that holds it, as the box shows it after the commit).
+            QString stored = shownAfter;
+            if (!row.readBackAfterCommit)
+                Drive(row, [&](QWidget &w) {
+                if (row.prepare)
+                    row.prepare(w);
+                if (b.row >= 0) {
+                    auto *grid = w.findChild<QTableWidget *>(b.box);
+                    if (grid && grid->item(b.row, b.column))
+                        stored = grid->item(b.row, b.column)->text();
+                } else if (auto *e = w.findChild<QLineEdit *>(b.box)) {
+                    stored = e->text();
+                }
+                Leave(w, row);
+            });
+            const double want = typed.isEmpty() ? 0.0 : typed.toDouble();
+            bool ok = false;
+            const double got = stored.trimmed().isEmpty() ? 0.0 : stored.trimmed().replace(u',', u'.').toDouble(&ok);
+            const bool same = (stored.trimmed().isEmpty() || ok) &&
+                              std::abs(got - want) <= 1e-6 * std::max(1.0, std::abs(want));
+            EXPECT_TRUE(same) << "\"" << NumberText(typed).toStdString() << "\" was stored as \""
+                              << stored.toStdString() << "\" without a word";
+        }
+    }
+}

@@ -1,0 +1,160 @@
+// The table of every dialog and settings window of the program: for each, how the program opens it on a fresh
+// setup (the home laid out from data/, the main window on the sample technology), its OK and Cancel, and the
+// boxes that take numbers. Every row is held to the same rules: an untouched OK, Enter right after opening,
+// and Cancel or Esc after changing every control leave every file of the home byte for byte and the document
+// as it was, not marked changed; a box given a text that is no number refuses it with a warning that names it
+// and the window stays open; a number beyond the box's range is taken at its limit with a word or refused.
+#pragma once
+
+#include "../techedit/mainwin_fixture.h"
+
+#include "p_dialogs.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class TDialogTableTest;
+
+enum class TRowKind {
+    Settings,     // OK stores what was changed; an untouched OK and Cancel store nothing
+    WritesAtOnce, // a database editor whose commands store at once; OK and Cancel store nothing beyond them
+    Command,      // OK carries out a command (read, write, export, print) that the row's check judges
+    NoOk,         // a window without OK (a view, a tool window, a message): closing it stores nothing
+};
+
+// A box that takes a number: a line edit by its name, or a cell of a grid; commit names the button that takes
+// what was typed (empty: the row's OK).
+struct TNumberBox {
+    QString box;
+    int row = -1;
+    int column = -1;
+    QString commit = {};
+};
+
+struct TDialogRow {
+    const char *cls;  // the window's class as the sources name it
+    const char *what; // where the user finds it
+    // Opens the window as the program does; returns when it is closed again (a modal window) or shown.
+    std::function<void(TDialogTableTest &)> open;
+    TRowKind kind = TRowKind::Settings;
+    const char *ok = nullptr;     // the object name of OK; none for a window without one
+    const char *cancel = nullptr; // of Cancel (or of the button that leaves without storing); none: Esc only
+    std::vector<TNumberBox> numbers = {};
+    // Controls the edits leave alone: commands in a control's shape, which act at once.
+    QStringList leave = {};
+    // The questions the window's own flows ask (by the key of their text) and the answer the user gives.
+    std::vector<std::pair<QString, TMsgButton>> answers = {};
+    // Brings an opened window to the state the checks start from (a record chosen, a line marked).
+    std::function<void(QWidget &)> prepare = nullptr;
+    // A database editor's own command (an add that writes at once) for the check that OK and Cancel store
+    // nothing beyond it.
+    std::function<void(QWidget &)> command = nullptr;
+    // An untouched OK is refused with a message and the window stays open (a password, a name it needs).
+    bool okRefusedUntouched = false;
+    // Brings the home to what the row needs before its checks (a fixture the sample lacks).
+    std::function<void(TDialogTableTest &)> setup = nullptr;
+    // The number a box took is read from the box right after its commit: the window belongs to another that
+    // is left by Cancel, so opening it again would show nothing of it.
+    bool readBackAfterCommit = false;
+    // What an untouched OK of a command row may write (paths below the home) and how the document may change.
+    QStringList commandWrites = {};
+    bool commandChangesDocument = false;
+    // Known to fail until another branch is merged: why. The row is then skipped with this text.
+    const char *pending = nullptr;
+};
+
+// The rows of each side of the program, each defined beside the cases that run them.
+std::vector<TDialogRow> TecheditRows();
+std::vector<TDialogRow> LabourRows();
+std::vector<TDialogRow> TechoutRows();
+std::vector<TDialogRow> PatternRows();
+std::vector<TDialogRow> PlotRows();
+
+// The name of a case: the row's class.
+std::string RowName(const testing::TestParamInfo<TDialogRow> &info);
+void PrintTo(const TDialogRow &row, std::ostream *os);
+
+// Records every box and standard dialog and answers them by the row's rules; a box the row did not foresee
+// fails the case, unless warnings are tolerated (a number typed into a box may bring one).
+class TTableDialogs final : public TDialogService
+{
+public:
+    struct Box {
+        TMsgKind kind;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    std::vector<std::pair<QString, TMsgButton>> answers;
+    bool tolerateWarnings = false;
+
+    TMsgButton MessageBox(const TMsgBoxRequest &request) override;
+    bool FileDialog(const TFileDialogRequest &request, QString &fileName) override;
+    bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override;
+    bool ColorDialog(int32_t &color) override;
+    bool FontDialog(QFont &font) override;
+    void RequestQuit() override {}
+};
+
+class TDialogTableTest : public MainWinTest, public testing::WithParamInterface<TDialogRow>
+{
+public:
+    TdTech &Main() { return *Win; }
+    QAction *Action(const char *name) { return Act(name); }
+    // Runs act on the window of the row's class once it is up, opening it by the row's opener.
+    bool Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act);
+    // Runs act on the window of class cls once it is up while opener runs (for openers that go through
+    // another window first).
+    static bool WhenUp(const char *cls, const std::function<void()> &opener, const std::function<void(QWidget &)> &act);
+    // Presses a button of a window by its object name.
+    static void Press(QWidget &w, const char *name);
+    // The windows shown now; waits (a few seconds at most) until every window shown since is closed again.
+    static QWidgetList ShownWindows();
+    static void WaitUntilClosed(const QWidgetList &before);
+    // Esc as the user presses it; the window closed as its title bar's close box does when Esc does not.
+    static void CloseByEscape(QWidget &w);
+    QString WorkFolder() const { return Work(); }
+    // The first operation of the document; the caret put on a line, and two lines marked, in the main view.
+    static int32_t FirstOperation();
+    void SelectLine(int32_t line);
+    void MarkLines(int32_t first, int32_t last);
+    // Everything below the home: the work folder, the settings file, the runtime folder.
+    std::map<QString, QByteArray> HomeFiles() const;
+    // The open document as its file holds it.
+    static QByteArray Document();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void RunRow(const TDialogRow &row);
+
+    TTableDialogs boxes_;
+
+private:
+    void UntouchedOk(const TDialogRow &row);
+    void EnterAtOnce(const TDialogRow &row);
+    void CancelAfterEdits(const TDialogRow &row, bool byEscape);
+    void CommandThenLeave(const TDialogRow &row, bool byOk);
+    void NumberBoxes(const TDialogRow &row);
+    // The home, the document and its changed mark as they were before a step; what differs afterwards.
+    struct TState {
+        std::map<QString, QByteArray> files;
+        QByteArray document;
+        bool modified = false;
+    };
+    TState State() const;
+    void ExpectKept(const TState &before, const char *step, const QStringList &mayWrite = {},
+                    bool documentMayChange = false);
+    void Leave(QWidget &w, const TDialogRow &row);
+    QByteArray savedRuntime_;
+};
+
+// Changes every control of the window a user can change (boxes, check boxes, radio buttons, choices, cells of
+// grids), leaving those named alone; returns what it changed, for the failure text.
+QStringList EditEveryControl(QWidget &window, const QStringList &leave);
+// Types text into a box as a user does (the box then holds the text as typed, marked modified).
+void TypeInto(QLineEdit *box, const QString &text);

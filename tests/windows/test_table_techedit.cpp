@@ -1,0 +1,332 @@
+// The technology editor's rows of the table of every window (dialog_table.h): the main window, its settings,
+// databases and line dialogs on the sample technology of a fresh setup, each opened as the program opens it.
+#include "dialog_table.h"
+
+#include "table_openers.h"
+
+#include "F_verr.h"
+#include "dt_techset.h"
+#include "f_pswrd.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTableWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+// The operation dialog on the first operation of the sample.
+void EditFirstOperation(TDialogTableTest &t)
+{
+    t.SelectLine(t.FirstOperation());
+    t.Action("ToolButton6")->trigger();
+}
+
+// The technique group "Швы" with one technique, as the techniques window keeps its groups, so that its grid
+// has a group to show (the sample's database has none yet).
+void TechniqueGroup(TDialogTableTest &t)
+{
+    QDir().mkpath(t.WorkFolder() + u"TechDB"_s);
+    const QString file = t.WorkFolder() + u"TechDB/Швы.opc"_s;
+    if (QFile::exists(file))
+        return;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[\xcf\xf0\xee\xf1\xf2\xf0\xee\xf7\xea\xe0]\r\nC1=2\r\nC2=0\r\nC3=0\r\nD1=1.5\r\nD2=0\r\nD3=0\r\n");
+}
+
+// The execution-time calculator of the first operation, its techniques switched as the row needs.
+TOpener Calculator(bool byTechniques)
+{
+    return Through("TOpDlg", EditFirstOperation, "CalcTimeBtn", "CancelBtn", [byTechniques] {
+        TechSet2[16] = byTechniques;
+        // The re-grip boxes too.
+        TechSet2[12] = true;
+    });
+}
+
+} // namespace
+
+std::vector<TDialogRow> TecheditRows()
+{
+    return {
+        {.cls = "TdTech",
+         .what = "the main window, left by Выход",
+         .open = [](TDialogTableTest &t) { t.Main().show(); },
+         .kind = TRowKind::NoOk,
+         .cancel = "ToolButton21",
+         .pending = "a fresh home's autosave is written again on exit with the operation codes' letters "
+                    "turned; known to fail until the default data keep what the program writes"},
+        {.cls = "TReadRoutDlg",
+         .what = "Файл / Чтение",
+         .open = Menu("ReadItem"),
+         .kind = TRowKind::Command,
+         .ok = "BitBtn1",
+         .cancel = "BitBtn2",
+         .commandChangesDocument = true},
+        {.cls = "TOpWtDlg",
+         .what = "Файл / Запись",
+         .open = Menu("WriteItem"),
+         .kind = TRowKind::Command,
+         .ok = "BitBtn1",
+         .cancel = "BitBtn2",
+         .leave = {u"CheckBox1"_s},
+         .answers = {{u"T988"_s, TMsgButton::Yes}},
+         .commandWrites = {u"KORVANTI/MODELS/SKIRT01.$/#wRouten.001"_s}},
+        {.cls = "TOpDlg",
+         .what = "Операции / Изменить, on the first operation",
+         .open = EditFirstOperation,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"MaskEdit3"_s},
+                     {u"Edit14"_s},
+                     {u"LabeledEdit3"_s},
+                     {u"LabeledEdit4"_s},
+                     {u"LabeledEdit1"_s},
+                     {u"LabeledEdit2"_s},
+                     {u"LabeledEdit5"_s},
+                     {u"LabeledEdit6"_s},
+                     {u"Edit2"_s},
+                     {u"Edit12"_s},
+                     {u"LabeledEdit7"_s},
+                     {u"MaskEdit2"_s}},
+         .answers = {{u"T450"_s, TMsgButton::No}}},
+        {.cls = "TCalcTDlgx",
+         .what = "the operation dialog's Расчет времени",
+         .open = Calculator(false),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"EditA1"_s},  {u"EditA2"_s},  {u"EditA3"_s},  {u"EditA4"_s},  {u"EditA5"_s},
+                     {u"EditA6"_s},  {u"EditA7"_s},  {u"EditA8"_s},  {u"EditA9"_s},  {u"EditA10"_s},
+                     {u"EditA11"_s}, {u"EditA12"_s}, {u"EditA13"_s}, {u"EditA14"_s}, {u"EditA15"_s},
+                     {u"EditA16"_s}, {u"EditA17"_s}, {u"EditA20"_s}},
+         .answers = {{u"T450"_s, TMsgButton::No}},
+         .readBackAfterCommit = true},
+        {.cls = "TTimeStepsDlg",
+         .what = "the time calculator's button beside the intermediate check",
+         .open = Through("TCalcTDlgx", Calculator(false), "StepsBtnA6", "CancelBtn"),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"TimeEdit"_s, -1, -1, u"AddBtn"_s}},
+         .answers = {{u"T450"_s, TMsgButton::No}},
+         .prepare = [](QWidget &w) { TypeInto(w.findChild<QLineEdit *>(u"NameEdit"_s), u"Петля"_s); },
+         .command =
+             [](QWidget &w) {
+                 TypeInto(w.findChild<QLineEdit *>(u"NameEdit"_s), u"Петля"_s);
+                 TypeInto(w.findChild<QLineEdit *>(u"TimeEdit"_s), u"4.5"_s);
+                 TDialogTableTest::Press(w, "AddBtn");
+             }},
+        {.cls = "TTimeSteps3Dlg",
+         .what = "the time calculator's button beside the check time, by techniques",
+         .open = Through("TCalcTDlgx", Calculator(true), "StepsBtnA5", "CancelBtn"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"Grid"_s, 1, 2}, {u"Grid"_s, 1, 3}},
+         .answers = {{u"T450"_s, TMsgButton::No}},
+         .prepare =
+             [](QWidget &w) {
+                 auto *grid = w.findChild<QTableWidget *>(u"Grid"_s);
+                 ASSERT_NE(grid, nullptr);
+                 grid->item(1, 1)->setText(u"Закрепка"_s);
+             },
+         .readBackAfterCommit = true},
+        {.cls = "TOperProcSelect",
+         .what = "the additional time's Добавить из базы",
+         .open = Through("TTimeSteps3Dlg", Through("TCalcTDlgx", Calculator(true), "StepsBtnA5", "CancelBtn"),
+                         "AddFromDBBtn", "CancelBtn"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .answers = {{u"T450"_s, TMsgButton::No}}},
+        {.cls = "TTechProc",
+         .what = "Файл / База данных / Приемы",
+         .open = Menu("TechProcItem"),
+         .kind = TRowKind::WritesAtOnce,
+         .cancel = "ExitBtn",
+         .numbers = {{u"Grid"_s, 1, 2, u"SaveDBBtn"_s}, {u"Grid"_s, 1, 3, u"SaveDBBtn"_s}},
+         .answers = {{u"T781"_s, TMsgButton::No}, {u"T782"_s, TMsgButton::Ok}},
+         .setup = TechniqueGroup},
+        {.cls = "TOperProcGrps",
+         .what = "the techniques' Выбор группы",
+         .open = Through("TTechProc", Menu("TechProcItem"), "GroupBtn", "ExitBtn"),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .answers = {{u"T781"_s, TMsgButton::No}, {u"T1252"_s, TMsgButton::No}},
+         .command =
+             [](QWidget &w) {
+                 TypeInto(w.findChild<QLineEdit *>(u"NameEdit"_s), u"Отделка"_s);
+                 TDialogTableTest::Press(w, "AddBtn");
+             },
+         .setup = TechniqueGroup},
+        {.cls = "TOpSelNumDlg",
+         .what = "Фильтры / по номерам операций",
+         .open = Menu("NumFilterItem"),
+         .ok = "OkBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"Edit1"_s}, {u"Edit2"_s}}},
+        {.cls = "TSetTime",
+         .what = "Настройки / Время расчета",
+         .open = Menu("TimeItem"),
+         .ok = "OkBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"Edit1"_s}}},
+        {.cls = "Tdtechn", .what = "Настройки / Технолог", .open = Menu("TechnologistItem"), .ok = "Button1", .cancel = "Button2"},
+        {.cls = "TOpSet2Dialog",
+         .what = "Настройки / Расчет",
+         .open = Menu("ProgSetItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"GradesEdit"_s}, {u"ShiftEdit"_s}}},
+        {.cls = "TWrkInfDlg",
+         .what = "Настройки / Установки",
+         .open = Menu("SetupItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"UndoEdit"_s}, {u"AutoSaveEdit"_s}}},
+        {.cls = "TFSize", .what = "Настройки / Размер", .open = Menu("SizeItem"), .ok = "Button1", .cancel = "Button2"},
+        {.cls = "TCalcPriceDlg",
+         .what = "Файл / Стоимость операций",
+         .open = Menu("PriceItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"FormatEdit"_s}, {u"StringGrid1"_s, 1, 1}, {u"StringGrid1"_s, 2, 3}},
+         .answers = {{u"T34"_s, TMsgButton::No}}},
+        {.cls = "TMachDBDialog",
+         .what = "Файл / База данных / Оборудования",
+         .open = Menu("MachDBItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"SpeedEdit"_s}, {u"ZoneLenEdit"_s}, {u"ZoneKoefEdit"_s}, {u"PrepNormEdit"_s},
+                     {u"KoefEdit1"_s}},
+         .answers = {{u"T714"_s, TMsgButton::Yes}},
+         .prepare = FirstOf("MachList")},
+        {.cls = "TAMachDBDialog",
+         .what = "Файл / База данных / Дополнительного оборудования",
+         .open = Menu("AddMachDBItem"),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .command =
+             [](QWidget &w) {
+                 TypeInto(w.findChild<QLineEdit *>(u"NameEdit"_s), u"Новое устройство"_s);
+                 TDialogTableTest::Press(w, "AddBtn");
+             }},
+        {.cls = "TMachDlg",
+         .what = "Нити / Задать нити",
+         .open = Menu("SetThreadsItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"KoefEdit1"_s}, {u"KoefEdit2"_s}, {u"KoefEdit3"_s}, {u"StegEdit"_s}, {u"NStegEdit"_s}},
+         .prepare = FirstOf("MachList")},
+        {.cls = "TYarnListDBDlg",
+         .what = "Нити / Список нитей",
+         .open = Menu("ThreadListItem"),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"WeightEdit"_s, -1, -1, u"AddBtn"_s}},
+         .answers = {{u"TYARNUNSAVED"_s, TMsgButton::No}},
+         .prepare = FirstOf("TexList"),
+         .command =
+             [](QWidget &w) {
+                 TypeInto(w.findChild<QLineEdit *>(u"TexEdit"_s), u"Нить 70"_s);
+                 TDialogTableTest::Press(w, "AddBtn");
+             }},
+        {.cls = "Tdncolor",
+         .what = "the thread list's colour table",
+         .open = Through("TYarnListDBDlg", Menu("ThreadListItem"), "ColorTableBtn", "CancelBtn"),
+         .kind = TRowKind::NoOk,
+         .cancel = "ExitBtn",
+         .answers = {{u"T1121"_s, TMsgButton::No}}},
+        {.cls = "TGroupDlg",
+         .what = "Файл / База данных / Группы операций",
+         .open = Menu("GroupsItem"),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "ExitBtn",
+         .command =
+             [](QWidget &w) {
+                 TypeInto(w.findChild<QLineEdit *>(u"GroupNameEdit"_s), u"Отделка"_s);
+                 TDialogTableTest::Press(w, "AddBtn");
+             }},
+        {.cls = "TOpersDBDlg",
+         .what = "the operation groups' Открыть",
+         .open = Through("TGroupDlg", Menu("OpersItem"), "OpenBtn", nullptr, nullptr, FirstOf("GroupList")),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "ExitBtn",
+         .answers = {{u"T525"_s, TMsgButton::No}}},
+        {.cls = "TNameNodeDlg",
+         .what = "the node groups' Открыть",
+         .open = Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr, FirstOf("GroupList")),
+         .kind = TRowKind::WritesAtOnce,
+         .ok = "ExitBtn"},
+        {.cls = "TOpNodDlg",
+         .what = "the node list's Изменить",
+         .open = Through("TNameNodeDlg",
+                         Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr, FirstOf("GroupList")),
+                         "ChangeBtn", "ExitBtn", nullptr, FirstOf("ListBox2")),
+         .kind = TRowKind::WritesAtOnce,
+         .cancel = "ExitBtn"},
+        {.cls = "TOpAddNodeDlg",
+         .what = "the node editor's node tree",
+         .open = Through("TOpNodDlg",
+                         Through("TNameNodeDlg",
+                                 Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr,
+                                         FirstOf("GroupList")),
+                                 "ChangeBtn", "ExitBtn", nullptr, FirstOf("ListBox2")),
+                         "QuickPickBtn", "ExitBtn"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "TMkNodeDlg",
+         .what = "the view's pop-up Сформировать узел on two marked lines",
+         .open =
+             [](TDialogTableTest &t) {
+                 t.MarkLines(t.FirstOperation(), t.FirstOperation() + 1);
+                 t.Action("MakeNodeItem")->trigger();
+             },
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"Edit1"_s}, {u"Edit3"_s}, {u"Edit4"_s}, {u"Edit5"_s}}},
+        {.cls = "TOpPickDlg",
+         .what = "Операции / Выбор из базы",
+         .open = Menu("PickItem"),
+         .kind = TRowKind::Command,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .leave = {u"RadioButton1"_s, u"RadioButton2"_s, u"RadioButton3"_s},
+         .answers = {{u"T1020"_s, TMsgButton::Yes}}},
+        {.cls = "TOpStepDialogx",
+         .what = "the operation dialog's Задать переходы",
+         .open = Through("TOpDlg", EditFirstOperation, "StepsBtn", "CancelBtn"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"LineLengthEdit"_s}},
+         .answers = {{u"T450"_s, TMsgButton::No}},
+         .readBackAfterCommit = true},
+        {.cls = "Tfverr",
+         .what = "the warning of a file newer than the program",
+         .open = [](TDialogTableTest &) { ShowFverr(); },
+         .ok = "Button1"},
+        {.cls = "Tpass",
+         .what = "the access code prompt",
+         .open = [](TDialogTableTest &) { AskAccessCode(u"1234"_s); },
+         .ok = "Button1",
+         .cancel = "Button2",
+         .answers = {{u"cm018"_s, TMsgButton::Ok}},
+         .okRefusedUntouched = true},
+    };
+}
+
+class TecheditTable : public TDialogTableTest
+{
+};
+
+TEST_P(TecheditTable, OkCancelAndNumberBoxes)
+{
+    RunRow(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TecheditTable, testing::ValuesIn(TecheditRows()), RowName);
