@@ -5,9 +5,13 @@
 #include "d_syst.h"
 #include "d_unicod.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -25,15 +29,24 @@ TTypedNumbers::~TTypedNumbers()
     watching = outer_;
 }
 
-void RefuseNonNumber(QLineEdit *edit)
+void WarnNoNumber(const QString &typed)
 {
     ConvError = -1;
     if (watching && watching->refused_)
         return;
     if (watching)
         watching->refused_ = true;
-    ShowWarning(TechMsg(QStringLiteral("tlen1"), QStringLiteral("Неверное значение")) +
-                QStringLiteral(" : ") + edit->text());
+    ShowWarning(TechMsg(QStringLiteral("tlen1"), QStringLiteral("Неверное значение")) + QStringLiteral(" : ") +
+                typed);
+}
+
+void RefuseNonNumber(QLineEdit *edit)
+{
+    const bool first = !watching || !watching->Refused();
+    WarnNoNumber(edit->text());
+    ConvError = -1;
+    if (!first)
+        return;
     // The box may lie on a tab that is not shown: show it.
     for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
         if (auto *tabs = qobject_cast<QTabWidget *>(w))
@@ -188,9 +201,46 @@ void RefuseCharsOutsideCodePage(QLineEdit *edit)
     RefuseChars(edit, CharsOutsideCodePage, WarnCharsOutsideCodePage);
 }
 
+bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value = std::clamp(0.0, lo, hi);
+        return true;
+    }
+    double v = 0;
+    if (whole) {
+        QLineEdit box(text);
+        int32_t n = 0;
+        if (!WholeNumber(&box, n)) {
+            WarnNoNumber(text);
+            return false;
+        }
+        v = n;
+    } else {
+        const float x = ParseFloat(t);
+        if (ConvError != 0) {
+            WarnNoNumber(text);
+            return false;
+        }
+        v = x;
+    }
+    value = std::clamp(v, lo, hi);
+    if (value != v) {
+        const QString taken = whole ? IntToText(int64_t(value)) : FloatToShortText(float(value));
+        WarnNumberClamped(text, whole ? IntToText(int64_t(lo)) : FloatToShortText(float(lo)),
+                          whole ? IntToText(int64_t(hi)) : FloatToShortText(float(hi)), taken);
+        text = taken;
+    }
+    return true;
+}
+
 TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent) {}
 
-TNumberEdit::TNumberEdit(double lo, double hi, QWidget *parent) : QLineEdit(parent), lo_(lo), hi_(hi) {}
+TNumberEdit::TNumberEdit(double lo, double hi, TKind kind, QWidget *parent)
+    : QLineEdit(parent), lo_(lo), hi_(hi), kind_(kind)
+{
+}
 
 void TNumberEdit::SetRange(double lo, double hi)
 {
@@ -216,4 +266,43 @@ float TNumberEdit::Float()
 bool TNumberEdit::IsBlank() const
 {
     return Blank(this);
+}
+
+double TNumberEdit::Take()
+{
+    return kind_ == Whole ? double(Int()) : double(Float());
+}
+
+namespace
+{
+// Enabled and not hidden, or on a page of tabs that is not shown now.
+bool Reachable(const QWidget *w, const QWidget *window)
+{
+    if (!w->isEnabled())
+        return false;
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            return false;
+    return true;
+}
+} // namespace
+
+bool TakeNumbers(QWidget &window)
+{
+    const TTypedNumbers typed;
+    for (TNumberEdit *box : window.findChildren<TNumberEdit *>())
+        if (Reachable(box, &window) && !box->isReadOnly())
+            box->Take();
+    return !typed.Refused();
+}
+
+void MakeOkTheDefault(QDialog &dialog, QPushButton *ok)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b != ok) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    if (ok)
+        ok->setDefault(true);
 }

@@ -16,6 +16,8 @@ float EditFloatClamped(QLineEdit *edit, float lo, float hi);
 
 // Refuses the box's text as no number, as the readers above do (for readers of other boxes).
 void RefuseNonNumber(QLineEdit *edit);
+// Says that a text typed as a number is none (a grid's cell; as RefuseNonNumber does for a box).
+void WarnNoNumber(const QString &typed);
 // Says that the text typed into a box lay outside lo..hi and that taken was stored in its place.
 void WarnNumberClamped(const QString &typed, const QString &lo, const QString &hi, const QString &taken);
 
@@ -32,7 +34,7 @@ public:
     bool Refused() const { return refused_; }
 
 private:
-    friend void RefuseNonNumber(QLineEdit *edit);
+    friend void WarnNoNumber(const QString &typed);
     friend void WarnNumberClamped(const QString &, const QString &, const QString &, const QString &);
     TTypedNumbers *outer_;
     bool refused_ = false;
@@ -46,24 +48,46 @@ class TNumberEdit : public QLineEdit
     Q_OBJECT
 
 public:
+    enum TKind { Whole, Real };
     explicit TNumberEdit(QWidget *parent = nullptr);
-    TNumberEdit(double lo, double hi, QWidget *parent = nullptr);
+    TNumberEdit(double lo, double hi, TKind kind, QWidget *parent = nullptr);
     void SetRange(double lo, double hi);
     double Lo() const { return lo_; }
     double Hi() const { return hi_; }
+    TKind Kind() const { return kind_; }
     int32_t Int();
     uint16_t Word();
     float Float();
+    // The box's number by its kind (for a window that checks every box before it reads them its own way).
+    double Take();
     // Whether the box holds no text: an optional value left out.
     bool IsBlank() const;
-    // Whether the box shows this text (for windows that keep a value the box was filled with and not typed over).
-    bool Shows(const QString &text) const { return QLineEdit::text() == text; }
+    // The text as shown (for a window that compares it with what it was filled with); its number is read
+    // only through Int, Word, Float or Take.
+    QString Typed() const { return QLineEdit::text(); }
 
 private:
     using QLineEdit::text;
     double lo_ = 0;
     double hi_ = 0;
+    TKind kind_ = Real;
 };
+
+// A number typed as the text of a grid's cell, of the box's kind, taken within lo..hi: a blank text reads as 0, a
+// number beyond the range is held to its limit with a word and the text rewritten to it; a text that is no
+// number is refused with a word (false).
+bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value);
+
+// Reads every number box of the window a user can reach through its check, as the window's OK must before it
+// stores anything: false (and the window is to stay open) when one of them holds no number. A number beyond a
+// box's range is put back as its limit, with a word.
+bool TakeNumbers(QWidget &window);
+
+class QDialog;
+class QPushButton;
+// Enter takes the dialog's OK and no other button: a button that had the focus (a delete, a write) is no
+// default.
+void MakeOkTheDefault(QDialog &dialog, QPushButton *ok);
 
 // A box whose text becomes a file or folder name (a model's code): the characters UnfitNameChars names are
 // taken out again as they are typed, and a warning names them.

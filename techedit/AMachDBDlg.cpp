@@ -1,6 +1,7 @@
 #include "AMachDBDlg.h"
 
 #include "d_Common.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dt_machines.h"
 #include "dt_mashdb.h"
@@ -74,6 +75,8 @@ TAMachDBDialog::TAMachDBDialog(QWidget *owner) : QDialog(owner)
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // Enter right after opening takes the device shown; it never deletes one.
+    MakeOkTheDefault(*this, OKBtn);
 }
 
 void TAMachDBDialog::showEvent(QShowEvent *event)
@@ -132,6 +135,9 @@ void TAMachDBDialog::DeleteClick()
 {
     QListWidgetItem *item = DeviceList->currentItem();
     if (!item)
+        return;
+    // The base is written at once: a device deleted by mistake could not be brought back by Cancel.
+    if (AskYesNo(SubstStr(Tech("T248", u"Удалить оборудование %s?"), item->text()), true) != 0)
         return;
     DeleteAddMachFromDB(FindAddMachInDB(item->text()));
     SaveAddMachDB();

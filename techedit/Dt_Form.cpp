@@ -1506,16 +1506,13 @@ void TdTech::TechnologistClick()
     if (!TechWindows.Techn)
         return;
     const QString author = CurOps->Author;
-    if (TechWindows.Techn() != mrOk)
+    if (TechWindows.Techn() != mrOk || CurOps->Author == author)
         return;
-    // Choosing the author is an edit: marking the technology unchanged would drop the save question for the
-    // edits made before it.
-    if (CurOps->Author == author) {
-        ResetAfterLoad(TMark::Kept);
-        return;
-    }
+    // Choosing the author is an edit of the header alone: no operation is renamed for it, and marking the
+    // technology unchanged would drop the save question for the edits made before it.
     PushTechUndo();
-    ResetAfterLoad(TMark::Changed);
+    UpdateCaption();
+    RefreshTechView(TMark::Changed, -1);
 }
 
 void TdTech::PrintSettingsClick()

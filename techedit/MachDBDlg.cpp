@@ -56,10 +56,10 @@ TMachDBDialog::TMachDBDialog(QWidget *owner) : QDialog(owner), th(std::make_uniq
     CommentEdit = named(new QLineEdit, "CommentEdit");
     MachList = named(new QListWidget, "MachList");
     MachList->setSortingEnabled(true);
-    SpeedEdit = named(new QLineEdit, "SpeedEdit");
-    ZoneLenEdit = named(new QLineEdit, "ZoneLenEdit");
-    ZoneKoefEdit = named(new QLineEdit, "ZoneKoefEdit");
-    PrepNormEdit = named(new QLineEdit, "PrepNormEdit");
+    SpeedEdit = named(new TNumberEdit(0, 10000, TNumberEdit::Real), "SpeedEdit");
+    ZoneLenEdit = named(new TNumberEdit(0, 100, TNumberEdit::Real), "ZoneLenEdit");
+    ZoneKoefEdit = named(new TNumberEdit(0, 10, TNumberEdit::Real), "ZoneKoefEdit");
+    PrepNormEdit = named(new TNumberEdit(0, 10, TNumberEdit::Real), "PrepNormEdit");
     KindCombo = named(new QComboBox, "KindCombo");
     KindNameLabel = named(new QLabel, "KindNameLabel");
     DeleteBtn = button("DeleteBtn", Tech("T734", u"Удалить"));
@@ -101,7 +101,7 @@ TMachDBDialog::TMachDBDialog(QWidget *owner) : QDialog(owner), th(std::make_uniq
     const char16_t *rowNames[] = {u"иглы", u"петлителя", u"раскладчика"};
     const char *rowKeys[] = {"T737", "T738", "T739"};
     for (int32_t j = 1; j <= 3; ++j) {
-        KoefEdit[j] = new QLineEdit;
+        KoefEdit[j] = new TNumberEdit(0, 100, TNumberEdit::Real);
         KoefEdit[j]->setObjectName(QStringLiteral("KoefEdit%1").arg(j));
         ThreadCombo[j] = new QComboBox;
         ThreadCombo[j]->setObjectName(QStringLiteral("ThreadCombo%1").arg(j));
@@ -136,7 +136,7 @@ TMachDBDialog::TMachDBDialog(QWidget *owner) : QDialog(owner), th(std::make_uniq
     setWindowTitle(Tech("T720", u"Характеристики оборудования"));
 
     connect(NameEdit, &QLineEdit::textEdited, this, [this] { NameEdited(); });
-    for (QLineEdit *e : {CommentEdit, SpeedEdit, ZoneLenEdit, ZoneKoefEdit, PrepNormEdit})
+    for (QLineEdit *e : std::initializer_list<QLineEdit *>{CommentEdit, SpeedEdit, ZoneLenEdit, ZoneKoefEdit, PrepNormEdit})
         connect(e, &QLineEdit::textEdited, this, [this] { Edited(); });
     for (int32_t j = 1; j <= 3; ++j) {
         connect(KoefEdit[j], &QLineEdit::textEdited, this, [this] { Edited(); });
@@ -154,6 +154,7 @@ TMachDBDialog::TMachDBDialog(QWidget *owner) : QDialog(owner), th(std::make_uniq
     connect(ThreadDBBtn, &QPushButton::clicked, this, [this] { ThreadDBClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    MakeOkTheDefault(*this, OKBtn);
 }
 
 TMachDBDialog::~TMachDBDialog() = default;
@@ -250,16 +251,16 @@ bool TMachDBDialog::BoxesToCurMach()
     const auto kept = CurMach;
     CurMach.NameMachine = TrimStr(NameEdit->text());
     CurMach.Comment = TrimStr(CommentEdit->text());
-    CurMach.Speed = EditFloatClamped(SpeedEdit, 0, 10000);
-    CurMach.FirstLen = EditFloatClamped(ZoneLenEdit, 0, 100);
-    CurMach.KoefL = EditFloatClamped(ZoneKoefEdit, 0, 10);
-    CurMach.KoefAddTm = EditFloatClamped(PrepNormEdit, 0, 10);
+    CurMach.Speed = SpeedEdit->Float();
+    CurMach.FirstLen = ZoneLenEdit->Float();
+    CurMach.KoefL = ZoneKoefEdit->Float();
+    CurMach.KoefAddTm = PrepNormEdit->Float();
     const int32_t kind = KindCombo->currentIndex();
     const QString item = kind >= 0 ? KindCombo->itemText(kind) : QString();
     CurMach.TypeWork = item.isEmpty() ? QChar(u' ') : item[0];
     CurMach.TypeWorkNum = uint8_t(MaxI(kind, 0));
     for (int32_t j = 1; j <= 3; ++j) {
-        CurMach.koef[std::size_t(j - 1)] = EditFloatClamped(KoefEdit[j], 0, 100);
+        CurMach.koef[std::size_t(j - 1)] = KoefEdit[j]->Float();
         CurMach.TypeThread[j].Tex = ThreadCombo[j]->currentText();
     }
     if (!typed.Refused())
@@ -294,24 +295,26 @@ void TMachDBDialog::NameEdited()
     changed = true;
 }
 
-void TMachDBDialog::Store()
+bool TMachDBDialog::Store()
 {
     if (changed) {
         if (!BoxesToCurMach())
-            return;
+            return false;
         if (StoreMachReported(CurMach, NameEdit->text())) {
             FillList();
             SelectName(MachList, CurMach.NameMachine);
         }
     }
     changed = false;
+    return true;
 }
 
-void TMachDBDialog::AskAndStore()
+bool TMachDBDialog::AskAndStore()
 {
     if (AskYesNo(Tech("T714", u"Данные оборудования изменены. Записать?"), false) == 0)
-        Store();
+        return Store();
     changed = false;
+    return true;
 }
 
 void TMachDBDialog::ChangeClick()
@@ -323,8 +326,11 @@ void TMachDBDialog::ListClick(const QString &name)
 {
     // Storing refills the list, so the clicked name is taken before.
     const QString clicked = TrimStr(name);
-    if (changed)
-        AskAndStore();
+    // A box refused as no number keeps the machine being edited on the screen.
+    if (changed && !AskAndStore()) {
+        SelectName(MachList, CurMach.NameMachine);
+        return;
+    }
     CurMach = MachDB[std::size_t(FindMachInDB(clicked))];
     SelectName(MachList, clicked);
     BoxesFromCurMach();
@@ -371,8 +377,9 @@ void TMachDBDialog::done(int r)
 
 void TMachDBDialog::OKClick()
 {
-    if (!TrimStr(NameEdit->text()).isEmpty() && changed)
-        AskAndStore();
+    // A box refused as no number keeps the window open with every edit of the machine.
+    if (!TrimStr(NameEdit->text()).isEmpty() && changed && !AskAndStore())
+        return;
     SaveMachDB();
     done(mrOk);
 }

@@ -4,6 +4,8 @@
 
 #include "dn_dbn.h"
 
+#include "d_editbox.h"
+
 #include <QDialog>
 
 #include <array>
@@ -48,8 +50,9 @@ private:
     void BoxesFromCurMach();
     bool BoxesToCurMach();
     void FillThreadBoxes(bool keepTexts);
-    void Store();
-    void AskAndStore();
+    // False when a box holds no number: the edits stay in the boxes, unstored.
+    bool Store();
+    bool AskAndStore();
     void NameEdited();
     void Edited();
     void UpdateEnabled();
@@ -57,12 +60,12 @@ private:
     bool filling_ = false;
     bool shown_ = false;
     QLabel *FileLabel = nullptr, *KindNameLabel = nullptr;
-    QLineEdit *NameEdit = nullptr, *CommentEdit = nullptr, *SpeedEdit = nullptr, *ZoneLenEdit = nullptr,
-              *ZoneKoefEdit = nullptr, *PrepNormEdit = nullptr;
+    QLineEdit *NameEdit = nullptr, *CommentEdit = nullptr;
+    TNumberEdit *SpeedEdit = nullptr, *ZoneLenEdit = nullptr, *ZoneKoefEdit = nullptr, *PrepNormEdit = nullptr;
     QListWidget *MachList = nullptr;
     QComboBox *KindCombo = nullptr;
     QGroupBox *KoefGroup = nullptr;
-    std::array<QLineEdit *, 4> KoefEdit{};
+    std::array<TNumberEdit *, 4> KoefEdit{};
     std::array<QComboBox *, 4> ThreadCombo{};
     QPushButton *DeleteBtn = nullptr, *ChangeBtn = nullptr, *ThreadDBBtn = nullptr, *OKBtn = nullptr,
                 *CancelBtn = nullptr;

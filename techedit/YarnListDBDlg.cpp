@@ -52,7 +52,7 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     FileBtn = button("FileBtn", YarnListDBDlgText("T9566", u"..."));
     TexList = named(new QListWidget, "TexList");
     TexEdit = named(new QLineEdit, "TexEdit");
-    WeightEdit = named(new QLineEdit, "WeightEdit");
+    WeightEdit = named(new TNumberEdit(0, 1000, TNumberEdit::Real), "WeightEdit");
     NamexEdit = named(new QLineEdit, "NamexEdit");
     UpEdit = named(new QLineEdit, "UpEdit");
     DownEdit = named(new QLineEdit, "DownEdit");
@@ -131,7 +131,7 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
         HiddenBoxesOfTex();
         UpdateAddText();
     });
-    for (QLineEdit *edit : {TexEdit, WeightEdit})
+    for (QLineEdit *edit : std::initializer_list<QLineEdit *>{TexEdit, WeightEdit})
         connect(edit, &QLineEdit::textEdited, this, [this] { changed = true; });
     connect(ColorCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { changed = true; });
     connect(ColorCombo, &QComboBox::activated, this, [this](int i) {
@@ -144,6 +144,7 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+    MakeOkTheDefault(*this, OKBtn);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
@@ -167,15 +168,7 @@ void TYarnListDBDlg::ShowThreads()
     const QString name = GetThreadFileName();
     ReadThreadsFile(name, *th);
     FileLabel->setText(name);
-    QStringList texts;
-    for (int32_t i = 0; i < Count(*th); ++i) {
-        const QString tex = TrimStr(th->YarnData[std::size_t(i)].Tex);
-        if (!tex.isEmpty())
-            texts.append(tex);
-    }
-    texts.sort(Qt::CaseInsensitive);
-    TexList->clear();
-    TexList->addItems(texts);
+    FillTexList();
     const QString wanted = TrimStr(CurYarn.Tex);
     const auto found =
         wanted.isEmpty() ? QList<QListWidgetItem *>() : TexList->findItems(wanted, Qt::MatchExactly);
@@ -242,21 +235,40 @@ void TYarnListDBDlg::AddClick()
     const QString tex = TrimStr(TexEdit->text());
     if (tex.isEmpty())
         return;
+    // The list is written at once: a weight that is no number is refused before anything is stored.
+    if (!TakeNumbers(*this))
+        return;
     YarnR yarn;
     yarn.Namex = NamexEdit->text();
     yarn.Tex = tex;
-    yarn.Weight = ParseFloat(WeightEdit->text());
+    yarn.Weight = WeightEdit->Float();
     yarn.Up = ParseInt(UpEdit->text());
     yarn.Down = ParseInt(DownEdit->text());
     yarn.color = swatch_;
     yarn.colorname = ColorCombo->currentText();
     ClampYarn(yarn);
+    // The list shows only what its file holds: a write declined or failed leaves both as they were.
+    const auto kept = std::make_unique<Threads>(*th);
     int32_t index = 0;
     if (StoreYarn(*th, yarn, index) == TYarnStore::Full) {
         ShowWarning(SubstInt(YarnListDBDlgText("T9562", u"В списке уже %i нитей; нить не добавлена."), MaxThreadsInList));
         return;
     }
+    if (!WriteThreadsFile(GetThreadFileName(), *th)) {
+        *th = *kept;
+        return;
+    }
     CurYarn = yarn;
+    FillTexList();
+    const auto found = TexList->findItems(tex, Qt::MatchExactly);
+    if (!found.isEmpty())
+        TexList->setCurrentItem(found.first());
+    changed = false;
+    UpdateAddText();
+}
+
+void TYarnListDBDlg::FillTexList()
+{
     QStringList texts;
     for (int32_t i = 0; i < Count(*th); ++i)
         if (!TrimStr(th->YarnData[std::size_t(i)].Tex).isEmpty())
@@ -264,12 +276,6 @@ void TYarnListDBDlg::AddClick()
     texts.sort(Qt::CaseInsensitive);
     TexList->clear();
     TexList->addItems(texts);
-    const auto found = TexList->findItems(tex, Qt::MatchExactly);
-    if (!found.isEmpty())
-        TexList->setCurrentItem(found.first());
-    WriteThreadsFile(GetThreadFileName(), *th);
-    changed = false;
-    UpdateAddText();
 }
 
 void TYarnListDBDlg::DeleteClick()
@@ -283,10 +289,14 @@ void TYarnListDBDlg::DeleteClick()
     const int32_t i = FindYarnByTex(*th, tex);
     if (i == 0)
         return;
+    const auto kept = std::make_unique<Threads>(*th);
     DeleteYarn(*th, i - 1);
+    if (!WriteThreadsFile(GetThreadFileName(), *th)) {
+        *th = *kept;
+        return;
+    }
     delete TexList->takeItem(TexList->row(item));
     TexList->setCurrentRow(-1);
-    WriteThreadsFile(GetThreadFileName(), *th);
     UpdateAddText();
 }
 

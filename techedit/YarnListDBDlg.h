@@ -5,6 +5,8 @@
 #include "dn_dbn.h"
 #include "dt_threadcolors.h"
 
+#include "d_editbox.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -34,6 +36,7 @@ public:
     void ShowThread(int32_t i);
     void ListClick(int row);
     void AddClick();
+    void FillTexList();
     void DeleteClick();
     void FileClick();
     void ColorNameChosen(int index);
@@ -63,7 +66,8 @@ private:
     QLabel *FileLabel = nullptr, *ColorSwatch = nullptr, *ColorValueLabel = nullptr,
            *ColorFileLabel = nullptr;
     QListWidget *TexList = nullptr;
-    QLineEdit *TexEdit = nullptr, *WeightEdit = nullptr, *NamexEdit = nullptr, *UpEdit = nullptr,
+    TNumberEdit *WeightEdit = nullptr;
+    QLineEdit *TexEdit = nullptr, *NamexEdit = nullptr, *UpEdit = nullptr,
               *DownEdit = nullptr;
     QComboBox *ColorCombo = nullptr;
     QPushButton *FileBtn = nullptr, *ColorBtn = nullptr, *ColorTableBtn = nullptr, *DeleteBtn = nullptr,

@@ -6,6 +6,8 @@
 #include "dt_ops.h"
 #include "op_edit.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 void PriceFactorsToRates(prctb &table)
@@ -48,26 +50,62 @@ TPriceCells PriceGridTexts(const prctb &shown, const QString &format, int32_t ma
     return cells;
 }
 
-prctb ReadPriceCells(const TPriceCells &cells, bool asRates, const prctb &shown, int32_t maxGrade)
+TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled, const prctb &factors, bool rates,
+                             int32_t maxGrade)
 {
-    prctb table;
-    table.Name = shown.Name;
-    table.showsalary = asRates;
+    TPriceGridRead out;
+    out.table = factors;
+    out.table.showsalary = rates;
+    prctb shown = factors;
+    if (rates)
+        PriceFactorsToRates(shown);
     const int32_t top = std::clamp(maxGrade, 1, MaxGrades);
+    std::array<std::array<bool, MaxGrades + 1>, MaxWorkKinds + 1> typed{};
+    prctb values = shown;
     for (int32_t k = 1; k <= MaxWorkKinds; ++k)
-        for (int32_t g = 1; g <= top; ++g)
-            table.p[std::size_t(k)][std::size_t(g)] =
-                std::clamp(ParseFloat(TrimStr(cells[std::size_t(k)][std::size_t(g)])), 0.0f, 1000.0f);
-    if (asRates)
-        PriceRatesToFactors(table);
-    // The grades the grid does not show are taken over as factors.
-    prctb kept = shown;
-    if (kept.showsalary)
-        PriceRatesToFactors(kept);
-    for (int32_t k = 1; k <= MaxWorkKinds; ++k)
-        for (int32_t g = top + 1; g <= MaxGrades; ++g)
-            table.p[std::size_t(k)][std::size_t(g)] = kept.p[std::size_t(k)][std::size_t(g)];
-    return table;
+        for (int32_t g = 1; g <= top; ++g) {
+            const QString &text = cells[std::size_t(k)][std::size_t(g)];
+            if (text == filled[std::size_t(k)][std::size_t(g)])
+                continue;
+            typed[std::size_t(k)][std::size_t(g)] = true;
+            out.typed = true;
+            float v = 0;
+            if (!TrimStr(text).isEmpty()) {
+                QString t = TrimStr(text);
+                if (const qsizetype comma = t.indexOf(u','); comma >= 0)
+                    t[comma] = u'.';
+                if (!TextToSingle(t, v)) {
+                    if (out.badKind == 0) {
+                        out.badKind = k;
+                        out.badGrade = g;
+                    }
+                    continue;
+                }
+            }
+            const float held = std::clamp(v, 0.0f, 1000.0f);
+            if (held != v)
+                out.clamped.push_back({k, g, text, held});
+            values.p[std::size_t(k)][std::size_t(g)] = held;
+        }
+    for (int32_t k = 1; k <= MaxWorkKinds; ++k) {
+        auto &row = out.table.p[std::size_t(k)];
+        const auto &v = values.p[std::size_t(k)];
+        const auto &t = typed[std::size_t(k)];
+        row[1] = v[1];
+        for (int32_t g = 2; g <= top; ++g) {
+            if (!rates)
+                row[std::size_t(g)] = v[std::size_t(g)];
+            else if (t[1] || t[std::size_t(g)])
+                row[std::size_t(g)] = v[1] > 0.0001f ? v[std::size_t(g)] * (1.0f / v[1]) : v[std::size_t(g)];
+        }
+    }
+    return out;
+}
+
+bool IsPriceFormat(const QString &format)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*\\d{1,2}(\\.\\d{1,2})?\\s*$"));
+    return form.match(format).hasMatch();
 }
 
 void StorePriceFormat(const QString &format)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 
 // Cell texts of kinds 1..6 (first index) and grades 1..9 (second); slot 0 of each unused.
@@ -22,10 +23,31 @@ QString PriceCellText(float value, const QString &format);
 // The cells of grades 1..maxGrade; the others stay empty.
 TPriceCells PriceGridTexts(const prctb &shown, const QString &format, int32_t maxGrade);
 
-// The table the grid holds: grades 1..maxGrade of every kind read (not a number is 0) and held to 0..1000,
-// taken as rates or factors as asRates says; grades above maxGrade keep their factors from the table the
-// grid was filled from (shown, rates when its showsalary is set), so a lowered grade count loses nothing.
-prctb ReadPriceCells(const TPriceCells &cells, bool asRates, const prctb &shown, int32_t maxGrade);
+// What reading the grid back found: the table (factors, showsalary as the grid shows), whether any cell was
+// typed over, the first cell that holds no number (kind 0: none) and the cells held to 0..1000.
+struct TPriceGridRead {
+    prctb table;
+    bool typed = false;
+    int32_t badKind = 0;
+    int32_t badGrade = 0;
+    struct TClamped {
+        int32_t kind;
+        int32_t grade;
+        QString typed;
+        float taken;
+    };
+    std::vector<TClamped> clamped;
+};
+
+// The grid read back. A cell still showing the text it was filled with keeps the value behind it, as the
+// format shows fewer decimals than the table holds: an untouched grid gives back the table it was filled from.
+// A typed cell is read as typed (a blank one as 0) and held to 0..1000; with rates shown, a kind's grades are
+// divided by its rate of grade 1 (a row whose rate is 0.0001 or less keeps them). factors is the table the grid
+// was filled from, as factors; grades above maxGrade keep their factors from it.
+TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled, const prctb &factors, bool rates,
+                             int32_t maxGrade);
+// A number format of the "w.d" form (or "w").
+bool IsPriceFormat(const QString &format);
 
 // The number format of the grid in the settings ("9.5" when none is stored).
 void StorePriceFormat(const QString &format);

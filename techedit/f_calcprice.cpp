@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_globl.h"
@@ -116,21 +117,13 @@ TCalcPriceDlg::TCalcPriceDlg(QWidget *parent) : QDialog(parent)
         if (!filling_)
             changed = true;
     });
-    connect(FactorRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            pr.showsalary = false;
-    });
-    connect(RateRadio, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            pr.showsalary = true;
-    });
+    // A radio button changes how the table is shown, never its values.
+    connect(FactorRadio, &QRadioButton::clicked, this, [this] { ShowAs(false); });
+    connect(RateRadio, &QRadioButton::clicked, this, [this] { ShowAs(true); });
     connect(SwapBtn, &QPushButton::clicked, this, [this] { SwapBtnClick(); });
     connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
-    connect(OKBtn, &QPushButton::clicked, this, [this] {
-        OKBtnClick();
-        done(mrOk);
-    });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] {
         changed = false;
         done(mrCancel);
@@ -139,6 +132,7 @@ TCalcPriceDlg::TCalcPriceDlg(QWidget *parent) : QDialog(parent)
 
 void TCalcPriceDlg::FormShow()
 {
+    factors_ = PriceTable;
     pr = PriceTable;
     if (pr.showsalary)
         PriceFactorsToRates(pr);
@@ -168,6 +162,7 @@ void TCalcPriceDlg::FillGrid()
     (pr.showsalary ? RateRadio : FactorRadio)->setChecked(true);
     const int32_t grades = StringGrid1->rowCount() - 1;
     const TPriceCells cells = PriceGridTexts(pr, FormatEdit->text(), grades);
+    filled_ = cells;
     for (int32_t g = 1; g <= grades; ++g) {
         SetGridCell(StringGrid1, 0, g, PriceRowHeading(g, pr.showsalary));
         StringGrid1->item(g, 0)->setFlags(Qt::ItemIsEnabled);
@@ -186,17 +181,68 @@ TPriceCells TCalcPriceDlg::CellTexts() const
     return cells;
 }
 
-prctb TCalcPriceDlg::ReadGrid()
+bool TCalcPriceDlg::ReadGrid(TPriceGridRead &read)
 {
-    StorePriceFormat(FormatEdit->text());
-    return ReadPriceCells(CellTexts(), RateRadio->isChecked(), pr, StringGrid1->rowCount() - 1);
+    read = ReadPriceGrid(CellTexts(), filled_, factors_, pr.showsalary, StringGrid1->rowCount() - 1);
+    if (read.badKind != 0) {
+        QTableWidgetItem *item = StringGrid1->item(read.badGrade, read.badKind);
+        ShowWarning(Tech("tlen1", u"Неверное значение") + QStringLiteral(" : ") + (item ? item->text() : QString()));
+        StringGrid1->setCurrentCell(read.badGrade, read.badKind);
+        StringGrid1->setFocus();
+        return false;
+    }
+    for (const TPriceGridRead::TClamped &c : read.clamped) {
+        const QString taken = FloatToShortText(c.taken);
+        WarnNumberClamped(c.typed, QStringLiteral("0"), QStringLiteral("1000"), taken);
+        filling_ = true;
+        SetGridCell(StringGrid1, c.kind, c.grade, taken);
+        filling_ = false;
+    }
+    return true;
+}
+
+bool TCalcPriceDlg::FormatTaken()
+{
+    // A format is how the grid shows its figures; one that is no "w.d" is refused, not taken as another.
+    if (IsPriceFormat(FormatEdit->text()))
+        return true;
+    RefuseNonNumber(FormatEdit);
+    return false;
 }
 
 void TCalcPriceDlg::OKBtnClick()
 {
-    pr = ReadGrid();
-    SavePriceTable(pr, GetPriceTableFileName());
-    PriceTable = pr;
+    TPriceGridRead read;
+    if (!FormatTaken() || !ReadGrid(read))
+        return;
+    StorePriceFormat(FormatEdit->text());
+    // A grid that was neither typed over nor loaded, shown as it was stored, is the stored table: nothing to
+    // write.
+    if (read.typed || changed || read.table.showsalary != PriceTable.showsalary) {
+        SavePriceTable(read.table, GetPriceTableFileName());
+        PriceTable = read.table;
+        changed = changed || read.typed;
+    }
+    done(mrOk);
+}
+
+void TCalcPriceDlg::ShowAs(bool rates)
+{
+    TPriceGridRead read;
+    if (!ReadGrid(read)) {
+        // The view stays as it was until the cell is mended.
+        filling_ = true;
+        (pr.showsalary ? RateRadio : FactorRadio)->setChecked(true);
+        filling_ = false;
+        return;
+    }
+    changed = changed || read.typed;
+    factors_ = read.table;
+    factors_.showsalary = rates;
+    pr = factors_;
+    if (rates)
+        PriceFactorsToRates(pr);
+    FillGrid();
 }
 
 void TCalcPriceDlg::LoadBtnClick()
@@ -205,8 +251,11 @@ void TCalcPriceDlg::LoadBtnClick()
     if (!DialogService().FileDialog(PriceFileRequest(false), name))
         return;
     // A table that cannot be read leaves the one on screen as it is.
-    if (!LoadPriceTable(pr, name))
+    prctb loaded;
+    if (!LoadPriceTable(loaded, name))
         return;
+    factors_ = loaded;
+    pr = loaded;
     if (pr.showsalary)
         PriceFactorsToRates(pr);
     if (RegIni)
@@ -221,7 +270,11 @@ void TCalcPriceDlg::SaveBtnClick()
     QString name;
     if (!DialogService().FileDialog(PriceFileRequest(true), name))
         return;
-    prctb table = ReadGrid();
+    TPriceGridRead read;
+    if (!FormatTaken() || !ReadGrid(read))
+        return;
+    StorePriceFormat(FormatEdit->text());
+    prctb table = read.table;
     table.Name = name;
     SavePriceTable(table, name);
     if (RegIni)
@@ -230,14 +283,7 @@ void TCalcPriceDlg::SaveBtnClick()
 
 void TCalcPriceDlg::SwapBtnClick()
 {
-    if (RateRadio->isChecked()) {
-        PriceRatesToFactors(pr);
-        pr.showsalary = false;
-    } else {
-        PriceFactorsToRates(pr);
-        pr.showsalary = true;
-    }
-    FillGrid();
+    ShowAs(!pr.showsalary);
 }
 
 void TCalcPriceDlg::showEvent(QShowEvent *event)

@@ -37,8 +37,9 @@ public:
 
     // Starts from PriceTable; called on every show.
     void FormShow();
-    // The grid as a table of factors (the format box is stored as the grid's format).
-    prctb ReadGrid();
+    // The grid as a table of factors. False, with the cell named and chosen, when a cell holds no number; a
+    // number beyond 0..1000 is held to it with a word and shown so.
+    bool ReadGrid(TPriceGridRead &read);
     void FillGrid();
     void OKBtnClick();
     void LoadBtnClick();
@@ -50,7 +51,12 @@ protected:
 
 private:
     TPriceCells CellTexts() const;
+    // Shows the grid as rates or as factors: what was typed taken first, so a view changes no value.
+    void ShowAs(bool rates);
+    bool FormatTaken();
     bool filling_ = false;
+    prctb factors_;      // the table the grid was filled from, as factors
+    TPriceCells filled_; // the cell texts it was filled with
 };
 
 // The dialog of the run, created on first use as a child of owner.

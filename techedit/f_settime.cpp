@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_windows.h"
@@ -30,7 +31,7 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
     SetWholeTitle(this, TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
     Label1 = new QLabel(TechMsg(QStringLiteral("T1151"), QStringLiteral("Коэффициент  (0.1-10)")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
+    Edit1 = new TNumberEdit(0.1, 10, TNumberEdit::Real, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -48,8 +49,8 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(OkBtn, &QPushButton::clicked, this, [this] {
-        OkBtnClick();
-        done(mrOk);
+        if (OkBtnClick())
+            done(mrOk);
     });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
@@ -60,9 +61,21 @@ void TSetTime::FormActivate()
     Edit1->setText(FloatToShortText(TimeFactor));
 }
 
-void TSetTime::OkBtnClick()
+bool TSetTime::OkBtnClick()
 {
-    TimeFactor = TimeFactorFromText(Edit1->text());
+    // A factor of 0, or none, leaves the times as they are: 1, said in a word when it was typed so.
+    const QString typed = Edit1->Typed();
+    const float x = ParseFloat(TrimStr(typed));
+    if (Edit1->IsBlank() || (ConvError == 0 && x == 0.0f)) {
+        if (Edit1->isModified())
+            WarnNumberClamped(typed, FloatToShortText(0.1f), FloatToShortText(10), QStringLiteral("1"));
+        TimeFactor = 1.0f;
+        return true;
+    }
+    if (!TakeNumbers(*this))
+        return false;
+    TimeFactor = Edit1->Float();
+    return true;
 }
 
 void TSetTime::showEvent(QShowEvent *event)

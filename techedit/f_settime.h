@@ -1,6 +1,8 @@
 // The time factor dialog: the factor applied to every norm time of the open technology (technology editor).
 #pragma once
 
+#include "d_editbox.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -18,14 +20,15 @@ public:
     explicit TSetTime(QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
+    TNumberEdit *Edit1 = nullptr;
     QPushButton *OkBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
 
     // Shows the factor of the moment; called on every show.
     void FormActivate();
     // OK: the field becomes TimeFactor.
-    void OkBtnClick();
+    // False when the box holds no number: the dialog stays open.
+    bool OkBtnClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

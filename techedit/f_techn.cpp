@@ -77,7 +77,9 @@ Tdtechn::Tdtechn(QWidget *parent) : QDialog(parent)
         list.LoadList(file, true);
         ComboBox1->addItems(list);
     }
-    ComboBox1->setEditText(ReadTechnologistSetting());
+    // The box shows the author of the open technology, which its OK sets; the setting is where a new
+    // technology takes its author from.
+    ComboBox1->setEditText(CurOps ? CurOps->Author : ReadTechnologistSetting());
 
     auto *row = new QHBoxLayout;
     row->addWidget(ComboBox1, 1);
@@ -102,9 +104,11 @@ Tdtechn::Tdtechn(QWidget *parent) : QDialog(parent)
 void Tdtechn::Button1Click()
 {
     const QString author = TrimStr(ComboBox1->currentText());
-    CurOps->Author = author;
-    // The name the settings hold already is not written again: an untouched OK leaves the settings file
-    // alone.
+    // The name the open technology has already is no choice: an untouched OK stores nothing.
+    if (CurOps && author == TrimStr(CurOps->Author))
+        return;
+    if (CurOps)
+        CurOps->Author = author;
     if (RegIni && RegIni->ReadString(Sec, Key, QString()) != author)
         RegIni->WriteString(Sec, Key, author);
     if (author.isEmpty() || ComboBox1->findText(author, Qt::MatchExactly) >= 0)

@@ -319,6 +319,8 @@ void TTechProc::GridToList(DopTimeElements &techniques) const
 bool TTechProc::SaveGrid()
 {
     Grid->CloseEditor();
+    if (!TakeTechniqueGrid(Grid))
+        return false;
     DopTimeElements techniques;
     GridToList(techniques);
     return SaveTechniqueGroup(ActiveGroup(), techniques);
@@ -448,6 +450,8 @@ void TTechProc::SaveTemplateClick()
     if (!DialogService().FileDialog(request, name))
         return;
     Grid->CloseEditor();
+    if (!TakeTechniqueGrid(Grid))
+        return;
     DopTimeElements techniques;
     GridToList(techniques);
     if (!SaveDopTimeFile(name, techniques))

@@ -1,6 +1,7 @@
 #include "f_timesteps.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_techniques.h"
 #include "dt_techset.h"
@@ -32,7 +33,8 @@ TTimeStepsDlg::TTimeStepsDlg(QWidget *owner) : QDialog(owner)
     setWindowTitle(Tech("T1340", u"Расчет по приемам"));
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
-    TimeEdit = new QLineEdit(this);
+    // A step's time in seconds, as its list line shows it (seven places, one decimal).
+    TimeEdit = new TNumberEdit(0, 10000, TNumberEdit::Real, this);
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
     TotalEdit = new QLineEdit(this);
     TotalEdit->setObjectName(QStringLiteral("TotalEdit"));
@@ -71,12 +73,13 @@ TTimeStepsDlg::TTimeStepsDlg(QWidget *owner) : QDialog(owner)
 
     connect(StepList, &QListWidget::currentItemChanged, this, [this] { RefreshBoxes(); });
     connect(StepList, &QListWidget::itemSelectionChanged, this, [this] { RefreshBoxes(); });
-    for (QLineEdit *box : {NameEdit, TimeEdit, TotalEdit})
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{NameEdit, TimeEdit, TotalEdit})
         connect(box, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    MakeOkTheDefault(*this, OKBtn);
 }
 
 void TTimeStepsDlg::reject()
@@ -145,16 +148,22 @@ void TTimeStepsDlg::UpdateButtons()
     OKBtn->setEnabled(TrimStr(TotalEdit->text()) != QStringLiteral("0"));
 }
 
-void TTimeStepsDlg::WriteSteps()
+bool TTimeStepsDlg::WriteSteps()
 {
-    if (!SaveTimeSteps())
+    if (SaveTimeSteps())
+        return true;
+    if (!FileMarkedDamaged(GetTimeStepsFileName()))
         ShowWriteError(GetTimeStepsFileName());
+    return false;
 }
 
 void TTimeStepsDlg::AddBtnClick()
 {
-    const float time = ParseFloat(TrimStr(TimeEdit->text()));
-    switch (AddTimeStep(NameEdit->text(), time)) {
+    if (NameEdit->text().isEmpty() || !TakeNumbers(*this))
+        return;
+    const auto kept = std::make_unique<std::array<stpr, MaxTimeSteps + 1>>(TimeSteps);
+    const int32_t keptCount = TimeStepCount;
+    switch (AddTimeStep(NameEdit->text(), TimeEdit->Float())) {
     case TStepAdd::NoName:
         return;
     case TStepAdd::Full:
@@ -164,8 +173,12 @@ void TTimeStepsDlg::AddBtnClick()
     default:
         break;
     }
+    // The list shows only what the file holds.
+    if (!WriteSteps()) {
+        TimeSteps = *kept;
+        TimeStepCount = keptCount;
+    }
     FillList();
-    WriteSteps();
 }
 
 void TTimeStepsDlg::DelBtnClick()
@@ -173,8 +186,13 @@ void TTimeStepsDlg::DelBtnClick()
     const int32_t focused = FocusedStep();
     if (focused == 0)
         return;
+    const auto kept = std::make_unique<std::array<stpr, MaxTimeSteps + 1>>(TimeSteps);
+    const int32_t keptCount = TimeStepCount;
     DeleteTimeStep(focused);
-    WriteSteps();
+    if (!WriteSteps()) {
+        TimeSteps = *kept;
+        TimeStepCount = keptCount;
+    }
     FillList();
 }
 

@@ -2,6 +2,8 @@
 // kept and summed; the sum of the chosen steps becomes a check time of the calculator (technology editor).
 #pragma once
 
+#include "d_editbox.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -22,7 +24,7 @@ public:
     int32_t NumSymb = 80;
 
     QLineEdit *NameEdit = nullptr;
-    QLineEdit *TimeEdit = nullptr;
+    TNumberEdit *TimeEdit = nullptr;
     QLineEdit *TotalEdit = nullptr;
     QListWidget *StepList = nullptr;
     QPushButton *AddBtn = nullptr;
@@ -44,7 +46,8 @@ protected:
 private:
     // The step of the focused line, 0 when no line is focused.
     int32_t FocusedStep() const;
-    void WriteSteps();
+    // The steps written at once; a write declined or failed puts back the steps the file holds.
+    bool WriteSteps();
 };
 
 // The one time-steps dialog of the run, created on first use.

@@ -293,6 +293,8 @@ void TTimeSteps3Dlg::SaveTemplateClick()
     if (!DialogService().FileDialog(request, name))
         return;
     Grid->CloseEditor();
+    if (!TakeTechniqueGrid(Grid))
+        return;
     GridToElements();
     if (!SaveDopTimeFile(name, dopt))
         ShowWriteError(name);
@@ -384,6 +386,8 @@ void TTimeSteps3Dlg::PopupSaveAllClick()
 void TTimeSteps3Dlg::OKBtnClick()
 {
     Grid->CloseEditor();
+    if (!TakeTechniqueGrid(Grid))
+        return;
     GridToElements();
     done(mrOk);
 }

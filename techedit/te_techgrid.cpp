@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 
 #include <QHeaderView>
@@ -146,4 +147,28 @@ void GridRowToTechnique(const QTableWidget *grid, int32_t row, DopTimeElem &tech
     technique.d2 = ParseFloat(TrimStr(GridCell(grid, 5, row)));
     technique.c3 = ParseInt(TrimStr(GridCell(grid, 6, row)));
     technique.d3 = ParseFloat(TrimStr(GridCell(grid, 7, row)));
+}
+
+bool TakeTechniqueGrid(QTableWidget *grid)
+{
+    const TTypedNumbers typed;
+    for (int32_t r = 1; r < grid->rowCount(); ++r)
+        for (int32_t c = 2; c <= 7; ++c) {
+            QTableWidgetItem *item = grid->item(r, c);
+            if (!item)
+                continue;
+            const bool count = c % 2 == 0;
+            QString text = item->text();
+            double value = 0;
+            if (!TakeTypedNumber(text, 0, count ? MaxTechniqueCount : MaxTechniqueTime, count, value)) {
+                grid->setCurrentCell(r, c);
+                grid->setFocus();
+                return false;
+            }
+            if (text != item->text()) {
+                const QSignalBlocker blocker(grid);
+                item->setText(text);
+            }
+        }
+    return !typed.Refused();
 }

@@ -40,5 +40,11 @@ protected:
 void SetTechniqueGridHeaders(QTableWidget *grid);
 // The trimmed name and the six values into columns 1..7 of the row, without counting as an edit.
 void TechniqueToGridRow(QTableWidget *grid, int32_t row, const DopTimeElem &technique);
+// The ranges of a technique's counts and of its unit times in seconds.
+constexpr int32_t MaxTechniqueCount = 1000;
+constexpr float MaxTechniqueTime = 10000;
+// Every count and time of the grid's data rows as the user left them, before they are read: false, with the
+// cell chosen, when one holds no number; a number beyond its range is held to it with a word and shown so.
+bool TakeTechniqueGrid(QTableWidget *grid);
 // Columns 1..7 of the row: trimmed name, counts and times (0 when not a number).
 void GridRowToTechnique(const QTableWidget *grid, int32_t row, DopTimeElem &technique);

@@ -157,7 +157,7 @@ TEST_F(EditBox, ATypedNumberBeyondTheRangeIsTakenAtItsLimitWithAWord)
 // The number box reads through the same check within its own range.
 TEST_F(EditBox, TheNumberBoxReadsWithinItsRange)
 {
-    TNumberEdit box(0, 800);
+    TNumberEdit box(0, 800, TNumberEdit::Real);
     box.setText(u"12.5"_s);
     EXPECT_FLOAT_EQ(box.Float(), 12.5f);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"12.5"_s);

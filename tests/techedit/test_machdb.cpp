@@ -236,14 +236,20 @@ TEST_F(AMachDBDialogTest, AddAndDeleteWriteTheFileAtOnce)
     EXPECT_EQ((*stored)[3].Comment, u"две головки"_s);
     EXPECT_EQ(Selected(dlg, "DeviceList"), u"Петлевой автомат"_s); // the first line again
 
-    // The same name replaces; Delete asks nothing.
+    // The same name replaces; Delete asks first, and No keeps the device.
     Find<QLineEdit>(dlg, "NameEdit")->setText(u"Утюг"_s);
     Find<QLineEdit>(dlg, "CommentEdit")->setText(u"паровой"_s);
     Click(dlg, "AddBtn");
     EXPECT_EQ(StoredNames(GetAddMachDBFileName(), &stored).size(), 3);
     EXPECT_EQ((*stored)[1].Comment, u"паровой"_s);
     ClickDevice(dlg, u"Пресс"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"Пресс"_s);
     Click(dlg, "DeleteBtn");
+    EXPECT_EQ(StoredNames(GetAddMachDBFileName()).size(), 3);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"Пресс"_s);
+    Click(dlg, "DeleteBtn");
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
     EXPECT_EQ(StoredNames(GetAddMachDBFileName()), (QStringList{u"Утюг"_s, u"Петлевой автомат"_s}));
 
     ClickDevice(dlg, u"Утюг"_s);

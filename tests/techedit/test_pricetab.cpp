@@ -91,27 +91,59 @@ TEST_F(PriceTableTest, CellTextsFollowTheFormat)
 
 TEST_F(PriceTableTest, ReadingTheGridClampsAndConvertsRates)
 {
-    prctb shown = Defaults();
-    shown.showsalary = true;
+    const prctb factors = Defaults();
+    prctb shown = factors;
     PriceFactorsToRates(shown);
-    TPriceCells cells = PriceGridTexts(shown, u"9.5"_s, 9);
-    EXPECT_EQ(cells[1][2], u"0.03309"_s);
+    const TPriceCells filled = PriceGridTexts(shown, u"9.5"_s, 9);
+    EXPECT_EQ(filled[1][2], u"0.03309"_s);
+    TPriceCells cells = filled;
     cells[2][1] = u"-4"_s;
     cells[2][3] = u"5000"_s;
-    cells[5][4] = u"abc"_s;
     cells[6][1] = u"0,04"_s;
 
-    const prctb read = ReadPriceCells(cells, true, shown, 9);
-    EXPECT_TRUE(read.showsalary);
-    EXPECT_NEAR(read.p[1][2], 1.103f, 1e-5f);
-    EXPECT_EQ(read.p[2][1], 0.0f);
-    EXPECT_EQ(read.p[2][3], 1000.0f); // a rate row of rate 0 is not divided
-    EXPECT_EQ(read.p[5][4], 0.0f);
-    EXPECT_NEAR(read.p[6][2], 0.03309f / 0.04f, 1e-5f);
+    const TPriceGridRead read = ReadPriceGrid(cells, filled, factors, true, 9);
+    EXPECT_TRUE(read.typed);
+    EXPECT_EQ(read.badKind, 0);
+    EXPECT_TRUE(read.table.showsalary);
+    EXPECT_EQ(read.table.p[1][2], factors.p[1][2]) << "an untouched cell keeps the value behind its text";
+    EXPECT_EQ(read.table.p[2][1], 0.0f);
+    EXPECT_EQ(read.table.p[2][3], 1000.0f); // a rate row of rate 0 is not divided
+    EXPECT_NEAR(read.table.p[6][2], shown.p[6][2] / 0.04f, 1e-5f) << "the grade's rate over the new rate";
+    ASSERT_EQ(read.clamped.size(), 2u);
+    EXPECT_EQ(read.clamped[0].typed, u"-4"_s);
+    EXPECT_EQ(read.clamped[0].taken, 0.0f);
+    EXPECT_EQ(read.clamped[1].typed, u"5000"_s);
+    EXPECT_EQ(read.clamped[1].taken, 1000.0f);
 
-    const prctb asFactors = ReadPriceCells(cells, false, shown, 9);
-    EXPECT_FALSE(asFactors.showsalary);
-    EXPECT_NEAR(asFactors.p[1][2], 0.03309f, 1e-7f);
+    cells[5][4] = u"abc"_s;
+    const TPriceGridRead bad = ReadPriceGrid(cells, filled, factors, false, 9);
+    EXPECT_EQ(bad.badKind, 5);
+    EXPECT_EQ(bad.badGrade, 4);
+    EXPECT_FALSE(bad.table.showsalary);
+    EXPECT_EQ(bad.table.p[6][1], 0.04f);
+}
+
+// A format shows fewer decimals than the table holds: an untouched grid gives the table back exactly, shown as
+// factors or as rates, and a format that is no "w.d" is known.
+TEST_F(PriceTableTest, AFormatIsHowFiguresAreShownNeverWhatIsStored)
+{
+    prctb factors = Defaults();
+    factors.p[1][2] = 1.10300004f;
+    for (const bool rates : {false, true})
+        for (const char *format : {"7.2", "9.5", "3.0"}) {
+            SCOPED_TRACE(std::string(rates ? "rates " : "factors ") + format);
+            prctb shown = factors;
+            if (rates)
+                PriceFactorsToRates(shown);
+            const TPriceCells filled = PriceGridTexts(shown, QString::fromLatin1(format), 9);
+            const TPriceGridRead read = ReadPriceGrid(filled, filled, factors, rates, 9);
+            EXPECT_FALSE(read.typed);
+            EXPECT_TRUE(read.table.p == factors.p);
+        }
+    for (const char *format : {"9.5", "7", " 12.2 "})
+        EXPECT_TRUE(IsPriceFormat(QString::fromLatin1(format))) << format;
+    for (const char *format : {"1x", "", "9.", ".5", "-5", "99999999999"})
+        EXPECT_FALSE(IsPriceFormat(QString::fromLatin1(format))) << format;
 }
 
 // Lowering the grade count and pressing OK must not wipe the factors of the grades no longer shown, also
@@ -120,14 +152,15 @@ TEST_F(PriceTableTest, GradesAboveTheShownOnesKeepTheirFactors)
 {
     for (bool rates : {false, true}) {
         SCOPED_TRACE(rates ? "rates" : "factors");
-        prctb shown = Defaults();
-        shown.showsalary = rates;
+        const prctb factors = Defaults();
+        prctb shown = factors;
         if (rates)
             PriceFactorsToRates(shown);
-        TPriceCells cells = PriceGridTexts(shown, u"9.5"_s, 5);
-        EXPECT_TRUE(cells[1][6].isEmpty());
+        const TPriceCells filled = PriceGridTexts(shown, u"9.5"_s, 5);
+        EXPECT_TRUE(filled[1][6].isEmpty());
+        TPriceCells cells = filled;
         cells[1][1] = u"0.06"_s;
-        const prctb read = ReadPriceCells(cells, rates, shown, 5);
+        const prctb read = ReadPriceGrid(cells, filled, factors, rates, 5).table;
         EXPECT_EQ(read.p[1][1], 0.06f);
         EXPECT_NEAR(read.p[1][6], 1.903f, 1e-5f);
         EXPECT_NEAR(read.p[6][9], 3.103f, 1e-5f);
@@ -267,7 +300,9 @@ TEST_F(PriceTableTest, ADamagedTableLeavesTheGridAsItWas)
     EXPECT_EQ(dlg.changed, changed);
 }
 
-TEST_F(PriceTableTest, SwapConvertsAndReplacesTypedValues)
+// "<>" and the radio buttons show the table as rates or as factors: what was typed is taken first, and no
+// value changes by the view; an OK after a change of view alone stores the same values.
+TEST_F(PriceTableTest, AViewOfRatesOrFactorsChangesNoValue)
 {
     PriceTable = Defaults();
     TCalcPriceDlg dlg;
@@ -276,16 +311,59 @@ TEST_F(PriceTableTest, SwapConvertsAndReplacesTypedValues)
     TypeCell(dlg, 1, 2, u"2"_s);
     dlg.SwapBtn->click();
     EXPECT_TRUE(dlg.RateRadio->isChecked());
-    EXPECT_EQ(Cell(dlg, 1, 2), u"0.03309"_s);
+    EXPECT_EQ(Cell(dlg, 1, 2), u"0.06000"_s);
     dlg.SwapBtn->click();
     EXPECT_TRUE(dlg.FactorRadio->isChecked());
-    EXPECT_EQ(Cell(dlg, 1, 2), u"1.10300"_s);
+    EXPECT_EQ(Cell(dlg, 1, 2), u"2.00000"_s);
 
-    // The radio buttons only say how the numbers are meant.
     dlg.RateRadio->click();
-    EXPECT_EQ(Cell(dlg, 1, 2), u"1.10300"_s);
+    EXPECT_EQ(Cell(dlg, 3, 2), u"0.03309"_s);
     dlg.OKBtn->click();
-    EXPECT_NEAR(PriceTable.p[1][2], 1.103f / 0.03f, 1e-3f);
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_TRUE(PriceTable.showsalary);
+    EXPECT_NEAR(PriceTable.p[1][2], 2.0f, 1e-6f);
+    EXPECT_EQ(PriceTable.p[3][2], Defaults().p[3][2]);
+    EXPECT_EQ(PriceTable.p[3][1], 0.03f);
+
+    // Shown as rates, chosen back to factors and confirmed, nothing typed: the values are those stored.
+    const prctb before = PriceTable;
+    dlg.show();
+    dlg.FactorRadio->click();
+    dlg.OKBtn->click();
+    EXPECT_FALSE(PriceTable.showsalary);
+    EXPECT_TRUE(PriceTable.p == before.p);
+    EXPECT_FALSE(dlg.changed) << "a view changed is no change of the prices";
+}
+
+// A cell or a format that is no number is refused with a word and the dialog stays open; a number beyond
+// 0..1000 is held to it with a word.
+TEST_F(PriceTableTest, ACellOrAFormatThatIsNoNumberIsRefused)
+{
+    PriceTable = Defaults();
+    TCalcPriceDlg dlg;
+    dlg.show();
+    TypeCell(dlg, 2, 3, u"1x"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1x"_s);
+    dlg.OKBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.StringGrid1->currentRow(), 3);
+    EXPECT_EQ(dlg.StringGrid1->currentColumn(), 2);
+    EXPECT_FALSE(QFile::exists(GetPriceTableFileName()));
+
+    TypeCell(dlg, 2, 3, u"5000"_s);
+    dlg.FormatEdit->setText(u"1x"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1x"_s);
+    dlg.OKBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.FormatEdit->setText(u"9.5"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"5000"_s);
+    dlg.OKBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(PriceTable.p[2][3], 1000.0f);
 }
 
 TEST_F(PriceTableTest, ALowerGradeCountShowsFewerRowsAndKeepsTheOthers)

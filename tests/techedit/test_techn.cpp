@@ -49,7 +49,8 @@ TEST_F(TechnTest, NewNameIsListedAtOnceAndBecomesTheAuthor)
 {
     EXPECT_EQ(TechnologistListFileName(), Work() + u"Technologi.lst"_s);
     PutList(ToAnsi(u"Иванов И.И.\r\nPetrov\r\n"_s));
-    RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Petrov"_s);
+    RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Иванов И.И."_s);
+    CurOps->Author = u"Petrov"_s;
     {
         Tdtechn w;
         EXPECT_EQ(w.windowTitle(), u"Технолог"_s);
@@ -118,24 +119,37 @@ TEST_F(TechnTest, OkWithoutAnEditKeepsTheSettingsFile)
     }
 }
 
-TEST_F(TechnTest, WithoutListFileTheLastNameIsShownAndStartsTheList)
+// The box shows the open technology's author, not the name a new technology would take; OK on it stores
+// nothing, neither the author, the setting nor the list.
+TEST_F(TechnTest, WithoutListFileTheAuthorIsShownAndANewNameStartsTheList)
 {
-    RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Сидоров"_s);
+    RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Иванов"_s);
+    CurOps->Author = u"Сидоров"_s;
+    const QByteArray settings = ReadBytes(RegistryFile());
     Tdtechn w;
     EXPECT_EQ(w.ComboBox1->count(), 0);
     EXPECT_EQ(w.ComboBox1->currentText(), u"Сидоров"_s);
+    w.Button1->click();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_FALSE(QFile::exists(TechnologistListFileName()));
+    EXPECT_TRUE(ReadBytes(RegistryFile()) == settings);
     // Cancel stores nothing.
+    w.ComboBox1->setEditText(u"Орлова"_s);
     w.Button2->click();
     EXPECT_EQ(w.result(), mrCancel);
+    EXPECT_EQ(CurOps->Author, u"Сидоров"_s);
     EXPECT_FALSE(QFile::exists(TechnologistListFileName()));
+    w.ComboBox1->setEditText(u"Орлова"_s);
     w.Button1->click();
-    EXPECT_EQ(ListBytes(), ToAnsi(u"Сидоров\r\n"_s));
+    EXPECT_EQ(CurOps->Author, u"Орлова"_s);
+    EXPECT_EQ(Setting(), u"Орлова"_s);
+    EXPECT_EQ(ListBytes(), ToAnsi(u"Орлова\r\n"_s));
 }
 
 TEST_F(TechnTest, ListEditorHookEditsTheListFile)
 {
     PutList(ToAnsi(u"Petrov\r\n"_s));
-    RegIni->WriteString(u"Technolog"_s, u"technolog"_s, u"Petrov"_s);
+    CurOps->Author = u"Petrov"_s;
     {
         Tdtechn w;
         EXPECT_FALSE(w.BitBtn5->isEnabled());

@@ -332,7 +332,7 @@ TEST_F(TechWindowsTest, CheckTimesFromTheTimeSteps)
             // Sorted: "Лишний", the hyphenated name, the long one.
             dlg->StepList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
             EXPECT_EQ(dlg->NameEdit->text(), u"Шаг - с дефисом"_s);
-            EXPECT_EQ(dlg->TimeEdit->text(), u"2.5"_s);
+            EXPECT_EQ(dlg->TimeEdit->Typed(), u"2.5"_s);
             dlg->StepList->setCurrentRow(2, QItemSelectionModel::Select);
             EXPECT_EQ(dlg->NameEdit->text(), QString(85, u'д'));
             EXPECT_FLOAT_EQ(dlg->SymTime, 6.5f);

@@ -15,8 +15,8 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
         const char *typed;
         float factor;
     };
-    const Case cases[] = {{"0", 1.0f},   {"25", 10.0f}, {"0.05", 0.1f}, {"1,5", 1.5f},
-                          {"abc", 1.0f}, {"0.8", 0.8f}, {" 2 ", 2.0f}};
+    const Case cases[] = {{"0", 1.0f}, {"25", 10.0f}, {"0.05", 0.1f}, {"1,5", 1.5f},
+                          {"", 1.0f},  {"0.8", 0.8f}, {" 2 ", 2.0f}};
     TSetTime dialog;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -27,9 +27,26 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
         EXPECT_EQ(dialog.result(), mrOk);
         EXPECT_NEAR(TimeFactor, c.factor, 0.0001f);
     }
+    // A text that is no number is refused: a word names it, the dialog stays open and the factor stays.
+    TimeFactor = 2.0f;
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("abc"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("abc"));
+    dialog.OkBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(TimeFactor, 2.0f);
+    // Typed by the user, a factor taken at a limit, or 1 for 0, is said.
+    dialog.Edit1->setText(QStringLiteral("0"));
+    dialog.Edit1->setModified(true);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("→ 1"));
+    dialog.OkBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(TimeFactor, 1.0f);
+
     TimeFactor = 2.0f;
     dialog.FormActivate();
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog.Edit1->Typed(), QStringLiteral("2"));
     dialog.Edit1->setText(QStringLiteral("5"));
     dialog.CancelBtn->click();
     EXPECT_EQ(dialog.result(), mrCancel);
