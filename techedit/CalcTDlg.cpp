@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dt_time.h"
 #include "dt_windows.h"
@@ -98,7 +99,7 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
         label->setObjectName(QStringLiteral("LabelA%1").arg(v.k));
         labels_[v.k] = label;
         auto *name = new QLabel(QStringLiteral("A%1").arg(v.k), this);
-        auto *box = new QLineEdit(this);
+        QLineEdit *box = new TNumberEdit(0, TCalcTEngine::High(v.k), TNumberEdit::Real, this);
         box->setObjectName(QStringLiteral("EditA%1").arg(v.k));
         boxes_[v.k] = box;
         grid->addWidget(label, row, 0);
@@ -166,6 +167,8 @@ void TCalcTDlgx::ShowOpTime()
     const uint8_t unit = CurOps ? CurOps->TimeUnit : TimeUnitSeconds;
     unitLabel_->setText(ColonText(TechMsg(QStringLiteral("T1402"), QStringLiteral("Единица времени"))) +
                         GetTimeUnitCaption(unit));
+    opened_ = curop;
+    edited_ = false;
     engine_.Load(curop, CurMach);
     const bool regrips = TechSet2[12];
     for (int32_t k : {16, 17}) {
@@ -186,9 +189,10 @@ void TCalcTDlgx::ShowTexts(int32_t except)
 
 void TCalcTDlgx::BoxEdited(int32_t k)
 {
+    edited_ = true;
     engine_.Typed(k, boxes_[k]->text());
-    // A rejected value is put back into the box; an accepted one stays as typed.
-    ShowTexts(0);
+    // The box being typed into keeps what was typed.
+    ShowTexts(k);
 }
 
 void TCalcTDlgx::StepsBtnClick(int32_t k)
@@ -200,11 +204,13 @@ void TCalcTDlgx::StepsBtnClick(int32_t k)
         if (dialog.exec() != mrOk)
             return;
         curop.OpDopTimex = dialog.dopt;
+        edited_ = true;
         engine_.SetValue(5, RoundToDecimals(dialog.CommonTime, WorkInfo.APt1), TCalcTEngine::ShortestText);
     } else {
         TTimeStepsDlg &dialog = TimeStepsDialog(this);
         if (dialog.exec() != mrOk)
             return;
+        edited_ = true;
         engine_.SetValue(k, dialog.SymTime, 2);
     }
     ShowTexts(0);
@@ -217,6 +223,22 @@ void TCalcTDlgx::reject()
 
 void TCalcTDlgx::OKBtnClick()
 {
+    if (!TakeNumbers(*this))
+        return;
+    // A number held to its box's range is taken as if typed so, and an emptied box as 0.
+    for (int32_t k = 1; k <= TCalcTEngine::Count; ++k) {
+        QLineEdit *box = boxes_[k];
+        if (box->isReadOnly() || !box->isEnabled() || box->text() == engine_.Text[k])
+            continue;
+        engine_.Typed(k, TrimStr(box->text()).isEmpty() ? QStringLiteral("0") : box->text());
+        ShowTexts(0);
+    }
+    // Only a change made here changes the operation's times: opened and confirmed, it comes back as it came.
+    if (!edited_) {
+        curop = opened_;
+        done(1);
+        return;
+    }
     engine_.Store(curop, CurMach);
     done(1);
 }

@@ -1095,8 +1095,9 @@ void TdTech::keyPressEvent(QKeyEvent *event)
 
 void TdTech::NewTechClick()
 {
+    // "Технология изменена" is asked only of a technology that was changed: one just started or read is
+    // what its file holds.
     bool wasModified = TechModified;
-    TechModified = true;
     if (!AskSaveIfModified()) {
         TechModified = wasModified;
         return;

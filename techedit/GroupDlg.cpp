@@ -324,7 +324,9 @@ void TGroupDlg::OpenClick()
 
 void TGroupDlg::ExitClick()
 {
-    if (RegIni)
+    // The group the setting names already is not written again: "Выход" without a choice leaves the settings
+    // file alone.
+    if (RegIni && ReadCurGroupSetting() != CurGroup)
         RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("curgroup"), IntToText(CurGroup));
     done(mrOk);
 }

@@ -262,6 +262,7 @@ void TOpNodDlg::AddOpClick()
     TOpDlg &dialog = OperationDialog(this);
     InitNewOp(dialog.curoper);
     dialog.curroute = false;
+    dialog.freshline = true;
     const int32_t result = dialog.exec();
     CurGroup = before;
     if (result == mrCancel)
@@ -283,6 +284,7 @@ void TOpNodDlg::EditOpClick()
     TOpDlg &dialog = OperationDialog(this);
     dialog.curoper = NodeOps->o[n];
     dialog.curroute = true;
+    dialog.freshline = false;
     if (dialog.exec() == mrCancel)
         return;
     NodeOps->o.Renew(n, dialog.curoper);

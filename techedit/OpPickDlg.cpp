@@ -332,6 +332,7 @@ void TOpPickDlg::FormShow()
         CurGroup = ClampI(CurGroup, 1, GroupCount);
         TabControl1->setCurrentIndex(CurGroup - 1);
     }
+    openedTab_ = TabControl1->currentIndex();
     building_ = false;
     ShowMemoAndStats();
     UpdateKeyStates();
@@ -531,7 +532,8 @@ void TOpPickDlg::OKClick()
         AskYesNo(OpPickDlgText("T1020", u"Ничего не набрано") + QStringLiteral(", ") + OpPickDlgText("T1021", u"закрыть?"), true) !=
             0)
         return;
-    if (RegIni && TabControl1->currentIndex() >= 0)
+    // The group is remembered when the user chose another than the one the dialog opened on.
+    if (RegIni && TabControl1->currentIndex() >= 0 && TabControl1->currentIndex() != openedTab_)
         RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("curgroup"),
                             TabControl1->tabText(TabControl1->currentIndex()));
     done(mrOk);

@@ -55,6 +55,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    int openedTab_ = -1; // the group tab shown at opening
     void ShowMemoAndStats();
     void UpdateKeyStates();
     bool PickEntry(const TPickEntry &entry);

@@ -5,6 +5,7 @@
 #include "MachDBDlg.h"
 #include "OpersDBDlg.h"
 #include "d_Common.h"
+#include "d_editbox.h"
 #include "d_controls.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -74,6 +75,12 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
         e->setObjectName(QLatin1String(name));
         return e;
     };
+    // A box the operation's number fields are typed into: its OK checks it first (TakeNumbers).
+    const auto number = [this](const char *name, double hi, TNumberEdit::TKind kind) -> QLineEdit * {
+        auto *e = new TNumberEdit(0, hi, kind, this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
     const auto combo = [this](const char *name, bool editable) {
         auto *c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
@@ -100,9 +107,9 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaximumHeight(60);
     Memo1->installEventFilter(this);
-    MaskEdit3 = edit("MaskEdit3");
+    MaskEdit3 = number("MaskEdit3", MaxOpNum, TNumberEdit::Whole);
     Edit4 = edit("Edit4");
-    Edit14 = edit("Edit14");
+    Edit14 = number("Edit14", MaxNodeNumbers, TNumberEdit::Whole);
     MaskEdit1 = edit("MaskEdit1");
     MaskEdit1->setReadOnly(true);
     auto *clear = button("ClearBtn", "T462", u"Очистить операцию", true);
@@ -173,12 +180,12 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     seamGrid->addWidget(label("T479", u"Длина"), 1, 0);
     seamGrid->addWidget(MaskEdit5, 1, 1);
     seamGrid->addWidget(seam, 1, 2);
-    LabeledEdit3 = edit("LabeledEdit3");
-    LabeledEdit4 = edit("LabeledEdit4");
-    LabeledEdit1 = edit("LabeledEdit1");
-    LabeledEdit2 = edit("LabeledEdit2");
-    LabeledEdit5 = edit("LabeledEdit5");
-    LabeledEdit6 = edit("LabeledEdit6");
+    LabeledEdit3 = number("LabeledEdit3", OpDlgMaxCount, TNumberEdit::Whole);
+    LabeledEdit4 = number("LabeledEdit4", OpDlgMaxCount, TNumberEdit::Whole);
+    LabeledEdit1 = number("LabeledEdit1", OpDlgMaxUnitTime, TNumberEdit::Real);
+    LabeledEdit2 = number("LabeledEdit2", OpDlgMaxUnitTime, TNumberEdit::Real);
+    LabeledEdit5 = number("LabeledEdit5", OpDlgMaxThread, TNumberEdit::Real);
+    LabeledEdit6 = number("LabeledEdit6", OpDlgMaxThread, TNumberEdit::Real);
     seamGrid->addWidget(label("T480", u"Цепочки"), 2, 1);
     seamGrid->addWidget(label("T481", u"Закрепки"), 2, 2);
     seamGrid->addWidget(label("T482", u" Количество "), 3, 0);
@@ -196,9 +203,9 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     auto *timeBox = new QGroupBox(Tech("T485", u"Время и стоимость"), this);
     auto *timeGrid = new QGridLayout(timeBox);
     ComboBox9 = combo("ComboBox9", false);
-    Edit2 = edit("Edit2");
-    Edit12 = edit("Edit12");
-    LabeledEdit7 = edit("LabeledEdit7");
+    Edit2 = number("Edit2", OpDlgMaxRate, TNumberEdit::Real);
+    Edit12 = number("Edit12", 1000, TNumberEdit::Real);
+    LabeledEdit7 = number("LabeledEdit7", OpDlgMaxTime, TNumberEdit::Real);
     Label38 = new QLabel(this);
     Label38->setObjectName(QStringLiteral("Label38"));
     MaskEdit8 = edit("MaskEdit8");
@@ -231,8 +238,8 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     // Place and worker.
     auto *placeBox = new QGroupBox(Tech("T492", u"Исполнитель"), this);
     auto *placeGrid = new QGridLayout(placeBox);
-    MaskEdit2 = edit("MaskEdit2");
-    EditWrk = edit("EditWrk");
+    MaskEdit2 = number("MaskEdit2", MaxPlace, TNumberEdit::Whole);
+    EditWrk = number("EditWrk", OpDlgMaxWorkers, TNumberEdit::Whole);
     EditWrk->hide();
     MaskEdit10 = edit("MaskEdit10");
     Edit1 = edit("Edit1");
@@ -341,7 +348,6 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
         Op probe = curoper;
         ReadOpDlgTexts(t, probe);
         curoper.OpPrice = probe.OpPrice;
-        SetTextIfOther(Edit2, t.Edit2);
         ShowTimeAndPrice();
     });
     connect(MaskEdit4, &QLineEdit::textEdited, this, [this] { ApplyBtn->setEnabled(true); });
@@ -510,7 +516,9 @@ void TOpDlg::FormShow()
         CurGroup = coper.OpGroup;
     grpname = CurGroup >= 1 && CurGroup <= MaxGroups ? GroupNames[CurGroup] : QString();
     setWindowTitle(ColonText(Tech("T440", u"Операция")) + IntToText(curoper.OpNum));
-    newoper = GetOpCodeNum(curoper.OpCode) == 0;
+    // An operation being made gets the group's free number proposed; one of the technology edited as it
+    // stands keeps its code, so that an OK without an edit changes nothing.
+    newoper = freshline && GetOpCodeNum(curoper.OpCode) == 0;
 
     FillGroupList();
     // The boxes first, so that the group's name list can select the operation's name and a new operation
@@ -732,8 +740,7 @@ void TOpDlg::ReadTimeAndShow()
     ReadOpDlgTexts(t, probe);
     curoper.OpTime0 = probe.OpTime0;
     curoper.OpNUT = probe.OpNUT;
-    SetTextIfOther(LabeledEdit7, t.LabeledEdit7);
-    SetTextIfOther(Edit12, t.Edit12);
+    // The box being typed into keeps what is typed; OK takes it, or refuses it, with a word.
     ShowTimeAndPrice();
 }
 
@@ -868,6 +875,14 @@ void TOpDlg::ReadBack()
 
 void TOpDlg::CalcTimeClick()
 {
+    // The calculator takes the chains and tacks as they are typed: checked first, as OK checks them.
+    {
+        const TTypedNumbers typed;
+        for (QLineEdit *box : {LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4})
+            static_cast<TNumberEdit *>(box)->Take();
+        if (typed.Refused())
+            return;
+    }
     TOpDlgTexts t = GetTexts();
     Op probe = curoper;
     ReadOpDlgTexts(t, probe);
@@ -920,6 +935,12 @@ void TOpDlg::ApplyClick()
 
 void TOpDlg::OKClick()
 {
+    // The operation's number is held to what the view shows whole for a line of its node.
+    int32_t node = 0;
+    TextToInt(TrimStr(Edit14->text()), node);
+    static_cast<TNumberEdit *>(MaskEdit3)->SetRange(0, OpNumLimit(uint8_t(ClampI(node, 0, MaxNodeNumbers))));
+    if (!TakeNumbers(*this))
+        return;
     ReadBack();
     done(1);
 }

@@ -29,6 +29,7 @@ public:
     bool changed = false;
     bool newoper = false;
     bool curroute = false; // the group row, the seam button and the database write are offered
+    bool freshline = true; // the caller makes a new line, not one that stands in a technology or database
 
     // The OnShow handler; showing the dialog calls it.
     void FormShow();

@@ -253,6 +253,7 @@ void TOpersDBDlg::AddClick()
     TOpDlg &editor = OperationEditor();
     editor.curoper = c;
     editor.curroute = false;
+    editor.freshline = true;
     // Every later lookup goes by name, so a second operation of a name could never be reached here.
     for (;;) {
         if (editor.exec() == mrCancel)
@@ -285,6 +286,7 @@ void TOpersDBDlg::ChangeClick()
     TOpDlg &editor = OperationEditor();
     editor.curoper = DBOps->o[i];
     editor.curroute = false;
+    editor.freshline = false;
     for (;;) {
         if (editor.exec() == mrCancel)
             return;

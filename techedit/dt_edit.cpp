@@ -5,6 +5,7 @@
 #include "dn_globl.h"
 #include "dn_opsdb.h"
 #include "dt_ops.h"
+#include "dt_tchfile.h"
 #include "dt_render.h"
 #include "dt_sortops.h"
 #include "dt_undo.h"
@@ -207,7 +208,11 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
     Op line = doc.o[n];
     if (EditDialogs.EditOperation(line, false) == EditModalCancel)
         return {};
+    // An OK that changed nothing is no edit: no undo step, and the technology's changed mark stays.
+    const QByteArray before = BuildTechFile(doc);
     doc.o.Renew(n, line);
+    if (BuildTechFile(doc) == before)
+        return Refreshed(TEditMark::Kept, n);
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, n);
 }
@@ -315,6 +320,9 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
     if (EditDialogs.PickOps(*picked) == EditModalCancel)
         return {};
     const int32_t k = ClampI(picked->NumberOpers, 0, MaxOpers);
+    // Nothing picked changes nothing.
+    if (k == 0)
+        return {};
     if (Count(doc) + k > MaxOpers) {
         SayTooManyLines();
         return {};

@@ -43,10 +43,11 @@ void InstallEditorWindows()
             TechWindows.EOstepExport(doc);
     };
     // The operation dialog edits a copy of the line; the command takes it back unless the result is Cancel.
-    EditDialogs.EditOperation = [](Op &line, bool) {
+    EditDialogs.EditOperation = [](Op &line, bool fresh) {
         TOpDlg &dialog = OperationDialog(dtech);
         dialog.curoper = line;
         dialog.curroute = true;
+        dialog.freshline = fresh;
         const int32_t result = dialog.exec();
         if (result != mrCancel)
             line = dialog.curoper;

@@ -220,12 +220,11 @@ void TCalcTEngine::Typed(int32_t k, const QString &text)
     if (!trimmed.isEmpty()) {
         Text[k] = text;
         float f = 0;
-        if (TextToSingle(trimmed, f) && f >= 0 && f <= High(k)) {
-            A[k] = f;
-        } else {
-            A[k] = ClampF(A[k], 0, High(k));
-            Show(k, k == 12 ? WorkInfo.APt1 : Decimals(k));
-        }
+        // What is no number in range yet stays in the box as typed, the value as it was: the window's OK
+        // refuses it or holds it to the range with a word.
+        if (!TextToSingle(trimmed, f) || f < 0 || f > High(k))
+            return;
+        A[k] = f;
     }
     AfterChange(k);
 }

@@ -37,8 +37,8 @@ public:
     // operation without a stored preparatory-final time gets it from the formula here.
     void Load(Op &op, const MashData &machine);
     // A box of A1..A17 or A20 edited by the user. An empty text changes nothing; a number in the box's range
-    // becomes the value; anything else puts the previous value, clamped to that range, back. Then what
-    // depends on the value is recomputed; computed values are taken as they come, never clamped.
+    // becomes the value and what depends on it is recomputed (computed values are taken as they come, never
+    // clamped); anything else stays in the box as typed and leaves the value as it was.
     void Typed(int32_t k, const QString &text);
     // A value set from outside the box (a technique dialog), recomputed as a typed one would be.
     void SetValue(int32_t k, float value, int32_t decimals);

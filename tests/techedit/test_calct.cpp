@@ -233,8 +233,9 @@ TEST_F(CalcTTest, TypedValuesCascade)
     }
 }
 
-// Out-of-range or unreadable input brings the previous value back into the box; an empty box changes
-// nothing. Computed values are never held to the input ranges.
+// Out-of-range or unreadable input stays in the box as typed and changes no value (the window's OK refuses it
+// or holds it to the range with a word); an empty box changes nothing. Computed values are never held to the
+// input ranges.
 TEST_F(CalcTTest, RangesHoldForTypedValuesOnly)
 {
     op.LenSeams = MakeSeams({{400, 1, 0, 1}});
@@ -244,9 +245,10 @@ TEST_F(CalcTTest, RangesHoldForTypedValuesOnly)
     EXPECT_NEAR(e.A[4], 240, 1e-3);
     e.Typed(4, u"700"_s);
     EXPECT_NEAR(e.A[4], 240, 1e-3);
-    EXPECT_EQ(e.Text[4], u"240.00"_s);
+    EXPECT_EQ(e.Text[4], u"700"_s);
     e.Typed(4, u"abc"_s);
     EXPECT_NEAR(e.A[4], 240, 1e-3);
+    EXPECT_EQ(e.Text[4], u"abc"_s);
     e.Typed(4, u"  "_s);
     EXPECT_NEAR(e.A[4], 240, 1e-3);
 
@@ -259,16 +261,9 @@ TEST_F(CalcTTest, RangesHoldForTypedValuesOnly)
     // An empty box leaves a computed value above its range as it is.
     e.Typed(4, QString());
     EXPECT_NEAR(e.A[4], 600, 1e-3);
-    // Rejected input brings back the previous value held to the range.
     e.Typed(4, u"-1"_s);
-    EXPECT_FLOAT_EQ(e.A[4], 500);
-    EXPECT_EQ(e.Text[4], u"500.00"_s);
-
-    // The additional time is put back with the time decimals.
-    WorkInfo.APt1 = 3;
-    e.Typed(12, u"12.3456"_s);
-    e.Typed(12, u"900"_s);
-    EXPECT_EQ(e.Text[12], u"12.346"_s);
+    EXPECT_NEAR(e.A[4], 600, 1e-3);
+    EXPECT_EQ(e.Text[4], u"-1"_s);
 }
 
 TEST_F(CalcTTest, OkStoresTheTimesTheMachineAndTheFabricIncreaseOfTheSegmentsInUse)

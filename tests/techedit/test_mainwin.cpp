@@ -264,11 +264,11 @@ TEST_F(MainWinTest, AutosaveTimerFollowsTheSettings)
 // ---- new, undo, redo
 // -------------------------------------------------------------------------------------------
 
-TEST_F(MainWinTest, NewAsksAlwaysAndUndoBringsTheOldDocumentBack)
+// "Новая" asks "Технология изменена" of a changed technology only: one just read asks nothing.
+TEST_F(MainWinTest, NewAsksOfAChangedTechnologyAndUndoBringsTheOldDocumentBack)
 {
     WriteAutosaveOf({1, 2});
     TdTech &w = Open();
-    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
     w.NewTechClick();
     EXPECT_EQ(CurOps->NumberOpers, 0);
     EXPECT_EQ(CurOps->CurMod->dp.cm.name, QStringLiteral("MODEL1")); // no chooser: the same model
@@ -283,19 +283,28 @@ TEST_F(MainWinTest, NewAsksAlwaysAndUndoBringsTheOldDocumentBack)
 
     Act("ToolButton24")->trigger();
     EXPECT_EQ(CurOps->NumberOpers, 0);
+
+    Act("ToolButton20")->trigger();
+    w.RefreshTechView(TMark::Changed, 1);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    w.NewTechClick();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(CurOps->NumberOpers, 0);
 }
 
 TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
 {
     struct Case {
         const char *name;
-        TMsgButton answer;
+        TMsgButton answer; // None: no question, the technology is unchanged
         bool chooserOk;
         bool changed; // the document was changed before; Yes then writes it
+        bool changedAfter;
     };
-    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true, false},
-                          {"chooser cancelled", TMsgButton::No, false, false},
-                          {"written, then chooser cancelled", TMsgButton::Yes, false, true}};
+    const Case cases[] = {{"question cancelled", TMsgButton::Cancel, true, true, true},
+                          {"chooser cancelled", TMsgButton::None, false, false, false},
+                          {"changed, not written, chooser cancelled", TMsgButton::No, false, true, true},
+                          {"written, then chooser cancelled", TMsgButton::Yes, false, true, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WriteAutosaveOf({1, 2});
@@ -308,10 +317,12 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
         TechWindows.OpWtDlg = [] { return mrOk; };
         if (c.changed)
             w.RefreshTechView(TMark::Changed, 1);
-        Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
+        if (c.answer != TMsgButton::None)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
         w.NewTechClick();
+        Dialogs().CheckAllUsed();
         EXPECT_EQ(CurOps->NumberOpers, 2);
-        EXPECT_FALSE(TechModified);
+        EXPECT_EQ(TechModified, c.changedAfter);
         EXPECT_FALSE(Act("ToolButton20")->isEnabled());
         Win.reset();
         TechWindows = TTechWindows();
@@ -407,8 +418,8 @@ TEST_F(MainWinTest, ExportAndImportPlainAndPacked)
     ASSERT_TRUE(UnpackSingleFile(Home() + QStringLiteral("out/packed.pth"), unpacked));
     EXPECT_TRUE(BytesEqual(expected, ReadBytes(unpacked)));
 
-    // Import of each form replaces the document; undo goes back to the one before.
-    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    // Import of each form replaces the document; undo goes back to the one before. Exported, the technology
+    // counts as unchanged: "Новая" asks nothing.
     w.NewTechClick();
     ASSERT_EQ(CurOps->NumberOpers, 0);
     for (const char *file : {"out/packed.pth", "out/plain.tch"}) {

@@ -536,7 +536,7 @@ TEST_F(SampleHomeTest, NamesTheCodePageLacksComeBackThroughEveryFile)
     QDir().mkpath(Home() + QStringLiteral("out"));
     Dialogs().ExpectFile(file, 1);
     w.ExportClick();
-    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    // Exported, the technology counts as unchanged: "Новая" asks nothing.
     w.NewTechClick();
     ASSERT_EQ(CurOps->NumberOpers, 0);
     Dialogs().ExpectFile(file);

@@ -422,9 +422,10 @@ void TDialogTableTest::ExpectKept(const TState &before, const char *step, const 
         return false;
     });
     EXPECT_EQ(changed, QStringList()) << step << ": files written";
-    if (documentMayChange)
-        return;
-    EXPECT_TRUE(BytesEqual(before.document, after.document)) << step << ": the document changed";
+    // A command that reads or writes the technology changes the document, but leaves it unchanged as to its
+    // file.
+    if (!documentMayChange)
+        EXPECT_TRUE(BytesEqual(before.document, after.document)) << step << ": the document changed";
     EXPECT_EQ(TechModified, before.modified) << step << ": the technology's changed mark";
 }
 
@@ -575,13 +576,17 @@ void TDialogTableTest::CommandThenLeave(const TDialogRow &row, bool byOk)
     Drive(row, [&](QWidget &w) {
         row.command(w);
         afterCommand = State();
-        if (byOk)
+        auto *ok = qobject_cast<QAbstractButton *>(Named(w, QString::fromLatin1(row.ok ? row.ok : "")));
+        if (byOk && ok && ok->isEnabled())
             Press(w, row.ok);
+
         else
             Leave(w, row);
         Leave(w, row);
     });
-    ExpectKept(afterCommand, byOk ? "OK after the command" : "Cancel after the command");
+    // What OK keeps of the user's own command (the group just added chosen) may be written by OK.
+    ExpectKept(afterCommand, byOk ? "OK after the command" : "Cancel after the command",
+               byOk ? row.commandWrites : QStringList());
 }
 
 void TDialogTableTest::NumberBoxes(const TDialogRow &row)
@@ -600,7 +605,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
         for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
             const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),
                                             [e](const TNumberBox &b) { return b.box == e->objectName(); });
-            if (!listed && Reachable(e, &w))
+            if (!listed && Reachable(e, &w) && !e->isReadOnly())
                 boxes.push_back({e->objectName()});
         }
         Leave(w, row);

@@ -75,7 +75,8 @@ std::vector<TDialogRow> TecheditRows()
          .cancel = "BitBtn2",
          .leave = {u"CheckBox1"_s},
          .answers = {{u"T988"_s, TMsgButton::Yes}},
-         .commandWrites = {u"KORVANTI/MODELS/SKIRT01.$/#wRouten.001"_s}},
+         .commandWrites = {u"KORVANTI/MODELS/SKIRT01.$/1.tch"_s, u"KORVANTI/MODELS/SKIRT01.$/SKIRT01.inf"_s},
+         .commandChangesDocument = true},
         {.cls = "TOpDlg",
          .what = "Операции / Изменить, on the first operation",
          .open = EditFirstOperation,
@@ -158,7 +159,8 @@ std::vector<TDialogRow> TecheditRows()
          .answers = {{u"T781"_s, TMsgButton::No}, {u"T1252"_s, TMsgButton::No}},
          .command =
              [](QWidget &w) {
-                 TypeInto(w.findChild<QLineEdit *>(u"NameEdit"_s), u"Отделка"_s);
+                 static int n = 0;
+                 TypeInto(w.findChild<QLineEdit *>(u"NameEdit"_s), u"Отделка %1"_s.arg(++n));
                  TDialogTableTest::Press(w, "AddBtn");
              },
          .setup = TechniqueGroup},
@@ -249,9 +251,11 @@ std::vector<TDialogRow> TecheditRows()
          .ok = "ExitBtn",
          .command =
              [](QWidget &w) {
-                 TypeInto(w.findChild<QLineEdit *>(u"GroupNameEdit"_s), u"Отделка"_s);
+                 static int n = 0;
+                 TypeInto(w.findChild<QLineEdit *>(u"GroupNameEdit"_s), u"Отделка %1"_s.arg(++n));
                  TDialogTableTest::Press(w, "AddBtn");
-             }},
+             },
+         .commandWrites = {u"registry.ini"_s}},
         {.cls = "TOpersDBDlg",
          .what = "the operation groups' Открыть",
          .open = Through("TGroupDlg", Menu("OpersItem"), "OpenBtn", nullptr, nullptr, FirstOf("GroupList")),
