@@ -101,7 +101,7 @@ TMachDlg::TMachDlg(QWidget *owner) : QDialog(owner), th(std::make_unique<Threads
     const char16_t *rowNames[] = {u"иглы", u"петлителя", u"раскладчика"};
     const char *rowKeys[] = {"T854", "T855", "T856"};
     for (int32_t j = 1; j <= 3; ++j) {
-        KoefEdit[j] = new QLineEdit;
+        KoefEdit[j] = new TNumberEdit(0, 1000, TNumberEdit::Real);
         KoefEdit[j]->setObjectName(QStringLiteral("KoefEdit%1").arg(j));
         ThreadCombo[j] = new QComboBox;
         ThreadCombo[j]->setObjectName(QStringLiteral("ThreadCombo%1").arg(j));
@@ -163,6 +163,7 @@ TMachDlg::TMachDlg(QWidget *owner) : QDialog(owner), th(std::make_unique<Threads
     connect(ToDBBtn, &QPushButton::clicked, this, [this] { ToDBClick(); });
     connect(FromDBBtn, &QPushButton::clicked, this, [this] { FromDBClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKClick(); });
+    MakeOkTheDefault(*this, OKBtn);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
@@ -261,6 +262,11 @@ void TMachDlg::ListClick(int32_t row)
 {
     if (row < 0 || row >= names_.size())
         return;
+    // A coefficient that is no number keeps the machine being edited on the screen.
+    if (!TakeNumbers(*this)) {
+        MachList->setCurrentRow(lastitem);
+        return;
+    }
     ReadFields();
     WriteBackUsedMachine(MachInfo);
     lastitem = row;
@@ -343,6 +349,8 @@ void TMachDlg::FromDBClick()
 
 void TMachDlg::OKClick()
 {
+    if (!TakeNumbers(*this))
+        return;
     ReadFields();
     WriteBackUsedMachine(MachInfo);
     done(mrOk);

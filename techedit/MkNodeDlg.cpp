@@ -58,9 +58,15 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
     Edit1 = edit("Edit1");
     Edit2 = edit("Edit2");
     Edit2->setReadOnly(true);
-    Edit3 = edit("Edit3");
-    Edit4 = edit("Edit4");
-    Edit5 = edit("Edit5");
+    // The range of lines and the node's number: OK and "Записать в БД" check them first (TakeNumbers).
+    const auto number = [](const char *name, int32_t lo, int32_t hi) -> QLineEdit * {
+        auto *e = new TNumberEdit(lo, hi, TNumberEdit::Whole);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    Edit3 = number("Edit3", 0, 20000);
+    Edit4 = number("Edit4", 0, 20000);
+    Edit5 = number("Edit5", 1, MaxNodeNumbers);
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ListBox1 = new QListWidget;
@@ -224,13 +230,16 @@ void TMkNodeDlg::RangeChanged()
 {
     if (filling_)
         return;
-    // Read as it is typed: a box still empty or half typed means no line yet, without a warning at each key.
-    const auto typed = [](QLineEdit *box) {
+    // Read as it is typed, without a word at each key: an empty box means no line yet; a text that is no line
+    // number in range leaves the line as it was, until OK refuses it or takes it at its limit.
+    const auto typed = [](QLineEdit *box, int32_t old) {
         int32_t v = 0;
-        return TextToInt(box->text(), v) ? EditIntClamped(box, 0, 20000) : 0;
+        if (TrimStr(box->text()).isEmpty())
+            return 0;
+        return TextToInt(box->text(), v) && v >= 0 && v <= 20000 ? v : old;
     };
-    FirstOper = typed(Edit3);
-    LastOper = typed(Edit4);
+    FirstOper = typed(Edit3, FirstOper);
+    LastOper = typed(Edit4, LastOper);
     const int32_t count = CurOps ? ClampI(CurOps->NumberOpers, 0, MaxOpers) : 0;
     Label5->setText(FirstOper >= 1 && FirstOper <= count ? QString::number(CurOps->o[FirstOper].OpNum)
                                                          : QString());
@@ -257,10 +266,11 @@ void TMkNodeDlg::ApplyClick()
 
 bool TMkNodeDlg::Finish()
 {
-    const TTypedNumbers typed;
-    const int32_t number = EditIntClamped(Edit5, 1, MaxNodeNumbers);
-    if (typed.Refused())
+    if (!TakeNumbers(*this))
         return false;
+    // A range held to its limits is the range the node is made of.
+    RangeChanged();
+    const int32_t number = static_cast<TNumberEdit *>(Edit5)->Int();
     nodenum = uint8_t(number);
     FinishMkNode(*curnode, Edit1->text(), nodenum, CurGroup);
     return true;
@@ -268,9 +278,10 @@ bool TMkNodeDlg::Finish()
 
 void TMkNodeDlg::OKClick()
 {
-    if (!OKBtn->isEnabled())
+    if (!OKBtn->isEnabled() || !Finish())
         return;
-    if (Finish())
+    // A range made unfit by the limits it was held to leaves the window open.
+    if (OKBtn->isEnabled())
         done(mrOk);
 }
 

@@ -90,12 +90,15 @@ void TOpAddNodeDlg::showEvent(QShowEvent *event)
     setWindowTitle(T("T1110", u"Технологические узлы"));
     Taken = false;
     QDialog::showEvent(event);
+    NoteShownPlace(*this, TreeView1->width());
 }
 
 void TOpAddNodeDlg::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() &&
+        PlaceChangedSinceShown(*this, TreeView1->width())) {
+        NoteShownPlace(*this, TreeView1->width());
         WriteDialogPlace(*this, Prefix);
         if (RegIni)
             RegIni->WriteInteger(QStringLiteral("technolog"), Prefix + QStringLiteral("spltr"),

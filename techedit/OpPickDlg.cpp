@@ -292,12 +292,15 @@ void TOpPickDlg::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+    NoteShownPlace(*this, ListBox1->height());
 }
 
 void TOpPickDlg::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() &&
+        PlaceChangedSinceShown(*this, ListBox1->height())) {
+        NoteShownPlace(*this, ListBox1->height());
         WriteDialogPlace(*this, QStringLiteral("pickdlg"));
         if (RegIni)
             RegIni->WriteInteger(QStringLiteral("technolog"), QStringLiteral("pickdlglbh"),

@@ -22,6 +22,7 @@ struct TCalcSettingsInput {
     bool symmetry = false;
     bool pieceCount = false;
     uint8_t timeUnit = 0; // 0 when no time-unit button is checked
+    bool operator==(const TCalcSettingsInput &) const = default;
 };
 
 // The settings of the moment, as the dialog shows them (a time unit it has no button for shows as seconds).

@@ -148,6 +148,10 @@ bool TOpSet2Dialog::OKBtnClick()
     in.shiftHours = EditFloatClamped(ShiftEdit, 3.0f, 12.0f);
     if (typed.Refused())
         return false;
+    // The settings as they stand are not written again: an OK without an edit leaves every file alone (a time
+    // unit it shows as seconds because it has no button for it is stored as shown).
+    if (in == ReadCalcSettings() && in.timeUnit == TimeUnitInput)
+        return true;
     StoreCalcSettings(in);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dt_folders.h"
 #include "dt_opstep.h"
@@ -52,7 +53,7 @@ TOpStepDialogx::TOpStepDialogx(QWidget *owner) : QDialog(owner)
     StringGrid1->setMinimumWidth(430);
     SetGridFixed(StringGrid1, 1, 1);
 
-    LineLengthEdit = new QLineEdit(this);
+    LineLengthEdit = new TNumberEdit(10, 200, TNumberEdit::Whole, this);
     LineLengthEdit->setObjectName(QStringLiteral("LineLengthEdit"));
     LineLengthEdit->setMaximumWidth(60);
     PicNameEdit = new QLineEdit(this);
@@ -142,12 +143,11 @@ TOpStepDialogx::TOpStepDialogx(QWidget *owner) : QDialog(owner)
         if (TechWindows.CardWordSettings)
             TechWindows.CardWordSettings();
     });
-    connect(LineLengthEdit, &QLineEdit::editingFinished, this, &TOpStepDialogx::LineLengthDone);
     connect(StretchBox, &QCheckBox::toggled, this, [this](bool on) { Image1->setScaledContents(on); });
     connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this] { UpdateRowButtons(); });
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [](QTableWidgetItem *item) {
+    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         // A step longer than a printed line is only sounded, not cut.
-        if (item->column() == 1 && item->row() >= 1 && item->text().size() > WorkInfo.Char2Ln)
+        if (item->column() == 1 && item->row() >= 1 && item->text().size() > ShownLineLength())
             QApplication::beep();
     });
 }
@@ -236,9 +236,9 @@ void TOpStepDialogx::ReadBack()
 
 void TOpStepDialogx::OKClick()
 {
-    LineLengthDone();
+    if (!LineLengthDone())
+        return;
     ReadBack();
-    SaveWorkInfo();
     done(mrOk);
 }
 
@@ -352,13 +352,23 @@ void TOpStepDialogx::WordClick()
         TechWindows.CardToWord(curop);
 }
 
-void TOpStepDialogx::LineLengthDone()
+bool TOpStepDialogx::LineLengthDone()
+{
+    // The line length is a setting of the program: stored by OK, and only when it was changed.
+    if (!TakeNumbers(*this))
+        return false;
+    const int32_t n = ClampStepLineLength(LineLengthEdit->Int());
+    if (n != WorkInfo.Char2Ln) {
+        WorkInfo.Char2Ln = n;
+        SaveWorkInfo();
+    }
+    return true;
+}
+
+int32_t TOpStepDialogx::ShownLineLength() const
 {
     int32_t n = 0;
-    if (!TextToInt(TrimStr(LineLengthEdit->text()), n))
-        n = WorkInfo.Char2Ln;
-    WorkInfo.Char2Ln = ClampStepLineLength(n);
-    LineLengthEdit->setText(QString::number(WorkInfo.Char2Ln));
+    return TextToInt(TrimStr(LineLengthEdit->Typed()), n) && n == ClampStepLineLength(n) ? n : WorkInfo.Char2Ln;
 }
 
 TOpStepDialogx &OpStepDialogx(QWidget *owner)

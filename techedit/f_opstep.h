@@ -4,6 +4,8 @@
 
 #include "dt_root.h"
 
+#include "d_editbox.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -23,7 +25,7 @@ public:
     Op curop; // set by the caller before showing, read back after OK
 
     QTableWidget *StringGrid1 = nullptr; // row 0 the heading, rows 1..32 the steps
-    QLineEdit *LineLengthEdit = nullptr;
+    TNumberEdit *LineLengthEdit = nullptr;
     QLineEdit *PicNameEdit = nullptr;
     QCheckBox *StretchBox = nullptr; // "300x320"
     QLabel *Image1 = nullptr;
@@ -47,7 +49,10 @@ public:
     void CopyPicture();
     void ReportClick();
     void WordClick();
-    void LineLengthDone();
+    // The line length box taken (false when it holds no number) and stored when it was changed.
+    bool LineLengthDone();
+    // The line length the box shows, or the stored one while it holds none in range.
+    int32_t ShownLineLength() const;
     bool WriteTempPicture();
 
 protected:

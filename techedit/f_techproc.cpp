@@ -182,8 +182,11 @@ void TOperProcGrps::OKBtnClick()
     // A group that does not exist yet is made under the name the caller writes into, which must stay in the
     // folder like the names of "Добавить".
     NameEdit->setText(CleanGroupName(currentgroup));
-    if (currentgroup.isEmpty())
+    // No name is no choice: the dialog closes as by Cancel.
+    if (currentgroup.isEmpty()) {
+        done(mrCancel);
         return;
+    }
     if (!listed() && AskYesNo(SubstStr(Tech("T1252", u"Группы %s нет. Создать?"), currentgroup), true) == 1)
         return;
     done(mrOk);

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <limits>
 
@@ -68,4 +69,22 @@ void WriteDialogPlace(const QDialog &dialog, const QString &prefix)
     RegIni->WriteInteger(Section, prefix + QStringLiteral("top"), dialog.y());
     RegIni->WriteInteger(Section, prefix + QStringLiteral("width"), dialog.width());
     RegIni->WriteInteger(Section, prefix + QStringLiteral("height"), dialog.height());
+}
+
+namespace
+{
+const char *const ShownPlaceProperty = "krvShownPlace";
+const char *const ShownMeasureProperty = "krvShownMeasure";
+} // namespace
+
+void NoteShownPlace(QDialog &dialog, int measure)
+{
+    dialog.setProperty(ShownPlaceProperty, dialog.geometry());
+    dialog.setProperty(ShownMeasureProperty, measure);
+}
+
+bool PlaceChangedSinceShown(const QDialog &dialog, int measure)
+{
+    return dialog.property(ShownPlaceProperty).toRect() != dialog.geometry() ||
+           dialog.property(ShownMeasureProperty).toInt() != measure;
 }

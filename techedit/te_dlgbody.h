@@ -17,3 +17,8 @@ void FitDialogToScreen(QDialog &dialog);
 // kept on the screen.
 void ReadDialogPlace(QDialog &dialog, const QString &prefix);
 void WriteDialogPlace(const QDialog &dialog, const QString &prefix);
+// The place as the dialog was shown, noted by its show event, with one more measure of its own (a list's
+// height, a splitter's width); the place is written on deactivation only when the user changed it since, so
+// that a window opened and closed leaves the settings file alone.
+void NoteShownPlace(QDialog &dialog, int measure);
+bool PlaceChangedSinceShown(const QDialog &dialog, int measure);

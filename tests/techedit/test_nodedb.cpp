@@ -233,7 +233,8 @@ TEST_F(MkNodeTest, RangePastTheTechnologyKeepsOkDisabled)
         EXPECT_EQ(Find<QLabel>(dlg, "Label5")->text(), QString());
         EXPECT_EQ(Find<QLabel>(dlg, "Label6")->text(), QString());
     }
-    EXPECT_EQ(dlg.FirstOper, 20000); // typed 30000
+    // Typed 30000, past the range: the line stays the one typed before until OK holds it to the range.
+    EXPECT_EQ(dlg.FirstOper, 900);
 }
 
 TEST_F(MkNodeTest, NodeNumberIsClampedToTheNodeRange)

@@ -135,7 +135,7 @@ TEST_F(OpStepTest, TheDialogShowsEditsAndGivesBackTheCard)
     EXPECT_EQ(GridCell(d.StringGrid1, 0, 0), u"N"_s);
     EXPECT_EQ(Cell(d, 1), u"Сложить детали"_s);
     EXPECT_EQ(Cell(d, 3), QString());
-    EXPECT_EQ(d.LineLengthEdit->text(), u"48"_s);
+    EXPECT_EQ(d.LineLengthEdit->Typed(), u"48"_s);
     EXPECT_TRUE(d.Image1->isHidden()) << "no picture name";
     EXPECT_FALSE(d.WordBtn->isVisible());
     EXPECT_FALSE(d.SpeedButton1->isVisible());
@@ -156,8 +156,8 @@ TEST_F(OpStepTest, TheDialogShowsEditsAndGivesBackTheCard)
     EXPECT_EQ(Cell(d, 1), u"Сложить детали"_s);
 
     d.LineLengthEdit->setText(u"5"_s);
-    d.LineLengthDone();
-    EXPECT_EQ(d.LineLengthEdit->text(), u"10"_s);
+    EXPECT_TRUE(d.LineLengthDone());
+    EXPECT_EQ(d.LineLengthEdit->Typed(), u"10"_s);
     d.OKClick();
     EXPECT_EQ(d.result(), mrOk);
     EXPECT_EQ(d.curop.NumStep, 3);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -279,6 +280,31 @@ bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &open
         act(*w);
     });
     timer.start();
+    // A window that no step closes would hold the opener's loop for ever: it is closed and named.
+    QElapsedTimer sinceAct;
+    QTimer watchdog;
+    watchdog.setInterval(500);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (!acted) {
+            sinceAct.restart();
+            return;
+        }
+        if (sinceAct.elapsed() < 15000)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal()) {
+                ADD_FAILURE() << "left open: " << ClassOf(*w).toStdString();
+                if (auto *d = qobject_cast<QDialog *>(w))
+                    d->reject();
+                else
+                    w->close();
+                if (w->isVisible())
+                    w->hide();
+            }
+        sinceAct.restart();
+    });
+    sinceAct.start();
+    watchdog.start();
     opener();
     QElapsedTimer clock;
     clock.start();
@@ -624,6 +650,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             const TState before = State();
             const std::size_t shown = boxes_.boxes.size();
             bool stayedOpen = false;
+            bool commitOffered = true;
             QString shownAfter;
             boxes_.tolerateWarnings = true;
             Drive(row, [&](QWidget &w) {
@@ -645,7 +672,11 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                     Leave(w, row);
                     return;
                 }
-                Press(w, commit.toLatin1().constData());
+                // A window that stops offering the button while the box holds what was typed refuses it so.
+                auto *button = qobject_cast<QAbstractButton *>(Named(w, commit));
+                commitOffered = !button || button->isEnabled();
+                if (commitOffered)
+                    Press(w, commit.toLatin1().constData());
                 stayedOpen = w.isVisible();
                 if (b.row >= 0) {
                     auto *grid = w.findChild<QTableWidget *>(b.box);
@@ -664,6 +695,10 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             const bool named = std::any_of(words.begin(), words.end(), [&typed](const QString &text) {
                 return text.contains(NumberText(typed));
             });
+            if (!commitOffered) {
+                ExpectKept(before, "a text the window does not offer to take", {}, false);
+                continue;
+            }
             if (typed == u"1x"_s) {
                 EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
                 EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();

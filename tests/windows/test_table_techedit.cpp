@@ -5,9 +5,12 @@
 #include "table_openers.h"
 
 #include "F_verr.h"
+#include "dn_opsdb.h"
+#include "d_Common.h"
 #include "dt_techset.h"
 #include "f_pswrd.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -47,6 +50,22 @@ TOpener Calculator(bool byTechniques)
         TechSet2[12] = true;
     });
 }
+
+// Chooses operation group 1, which holds the sample's node, in the group dialog's list.
+void GroupOne(QWidget &w)
+{
+    auto *l = w.findChild<QListWidget *>(u"GroupList"_s);
+    ASSERT_NE(l, nullptr);
+    const auto found = l->findItems(TrimStr(GroupNames[1]), Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << "no group 1";
+    l->setCurrentItem(found.first());
+    emit l->itemClicked(found.first());
+}
+
+// The node editor on the sample's node, as the node database opens it.
+const TOpener NodeEditor =
+    Through("TNameNodeDlg", Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr, GroupOne),
+            "ChangeBtn", "ExitBtn", nullptr, FirstOf("ListBox1"));
 
 } // namespace
 
@@ -222,8 +241,16 @@ std::vector<TDialogRow> TecheditRows()
          .open = Menu("SetThreadsItem"),
          .ok = "OKBtn",
          .cancel = "CancelBtn",
-         .numbers = {{u"KoefEdit1"_s}, {u"KoefEdit2"_s}, {u"KoefEdit3"_s}, {u"StegEdit"_s}, {u"NStegEdit"_s}},
-         .prepare = FirstOf("MachList")},
+         .numbers = {{u"KoefEdit1"_s}, {u"KoefEdit2"_s}, {u"KoefEdit3"_s}},
+         // Every machine listed, also one whose coefficients a check leaves at 0.
+         .prepare =
+             [](QWidget &w) {
+                 auto *all = w.findChild<QCheckBox *>(u"AllCheck"_s);
+                 ASSERT_NE(all, nullptr);
+                 if (!all->isChecked())
+                     all->click();
+                 FirstOf("MachList")(w);
+             }},
         {.cls = "TYarnListDBDlg",
          .what = "Нити / Список нитей",
          .open = Menu("ThreadListItem"),
@@ -264,24 +291,17 @@ std::vector<TDialogRow> TecheditRows()
          .answers = {{u"T525"_s, TMsgButton::No}}},
         {.cls = "TNameNodeDlg",
          .what = "the node groups' Открыть",
-         .open = Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr, FirstOf("GroupList")),
+         .open = Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr, GroupOne),
          .kind = TRowKind::WritesAtOnce,
          .ok = "ExitBtn"},
         {.cls = "TOpNodDlg",
          .what = "the node list's Изменить",
-         .open = Through("TNameNodeDlg",
-                         Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr, FirstOf("GroupList")),
-                         "ChangeBtn", "ExitBtn", nullptr, FirstOf("ListBox2")),
+         .open = NodeEditor,
          .kind = TRowKind::WritesAtOnce,
          .cancel = "ExitBtn"},
         {.cls = "TOpAddNodeDlg",
          .what = "the node editor's node tree",
-         .open = Through("TOpNodDlg",
-                         Through("TNameNodeDlg",
-                                 Through("TGroupDlg", Menu("NodesItem"), "OpenBtn", nullptr, nullptr,
-                                         FirstOf("GroupList")),
-                                 "ChangeBtn", "ExitBtn", nullptr, FirstOf("ListBox2")),
-                         "QuickPickBtn", "ExitBtn"),
+         .open = Through("TOpNodDlg", NodeEditor, "ReadNodeBtn", "ExitBtn"),
          .ok = "OKBtn",
          .cancel = "CancelBtn"},
         {.cls = "TMkNodeDlg",
@@ -293,7 +313,10 @@ std::vector<TDialogRow> TecheditRows()
              },
          .ok = "OKBtn",
          .cancel = "CancelBtn",
-         .numbers = {{u"Edit1"_s}, {u"Edit3"_s}, {u"Edit4"_s}, {u"Edit5"_s}}},
+         .numbers = {{u"Edit5"_s}, {u"Edit3"_s}, {u"Edit4"_s}},
+         // A node needs a name before OK is offered.
+         .prepare = [](QWidget &w) { TypeInto(w.findChild<QLineEdit *>(u"Edit1"_s), u"Пояс"_s); },
+         .readBackAfterCommit = true},
         {.cls = "TOpPickDlg",
          .what = "Операции / Выбор из базы",
          .open = Menu("PickItem"),
