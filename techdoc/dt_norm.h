@@ -37,7 +37,7 @@ float GetOpPrice(const Op &line); // 0 for a node header
 // Price per second of the line's work kind and grade.
 float GetOpTariff(const Op &line);
 void SetOpGrade(Op &line, int32_t g);
-QString FormatPrice(float x);
+QString FormatPrice(double x);
 
 // A total of figures held as Singles. A price is rounded to the price decimals and a norm time is what was
 // typed, but a Single holds either a hair off that decimal; added up as Singles, a total whose figures meet
