@@ -109,6 +109,11 @@ QString FormatPrice(double x)
     return TrimStr(FormatFloatWD(WorkInfo.F3, false, x));
 }
 
+QString FormatPriceTotal(double x)
+{
+    return TrimStr(FormatFloatWD(WorkInfo.F4, false, x));
+}
+
 TDecimalSum::TDecimalSum(int32_t decimals) : scale_(std::pow(10.0, ClampI(decimals, 0, MaxPriceDecimals))) {}
 
 void TDecimalSum::Add(double x, int32_t times)

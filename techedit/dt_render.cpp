@@ -189,7 +189,7 @@ QString Builder::PlaceLine(int32_t place, float takt)
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
         line += ColonText(T("T301", u"Стоимость")) +
-                PadLeftStr(FormatFloatWD(WorkInfo.F4, true, sum.Price), 7) + u' ' +
+                PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
                 PadRightStr(TechCurrencyText, 7);
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
@@ -403,7 +403,7 @@ void Builder::Totals()
     if (TechSet1[13]) {
         Add(QStringLiteral("  "));
         // In the totals' price format, as the report and the word-processor export show it.
-        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(WorkInfo.F4, price) + u' ' +
+        line = ColonText(T("T308", u"Стоимость изделия")) + FormatPriceTotal(price) + u' ' +
                TechCurrencyText;
     }
     if (TechSet1[14])
@@ -414,7 +414,7 @@ void Builder::Totals()
                 QString::number(Doc.NormaNumWorkers) + u' ';
     if (S.TotalInShift)
         line += QStringLiteral(" ") + ColonText(T("T338", u"Выпуск")) +
-                FormatFloatTrim(WorkInfo.OutFx, CalcShiftOutput(CalcTechTakt()));
+                TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(CalcTechTakt())));
     Add(line);
     Add(QString(20, u'-'));
     Add(QString());

@@ -310,8 +310,10 @@ QString WordIndicatorsText(double t, float s, int32_t w, double cost)
          FloatToFixed(float(w), 7, 0)},
         {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
          FloatToFixed(t > 0 ? s / t : 0.0, 7, 0)},
-        {QStringLiteral("7. Стоимость обработки,                      руб. :     "),
-         FloatToFixed(cost, 7, 2)},
+        // The product's cost in the currency and the totals' format every other output gives it in.
+        {QStringLiteral("7. Стоимость обработки,                      ") +
+             PadLeftStr(TrimStr(WorkInfo.RubSym), 4) + QStringLiteral(" :     "),
+         PadLeftStr(FormatPriceTotal(cost), 7)},
     };
     QString text;
     for (const auto &line : lines)
@@ -328,7 +330,9 @@ bool ExportTechToWord()
     StartWordDocument();
     if (TechSet1[0]) {
         int32_t count = 0;
-        AppendWordBlock(ReadTextFileWhole(GetTitleBeginFileName(), count), WordAddTxtFont);
+        const QString title = ReadTextFileWhole(GetTitleBeginFileName(), count);
+        // Each line of the file ends its line, the last one too: the heading starts on a line of its own.
+        AppendWordBlock(count > 0 ? title + Br : title, WordAddTxtFont);
     }
     const bool titlePage = TechSet2[36] && doc.FormByParts;
     if (titlePage)
