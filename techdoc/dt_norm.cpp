@@ -18,19 +18,6 @@ const Ops &Cur()
     return *CurOps;
 }
 
-// The decimal a Single stands for: the shortest text that reads back as the same Single (what was typed or
-// shown), as a double.
-double SingleDecimal(float x)
-{
-    if (!std::isfinite(x))
-        return double(x);
-    char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return d;
-}
-
 // x rounded to d decimals by the rule every window and output shows a figure with (FloatToFixed).
 double RoundAsShown(double x, int32_t d)
 {
