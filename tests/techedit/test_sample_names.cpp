@@ -30,21 +30,8 @@ TEST_F(SampleHomeTest, TheNameTestNumbersRepeatsAsWriteDoes)
     EXPECT_TRUE(w.MainTech->toPlainText().contains(name + u" (2)"_s));
 
     // Write into technology 2 and Read it back: the names stay as the test left them.
-    OnModal<QDialog>([](QDialog &dlg) {
-        FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(u"2"_s);
-        FindIn<QPushButton>(dlg, "BitBtn1")->click();
-    });
-    w.WriteTechClick();
+    WriteAndReadBack(w, u"2"_s);
     ASSERT_TRUE(QFileInfo::exists(Work() + u"MODELS/SKIRT01.$/2.tch"_s));
-    OnModal<QDialog>([](QDialog &dlg) {
-        auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
-        const auto found = techs->findItems(u"2"_s, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        techs->setCurrentItem(found.first());
-        emit techs->itemClicked(found.first());
-        FindIn<QPushButton>(dlg, "BitBtn1")->click();
-    });
-    w.ReadTechClick();
     ASSERT_EQ(TrimStr(CurOps->o[std::size_t(zip)].OpName), name);
     EXPECT_EQ(TrimStr(CurOps->o[std::size_t(zip + 1)].OpName), TrimStr(numbered));
 

@@ -91,14 +91,7 @@ TEST_F(SampleHomeTest, MakingANodeAddsUpTheLinesPricesAsShown)
     const int32_t first = LineOf(*CurOps, u"Стачать боковые"_s);
     const int32_t last = LineOf(*CurOps, u"Окончательная"_s);
     ASSERT_GT(first, 0);
-    QTextDocument *text = w.MainTech->document();
-    const QTextBlock from = text->findBlockByNumber(RowToViewLine(w.TechText, first) - 1);
-    const QTextBlock to = text->findBlockByNumber(RowToViewLine(w.TechText, last) - 1);
-    QTextCursor c(text);
-    c.setPosition(from.position());
-    c.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
-    w.MainTech->setTextCursor(c);
-    w.UpdatePopupStates();
+    MarkRowsInView(w, first, last);
     ASSERT_TRUE(Act("MakeNodeItem")->isEnabled());
     Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Сборка"_s);
     QString cost, time;

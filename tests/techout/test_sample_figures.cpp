@@ -3,15 +3,10 @@
 // word-processor export and the accounting export. The technology is changed through the main window as the
 // user changes it.
 #include "../techedit/sample_home_fixture.h"
+#include "outputs_fixture.h"
 
-#include "Frrx.h"
 #include "OperDlgN.h"
-#include "d_word.h"
 #include "ex_eostep.h"
-#include "f_frtech.h"
-#include "outside_tools.h"
-#include "p_zip.h"
-#include "rp_export.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,17 +67,8 @@ protected:
             for (const TPreparedItem &item : page.Items)
                 o.Report += item.Text + u'\n';
         const auto exported = [&](TExportFormat format) {
-            const QString file = Home() + name + u"."_s + ExportExtension(format);
-            EXPECT_TRUE(ExportPreparedReport(report.frxReport1.Prepared, format, file));
-            if (format == TExportFormat::Pdf)
-                return PdfText(file);
-            std::vector<TZipEntry> entries;
-            EXPECT_TRUE(ReadZipArchive(ReadBytes(file), entries));
-            QString text;
-            for (const TZipEntry &e : entries)
-                if (e.Name.endsWith(u".xml"_s))
-                    text += QString::fromUtf8(e.Bytes);
-            return text;
+            return ExportedReportText(report.frxReport1.Prepared, format,
+                                      Home() + name + u"."_s + ExportExtension(format));
         };
         o.Pdf = exported(TExportFormat::Pdf);
         o.Xlsx = exported(TExportFormat::Xlsx);
@@ -182,20 +168,7 @@ TEST_F(SampleFiguresTest, PricesAtAHalfAndTheirTotalsReadAlikeInEveryOutputBefor
     ExpectFigures(three, lines, {u"17.454"_s, u"31.900"_s});
 
     // Write into technology 2 and Read it back: the same figures everywhere.
-    OnModal<QDialog>([](QDialog &dlg) {
-        FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(u"2"_s);
-        FindIn<QPushButton>(dlg, "BitBtn1")->click();
-    });
-    w.WriteTechClick();
-    OnModal<QDialog>([](QDialog &dlg) {
-        auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
-        const auto found = techs->findItems(u"2"_s, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        techs->setCurrentItem(found.first());
-        emit techs->itemClicked(found.first());
-        FindIn<QPushButton>(dlg, "BitBtn1")->click();
-    });
-    w.ReadTechClick();
+    WriteAndReadBack(w, u"2"_s);
     ASSERT_EQ(CurOps->NumberOpers, 14);
     const TOutputs read = Outputs(w, u"read"_s);
     ExpectFigures(read, lines, {u"17.454"_s, u"31.900"_s});
