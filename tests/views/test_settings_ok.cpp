@@ -10,6 +10,7 @@
 #include "f_disen.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
+#include "f_piecedefaults.h"
 #include "p_dialogs.h"
 #include "v_colors.h"
 
@@ -170,6 +171,16 @@ void DxfExportPress(const char *button, const TEdit &edit)
     Button(d, button)->click();
 }
 
+// The defaults of new pieces, as the marking window's "Установки" opens them with "Дополнительно".
+void PieceDefaultsPress(const char *button, const TEdit &edit)
+{
+    Tcfspec4 d;
+    d.show();
+    if (edit)
+        edit(d);
+    Button(d, button)->click();
+}
+
 } // namespace
 
 // Each settings dialog of the drawing windows and the viewer, on a home without its keys and on one that
@@ -191,6 +202,8 @@ TEST_F(SettingsOkTest, UntouchedOkAndCancelLeaveTheSettingsFileAsItWas)
         {"DXF design settings", DxfDesignPress, "OKBtn", "CancelBtn",
          [](QWidget &d) { ToggleCheck(d, "SizesBox"); }},
         {"DXF export", DxfExportPress, "OKBtn", "CancelBtn", [](QWidget &d) { ToggleCheck(d, "CheckBox1"); }},
+        {"defaults of new pieces", PieceDefaultsPress, "Button1", "Button2",
+         [](QWidget &d) { ToggleCheck(d, "CheckBox3"); }},
     };
     for (const bool stored : {false, true}) {
         for (const auto &dialog : dialogs) {
