@@ -236,6 +236,39 @@ TEST_F(WiredPlotDialogTest, UntouchedSettingsChangeNoFileAndAFolderIsAskedForWhe
     again.EndPlotMod(mrCancel);
 }
 
+// A queue file that cannot be read: OK of the output dialog names it and asks. No queues nothing and leaves
+// the queue file as it was and no job file behind; Yes puts the job after what the file holds, which stays
+// byte for byte.
+TEST_F(WiredPlotDialogTest, ADamagedQueueIsNamedAndAppendedToOnlyOnYes)
+{
+    OpenTiny();
+    const QString path = PlotQueueFileName(1);
+    const QByteArray damaged = "    0  371 COAT\r\n    1  xx\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    Tfpltlon &d = OpenGrades();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, path);
+    Control<QPushButton>(&d, "OkBtn")->click();
+    ASSERT_EQ(d.result(), mrOk);
+    EXPECT_FALSE(d.EndPlotMod(d.result()));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Bytes(path), damaged);
+    EXPECT_TRUE(QDir(Folder(1)).entryList({u"G*"_s}, QDir::Files).isEmpty()) << "no job file is left behind";
+
+    d.BeginPlotMod(*t);
+    d.FormShow();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, path);
+    Control<QPushButton>(&d, "OkBtn")->click();
+    EXPECT_TRUE(d.EndPlotMod(d.result()));
+    Dialogs().CheckAllUsed();
+    const QByteArray after = Bytes(path);
+    EXPECT_TRUE(after.startsWith(damaged));
+    EXPECT_TRUE(after.mid(damaged.size()).contains("TINY3")) << after.toStdString();
+}
+
 TEST_F(WiredPlotDialogTest, ForwardSendsAQueuedJobToTheChosenPlotter)
 {
     // The job goes from plotter 1 to plotter 2 with its file.
