@@ -1,6 +1,7 @@
 // The output-to-plotter dialog on the open TINY3 model and on plotters of temporary queue folders.
 #include "output_dialog_fixture.h"
 #include "queue_lock_fixture.h"
+#include "typed_numbers.h"
 
 #include "d_datatext.h"
 #include "d_unicod.h"
@@ -268,3 +269,25 @@ TEST_F(PlotDialogTest, FilePlotsAtOnceAndIsRecordedInTheProtocol)
 }
 
 } // namespace
+
+// The output dialog's boxes of a grades job: OK queues nothing while one holds no number.
+TEST_F(PlotDialogTest, TheGradesBoxesRefuseWhatIsNoNumber)
+{
+    OpenTiny();
+    const TBoxCase cases[] = {
+        {"width, 0..10000", "Edit2", "", "0", "10000"},
+        {"gap, 0..100", "Edit3", "", "0", "100"},
+        {"optimisation, whole seconds 0..10000", "Edit4", "", "0", nullptr},
+    };
+    for (const TBoxCase &c : cases)
+        TypeEachText(Home(), Dialogs(), c, [this](const char *box) {
+            delete dialog;
+            Tfpltlon &d = OpenGrades();
+            d.setResult(0);
+            return TShownDialog{d.findChild<QLineEdit *>(QString::fromLatin1(box)), [&d] { d.OkClick(); },
+                                [&d] { return d.result() == mrOk; }};
+        });
+    quex q;
+    EXPECT_EQ(LoadPlotQueue(1, q), 0) << "OK alone queues nothing; the job goes when the dialog has closed";
+    dialog->EndPlotMod(mrCancel);
+}
