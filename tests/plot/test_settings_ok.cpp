@@ -94,3 +94,20 @@ TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
         }
     }
 }
+
+// The connection opened from the plotting settings and closed by OK without an edit, then the settings' OK:
+// the settings file keeps its bytes. (The settings read again when the connection closes, while its dialog
+// still stands over them.)
+TEST_F(SettingsOkTest, TheConnectionsOkThenTheSettingsOkWithoutAnEditChangeNoFile)
+{
+    ASSERT_TRUE(SetUpFirstPlotter());
+    UsePlotter(1);
+    Tcpltf3 d;
+    d.show();
+    const auto before = FilesBelow(Home());
+    WhenModal([](QWidget *connection) { connection->findChild<QPushButton *>(u"Button1"_s)->click(); });
+    d.findChild<QPushButton *>(u"Button14"_s)->click();
+    d.findChild<QPushButton *>(u"Button8"_s)->click();
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
+}

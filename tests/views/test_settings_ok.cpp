@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -219,4 +220,30 @@ TEST_F(SettingsOkTest, UntouchedOkAndCancelLeaveTheSettingsFileAsItWas)
             EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "Cancel";
         }
     }
+}
+
+// Looking through every page, and opening and closing "Дополнительно" over the dialog, is no edit: the OK
+// after it leaves a fresh home's settings file as it was. On a desktop these raise the pages, which moves
+// them in their parent's list of children; here the pages are raised as they would be.
+TEST_F(SettingsOkTest, LookingThroughThePagesIsNoEdit)
+{
+    ModSetupSection = u"TEHN"_s;
+    TMSetup d;
+    d.show();
+    const auto before = FilesBelow(Home());
+    auto *pages = d.findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    for (int i = pages->count() - 1; i >= 0; --i) {
+        pages->setCurrentIndex(i);
+        pages->widget((i + 2) % pages->count())->raise();
+    }
+    QTimer::singleShot(0, [] {
+        auto *more = dynamic_cast<Tcfspec4 *>(QApplication::activeModalWidget());
+        ASSERT_NE(more, nullptr);
+        more->Button1->click();
+    });
+    d.MoreClick();
+    Button(d, "TabGeneralOK")->click();
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
 }
