@@ -454,30 +454,41 @@ QString GetMenuItemWord(const QAction *item)
 
 QStringList ControlValues(const QWidget *root)
 {
+    // Each value goes with the names of its control and the widgets it lies in, and the list is sorted: a
+    // widget raised (a page of tabs shown, a dialog closed over it) moves in its parent's list of children,
+    // which must not pass for an edit.
     QStringList values;
     for (const QWidget *w : root->findChildren<QWidget *>()) {
+        // A dialog opened over root is a window of its own, not what root shows.
+        if (w->window() != root->window())
+            continue;
+        QString value;
         if (const auto *e = qobject_cast<const QLineEdit *>(w)) {
-            values << e->text();
+            value = e->text();
         } else if (const auto *c = qobject_cast<const QComboBox *>(w)) {
-            values << QString::number(c->currentIndex()) + u':' + c->currentText();
+            value = QString::number(c->currentIndex()) + u':' + c->currentText();
         } else if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w)) {
-            values << s->text();
+            value = s->text();
         } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
-            if (b->isCheckable())
-                values << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            if (!b->isCheckable())
+                continue;
+            value = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         } else if (const auto *t = qobject_cast<const QTableWidget *>(w)) {
-            QString cells;
             for (int r = 0; r < t->rowCount(); ++r)
                 for (int k = 0; k < t->columnCount(); ++k)
                     if (const QTableWidgetItem *i = t->item(r, k))
-                        cells += QStringLiteral("[%1,%2]").arg(r).arg(k) + i->text();
-            values << cells;
+                        value += QStringLiteral("[%1,%2]").arg(r).arg(k) + i->text();
         } else if (const auto *l = qobject_cast<const QListWidget *>(w)) {
-            QString rows;
             for (int r = 0; r < l->count(); ++r)
-                rows += (l->item(r)->isSelected() ? u'+' : u'-') + l->item(r)->text() + u'\n';
-            values << rows;
+                value += (l->item(r)->isSelected() ? u'+' : u'-') + l->item(r)->text() + u'\n';
+        } else {
+            continue;
         }
+        QString path;
+        for (const QWidget *p = w; p && p != root; p = p->parentWidget())
+            path.prepend(p->objectName() + u'/');
+        values << path + u'=' + value;
     }
+    values.sort();
     return values;
 }

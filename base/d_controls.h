@@ -88,9 +88,10 @@ QScrollArea *ScrollingBody(QWidget *owner, QLayout *body);
 // Sets a small window's title and keeps the window wide enough for the title bar to show it whole.
 void SetWholeTitle(QWidget *window, const QString &title);
 void EnableGroupExcept(QWidget *group, bool on, const QString &name);
-// What the edits, boxes, checks, choices and grids below root show, one entry per control in creation order:
-// two readings that are equal mean the user changed nothing between them, and a settings dialog's OK then
-// stores nothing, so that the settings file keeps its bytes.
+// What the edits, boxes, checks, choices and grids of root's window show (dialogs opened over it left out),
+// one entry per control with the names of the widgets it lies in, sorted: two readings that are equal mean
+// the user changed nothing between them, and a settings dialog's OK then stores nothing, so that the settings
+// file keeps its bytes.
 QStringList ControlValues(const QWidget *root);
 
 // ---- popup menus --------------------------------------------------------------------------------------

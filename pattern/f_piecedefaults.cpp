@@ -1,6 +1,7 @@
 #include "f_piecedefaults.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "d_newdet.h"
@@ -157,6 +158,7 @@ void Tcfspec4::FormActivate()
     RadioButton7->setChecked(v.notchtype == NotchU);
     RadioButton5->setChecked(v.notchtype != NotchV && v.notchtype != NotchTT && v.notchtype != NotchU);
     NotchTypeClick();
+    shownValues_ = ControlValues(this);
 }
 
 void Tcfspec4::AngleTypeClick()
@@ -183,6 +185,9 @@ void Tcfspec4::NotchTypeClick()
 
 bool Tcfspec4::Button1Click()
 {
+    // The defaults as they were read: the settings file keeps its bytes, the defaults it lacks included.
+    if (ControlValues(this) == shownValues_)
+        return true;
     const TTypedNumbers typed;
     TNewPieceDefaults v = NewPieceDefaults;
     v.defnofdet = Edit1->value();

@@ -5,6 +5,7 @@
 #include "p_dialogs.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QGroupBox;
@@ -47,4 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QStringList shownValues_; // what the controls showed when the defaults were read
 };

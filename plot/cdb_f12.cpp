@@ -2,10 +2,12 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_controls.h"
+#include "d_editbox.h"
 #include "d_moddlg.h"
 #include "d_msg.h"
-#include "d_units.h"
 #include "d_unitpanels.h"
+#include "d_units.h"
 #include "p_dialogs.h"
 #include "p_printer.h"
 #include "pl_config.h"
@@ -141,6 +143,7 @@ void Tcdbf12n::FormActivate()
     FillModelList();
     UpdateDirectOutput();
     ComboBox1->setEnabled(false);
+    shownValues_ = ControlValues(this);
 }
 
 void Tcdbf12n::FillModelList()
@@ -262,7 +265,6 @@ void Tcdbf12n::TakeConnection()
     if (model != 53 && model != 58 && model != 59)
         pio.PlotIgnoreQue = false;
     pio.PlotQueDir = AddBackslash(TrimStr(LabeledEdit1->text()));
-    AskCreatePlotFolder(pio.PlotQueDir);
     pio.PlotLAN = CheckBox1->isChecked() && !PlotFileOutput;
     pio.PlotComIni = LabeledEdit2->text();
     pio.PlotAlias = Edit1->text();
@@ -285,7 +287,21 @@ void Tcdbf12n::TakeConnection()
 
 void Tcdbf12n::AcceptConnection()
 {
+    // The connection as it was read: the settings file keeps its bytes, the defaults it lacks included.
+    if (!newplot && ControlValues(this) == shownValues_) {
+        PlotIO = pio;
+        done(mrOk);
+        return;
+    }
+    // A plot area that is no number keeps the dialog open with nothing stored.
+    const TTypedNumbers typed;
+    const IOPlotParam kept = pio;
     TakeConnection();
+    if (typed.Refused()) {
+        pio = kept;
+        return;
+    }
+    AskCreatePlotFolder(pio.PlotQueDir);
     WritePlotterParams(CurrentPlotter, pio);
     PlotIO = pio;
     ShowConnection();

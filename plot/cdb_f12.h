@@ -66,4 +66,6 @@ protected:
 
 private:
     int32_t Model() const { return pio.PlotType; }
+    // What the controls showed when the connection was read: an OK that finds them so stores nothing.
+    QStringList shownValues_;
 };

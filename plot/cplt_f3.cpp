@@ -1131,6 +1131,7 @@ void Tcpltf3::hideEvent(QHideEvent *event)
 
 void Tcpltf3::FormShow()
 {
+    loadedFromFile_ = false;
     ReadPlotterParams(CurrentPlotter, PlotIO);
     ReadPlotParams(*RegIni, PlotterPropSectionName(CurrentPlotter), PlotIO);
     FillPlotSettingsControls();
@@ -1283,6 +1284,8 @@ void Tcpltf3::FillPlotSettingsControls()
     ShowBmpPreview(Ctl<QLabel>(u"Image2"_s), p.PlotHoleFile);
     Ctl(u"GroupBox16"_s)->hide();
     UpdatePenLabels();
+    shownValues_ = ControlValues(this);
+    shownFolder_ = TrimStr(Ctl<QLineEdit>(u"Edit26"_s)->text());
 }
 
 void Tcpltf3::UpdatePenLabels()
@@ -1438,6 +1441,12 @@ void Tcpltf3::ReadPlotSettingsControls()
 
 void Tcpltf3::StorePlotSettings()
 {
+    // Nothing changed since the parameters were read: the settings file keeps its bytes, defaults it lacks
+    // included, and no folder is asked about.
+    if (!loadedFromFile_ && PlotParamsAsBackedUp() && ControlValues(this) == shownValues_) {
+        done(mrOk);
+        return;
+    }
     // A box refused as no number keeps the dialog open with nothing stored.
     const TTypedNumbers typed;
     const TPlotParams kept = PlotPrm;
@@ -1452,7 +1461,9 @@ void Tcpltf3::StorePlotSettings()
     WritePlotParams(*RegIni, section);
     RegIni->WriteBool(section, u"plotcreateplt"_s, Ctl(u"GroupBox15"_s)->isEnabled());
     WriteFontSettings(PlotFontSection, PlotTextFont);
-    if (Ctl(u"Edit26"_s)->isEnabled())
+    // A folder the user has just typed is offered to be made; one that was there before is asked about when
+    // a plot goes to it.
+    if (Ctl(u"Edit26"_s)->isEnabled() && TrimStr(Ctl<QLineEdit>(u"Edit26"_s)->text()) != shownFolder_)
         AskCreatePlotFolder(PlotPrm.PlotFolder);
     done(mrOk);
 }
@@ -1515,6 +1526,7 @@ void Tcpltf3::BitBtn8Click()
     configDir_ = QFileInfo(path).absolutePath();
     RegIni->WriteString(PlottersSection, u"ConfigDir"_s, configDir_);
     FillPlotSettingsControls();
+    loadedFromFile_ = true;
 }
 
 void Tcpltf3::Button14Click()
@@ -1523,6 +1535,7 @@ void Tcpltf3::Button14Click()
     if (connection.exec() == mrOk) {
         ReadPlotParams(*RegIni, PlotterPropSectionName(CurrentPlotter), PlotIO);
         FillPlotSettingsControls();
+        loadedFromFile_ = false;
     }
 }
 

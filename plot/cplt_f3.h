@@ -109,6 +109,12 @@ private:
     QMap<QString, QWidget *> controls_;
     int32_t vnotch_ = 1;
     QString configDir_;
+    // What the controls showed when they were filled from the stored parameters, and the output folder's
+    // text among them: an OK that finds them so stores nothing and asks about no folder.
+    QStringList shownValues_;
+    QString shownFolder_;
+    // Parameters loaded from a configuration file are stored by the next OK, whatever the controls show.
+    bool loadedFromFile_ = false;
 };
 
 // The one settings dialog: created by the first opener, freed by the plotter chooser.

@@ -2,10 +2,12 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_memmod.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
+#include "d_unitpanels.h"
 #include "d_units.h"
 #include "f_fsize.h"
 #include "f_pltque.h"
@@ -403,22 +405,19 @@ void Tfpltlon::LoadGradeSettings()
     CheckBox4->setChecked(gr.ss);
 }
 
-void Tfpltlon::TakeGradeSettings()
+bool Tfpltlon::TakeGradeSettings()
 {
-    bool clamped = false;
-    gr.GradeListY = int32_t(RoundHalfEven(ParseLengthTextEx(Edit2->text(), clamped, 0, 10000)));
-    if (clamped)
-        Edit2->setText(LengthToText(float(gr.GradeListY)));
-    gr.GradeDY = int32_t(RoundHalfEven(ParseLengthTextEx(Edit3->text(), clamped, 0, 100)));
-    if (clamped)
-        Edit3->setText(LengthToText(float(gr.GradeDY)));
+    // A box that holds no number is named and leaves the settings as they were.
+    const TTypedNumbers typed;
+    const calcgrdparam kept = gr;
+    gr.GradeListY = GetEditLengthRounded(Edit2, 0, 10000);
+    gr.GradeDY = GetEditLengthRounded(Edit3, 0, 100);
+    gr.calctime = EditIntClamped(Edit4, 0, 10000);
+    if (typed.Refused()) {
+        gr = kept;
+        return false;
+    }
     gr.GradeBSym = CheckBox2->isChecked();
-    int32_t time = 0;
-    if (!TextToInt(Edit4->text().trimmed(), time))
-        time = 0;
-    gr.calctime = std::clamp(time, 0, 10000);
-    if (gr.calctime != time)
-        Edit4->setText(QString::number(gr.calctime));
     gr.ss = CheckBox4->isChecked();
     gr.sew = CheckBox3->isChecked();
     if (mmd && mmd->cm) {
@@ -429,17 +428,22 @@ void Tfpltlon::TakeGradeSettings()
                 sz.grdp.usesize[s] = ListBox1->item(i)->isSelected();
         }
     }
+    return true;
 }
 
 uint16_t Tfpltlon::TakeCopies()
 {
-    int32_t n = 1;
-    if (!TextToInt(Edit1->text().trimmed(), n))
-        n = 1;
-    const int32_t kept = std::clamp(n, 1, 100);
-    if (kept != n || Edit1->text().trimmed() != QString::number(kept))
-        Edit1->setText(QString::number(kept));
-    return uint16_t(kept);
+    return uint16_t(EditIntClamped(Edit1, 1, 100));
+}
+
+bool Tfpltlon::TakeJobBoxes()
+{
+    const TTypedNumbers typed;
+    if (modetype == 0 && !TakeGradeSettings())
+        return false;
+    if (modetype == 1)
+        TakeCopies();
+    return !typed.Refused();
 }
 
 void Tfpltlon::BuildGradeFile()
@@ -481,6 +485,7 @@ void Tfpltlon::LoadJobPlotter(int32_t n, PlotDrawType kind)
     }
     ReadPlotterParams(n, PlotIO);
     ReadPlotParams(*RegIni, PlotterPropSectionName(n), PlotIO);
+    AutoPageSize();
     PlotPicKind = kind;
 }
 
@@ -561,6 +566,9 @@ void Tfpltlon::StoreShowSettings()
 
 void Tfpltlon::OkClick()
 {
+    // A box that holds no number keeps the dialog open: nothing is queued or stored.
+    if (!TakeJobBoxes())
+        return;
     SaveDefaultPlotter(ComboBox1->currentIndex());
     // The job queued is the one the boxes show.
     if (!showpic || GradeSettingsChanged())
@@ -571,12 +579,15 @@ void Tfpltlon::OkClick()
         return;
     }
     StoreShowSettings();
+    StoreAutoPageSize();
     exfile = false;
     done(mrOk);
 }
 
 void Tfpltlon::FileClick()
 {
+    if (!TakeJobBoxes())
+        return;
     StoreShowSettings();
     if (!PlotEntryServices.PlotQueueEntry) {
         done(mrCancel);

@@ -120,7 +120,8 @@ public:
     void PreviewCheckClick();
     void RebuildPreview();
     void LoadGradeSettings();
-    void TakeGradeSettings();
+    // False, the settings as they were, when a box holds no number (named in a warning).
+    bool TakeGradeSettings();
     void BuildGradeFile();
     void PaintPreview();
     void OkClick();
@@ -132,6 +133,8 @@ public:
     void SizeListClick();
     // Copies box as typed, clamped to 1..100 and rewritten.
     uint16_t TakeCopies();
+    // The boxes of the job's kind taken; false when one holds no number.
+    bool TakeJobBoxes();
 
 protected:
     void showEvent(QShowEvent *event) override;

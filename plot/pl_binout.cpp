@@ -4,6 +4,7 @@
 #include "d_det.h"
 #include "d_msg.h"
 #include "p_codepage.h"
+#include "pl_config.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -196,7 +197,8 @@ bool OpenSTDFile(const QString &title, float length, float width)
         name = stamp();
     // Two files in one second: the earlier one is never overwritten; the name's number counts up instead.
     const QString folder = AddBackslash(PlotPrm.PlotFolder);
-    MakeDir(folder);
+    if (!AskCreatePlotFolder(folder))
+        return false;
     int64_t number = name.toLongLong();
     auto file = std::make_unique<QFile>();
     for (int32_t tries = 0; tries < 10000; ++tries, ++number) {

@@ -7,6 +7,7 @@
 #include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
+#include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 
@@ -16,7 +17,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString PlotBackupSection = u"cplotterpar"_s;
 const QString PlotTransferSection = u"VirtPlot"_s;
 
 QStringList PlotConfigLines(const IOPlotParam &io)
@@ -83,26 +83,83 @@ bool LoadPlotConfigFile(const QString &path, const IOPlotParam &io)
     return true;
 }
 
+namespace
+{
+
+// What Cancel of the settings dialog brings back: every plot parameter and what the reading derives from
+// them. It is kept in memory: written into the settings file it would leave its lines and the keys kept
+// outside the section there whenever the dialog was only looked at.
+struct TPlotBackup {
+    bool held = false;
+    TPlotParams prm;
+    bool sheetMode = false, turned = false;
+    lenformat title, screen;
+    float addFrame = 0;
+};
+
+TPlotBackup &Backup()
+{
+    static TPlotBackup b;
+    return b;
+}
+
+bool SameFormat(const lenformat &a, const lenformat &b)
+{
+    return a.u == b.u && a.f == b.f && a.d == b.d && a.m == b.m;
+}
+
+} // namespace
+
 void BackupPlotParams()
 {
-    RegIni->EraseSection(PlotBackupSection);
-    WritePlotParams(*RegIni, PlotBackupSection);
+    TPlotBackup &b = Backup();
+    b.held = true;
+    b.prm = PlotPrm;
+    b.sheetMode = PlotSheetMode;
+    b.turned = PlotTurned;
+    b.title = PlotTitleFormat;
+    b.screen = PlotScreenFormat;
+    b.addFrame = PlotAddFrame;
 }
 
 void RestorePlotParams(const IOPlotParam &io)
 {
-    ReadPlotParams(*RegIni, PlotBackupSection, io);
+    const TPlotBackup &b = Backup();
+    if (!b.held)
+        return;
+    // The capabilities follow the model and the parameters, as a reading of the parameters sets them.
+    PlotPrm = b.prm;
+    SetPlotterDialect(io.PlotType);
+    PlotPrm = b.prm;
+    UpdatePagedMode(io.PlotType);
+    SetCalibration(PlotPrm.PlotCalibration);
+    PlotSheetMode = b.sheetMode;
+    PlotTurned = b.turned;
+    PlotTitleFormat = b.title;
+    PlotScreenFormat = b.screen;
+    PlotAddFrame = b.addFrame;
+}
+
+bool PlotParamsAsBackedUp()
+{
+    const TPlotBackup &b = Backup();
+    return b.held && PlotPrm == b.prm && PlotSheetMode == b.sheetMode && PlotTurned == b.turned &&
+           SameFormat(PlotTitleFormat, b.title) && SameFormat(PlotScreenFormat, b.screen) &&
+           PlotAddFrame == b.addFrame;
 }
 
 void DropPlotBackup()
 {
-    RegIni->EraseSection(PlotBackupSection);
+    Backup() = TPlotBackup();
 }
 
-void AskCreatePlotFolder(const QString &folder)
+bool AskCreatePlotFolder(const QString &folder)
 {
     if (folder.isEmpty() || QDir(folder).exists())
-        return;
-    if (AskYesNo(SubstStr(SysMsg(u"cm021"_s, u"Папка %s не существует. Создать?"_s), folder), false) == 0)
-        QDir().mkdir(folder);
+        return true;
+    if (AskYesNo(SubstStr(SysMsg(u"cm021"_s, u"Папка %s не существует. Создать?"_s), folder), false) != 0)
+        return false;
+    // A folder that cannot be made is named by the write into it.
+    QDir().mkpath(folder);
+    return true;
 }

@@ -1,6 +1,6 @@
-// Plotter configuration files (*.plc) that carry one plotter's plot parameters to another plotter or computer,
-// and the backup of the plot parameters that the settings dialog restores on Cancel (markers, plotting and
-// cutting).
+// Plotter configuration files (*.plc) that carry one plotter's plot parameters to another plotter or
+// computer, and the backup of the plot parameters in memory that the settings dialog restores on Cancel
+// (markers, plotting and cutting).
 #pragma once
 
 #include <QByteArray>
@@ -9,8 +9,7 @@
 
 struct IOPlotParam;
 
-// The backup section, alive while the settings dialog is open; the transfer section of the file routines.
-extern const QString PlotBackupSection;
+// The transfer section of the file routines.
 extern const QString PlotTransferSection;
 
 // The file's lines for the plotter io with the plot parameters in memory: the header lines, then every
@@ -26,11 +25,14 @@ QString DecodePlotConfigText(const QByteArray &bytes);
 // the file lacks take the defaults of a missing key. False, nothing changed, when the file cannot be read.
 bool LoadPlotConfigFile(const QString &path, const IOPlotParam &io);
 
-// The backup of every plot parameter, written at each filling of the settings dialog.
+// The backup of every plot parameter, taken in memory at each filling of the settings dialog.
 void BackupPlotParams();
 // Every parameter, and with it the model capabilities, back as the last backup held them.
 void RestorePlotParams(const IOPlotParam &io);
+// True while a backup is held and the parameters in memory are still what it holds.
+bool PlotParamsAsBackedUp();
 void DropPlotBackup();
 
-// A missing folder: the question cm021 (default Yes), and on Yes the folder is created (one level).
-void AskCreatePlotFolder(const QString &folder);
+// A missing folder: the question cm021 (default Yes), and on Yes the folder is made with the folders it lies
+// in. False only when the user said No.
+bool AskCreatePlotFolder(const QString &folder);

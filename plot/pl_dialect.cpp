@@ -6,6 +6,7 @@
 #include "d_regini.h"
 #include "mk_marker.h"
 #include "p_dialogs.h"
+#include "pl_config.h"
 #include "pl_device.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -746,8 +747,14 @@ void ChoosePlotFileName(const TPlotJobNames &job, bool tell)
         }
         name = chosen;
         RegIni->WriteInteger(section, QStringLiteral("PlotFileTypeIdx"), filterIndex);
-    } else if (tell) {
-        ShowInformation(SubstStr(PlotterMsg(QStringLiteral("cplt020")), name));
+    } else {
+        // The output folder is asked about when a plot goes to it, not when the settings are looked at.
+        if (!AskCreatePlotFolder(QFileInfo(name).path())) {
+            PlotFileCancelled = true;
+            return;
+        }
+        if (tell)
+            ShowInformation(SubstStr(PlotterMsg(QStringLiteral("cplt020")), name));
     }
     if (CopyPlotFile(JobTempFileName(CurrentPlotter, PlotJobCounter), name))
         PlotOutputFile = name;

@@ -42,6 +42,8 @@ void LoadPlotterForJob(int32_t n, uint8_t kind)
 {
     ReadPlotterParams(n, PlotIO);
     ReadPlotParams(*RegIni, PlotterPropSectionName(n), PlotIO);
+    // A page sized to the plot is kept in memory only; the reading took the stored one.
+    AutoPageSize();
     PlotPicKind = kind;
     const TPlotParams &p = PlotPrm;
     TPlotDrawOptions &o = PlotDrawOptions;

@@ -47,6 +47,8 @@ extern TMyColor PlotColors;
 // The size of a grades job that is cut (1-based), chosen in the output dialog.
 extern int32_t PlotCutSizeIndex;
 
+// Plotter n's connection and plot parameters for a picture of the kind; with "PlotAutoList" the page takes
+// the size of the picture in hand (PlotPicLength, PlotPicWidth).
 void LoadPlotterForJob(int32_t n, uint8_t kind);
 void LoadDefaultPlotterForJob(uint8_t kind);
 // Draws picture p of PlotPictures: from the job start to its last stroke; the caller ends the job.

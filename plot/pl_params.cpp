@@ -388,7 +388,13 @@ void AutoPageSize()
         return;
     PlotPrm.PlotListX = PlotPicLength + 0.05f;
     PlotPrm.PlotListY = PlotPicWidth + 0.05f;
-    WritePlotList(*RegIni, PlotterPropSectionName(CurrentPlotter));
+}
+
+void StoreAutoPageSize()
+{
+    // A plot only looked at in the output dialog changes no setting; a queued one is plotted on its size.
+    if (PlotPrm.PlotAutoList)
+        WritePlotList(*RegIni, PlotterPropSectionName(CurrentPlotter));
 }
 
 void WritePlotParams(TRegIni &s, const QString &sec)

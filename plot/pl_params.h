@@ -109,6 +109,7 @@ struct TPlotParams {
     bool PlotWR90 = true;
 
     TPlotParams();
+    bool operator==(const TPlotParams &) const = default;
 };
 
 extern TPlotParams PlotPrm;
@@ -131,7 +132,10 @@ void WritePlotParams(TRegIni &store, const QString &section);
 void ReadModelPlotParams(TRegIni &store, const QString &section, const IOPlotParam &io);
 void UpdatePagedMode(int32_t model);
 void WritePlotList(TRegIni &store, const QString &section);
+// With "PlotAutoList" the page takes the plot's size, in memory; StoreAutoPageSize writes it for the current
+// plotter, for the jobs that go to its queue.
 void AutoPageSize();
+void StoreAutoPageSize();
 // Only while the printer is not printing; false (page untouched) when no page size can be had.
 bool ReadPrinterPageSize(int32_t index);
 void SetCalibration(bool on);

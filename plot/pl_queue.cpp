@@ -360,7 +360,21 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
     }
     const QString path = PlotQueueFileName(n);
     quex q;
-    if (ReadPlotQueueFile(path, q, PlotQueueCapacity) >= PlotQueueCapacity) {
+    int32_t count = ReadPlotQueueFile(path, q, PlotQueueCapacity);
+    if (count < 0) {
+        // A queue this program cannot read is named, and the job goes after its entries only on the user's
+        // word: the queue window will not list it. The lock is not held over the question.
+        UnlockPlotQueue(lock);
+        if (AskYesNo(SubstStr(PlotterText(QStringLiteral("plt48")), path), true) != 0)
+            return false;
+        LockPlotQueue(lock, n);
+        if (lock == nullptr) {
+            ShowError(PlotterText(QStringLiteral("plt47")));
+            return false;
+        }
+        count = ReadPlotQueueFile(path, q, PlotQueueCapacity);
+    }
+    if (count >= PlotQueueCapacity) {
         UnlockPlotQueue(lock);
         ShowError(PlotterText(QStringLiteral("plt45")));
         return false;

@@ -104,6 +104,8 @@ void LockPlotQueue(QFile *&stream, int32_t n);
 void UnlockPlotQueue(QFile *&stream);
 bool PlotQueueBusy(int32_t n);
 
+// Appends one entry after the file's bytes as they are. A queue that cannot be read is named in a question
+// ("plt48", default No): false, nothing written, unless the user wants the job after it all the same.
 bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy,
                    float d, float h, float l, const QString &jobFile, const pltcmnt &comments);
 

@@ -572,15 +572,14 @@ bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
     if (name.isEmpty() || !MayWriteOverDamaged(name))
         return false;
     RemoveUnnamedOps(doc);
-    float price = 0;
-    float time = 0;
+    TDecimalSum price = PriceSum(), time = TimeSum();
     for (int32_t e = 1; e <= doc.NumberOpers; ++e) {
-        price += GetOpPrice(doc.o[std::size_t(e)]);
-        time += GetOpNormTime(doc.o[std::size_t(e)]);
+        price.Add(GetOpPrice(doc.o[std::size_t(e)]));
+        time.Add(GetOpNormTime(doc.o[std::size_t(e)]));
     }
     Op &head = doc.o.Edit(0);
-    head.OpPrice = price;
-    head.OpTime0 = time;
+    head.OpPrice = float(price.Value());
+    head.OpTime0 = float(time.Value());
     const bool ok = WriteOpsDBFile(name, doc, doc.NumberOpers, true);
     CurNode = n;
     return ok;

@@ -7,6 +7,7 @@
 #include "d_Common.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -15,6 +16,12 @@ const Ops &Cur()
 {
     assert(CurOps);
     return *CurOps;
+}
+
+// x rounded to d decimals by the rule every window and output shows a figure with (FloatToFixed).
+double RoundAsShown(double x, int32_t d)
+{
+    return FloatToFixed(x, 0, d).toDouble();
 }
 
 int32_t WorkerCount(const Op &line)
@@ -40,20 +47,22 @@ float GetOpNormTime0(const Op &line)
 
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate)
 {
-    float x = float(double(CalcNormTime(percent, fullTime)) * double(rate));
+    // The price is the time as shown times the rate as shown, rounded as a figure is shown: worked on the
+    // Singles, 150 s at 0.05109 (a Single a hair under it) came to 7.663 where the user counts 7.6635, 7.664.
+    double x = SingleDecimal(CalcNormTime(percent, fullTime)) * SingleDecimal(rate);
     // The price follows the work place's share of the whole operation.
     if (fullTime != 0.0f)
-        x = float(double(x) * (double(placeTime) / double(fullTime)));
-    const int32_t decimals = WorkInfo.APt3;
-    float result = RoundToDecimals(x, decimals);
+        x *= SingleDecimal(placeTime) / SingleDecimal(fullTime);
+    const int32_t decimals = ClampI(WorkInfo.APt3, 0, MaxPriceDecimals);
+    double result = RoundAsShown(x, decimals);
     if (WorkInfo.roundup) {
-        const float e = float(double(x) * std::pow(10.0, decimals));
-        const double whole = std::trunc(double(e));
-        // A fraction of a hundredth of the last digit or less is noise of the float, not money.
-        if (double(e) - whole > 0.01)
-            result = float((whole + 1.0) * std::pow(10.0, -decimals));
+        const double e = x * std::pow(10.0, decimals);
+        const double whole = std::trunc(e);
+        // A fraction of a hundredth of the last digit or less is noise, not money.
+        if (e - whole > 0.01)
+            result = (whole + 1.0) / std::pow(10.0, decimals);
     }
-    return result;
+    return float(result);
 }
 
 float GetOpPrice(const Op &line)
@@ -67,11 +76,13 @@ float GetOpTariff(const Op &line)
 {
     // A kind or grade read from a damaged file may lie outside the table; the nearest row or column stands.
     const int32_t k = ClampI(line.OPTWNum, 1, MaxWorkKinds);
-    float r = PriceTable.p[k][1];
+    const float r = PriceTable.p[k][1];
     const int32_t g = ClampI(ClampI(line.OPKvali, 1, MaxI(MaxGrade, 1)), 1, MaxGrades);
-    if (g >= 2)
-        r = float(double(r) * double(PriceTable.p[k][g]));
-    return r;
+    if (g < 2)
+        return r;
+    // The rate and the factor as the table shows them: 0.03 x 1.703 is 0.05109, not the product of the two
+    // Singles a hair off each.
+    return float(SingleDecimal(r) * SingleDecimal(PriceTable.p[k][g]));
 }
 
 void SetOpGrade(Op &line, int32_t g)
@@ -80,9 +91,14 @@ void SetOpGrade(Op &line, int32_t g)
     line.OpPrice = GetOpTariff(line);
 }
 
-QString FormatPrice(float x)
+QString FormatPrice(double x)
 {
     return TrimStr(FormatFloatWD(WorkInfo.F3, false, x));
+}
+
+QString FormatPriceTotal(double x)
+{
+    return TrimStr(FormatFloatWD(WorkInfo.F4, false, x));
 }
 
 TDecimalSum::TDecimalSum(int32_t decimals) : scale_(std::pow(10.0, ClampI(decimals, 0, MaxPriceDecimals))) {}

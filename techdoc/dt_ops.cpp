@@ -660,6 +660,12 @@ void MakeOpNamesUnique(Ops &doc)
 {
     if (RegIni && !RegIni->ReadBool(QStringLiteral("Technolog"), QStringLiteral("unicumname"), true))
         return;
+    NumberRepeatedOpNames(doc);
+}
+
+bool NumberRepeatedOpNames(Ops &doc)
+{
+    bool repeated = false;
     const int32_t count = LineCount(doc);
     std::vector<QString> names(count + 1);
     for (int32_t i = 1; i <= count; ++i)
@@ -673,8 +679,10 @@ void MakeOpNamesUnique(Ops &doc)
             ++k;
             doc.o.Edit(j).OpName = name + QStringLiteral(" (") + QString::number(k) + QStringLiteral(") ");
             names[j] = TrimStr(doc.o[j].OpName);
+            repeated = true;
         }
     }
+    return repeated;
 }
 
 QString NameBeforeUnique(const QString &name)

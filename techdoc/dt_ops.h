@@ -145,6 +145,9 @@ void CutNodeOps(Ops &doc, Ops &dest, int32_t n, int32_t &k);
 void MoveNodeOps(Ops &doc, int32_t n, int32_t d);
 
 void MakeOpNamesUnique(Ops &doc);
+// The numbering of MakeOpNamesUnique whatever the setting says (the name test asks for it); true when a name
+// was repeated.
+bool NumberRepeatedOpNames(Ops &doc);
 // The name a line had before MakeOpNamesUnique numbered it: "Name (2) " gives "Name"; a name without such a
 // number is given back trimmed.
 QString NameBeforeUnique(const QString &name);

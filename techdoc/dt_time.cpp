@@ -3,6 +3,9 @@
 #include "d_Common.h"
 #include "d_msg.h"
 
+#include <charconv>
+#include <cmath>
+
 uint8_t TimeUnitMain = TimeUnitSeconds;
 QString TimeFormatMain = QStringLiteral("7.2");
 uint8_t TimeUnitAlt = TimeUnitSeconds;
@@ -52,9 +55,21 @@ QString GetTimeUnitCaption(uint8_t unit)
     }
 }
 
+double SingleDecimal(float x)
+{
+    if (!std::isfinite(x))
+        return double(x);
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 QString FormatTimeMain(float t)
 {
-    return FormatFloatWD(TimeFormatMain, false, SecondsToUnitTimeS(TimeUnitMain, t));
+    // 85.5 s are 1.425 min, which show as 1.43 as the totals do; the Single of 1.425 would show 1.42.
+    return FormatFloatWD(TimeFormatMain, false, SecondsToUnitTime(TimeUnitMain, SingleDecimal(t)));
 }
 
 QString FormatTimeMainTrim(float t)

@@ -206,14 +206,16 @@ void TMkNodeDlg::ShowNodeList()
 void TMkNodeDlg::ShowContents()
 {
     ListBox2->clear();
-    ndt = ndp = 0;
+    // The node's time and price add up its lines' as the view shows them.
+    TDecimalSum time = TimeSum(), price = PriceSum();
     for (int32_t i = 1; i <= ClampI(curnode->NumberOpers, 0, MaxOpers); ++i) {
         const Op &line = curnode->o[i];
         ListBox2->addItem(line.OpName);
-        const float t = GetOpNormTime(line);
-        ndt += t;
-        ndp += t * line.OpPrice;
+        time.Add(GetOpNormTime(line));
+        price.Add(GetOpPrice(line));
     }
+    ndt = time.Value();
+    ndp = price.Value();
     const int32_t count = CurOps ? ClampI(CurOps->NumberOpers, 0, MaxOpers) : 0;
     // The range fields take numbers past the document's end; such a line has no number to show.
     const auto number = [count](int32_t i) {
@@ -221,7 +223,7 @@ void TMkNodeDlg::ShowContents()
     };
     Label5->setText(number(FirstOper));
     Label6->setText(number(LastOper));
-    Label7->setText(ColonText(MkNodeDlgText("TMKNODETIME", u"Время узла")) + FormatTimeMainTrim(ndt));
+    Label7->setText(ColonText(MkNodeDlgText("TMKNODETIME", u"Время узла")) + FormatTimeMainTrim(float(ndt)));
     Label8->setText(ColonText(MkNodeDlgText("TMKNODEPRICE", u"Стоимость узла")) + FormatPrice(ndp));
     UpdateButtons();
 }

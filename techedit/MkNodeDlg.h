@@ -24,8 +24,8 @@ public:
     ~TMkNodeDlg() override;
 
     QStringList lb; // node names of the current group in file order
-    float ndt = 0;
-    float ndp = 0;
+    double ndt = 0;
+    double ndp = 0;
     int32_t FirstOper = 0;
     int32_t LastOper = 0;
     std::unique_ptr<Ops> curnode;

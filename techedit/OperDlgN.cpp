@@ -464,6 +464,9 @@ void TOpDlg::FillMachineLists()
 
 void TOpDlg::FillControls()
 {
+    // A new operation has neither grade nor rate; it shows grade 1, and its price follows that grade.
+    if (curoper.OPKvali < 1 && curoper.OpPrice == 0.0f)
+        SetOpGrade(curoper, 1);
     ClampOpGrade(curoper);
     const bool was = filling_;
     filling_ = true;

@@ -376,18 +376,8 @@ TEditOutcome NumbersFromCodes(Ops &doc)
 
 TEditOutcome NameTest(Ops &doc)
 {
-    bool repeated = false;
-    const int32_t count = Count(doc);
-    for (int32_t i = 1; i <= count; ++i) {
-        const QString name = TrimStr(doc.o[i].OpName);
-        int32_t k = 2;
-        for (int32_t j = i + 1; j <= count; ++j)
-            if (TrimStr(doc.o[j].OpName) == name) {
-                doc.o.Edit(j).OpName = name + QString::number(k++);
-                repeated = true;
-            }
-    }
-    if (repeated)
+    // The names are numbered as Write numbers them, so a Write after the test changes none of them again.
+    if (NumberRepeatedOpNames(doc))
         ShowError(TechMsg(QStringLiteral("T37")));
     else
         ShowInformation(

@@ -222,11 +222,11 @@ QString ColumnPart(const Op &line)
     if (TechSet1[22])
         s += PadLeftStr(QString::number(line.OpNPart), 3) + u' ';
     if (TechSet1[23])
-        s += PadLeftStr(FloatToFixed(double(GetOpNormTime(line)) * double(line.OpPrice), 7, 1), 7);
+        s += PadLeftStr(FloatToFixed(GetOpPrice(line), 7, 1), 7);
     return s;
 }
 
-QString PriceSumText(float sum)
+QString PriceSumText(double sum)
 {
     return PadLeftStr(FloatToFixed(sum, 7, 1), 3);
 }
@@ -317,37 +317,37 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
     if (TechSet1[8]) {
         out << QStringLiteral("    ");
         for (int32_t place = 1; place <= MaxPlace; ++place) {
-            float price = 0, time = 0;
+            // The sums of the lines' prices and times, as the technology's totals add them.
+            TDecimalSum price = PriceSum(), time = TimeSum();
             for (int32_t i = 1; i <= n; ++i)
                 if (node.o[i].OpNPart == place) {
-                    const float t = GetOpNormTime(node.o[i]);
-                    price += t * node.o[i].OpPrice;
-                    time += t;
+                    price.Add(GetOpPrice(node.o[i]));
+                    time.Add(GetOpNormTime(node.o[i]));
                 }
-            if (price <= 0.01f)
+            if (price.Value() <= 0.01)
                 continue;
             out << QStringLiteral("   ") + ColonText(NodecardText("T404", u"Участок")) +
                        PadLeftStr(QString::number(place), 4) + QStringLiteral(".  ") +
-                       ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price) + u' ' +
+                       ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price.Value()) + u' ' +
                        PadRightStr(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
-                       ColonText(NodecardText("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time), 3) + u' ' +
-                       GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
+                       ColonText(NodecardText("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time.Value()), 3) +
+                       u' ' + GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
         }
         out << QString(40, u'-');
     }
 
     if (TechSet1[13]) {
         out << QStringLiteral("  ");
-        float price = 0, time = 0;
+        TDecimalSum price = PriceSum(), time = TimeSum();
         for (int32_t i = 1; i <= n; ++i) {
-            const float t = GetOpNormTime(node.o[i]);
-            price += t * node.o[i].OpPrice;
-            time += t;
+            price.Add(GetOpPrice(node.o[i]));
+            time.Add(GetOpNormTime(node.o[i]));
         }
-        if (price > 0.01f) {
-            out << u' ' + ColonText(NodecardText("T407", u"Стоимость узла")) + PriceSumText(price) + u' ' +
-                       TechCurrencyText + QStringLiteral("    ") + ColonText(NodecardText("T408", u"Время узла")) +
-                       PadLeftStr(FormatTimeAlt(time), 3) + u' ' + ColonText(GetTimeUnitCaption(TimeUnitAlt));
+        if (price.Value() > 0.01) {
+            out << u' ' + ColonText(NodecardText("T407", u"Стоимость узла")) + PriceSumText(price.Value()) +
+                       u' ' + TechCurrencyText + QStringLiteral("    ") +
+                       ColonText(NodecardText("T408", u"Время узла")) + PadLeftStr(FormatTimeAlt(time.Value()), 3) +
+                       u' ' + ColonText(GetTimeUnitCaption(TimeUnitAlt));
             out << QString(20, u'-');
         }
     }

@@ -119,7 +119,7 @@ QString PickListLine(const Op &line)
     return (code.isEmpty() ? QStringLiteral("XXXXXXX") : PadRightStr(code.left(5), 7)) +
            QStringLiteral("  ") + QString::number(line.OPKvali) + QStringLiteral("  ") +
            FloatToFixed(time, 5, 1) + QStringLiteral("  ") +
-           FloatToFixed(double(time) * double(line.OpPrice), 6, 2) + QStringLiteral("  ") +
+           FloatToFixed(GetOpPrice(line), 6, 2) + QStringLiteral("  ") +
            TrimStr(line.OpName);
 }
 
@@ -237,7 +237,8 @@ TPickStats ComputePickStats(const Ops &picked)
             ++n;
     if (n == 0)
         return stats;
-    float total = 0, cost = 0, grades = 0, rates = 0;
+    float total = 0, grades = 0, rates = 0;
+    TDecimalSum cost = PriceSum();
     std::array<float, 7> kindTime{};
     for (int32_t i = 1; i <= Count(picked); ++i) {
         const Op &line = picked.o[i];
@@ -245,7 +246,7 @@ TPickStats ComputePickStats(const Ops &picked)
             continue;
         const float t = GetOpNormTime(line);
         total += t;
-        cost += t * line.OpPrice;
+        cost.Add(GetOpPrice(line));
         grades += float(line.OPKvali);
         rates += line.OpPrice;
         if (line.OPTWNum >= 1 && line.OPTWNum <= 6)
@@ -254,7 +255,7 @@ TPickStats ComputePickStats(const Ops &picked)
     if (total <= 0.001f)
         total = 1000;
     stats.Time = FloatToFixed(total, 6, 1);
-    stats.Cost = FloatToFixed(cost, 7, 2);
+    stats.Cost = FloatToFixed(cost.Value(), 7, 2);
     stats.Output = FloatToFixed(28800.0 / double(total), 7, 2);
     stats.Grade = FloatToFixed(double(grades) / n, 4, 1);
     stats.Rate = FloatToFixed(double(rates) / n, 7, 4);

@@ -189,7 +189,7 @@ QString Builder::PlaceLine(int32_t place, float takt)
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
         line += ColonText(T("T301", u"Стоимость")) +
-                PadLeftStr(FormatFloatWD(WorkInfo.F4, true, sum.Price), 7) + u' ' +
+                PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
                 PadRightStr(TechCurrencyText, 7);
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
@@ -403,7 +403,7 @@ void Builder::Totals()
     if (TechSet1[13]) {
         Add(QStringLiteral("  "));
         // In the totals' price format, as the report and the word-processor export show it.
-        line = ColonText(T("T308", u"Стоимость изделия")) + FormatFloatTrim(WorkInfo.F4, price) + u' ' +
+        line = ColonText(T("T308", u"Стоимость изделия")) + FormatPriceTotal(price) + u' ' +
                TechCurrencyText;
     }
     if (TechSet1[14])
@@ -414,7 +414,7 @@ void Builder::Totals()
                 QString::number(Doc.NormaNumWorkers) + u' ';
     if (S.TotalInShift)
         line += QStringLiteral(" ") + ColonText(T("T338", u"Выпуск")) +
-                FormatFloatTrim(WorkInfo.OutFx, CalcShiftOutput(CalcTechTakt()));
+                TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(CalcTechTakt())));
     Add(line);
     Add(QString(20, u'-'));
     Add(QString());
@@ -422,7 +422,8 @@ void Builder::Totals()
 
 QString CentreColon(const QString &s, int32_t w)
 {
-    return CenterStr(s, w) + u':';
+    // A heading longer than its column is cut to it: the columns after it stay over their values.
+    return CenterStr(s.left(w), w) + u':';
 }
 
 QString HeadWord(int32_t k, int32_t j)
@@ -745,14 +746,14 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' +
                                PadRightStr(name.left(16), 16) + u' ' + PadRightStr(mach.TypeSteg, 12) + u' ' +
                                PadRightStr(mach.NSteg, 12) + u' ';
-        out.append(prefix + ThreadLineText(T("T351", u"Нить 1"), total, mach.koef[0], mach.TypeThread[1]));
+        out.append(prefix + ThreadLineText(T("T351", u"игла"), total, mach.koef[0], mach.TypeThread[1]));
         const QString second =
             PadRightStr(QString(5, u' ') + PadRightStr(name.mid(16, 12), 16), int32_t(prefix.size())) +
-            ThreadLineText(T("T352", u"Нить 2"), total, mach.koef[1], mach.TypeThread[2]);
+            ThreadLineText(T("T352", u"петлитель"), total, mach.koef[1], mach.TypeThread[2]);
         if (!IsBlank(second))
             out.append(second);
         const QString third = QString(prefix.size(), u' ') +
-                              ThreadLineText(T("T353", u"Нить 3"), total, mach.koef[2], mach.TypeThread[3]);
+                              ThreadLineText(T("T353", u"раскладчик"), total, mach.koef[2], mach.TypeThread[3]);
         if (!IsBlank(third))
             out.append(third);
     }

@@ -13,6 +13,7 @@
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "ex_wordtable.h"
+#include "f_frtech.h"
 #include "f_mainmemostruct.h"
 #include "p_dialogs.h"
 
@@ -151,20 +152,25 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
     row[3] = m.NSteg;
     if (std::all_of(m.koef.begin(), m.koef.end(), [](float f) { return std::abs(f) < 0.001f; }))
         return row;
-    row[4] = QStringLiteral("игла") + Br + QStringLiteral("петлитель") + Br + QStringLiteral("раскладчик");
     const auto mass = [](const YarnR &y) {
         return TechSet1[24] ? FloatToFixed(y.Weight, 5, 1)
                             : QString::number(y.Up) + u'/' + QString::number(y.Down);
     };
-    // Each line the thread of the kind beside it, as the view shows them.
-    row[5] = mass(m.TypeThread[1]) + Br + mass(m.TypeThread[2]) + Br + mass(m.TypeThread[3]);
+    // A line for each position that takes thread, named, with its own thread, as the view and the report
+    // list them: a position of no factor has no line.
     const float length = m.oxx.LenSeam + m.oxx.LenChains;
-    QStringList factors, lengths, used;
-    for (float f : m.koef) {
+    QStringList kinds, masses, factors, lengths, used;
+    for (int32_t k = 1; k <= CountMachThreads(m); ++k) {
+        int32_t slot = -1;
+        kinds << MachThreadKind(m, k, slot);
+        const float f = m.koef[std::size_t(slot)];
+        masses << mass(m.TypeThread[std::size_t(slot + 1)]);
         factors << PadLeftStr(FloatToFixed(f, 6, 1), 8);
         lengths << FloatToFixed(length, 8, 1);
         used << FloatToFixed(length * f, 8, 1);
     }
+    row[4] = kinds.join(Br);
+    row[5] = masses.join(Br);
     row[6] = factors.join(Br);
     row[7] = lengths.join(Br);
     row[8] = used.join(Br);
@@ -176,7 +182,7 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
 QString ThreadTypeText(const ThrType &t)
 {
     const float metres = t.ThreadLen / 100.0f;
-    return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 8, 2) + u' ' +
+    return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 9, 3) + u' ' +
            FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1);
 }
 
@@ -304,8 +310,10 @@ QString WordIndicatorsText(double t, float s, int32_t w, double cost)
          FloatToFixed(float(w), 7, 0)},
         {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
          FloatToFixed(t > 0 ? s / t : 0.0, 7, 0)},
-        {QStringLiteral("7. Стоимость обработки,                      руб. :     "),
-         FloatToFixed(cost, 7, 2)},
+        // The product's cost in the currency and the totals' format every other output gives it in.
+        {QStringLiteral("7. Стоимость обработки,                      ") +
+             PadLeftStr(TrimStr(WorkInfo.RubSym), 4) + QStringLiteral(" :     "),
+         PadLeftStr(FormatPriceTotal(cost), 7)},
     };
     QString text;
     for (const auto &line : lines)
@@ -322,7 +330,9 @@ bool ExportTechToWord()
     StartWordDocument();
     if (TechSet1[0]) {
         int32_t count = 0;
-        AppendWordBlock(ReadTextFileWhole(GetTitleBeginFileName(), count), WordAddTxtFont);
+        const QString title = ReadTextFileWhole(GetTitleBeginFileName(), count);
+        // Each line of the file ends its line, the last one too: the heading starts on a line of its own.
+        AppendWordBlock(count > 0 ? title + Br : title, WordAddTxtFont);
     }
     const bool titlePage = TechSet2[36] && doc.FormByParts;
     if (titlePage)

@@ -234,6 +234,9 @@ void TExportText::OperationLines(const QString &model, const QString &number, co
     const int32_t n = LineCount(doc);
     for (int32_t i = 1; i <= n; ++i) {
         const Op &line = doc.o[i];
+        // A node's header is no work to pay for: the accounting program would take it for an operation.
+        if (line.OpType != 1)
+            continue;
         lines_ << QStringList{name,
                               Field(number),
                               Field(line.OpName),

@@ -320,10 +320,17 @@ std::vector<int32_t> SequenceRowLines(const Ops &doc)
     return rows;
 }
 
+// The product's output per shift at the takt, as the view's totals show it.
+QString ShiftOutputText()
+{
+    return u' ' + ColonText(TechMsg(QStringLiteral("T338"), QStringLiteral("Выпуск"))) +
+           TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(CalcTechTakt())));
+}
+
 QString LoadLine(double cost, int32_t k)
 {
     return QStringLiteral("   Участок : ") + PadLeftStr(QString::number(k), 4) +
-           QStringLiteral(".  Cтоимость  работ :  ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 7) +
+           QStringLiteral(".  Стоимость  работ :  ") + PadLeftStr(FormatPriceTotal(cost), 7) +
            u' ' + TechCurrencyText;
 }
 
@@ -420,16 +427,21 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
     if (!place.Any)
         return false;
     text = BrWordtable + QStringLiteral("Участок : ") + PadLeftStr(QString::number(k), 4) +
-           QStringLiteral(". Cтоимость  работ : ") + PadLeftStr(FormatFloatTrim(WorkInfo.F4, cost), 3) +
+           QStringLiteral(". Стоимость  работ : ") + PadLeftStr(FormatPriceTotal(cost), 3) +
            u' ' + TechCurrencyText + QStringLiteral(" :") + QStringLiteral(" Время : ") +
            FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt);
     if (!longForm)
         text += QStringLiteral("   ") + ParenText(SecondsToHMSText(time));
     if (TechSet1[32])
         text += QStringLiteral(" Ср. разряд : ") + FormatFloatTrim(QStringLiteral("7.2"), place.MeanGrade());
-    if (longForm && TechSet2[35])
+    // The places' "Выработка" shows a place's output and load here as in the view and the report.
+    if (TechSet2[13] || (longForm && TechSet2[35]))
         text += QStringLiteral(" Выработка : ") +
                 FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(float(time)));
+    const float takt = CalcTechTakt();
+    if (TechSet2[13] && NonZeroF(takt))
+        text += u' ' + ColonText(TechMsg(QStringLiteral("T305"), QStringLiteral("Загрузка"))) +
+                FloatToFixed(time / takt, 7, 2);
     if (longForm && TechSet1[25]) {
         PeopData worker;
         FindPlaceWorker(k, worker);
@@ -525,11 +537,13 @@ void WriteWordSequenceTable()
     QString totals;
     if (TechSet1[13])
         totals = BrWordtable + QStringLiteral(" Общая стоимость работ : ") +
-                 PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 7) + u' ' + TechCurrencyText;
+                 PadLeftStr(FormatPriceTotal(price), 7) + u' ' + TechCurrencyText;
     if (TechSet1[14])
         totals += QStringLiteral(" Время : ") + FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
                   QStringLiteral("  ") + ParenText(SecondsToHMSText(time));
-    if (TechSet1[13] || TechSet1[14]) {
+    if (TotalInShift)
+        totals += ShiftOutputText();
+    if (TechSet1[13] || TechSet1[14] || TotalInShift) {
         TFont font;
         font.Name = QStringLiteral("Courier New");
         font.Size = 12;
@@ -600,12 +614,14 @@ void WriteWordSectionTables()
     const TTechTotals product = TechTotals(doc);
     const double price = product.Price, time = product.Time;
     QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
-                     PadLeftStr(FormatFloatTrim(WorkInfo.F4, price), 4) + QStringLiteral("  ") +
+                     PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") +
                      TechCurrencyText + QStringLiteral("    Время : ") + FormatTimeAlt(time) + u' ' +
                      GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral("    ") +
                      ParenText(SecondsToHMSText(time));
     if (TechSet1[17])
         totals += QStringLiteral(" Число работников : ") + QString::number(doc.NormaNumWorkers);
+    if (TotalInShift)
+        totals += ShiftOutputText();
     totals += QString(2, BrWordtable);
     AppendWordBlock(totals, WordHeadTxtFont);
 

@@ -608,7 +608,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (Is(name, "filename"))
         value = ReportTemplateFile;
     else if (IsExactly(name, "OPSumPrice"))
-        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, ReportTotals.Price));
+        value = FormatPriceTotal(ReportTotals.Price);
     else if (IsExactly(name, "Valuta"))
         value = WorkInfo.RubSym;
     else if (IsExactly(name, "OPSumTime"))
@@ -620,7 +620,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "UchNum"))
         value = Section.Section > 0 ? QString::number(Section.Section) : QString();
     else if (IsExactly(name, "UchPrice"))
-        value = TrimStr(FormatFloatWD(WorkInfo.F4, true, Section.Price));
+        value = FormatPriceTotal(Section.Price);
     else if (IsExactly(name, "UchTime"))
         value = TrimStr(FormatTimeAlt(Section.Time));
     else if (IsExactly(name, "UchVyrab"))

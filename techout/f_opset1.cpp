@@ -155,10 +155,11 @@ void TakeOverOpSet1Values(TOpSet1Values &v, bool firstLanguage)
     TimeFormatMain = v.TableTimeFormat;
     TimeFormatAlt = v.TotalTimeFormat;
     int32_t w = 0, d = 0;
+    // Each format gives its own decimals: the time calculator rounds the table's times to those of the table.
     ParseNumFormat(TimeFormatMain, w, d);
     WorkInfo.APt1 = d;
     ParseNumFormat(TimeFormatAlt, w, d);
-    WorkInfo.APt1 = d;
+    WorkInfo.Apt2 = d;
     WorkInfo.OutFx = v.OutFormat;
     WorkInfo.SpaceStr = TakeSpace(v.SpaceStr);
     WorkInfo.SpaceNd = TakeSpace(v.SpaceNd);

@@ -276,12 +276,25 @@ void Tcfdig3::FormActivate()
     dx = dy = 0;
 }
 
-void Tcfdig3::StorePrototype()
+bool Tcfdig3::TakePrototypeValues(int16_t &ar, int16_t &rma)
+{
+    // Held in hundredths in 16 bits: a number past that is taken at the nearest limit, the box showing it.
+    const TTypedNumbers typed;
+    const float a = EditFloatClamped(Edit4, -327.68f, 327.67f);
+    const float r = EditFloatClamped(Edit5, -327.68f, 327.67f);
+    if (typed.Refused())
+        return false;
+    ar = int16_t(RoundHalfEven(double(a) * 100));
+    rma = int16_t(RoundHalfEven(double(r) * 100));
+    return true;
+}
+
+void Tcfdig3::StorePrototype(int16_t ar, int16_t rma)
 {
     detpoint &pt = d0->p[size_t(std::clamp(p, 1, DetPointSlots))];
     SetPointIds(pt, Edit3->text().trimmed().left(4));
-    pt.ar = int16_t(RoundHalfEven(ParseFloat(Edit4->text()) * 100));
-    pt.rma = int16_t(RoundHalfEven(ParseFloat(Edit5->text()) * 100));
+    pt.ar = ar;
+    pt.rma = rma;
     SetBit(pt.t, ptMirrorOption, CheckBox8->isChecked());
 }
 
@@ -293,7 +306,8 @@ bool Tcfdig3::OKClick()
     const TTypedNumbers typed;
     const float x = EditFloatClamped(Edit1, -100000, 100000);
     const float y = EditFloatClamped(Edit2, -100000, 100000);
-    if (typed.Refused())
+    int16_t ar = 0, rma = 0;
+    if (typed.Refused() || (prototype && !TakePrototypeValues(ar, rma)))
         return false;
     DetRec &d = *d0;
     int32_t i = std::clamp(p, 1, DetPointSlots);
@@ -304,7 +318,7 @@ bool Tcfdig3::OKClick()
         SetBit(q.t, 1, CheckBox3->isChecked());
         d.p[size_t(i)] = q;
         if (prototype)
-            StorePrototype();
+            StorePrototype(ar, rma);
     }
     if (CheckBox9->isChecked()) {
         dx = x - d.p[size_t(i)].x;
@@ -357,8 +371,9 @@ void Tcfdig3::ApplyAllClick()
 {
     if (!d0)
         return;
-    const int16_t ar = int16_t(RoundHalfEven(ParseFloat(Edit4->text()) * 100));
-    const int16_t rma = int16_t(RoundHalfEven(ParseFloat(Edit5->text()) * 100));
+    int16_t ar = 0, rma = 0;
+    if (!TakePrototypeValues(ar, rma))
+        return;
     for (int32_t k = 1; k <= LastDetPoint(*d0); ++k) {
         d0->p[size_t(k)].ar = ar;
         d0->p[size_t(k)].rma = rma;
@@ -368,9 +383,10 @@ void Tcfdig3::ApplyAllClick()
 
 void Tcfdig3::StepClick(int32_t k)
 {
-    if (!d0)
+    int16_t ar = 0, rma = 0;
+    if (!d0 || !TakePrototypeValues(ar, rma))
         return;
-    StorePrototype();
+    StorePrototype(ar, rma);
     const int32_t n = LastDetPoint(*d0);
     if (n < 1)
         return;

@@ -46,7 +46,9 @@ protected:
 private:
     void LoadControls();
     void ShowPointInfo();
-    void StorePrototype();
+    // AR and RMA in hundredths; false (a warning names the text) when one is no number.
+    bool TakePrototypeValues(int16_t &ar, int16_t &rma);
+    void StorePrototype(int16_t ar, int16_t rma);
     void UpdateCutLabel();
     // The point with the contour's closing point counted as point 1.
     int32_t Effective() const;

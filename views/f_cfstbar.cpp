@@ -103,9 +103,13 @@ bool Tcfstbar::OKClick()
                                                                  "pixels.")));
         return false;
     }
+    // A height past the bar's limits is taken at the nearest one, which the box then shows.
+    const int32_t height = ClampI(h, MinStatusBarHeight, MaxStatusBarHeight);
+    if (height != h)
+        Edit1->setText(QString::number(height));
     for (int32_t i = 0; i < n; ++i)
         sb->Panels[i].Width = widths[std::size_t(i)];
-    sb->SetBarHeight(ClampI(h, MinStatusBarHeight, MaxStatusBarHeight));
+    sb->SetBarHeight(height);
     sb->Refresh();
     return true;
 }

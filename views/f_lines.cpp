@@ -325,7 +325,8 @@ TWriteResult WriteDescr(TFLines &w)
         ShowWarning(
             column == 3
                 ? SubstInt(Pattern("FLines_badfactor", u"Строка %i: множитель должен быть числом."), bad)
-                : SubstInt(Pattern("FLines_badpoint", u"Строка %i: номер точки должен быть целым числом."),
+                : SubstInt(Pattern("FLines_badpoint",
+                                   u"Строка %i: номер точки должен быть целым числом от 1 до 4096."),
                            bad));
         return TWriteResult::Refused;
     }

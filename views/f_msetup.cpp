@@ -556,7 +556,8 @@ void TMSetup::ControlsToSetup(modsetup &r)
     r.p.pntpix = static_cast<uint8_t>(EditIntClamped(PntPix, 0, 100));
     r.p.linepix = static_cast<uint8_t>(EditIntClamped(LinePix, 0, 100));
     r.p.intpntpix = static_cast<uint8_t>(EditIntClamped(IntPntPix, 0, 100));
-    ParseConvFilters(FiltrEdit->text(), r.c);
+    if (!ParseConvFilters(FiltrEdit->text(), r.c))
+        RefuseNonNumber(FiltrEdit);
     r.c.impdxfext = TrimStr(ImpDxfExt->text());
     r.c.imprulext = TrimStr(ImpRulExt->text());
     r.c.impsewcw = ImpSew[2]->isChecked() ? 2 : ImpSew[1]->isChecked() ? 1 : 0;

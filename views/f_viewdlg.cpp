@@ -264,16 +264,21 @@ bool Tform24::OKClick()
         if (text.isEmpty())
             continue;
         // A mistyped percentage would plot the set without its shrinkage, without a word.
-        percents[size_t(c)] = ParseFloat(text);
+        const float percent = ParseFloat(text);
         if (ConvError != 0) {
             StringGrid1->setCurrentCell(c - 1, 1);
             ShowWarning(SubstStr(Ptn("form24_bad", u"Усадка комплекта «%s» должна быть числом."),
                                  m->cmp[size_t(c)].name));
             return false;
         }
+        // A set shrinks by 50 % at most either way: a percentage past that is taken at the limit, which its
+        // cell then shows.
+        percents[size_t(c)] = ClampF(percent, -50.0f, 50.0f);
+        if (percents[size_t(c)] != percent)
+            StringGrid1->item(c - 1, 1)->setText(FloatToShortText(percents[size_t(c)]));
     }
     for (int32_t c = 1; c <= sets; ++c)
-        m->cmp[size_t(c)].shrink = ClampF(1.0f + percents[size_t(c)] / 100.0f, 0.5f, 1.5f);
+        m->cmp[size_t(c)].shrink = 1.0f + percents[size_t(c)] / 100.0f;
     return true;
 }
 

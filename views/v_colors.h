@@ -30,13 +30,19 @@ struct color1rec {
 
 constexpr int32_t MaxColorItems = 128;
 
-// The data of a scheme; c is used from 1 to nc.
+// The data of a scheme; c is used from 1 to nc. The thread colour table of the technology editor has a record
+// of the same name: a namespace of its own keeps the two types (and their inline members, the destructor
+// among them) apart in a program that links both.
+namespace colorscheme
+{
 struct colors {
     QString profilesec;
     QString profile;
     int32_t nc = 0;
     std::array<color1rec, MaxColorItems + 1> c;
 };
+} // namespace colorscheme
+using colorscheme::colors;
 
 class TMyColor
 {

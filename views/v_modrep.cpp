@@ -117,14 +117,30 @@ const OneDetInf &Header(const ModelRec &md, int32_t n)
 }
 
 // A placeholder stands for a piece that could not be read: its line names the file instead of figures that
-// would be the stand-in's.
-bool LeftOut(TTextWriter &w, const TMemMod &m, int32_t n)
+// would be the stand-in's. Empty for a piece that was read.
+QString LeftOutLine(const TMemMod &m, int32_t n)
 {
     if (!m.ADTestDetAtr(n, atrPlaceholder))
-        return false;
-    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(m.cm->md, n).detname, 20) +
-            QStringLiteral(" ") + m.ADLeftOutNote(n));
-    return true;
+        return QString();
+    return Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(m.cm->md, n).detname, 20) +
+           QStringLiteral(" ") + m.ADLeftOutNote(n);
+}
+
+// The widest of the texts, without the blanks a format pads them with.
+int32_t Widest(const std::vector<QString> &texts)
+{
+    int32_t w = 0;
+    for (const QString &t : texts)
+        w = std::max<int32_t>(w, int32_t(t.trimmed().size()));
+    return w;
+}
+
+// A column of figures is as wide as its format, as its heading and as its widest figure, with a blank before
+// the figure where what stands before the column ends in none (gap 1): a figure wider than the format moves
+// neither its line's other figures nor its heading.
+int32_t ColumnWidth(int32_t format, const QString &heading, const std::vector<QString> &figures, int32_t gap)
+{
+    return std::max({format, int32_t(heading.size()), Widest(figures) + gap});
 }
 
 // The report sizes in order: flagged in InfoSizes, from the model's smallest to its largest size.
@@ -178,28 +194,96 @@ void Deliver(std::unique_ptr<TTextWriter> &w, QStringList &list)
 
 // ---- the four model reports --------------------------------------------------------------------------
 
+// One line of the per-piece reports: a piece's figures in one size, or the note of a piece not read.
+struct PieceRow {
+    int32_t n = 0;
+    QString note;
+    PieceFigures f;
+};
+
+std::vector<PieceRow> PieceRows(TMemMod &m, int32_t s, const std::function<bool(int32_t)> &listed)
+{
+    const ModelRec &md = m.cm->md;
+    std::vector<PieceRow> rows;
+    for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
+        if (!listed(n))
+            continue;
+        PieceRow r;
+        r.n = n;
+        r.note = LeftOutLine(m, n);
+        if (r.note.isEmpty())
+            r.f = FiguresOf(*Fetch(m, s, n), Header(md, n).ndet);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+float AreaOf(const PieceFigures &f)
+{
+    return f.S;
+}
+
+float WidthOf(const PieceFigures &f)
+{
+    return f.W;
+}
+
+float HeightOf(const PieceFigures &f)
+{
+    return f.H;
+}
+
+float Total(const PieceFigures &f)
+{
+    return f.S * float(f.count) * float(f.factor);
+}
+
+float Perimeter(const PieceFigures &f)
+{
+    return f.L * float(f.count);
+}
+
+// The texts of one figure of the rows that have figures.
+std::vector<QString> Texts(const std::vector<PieceRow> &rows, QString (*format)(float),
+                           float (*figure)(const PieceFigures &))
+{
+    std::vector<QString> texts;
+    for (const PieceRow &r : rows)
+        if (r.note.isEmpty())
+            texts.push_back(format(figure(r.f)));
+    return texts;
+}
+
 void Metrics(TTextWriter &w, TMemMod &m)
 {
     const ModelRec &md = m.cm->md;
     const Widths wd;
+    const QString S = QStringLiteral("S") + AreaUnitName(), X = QStringLiteral("X") + PrintLengthUnitName(),
+                  Y = QStringLiteral("Y") + PrintLengthUnitName(),
+                  L = QStringLiteral("L") + PrintLengthUnitName();
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
+        const std::vector<PieceRow> rows =
+            PieceRows(m, s, [&m](int32_t n) { return m.ADTestDetAtr(n, atrOnScreen); });
+        const int32_t aw = ColumnWidth(wd.aw, QString(), Texts(rows, FormatArea, AreaOf), 1);
+        const int32_t tw = ColumnWidth(wd.aw + 1, S, Texts(rows, FormatArea, Total), 1);
+        const int32_t xw = ColumnWidth(wd.lw + 2, X, Texts(rows, FormatPrintLength, WidthOf), 0);
+        const int32_t yw = ColumnWidth(wd.lw + 2, Y, Texts(rows, FormatPrintLength, HeightOf), 0);
+        const int32_t lw = ColumnWidth(wd.lw + 2, L, Texts(rows, FormatPrintLength, Perimeter), 0);
         // Each heading ends where its values end: the total area, the width, the height and the perimeter.
-        w.StrLn(QString(wd.aw + 34, u' ') + PadLeftStr(QStringLiteral("S") + AreaUnitName(), wd.aw + 1) +
-                QStringLiteral("  ") + PadLeftStr(QStringLiteral("X") + PrintLengthUnitName(), wd.lw + 2) +
-                QStringLiteral("   ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
-                QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw + 2));
-        for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-            if (!m.ADTestDetAtr(n, atrOnScreen) || LeftOut(w, m, n))
+        w.StrLn(QString(25 + aw + 9, u' ') + PadLeftStr(S, tw) + QStringLiteral("  ") + PadLeftStr(X, xw) +
+                QStringLiteral("   ") + PadLeftStr(Y, yw) + QStringLiteral("  ") + PadLeftStr(L, lw));
+        for (const PieceRow &r : rows) {
+            if (!r.note.isEmpty()) {
+                w.StrLn(r.note);
                 continue;
-            auto d = Fetch(m, s, n);
-            const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
-            w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20) +
-                    Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
-                    QStringLiteral(" =") + Area(f.S * float(f.count) * float(f.factor), wd.aw + 1) +
-                    QStringLiteral("  ") + Len(f.W, wd.lw + 2) + QStringLiteral(" * ") + Len(f.H, wd.lw + 2) +
-                    QStringLiteral("  ") + Len(f.L * float(f.count), wd.lw + 2));
+            }
+            const PieceFigures &f = r.f;
+            w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, r.n).detname, 20) +
+                    Area(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
+                    QStringLiteral(" =") + Area(Total(f), tw) + QStringLiteral("  ") + Len(f.W, xw) +
+                    QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") + Len(Perimeter(f), lw));
         }
         w.Ln();
     }
@@ -209,40 +293,67 @@ void Sets(TTextWriter &w, TMemMod &m)
 {
     const ModelRec &md = m.cm->md;
     const Widths wd;
+    const QString S = QStringLiteral(" S") + AreaUnitName(), X = QStringLiteral(" X") + PrintLengthUnitName(),
+                  Y = QStringLiteral(" Y") + PrintLengthUnitName(),
+                  L = QStringLiteral("L") + PrintLengthUnitName();
     w.StrLn(SubstInt(Pat("cfm226"), SetCountOf(md)));
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz)) {
             w.Ln();
             w.StrLn(QString(6, u' ') + SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
         }
+        // Every set of the size in one layout, its totals counted in: the sums are the widest figures.
+        std::vector<std::vector<PieceRow>> sets(size_t(SetCountOf(md)) + 1);
+        std::vector<QString> areas, lengths;
+        for (int32_t c = 1; c <= SetCountOf(md); ++c) {
+            sets[size_t(c)] = PieceRows(m, s, [&md, c](int32_t n) { return Header(md, n).cmpnum == c; });
+            float area = 0, length = 0;
+            for (const PieceRow &r : sets[size_t(c)]) {
+                if (!r.note.isEmpty())
+                    continue;
+                area += Total(r.f);
+                length += Perimeter(r.f);
+                areas.push_back(FormatArea(Total(r.f)));
+                lengths.push_back(FormatPrintLength(Perimeter(r.f)));
+            }
+            areas.push_back(FormatArea(area));
+            areas.push_back(FormatArea(area * md.cmp[size_t(c)].shrink));
+            lengths.push_back(FormatPrintLength(length));
+        }
+        std::vector<PieceRow> all;
+        for (const auto &rows : sets)
+            all.insert(all.end(), rows.begin(), rows.end());
+        const int32_t tw = ColumnWidth(wd.aw, S, areas, 0);
+        const int32_t xw = ColumnWidth(wd.lw, QString(), Texts(all, FormatPrintLength, WidthOf), 0);
+        const int32_t yw = ColumnWidth(wd.lw, QString(), Texts(all, FormatPrintLength, HeightOf), 0);
+        const int32_t lw = ColumnWidth(wd.lw, L, lengths, 0);
         for (int32_t c = 1; c <= SetCountOf(md); ++c) {
             w.Ln();
             SetLine(w, md, c);
-            w.StrLn(QString(26, u' ') + PadLeftStr(QStringLiteral(" S") + AreaUnitName(), wd.aw) +
-                    PadLeftStr(QStringLiteral(" X") + PrintLengthUnitName(), wd.lw + 8) +
-                    PadLeftStr(QStringLiteral(" Y") + PrintLengthUnitName(), wd.lw + 3) +
-                    QStringLiteral("  ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
+            w.StrLn(QString(26, u' ') + PadLeftStr(S, tw) + PadLeftStr(X, 8 + xw) + PadLeftStr(Y, 3 + yw) +
+                    QStringLiteral("  ") + PadLeftStr(L, lw));
             float area = 0, length = 0;
-            for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-                if (Header(md, n).cmpnum != c || LeftOut(w, m, n))
+            for (const PieceRow &r : sets[size_t(c)]) {
+                if (!r.note.isEmpty()) {
+                    w.StrLn(r.note);
                     continue;
-                auto d = Fetch(m, s, n);
-                const PieceFigures f = FiguresOf(*d, Header(md, n).ndet);
-                const float T = f.S * float(f.count) * float(f.factor);
-                area += T;
-                length += f.L * float(f.count);
-                w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20) +
-                        QStringLiteral(" ") + Area(T, wd.aw) +
+                }
+                const PieceFigures &f = r.f;
+                area += Total(f);
+                length += Perimeter(f);
+                w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, r.n).detname, 20) +
+                        QStringLiteral(" ") + Area(Total(f), tw) +
                         PadRightStr(ParenText(QString::number(f.count) + f.mark), 7) + QStringLiteral(" ") +
-                        Len(f.W, wd.lw) + QStringLiteral(" * ") + Len(f.H, wd.lw) + QStringLiteral("  ") +
-                        Len(f.L * float(f.count), wd.lw));
+                        Len(f.W, xw) + QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") +
+                        Len(Perimeter(f), lw));
             }
-            w.StrLn(PadLeftStr(SubstInt(Pat("cfm228"), c), 24) + QStringLiteral("  ") + Area(area, wd.aw) +
-                    PadLeftStr(Pat("cfm229"), 3 * wd.lw + 6) + QStringLiteral("  ") + Len(length, wd.lw));
+            // The perimeter's caption ends under the heights, its figure under the perimeters.
+            w.StrLn(PadLeftStr(SubstInt(Pat("cfm228"), c), 24) + QStringLiteral("  ") + Area(area, tw) +
+                    PadLeftStr(Pat("cfm229"), 8 + xw + 3 + yw) + QStringLiteral("  ") + Len(length, lw));
             const float shrink = md.cmp[size_t(c)].shrink;
             if (shrink != 1.0f) {
                 w.StrLn(PadLeftStr(Pat("ctm114"), 21) + FormatFloatWD(QStringLiteral("10.3"), false, shrink));
-                w.StrLn(PadLeftStr(Pat("ctm115"), 25) + QStringLiteral(" ") + Area(area * shrink, wd.aw));
+                w.StrLn(PadLeftStr(Pat("ctm115"), 25) + QStringLiteral(" ") + Area(area * shrink, tw));
             }
         }
     }
@@ -275,15 +386,18 @@ void Specification(TTextWriter &w, const ModelRec &md)
 // Part numbers past the table count as 0, which is never listed.
 constexpr int32_t PartNumbers = 250;
 
-void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32_t count,
-                   const QStringList &parts, const Widths &wd)
+// A piece's or its alternative contour's line of the crossing areas, with the areas of its contour parts.
+struct CrossingRow {
+    QString prefix, note;
+    PieceFigures f;
+    std::vector<std::pair<int32_t, float>> parts; // part number and area, in part order
+};
+
+CrossingRow CrossingOf(const QString &prefix, const DetRec &d, int32_t count)
 {
-    const PieceFigures f = FiguresOf(d, count);
-    const float k = float(f.count) * float(f.factor);
-    w.StrLn(prefix + Area(f.S, wd.aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
-            QStringLiteral(" =") + Area(f.S * k, wd.aw + 1) + QStringLiteral(" ") + Len(f.W, wd.lw + 1) +
-            QStringLiteral(" *") + Len(f.H, wd.lw + 2) + QStringLiteral(" ") +
-            Len(f.L * float(f.count), wd.lw));
+    CrossingRow r;
+    r.prefix = prefix;
+    r.f = FiguresOf(d, count);
     DetDescr descr;
     BuildDetCPN(d, descr, false);
     std::array<float, PartNumbers + 1> sums{};
@@ -291,45 +405,85 @@ void CrossingBlock(TTextWriter &w, const QString &prefix, const DetRec &d, int32
         const int32_t part = descr.CPN[size_t(k2)][0];
         sums[size_t(part >= 1 && part <= PartNumbers ? part : 0)] += GetCpnPart(descr.CPN[size_t(k2)]).area;
     }
-    for (int32_t p = 1; p <= PartNumbers; ++p) {
-        const float a = sums[size_t(p)];
-        if (a <= 0)
-            continue;
-        // A list shorter than the part numbers gives the part no name.
-        // The part's total under the piece's total, past the two places of the count mark.
-        w.StrLn(QStringLiteral("#") + Num(p, 3) + QStringLiteral(". ") + PadRightStr(parts.value(p - 1), 19) +
-                Area(a, wd.aw) + QString(10, u' ') + Area(a * k, wd.aw));
-    }
+    for (int32_t p = 1; p <= PartNumbers; ++p)
+        if (sums[size_t(p)] > 0)
+            r.parts.emplace_back(p, sums[size_t(p)]);
+    return r;
+}
+
+float Fold(const PieceFigures &f)
+{
+    return float(f.count) * float(f.factor);
 }
 
 void CrossingAreas(TTextWriter &w, TMemMod &m)
 {
     const ModelRec &md = m.cm->md;
     const Widths wd;
+    const QString S = QStringLiteral("S") + AreaUnitName(), X = QStringLiteral("X") + PrintLengthUnitName(),
+                  Y = QStringLiteral("Y") + PrintLengthUnitName(),
+                  L = QStringLiteral("L") + PrintLengthUnitName();
     for (const int32_t s : ReportSizes(md.sz)) {
         modelnamer namer = md.dp.cm;
         TList parts;
         parts.LoadList(CpnListFileName(namer, md.cpnlistx), true);
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
-        w.StrLn(QString(wd.aw + 34, u' ') + PadLeftStr(QStringLiteral("S") + AreaUnitName(), wd.aw + 1) +
-                QStringLiteral(" ") + PadLeftStr(QStringLiteral("X") + PrintLengthUnitName(), wd.lw + 1) +
-                QStringLiteral("  ") + PadLeftStr(QStringLiteral("Y") + PrintLengthUnitName(), wd.lw + 2) +
-                QStringLiteral(" ") + PadLeftStr(QStringLiteral("L") + PrintLengthUnitName(), wd.lw));
+        std::vector<CrossingRow> rows;
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
-            if (!m.ADTestDetAtr(n, atrOnScreen) || LeftOut(w, m, n))
+            if (!m.ADTestDetAtr(n, atrOnScreen))
                 continue;
+            if (const QString note = LeftOutLine(m, n); !note.isEmpty()) {
+                rows.push_back(CrossingRow{QString(), note, {}, {}});
+                continue;
+            }
             auto d = Fetch(m, s, n);
             const int32_t count = Header(md, n).ndet;
-            CrossingBlock(w, Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20), *d,
-                          count, parts, wd);
+            rows.push_back(CrossingOf(
+                Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20), *d, count));
             int32_t first = 0, last = 0;
             if (FindAltContourLine(*d, first, last)) {
                 auto alt = std::make_unique<DetRec>();
                 ClearDet(*alt);
                 DetFromAltContour(*d, *alt);
-                CrossingBlock(w, PadLeftStr(Pat("cfm233"), 10) + QString(15, u' '), *alt, count, parts, wd);
+                rows.push_back(CrossingOf(PadLeftStr(Pat("cfm233"), 10) + QString(15, u' '), *alt, count));
             }
+        }
+        std::vector<QString> areas, totals, widths, heights, lengths;
+        for (const CrossingRow &r : rows) {
+            if (!r.note.isEmpty())
+                continue;
+            areas.push_back(FormatArea(r.f.S));
+            totals.push_back(FormatArea(Total(r.f)));
+            widths.push_back(FormatPrintLength(r.f.W));
+            heights.push_back(FormatPrintLength(r.f.H));
+            lengths.push_back(FormatPrintLength(Perimeter(r.f)));
+            for (const auto &[p, a] : r.parts) {
+                areas.push_back(FormatArea(a));
+                totals.push_back(FormatArea(a * Fold(r.f)));
+            }
+        }
+        const int32_t aw = ColumnWidth(wd.aw, QString(), areas, 1), tw = ColumnWidth(wd.aw + 1, S, totals, 1);
+        const int32_t xw = ColumnWidth(wd.lw + 1, X, widths, 0), yw = ColumnWidth(wd.lw + 2, Y, heights, 1);
+        const int32_t lw = ColumnWidth(wd.lw, L, lengths, 0);
+        w.StrLn(QString(25 + aw + 9, u' ') + PadLeftStr(S, tw) + QStringLiteral(" ") + PadLeftStr(X, xw) +
+                QStringLiteral("  ") + PadLeftStr(Y, yw) + QStringLiteral(" ") + PadLeftStr(L, lw));
+        for (const CrossingRow &r : rows) {
+            if (!r.note.isEmpty()) {
+                w.StrLn(r.note);
+                continue;
+            }
+            const PieceFigures &f = r.f;
+            w.StrLn(r.prefix + Area(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) +
+                    MarkColumn(f) + QStringLiteral(" =") + Area(Total(f), tw) + QStringLiteral(" ") +
+                    Len(f.W, xw) + QStringLiteral(" *") + Len(f.H, yw) + QStringLiteral(" ") +
+                    Len(Perimeter(f), lw));
+            // A list shorter than the part numbers gives the part no name. The part's total stands under the
+            // piece's total, past the count and its mark.
+            for (const auto &[p, a] : r.parts)
+                w.StrLn(QStringLiteral("#") + Num(p, 3) + QStringLiteral(". ") +
+                        PadRightStr(parts.value(p - 1), 19) + Area(a, aw) + QString(9, u' ') +
+                        Area(a * Fold(f), tw));
         }
     }
 }

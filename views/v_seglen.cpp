@@ -15,11 +15,12 @@ TSegmentSums SumSegmentLength(TMemMod &mm, int32_t comp, int32_t cs, int32_t t)
     TSegmentSums sums;
     if (!mm.cm)
         return sums;
-    mm.cm->wsew = SeamLenBySeam;
     auto d = std::make_unique<DetRec>();
     const int32_t count = std::min<int32_t>(mm.cm->md.ndet, ModelPositionSlots);
     for (int32_t n = 1; n <= count; ++n) {
-        if (!mm.ADTestDetAtr(n, atrOnScreen) || !mm.ADGetDet(*d, cs, n))
+        // Fetched on the line the by-seam condition names, the model's all-seams flag left as the windows
+        // show it: set for good, it would show and report the pieces as their seam lines.
+        if (!mm.ADTestDetAtr(n, atrOnScreen) || !FetchMeasuredPiece(mm, cs, n, *d))
             continue;
         if (comp != 0 && d->inf.cmpnum != comp)
             continue;

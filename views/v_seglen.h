@@ -19,8 +19,8 @@ struct TSegmentSums {
     float chord = 0; // the chords between the segments' ends, without those factors
 };
 
-// The model's all-seams flag follows the by-seam condition, so that the pieces are measured on their cut
-// contours when it is on. comp 0 takes every component.
+// The pieces are measured on their cut contours when the by-seam condition is on, else on their seam lines;
+// the model's all-seams flag is left as it was. comp 0 takes every component.
 TSegmentSums SumSegmentLength(TMemMod &mm, int32_t comp, int32_t cs, int32_t t);
 
 enum class TSegmentAdd {

@@ -302,18 +302,25 @@ QString FormatConvFilters(const impconvparam &r)
         .join(QStringLiteral(", "));
 }
 
-void ParseConvFilters(const QString &text, impconvparam &r)
+bool ParseConvFilters(const QString &text, impconvparam &r)
 {
     r.convmpf = r.convipf = r.convspf = 0;
     r.convdlf = 0.1f;
     static const QRegularExpression separators(QStringLiteral("[ ,]+"));
     const QStringList words = text.split(separators, Qt::SkipEmptyParts);
     if (words.isEmpty())
-        return;
-    r.convmpf = ParseFloat(words[0]);
-    r.convipf = words.size() > 1 ? ParseFloat(words[1]) : r.convmpf;
-    r.convspf = words.size() > 2 ? ParseFloat(words[2]) : r.convipf;
-    r.convdlf = words.size() > 3 ? ParseFloat(words[3]) : 0.1f;
+        return true;
+    bool numbers = true;
+    const auto number = [&numbers](const QString &word) {
+        const float x = ParseFloat(word);
+        numbers = numbers && ConvError == 0;
+        return x;
+    };
+    r.convmpf = number(words[0]);
+    r.convipf = words.size() > 1 ? number(words[1]) : r.convmpf;
+    r.convspf = words.size() > 2 ? number(words[2]) : r.convipf;
+    r.convdlf = words.size() > 3 ? number(words[3]) : 0.1f;
+    return numbers;
 }
 
 void ReadPntSetup(pntsetup &p)

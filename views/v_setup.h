@@ -126,7 +126,8 @@ void InitExpConvParam(expconvparam &r);
 void ReadImpConvParam(impconvparam &r, const QString &sec);
 void WriteImpConvParam(const impconvparam &r);
 QString FormatConvFilters(const impconvparam &r);
-void ParseConvFilters(const QString &text, impconvparam &r);
+// False when one of the words is no number (read as 0).
+bool ParseConvFilters(const QString &text, impconvparam &r);
 void ReadPntSetup(pntsetup &p);
 void WritePntSetup(const pntsetup &p);
 void ReadDsnSetup(dsnsetup &d);

@@ -49,10 +49,14 @@ int32_t SewTableToDescr(const TSewTable &rows, const QStringList &types, DetDesc
         const TSewTableRow &row = rows[std::size_t(r)];
         if (IsBlank(row.a) || IsBlank(row.b))
             continue;
+        // A point number no point can carry would name no stretch: the save would drop the segment unseen.
+        const auto pointNumber = [](const QString &text, int32_t &pid) {
+            return TextToInt(TrimStr(text), pid) && pid >= 1 && pid <= MaxPointPid;
+        };
         int32_t a = 0, b = 0;
-        if (!TextToInt(TrimStr(row.a), a))
+        if (!pointNumber(row.a, a))
             return refuse(r, 0);
-        if (!TextToInt(TrimStr(row.b), b))
+        if (!pointNumber(row.b, b))
             return refuse(r, 1);
         // A mistyped multiplier would count the segment once without a word.
         const float factor = ParseFloat(TrimStr(row.factor));

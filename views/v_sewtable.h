@@ -33,8 +33,8 @@ QString SewTypeName(const QStringList &types, int32_t t);
 void DescrToSewTable(const DetDescr &ds, const QStringList &types, TSewTable &rows);
 // Every row whose point cells are both filled becomes the next entry; the other fields of an entry's slot
 // stay as they were; a blank multiplier is 0. 0 when ds was rebuilt; otherwise the first row whose point
-// cell is not a whole number or whose multiplier is not a number, that cell's column in column, and ds is
-// left as it was.
+// cell is not a whole number from 1 to MaxPointPid or whose multiplier is not a number, that cell's column
+// in column, and ds is left as it was.
 int32_t SewTableToDescr(const TSewTable &rows, const QStringList &types, DetDescr &ds,
                         int32_t *column = nullptr);
 // The table is full when its last row holds anything: a row inserted above it would push it out.

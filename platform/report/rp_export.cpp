@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
@@ -103,6 +104,22 @@ void SetSheetPage(lxw_worksheet *sheet, const TPreparedPage &page)
     worksheet_fit_to_pages(sheet, 1, 0);
 }
 
+// A text that is a plain decimal number as the report shows it ("2.118", "  64.00", "-3"): its value and its
+// decimals. A code with a leading zero ("007"), an operation number (".4", "1."), a date or a figure with
+// its unit stays text, as does one of more digits than a double holds.
+bool ShownNumber(const QString &text, double &value, int &decimals)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
+    const QString trimmed = text.trimmed();
+    const QRegularExpressionMatch m = number.match(trimmed);
+    if (!m.hasMatch() || m.captured(1).size() + m.captured(3).size() > 15)
+        return false;
+    bool ok = false;
+    value = trimmed.toDouble(&ok);
+    decimals = int(m.captured(3).size());
+    return ok;
+}
+
 bool ExportXlsx(const TPreparedReport &report, const QString &path)
 {
     // The library writes only to a named file: a temporary one, then copied whole over the target.
@@ -150,7 +167,13 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
             for (const TTextCell &cell : row.Cells) {
                 const auto col = std::lower_bound(columns.begin(), columns.end(), cell.Left - RowTolerance);
                 const TPreparedItem &item = *cell.Item;
-                const QString key = item.Font.toString() + item.FontColor.name();
+                const QString shown = PlainText(item);
+                // A number is a number cell that shows its decimals, so that the sheet can add it up.
+                double value = 0;
+                int decimals = -1;
+                const bool isNumber = ShownNumber(shown, value, decimals);
+                const QString key = item.Font.toString() + item.FontColor.name() + u'#' +
+                                    QString::number(isNumber ? decimals : -1);
                 lxw_format *&format = formats[key];
                 if (!format) {
                     format = workbook_add_format(book);
@@ -162,10 +185,18 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
                     if (item.Font.italic())
                         format_set_italic(format);
                     format_set_font_color(format, lxw_color_t(item.FontColor.rgb() & 0xFFFFFF));
+                    if (isNumber) {
+                        const QByteArray pattern =
+                            decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+                        format_set_num_format(format, pattern.constData());
+                    }
                 }
-                const QByteArray text = PlainText(item).toUtf8();
-                if (worksheet_write_string(sheet, rowIndex, lxw_col_t(col - columns.begin()),
-                                           text.constData(), format) != LXW_NO_ERROR)
+                const lxw_col_t column = lxw_col_t(col - columns.begin());
+                const QByteArray text = shown.toUtf8();
+                const lxw_error written =
+                    isNumber ? worksheet_write_number(sheet, rowIndex, column, value, format)
+                             : worksheet_write_string(sheet, rowIndex, column, text.constData(), format);
+                if (written != LXW_NO_ERROR)
                     ok = false;
             }
             ++rowIndex;

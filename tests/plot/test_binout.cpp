@@ -10,6 +10,7 @@
 #include "pl_writer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -184,7 +185,13 @@ TEST_F(BinaryOutputTest, StdFilesAreNamedByTheClockAndNeverOverwritten)
     PlotPrm.PlotFolder = Home() + u"plt"_s;
     QDateTime now(QDate(2026, 3, 7), QTime(9, 5, 1));
     STDClock = [&now] { return now; };
+    // The plot folder is not there yet: the first plot into it asks to make it; No makes neither.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"plt"_s);
+    EXPECT_FALSE(OpenSTDFile(u"ONE"_s, 100, 50));
+    EXPECT_FALSE(QFileInfo::exists(Home() + u"plt"_s));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"plt"_s);
     ASSERT_TRUE(OpenSTDFile(u"ONE"_s, 100, 50));
+    Dialogs().CheckAllUsed();
     STDMoveTo(0, 0);
     AddSTDLine(10, 10);
     EXPECT_EQ(STDSegmentCount(), 1);
@@ -206,6 +213,7 @@ TEST_F(BinaryOutputTest, StdFilesAreNamedByTheClockAndNeverOverwritten)
 TEST_F(BinaryOutputTest, TooManySegmentsInABandEndTheJobWithoutAFile)
 {
     PlotPrm.PlotFolder = Home() + u"plt"_s;
+    QDir().mkpath(PlotPrm.PlotFolder);
     PlotPrm.PlotStep = 100;
     PlotJobFailed = false;
     ASSERT_TRUE(OpenSTDFile(u"T"_s, 100, 50));

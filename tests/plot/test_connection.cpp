@@ -101,6 +101,9 @@ TEST_F(Connection, TheControlsGoIntoTheStoredConnection)
         if (c.y)
             d.LabeledEdit4->setText(QString::fromLatin1(c.y));
         EXPECT_EQ(d.LabeledEdit2->text(), QString::fromUtf8(c.serial));
+        // A new alias, so that every case's OK stores the connection as the dialog shows it (an OK without
+        // an edit stores nothing).
+        d.Edit1->setText(u"Plotter"_s);
         ASSERT_TRUE(d.Button1->isEnabled());
         d.Button1->click();
         EXPECT_EQ(d.result(), mrOk);

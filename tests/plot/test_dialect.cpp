@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -612,10 +613,28 @@ TEST_F(DialectTest, FinalFileTold)
     Dialogs().CheckAllUsed();
     EXPECT_EQ(PlotOutputFile, Home() + u"out/JOB_5~1.plt"_s);
 
-    // A copy that cannot be made is reported with the target and leaves no output file recorded.
+    // A folder that is not there is asked about when the plot goes to it: No writes and records nothing,
+    // Yes makes it with the folders it lies in.
     StartPlotJob(*fm, grades);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"no/such/dir"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"no/such/dir"_s);
     EndPlotJob(TestJobNames(Home() + u"no/such/dir/"_s), false);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(PlotOutputFile.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Home() + u"no"_s));
+    StartPlotJob(*fm, grades);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"no/such/dir"_s);
+    EndPlotJob(TestJobNames(Home() + u"no/such/dir/"_s), false);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(PlotOutputFile.startsWith(Home() + u"no/such/dir/JOB_5~"_s)) << PlotOutputFile.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(PlotOutputFile));
+
+    // A copy that cannot be made is reported with the target and leaves no output file recorded.
+    // Folders stand where the job's file would go, whatever number the job counter gives it.
+    for (int n = 1; n <= 20; ++n)
+        QDir().mkpath(Home() + u"blocked/JOB_5~%1.plt"_s.arg(n));
+    StartPlotJob(*fm, grades);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"blocked"_s);
+    EndPlotJob(TestJobNames(Home() + u"blocked/"_s), false);
     Dialogs().CheckAllUsed();
     EXPECT_TRUE(PlotOutputFile.isEmpty());
 }

@@ -2,6 +2,8 @@
 // with "=", empty values, byte-order marks; and the backup the settings dialog restores.
 #include "settings_fixture.h"
 
+#include "control_states.h"
+
 #include "p_codepage.h"
 #include "pl_config.h"
 #include "pl_dialect.h"
@@ -116,19 +118,27 @@ TEST_F(PlotConfig, AFileThatCannotBeWrittenOrReadIsReported)
     EXPECT_FALSE(RegIni->SectionExists(PlotTransferSection));
 }
 
+// The backup lives in memory: taking it, restoring it and dropping it leave every file as it was.
 TEST_F(PlotConfig, TheBackupBringsEveryParameterAndTheCapabilitiesBack)
 {
     Configure(1, 9);
     UsePlotter(1);
     PlotPrm.PlotRoll = true;
+    const auto files = FilesBelow(Home());
     BackupPlotParams();
+    EXPECT_TRUE(PlotParamsAsBackedUp());
     PlotPrm.PlotRoll = false;
     PlotPrm.PlotHole = 9;
+    PlotAddFrame = 7;
     UpdatePagedMode(9);
+    EXPECT_FALSE(PlotParamsAsBackedUp());
     RestorePlotParams(PlotIO);
+    EXPECT_TRUE(PlotParamsAsBackedUp());
     EXPECT_TRUE(PlotPrm.PlotRoll);
     EXPECT_FLOAT_EQ(PlotPrm.PlotHole, 2.0f);
+    EXPECT_FLOAT_EQ(PlotAddFrame, 0.0f);
     EXPECT_TRUE(PlotPaged);
     DropPlotBackup();
-    EXPECT_FALSE(RegIni->SectionExists(PlotBackupSection));
+    EXPECT_FALSE(PlotParamsAsBackedUp());
+    EXPECT_EQ(ChangedFiles(files, FilesBelow(Home())), QStringList());
 }

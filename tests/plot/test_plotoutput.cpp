@@ -2,6 +2,8 @@
 // the plotting settings dialog and the plotter chooser.
 #include "output_dialog_fixture.h"
 
+#include "control_states.h"
+
 #include "cplt_f3.h"
 #include "cplt_f4.h"
 #include "d_unicod.h"
@@ -13,10 +15,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointF>
 #include <QPushButton>
 #include <QRectF>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -172,6 +177,96 @@ TEST_F(WiredPlotDialogTest, TheSettingsButtonOpensThePiecesPageAndOkRebuildsTheP
         EXPECT_EQ(CountingPreview::fits > fits, c.rebuilt);
     }
     d.EndPlotMod(mrCancel);
+}
+
+// A first start's plotter (an HP-GL file, its sheet sized to each plot, no output folder yet): the output
+// dialog looked at and cancelled, its plotting settings closed by OK, Cancel or Esc without an edit, leave
+// every file of the home as it was and ask about no folder. A folder typed into the settings is offered to be
+// made at their OK; the output folder is asked about when "Файл" plots into it.
+TEST_F(WiredPlotDialogTest, UntouchedSettingsChangeNoFileAndAFolderIsAskedForWhenAPlotGoesThere)
+{
+    RegIni->EraseSection(u"plotters"_s);
+    for (int32_t n = 1; n <= 4; ++n) {
+        RegIni->EraseSection(PlotterSectionName(n));
+        RegIni->EraseSection(PlotterPropSectionName(n));
+    }
+    ASSERT_TRUE(SetUpFirstPlotter());
+    const QString output = Work() + u"PLTFILES"_s;
+    ASSERT_FALSE(QFileInfo::exists(output));
+    OpenTiny();
+    const auto before = FilesBelow(Home());
+    Tfpltlon &d = OpenGrades();
+    auto *settings = Control<QToolButton>(&d, "ToolButton4");
+    // The pieces page's OK and Cancel, and Esc.
+    const std::function<void(QWidget *)> closes[] = {
+        [](QWidget *modal) { modal->findChild<QPushButton *>(u"Button3"_s)->click(); },
+        [](QWidget *modal) { modal->findChild<QPushButton *>(u"Button11"_s)->click(); },
+        [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); },
+    };
+    for (const auto &close : closes) {
+        WhenModal(close);
+        settings->click();
+    }
+    d.EndPlotMod(mrCancel);
+    EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(output));
+
+    // A folder of the user's own typed into the settings: asked about at their OK, No leaves it unmade.
+    const QString typed = Home() + u"typed/"_s;
+    delete dialog;
+    Tfpltlon &again = OpenGrades();
+    WhenModal([this, &typed](QWidget *modal) {
+        modal->findChild<QLineEdit *>(u"Edit26"_s)->setText(typed);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"typed"_s);
+        modal->findChild<QPushButton *>(u"Button3"_s)->click();
+    });
+    Control<QToolButton>(&again, "ToolButton4")->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotFolder"_s, QString()), typed);
+    EXPECT_FALSE(QFileInfo::exists(typed));
+
+    // "Файл" into it without a file dialog: the folder is asked about now, and Yes makes it for the plot.
+    RegIni->WriteBool(PlotterPropSectionName(1), u"PlotAskFile"_s, false);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"typed"_s);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"TINY3"_s);
+    Control<QPushButton>(&again, "FileBtn")->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(PlotOutputFile.startsWith(typed)) << PlotOutputFile.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(PlotOutputFile));
+    again.EndPlotMod(mrCancel);
+}
+
+// A queue file that cannot be read: OK of the output dialog names it and asks. No queues nothing and leaves
+// the queue file as it was and no job file behind; Yes puts the job after what the file holds, which stays
+// byte for byte.
+TEST_F(WiredPlotDialogTest, ADamagedQueueIsNamedAndAppendedToOnlyOnYes)
+{
+    OpenTiny();
+    const QString path = PlotQueueFileName(1);
+    const QByteArray damaged = "    0  371 COAT\r\n    1  xx\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    Tfpltlon &d = OpenGrades();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, path);
+    Control<QPushButton>(&d, "OkBtn")->click();
+    ASSERT_EQ(d.result(), mrOk);
+    EXPECT_FALSE(d.EndPlotMod(d.result()));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Bytes(path), damaged);
+    EXPECT_TRUE(QDir(Folder(1)).entryList({u"G*"_s}, QDir::Files).isEmpty()) << "no job file is left behind";
+
+    d.BeginPlotMod(*t);
+    d.FormShow();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, path);
+    Control<QPushButton>(&d, "OkBtn")->click();
+    EXPECT_TRUE(d.EndPlotMod(d.result()));
+    Dialogs().CheckAllUsed();
+    const QByteArray after = Bytes(path);
+    EXPECT_TRUE(after.startsWith(damaged));
+    EXPECT_TRUE(after.mid(damaged.size()).contains("TINY3")) << after.toStdString();
 }
 
 TEST_F(WiredPlotDialogTest, ForwardSendsAQueuedJobToTheChosenPlotter)

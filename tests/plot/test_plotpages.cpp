@@ -445,10 +445,11 @@ TEST_F(PlotPages, TheToolNumbersOfPunchAndDrill)
     EXPECT_EQ(Stored(u"PlotPenPunch"_s), u"9"_s);
     EXPECT_EQ(Stored(u"PlotPenDrill"_s), u"0"_s);
 
-    Configure(1, 2); // no punch or drill: both stored 0
+    Configure(1, 2); // no punch or drill: both stored 0 by an OK that stores
     RegIni->WriteInteger(PlotterPropSectionName(1), u"PlotPenPunch"_s, 4);
     d.show();
     EXPECT_TRUE(d.Ctl(u"GroupBox26"_s)->isHidden());
+    Edit(d, "Edit28")->setText(u"3"_s);
     Click(d, "Button1");
     EXPECT_EQ(Stored(u"PlotPenPunch"_s), u"0"_s);
 }

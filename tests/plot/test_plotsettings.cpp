@@ -2,6 +2,8 @@
 // files through the dialog, and the calibration and connection dialogs it opens.
 #include "settings_fixture.h"
 
+#include "control_states.h"
+
 #include "cdb_f12.h"
 #include "cplt_f3.h"
 #include "cplt_f8.h"
@@ -48,14 +50,14 @@ TEST_F(PlotSettings, PagesAreShownByModel)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.model);
         Configure(1, c.model);
+        const auto files = FilesBelow(Home());
         d.show();
         EXPECT_EQ(PageShown(d, d.TabSheet8), c.conselt);
         EXPECT_EQ(PageShown(d, d.TabSheet9), c.windows);
         for (QWidget *page : {d.TabSheet1, d.TabSheet6, d.TabDet, d.TabMark, d.TabSheet4, d.TabSheet7})
             EXPECT_TRUE(PageShown(d, page));
-        EXPECT_TRUE(RegIni->SectionExists(PlotBackupSection));
         d.Button9Click();
-        EXPECT_FALSE(RegIni->SectionExists(PlotBackupSection));
+        EXPECT_EQ(ChangedFiles(files, FilesBelow(Home())), QStringList()) << "looking changed a file";
     }
 }
 
@@ -86,7 +88,6 @@ TEST_F(PlotSettings, CancelBringsBackWhatWasClickedIntoMemoryAndOkStoresIt)
     EXPECT_EQ(Stored(u"PlotHole"_s), u"20"_s);
     EXPECT_EQ(d.Ctl<QLineEdit>(u"Edit28"_s)->text(), u"20"_s);
     EXPECT_EQ(Stored(u"plotcreateplt"_s), PlotFileOutput ? u"1"_s : u"0"_s);
-    EXPECT_FALSE(RegIni->SectionExists(PlotBackupSection));
 }
 
 TEST_F(PlotSettings, CancellingTheCalibrationCancelsTheSettings)

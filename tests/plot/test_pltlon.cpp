@@ -1,6 +1,7 @@
 // The output-to-plotter dialog on the open TINY3 model and on plotters of temporary queue folders.
 #include "output_dialog_fixture.h"
 #include "queue_lock_fixture.h"
+#include "typed_numbers.h"
 
 #include "d_datatext.h"
 #include "d_unicod.h"
@@ -36,7 +37,13 @@ TEST_F(PlotDialogTest, PictureSizeHasTheMarginsAndTheEndAllowance)
     EXPECT_FLOAT_EQ(PlotPicWidth, 500 + 10);
     EXPECT_TRUE(d.Label5->text().startsWith(u"1060"_s)) << d.Label5->text().toStdString();
     EXPECT_TRUE(d.Label5->text().contains(u" x 510"_s)) << d.Label5->text().toStdString();
-    // The automatic sheet is the picture with 0.05 mm to spare, kept with the plotter.
+    // The automatic sheet is the picture with 0.05 mm to spare: looked at, it is kept in memory; a job
+    // queued on it keeps it with the plotter.
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListX, 1060.05f);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotListY, 510.05f);
+    EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), QString());
+    d.OkClick();
+    EXPECT_EQ(d.result(), mrOk);
     EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), u"1060.05,510.05,0"_s);
 }
 
@@ -82,13 +89,19 @@ TEST_F(PlotDialogTest, OkAndFileFollowThePlotter)
 TEST_F(PlotDialogTest, CopiesAreKeptWithinOneToAHundred)
 {
     Tfpltlon &d = Open();
-    const std::pair<const char *, int> cases[] = {{"0", 1}, {"101", 100}, {"7", 7}, {"x", 1}, {"-3", 1}};
+    const std::pair<const char *, int> cases[] = {{"0", 1}, {"101", 100}, {"7", 7}, {"-3", 1}, {"", 1}};
     for (const auto &[typed, kept] : cases) {
         SCOPED_TRACE(typed);
         d.Edit1->setText(QString::fromLatin1(typed));
         EXPECT_EQ(d.TakeCopies(), kept);
         EXPECT_EQ(d.Edit1->text(), QString::number(kept));
     }
+    // A text that is no number is named and kept for mending.
+    d.Edit1->setText(u"x"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
+    EXPECT_EQ(d.TakeCopies(), 1);
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(d.Edit1->text(), u"x"_s);
 }
 
 TEST_F(PlotDialogTest, TheGradesSettingsRoundTripThroughThePlotterSection)
@@ -256,3 +269,25 @@ TEST_F(PlotDialogTest, FilePlotsAtOnceAndIsRecordedInTheProtocol)
 }
 
 } // namespace
+
+// The output dialog's boxes of a grades job: OK queues nothing while one holds no number.
+TEST_F(PlotDialogTest, TheGradesBoxesRefuseWhatIsNoNumber)
+{
+    OpenTiny();
+    const TBoxCase cases[] = {
+        {"width, 0..10000", "Edit2", "", "0", "10000"},
+        {"gap, 0..100", "Edit3", "", "0", "100"},
+        {"optimisation, whole seconds 0..10000", "Edit4", "", "0", nullptr},
+    };
+    for (const TBoxCase &c : cases)
+        TypeEachText(Home(), Dialogs(), c, [this](const char *box) {
+            delete dialog;
+            Tfpltlon &d = OpenGrades();
+            d.setResult(0);
+            return TShownDialog{d.findChild<QLineEdit *>(QString::fromLatin1(box)), [&d] { d.OkClick(); },
+                                [&d] { return d.result() == mrOk; }};
+        });
+    quex q;
+    EXPECT_EQ(LoadPlotQueue(1, q), 0) << "OK alone queues nothing; the job goes when the dialog has closed";
+    dialog->EndPlotMod(mrCancel);
+}

@@ -315,6 +315,13 @@ TEST_F(QueueTest, AppendRefusals)
     EXPECT_FALSE(SavePlotQueue(1, q));
     EXPECT_EQ(ReadBytes(folder + u"PLOTQUE.DAT"_s), Entries(301));
 
+    // A queue that cannot be read is named and asked about: No appends nothing.
+    const QByteArray damaged = "    0  371 COAT\r\n    1  xx\r\n";
+    WriteQueue(u"PLOTQUE.DAT"_s, damaged);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, folder + u"PLOTQUE.DAT"_s);
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    EXPECT_EQ(ReadBytes(folder + u"PLOTQUE.DAT"_s), damaged);
+
     // Plotter 1 not used: nothing read or written, no box.
     QFile::remove(folder + u"PLOTQUE.DAT"_s);
     IOPlotParam io;

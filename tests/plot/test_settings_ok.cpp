@@ -58,10 +58,10 @@ const TDialogOk PlotDialogs[] = {
 
 } // namespace
 
-// Plotter 1 as a first start sets it up (an HP-GL file, its sheet 60 m long) and plotters of other kinds:
-// every dialog shows again what it showed before its OK, and an OK without an edit keeps the files as they
-// were. On the first start's plotter even the first OK of the connection keeps them: it stores what the start
-// stored.
+// Plotter 1 as a first start sets it up (an HP-GL file, its sheet sized to each plot) and plotters of other
+// kinds: every dialog shows again what it showed before its OK, and an OK without an edit keeps the files as
+// they were, the first OK too (the defaults the settings lack stay unwritten), with no question about the
+// output folder that is not there.
 TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
 {
     const struct {
@@ -75,8 +75,6 @@ TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
     };
     for (const auto &p : plotters) {
         SCOPED_TRACE(p.what);
-        // The folder of file output is there, as the first OK would have made it.
-        QDir().mkpath(Work() + u"PLTFILES"_s);
         RegIni->EraseSection(u"plotters"_s);
         RegIni->EraseSection(PlotterSectionName(1));
         RegIni->EraseSection(PlotterPropSectionName(1));
@@ -86,9 +84,7 @@ TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
             SCOPED_TRACE(dialog.name);
             const auto before = FilesBelow(Home());
             const QStringList first = dialog.okUntouched();
-            if (&p == &plotters[0] && &dialog == &PlotDialogs[0]) {
-                EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
-            }
+            EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "the first OK wrote";
             const auto stored = FilesBelow(Home());
             const QStringList second = dialog.okUntouched();
             EXPECT_EQ(ChangedStates(first, second), QStringList())
@@ -97,4 +93,21 @@ TEST_F(SettingsOkTest, OkWithoutAnEditStoresWhatTheDialogShowed)
                 << "OK without an edit changed the settings";
         }
     }
+}
+
+// The connection opened from the plotting settings and closed by OK without an edit, then the settings' OK:
+// the settings file keeps its bytes. (The settings read again when the connection closes, while its dialog
+// still stands over them.)
+TEST_F(SettingsOkTest, TheConnectionsOkThenTheSettingsOkWithoutAnEditChangeNoFile)
+{
+    ASSERT_TRUE(SetUpFirstPlotter());
+    UsePlotter(1);
+    Tcpltf3 d;
+    d.show();
+    const auto before = FilesBelow(Home());
+    WhenModal([](QWidget *connection) { connection->findChild<QPushButton *>(u"Button1"_s)->click(); });
+    d.findChild<QPushButton *>(u"Button14"_s)->click();
+    d.findChild<QPushButton *>(u"Button8"_s)->click();
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
 }

@@ -403,3 +403,92 @@ TEST_F(ExportTest, AReportExportedTwiceGivesTheSameFilesApartFromTheirTimes)
         }
     }
 }
+
+// A figure the report shows is a number cell of the workbook that shows its decimals, so that the sheet adds
+// it up; a code, an operation number, a date and a figure with its unit stay text as shown.
+TEST_F(ExportTest, TheWorkbookHoldsFiguresAsNumbersWithTheirDecimals)
+{
+    struct Case {
+        const char *text;
+        const char *value;  // the cell's value; empty for a text cell
+        const char *format; // the number format the cell shows it with
+    };
+    const Case cases[] = {
+        {"2.118", "2.118", "0.000"},
+        {"  64.00", "64", "0.00"},
+        {"-3", "-3", "0"},
+        {"0.5", "0.5", "0.0"},
+        {"007", "", ""},
+        {".4", "", ""},
+        {"1.", "", ""},
+        {"16.12.2026", "", ""},
+        {"30.05 $", "", ""},
+        {"00:12:44", "", ""},
+        {"12345678901234567", "", ""},
+    };
+    TPreparedReport report;
+    TPreparedPage page;
+    page.WidthMm = 210;
+    page.HeightMm = 297;
+    double top = 40;
+    for (const Case &c : cases) {
+        TPreparedItem item;
+        item.Text = QString::fromUtf8(c.text);
+        item.Rect = QRectF(40, top, 200, 20);
+        top += 20;
+        page.Items.push_back(item);
+    }
+    report.Pages.push_back(page);
+    const QString file = Home() + u"figures.xlsx"_s;
+    ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
+
+    std::vector<TZipEntry> entries;
+    ASSERT_TRUE(ReadZipArchive(ReadBytes(file), entries));
+    QString sheet, styles;
+    for (const TZipEntry &e : entries) {
+        if (e.Name == u"xl/worksheets/sheet1.xml"_s)
+            sheet = QString::fromUtf8(e.Bytes);
+        else if (e.Name == u"xl/styles.xml"_s)
+            styles = QString::fromUtf8(e.Bytes);
+    }
+    // The number format of each cell style: cellXfs in order, their numFmtId, and the codes of the workbook's
+    // own formats.
+    std::map<int, QString> codes;
+    static const QRegularExpression numFmt(u"<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\""_s);
+    for (auto it = numFmt.globalMatch(styles); it.hasNext();) {
+        const auto m = it.next();
+        codes[m.captured(1).toInt()] = m.captured(2);
+    }
+    codes[0] = u"General"_s;
+    codes[1] = u"0"_s; // a built-in format the library takes for "0"
+    codes[2] = u"0.00"_s;
+    const QString xfs = styles.section(u"<cellXfs"_s, 1).section(u"</cellXfs>"_s, 0, 0);
+    std::vector<QString> formatOfStyle;
+    static const QRegularExpression xf(u"<xf [^>]*numFmtId=\"(\\d+)\""_s);
+    for (auto it = xf.globalMatch(xfs); it.hasNext();)
+        formatOfStyle.push_back(codes[it.next().captured(1).toInt()]);
+
+    static const QRegularExpression cell(u"<c r=\"A(\\d+)\"([^>]*)>(.*?)</c>"_s);
+    std::map<int, QRegularExpressionMatch> cells;
+    for (auto it = cell.globalMatch(sheet); it.hasNext();) {
+        const auto m = it.next();
+        cells[m.captured(1).toInt()] = m;
+    }
+    int row = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(cells.count(row));
+        const QRegularExpressionMatch &m = cells[row++];
+        const QString attributes = m.captured(2);
+        if (QByteArray(c.value).isEmpty()) {
+            EXPECT_TRUE(attributes.contains(u"t=\"s\""_s)) << attributes.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(attributes.contains(u"t=\""_s)) << attributes.toStdString();
+        EXPECT_EQ(m.captured(3), u"<v>"_s + QString::fromUtf8(c.value) + u"</v>"_s);
+        static const QRegularExpression style(u"s=\"(\\d+)\""_s);
+        const int s = style.match(attributes).captured(1).toInt();
+        ASSERT_LT(std::size_t(s), formatOfStyle.size());
+        EXPECT_EQ(formatOfStyle[std::size_t(s)], QString::fromUtf8(c.format));
+    }
+}

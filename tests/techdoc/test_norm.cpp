@@ -56,6 +56,12 @@ TEST_F(NormRules, PricesFollowThePlaceShareAndTheirRounding)
         {"fraction of 0.004 not rounded up", 0, 1, 1, 1.23004f, 2, true, 1.23f},
         {"whole cents stay", 0, 1, 1, 1.23f, 2, true, 1.23f},
         {"rounded up to three decimals", 0, 7, 7, 0.03003f, 3, true, 0.211f},
+        // 0.05109 is a Single a hair under it: the price is the shown figures' product at its half, 7.6635.
+        {"at a half, the Single a hair under it", 0, 150, 150, 0.05109f, 3, false, 7.664f},
+        {"at a half, the Single a hair over it", 0, 150, 150, 0.03909f, 3, false, 5.864f},
+        {"at a half of the place's share", 0, 75, 150, 0.05109f, 3, false, 3.832f},
+        {"at a half with the added percentage", 50, 100, 100, 0.05109f, 3, false, 7.664f},
+        {"exact figures are not rounded up", 0, 150, 150, 0.05109f, 4, true, 7.6635f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +91,7 @@ TEST_F(NormRules, TariffsByKindAndGradeStayInsideTheTable)
     } cases[] = {
         {"grade 1 is the rate alone", 2, 1, 9, 0.03f},
         {"grade 3 of kind 2", 2, 3, 9, Times(0.03f, 1.303f)},
+        {"grade 5: the table's figures' product", 2, 5, 9, 0.05109f},
         {"grade 9 of kind 6", 6, 9, 9, Times(0.05f, 3.103f)},
         {"no grade counts as grade 1", 2, 0, 9, 0.03f},
         {"no kind counts as kind 1", 0, 2, 9, Times(0.03f, 1.103f)},

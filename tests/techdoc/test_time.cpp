@@ -49,6 +49,14 @@ TEST(TimeUnits, CaptionsAndFormats)
     EXPECT_EQ(FormatTimeAlt(90.0f), u"   150.0");
     TimeUnitMain = 2;
     EXPECT_EQ(FormatTimeMain(12.0f), u"  12.00");
+
+    // 85.5 s are 1.425 min: a line's time reads as the same time in the totals does, a half upward.
+    TimeUnitMain = TimeUnitAlt = 1;
+    TimeFormatAlt = QStringLiteral("7.2");
+    EXPECT_EQ(FormatTimeMain(85.5f), u"   1.43");
+    EXPECT_EQ(FormatTimeAlt(85.5), u"   1.43");
+    EXPECT_EQ(FormatTimeMain(33.3f), u"   0.56") << "33.3 s are 0.555 min";
+    EXPECT_DOUBLE_EQ(SingleDecimal(0.05109f), 0.05109);
 }
 
 TEST(EditRoutines, IntegersInRange)

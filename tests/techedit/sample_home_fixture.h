@@ -5,10 +5,16 @@
 #include "mainwin_fixture.h"
 
 #include "dt_norm.h"
+#include "dt_render.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -52,6 +58,39 @@ protected:
         T *child = w.findChild<T *>(QLatin1String(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
+    }
+
+    // Marks the view's lines of document lines first..last, as a drag of the mouse over them does.
+    static void MarkRowsInView(TdTech &w, int32_t first, int32_t last)
+    {
+        QTextDocument *text = w.MainTech->document();
+        const QTextBlock from = text->findBlockByNumber(RowToViewLine(w.TechText, first) - 1);
+        const QTextBlock to = text->findBlockByNumber(RowToViewLine(w.TechText, last) - 1);
+        QTextCursor c(text);
+        c.setPosition(from.position());
+        c.setPosition(to.position() + to.length() - 1, QTextCursor::KeepAnchor);
+        w.MainTech->setTextCursor(c);
+        w.UpdatePopupStates();
+    }
+
+    // Write into the sample model's technology of that number, then Read it back, through the main window's
+    // dialogs.
+    static void WriteAndReadBack(TdTech &w, const QString &number)
+    {
+        OnModal<QDialog>([number](QDialog &dlg) {
+            FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(number);
+            FindIn<QPushButton>(dlg, "BitBtn1")->click();
+        });
+        w.WriteTechClick();
+        OnModal<QDialog>([number](QDialog &dlg) {
+            auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
+            const auto found = techs->findItems(number, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            techs->setCurrentItem(found.first());
+            emit techs->itemClicked(found.first());
+            FindIn<QPushButton>(dlg, "BitBtn1")->click();
+        });
+        w.ReadTechClick();
     }
 
     // The document line whose name holds the text, 0 when there is none.

@@ -357,12 +357,19 @@ TEST_F(EditTest, NameTestRenamesRepeatsAndTellsWhichBox)
     Add(u"A"_s);
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, TechMsg(u"T37"_s));
     NameTest(Doc());
-    EXPECT_EQ(Names(), (QStringList{u"A"_s, u"A2"_s, u"B"_s, u"A3"_s}));
+    // Numbered as Write numbers repeated names, so that Write keeps them and Join still finds split halves.
+    const QStringList numbered{u"A"_s, u"A (2) "_s, u"B"_s, u"A (3) "_s};
+    EXPECT_EQ(Names(), numbered);
+    auto written = std::make_unique<Ops>();
+    *written = Doc();
+    MakeOpNamesUnique(*written);
+    for (int32_t i = 1; i <= written->NumberOpers; ++i)
+        EXPECT_EQ(written->o[std::size_t(i)].OpName, numbered[i - 1]);
 
     // No repeat left: a sentence in an information box.
     Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, TechMsg(u"TNAMETESTOK"_s));
     NameTest(Doc());
-    EXPECT_EQ(Names(), (QStringList{u"A"_s, u"A2"_s, u"B"_s, u"A3"_s}));
+    EXPECT_EQ(Names(), numbered);
 }
 
 TEST_F(EditTest, MoveKeepsTheEndsAndUndoGivesTheOldOrderBack)

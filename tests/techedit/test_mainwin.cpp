@@ -488,7 +488,7 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
 TEST_F(MainWinTest, ImportAndExportOpenInTheLastFilesFolderElseInTheWorkFolder)
 {
     WriteAutosaveOf({1});
-    TdTech &w = Open();
+    Open();
     QDir().mkpath(Home() + QStringLiteral("exchange"));
     struct Case {
         const char *what;

@@ -11,6 +11,26 @@
 #include "outside_tools.h"
 #include "techreport_fixture.h"
 
+#include <QFile>
+
+// A prepared report exported to the file in that format; its text: for PDF as poppler reads it, for a zipped
+// format the text of its XML parts.
+inline QString ExportedReportText(const TPreparedReport &report, TExportFormat format, const QString &file)
+{
+    EXPECT_TRUE(ExportPreparedReport(report, format, file));
+    if (format == TExportFormat::Pdf)
+        return PdfText(file);
+    QFile zipped(file);
+    EXPECT_TRUE(zipped.open(QIODevice::ReadOnly));
+    std::vector<TZipEntry> entries;
+    EXPECT_TRUE(ReadZipArchive(zipped.readAll(), entries));
+    QString text;
+    for (const TZipEntry &e : entries)
+        if (e.Name.endsWith(u".xml"_s))
+            text += QString::fromUtf8(e.Bytes);
+    return text;
+}
+
 class OutputsTest : public TechReportTest
 {
 protected:
@@ -61,17 +81,7 @@ protected:
     // parts.
     QString ExportedText(TExportFormat format)
     {
-        const QString file = Home() + u"report."_s + ExportExtension(format);
-        EXPECT_TRUE(ExportPreparedReport(Prepared, format, file));
-        if (format == TExportFormat::Pdf)
-            return PdfText(file);
-        std::vector<TZipEntry> entries;
-        EXPECT_TRUE(ReadZipArchive(ReadBytes(file), entries));
-        QString text;
-        for (const TZipEntry &e : entries)
-            if (e.Name.endsWith(u".xml"_s))
-                text += QString::fromUtf8(e.Bytes);
-        return text;
+        return ExportedReportText(Prepared, format, Home() + u"report."_s + ExportExtension(format));
     }
 
     // The blocks the word-processor export wrote (tables aside), each as one text.

@@ -5,6 +5,7 @@
 #include "EOstep.h"
 #include "dt_windows.h"
 #include "file_size_limit.h"
+#include "p_codepage.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -149,6 +150,40 @@ TEST_F(AccountingExportTest, TheOpenDocumentIsExportedAloneWithItsNumberAndOneLi
     EXPECT_EQ(ReadBytes(CounterFile()), "8\r\n");
     EXPECT_EQ(ReadBytes(ListFile()), listBytes) << "the list is not the document's business";
     EXPECT_TRUE(Golden(u"document_export.txt"_s, ReadBytes(out)));
+}
+
+// A node's header is no operation to pay for: the export lists the node's operations alone, each with the
+// price the view shows (150 s at 0.05109 cost 7.6635, so 7.664).
+TEST_F(AccountingExportTest, NodeHeadersAreNoOperationRows)
+{
+    DocumentOn(u"COAT"_s, 2);
+    Op &header = CurOps->o.Edit(1);
+    header.OpType = 2;
+    header.OPNode = 1;
+    header.OpName = u"Карман"_s;
+    header.OpTime0 = header.OpUchTime = 170;
+    const struct {
+        int32_t line;
+        float seconds, rate;
+    } lines[] = {{2, 150, 0.05109f}, {3, 20, 0.03f}, {4, 0, 0}};
+    for (const auto &l : lines) {
+        Op &op = CurOps->o.Edit(std::size_t(l.line));
+        op.OPNode = 1;
+        op.OpTime0 = op.OpUchTime = l.seconds;
+        op.OpPrice = l.rate;
+    }
+    WorkInfo.APt3 = 3;
+    LoadModel(CurOps->CurMod.Edit(), CurOps->CurMod.Edit().dp.cm, false);
+
+    QString out;
+    ASSERT_TRUE(ExportDocument(*CurOps, LoadExportSettings(), Noon, out));
+    const QStringList written = QString::fromLatin1(ReadBytes(out)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const qsizetype from = written.indexOf(QString::fromLatin1(ToAnsi(u"<<Операции>>"_s)));
+    ASSERT_GE(from, 0);
+    QStringList rows;
+    for (const QString &row : written.mid(from + 1))
+        rows << row.section(u'\t', 2, 2) + u' ' + row.section(u'\t', 4, 5).replace(u'\t', u' ');
+    EXPECT_EQ(rows, (QStringList{u"op2 150 7.664"_s, u"op3 20 0.6"_s, u"op4 0 0"_s}));
 }
 
 TEST_F(AccountingExportTest, OutputNamesCarryTheTimeWithoutSeparators)

@@ -133,14 +133,14 @@ TEST_F(TechReportTest, EveryVariable)
         {"OPNorma", u"  480.0"_s},
         {"OPComment", u"ровно"_s},
         {"OPCode", FormatOpNumber(CurOps->o[2])},
-        {"OPSumPrice", u"6"_s},
+        {"OPSumPrice", u"6.00"_s},
         {"Valuta", u"руб"_s},
         {"OPSumTime", u"2.00"_s},
         {"OPSumTimeDD", u"00:02:00"_s},
         {"OPWorkers", u"2"_s},
         {"OPOutput", u"480.0"_s},
         {"UchNum", u"3"_s},
-        {"UchPrice", u"5"_s},
+        {"UchPrice", u"5.00"_s},
         {"UchTime", u"1.67"_s},
         {"UchVyrab", u"288.0"_s},
         {"UchProc", u"1.67"_s},
@@ -170,7 +170,7 @@ TEST_F(TechReportTest, EveryVariable)
     // Past the last line the line's variables are empty, the totals still answered.
     w.frxopers.RecNo = 4;
     EXPECT_EQ(Value(w, u"OPName"_s), QString());
-    EXPECT_EQ(Value(w, u"OPSumPrice"_s), u"6"_s);
+    EXPECT_EQ(Value(w, u"OPSumPrice"_s), u"6.00"_s);
     CurOps->FormByParts = true;
     EXPECT_EQ(Value(w, u"FormType"_s), u"1. "_s + TechMsg(u"T964"_s));
 }
@@ -375,12 +375,12 @@ TEST_F(TechReportTest, BothFormsPrintToPdf)
         {false,
          {Caption("TFR01"), Caption("TFR04") + u" MODEL1 (4)"_s, u"1. "_s + TechMsg(u"T965"_s), u"Узел 1"_s,
           u"Стачать"_s, u"Обметать"_s, u"Пришить"_s, Caption("TFR22") + u" 3"_s, Caption("TFR22") + u" 5"_s,
-          Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6 руб."_s, Caption("TFR28"), u"JUKI"_s,
+          Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6.00 руб."_s, Caption("TFR28"), u"JUKI"_s,
           u"35 лл"_s, u"45 лх"_s, Caption("TFR38")}},
         {true,
          {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, Caption("TFR22") + u" 3"_s,
-          Caption("TFR23") + u" 5 руб."_s, u"Иванова"_s, u"Пришить"_s, Caption("TFR22") + u" 5"_s,
-          u"Обметать"_s, Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6 руб."_s}},
+          Caption("TFR23") + u" 5.00 руб."_s, u"Иванова"_s, u"Пришить"_s, Caption("TFR22") + u" 5"_s,
+          u"Обметать"_s, Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6.00 руб."_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.byParts);

@@ -93,13 +93,14 @@ TEST_F(OpSet1Test, NumberFieldsAreClampedAndWrittenBack)
              EXPECT_EQ(v.SpaceNd, u"0"_s);
              EXPECT_EQ(v.SpaceOp, u"0"_s);
          }},
-        {"APt1 ends with the totals' decimals",
+        {"each time format gives its own decimals",
          [](TOpSet1Values &v) {
              v.TableTimeFormat = u"7.3"_s;
              v.TotalTimeFormat = u"6.1"_s;
          },
          [](const TOpSet1Values &) {
-             EXPECT_EQ(WorkInfo.APt1, 1);
+             EXPECT_EQ(WorkInfo.APt1, 3);
+             EXPECT_EQ(WorkInfo.Apt2, 1);
              EXPECT_EQ(TimeFormatMain, u"7.3"_s);
              EXPECT_EQ(TimeFormatAlt, u"6.1"_s);
          }},
@@ -344,4 +345,47 @@ TEST_F(OpSet1Test, EveryBoxShowsItsTitleOnce)
         dlg.BitBtn2->click();
     });
     EXPECT_EQ(ExecOpSet1Dlg(), mrCancel);
+}
+
+// The table's time format gives the time calculator its decimals, the totals' format does not: with 7.3 in
+// the table and 7.0 in the totals, a time of 1.44 s shows 1.44, not 1, and the calculator's OK puts 1.44 s
+// into the operation.
+TEST_F(OpSet1Test, TheTimeCalculatorRoundsToTheTableTimeFormat)
+{
+    InstallReportWindows();
+    InstallEditorWindows();
+    WriteAutosaveOf({1});
+    TdTech &w = Open();
+    // No seams, no machine: the full time is the check times, 0.6 + 0.4 + 0.2 s, and a fifth of them for the
+    // additional work of a machine of no record.
+    CurOps->o.Edit(1).OpAddTime.InCheckT = 0.6f;
+    WhenModal([](QDialog &d) {
+        C<QLineEdit>(d, "LabeledEdit5")->setText(u"7.3"_s);
+        C<QLineEdit>(d, "LabeledEdit4")->setText(u"7.0"_s);
+        C<QPushButton>(d, "BitBtn1")->click();
+    });
+    Act("ToolButton10")->trigger();
+    ASSERT_EQ(Key("TF0"), u"7.3"_s);
+
+    w.SelectRowInView(1);
+    w.ViewMouseUp();
+    QString shown, full;
+    WhenModal([&](QDialog &op) {
+        // The operation names no machine of the database: the calculator says so and runs without one.
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok);
+        QTimer::singleShot(0, [&] {
+            auto *calc = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(calc, nullptr);
+            shown = C<QLineEdit>(*calc, "EditA18")->text();
+            full = C<QLineEdit>(*calc, "EditA19")->text();
+            C<QPushButton>(*calc, "OKBtn")->click();
+        });
+        C<QPushButton>(op, "CalcTimeBtn")->click();
+        EXPECT_EQ(C<QLineEdit>(op, "LabeledEdit7")->text(), u"1.44"_s);
+        C<QPushButton>(op, "OKBtn")->click();
+    });
+    Act("ToolButton6")->trigger();
+    EXPECT_EQ(shown, u"1.44"_s);
+    EXPECT_EQ(full, u"1.44"_s);
+    EXPECT_FLOAT_EQ(CurOps->o[1].OpTime0, 1.44f);
 }

@@ -145,8 +145,9 @@ TEST_F(PrintSwitchesTest, EachOutputFollowsTheSwitchesOfItsOwnRules)
          [](const TOutputs &o) { return o.WordCells.contains(u"Оборудование"_s); }},
         {"Время узлов", set1(38), false, nullptr, nullptr, InWord(u"Время (сек): "_s)},
         {"Время оборудования", set1(39), false, nullptr, nullptr, InWord(u"Загрузка оборудования"_s)},
-        {"Выработка (участки)", set2(13), false, InViewPlaces(Colon("T304")), nullptr, nullptr},
-        {"Выработка (Word)", set2(35), true, nullptr, nullptr, InWord(u" Выработка : "_s)},
+        {"Выработка (участки)", set2(13), false, InViewPlaces(Colon("T304")), nullptr, InWord(Colon("T305"))},
+        {"Выработка (участки), по участкам", set2(13), true, InViewPlaces(Colon("T304")), nullptr,
+         InWord(Colon("T305"))},
         {"Титульный лист", set2(36), true, nullptr, nullptr, InWord(u"ТЕХНОЛОГИЧЕСКАЯ СХЕМА"_s)},
         {"Участки: Стоимость", [](bool on) { PlacePriceShown = on; }, false, InViewPlaces(Colon("T301")),
          InReport(TechMsg(u"TFR23"_s).section(u'[', 0, 0).trimmed()), nullptr},
@@ -155,7 +156,16 @@ TEST_F(PrintSwitchesTest, EachOutputFollowsTheSwitchesOfItsOwnRules)
         {"Участки: Время", [](bool on) { PlaceTimeShown = on; }, false, InViewPlaces(Colon("T302")), nullptr,
          nullptr},
         {"Выпуск в смену", [](bool on) { TotalInShift = on; }, false, InViewTotals(Colon("T338")), nullptr,
-         nullptr},
+         InWordTotals(Colon("T338"))},
+        {"Выпуск в смену, по участкам", [](bool on) { TotalInShift = on; }, true, InViewTotals(Colon("T338")),
+         nullptr, InWordTotals(Colon("T338"))},
+        // Last: the places' "Выработка" shows the output too, so it is off for the Word export's own.
+        {"Выработка (Word)",
+         [](bool on) {
+             TechSet2[13] = false;
+             TechSet2[35] = on;
+         },
+         true, nullptr, nullptr, InWord(u" Выработка : "_s)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -77,7 +77,7 @@ TEST_F(TotalsTest, PricesAndTimesMeetingAtAHalfAddUpAlikeInEveryOutput)
     const QString place = TechMsg(u"T300"_s).trimmed();
     const QString place1 = With(view, place + u" :   1. "_s), place2 = With(view, place + u" :   2. "_s);
     EXPECT_TRUE(place1.contains(u"   1.01 "_s) && place1.contains(u"   0.56"_s)) << place1.toStdString();
-    EXPECT_TRUE(place2.contains(u"    1.5 "_s) && place2.contains(u"   0.87"_s)) << place2.toStdString();
+    EXPECT_TRUE(place2.contains(u"   1.50 "_s) && place2.contains(u"   0.87"_s)) << place2.toStdString();
 
     // The report as prepared and as exported.
     const QStringList report = ReportTexts();
@@ -86,7 +86,7 @@ TEST_F(TotalsTest, PricesAndTimesMeetingAtAHalfAddUpAlikeInEveryOutput)
     const QStringList places = report.filter(TechMsg(u"TFR23"_s).section(u'[', 0, 0).trimmed());
     ASSERT_EQ(places.size(), 2) << report.join(u" | "_s).toStdString();
     EXPECT_TRUE(places[0].contains(u" 1.01 "_s)) << places[0].toStdString();
-    EXPECT_TRUE(places[1].contains(u" 1.5 "_s)) << places[1].toStdString();
+    EXPECT_TRUE(places[1].contains(u" 1.50 "_s)) << places[1].toStdString();
     for (TExportFormat format : {TExportFormat::Pdf, TExportFormat::Xlsx, TExportFormat::Docx}) {
         SCOPED_TRACE(ExportExtension(format).toStdString());
         const QString text = ExportedText(format);
@@ -111,7 +111,8 @@ TEST_F(TotalsTest, PricesAndTimesMeetingAtAHalfAddUpAlikeInEveryOutput)
     EXPECT_TRUE(With(word, u"Общая стоимость  работ"_s).contains(u"Время :    1.43 "_s));
     const QString indicators = With(word, u"1. Затрата времени"_s);
     EXPECT_TRUE(indicators.contains(u"сек/час :          86 / 0.02"_s)) << indicators.toStdString();
-    EXPECT_TRUE(indicators.contains(u"руб. :        2.51"_s)) << indicators.toStdString();
+    EXPECT_TRUE(indicators.contains(PadLeftStr(WorkInfo.RubSym.trimmed(), 4) + u" :        2.51"_s))
+        << indicators.toStdString();
 }
 
 // A line's price reads alike in the view, the report and the word-processor table: the price the totals add

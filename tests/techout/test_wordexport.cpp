@@ -72,7 +72,7 @@ protected:
             if (c.Kind != TWordCall::Block)
                 continue;
             const QString &t = c.Text;
-            if (t == u"TITLE"_s)
+            if (t == u"TITLE\r"_s)
                 out << u"title"_s;
             else if (t == u"END"_s)
                 out << u"end"_s;
@@ -171,7 +171,10 @@ TEST_F(WordExportTest, TheSevenIndicators)
             EXPECT_TRUE(lines[2 * i + 1].isEmpty());
         }
     }
-    EXPECT_TRUE(WordIndicatorsText(0, 0, 0, 0).contains(u"руб. :"_s));
+    // The cost is in the currency of the settings.
+    WorkInfo.RubSym = u"EUR"_s;
+    EXPECT_TRUE(WordIndicatorsText(0, 0, 0, 0).contains(u"7. Стоимость обработки,                       EUR :     "_s))
+        << WordIndicatorsText(0, 0, 0, 0).toStdString();
 }
 
 TEST_F(WordExportTest, TheBlocksFollowTheSwitches)
@@ -254,19 +257,21 @@ TEST_F(WordExportTest, TheThreadTable)
     // Three rows: two machines, and two of the four thread types have a length (the idle machine's empty one
     // and the third slot's have none).
     ASSERT_EQ(Outline(), (QStringList{u"model"_s, u"threads"_s, u"table 3x10"_s}));
-    EXPECT_EQ(CellText(1, 2, 5), u"игла\rпетлитель\rраскладчик"_s);
-    EXPECT_EQ(CellText(1, 2, 6), u" 10.0\r 20.0\r 30.0"_s) << "each kind's own thread";
-    EXPECT_EQ(CellText(1, 2, 7), u"     1.5\r     2.0\r     0.0"_s);
-    EXPECT_EQ(CellText(1, 2, 8), u"   150.0\r   150.0\r   150.0"_s);
-    EXPECT_EQ(CellText(1, 2, 9), u"   225.0\r   300.0\r     0.0"_s);
+    // The positions that take thread, named as the view and the report name them; the spreader of no factor
+    // has no line.
+    EXPECT_EQ(CellText(1, 2, 5), TechMsg(u"T966"_s) + u"\r"_s + TechMsg(u"T967"_s));
+    EXPECT_EQ(CellText(1, 2, 6), u" 10.0\r 20.0"_s) << "each kind's own thread";
+    EXPECT_EQ(CellText(1, 2, 7), u"     1.5\r     2.0"_s);
+    EXPECT_EQ(CellText(1, 2, 8), u"   150.0\r   150.0"_s);
+    EXPECT_EQ(CellText(1, 2, 9), u"   225.0\r   300.0"_s);
     int idleCells = 0;
     for (const TWordCall *c : Cells(1))
         if (c->Row == 3 && c->Column <= 9)
             ++idleCells;
     EXPECT_EQ(idleCells, 4) << "a machine without factors fills four cells";
     // Metres and grams: 225 cm of a thread of 10 g per kilometre, 300 cm of one of 20.
-    EXPECT_EQ(CellText(1, 2, 10), u"     35 лл     2.25    0.0"_s);
-    EXPECT_EQ(CellText(1, 3, 10), u"     45 лх     3.00    0.1"_s);
+    EXPECT_EQ(CellText(1, 2, 10), u"     35 лл     2.250    0.0"_s);
+    EXPECT_EQ(CellText(1, 3, 10), u"     45 лх     3.000    0.1"_s);
     EXPECT_EQ(CellText(1, 4, 10), u"<none>"_s) << "a thread type of no length";
 
     // Landscape widens the columns by 1.4: on a paper whose width units the page holds upright and turned,
@@ -408,7 +413,7 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
     TechSet1[32] = true;
     ASSERT_TRUE(WordSectionLine(3, false, text, cost));
     EXPECT_FLOAT_EQ(cost, 5.0f);
-    EXPECT_EQ(text, u"\rУчасток :    3. Cтоимость  работ :   5 "_s + TechCurrencyText + u" : Время : "_s +
+    EXPECT_EQ(text, u"\rУчасток :    3. Стоимость  работ : 5.00 "_s + TechCurrencyText + u" : Время : "_s +
                         FormatTimeAlt(100) + u" "_s + GetTimeUnitCaption(TimeUnitAlt) + u"   "_s +
                         ParenText(u"00:01:40"_s) + u" Ср. разряд : 3.4"_s);
     TechSet2[35] = TechSet1[25] = true;
@@ -435,13 +440,13 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
     TechSet1[2] = TechSet1[13] = TechSet1[39] = TechSet1[8] = true;
     ASSERT_TRUE(ExportTechToWord());
     const QString totals = BlockWith(u"Общая стоимость"_s);
-    EXPECT_EQ(totals, u"\r Общая стоимость работ :       6 "_s + TechCurrencyText);
+    EXPECT_EQ(totals, u"\r Общая стоимость работ :    6.00 "_s + TechCurrencyText);
     const QString load = BlockWith(u"Загрузка оборудования"_s);
     EXPECT_TRUE(load.contains(u"                JUKI                            00:01:40\r"_s))
         << load.toStdString();
     EXPECT_TRUE(load.contains(u"                SIRUBA                          00:00:20\r"_s));
-    EXPECT_TRUE(load.contains(u"   Участок :    3.  Cтоимость  работ :        5 "_s + TechCurrencyText));
-    EXPECT_TRUE(load.contains(u"   Участок :    7.  Cтоимость  работ :        2 "_s + TechCurrencyText));
+    EXPECT_TRUE(load.contains(u"   Участок :    3.  Стоимость  работ :     5.00 "_s + TechCurrencyText));
+    EXPECT_TRUE(load.contains(u"   Участок :    7.  Стоимость  работ :     2.00 "_s + TechCurrencyText));
 }
 
 TEST_F(WordExportTest, PerSectionTablesByPlaceAndMachineLoadOverSections)
@@ -521,8 +526,13 @@ TEST_F(WordExportTest, WholeDocumentsReadBackByTheOfficeSuite)
         SCOPED_TRACE(name);
         QString text = QString::fromUtf8(ReadBytes(out + QLatin1String(name) + u".txt"_s));
         text.remove(QChar(0xFEFF)).remove(u'\r').replace(today, u"<date>"_s);
-        const QString expected =
-            QString::fromUtf8(ReadBytes(DataPath(u"techout/"_s + QLatin1String(name) + u".txt"_s)));
+        const QString golden = DataPath(u"techout/"_s + QLatin1String(name) + u".txt"_s);
+        if (qEnvironmentVariableIsSet("KRV_WRITE_GOLDEN")) {
+            QFile file(golden);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        const QString expected = QString::fromUtf8(ReadBytes(golden));
         EXPECT_EQ(text, expected) << text.toStdString();
     }
 }
@@ -668,4 +678,55 @@ TEST_F(WordExportTest, WithoutWidthsSetTheColumnsTakeTheirTextsAndTheHeadingsThe
     Calls.clear();
     ASSERT_TRUE(ExportTechToWord());
     EXPECT_EQ(WordColumnPoints(true)[0], double(RoundHalfEven(20.0 * double(ColumnScale))));
+}
+
+// The title file's last line ends its line like the others, whether or not the file ends with a line break:
+// the heading after it starts on a line of its own.
+TEST_F(WordExportTest, TheTitleFilesLastLineEndsItsLine)
+{
+    TechSet1[0] = TechSet1[2] = true;
+    const struct {
+        const char *file, *block;
+    } cases[] = {
+        {"TITLE", "TITLE\r"},
+        {"TITLE\r\n", "TITLE\r"},
+        {"TITLE\r\nSECOND", "TITLE\nSECOND\r"},
+        {"TITLE\r\n\r\n", "TITLE\n\r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(u"KORVANTI/title.txt"_s, c.file);
+        Calls.clear();
+        ASSERT_TRUE(ExportTechToWord());
+        ASSERT_FALSE(Calls.empty());
+        const auto first =
+            std::find_if(Calls.begin(), Calls.end(), [](const TWordCall &k) { return k.Kind == TWordCall::Block; });
+        ASSERT_NE(first, Calls.end());
+        EXPECT_EQ(first->Text, QString::fromLatin1(c.block));
+    }
+}
+
+// Every text of the export, in blocks and cells, in both forms and with every part switched on, is written in
+// one alphabet within a word: no Latin letter stands for a Cyrillic one.
+TEST_F(WordExportTest, NoWordOfTheExportMixesLatinAndCyrillicLetters)
+{
+    for (int k : {0, 1, 2, 3, 8, 13, 14, 15, 17, 19, 20, 21, 22, 23, 25, 29, 30, 31, 32, 33, 35, 38, 39, 44, 45})
+        TechSet1[std::size_t(k)] = true;
+    TechSet2[13] = TechSet2[35] = TechSet2[36] = true;
+    TotalInShift = true;
+    static const QRegularExpression mixed(u"[A-Za-z][А-Яа-яЁё]|[А-Яа-яЁё][A-Za-z]"_s);
+    for (const bool byParts : {false, true}) {
+        SCOPED_TRACE(byParts);
+        CurOps->FormByParts = byParts;
+        TechSet1[15] = !byParts;
+        Calls.clear();
+        ASSERT_TRUE(ExportTechToWord());
+        int texts = 0;
+        for (const TWordCall &c : Calls)
+            if (c.Kind == TWordCall::Block || c.Kind == TWordCall::Cell) {
+                ++texts;
+                EXPECT_FALSE(c.Text.contains(mixed)) << c.Text.toStdString();
+            }
+        EXPECT_GT(texts, 20);
+    }
 }

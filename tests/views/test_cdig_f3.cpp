@@ -191,6 +191,40 @@ TEST_F(Cdig3Test, SteppingWrapsToPointsWithAnIdentifier)
     EXPECT_EQ(dlg.p, 8);
 }
 
+// The prototype's AR and RMA, held in hundredths in 16 bits: a text that is no number is refused with the
+// point as it was, and a number past the 16 bits is taken at the limit the box then shows.
+TEST_F(Cdig3Test, PrototypeValuesRefuseWhatIsNoNumber)
+{
+    SetPointIds(d->p[2], QStringLiteral("A"));
+    d->p[2].ar = 150;
+    Tcfdig3 &dlg = Open(2);
+    dlg.prototype = true;
+    dlg.FormActivate();
+    dlg.show();
+    auto *ar = Child<QLineEdit>("Edit4");
+    auto *rma = Child<QLineEdit>("Edit5");
+    EXPECT_EQ(ar->text(), QStringLiteral("1.5"));
+    ar->setText(QStringLiteral("1x"));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("1x"));
+    Ok();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(d->p[2].ar, 150);
+    // Stepping to the next point does not take it either.
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("1x"));
+    Child<QPushButton>("NextBtn")->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(dlg.p, 2);
+
+    ar->setText(QStringLiteral("99999999999"));
+    rma->setText(QStringLiteral("-5"));
+    Ok();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(ar->text(), QStringLiteral("327.67"));
+    EXPECT_EQ(d->p[2].ar, 32767);
+    EXPECT_EQ(d->p[2].rma, -500);
+}
+
 TEST_F(Cdig3Test, ReadOnlyCancelLeavesThePiece)
 {
     d->p[2].x = 20.123456f;

@@ -290,6 +290,21 @@ TEST_F(LinesTest, BadPointCellIsRefusedAndKeepsTheDialogOpen)
     EXPECT_EQ(f.StringGrid1->currentRow(), 1);
     EXPECT_EQ(f.StringGrid1->currentColumn(), 3);
     ExpectEntries(piece->dscr, {{3, 9, 1, 1}, {9, 12, 2, 1}});
+
+    // A whole number that no point can carry would name no stretch: refused the same way.
+    QTest::keyClick(f.Edit1, Qt::Key_Backspace);
+    for (const QString &typed : {u"-5"_s, u"0"_s, u"4097"_s, u"99999999999"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        f.StringGrid1->setCurrentCell(2, 1);
+        f.ComboBox2->setEditText(typed);
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2"_s);
+        f.WriteBtn->click();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(f.StringGrid1->currentRow(), 2);
+        EXPECT_EQ(f.StringGrid1->currentColumn(), 1);
+        ExpectEntries(piece->dscr, {{3, 9, 1, 1}, {9, 12, 2, 1}});
+    }
 }
 
 TEST_F(LinesTest, DeletedDescriptionWritesNoSegmentsAndReadingKeepsTheWrite)

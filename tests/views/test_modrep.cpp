@@ -76,44 +76,65 @@ TEST_F(ModelReportTest, EveryReportMatchesItsGoldenText)
 }
 
 // In both languages every column heading of the per-piece reports ends in the column where its values end,
-// on every piece line, whatever mark (one letter or two) a piece's count carries.
+// on every piece line, whatever mark (one letter or two) a piece's count carries, also when a piece's
+// figures are wider than the area format (a front of 1.1 m²): then its column widens, heading and all. A
+// set's total area and perimeter stand under their headings too.
 TEST_F(ModelReportTest, ColumnHeadingsEndWhereTheirValuesEnd)
 {
     FlagReportSizes();
     const QRegularExpression pieceLine(QStringLiteral("^\\s*\\d+\\. "));
-    for (const int32_t language : {0, 1}) {
-        DoneTexts();
-        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), language);
-        InitTexts();
-        const QString unit = PrintLengthUnitName();
-        for (const int32_t kind : {1, 2, 4}) {
-            SCOPED_TRACE(testing::Message() << "language " << language << ", report " << kind);
-            QStringList lines;
-            ModelReport(kind, *t, lines);
-            int32_t headings = 0, checked = 0;
-            QString heading;
-            for (const QString &line : lines) {
-                if (line.contains(QStringLiteral("X") + unit) && line.contains(QStringLiteral("Y") + unit)) {
-                    heading = line;
-                    ++headings;
-                    continue;
+    const QRegularExpression word(QStringLiteral("\\S+"));
+    // The heading's word ends over a value's last character, with nothing after it.
+    const auto endsOver = [](const QRegularExpressionMatch &m, const QString &heading, const QString &line) {
+        const qsizetype end = m.capturedEnd();
+        EXPECT_TRUE(end <= line.size() && line[end - 1] != u' ' && (end == line.size() || line[end] == u' '))
+            << "\"" << m.captured().toStdString() << "\" over\n"
+            << heading.toStdString() << "\n"
+            << line.toStdString();
+    };
+    for (const bool large : {false, true}) {
+        if (large)
+            Add(u"Перед", {{0, 0}, {1100, 0}, {1100, 1000}, {0, 1000}}, 2, 1, 1u << 7);
+        for (const int32_t language : {0, 1}) {
+            DoneTexts();
+            RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), language);
+            InitTexts();
+            const QString unit = PrintLengthUnitName();
+            const QString total = SubstInt(PatternMsg(QStringLiteral("cfm228")), 1).trimmed();
+            for (const int32_t kind : {1, 2, 4}) {
+                SCOPED_TRACE(testing::Message() << (large ? "a large piece, " : "") << "language " << language
+                                                << ", report " << kind);
+                QStringList lines;
+                ModelReport(kind, *t, lines);
+                int32_t headings = 0, checked = 0, totals = 0;
+                QString heading;
+                for (const QString &line : lines) {
+                    if (line.contains(QStringLiteral("X") + unit) &&
+                        line.contains(QStringLiteral("Y") + unit)) {
+                        heading = line;
+                        ++headings;
+                        continue;
+                    }
+                    if (heading.isEmpty())
+                        continue;
+                    std::vector<QRegularExpressionMatch> words;
+                    for (const QRegularExpressionMatch &m : word.globalMatch(heading))
+                        words.push_back(m);
+                    if (pieceLine.match(line).hasMatch()) {
+                        for (const QRegularExpressionMatch &m : words)
+                            endsOver(m, heading, line);
+                        ++checked;
+                    } else if (line.trimmed().startsWith(total)) {
+                        // The total area under the areas, the total perimeter under the perimeters.
+                        endsOver(words.front(), heading, line);
+                        endsOver(words.back(), heading, line);
+                        ++totals;
+                    }
                 }
-                if (heading.isEmpty() || !pieceLine.match(line).hasMatch())
-                    continue;
-                // Each heading's last letter stands over a value's last digit, with no digit after it.
-                for (const QRegularExpressionMatch &m :
-                     QRegularExpression(QStringLiteral("\\S+")).globalMatch(heading)) {
-                    const qsizetype end = m.capturedEnd();
-                    EXPECT_TRUE(end <= line.size() && line[end - 1] != u' ' &&
-                                (end == line.size() || line[end] == u' '))
-                        << "\"" << m.captured().toStdString() << "\" over\n"
-                        << heading.toStdString() << "\n"
-                        << line.toStdString();
-                }
-                ++checked;
+                EXPECT_GT(headings, 0);
+                EXPECT_GE(checked, large ? 5 : 4);
+                EXPECT_EQ(totals > 0, kind == 2);
             }
-            EXPECT_GT(headings, 0);
-            EXPECT_GE(checked, 4);
         }
     }
 }

@@ -410,6 +410,79 @@ TEST_F(SampleSeamTableTest, TheTitleFollowsTheSizeThroughUndo)
     EXPECT_TRUE(Win->windowTitle().contains(chosen));
 }
 
+// The lengths taken again from an unchanged marking are measured on the seam lines, but the pieces stay
+// whole: the marking shown again draws the cut lines with "Швы" pressed, and the viewer's metrics give the
+// cut pieces' figures, the same as before the lengths were taken.
+TEST_F(SampleSeamTableTest, TakingTheLengthsAgainKeepsThePiecesCutLines)
+{
+    Win->show();
+    QApplication::processEvents();
+    int32_t index = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers && index == 0; ++i)
+        if (CurOps->o[size_t(i)].OpName == u"Стачать боковые швы"_s)
+            index = i;
+    Win->SelectRowInView(index);
+    RegIni->WriteBool(u"common"_s, u"GOFastReport"_s, false);
+    // What the marking window shows: "Швы", the front's area, and the viewer's metrics of the pieces.
+    struct Shown {
+        bool seams = false;
+        float frontArea = 0;
+        QStringList metrics;
+    };
+    const auto look = [](Tftech &f) {
+        Shown s;
+        s.seams = f.Tool(18)->isChecked();
+        auto d = std::make_unique<DetRec>();
+        EXPECT_TRUE(f.m->pos->ADGetCSDet(*d, sk::Front));
+        s.frontArea = d->sqre;
+        f.Tool(16)->trigger();
+        QApplication::processEvents();
+        Tcfview *v = ModelViewer();
+        EXPECT_NE(v, nullptr);
+        if (!v)
+            return s;
+        QTextEdit *memo = GetMemInf().RMemo1;
+        memo->clear();
+        v->Item("MetricsItem")->trigger();
+        for (const QString &line : memo->toPlainText().split(u'\n'))
+            if (line.contains(QRegularExpression(u"^\\s*\\d+\\. "_s)))
+                s.metrics << line;
+        return s;
+    };
+    Shown before, after;
+    QTimer::singleShot(0, [&] {
+        TOpDlg &dlg = OperationDialog(dtech);
+        QTimer::singleShot(0, [&] {
+            TOpLenDialogx &table = OpLenDialogx();
+            QTimer::singleShot(0, [&] {
+                Tftech &f = FTech();
+                before = look(f);
+                // Closed without a change: the lengths are taken again on Yes.
+                Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+                f.Button(24)->click();
+            });
+            table.BitBtn3->click();
+            QTimer::singleShot(0, [&] {
+                Tftech &f = FTech();
+                after = look(f);
+                Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
+                f.Button(24)->click();
+            });
+            table.BitBtn3->click();
+            table.BitBtn2->click();
+        });
+        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+        dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
+    });
+    QTest::keyClick(Win->MainTech, Qt::Key_Return);
+    FreeMemInf();
+    EXPECT_TRUE(before.seams);
+    EXPECT_TRUE(after.seams) << "\"Швы\" went off";
+    EXPECT_NEAR(after.frontArea, before.frontArea, 0.5) << "the front became its seam line";
+    ASSERT_EQ(before.metrics.size(), qsizetype(sk::PieceCount));
+    EXPECT_EQ(after.metrics, before.metrics);
+}
+
 // The status bar shows a new segment's length as the sums count it, on the line its marks are drawn on: back
 // points 4 -> 6 the side seam, and counter-clockwise the stretch from 6 round the hem and the zip to 4; the
 // per-type sums add exactly these.

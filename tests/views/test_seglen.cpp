@@ -107,11 +107,13 @@ TEST_F(SegLenTest, TheConditionsFactorTheLengthButNeverTheChords)
         SeamLenSymmetry = c.sym;
         SeamLenPieceCount = c.count;
         SeamLenBySeam = c.sew;
+        // What the windows show of the model: the other way from the condition.
+        buf->wsew = !c.sew;
         const TSegmentSums s = Sum(1);
         EXPECT_NEAR(s.len, c.len, 0.01);
         EXPECT_NEAR(s.plain, 60.0f * std::max(c.factor, 1.0f), 0.01);
         EXPECT_NEAR(s.chord, 60.0f * std::max(c.factor, 1.0f), 0.01);
-        EXPECT_EQ(buf->wsew, c.sew) << "the all-seams flag follows the by-seam condition";
+        EXPECT_EQ(buf->wsew, !c.sew) << "the sums changed what the windows show of the model";
     }
 }
 

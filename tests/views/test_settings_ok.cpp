@@ -10,12 +10,14 @@
 #include "f_disen.h"
 #include "f_msetup.h"
 #include "f_ncolor.h"
+#include "f_piecedefaults.h"
 #include "p_dialogs.h"
 #include "v_colors.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
@@ -170,6 +172,16 @@ void DxfExportPress(const char *button, const TEdit &edit)
     Button(d, button)->click();
 }
 
+// The defaults of new pieces, as the marking window's "Установки" opens them with "Дополнительно".
+void PieceDefaultsPress(const char *button, const TEdit &edit)
+{
+    Tcfspec4 d;
+    d.show();
+    if (edit)
+        edit(d);
+    Button(d, button)->click();
+}
+
 } // namespace
 
 // Each settings dialog of the drawing windows and the viewer, on a home without its keys and on one that
@@ -191,6 +203,8 @@ TEST_F(SettingsOkTest, UntouchedOkAndCancelLeaveTheSettingsFileAsItWas)
         {"DXF design settings", DxfDesignPress, "OKBtn", "CancelBtn",
          [](QWidget &d) { ToggleCheck(d, "SizesBox"); }},
         {"DXF export", DxfExportPress, "OKBtn", "CancelBtn", [](QWidget &d) { ToggleCheck(d, "CheckBox1"); }},
+        {"defaults of new pieces", PieceDefaultsPress, "Button1", "Button2",
+         [](QWidget &d) { ToggleCheck(d, "CheckBox3"); }},
     };
     for (const bool stored : {false, true}) {
         for (const auto &dialog : dialogs) {
@@ -206,4 +220,30 @@ TEST_F(SettingsOkTest, UntouchedOkAndCancelLeaveTheSettingsFileAsItWas)
             EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList()) << "Cancel";
         }
     }
+}
+
+// Looking through every page, and opening and closing "Дополнительно" over the dialog, is no edit: the OK
+// after it leaves a fresh home's settings file as it was. On a desktop these raise the pages, which moves
+// them in their parent's list of children; here the pages are raised as they would be.
+TEST_F(SettingsOkTest, LookingThroughThePagesIsNoEdit)
+{
+    ModSetupSection = u"TEHN"_s;
+    TMSetup d;
+    d.show();
+    const auto before = FilesBelow(Home());
+    auto *pages = d.findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    for (int i = pages->count() - 1; i >= 0; --i) {
+        pages->setCurrentIndex(i);
+        pages->widget((i + 2) % pages->count())->raise();
+    }
+    QTimer::singleShot(0, [] {
+        auto *more = dynamic_cast<Tcfspec4 *>(QApplication::activeModalWidget());
+        ASSERT_NE(more, nullptr);
+        more->Button1->click();
+    });
+    d.MoreClick();
+    Button(d, "TabGeneralOK")->click();
+    EXPECT_EQ(d.result(), mrOk);
+    EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
 }

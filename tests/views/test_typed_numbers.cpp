@@ -10,6 +10,7 @@
 #include "f_viewdlg.h"
 #include "p_dialogs.h"
 #include "scripted_dialogs.h"
+#include "typed_numbers.h"
 #include "v_setup.h"
 
 #include <QLineEdit>
@@ -94,4 +95,39 @@ TEST_F(TypedNumbersTest, ABoxWithoutANumberIsRefusedAndTheDialogStaysOpen)
         EXPECT_EQ(Dialogs().Boxes().size(), boxes + 1) << "a number was refused";
         DxfOnlySetup = false;
     }
+}
+
+// The model view settings' turning steps and import filters with "1x", "", "-5" and "99999999999": a step
+// turns either way (-180..180), so "-5" is a step backwards and stays; the filters are numbers too.
+TEST_F(TypedNumbersTest, TheViewSettingsStepsAndFiltersGivenWhatAUserMayType)
+{
+    const TBoxCase cases[] = {
+        {"turning step", "AngleSt", "", "-5", "180"},
+        {"fine turning step", "SmAngleSt", "", "-5", "180"},
+        {"moving step, a length 0.05..1000", "ArrowSt", "0.05", "0.05", "1000"},
+    };
+    for (const TBoxCase &c : cases) {
+        std::unique_ptr<TMSetup> dialog;
+        TypeEachText(Home(), Dialogs(), c, [&dialog](const char *box) {
+            dialog = std::make_unique<TMSetup>();
+            TMSetup *d = dialog.get();
+            d->viewmodel = true;
+            d->show();
+            return TShownDialog{d->findChild<QLineEdit *>(QLatin1StringView(box)),
+                                [d] { d->findChild<QPushButton *>(u"TabGeneralOK"_s)->click(); },
+                                [d] { return !d->isVisible(); }};
+        });
+    }
+    // The filters box holds up to four numbers: one that is no number is refused.
+    TMSetup d;
+    d.show();
+    auto *filters = d.findChild<QLineEdit *>(u"FiltrEdit"_s);
+    ASSERT_NE(filters, nullptr);
+    const auto before = FilesBelow(Home());
+    filters->setText(u"2.2, 1x, 0.5"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1x"_s);
+    d.findChild<QPushButton *>(u"TabGeneralOK"_s)->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
 }

@@ -122,7 +122,7 @@ TEST_F(ViewDlgTest, ShrinkageOfSetsAsPercentages)
     EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("0"));
 
     // A cell that is no number is refused at its row, the dialog open and nothing set; a cell past the bound
-    // is held, a comma is a point and a blank cell is 0.
+    // is held, and shows the bound; a comma is a point and a blank cell is 0.
     d.show();
     grid->item(0, 1)->setText(QStringLiteral("80"));
     grid->item(1, 1)->setText(QStringLiteral("5.5x"));
@@ -135,6 +135,7 @@ TEST_F(ViewDlgTest, ShrinkageOfSetsAsPercentages)
     Child<QPushButton>(&d, "OKBtn")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_FLOAT_EQ(m->cmp[1].shrink, 1.5f);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("50"));
     EXPECT_FLOAT_EQ(m->cmp[2].shrink, 0.975f);
     grid->item(1, 1)->setText(QStringLiteral(" "));
     Child<QPushButton>(&d, "OKBtn")->click();
