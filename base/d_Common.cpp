@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -613,6 +614,13 @@ void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d)
     // Widths and decimals beyond these are typing errors in a setting; a negative one has no meaning.
     w = qBound(0, w, 100);
     d = qBound(0, d, 100);
+}
+
+bool IsNumFormat(const QString &fmt)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,3})\\s*(?:[.,]\\s*(\\d{0,3}))?\\s*$"));
+    const QRegularExpressionMatch m = form.match(fmt);
+    return m.hasMatch() && m.captured(1).toInt() <= 100 && m.captured(2).toInt() <= 100;
 }
 
 QString FormatFloatWD(const QString &fmt, bool trimZeros, double x)

@@ -88,6 +88,8 @@ uint16_t CommaFieldWord(const QString &s, int32_t n);
 // C locale; digits rounded from the exact binary value; a value that rounds to zero has no minus sign.
 QString FloatToFixed(double x, int32_t w, int32_t d);
 void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d);
+// A number format as a user types one: a width, and a point (or comma) with the decimals, each 0..100.
+bool IsNumFormat(const QString &fmt);
 QString FormatFloatWD(const QString &fmt, bool trimZeros, double x);
 QString FormatFloatTrim(const QString &fmt, double x);
 QString FloatToShortText(float x);

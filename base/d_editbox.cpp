@@ -7,12 +7,10 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 #include <algorithm>
-#include <limits>
 
 namespace
 {
@@ -75,19 +73,11 @@ bool Blank(const QLineEdit *edit)
     return edit->text().trimmed().isEmpty();
 }
 
-// The box's whole number; one of more digits than an Integer holds reads as the Integer's limit on its side,
-// so that the range clamps it as it clamps any number too large. False for a text that is no whole number.
+// The box's whole number; one of more digits than an Integer holds is no number the box can take, and is
+// refused as a text that is none.
 bool WholeNumber(const QLineEdit *edit, int32_t &v)
 {
-    if (TextToInt(edit->text(), v))
-        return true;
-    static const QRegularExpression digits(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
-    const QRegularExpressionMatch m = digits.match(edit->text());
-    if (!m.hasMatch())
-        return false;
-    v = m.captured(1) == QStringLiteral("-") ? std::numeric_limits<int32_t>::min()
-                                              : std::numeric_limits<int32_t>::max();
-    return true;
+    return TextToInt(edit->text(), v);
 }
 } // namespace
 
@@ -287,12 +277,28 @@ bool Reachable(const QWidget *w, const QWidget *window)
 }
 } // namespace
 
+TFormatEdit::TFormatEdit(QWidget *parent) : QLineEdit(parent) {}
+
+bool TFormatEdit::Take()
+{
+    // A format the window put there itself is taken as the program reads it.
+    if (IsNumFormat(text()) || !isModified())
+        return true;
+    RefuseNonNumber(this);
+    return false;
+}
+
 bool TakeNumbers(QWidget &window)
 {
     const TTypedNumbers typed;
-    for (TNumberEdit *box : window.findChildren<TNumberEdit *>())
-        if (Reachable(box, &window) && !box->isReadOnly())
-            box->Take();
+    for (QLineEdit *box : window.findChildren<QLineEdit *>()) {
+        if (!Reachable(box, &window) || box->isReadOnly())
+            continue;
+        if (auto *number = qobject_cast<TNumberEdit *>(box))
+            number->Take();
+        else if (auto *format = qobject_cast<TFormatEdit *>(box))
+            format->Take();
+    }
     return !typed.Refused();
 }
 

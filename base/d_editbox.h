@@ -78,9 +78,21 @@ private:
 // number is refused with a word (false).
 bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value);
 
-// Reads every number box of the window a user can reach through its check, as the window's OK must before it
-// stores anything: false (and the window is to stay open) when one of them holds no number. A number beyond a
-// box's range is put back as its limit, with a word.
+// A box that takes a number format ("w.d": how figures are shown): OK refuses a text that is none, as a number
+// box refuses a text that is no number.
+class TFormatEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TFormatEdit(QWidget *parent = nullptr);
+    // False, with a word and the box focused, when the text typed is no format.
+    bool Take();
+};
+
+// Reads every number and format box of the window a user can reach through its check, as the window's OK must
+// before it stores anything: false (and the window is to stay open) when one of them holds no number. A number
+// beyond a box's range is put back as its limit, with a word.
 bool TakeNumbers(QWidget &window);
 
 class QDialog;

@@ -6,8 +6,6 @@
 #include "dt_ops.h"
 #include "op_edit.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 void PriceFactorsToRates(prctb &table)
@@ -104,8 +102,7 @@ TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled
 
 bool IsPriceFormat(const QString &format)
 {
-    static const QRegularExpression form(QStringLiteral("^\\s*\\d{1,2}(\\.\\d{1,2})?\\s*$"));
-    return form.match(format).hasMatch();
+    return IsNumFormat(format);
 }
 
 void StorePriceFormat(const QString &format)

@@ -76,7 +76,7 @@ TCalcPriceDlg::TCalcPriceDlg(QWidget *parent) : QDialog(parent)
 
     auto *options = new QHBoxLayout;
     options->addWidget(new QLabel(Tech("T264", u"Формат"), body));
-    FormatEdit = new QLineEdit(body);
+    FormatEdit = new TFormatEdit(body);
     FormatEdit->setObjectName(QStringLiteral("FormatEdit"));
     FormatEdit->setMaximumWidth(80);
     options->addWidget(FormatEdit);
@@ -204,10 +204,7 @@ bool TCalcPriceDlg::ReadGrid(TPriceGridRead &read)
 bool TCalcPriceDlg::FormatTaken()
 {
     // A format is how the grid shows its figures; one that is no "w.d" is refused, not taken as another.
-    if (IsPriceFormat(FormatEdit->text()))
-        return true;
-    RefuseNonNumber(FormatEdit);
-    return false;
+    return static_cast<TFormatEdit *>(FormatEdit)->Take();
 }
 
 void TCalcPriceDlg::OKBtnClick()

@@ -76,7 +76,10 @@ void TMainMemoStruct::FormActivate()
 {
     Grid->setEnabled(!wrd);
     DefaultButton->setVisible(!wrd);
-    ReadMemoColumns(Columns);
+    if (startFrom)
+        Columns = *startFrom;
+    else
+        ReadMemoColumns(Columns);
     FillGrid();
 }
 
@@ -159,7 +162,8 @@ void TMainMemoStruct::GridColumnResized(int column, int, int newSize)
 
 void TMainMemoStruct::OkButtonClick()
 {
-    SaveMemoColumns(Columns);
+    if (storeOnOk)
+        SaveMemoColumns(Columns);
     wrd = false;
     done(ResultOk);
 }

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -18,6 +20,10 @@ public:
 
     // Opened from the Word export only to look at the columns: nothing can be changed.
     bool wrd = false;
+    // OK stores the columns; a caller that stores them with its own OK clears it.
+    bool storeOnOk = true;
+    // The columns to start from instead of the stored ones (chosen before in the caller's same session).
+    std::optional<TMemoColumns> startFrom;
     // MemoColUse and MemoColWidth of columns 1..19.
     TMemoColumns Columns;
 

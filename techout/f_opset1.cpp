@@ -3,6 +3,7 @@
 #include "Frrx.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_moddlg.h"
 #include "d_msg.h"
 #include "d_units.h"
@@ -228,8 +229,19 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     const auto group = [this](const char *name, const QString &title) {
         return Named(new QGroupBox(title, this), name);
     };
-    const auto edit = [this](const char *name) {
+    const auto edit = [this](const char *name) -> QLineEdit * {
         auto *e = Named(new QLineEdit(this), name);
+        e->setMaximumWidth(70);
+        return e;
+    };
+    // The separators and blanks are counts of lines and blanks, the formats "w.d": OK checks them first.
+    const auto count = [this](const char *name) -> QLineEdit * {
+        auto *e = Named(new TNumberEdit(0, 3, TNumberEdit::Whole, this), name);
+        e->setMaximumWidth(70);
+        return e;
+    };
+    const auto format = [this](const char *name) -> QLineEdit * {
+        auto *e = Named(new TFormatEdit(this), name);
         e->setMaximumWidth(70);
         return e;
     };
@@ -267,8 +279,8 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     // " Разделитель "
     QGroupBox *separator = group("GroupBox3", Tech("T592", u" Разделитель "));
     auto *sepGrid = new QGridLayout(separator);
-    LabeledEdit1 = edit("LabeledEdit1");
-    LabeledEdit2 = edit("LabeledEdit2");
+    LabeledEdit1 = count("LabeledEdit1");
+    LabeledEdit2 = count("LabeledEdit2");
     SpeedButton1 = dots("SpeedButton1");
     row(sepGrid, Tech("T593", u"операция"), LabeledEdit1, SpeedButton1);
     row(sepGrid, Tech("T594", u"узел"), LabeledEdit2);
@@ -296,7 +308,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     // " Пробелы "
     QGroupBox *blanks = group("GroupBox9", Tech("T606", u" Пробелы "));
     auto *blankGrid = new QGridLayout(blanks);
-    LabeledEdit3 = edit("LabeledEdit3");
+    LabeledEdit3 = count("LabeledEdit3");
     row(blankGrid, Tech("T607", u"перед оборудованием"), LabeledEdit3);
 
     // The right panel, shown under the first language only.
@@ -336,8 +348,8 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     QGroupBox *cost = group("GroupBox1", Tech("T617", u" Стоимость "));
     auto *costGrid = new QGridLayout(cost);
     LabeledEdit7 = edit("LabeledEdit7");
-    LabeledEdit8 = edit("LabeledEdit8");
-    LabeledEdit9 = edit("LabeledEdit9");
+    LabeledEdit8 = format("LabeledEdit8");
+    LabeledEdit9 = format("LabeledEdit9");
     row(costGrid, Tech("T618", u"Обозначение"), LabeledEdit7);
     row(costGrid, Tech("T619", u"Формат (таблица)"), LabeledEdit8);
     CheckBox27 = check("CheckBox27", "T620", u"округление +");
@@ -362,7 +374,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
                             "RadioGroup3Item1"));
         tableBox->addWidget(RadioGroup3);
         auto *tableFormat = new QGridLayout;
-        LabeledEdit5 = edit("LabeledEdit5");
+        LabeledEdit5 = format("LabeledEdit5");
         row(tableFormat, Tech("T641", u"Формат"), LabeledEdit5);
         tableBox->addLayout(tableFormat);
         unitsBox->addWidget(tableGroup);
@@ -376,7 +388,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
         r2->addWidget(Named(new QRadioButton(QStringLiteral("'"), RadioGroup2), "RadioGroup2Item1"));
         totalUnitBox->addWidget(RadioGroup2);
         auto *totalFormat = new QGridLayout;
-        LabeledEdit4 = edit("LabeledEdit4");
+        LabeledEdit4 = format("LabeledEdit4");
         row(totalFormat, Tech("T641", u"Формат"), LabeledEdit4);
         totalUnitBox->addLayout(totalFormat);
         unitsBox->addWidget(totalGroup);
@@ -395,6 +407,8 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     auto *reportGrid = new QGridLayout(reports);
     ComboBox1 = Named(new QComboBox(this), "ComboBox1");
     ComboBox1->setEditable(true);
+    // A font size of at least 5 points.
+    ComboBox1->setLineEdit(new TNumberEdit(5, 72, TNumberEdit::Whole, ComboBox1));
     ComboBox1->addItems({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11"),
                          QStringLiteral("12")});
     auto *label12 = Named(new QLabel(Tech("T636", u"Размер шрифта (печать экрана)"), this), "Label12");
@@ -410,7 +424,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     // "Выработка"
     QGroupBox *output = group("GroupBox2", Tech("T621", u"Выработка"));
     auto *outputGrid = new QGridLayout(output);
-    LabeledEdit6 = edit("LabeledEdit6");
+    LabeledEdit6 = format("LabeledEdit6");
     row(outputGrid, Tech("T641", u"Формат"), LabeledEdit6);
 
     // An empty group box of the form that has no function is left out.
@@ -541,6 +555,10 @@ void TOpSet1Dlg::FormActivate()
     SavedSet1 = TechSet1;
     LoadWorkInfo();
     Saved = CaptureOpSet1Memory();
+    pendingColumns_.reset();
+    savedFont_.reset();
+    if (TechFont)
+        savedFont_ = *TechFont;
     FillControls(LoadOpSet1Values());
     setWindowTitle(Tech("T580", u"Установки печати"));
     Panel9->setVisible(ReadLanguage() == 0);
@@ -554,6 +572,13 @@ void TOpSet1Dlg::showEvent(QShowEvent *event)
 
 void TOpSet1Dlg::OkClick()
 {
+    if (!TakeNumbers(*this))
+        return;
+    // The columns chosen in "Основная информация" are stored with the rest, never before this OK.
+    if (pendingColumns_) {
+        SaveMemoColumns(*pendingColumns_);
+        pendingColumns_.reset();
+    }
     TOpSet1Values v = ReadControls();
     TakeOverOpSet1Values(v, ReadLanguage() == 0);
     FillControls(v);
@@ -563,9 +588,16 @@ void TOpSet1Dlg::OkClick()
 
 void TOpSet1Dlg::CancelClick()
 {
-    // "Основная информация" took the controls over into memory already; Cancel puts all of it back.
+    // "Основная информация" took the controls over into memory already; Cancel puts all of it back, and the
+    // columns it chose were never stored.
     RestoreOpSet1Memory(Saved);
     TechSet1 = SavedSet1;
+    pendingColumns_.reset();
+    if (TechFont && savedFont_ && *TechFont != *savedFont_) {
+        *TechFont = *savedFont_;
+        if (TechViewFontHook)
+            TechViewFontHook(*TechFont);
+    }
     done(mrCancel);
 }
 
@@ -584,8 +616,12 @@ void TOpSet1Dlg::MainInfoClick()
 {
     TakeOverOpSet1Switches(ReadControls(), ReadLanguage() == 0);
     auto dialog = std::make_unique<TMainMemoStruct>(this);
+    dialog->storeOnOk = false;
+    if (pendingColumns_)
+        dialog->startFrom = *pendingColumns_;
     if (dialog->exec() != 1)
         return;
+    pendingColumns_ = dialog->Columns;
     ApplyFieldStructToSet1(FormatColumnList(dialog->Columns.MemoColUse));
     TOpSet1Values v = ReadControls();
     v.Set1 = TechSet1;

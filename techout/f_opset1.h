@@ -5,12 +5,15 @@
 
 #include "d_regini.h"
 #include "dn_globl.h"
+#include "dt_memostruct.h"
 #include "dt_root.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -120,6 +123,10 @@ protected:
 
 private:
     QCheckBox *Check(const char *name) const;
+    // The columns "Основная информация" chose, stored by OK; the view's font as it was at activation, put
+    // back by Cancel.
+    std::optional<TMemoColumns> pendingColumns_;
+    std::optional<QFont> savedFont_;
 };
 
 // The one dialog, created on first use.

@@ -113,8 +113,7 @@ TEST_F(EditBox, ATextThatIsNoNumberIsRefusedWithAWarning)
 }
 
 // A number the user typed beyond the range is taken at the nearest limit with a word that names what was typed
-// and what was taken; one of more digits than an Integer holds is such a number too, not a text refused. What
-// the window put into the box itself is clamped without a word.
+// and what was taken. What the window put into the box itself is clamped without a word.
 TEST_F(EditBox, ATypedNumberBeyondTheRangeIsTakenAtItsLimitWithAWord)
 {
     const struct {
@@ -124,9 +123,8 @@ TEST_F(EditBox, ATypedNumberBeyondTheRangeIsTakenAtItsLimitWithAWord)
         const char *taken;
     } cases[] = {
         {"integer", "-5", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 1); }, "1"},
-        {"integer", "99999999999", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 10); }, "10"},
-        {"integer", "-99999999999", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 1); }, "1"},
-        {"word", "99999999999", [](QLineEdit &e) { EXPECT_EQ(EditWordClamped(&e, 2, 9), 9); }, "9"},
+        {"integer", "12", [](QLineEdit &e) { EXPECT_EQ(EditIntClamped(&e, 1, 10), 10); }, "10"},
+        {"word", "70000", [](QLineEdit &e) { EXPECT_EQ(EditWordClamped(&e, 2, 9), 9); }, "9"},
         {"real", "99999999999", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0, 500), 500); }, "500"},
         {"real", "-5", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0.5f, 5), 0.5f); }, "0.5"},
         {"real", "1e9", [](QLineEdit &e) { EXPECT_FLOAT_EQ(EditFloatClamped(&e, 0, 1000), 1000); }, "1000"},
@@ -145,6 +143,18 @@ TEST_F(EditBox, ATypedNumberBeyondTheRangeIsTakenAtItsLimitWithAWord)
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.taken));
         EXPECT_FALSE(typedNumbers.Refused()) << "a number is taken, not refused";
     }
+
+    // A whole number of more digits than an Integer holds is no number a box can take: refused.
+    QLineEdit huge;
+    huge.setText(u"99999999999"_s);
+    huge.setModified(true);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"99999999999"_s);
+    {
+        const TTypedNumbers typedNumbers;
+        EditIntClamped(&huge, 1, 10);
+        EXPECT_TRUE(typedNumbers.Refused());
+    }
+    Dialogs().CheckAllUsed();
 
     // Shown by the window, not typed: clamped without a word.
     QLineEdit shown;

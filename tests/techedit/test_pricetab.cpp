@@ -140,9 +140,9 @@ TEST_F(PriceTableTest, AFormatIsHowFiguresAreShownNeverWhatIsStored)
             EXPECT_FALSE(read.typed);
             EXPECT_TRUE(read.table.p == factors.p);
         }
-    for (const char *format : {"9.5", "7", " 12.2 "})
+    for (const char *format : {"9.5", "7", " 12.2 ", "7.", "9,3"})
         EXPECT_TRUE(IsPriceFormat(QString::fromLatin1(format))) << format;
-    for (const char *format : {"1x", "", "9.", ".5", "-5", "99999999999"})
+    for (const char *format : {"1x", "", ".5", "-5", "99999999999", "7.2.1", "101.2"})
         EXPECT_FALSE(IsPriceFormat(QString::fromLatin1(format))) << format;
 }
 
@@ -353,6 +353,7 @@ TEST_F(PriceTableTest, ACellOrAFormatThatIsNoNumberIsRefused)
 
     TypeCell(dlg, 2, 3, u"5000"_s);
     dlg.FormatEdit->setText(u"1x"_s);
+    dlg.FormatEdit->setModified(true);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1x"_s);
     dlg.OKBtn->click();
     Dialogs().CheckAllUsed();

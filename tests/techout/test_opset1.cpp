@@ -348,8 +348,8 @@ TEST_F(OpSet1Test, EveryBoxShowsItsTitleOnce)
 }
 
 // The table's time format gives the time calculator its decimals, the totals' format does not: with 7.3 in
-// the table and 7.0 in the totals, a time of 1.44 s shows 1.44, not 1, and the calculator's OK puts 1.44 s
-// into the operation.
+// the table and 7.0 in the totals, a time of 1.44 s shows 1.44, not 1, and the calculator's OK after an edit
+// puts 1.44 s into the operation.
 TEST_F(OpSet1Test, TheTimeCalculatorRoundsToTheTableTimeFormat)
 {
     InstallReportWindows();
@@ -378,6 +378,10 @@ TEST_F(OpSet1Test, TheTimeCalculatorRoundsToTheTableTimeFormat)
             ASSERT_NE(calc, nullptr);
             shown = C<QLineEdit>(*calc, "EditA18")->text();
             full = C<QLineEdit>(*calc, "EditA19")->text();
+            // The check time typed again: only an edit makes the calculator's OK replace the time.
+            QLineEdit *a5 = C<QLineEdit>(*calc, "EditA5");
+            a5->setText(u"0.6"_s);
+            emit a5->textEdited(a5->text());
             C<QPushButton>(*calc, "OKBtn")->click();
         });
         C<QPushButton>(op, "CalcTimeBtn")->click();

@@ -522,11 +522,11 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
         SCOPED_TRACE("Enter right after opening");
         EnterAtOnce(row);
     }
-    if (row.cancel) {
+    if (row.cancel && !row.noEdits) {
         SCOPED_TRACE("Cancel after changing every control");
         CancelAfterEdits(row, false);
     }
-    {
+    if (!row.noEdits) {
         SCOPED_TRACE("Esc after changing every control");
         CancelAfterEdits(row, true);
     }

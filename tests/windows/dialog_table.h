@@ -54,6 +54,8 @@ struct TDialogRow {
     // A database editor's own command (an add that writes at once) for the check that OK and Cancel store
     // nothing beyond it.
     std::function<void(QWidget &)> command = nullptr;
+    // A main window: nothing to change and leave by Esc (its controls are views and commands).
+    bool noEdits = false;
     // An untouched OK is refused with a message and the window stays open (a password, a name it needs).
     bool okRefusedUntouched = false;
     // Brings the home to what the row needs before its checks (a fixture the sample lacks).

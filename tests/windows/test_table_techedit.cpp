@@ -77,8 +77,7 @@ std::vector<TDialogRow> TecheditRows()
          .open = [](TDialogTableTest &t) { t.Main().show(); },
          .kind = TRowKind::NoOk,
          .cancel = "ToolButton21",
-         .pending = "a fresh home's autosave is written again on exit with the operation codes' letters "
-                    "turned; known to fail until the default data keep what the program writes"},
+         .noEdits = true},
         {.cls = "TReadRoutDlg",
          .what = "Файл / Чтение",
          .open = Menu("ReadItem"),
