@@ -480,7 +480,8 @@ QStringList ControlValues(const QWidget *root)
                         value += QStringLiteral("[%1,%2]").arg(r).arg(k) + i->text();
         } else if (const auto *l = qobject_cast<const QListWidget *>(w)) {
             for (int r = 0; r < l->count(); ++r)
-                value += (l->item(r)->isSelected() ? u'+' : u'-') + l->item(r)->text() + u'\n';
+                value += (l->item(r)->isSelected() ? u'+' : u'-') + QString::number(int(l->item(r)->checkState()))
+                         + l->item(r)->text() + u'\n';
         } else {
             continue;
         }

@@ -15,7 +15,23 @@
 namespace
 {
 TTypedNumbers *watching = nullptr;
+bool quiet = false;
 } // namespace
+
+TQuietNumbers::TQuietNumbers() : outer_(quiet)
+{
+    quiet = true;
+}
+
+TQuietNumbers::~TQuietNumbers()
+{
+    quiet = outer_;
+}
+
+bool NumbersQuiet()
+{
+    return quiet;
+}
 
 TTypedNumbers::TTypedNumbers() : outer_(watching)
 {
@@ -34,6 +50,8 @@ void WarnNoNumber(const QString &typed)
         return;
     if (watching)
         watching->refused_ = true;
+    if (quiet)
+        return;
     ShowWarning(TechMsg(QStringLiteral("tlen1"), QStringLiteral("Неверное значение")) + QStringLiteral(" : ") +
                 typed);
 }
@@ -43,7 +61,7 @@ void RefuseNonNumber(QLineEdit *edit)
     const bool first = !watching || !watching->Refused();
     WarnNoNumber(edit->text());
     ConvError = -1;
-    if (!first)
+    if (!first || quiet)
         return;
     // The box may lie on a tab that is not shown: show it.
     for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
@@ -57,7 +75,7 @@ void RefuseNonNumber(QLineEdit *edit)
 
 void WarnNumberClamped(const QString &typed, const QString &lo, const QString &hi, const QString &taken)
 {
-    if (watching && watching->refused_)
+    if ((watching && watching->refused_) || quiet)
         return;
     ShowWarning(TechMsg(QStringLiteral("tlim1"), QStringLiteral("Значение вне допустимых пределов")) +
                 QStringLiteral(" (") + lo + QStringLiteral(" .. ") + hi + QStringLiteral(") : ") +
@@ -99,7 +117,9 @@ int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
         v = hi;
         ConvError = 2;
     }
-    if (const int32_t side = ConvError; side != 0) {
+    // Read quietly, a number beyond the range is taken at its limit but left in the box as typed, for its OK
+    // to take with a word.
+    if (const int32_t side = ConvError; side != 0 && !quiet) {
         const QString typed = edit->text();
         const bool byUser = edit->isModified();
         edit->setText(IntToText(v));
@@ -122,7 +142,7 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
         v = 0;
     }
     const int32_t clamped = ClampI(v, lo, hi);
-    if (clamped != v) {
+    if (clamped != v && !quiet) {
         const QString typed = edit->text();
         const bool byUser = edit->isModified();
         edit->setText(IntToText(clamped));
@@ -140,7 +160,7 @@ float EditFloatClamped(QLineEdit *edit, float lo, float hi)
         return ClampF(0, lo, hi);
     }
     const float clamped = ClampF(v, lo, hi);
-    if (clamped != v) {
+    if (clamped != v && !quiet) {
         const QString typed = edit->text();
         const bool byUser = edit->isModified();
         edit->setText(FloatToShortText(clamped));

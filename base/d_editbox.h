@@ -101,6 +101,22 @@ class QPushButton;
 // default.
 void MakeOkTheDefault(QDialog &dialog, QPushButton *ok);
 
+// While it lives, the readers above take boxes silently: for a window that reads a box as the focus leaves it,
+// so that the word comes once, from its OK, and never on the way to Cancel.
+class TQuietNumbers
+{
+public:
+    TQuietNumbers();
+    ~TQuietNumbers();
+    TQuietNumbers(const TQuietNumbers &) = delete;
+    TQuietNumbers &operator=(const TQuietNumbers &) = delete;
+
+private:
+    bool outer_;
+};
+// Whether a TQuietNumbers lives: a reader of its own then leaves a box it cannot take as typed.
+bool NumbersQuiet();
+
 // A box whose text becomes a file or folder name (a model's code): the characters UnfitNameChars names are
 // taken out again as they are typed, and a warning names them.
 void RefuseUnfitNameChars(QLineEdit *edit);

@@ -193,8 +193,13 @@ float GetEditLength(QLineEdit *edit, float min, float max)
         RefuseNonNumber(edit);
         return x;
     }
-    if (clamped)
+    if (clamped) {
+        const QString typed = edit->text();
+        const bool byUser = edit->isModified();
         edit->setText(LengthToText(x));
+        if (byUser)
+            WarnNumberClamped(typed, LengthToText(min), LengthToText(max), edit->text());
+    }
     return x;
 }
 

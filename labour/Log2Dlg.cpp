@@ -61,11 +61,19 @@ QString Msg(const char *key, const QString &deflt)
 }
 
 // A whole number within low..high typed into a cell.
-bool CellNumber(const QString &text, int32_t low, int32_t high, int32_t &value)
+// A number typed into a cell: in range it is taken; beyond it, or a text that is no number, the value stays
+// as it was, said in a word.
+bool TypedCellNumber(const QString &text, int32_t low, int32_t high, int32_t &value)
 {
     int32_t v = 0;
-    if (!TextToInt(text.trimmed(), v) || v < low || v > high)
+    if (!TextToInt(text.trimmed(), v)) {
+        WarnNoNumber(text);
         return false;
+    }
+    if (v < low || v > high) {
+        WarnNumberClamped(text, QString::number(low), QString::number(high), QString::number(value));
+        return false;
+    }
     value = v;
     return true;
 }
@@ -218,12 +226,16 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
 
     connect(StringGrid1, &QTableWidget::cellChanged, this, &TLog1Dialog::Grid1Changed);
     connect(StringGrid2, &QTableWidget::cellChanged, this, &TLog1Dialog::Grid2Changed);
+    // A box left takes what it holds without a word: "Расчет", "Запись параметров" and OK say it once.
     connect(PlusEdit, &QLineEdit::editingFinished, this,
-            [this] { TakePercent(PlusEdit, d_->DeltaTakt.PlusTakt, 150); });
+            [this] { TakePercent(PlusEdit, d_->DeltaTakt.PlusTakt, 150, true); });
     connect(MinusEdit, &QLineEdit::editingFinished, this,
-            [this] { TakePercent(MinusEdit, d_->DeltaTakt.MinusTakt, 99); });
+            [this] { TakePercent(MinusEdit, d_->DeltaTakt.MinusTakt, 99, true); });
     for (QLineEdit *box : optionBoxes)
-        connect(box, &QLineEdit::editingFinished, this, &TLog1Dialog::TakeBoxes);
+        connect(box, &QLineEdit::editingFinished, this, [this] {
+            const TQuietNumbers quiet;
+            TakeBoxes();
+        });
     const std::array<int32_t *, 3> koefs{&d_->Calc1Options.KoefTime, &d_->Calc1Options.KoefMx1,
                                          &d_->Calc1Options.KoefMx2};
     for (std::size_t i = 0; i < 3; ++i)
@@ -376,12 +388,12 @@ void TLog1Dialog::Grid1Changed(int row, int col)
     filling_ = true;
     if (row == 3) {
         int32_t &workers = d_->TypeOpRecs[std::size_t(col - 1)].NumWrk;
-        if (CellNumber(text, 0, 100, workers))
+        if (TypedCellNumber(text, 0, 100, workers))
             ShowTakts();
         SetCell(StringGrid1, col, row, QString::number(workers));
     } else {
         int32_t &weight = d_->MatrixT[std::size_t(col - 1)][std::size_t(row - 4)];
-        CellNumber(text, 0, 10, weight);
+        TypedCellNumber(text, 0, 10, weight);
         filling_ = was;
         FillGrid1();
     }
@@ -393,26 +405,41 @@ void TLog1Dialog::Grid2Changed(int row, int col)
     if (filling_ || row < 1 || col < 1)
         return;
     int32_t &weight = d_->MatrixPO[std::size_t(col - 1)][std::size_t(row - 1)];
-    CellNumber(GridCell(StringGrid2, col, row), 0, 10, weight);
+    TypedCellNumber(GridCell(StringGrid2, col, row), 0, 10, weight);
     FillGrid2();
 }
 
-void TLog1Dialog::TakePercent(QLineEdit *box, float &value, float high)
+void TLog1Dialog::TakePercent(QLineEdit *box, float &value, float high, bool quietly)
 {
-    bool ok = false;
-    const float typed = box->text().trimmed().toFloat(&ok);
-    if (ok && typed >= 0 && typed <= high)
+    const QString text = box->text();
+    float typed = 0;
+    if (quietly) {
+        if (TextToSingle(QString(text.trimmed()).replace(u',', u'.'), typed) && typed >= 0 && typed <= high)
+            value = typed;
+        return;
+    }
+    // An empty box reads as 0; a text that is no number is refused with a word and kept for mending.
+    if (!text.trimmed().isEmpty() && !TextToSingle(QString(text.trimmed()).replace(u',', u'.'), typed)) {
+        RefuseNonNumber(box);
+        return;
+    }
+    // A number beyond the range puts the previous tolerance back, said in a word when it was typed.
+    if (typed >= 0 && typed <= high) {
         value = typed;
-    else
-        box->setText(FloatToFixed(value, 4, 1));
+        return;
+    }
+    const bool typedByUser = box->isModified();
+    box->setText(FloatToFixed(value, 4, 1));
+    if (typedByUser)
+        WarnNumberClamped(text, QStringLiteral("0"), FloatToShortText(high), TrimStr(box->text()));
 }
 
 bool TLog1Dialog::TakeBoxes()
 {
-    TakePercent(PlusEdit, d_->DeltaTakt.PlusTakt, 150);
-    TakePercent(MinusEdit, d_->DeltaTakt.MinusTakt, 99);
     // A box refused as no number leaves every option as it was: nothing is calculated or saved from it.
     const TTypedNumbers typed;
+    TakePercent(PlusEdit, d_->DeltaTakt.PlusTakt, 150, false);
+    TakePercent(MinusEdit, d_->DeltaTakt.MinusTakt, 99, false);
     sops1 o = d_->Calc1Options;
     o.NumberOpsForvard = EditIntClamped(ForvardEdit, 0, CurOps ? std::max(CurOps->NumberOpers, 0) : 0);
     o.NTypeOrgOp = EditIntClamped(NTypeOrgEdit, 0, 4);

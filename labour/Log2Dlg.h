@@ -79,7 +79,8 @@ private:
     void ShowTakts();
     void Grid1Changed(int row, int col);
     void Grid2Changed(int row, int col);
-    void TakePercent(QLineEdit *box, float &value, float high);
+    // A tolerance box: taken silently as the focus leaves it (quietly), or with a word by the commands.
+    void TakePercent(QLineEdit *box, float &value, float high, bool quietly);
     void SetCell(QTableWidget *grid, int32_t col, int32_t row, const QString &text);
 
     std::unique_ptr<TAutoDivision> d_;

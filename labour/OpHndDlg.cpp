@@ -52,13 +52,14 @@ void ClearFurtherPlaces(Op &line)
 
 bool TakeWorkerCount(Op &line, const QString &text)
 {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty())
+    if (text.trimmed().isEmpty())
         return false;
-    int32_t workers = 0;
-    if (!TextToInt(typed, workers))
-        workers = 0;
-    workers = ClampI(workers, 0, 15);
+    // A count beyond 0..15 is held to it with a word; a text that is no number is refused with a word.
+    QString typed = text;
+    double count = 0;
+    if (!TakeTypedNumber(typed, 0, 15, true, count))
+        return false;
+    const int32_t workers = int32_t(count);
     line.OpNumWrk = workers;
     if (workers == 1)
         ClearFurtherPlaces(line);
@@ -71,10 +72,12 @@ bool TakeWorkerCount(Op &line, const QString &text)
 
 bool TakePlaceCell(const QString &text, int32_t &place)
 {
-    int32_t typed = 0;
-    if (!TextToInt(text.trimmed(), typed))
+    // A place beyond 0..300 is held to it with a word; a text that is no number is refused with a word.
+    QString typed = text;
+    double taken = 0;
+    if (!TakeTypedNumber(typed, 0, MaxPlace, true, taken))
         return false;
-    place = ClampI(typed, 0, MaxPlace);
+    place = int32_t(taken);
     return true;
 }
 
@@ -176,20 +179,29 @@ void THandOperDialog::CellEdited(int32_t row, int32_t col)
 
 bool THandOperDialog::TakeTolerance(QLineEdit *box, float &value)
 {
+    const QString text = box->text();
     int32_t typed = 0;
-    const bool number = TextToInt(box->text().trimmed(), typed);
-    // A number outside 0..99 is not taken; a text that is no number is refused with a warning.
-    if (!number && !box->text().trimmed().isEmpty())
+    // An empty box reads as 0; a text that is no number is refused with a word and kept for mending.
+    if (!text.trimmed().isEmpty() && !TextToInt(text.trimmed(), typed)) {
         RefuseNonNumber(box);
-    const bool taken = number && typed >= 0 && typed <= 99;
+        return false;
+    }
+    // A number outside 0..99 is not taken: the tolerance stays as it was, said in a word when it was typed.
+    const bool taken = typed >= 0 && typed <= 99;
     if (taken)
         value = float(typed);
+    else if (NumbersQuiet())
+        return false; // left as typed for OK to say
+    else if (box->isModified())
+        WarnNumberClamped(text, QStringLiteral("0"), QStringLiteral("99"), TrimStr(FloatToFixed(value, 0, 0)));
     box->setText(FloatToFixed(value, 4, 0));
     return taken;
 }
 
 void THandOperDialog::OKClick()
 {
+    if (!BoxesTaken())
+        return;
     NoteWhetherEdited();
     for (int32_t i = 1; i <= LineCount(*CurOps); ++i) {
         Op &op = CurOps->o.Edit(i);

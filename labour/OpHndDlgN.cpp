@@ -3,6 +3,7 @@
 #include "OpDivOP.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dl_opdiv.h"
 #include "dt_norm.h"
@@ -145,10 +146,17 @@ void THandOperNew::CellEdited(int32_t row, int32_t col)
     const int32_t line = RowLine(row);
     if (col != PlaceColOpHndDlgN || line == 0)
         return;
-    int32_t place = 0;
-    if (!TextToInt(GridCell(StringGrid1, col, row).trimmed(), place))
-        place = 0;
-    place = ClampI(place, 0, MaxPlace);
+    // A place typed beyond 0..300 is held to the range with a word; one that is no number is refused with a
+    // word and the cell shows the place as it was.
+    QString text = GridCell(StringGrid1, col, row);
+    double typed = 0;
+    if (!TakeTypedNumber(text, 0, MaxPlace, true, typed)) {
+        filling_ = true;
+        SetCell(PlaceColOpHndDlgN, row, QString::number(CurOps->o[line].OpNPart), true);
+        filling_ = false;
+        return;
+    }
+    const int32_t place = int32_t(typed);
     Op &op = CurOps->o.Edit(line);
     op.OpNPart = uint16_t(place);
     op.OPUCh.nom[0] = uint16_t(place);
@@ -209,6 +217,8 @@ void THandOperNew::MergeClick()
 
 void THandOperNew::OKClick()
 {
+    if (!BoxesTaken())
+        return;
     NoteWhetherEdited();
     // The workers stay on their lines: a place the division doubled keeps its two workers, so that the place
     // times, loads and workers read after OK as this window showed them.

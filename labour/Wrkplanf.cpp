@@ -2,6 +2,7 @@
 
 #include "Dt_Form.h"
 #include "d_baseinit.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dt_ops.h"
@@ -159,6 +160,8 @@ TWRKPlan::TWRKPlan(QWidget *owner) : QDialog(owner)
         if (!filling_)
             DrawGrid1SetText(item->row() + 1, item->column(), item->text());
     });
+    // Enter in the template's box chooses no file: no button is taken by Enter here.
+    MakeOkTheDefault(*this, nullptr);
 }
 
 void TWRKPlan::showEvent(QShowEvent *event)

@@ -31,11 +31,16 @@ int32_t FindUntakenWorkerRow(const std::vector<TWorkerRow> &rows)
         const QString tab = rows[r][0].trimmed(), name = rows[r][1].trimmed(), grade = rows[r][2].trimmed();
         if (tab.isEmpty() && name.isEmpty() && grade.isEmpty())
             continue;
-        int32_t g = 0;
-        if (tab.isEmpty() || name.isEmpty() || (!grade.isEmpty() && !TextToInt(grade, g)))
+        if (tab.isEmpty() || name.isEmpty() || !IsWorkerGrade(grade))
             return int32_t(r) + 1;
     }
     return 0;
+}
+
+bool IsWorkerGrade(const QString &grade)
+{
+    int32_t g = 0;
+    return grade.trimmed().isEmpty() || (TextToInt(grade.trimmed(), g) && g >= 0 && g <= MaxGrades);
 }
 
 bool CheckWorkerRows(const std::vector<TWorkerRow> &rows)
@@ -43,11 +48,14 @@ bool CheckWorkerRows(const std::vector<TWorkerRow> &rows)
     const int32_t row = FindUntakenWorkerRow(rows);
     if (row == 0)
         return true;
+    // A grade that is the fault is named as typed.
+    const QString &grade = rows[std::size_t(row - 1)][2];
     ShowWarning(
         SubstInt(TechMsg(QStringLiteral("T766"),
                          QStringLiteral("Строка %i: у работника должны быть табельный номер и фамилия, а "
-                                        "разряд — целое число. Ничего не записано.")),
-                 row));
+                                        "разряд — целое число от 0 до 9. Ничего не записано.")),
+                 row) +
+        (IsWorkerGrade(grade) ? QString() : QStringLiteral(" : ") + grade.trimmed()));
     return false;
 }
 

@@ -20,6 +20,8 @@ void TakeBrigadeGrid(Brgd &brigade, const std::vector<TWorkerRow> &rows);
 // The first row (1-based) holding something typed that could not be taken whole: no tab number or no name,
 // or a grade that is no whole number (an empty grade is 0); 0 when every row can be taken.
 int32_t FindUntakenWorkerRow(const std::vector<TWorkerRow> &rows);
+// A grade as a worker's row takes it: empty, or a whole number 0..9.
+bool IsWorkerGrade(const QString &grade);
 // Warning "T766" naming that row; false then, and nothing should be taken.
 bool CheckWorkerRows(const std::vector<TWorkerRow> &rows);
 

@@ -111,6 +111,13 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
         e->setMaximumWidth(width);
         return e;
     };
+    // The workers and the tolerances: OK checks them first (BoxesTaken).
+    const auto number = [this](const char *objName, int width, int32_t lo, int32_t hi) -> QLineEdit * {
+        auto *e = new TNumberEdit(lo, hi, TNumberEdit::Whole, this);
+        e->setObjectName(QString::fromLatin1(objName));
+        e->setMaximumWidth(width);
+        return e;
+    };
     const auto button = [this](const char *objName, const QString &text, const char *hintKey = nullptr,
                                const QString &hint = QString()) {
         auto *b = new QPushButton(text, this);
@@ -141,9 +148,9 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     RatioGrid->setFixedWidth(120);
 
     TaktEdit = edit("TaktEdit", 80, true);
-    NumWrkEdit = edit("NumWrkEdit", 60);
-    MinusEdit = edit("MinusEdit", 50);
-    PlusEdit = edit("PlusEdit", 50);
+    NumWrkEdit = number("NumWrkEdit", 60, 1, MaxPlace);
+    MinusEdit = number("MinusEdit", 50, 0, 99);
+    PlusEdit = number("PlusEdit", 50, 0, 99);
     OpersEdit = edit("OpersEdit", 220);
     PlaceList = new QListWidget(this);
     PlaceList->setObjectName(u"PlaceList"_s);
@@ -247,12 +254,18 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
         if (!filling_)
             RefreshOperGrid();
     });
-    connect(NumWrkEdit, &QLineEdit::editingFinished, this, &THandOperForm::WorkersEdited);
+    // A box left takes what it holds without a word: OK says it once.
+    connect(NumWrkEdit, &QLineEdit::editingFinished, this, [this] {
+        const TQuietNumbers quiet;
+        WorkersEdited();
+    });
     connect(MinusEdit, &QLineEdit::editingFinished, this, [this] {
+        const TQuietNumbers quiet;
         TakeTolerance(MinusEdit, DTaktM);
         PaintBox1->update();
     });
     connect(PlusEdit, &QLineEdit::editingFinished, this, [this] {
+        const TQuietNumbers quiet;
         TakeTolerance(PlusEdit, DTaktP);
         PaintBox1->update();
     });
@@ -345,12 +358,25 @@ void THandOperForm::ShowTolerances()
 bool THandOperForm::TakeTolerance(QLineEdit *box, float &value)
 {
     const int32_t typed = EditIntClamped(box, 0, 99);
-    // A text that is no number was refused with a warning: the tolerance stays as it was.
-    const bool taken = ConvError != -1;
-    if (taken)
-        value = float(typed);
-    box->setText(FloatToFixed(value, 4, 0));
-    return taken;
+    // A text that is no number was refused with a warning: the tolerance stays as it was and the box keeps
+    // what was typed, for mending.
+    if (ConvError == -1)
+        return false;
+    value = float(typed);
+    // Taken quietly, a number held to the range stays as typed for OK to say.
+    if (!NumbersQuiet())
+        box->setText(FloatToFixed(value, 4, 0));
+    return true;
+}
+
+bool THandOperForm::BoxesTaken()
+{
+    const TTypedNumbers typed;
+    WorkersEdited();
+    TakeTolerance(MinusEdit, DTaktM);
+    TakeTolerance(PlusEdit, DTaktP);
+    PaintBox1->update();
+    return !typed.Refused();
 }
 
 THandFilter THandOperForm::Filter() const
@@ -584,11 +610,10 @@ void THandOperForm::ResetFiltersClick()
 void THandOperForm::WorkersEdited()
 {
     const int32_t workers = EditIntClamped(NumWrkEdit, 1, MaxPlace);
-    // A text that is no number was refused with a warning: the workers stay as they were.
-    if (ConvError == -1) {
-        NumWrkEdit->setText(QString::number(CurOps->NormaNumWorkers));
+    // A text that is no number was refused with a warning: the workers stay as they were, the box keeps what
+    // was typed.
+    if (ConvError == -1)
         return;
-    }
     if (workers == CurOps->NormaNumWorkers)
         return;
     CurOps->NormaNumWorkers = workers;

@@ -123,6 +123,9 @@ protected:
     virtual void CellEdited(int32_t row, int32_t col) = 0;
     virtual void RowSelected(int32_t /*row*/) {}
     virtual bool TakeTolerance(QLineEdit *box, float &value);
+    // The workers and the tolerances as typed, before OK takes the window's work: false, with a word, when one
+    // holds no number (the window then stays open).
+    bool BoxesTaken();
 
     // The common part of showing: caption, undo, boxes, filters, rows and chart.
     void StartShowing();

@@ -82,7 +82,7 @@ TEST_F(HandWindows, PlaceColumnUndoAndOkOfTheNewWindow)
     CurOps->o.Edit(1).OpNumWrk = 2; // as the automatic division may leave it
     main.RefreshTechView(TMark::Kept, -1);
     TechModified = false;
-    RunManual<THandOperNew>([](THandOperNew &w) {
+    RunManual<THandOperNew>([this](THandOperNew &w) {
         QTableWidget *grid = w.StringGrid1;
         ASSERT_EQ(grid->rowCount(), 5); // headings, three operations, totals
         EXPECT_EQ(w.TaktEdit->text(), u"40.0"_s);
@@ -90,11 +90,18 @@ TEST_F(HandWindows, PlaceColumnUndoAndOkOfTheNewWindow)
         EXPECT_FALSE(grid->item(1, 4)->flags() & Qt::ItemIsEditable);
         EXPECT_TRUE(grid->item(1, 5)->flags() & Qt::ItemIsEditable);
 
+        // A place beyond 300 is held to it, a text that is no number refused: each said in a word.
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"450"_s);
         Type(grid, 5, 1, u"450"_s);
         EXPECT_EQ(CurOps->o[1].OpNPart, 300);
         EXPECT_EQ(CurOps->o[1].OPUCh.nom[0], 300);
         EXPECT_EQ(GridCell(grid, 5, 1), u"300"_s);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"abc"_s);
         Type(grid, 5, 2, u"abc"_s);
+        EXPECT_EQ(CurOps->o[2].OpNPart, 1);
+        EXPECT_EQ(GridCell(grid, 5, 2), u"1"_s);
+        Dialogs().CheckAllUsed();
+        Type(grid, 5, 2, u"0"_s);
         EXPECT_EQ(CurOps->o[2].OpNPart, 0);
         EXPECT_EQ(GridCell(w.RatioGrid, 1, 0), u"   0.00"_s); // place 1 holds nothing now
 
@@ -199,10 +206,11 @@ TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
     THandOperNew w;
     w.show();
     EXPECT_EQ(w.WarnLabel->text(), u"A place number exceeds the number of workers : 7"_s);
+    // Left, the box is taken at its limit without a word and keeps what was typed; OK says it.
     w.NumWrkEdit->setText(u"500"_s);
     emit w.NumWrkEdit->editingFinished();
     EXPECT_EQ(CurOps->NormaNumWorkers, 300);
-    EXPECT_EQ(w.NumWrkEdit->text(), u"300"_s);
+    EXPECT_EQ(w.NumWrkEdit->text(), u"500"_s);
     EXPECT_TRUE(w.WarnLabel->text().isEmpty());
     EXPECT_EQ(w.PaintBox1->width(), ChartNeededWidth(300)); // the chart scrolls sideways
     EXPECT_EQ(w.PlaceList->count(), 302);
@@ -365,7 +373,7 @@ TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
     joined.OPUCh.nom = {1, 4};
     joined.OPUCh.tim = {20, 20};
     main.RefreshTechView(TMark::Kept, -1);
-    RunManual<THandOperDialog>([](THandOperDialog &w) {
+    RunManual<THandOperDialog>([this](THandOperDialog &w) {
         QTableWidget *grid = w.StringGrid1;
         ASSERT_EQ(grid->columnCount(), 10);
         EXPECT_EQ(GridCell(grid, 6, 0), u"Place 1"_s);
@@ -377,6 +385,7 @@ TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
         EXPECT_TRUE(grid->item(1, 7)->flags() & Qt::ItemIsEditable);
         EXPECT_FALSE(grid->item(1, 8)->flags() & Qt::ItemIsEditable);
 
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"20"_s);
         Type(grid, 4, 1, u"20"_s);
         EXPECT_EQ(CurOps->o[1].OpNumWrk, 15);
         EXPECT_EQ(GridCell(grid, 4, 1), u"15"_s);
@@ -390,15 +399,21 @@ TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
         Type(grid, 6, 3, u"9"_s);
         EXPECT_EQ(CurOps->o[3].OpNPart, 9);
         EXPECT_EQ(CurOps->o[2].OpNPart, 2);
-        Type(grid, 6, 2, u"x"_s); // no number: the place stays
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
+        Type(grid, 6, 2, u"x"_s); // no number: the place stays, said in a word
         EXPECT_EQ(CurOps->o[2].OpNPart, 2);
         EXPECT_EQ(GridCell(grid, 6, 2), u"2"_s);
         // The totals row gives the workers of the lines' places, one at each of 1, 2 and 9.
         EXPECT_EQ(GridCell(grid, 4, 4), u"3"_s);
+        // Left, a tolerance beyond its range stays as typed; OK puts the tolerance back with a word.
         w.MinusEdit->setText(u"150"_s);
+        w.MinusEdit->setModified(true);
         emit w.MinusEdit->editingFinished();
-        EXPECT_EQ(w.MinusEdit->text(), u"  10"_s);
+        EXPECT_EQ(w.MinusEdit->text(), u"150"_s);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"150"_s);
         w.OKBtn->click();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(w.MinusEdit->text(), u"  10"_s);
     });
     EXPECT_FALSE(CurOps->OPNewDivProc);
     EXPECT_TRUE(CurOps->FormByParts);

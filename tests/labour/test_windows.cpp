@@ -87,10 +87,13 @@ TEST_F(LabourWindows, MatrixCellsTakeWholeNumbersUpToTen)
     TLog1Dialog dlg;
     dlg.show();
     QTableWidget *kinds = dlg.StringGrid1;
+    // What is not taken keeps the cell's value and is said in a word.
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"11"_s);
     Type(kinds, 1, 4, u"11"_s);
     EXPECT_EQ(GridCell(kinds, 1, 4), u"10"_s);
     Type(kinds, 1, 5, u"10"_s);
     EXPECT_EQ(dlg.Fields().MatrixT[0][1], 10);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
     Type(kinds, 3, 5, u"x"_s);
     EXPECT_EQ(GridCell(kinds, 3, 5), u"1"_s);
     Type(kinds, 7, 4, u"5"_s); // the column of kind X is no field
@@ -98,6 +101,7 @@ TEST_F(LabourWindows, MatrixCellsTakeWholeNumbersUpToTen)
     EXPECT_FALSE(kinds->item(1, 1)->flags() & Qt::ItemIsEditable); // the kind takts are figures
 
     QTableWidget *sections = dlg.StringGrid2;
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"11"_s);
     Type(sections, 2, 1, u"11"_s);
     EXPECT_EQ(GridCell(sections, 2, 1), u"1"_s);
     Type(sections, 2, 3, u"0"_s);
@@ -119,6 +123,7 @@ TEST_F(LabourWindows, WorkerCountsSetTheKindAndProcessTakts)
     EXPECT_EQ(dlg.ProcTaktEdit->text(), u"   11.4"_s);
     EXPECT_FLOAT_EQ(dlg.Fields().ProcTakt, 11.4f); // the figure shown
     for (const QString &wrong : {u"abc"_s, u"101"_s, u"-1"_s}) {
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, wrong);
         Type(grid, 1, 3, wrong);
         EXPECT_EQ(GridCell(grid, 1, 3), u"3"_s);
     }
