@@ -1,5 +1,7 @@
 #include "f_mainmemostruct.h"
 
+#include "d_Common.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 
 #include <QFontMetrics>
@@ -143,7 +145,16 @@ void TMainMemoStruct::GridCellEdited(QTableWidgetItem *item)
     const int32_t col = ColumnAt(item->column());
     if (col == 0 || Columns.MemoColUse[col] == 0)
         return;
-    SetTypedMemoColWidth(Columns, col, item->text());
+    // A width that is no whole number in the column's range is not taken: the column keeps its width, said
+    // in a word.
+    if (!SetTypedMemoColWidth(Columns, col, item->text())) {
+        int32_t typed = 0;
+        if (!TextToInt(TrimStr(item->text()), typed))
+            WarnNoNumber(item->text());
+        else
+            WarnNumberClamped(item->text(), QString::number(MemoColWidthMin[col]),
+                              QString::number(MemoColWidthMax[col]), QString::number(Columns.MemoColWidth[col]));
+    }
     ShowColumn(item->column());
 }
 

@@ -1,6 +1,7 @@
 #include "EOstep.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_modcat.h"
 #include "d_modsel.h"
 #include "d_msg.h"
@@ -140,6 +141,7 @@ void Teostep1::FormActivate()
     LabeledEdit2->setText(s.run);
     LabeledEdit3->setText(s.runParam);
     CheckBox1->setChecked(s.active);
+    shown_ = ControlValues(this);
 }
 
 void Teostep1::Button1Click()
@@ -161,8 +163,10 @@ void Teostep1::Button2Click()
 
 void Teostep1::OkBtnClick()
 {
-    SaveExportSettings(LabeledEdit1->text(), LabeledEdit2->text(), LabeledEdit3->text(),
-                       CheckBox1->isChecked());
+    // The settings as they were shown are not written again.
+    if (ControlValues(this) != shown_)
+        SaveExportSettings(LabeledEdit1->text(), LabeledEdit2->text(), LabeledEdit3->text(),
+                           CheckBox1->isChecked());
     done(mrOk);
 }
 

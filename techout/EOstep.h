@@ -31,6 +31,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QStringList shown_; // the settings as shown
     QLabel *Label1 = nullptr;
     QLineEdit *LabeledEdit1 = nullptr, *LabeledEdit2 = nullptr, *LabeledEdit3 = nullptr;
     QLabel *EditLabel1 = nullptr, *EditLabel2 = nullptr, *EditLabel3 = nullptr;

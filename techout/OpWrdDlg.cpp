@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_word.h"
 #include "dn_globl.h"
@@ -85,15 +86,6 @@ TFont *PanelFont(int32_t panel)
 {
     static TFont *const fonts[4] = {&WordHeadTxtFont, &WordMainTxtFont, &WordHeadTableFont, &WordAddTxtFont};
     return fonts[panel];
-}
-
-// A number typed into a box: what is no number counts as 0; held to lo..hi.
-int32_t ClampedNumber(const QString &text, int32_t lo, int32_t hi)
-{
-    int32_t n = 0;
-    if (!TextToInt(TrimStr(text), n))
-        n = 0;
-    return ClampI(n, lo, hi);
 }
 
 void WriteEndFile()
@@ -399,7 +391,7 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
 
     RadioButton1 = named(new QRadioButton(MsgOpWrdDlg("TWX20", u"Книжная"), this), QStringLiteral("RadioButton1"));
     RadioButton2 = named(new QRadioButton(MsgOpWrdDlg("TWX21", u"Альбомная"), this), QStringLiteral("RadioButton2"));
-    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"));
+    Edit1 = named(new TNumberEdit(200, 1500, TNumberEdit::Whole, this), QStringLiteral("Edit1"));
     Edit1->setMaximumWidth(70);
     auto *page = new QGridLayout;
     page->addWidget(named(new QLabel(MsgOpWrdDlg("TWX22", u"Ориентация"), this), QStringLiteral("Label5")), 0, 0);
@@ -413,7 +405,7 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
     auto *widthGrid = new QGridLayout(widths);
     for (int32_t e = 2; e <= 18; ++e) {
         const TWidthEdit &w = WidthEdits[e];
-        auto *edit = named(new QLineEdit(this), QStringLiteral("Edit%1").arg(e));
+        QLineEdit *edit = named(new TNumberEdit(0, w.Max, TNumberEdit::Whole, this), QStringLiteral("Edit%1").arg(e));
         edit->setMaximumWidth(50);
         Edits[std::size_t(e)] = edit;
         const int32_t row = (e - 2) % 9, col = (e - 2) / 9 * 2;
@@ -452,18 +444,41 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
     layout->addWidget(fonts);
     layout->addLayout(buttons);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, [] {
-        WordPageOrient = 0;
-        SaveWordFonts();
-    });
-    connect(RadioButton2, &QRadioButton::clicked, this, [] {
-        WordPageOrient = 1;
-        SaveWordFonts();
-    });
+    // The orientation and the fonts are stored with OK, like the widths; Cancel drops them.
+    connect(RadioButton1, &QRadioButton::clicked, this, [] { WordPageOrient = 0; });
+    connect(RadioButton2, &QRadioButton::clicked, this, [] { WordPageOrient = 1; });
     connect(Edit1, &QLineEdit::textEdited, this, &TExportMSWord::PaperWidthEdited);
     connect(InfoBtn, &QPushButton::clicked, this, [this] { ShowMainMemoStruct(this, true); });
     connect(BitBtn1, &QPushButton::clicked, this, &TExportMSWord::OkClick);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+TExportMSWord::TWordSettings TExportMSWord::CurrentSettings()
+{
+    TWordSettings s;
+    for (int32_t p = 0; p < 4; ++p)
+        s.Fonts[std::size_t(p)] = *PanelFont(p);
+    s.PageOrient = WordPageOrient;
+    s.PaperWidth = WordPaperWidth;
+    for (int32_t e = 2; e <= 18; ++e)
+        s.Widths[std::size_t(e)] = WidthField(WidthEdits[e].Field);
+    return s;
+}
+
+void TExportMSWord::PutBack(const TWordSettings &s)
+{
+    for (int32_t p = 0; p < 4; ++p)
+        *PanelFont(p) = s.Fonts[std::size_t(p)];
+    WordPageOrient = s.PageOrient;
+    WordPaperWidth = s.PaperWidth;
+    for (int32_t e = 2; e <= 18; ++e)
+        WidthField(WidthEdits[e].Field) = s.Widths[std::size_t(e)];
+}
+
+void TExportMSWord::reject()
+{
+    PutBack(saved_);
+    done(mrCancel);
 }
 
 void TExportMSWord::showEvent(QShowEvent *event)
@@ -503,20 +518,23 @@ void TExportMSWord::FormActivate()
         edit->setEnabled(w.Switch < 0 || TechSet1[std::size_t(w.Switch)]);
     }
     filling_ = false;
+    saved_ = CurrentSettings();
 }
 
 void TExportMSWord::PaperWidthEdited()
 {
-    PendingPaperWidth = ClampedNumber(Edit1->text(), 0, 1500);
-    Edit1->setText(QString::number(PendingPaperWidth));
+    // Taken as it is typed when it is a width in range; OK takes, or refuses, what else stays typed.
+    int32_t n = 0;
+    if (TextToInt(TrimStr(Edit1->text()), n) && n >= 200 && n <= 1500)
+        PendingPaperWidth = n;
 }
 
 void TExportMSWord::WidthEdited(int32_t edit)
 {
     const TWidthEdit &w = WidthEdits[edit];
-    const int32_t n = ClampedNumber(Edits[std::size_t(edit)]->text(), 0, w.Max);
-    Edits[std::size_t(edit)]->setText(QString::number(n));
-    WidthField(w.Field) = n;
+    int32_t n = 0;
+    if (TextToInt(TrimStr(Edits[std::size_t(edit)]->text()), n) && n >= 0 && n <= w.Max)
+        WidthField(w.Field) = n;
 }
 
 void TExportMSWord::FontClick(int32_t panel)
@@ -530,14 +548,22 @@ void TExportMSWord::FontClick(int32_t panel)
     f.Size = chosen.Size;
     f.Style = chosen.Style;
     ShowFonts();
-    SaveWordFonts();
 }
 
 void TExportMSWord::OkClick()
 {
+    if (!TakeNumbers(*this))
+        return;
+    PendingPaperWidth = static_cast<TNumberEdit *>(Edit1)->Int();
+    for (int32_t e = 2; e <= 18; ++e)
+        if (Edits[std::size_t(e)]->isEnabled())
+            WidthField(WidthEdits[e].Field) = static_cast<TNumberEdit *>(Edits[std::size_t(e)])->Int();
     WordPaperWidth = std::max(PendingPaperWidth, 200);
-    SaveWordFonts();
-    SaveWorkInfo();
+    // Settings as they were are not written again.
+    if (!(CurrentSettings() == saved_)) {
+        SaveWordFonts();
+        SaveWorkInfo();
+    }
     if (!OneOperation) {
         const bool cursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
         if (cursor)

@@ -55,9 +55,23 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
+    void reject() override;
+
 private:
     void ShowFonts();
     bool filling_ = false;
+    // The Word settings as they were at activation: Cancel puts them back, and an OK that changed none of them
+    // stores nothing.
+    struct TWordSettings {
+        std::array<TFont, 4> Fonts;
+        int32_t PageOrient = 0;
+        int32_t PaperWidth = 0;
+        std::array<int32_t, 19> Widths{};
+        bool operator==(const TWordSettings &) const = default;
+    };
+    static TWordSettings CurrentSettings();
+    static void PutBack(const TWordSettings &s);
+    TWordSettings saved_;
 };
 
 TExportMSWord &ExportMSWordDialog(QWidget *owner = nullptr);

@@ -200,8 +200,14 @@ void Tfrxtechx::PrepareTechReport(TReport &report, const QString &templateName)
 {
     Ops &doc = *CurOps;
     {
+        // The model's record is read again for the report; the size the technology is for stays its own, so
+        // that printing changes nothing of the document.
         ModelRec &model = doc.CurMod.Edit();
+        const uint16_t size = model.dp.csize;
+        const QString sizeName = model.dp.cm.csname;
         LoadModelRec(model, false);
+        model.dp.csize = size;
+        model.dp.cm.csname = sizeName;
     }
     const bool card = &report == &frxReport3;
     report.LoadFromXml(

@@ -560,6 +560,7 @@ void TOpSet1Dlg::FormActivate()
     if (TechFont)
         savedFont_ = *TechFont;
     FillControls(LoadOpSet1Values());
+    shown_ = ReadControls();
     setWindowTitle(Tech("T580", u"Установки печати"));
     Panel9->setVisible(ReadLanguage() == 0);
 }
@@ -574,6 +575,12 @@ void TOpSet1Dlg::OkClick()
 {
     if (!TakeNumbers(*this))
         return;
+    // Nothing changed is nothing to store: the settings files stay byte for byte.
+    const bool fontChosen = TechFont && savedFont_ && *TechFont != *savedFont_;
+    if (!pendingColumns_ && !fontChosen && ReadControls() == shown_) {
+        done(mrOk);
+        return;
+    }
     // The columns chosen in "Основная информация" are stored with the rest, never before this OK.
     if (pendingColumns_) {
         SaveMemoColumns(*pendingColumns_);

@@ -55,6 +55,7 @@ struct TOpSet1Values {
     QString OutFormat;                  // LabeledEdit6
     QString FontSize;                   // ComboBox1
     QString ReportForm;                 // Edit1
+    bool operator==(const TOpSet1Values &) const = default;
 };
 
 // Everything the take-over changes in memory, so that Cancel can put it back.
@@ -127,6 +128,9 @@ private:
     // back by Cancel.
     std::optional<TMemoColumns> pendingColumns_;
     std::optional<QFont> savedFont_;
+    // What the controls showed at activation: an OK on the same, with no columns or font chosen, stores
+    // nothing.
+    TOpSet1Values shown_;
 };
 
 // The one dialog, created on first use.

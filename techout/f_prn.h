@@ -152,6 +152,7 @@ protected:
     void keyPressEvent(class QKeyEvent *event) override;
 
 private:
+    QStringList shown_; // the controls as the form was shown
     void BuildForm();
     void ShowTabs();
     QWidget *tabGeneral_ = nullptr, *tabPiece_ = nullptr, *tabMark_ = nullptr, *tabTrace_ = nullptr,

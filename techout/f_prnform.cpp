@@ -115,8 +115,13 @@ float ScaleOfEdit(QLineEdit *e, float lo, float hi)
     if (!ok)
         v = 0;
     const float kept = std::clamp(v, lo, hi);
-    if (kept != v || !ok)
+    if (kept != v || !ok) {
+        const QString typed = e->text();
+        const bool byUser = e->isModified() && kept != v;
         e->setText(ScaleText(kept));
+        if (byUser)
+            WarnNumberClamped(typed, ScaleText(lo), ScaleText(hi), e->text());
+    }
     return kept;
 }
 
@@ -133,8 +138,13 @@ int32_t IntOfEdit(QLineEdit *e, int32_t lo, int32_t hi)
     if (!ok)
         v = 0;
     const int32_t kept = std::clamp(v, lo, hi);
-    if (kept != v || !ok)
+    if (kept != v || !ok) {
+        const QString typed = e->text();
+        const bool byUser = e->isModified() && kept != v;
         e->setText(QString::number(kept));
+        if (byUser)
+            WarnNumberClamped(typed, QString::number(lo), QString::number(hi), e->text());
+    }
     return kept;
 }
 
@@ -425,7 +435,8 @@ void TPRN::BuildForm()
     buttons->addWidget(apply);
     top->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
-        if (StoreControls())
+        // The form as it was shown is the setup as it is: nothing to store.
+        if (ControlValues(this) == shown_ || StoreControls())
             done(1);
     });
     connect(apply, &QPushButton::clicked, this, [this] {
@@ -433,6 +444,7 @@ void TPRN::BuildForm()
             done(2);
     });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+    MakeOkTheDefault(*this, ok);
 
     for (const char *name : {"PieceInr", "MarkInr", "PieceMark", "PieceSew", "MarkId", "TraceId"})
         connect(Child<QCheckBox>(this, name), &QCheckBox::toggled, this, [this] { UpdateDependencies(); });
@@ -452,6 +464,7 @@ void TPRN::showEvent(QShowEvent *event)
 {
     FillControls();
     QDialog::showEvent(event);
+    shown_ = ControlValues(this);
 }
 
 void TPRN::keyPressEvent(QKeyEvent *event)

@@ -74,10 +74,15 @@ TEST_F(MemoStructTest, TypedAndDraggedWidthsStayInTheirRanges)
     struct Case {
         const char *typed;
         int32_t width;
+        bool word; // a width not taken is said
     };
-    for (const Case &c : {Case{"50", 50}, Case{"61", 50}, Case{"abc", 50}, Case{"30", 30}, Case{"29", 30}}) {
+    for (const Case &c : {Case{"50", 50, false}, Case{"61", 50, true}, Case{"abc", 50, true}, Case{"30", 30, false},
+                          Case{"29", 30, true}}) {
         SCOPED_TRACE(c.typed);
+        if (c.word)
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QString::fromLatin1(c.typed));
         grid->item(2, k)->setText(QString::fromLatin1(c.typed));
+        Dialogs().CheckAllUsed();
         EXPECT_EQ(dialog.Columns.MemoColWidth[2], c.width);
         EXPECT_EQ(grid->item(2, k)->text(), QString::number(c.width));
     }

@@ -251,6 +251,17 @@ TEST_F(OpSet1Test, WithoutTheSwitchFileOkStoresStitchBaseOne)
         dlg.BitBtn1->click();
     });
     EXPECT_EQ(ExecOpSet1Dlg(), mrOk);
+    // Nothing chosen, nothing stored: a fresh home keeps its files.
+    EXPECT_EQ(StitchBasis, 5);
+    EXPECT_FALSE(QFile::exists(GetTechSetFileName()));
+    // The stitch base chosen is stored.
+    WhenModal([&dlg](QDialog &) {
+        dlg.RadioButton12->click();
+        dlg.RadioButton13->click();
+        C<QCheckBox>(dlg, "CheckBox3")->click();
+        dlg.BitBtn1->click();
+    });
+    EXPECT_EQ(ExecOpSet1Dlg(), mrOk);
     EXPECT_EQ(StitchBasis, 1);
     EXPECT_EQ(Key("nstezhkov"), u"1"_s);
     EXPECT_TRUE(QFile::exists(GetTechSetFileName()));
@@ -264,6 +275,7 @@ TEST_F(OpSet1Test, UnderTheSecondLanguageTheWordSwitchIsOffAndThePanelHidden)
     WhenModal([&dlg](QDialog &) {
         EXPECT_FALSE(dlg.Panel9->isVisible());
         dlg.CheckBox42->setChecked(true);
+        dlg.CheckBox15->click(); // an edit: the settings are taken over and stored
         dlg.BitBtn1->click();
     });
     EXPECT_EQ(ExecOpSet1Dlg(), mrOk);

@@ -550,29 +550,33 @@ TEST_F(WordExportTest, TheDialogFromTheMainWindowAndFromTheCard)
     ASSERT_TRUE(item->isVisible());
     ASSERT_TRUE(item->isEnabled());
 
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [this] {
         auto *d = qobject_cast<TExportMSWord *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         EXPECT_FALSE(d->OneOperation);
         EXPECT_TRUE(d->Edits[2]->isEnabled());
         EXPECT_TRUE(d->Edits[5]->isEnabled()) << "seam width, switched on";
         EXPECT_FALSE(d->Edits[6]->isEnabled()) << "stitch type, switched off";
+        // The boxes keep what is typed; OK takes it within the ranges, or refuses what is no number.
         d->Edit1->setText(u"2000"_s);
         emit d->Edit1->textEdited(d->Edit1->text());
-        EXPECT_EQ(d->Edit1->text(), u"1500"_s);
+        EXPECT_EQ(d->Edit1->text(), u"2000"_s);
         d->Edit1->setText(u"50"_s);
         emit d->Edit1->textEdited(d->Edit1->text());
-        d->Edits[18]->setText(u"900"_s);
-        emit d->Edits[18]->textEdited(d->Edits[18]->text());
-        EXPECT_EQ(d->Edits[18]->text(), u"500"_s);
+        d->Edits[2]->setText(u"9999"_s);
+        emit d->Edits[2]->textEdited(d->Edits[2]->text());
         d->Edits[3]->setText(u"x"_s);
         emit d->Edits[3]->textEdited(d->Edits[3]->text());
-        EXPECT_EQ(d->Edits[3]->text(), u"0"_s);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
         d->BitBtn1->click();
+        Dialogs().CheckAllUsed();
+        ASSERT_TRUE(d->isVisible()) << "OK took a width that is no number";
+        d->Edits[3]->setText(u"0"_s);
+        d->BitBtn1->click();
+        EXPECT_NE(d->Edits[2]->text(), u"9999"_s) << "held to the column's range";
     });
     item->trigger();
     EXPECT_EQ(WordPaperWidth, 200) << "raised to 200 at export";
-    EXPECT_EQ(WorkInfo.WordPicSiz, 500);
     EXPECT_EQ(WorkInfo.WordFields[2], 0);
     ASSERT_EQ(Shown.size(), 1u) << "the document went to the show hook";
 

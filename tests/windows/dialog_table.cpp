@@ -12,6 +12,7 @@
 #include "ex_init.h"
 #include "f_prn.h"
 #include "f_settime.h"
+#include "p_docx.h"
 #include "p_printer.h"
 #include "pl_init.h"
 #include "v_install.h"
@@ -159,6 +160,14 @@ bool Reachable(const QWidget *w, const QWidget *window)
         if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
             return false;
     return true;
+}
+
+// The line edit of a number box: the box itself, or the edit of a choice typed into.
+QLineEdit *BoxEdit(QWidget &w, const QString &name)
+{
+    if (auto *combo = w.findChild<QComboBox *>(name))
+        return combo->lineEdit();
+    return w.findChild<QLineEdit *>(name);
 }
 
 QString NumberText(const QString &typed)
@@ -473,6 +482,8 @@ void TDialogTableTest::SetUp()
     InstallViewWindows();
     InstallExchangeServices();
     Printer().SetRecordedOutput(600, QSize(4960, 7016));
+    // A document written is not handed to the desktop.
+    ShowDocumentHook = [](const QString &) { return true; };
     TdTech &main = Open();
     SetTime = new TSetTime(&main);
     if (TechWindows.CreateOpDivOP)
@@ -491,6 +502,7 @@ void TDialogTableTest::TearDown()
     SetTime = nullptr;
     FreePRN();
     Printer().SetSystemOutput();
+    ShowDocumentHook = nullptr;
     SetDialogService(&Dialogs());
     qputenv("XDG_RUNTIME_DIR", savedRuntime_);
     MainWinTest::TearDown();
@@ -518,7 +530,8 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
         SCOPED_TRACE("OK without an edit");
         UntouchedOk(row);
     }
-    {
+    // A window without OK and with nothing to change takes Enter as its text's own (a text window).
+    if (!row.noEdits || row.ok) {
         SCOPED_TRACE("Enter right after opening");
         EnterAtOnce(row);
     }
@@ -580,7 +593,10 @@ void TDialogTableTest::CancelAfterEdits(const TDialogRow &row, bool byEscape)
     const TState before = State();
     QStringList edited;
     Drive(row, [&](QWidget &w) {
+        // A box left with a number beyond its range may be answered with a word as the focus leaves it.
+        boxes_.tolerateWarnings = true;
         edited = EditEveryControl(w, row.leave);
+        boxes_.tolerateWarnings = false;
         if (!w.isVisible()) {
             ADD_FAILURE() << "an edit closed the window: " << edited.join(u", "_s).toStdString();
             return;
@@ -651,6 +667,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             const std::size_t shown = boxes_.boxes.size();
             bool stayedOpen = false;
             bool commitOffered = true;
+            const bool atCell = commit == u"@cell"_s;
             QString shownAfter;
             boxes_.tolerateWarnings = true;
             Drive(row, [&](QWidget &w) {
@@ -658,31 +675,34 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                     row.prepare(w);
                 if (b.row >= 0) {
                     auto *grid = w.findChild<QTableWidget *>(b.box);
-                    if (!grid || !grid->item(b.row, b.column)) {
+                    if (!grid || b.row >= grid->rowCount() || b.column >= grid->columnCount()) {
                         ADD_FAILURE() << "no cell";
                         Leave(w, row);
                         return;
                     }
+                    if (!grid->item(b.row, b.column))
+                        grid->setItem(b.row, b.column, new QTableWidgetItem);
                     grid->setCurrentCell(b.row, b.column);
                     grid->item(b.row, b.column)->setText(typed);
-                } else if (auto *e = w.findChild<QLineEdit *>(b.box)) {
+                } else if (QLineEdit *e = BoxEdit(w, b.box)) {
                     TypeInto(e, typed);
                 } else {
                     ADD_FAILURE() << "no box";
                     Leave(w, row);
                     return;
                 }
-                // A window that stops offering the button while the box holds what was typed refuses it so.
+                // A window that stops offering the button while the box holds what was typed refuses it so; a
+                // grid that takes a cell as it is typed needs no button.
                 auto *button = qobject_cast<QAbstractButton *>(Named(w, commit));
-                commitOffered = !button || button->isEnabled();
-                if (commitOffered)
+                commitOffered = atCell || !button || button->isEnabled();
+                if (commitOffered && !atCell)
                     Press(w, commit.toLatin1().constData());
                 stayedOpen = w.isVisible();
                 if (b.row >= 0) {
                     auto *grid = w.findChild<QTableWidget *>(b.box);
                     if (grid && grid->item(b.row, b.column))
                         shownAfter = grid->item(b.row, b.column)->text();
-                } else if (auto *e = w.findChild<QLineEdit *>(b.box)) {
+                } else if (QLineEdit *e = BoxEdit(w, b.box)) {
                     shownAfter = e->text();
                 }
                 Leave(w, row);
@@ -712,7 +732,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             // Taken without a word: it must be the number typed, as the window shows it again (or, where what
             // the window took goes back to a window that holds it, as the box shows it after the commit).
             QString stored = shownAfter;
-            if (!row.readBackAfterCommit)
+            if (!row.readBackAfterCommit && !atCell)
                 Drive(row, [&](QWidget &w) {
                 if (row.prepare)
                     row.prepare(w);
@@ -720,7 +740,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                     auto *grid = w.findChild<QTableWidget *>(b.box);
                     if (grid && grid->item(b.row, b.column))
                         stored = grid->item(b.row, b.column)->text();
-                } else if (auto *e = w.findChild<QLineEdit *>(b.box)) {
+                } else if (QLineEdit *e = BoxEdit(w, b.box)) {
                     stored = e->text();
                 }
                 Leave(w, row);

@@ -28,7 +28,7 @@ enum class TRowKind {
 };
 
 // A box that takes a number: a line edit by its name, or a cell of a grid; commit names the button that takes
-// what was typed (empty: the row's OK).
+// what was typed (empty: the row's OK; "@cell": the grid takes a cell as it is typed).
 struct TNumberBox {
     QString box;
     int row = -1;
@@ -70,12 +70,15 @@ struct TDialogRow {
     const char *pending = nullptr;
 };
 
-// The rows of each side of the program, each defined beside the cases that run them.
+// The rows of each side of the program (rows_<side>.cpp); the cases that run them are test_table_<side>.cpp.
 std::vector<TDialogRow> TecheditRows();
 std::vector<TDialogRow> LabourRows();
 std::vector<TDialogRow> TechoutRows();
 std::vector<TDialogRow> PatternRows();
 std::vector<TDialogRow> PlotRows();
+// The sample model the pattern and plotting rows open, dropped after each case.
+void ForgetPatternSample();
+void ForgetPlotSample();
 
 // The name of a case: the row's class.
 std::string RowName(const testing::TestParamInfo<TDialogRow> &info);

@@ -1,0 +1,118 @@
+// The division of labour's rows of the table of every window (dialog_table.h): the automatic and manual
+// divisions, the split of an operation, the load chart, the place choice, the workers and their places, and
+// the work-place plan, on the sample technology of a fresh setup.
+#include "dialog_table.h"
+
+#include "table_openers.h"
+
+#include "dt_techset.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+// The manual division in the form the setting "operdivisionnew" chooses.
+TOpener ManualDivision(bool newForm)
+{
+    return [newForm](TDialogTableTest &t) {
+        OperDivisionNew = newForm;
+        t.Action("ManualDivItem")->trigger();
+    };
+}
+
+} // namespace
+
+std::vector<TDialogRow> LabourRows()
+{
+    return {
+        {.cls = "TLog1Dialog",
+         .what = "Разделение труда / Algorithm I (Work type)",
+         .open = Menu("AutoDivItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"PlusEdit"_s, -1, -1, u"SaveBtn"_s},
+                     {u"MinusEdit"_s, -1, -1, u"SaveBtn"_s},
+                     {u"ForvardEdit"_s, -1, -1, u"SaveBtn"_s},
+                     {u"NTypeOrgEdit"_s, -1, -1, u"SaveBtn"_s},
+                     {u"NTypeOrgPOEdit"_s, -1, -1, u"SaveBtn"_s},
+                     {u"NumCirEdit"_s, -1, -1, u"SaveBtn"_s},
+                     {u"StringGrid1"_s, 3, 1, u"@cell"_s},
+                     {u"StringGrid2"_s, 1, 1, u"@cell"_s}}},
+        {.cls = "TLog1InfoDialog",
+         .what = "Информация / Загрузка по видам работ",
+         .open = Menu("KindLoadItem"),
+         .kind = TRowKind::NoOk,
+         .cancel = "CloseBtn"},
+        {.cls = "TSelectPartsDialog",
+         .what = "Фильтры / Выбор участков",
+         .open = Menu("PlaceFilterItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "THandOperNew",
+         .what = "Разделение труда / Ручной набор операций, the setting operdivisionnew on",
+         .open = ManualDivision(true),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"NumWrkEdit"_s}, {u"MinusEdit"_s}, {u"PlusEdit"_s}, {u"StringGrid1"_s, 1, 5, u"@cell"_s}},
+         .leave = {u"OpersEdit"_s},
+         .answers = {{u"T9423"_s, TMsgButton::No}}},
+        {.cls = "THandOperDialog",
+         .what = "Разделение труда / Ручной набор операций, the setting operdivisionnew off",
+         .open = ManualDivision(false),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"NumWrkEdit"_s}, {u"MinusEdit"_s}, {u"PlusEdit"_s}, {u"StringGrid1"_s, 1, 6, u"@cell"_s}},
+         .leave = {u"OpersEdit"_s},
+         .answers = {{u"T9423"_s, TMsgButton::No}}},
+        {.cls = "TOpDivOP",
+         .what = "the manual division's \"/\" on the first line",
+         .open = Through("THandOperNew", ManualDivision(true), "SplitBtn", "CancelBtn", nullptr,
+                         [](QWidget &w) {
+                             auto *grid = w.findChild<QTableWidget *>(u"StringGrid1"_s);
+                             ASSERT_NE(grid, nullptr);
+                             grid->setCurrentCell(1, 1);
+                         }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"PartTimeEdit"_s}, {u"PlaceEdit"_s}},
+         .readBackAfterCommit = true},
+        {.cls = "TWorkers",
+         .what = "Файл / База данных / Работников",
+         .open = Menu("WorkersItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"StringGrid1"_s, 1, 2}},
+         .prepare =
+             [](QWidget &w) {
+                 // A brigade of the fresh setup, and a worker in it to give a grade to.
+                 auto *brigade = w.findChild<QComboBox *>(u"BrigadeBox"_s);
+                 ASSERT_NE(brigade, nullptr);
+                 if (brigade->count() == 0) {
+                     brigade->setEditText(u"1"_s);
+                     TDialogTableTest::Press(w, "NewBtn");
+                 }
+                 auto *grid = w.findChild<QTableWidget *>(u"StringGrid1"_s);
+                 ASSERT_NE(grid, nullptr);
+                 for (int c : {0, 1})
+                     if (!grid->item(1, c) || grid->item(1, c)->text().isEmpty())
+                         grid->setItem(1, c, new QTableWidgetItem(c == 0 ? u"101"_s : u"Иванова"_s));
+             }},
+        {.cls = "TConPartsDialog",
+         .what = "Файл / Связать участки",
+         .open = Menu("FileConPartsItem"),
+         .kind = TRowKind::NoOk,
+         .cancel = "ExitBtn"},
+        // The plan's sides and template are taken by its one way out, "Выход", as they are typed: it has no
+        // Cancel to leave edits by.
+        {.cls = "TWRKPlan",
+         .what = "Разделение труда / Планировка рабочих мест",
+         .open = Menu("WorkPlanItem"),
+         .kind = TRowKind::NoOk,
+         .cancel = "ToolButton5",
+         .noEdits = true},
+    };
+}

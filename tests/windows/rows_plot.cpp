@@ -1,0 +1,88 @@
+// The plotting rows of the table of every window (dialog_table.h): the plotting settings with the plotter
+// connection, calibration and grade colours, the plotter chooser, the output to the plotter and the plot queue,
+// on the sample model and the plotter a first start sets up.
+#include "dialog_table.h"
+
+#include "table_openers.h"
+
+#include "cplt_f3.h"
+#include "cplt_f4.h"
+#include "d_memmod.h"
+#include "f_pltlon.h"
+#include "f_pltque.h"
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+std::unique_ptr<ModXY> PlotBuffer;
+std::unique_ptr<TMemMod> PlotSample;
+
+// The plotting settings as the viewer's and the marking window's commands open them.
+void PlotSettings(TDialogTableTest &)
+{
+    ShowPlotSettings();
+}
+
+} // namespace
+
+void ForgetPlotSample()
+{
+    PlotSample.reset();
+    PlotBuffer.reset();
+}
+
+std::vector<TDialogRow> PlotRows()
+{
+    return {
+        {.cls = "Tcpltf3",
+         .what = "Просмотр / Вывод на плоттер / Параметры вывода",
+         .open = PlotSettings,
+         .ok = "Button1",
+         .cancel = "Button9"},
+        {.cls = "Tcdbf12n",
+         .what = "the plotting settings' plotter connection",
+         .open = Through("Tcpltf3", PlotSettings, "Button14", "Button9"),
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "Tcpltf8",
+         .what = "the plotting settings' calibration",
+         .open = Through("Tcpltf3", PlotSettings, "Button18", "Button9"),
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "Tcplt9",
+         .what = "the plotting settings' grade colours",
+         .open = Through("Tcpltf3", PlotSettings, "Button26", "Button9"),
+         .ok = "Button2"},
+        {.cls = "Tcpltf4n",
+         .what = "the plotter chooser",
+         .open = [](TDialogTableTest &) {
+             int32_t plotter = 1;
+             ChoosePlotter(plotter);
+         },
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "Tfpltlon",
+         .what = "the viewer's Вывод на плоттер",
+         .open = [](TDialogTableTest &) {
+             if (!PlotSample) {
+                 PlotBuffer = std::make_unique<ModXY>();
+                 PlotSample = std::make_unique<TMemMod>(PlotBuffer.get());
+                 dlgprocessor dp = CurOps->CurMod->dp;
+                 EXPECT_TRUE(OpenModelInMemMod(dp, *PlotSample, *PlotBuffer));
+             }
+             SendModelToPlotter(*PlotSample);
+         },
+         .kind = TRowKind::Command,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "TpltForm2",
+         .what = "the plot queue",
+         .open = [](TDialogTableTest &) { PlotQueueDialog().exec(); },
+         .kind = TRowKind::NoOk,
+         .cancel = "CancelBtn"},
+    };
+}

@@ -1,0 +1,103 @@
+// The reports' and exports' rows of the table of every window (dialog_table.h): print settings and their
+// column structure, the print setup, the text window and its search, the report preview, the Word export and
+// the accounting export, on the sample technology of a fresh setup.
+#include "dialog_table.h"
+
+#include "table_openers.h"
+
+#include "EOstep.h"
+#include "f_meminf.h"
+#include "f_prn.h"
+#include "p_docx.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+// The text window as the program's information commands show it: a list of lines.
+void TextWindow(TDialogTableTest &t)
+{
+    GetMemInf(&t.Main()).ShowList({u"Участок 1"_s, u"Участок 2"_s});
+}
+
+} // namespace
+
+std::vector<TDialogRow> TechoutRows()
+{
+    return {
+        {.cls = "TOpSet1Dlg",
+         .what = "Настройки / Установки печати",
+         .open = Menu("PrintSetItem"),
+         .ok = "BitBtn1",
+         .cancel = "BitBtn2",
+         .numbers = {{u"LabeledEdit1"_s},
+                     {u"LabeledEdit2"_s},
+                     {u"LabeledEdit3"_s},
+                     {u"LabeledEdit4"_s},
+                     {u"LabeledEdit5"_s},
+                     {u"LabeledEdit6"_s},
+                     {u"LabeledEdit8"_s},
+                     {u"LabeledEdit9"_s},
+                     {u"ComboBox1"_s}},
+         .leave = {u"Edit1"_s}},
+        {.cls = "TMainMemoStruct",
+         .what = "the print settings' Основная информация",
+         .open = Through("TOpSet1Dlg", Menu("PrintSetItem"), "Button2", "BitBtn2"),
+         .ok = "OkButton",
+         .cancel = "CancelButton",
+         .numbers = {{u"Grid"_s, 2, 1, u"@cell"_s}},
+         .readBackAfterCommit = true},
+        {.cls = "TPRN",
+         .what = "the text window's Установки принтера",
+         .open = [](TDialogTableTest &t) { GetPRN(&t.Main()).PrinterSetup(TextType); },
+         .ok = "OkBtn",
+         .cancel = "CancelBtn",
+         .numbers = {{u"EditLeft"_s}, {u"EditBottom"_s}, {u"EditTop"_s}, {u"EditSpacing"_s}, {u"EditLineWidth"_s}},
+         // Its Esc asks before it closes.
+         .answers = {{u"cm000"_s, TMsgButton::Ok}}},
+        {.cls = "TMemInf", .what = "the text window", .open = TextWindow, .kind = TRowKind::NoOk, .noEdits = true},
+        {.cls = "TFindDialog",
+         .what = "the text window's Найти",
+         .open = Through("TMemInf", TextWindow, "FindBtn", nullptr),
+         .kind = TRowKind::NoOk,
+         // Enter looks for the text of the box, here none.
+         .answers = {{u"cm074"_s, TMsgButton::Ok}}},
+        {.cls = "TReportPreview",
+         .what = "Печать / Печать по шаблону, its preview",
+         .open = Menu("PrintFRItem"),
+         .kind = TRowKind::NoOk,
+         .noEdits = true},
+        {.cls = "TExportMSWord",
+         .what = "Файл / Экспорт в MS Word",
+         .open = Menu("ExportWordItem"),
+         .kind = TRowKind::Command,
+         .ok = "BitBtn1",
+         .cancel = "BitBtn2",
+         .numbers = {{u"Edit1"_s}, {u"Edit2"_s}, {u"Edit5"_s}}},
+        // A fresh setup has no list of the accounting export yet: the window says so as it opens.
+        {.cls = "TEOstep",
+         .what = "Файл / Экспорт в файл, the accounting export",
+         .open = Menu("ExportFileItem"),
+         .kind = TRowKind::Command,
+         .ok = "OkBtn",
+         .cancel = "CancelBtn",
+         .answers = {{u"TEO10"_s, TMsgButton::Ok}}},
+        {.cls = "Teostep1",
+         .what = "the accounting export's Установки",
+         .open = Through("TEOstep", Menu("ExportFileItem"), "SetupBtn", "CancelBtn"),
+         .ok = "OkBtn",
+         .cancel = "CancelBtn",
+         .answers = {{u"TEO10"_s, TMsgButton::Ok}}},
+        // Its OK makes the list of the models chosen (all, as it opens); once made, OK says the list is there.
+        {.cls = "Teostep2",
+         .what = "the accounting export's pop-up Создать",
+         .open = [](TDialogTableTest &) { eostep2().exec(); },
+         .kind = TRowKind::Command,
+         .ok = "OkBtn",
+         .cancel = "CancelBtn",
+         .answers = {{u"TEO26"_s, TMsgButton::Ok}},
+         .okRefusedUntouched = true,
+         .commandWrites = {u"KORVANTI/ExData/EXPOSPT.DAT"_s}},
+    };
+}

@@ -1,0 +1,229 @@
+// The pattern side's rows of the table of every window (dialog_table.h): the model chooser and its new-model
+// and archive windows, the seam table and the marking window with its lists, the model viewer with its
+// settings, colours, turns, choices, tables, point attributes and DXF export, the list editor and the pen
+// colours of imports, on the sample model of a fresh setup (SKIRT01).
+#include "dialog_table.h"
+
+#include "table_openers.h"
+
+#include "cdig_f3.h"
+#include "d_memmod.h"
+#include "f_cfmod28.h"
+#include "f_cfstbar.h"
+#include "f_lines.h"
+#include "f_tech.h"
+#include "f_tech0.h"
+#include "f_viewdlg.h"
+#include "f_viewn.h"
+#include "v_hooks.h"
+
+#include <QCheckBox>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+// The sample model as the seam table opens the technology's model; every case of this file opens it afresh.
+std::unique_ptr<ModXY> SampleBuffer;
+std::unique_ptr<TMemMod> Sample;
+
+TMemMod &OpenedSample()
+{
+    if (!Sample) {
+        SampleBuffer = std::make_unique<ModXY>();
+        Sample = std::make_unique<TMemMod>(SampleBuffer.get());
+        dlgprocessor dp = CurOps->CurMod->dp;
+        EXPECT_TRUE(OpenModelInMemMod(dp, *Sample, *SampleBuffer));
+    }
+    return *Sample;
+}
+
+// The model viewer on the sample, as the marking window's "Просмотр" opens it.
+Tcfview &Viewer(TDialogTableTest &t)
+{
+    TMemMod &mm = OpenedSample();
+    return OpenModelViewer(&t.Main(), *mm.cm, mm);
+}
+
+// A command of the viewer, its window left by its "Выход" afterwards.
+TOpener InViewer(std::function<void(Tcfview &)> command)
+{
+    return [command](TDialogTableTest &t) {
+        Tcfview &v = Viewer(t);
+        command(v);
+        CloseModelViewer();
+    };
+}
+
+// A command of the viewer by its button or menu item.
+TOpener ViewerCommand(const char *name)
+{
+    return InViewer([name](Tcfview &v) { TDialogTableTest::Press(v, name); });
+}
+
+// The marking window on the sample, as the seam table opens it.
+Tftech &MarkingWindow()
+{
+    TMemMod &mm = OpenedSample();
+    Tftech &f = FTech();
+    f.cansave = false;
+    f.Bind(mm);
+    return f;
+}
+
+// The operation dialog on the first operation of the sample.
+void EditFirstOperation(TDialogTableTest &t)
+{
+    t.SelectLine(t.FirstOperation());
+    t.Action("ToolButton6")->trigger();
+}
+
+} // namespace
+
+void ForgetPatternSample()
+{
+    CloseModelViewer();
+    Sample.reset();
+    SampleBuffer.reset();
+}
+
+std::vector<TDialogRow> PatternRows()
+{
+    return {
+        {.cls = "TFModel", .what = "Настройки / Изделие", .open = Menu("ModelItem"), .ok = "Button1", .cancel = "Button2"},
+        {.cls = "Tdummymod",
+         .what = "the model chooser's Создать",
+         .open = Through("TFModel", Menu("ModelItem"), "CreateButton", "Button2"),
+         .ok = "Button1",
+         .cancel = "Button2",
+         .okRefusedUntouched = true},
+        {.cls = "Tfpathn",
+         .what = "the model chooser's \"...\" of the folder",
+         .open = Through("TFModel", Menu("ModelItem"), "PathButton", "Button2"),
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "TOpLenDialogx",
+         .what = "the operation dialog's seam lengths Задать",
+         .open = Through("TOpDlg", EditFirstOperation, "SeamBtn", "CancelBtn"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .answers = {{u"T450"_s, TMsgButton::No}}},
+        {.cls = "Tlist9",
+         .what = "the technologist's list of names",
+         .open = Through("Tdtechn", Menu("TechnologistItem"), "BitBtn5", "Button2"),
+         .kind = TRowKind::NoOk,
+         .cancel = "ExitBtn"},
+        {.cls = "Tcfview",
+         .what = "the model viewer",
+         .open = [](TDialogTableTest &t) { Viewer(t).show(); },
+         .kind = TRowKind::NoOk,
+         .cancel = "ExitItem",
+         .noEdits = true},
+        {.cls = "TMSetup",
+         .what = "the model viewer's Установки",
+         .open = ViewerCommand("Action8"),
+         .ok = "TabGeneralOK",
+         .cancel = "TabGeneralCancel"},
+        {.cls = "TDisenSetup",
+         .what = "the model viewer's settings, AutoCad DXF / HPGL",
+         .open = Through("TMSetup", ViewerCommand("Action8"), "AcadBtn", "TabGeneralCancel"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "Tcfspec4",
+         .what = "the model viewer's settings, new pieces' Дополнительно",
+         .open = Through("TMSetup", ViewerCommand("Action8"), "MoreBtn", "TabGeneralCancel"),
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "Tcfmod29",
+         .what = "the measured lengths' row editor",
+         .open = Through("Tcfmod28", InViewer([](Tcfview &v) { v.ShowLengthTable(true); }), "EditBtn",
+                         "ExitBtn", nullptr,
+                         [](QWidget &w) {
+                             auto *grid = w.findChild<QTableWidget *>(u"StringGrid1"_s);
+                             ASSERT_NE(grid, nullptr);
+                             grid->setCurrentCell(1, 1);
+                         }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "TFNColor",
+         .what = "the model viewer's Цвета",
+         .open = ViewerCommand("ToolButton28"),
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "TForm35",
+         .what = "the model viewer's turn by an angle",
+         .open = InViewer([](Tcfview &v) { v.RotateByAngleDialog(1); }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "Tcdsf10",
+         .what = "the model viewer's turn by two points",
+         .open = InViewer([](Tcfview &v) { v.RotateByTwoPointsDialog(); }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "Tform24",
+         .what = "the model viewer's sets with shrinkage",
+         .open = InViewer([](Tcfview &v) { v.SetsShrinkClick(); }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "TForm25",
+         .what = "the model viewer's Выбор детали",
+         .open = ViewerCommand("ChoosePieceItem"),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "TFComp",
+         .what = "the model viewer's Выбор комплекта",
+         .open = ViewerCommand("ChooseSetItem"),
+         .ok = "Button1",
+         .cancel = "Button2"},
+        {.cls = "Tcfmod28",
+         .what = "the model viewer's table of measured lengths",
+         .open = InViewer([](Tcfview &v) { v.ShowLengthTable(true); }),
+         .kind = TRowKind::NoOk},
+        {.cls = "Tcfmod64",
+         .what = "the model viewer's AutoCAD DXF",
+         .open = InViewer([](Tcfview &v) { v.AutoCADClick(); }),
+         .kind = TRowKind::Command,
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "Tcfdig3",
+         .what = "the model viewer's point attributes",
+         .open = InViewer([](Tcfview &) { cfdig3().exec(); }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "Tviewd",
+         .what = "the piece's properties",
+         .open = [](TDialogTableTest &t) {
+             TMemMod &mm = OpenedSample();
+             ShowPieceInfo(&t.Main(), 1, mm.cm->md.d[0]);
+         },
+         .ok = "OKBtn"},
+        {.cls = "Tcfstbar",
+         .what = "the status bar's panel sizes",
+         .open = [](TDialogTableTest &) { cfstbar().exec(); },
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "Tftech",
+         .what = "the seam lengths' marking window",
+         .open = [](TDialogTableTest &) { MarkingWindow().show(); },
+         .kind = TRowKind::NoOk,
+         .noEdits = true},
+        {.cls = "Tftech0",
+         .what = "the marking window's list of segment types",
+         .open = [](TDialogTableTest &t) { Ftech0(&t.Main()).exec(); },
+         .ok = "OKBtn",
+         .cancel = "CancelBtn"},
+        {.cls = "TFLines",
+         .what = "the marking window's piece segment table",
+         .open = [](TDialogTableTest &t) { FLines(&t.Main()).exec(); },
+         .kind = TRowKind::NoOk,
+         .cancel = "ExitBtn"},
+        {.cls = "Tpencolors",
+         .what = "the pen colours of an imported drawing",
+         .open = [](TDialogTableTest &t) { PenColorsDialogHook(&t.Main()); },
+         .ok = "Button1"},
+    };
+}
