@@ -148,6 +148,8 @@ bool Tdummymod::Button1Click()
         // own.
         ClearModelRec(*model);
     }
+    // A model that is there, named and sized as it was, is chosen, not written again.
+    bool unchanged = exists && model->name == LabeledEdit2->text();
     dp.cm.modelname = LabeledEdit2->text();
     model->name = LabeledEdit2->text();
     dp.cm.csname = LabeledEdit3->text();
@@ -155,6 +157,7 @@ bool Tdummymod::Button1Click()
         const int32_t size = FindSizeByName(model->sz, dp.cm.csname);
         // An unknown size name keeps the size the model had.
         if (size > 0) {
+            unchanged = unchanged && dp.csize == size && dp.usesize[std::size_t(size)];
             dp.csize = uint16_t(size);
             dp.usesize[std::size_t(size)] = true;
         }
@@ -165,6 +168,10 @@ bool Tdummymod::Button1Click()
         model->sz.usesize[1] = true;
         dp.csize = 1;
         dp.usesize[1] = true;
+    }
+    if (unchanged) {
+        d = dp;
+        return true;
     }
     const QString folder = MakeModelFolder(dp.cm);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {

@@ -1497,9 +1497,18 @@ void TdTech::ModelClick()
     dlgprocessor dp = CurOps->CurMod->dp;
     if (!TechWindows.AskOldOrDummy(dp, QString()))
         return;
+    // The model the technology has, chosen again, keeps the sizes in use; another model is an edit of the
+    // header, which renames no operation and keeps the save question.
+    const modelnamer &had = CurOps->CurMod->dp.cm;
+    if (dp.cm.mtype == had.mtype && dp.cm.bpath == had.bpath &&
+        dp.cm.name.compare(had.name, Qt::CaseInsensitive) == 0 &&
+        dp.cm.cmodpath.compare(had.cmodpath, Qt::CaseInsensitive) == 0)
+        return;
     CurOps->CurMod.Edit().dp = dp;
     RefreshModelRecord();
-    ResetAfterLoad();
+    PushTechUndo();
+    UpdateCaption();
+    RefreshTechView(TMark::Changed, -1);
 }
 
 void TdTech::TechnologistClick()

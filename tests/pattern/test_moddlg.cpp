@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,6 +123,23 @@ TEST_F(ModelDialogTest, NewModelWindowMakesTheModelInTheBase)
     EXPECT_EQ(model->name, QStringLiteral("Jacket, lined"));
     EXPECT_EQ(SizeCount(model->sz), 1);
     EXPECT_EQ(d.csize, 1);
+
+    // The existing model, named and sized as it is, is chosen by an untouched OK and not written again.
+    const QString file = ModelFileName(namer);
+    const QByteArray stored = ReadBytes(file);
+    {
+        QFile stamp(file);
+        ASSERT_TRUE(stamp.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(
+            stamp.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)), QFileDevice::FileModificationTime));
+    }
+    Tdummymod third(d);
+    third.FormActivate();
+    third.Button1->click();
+    EXPECT_EQ(third.result(), mrOk);
+    EXPECT_EQ(ReadBytes(file), stored);
+    EXPECT_EQ(QFileInfo(file).lastModified().date(), QDate(2001, 2, 3)) << "the model was written again";
+    EXPECT_EQ(d.cm.name, QStringLiteral("JACKET1"));
 }
 
 // Opened on a model of three pieces, the window makes a new model that lists none of them: its folder holds

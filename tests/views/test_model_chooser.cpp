@@ -5,6 +5,7 @@
 #include "control_states.h"
 
 #include "d_memmod.h"
+#include "dt_tchfile.h"
 #include "f_comp.h"
 #include "f_model.h"
 #include "v_install.h"
@@ -399,9 +400,19 @@ TEST_F(ChooserInMainWindowTest, NewAndModelCommandTakeTheChosenModel)
     // "Изделие" changes the model of the open technology and writes no selection file.
     QFile::remove(ModelSelectionFileName(u"techdp.dat"_s));
     Choose(u"OTHER"_s);
+    w.RefreshTechView(TMark::Unchanged, 0);
     Act("ModelItem")->trigger();
     EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"OTHER"_s);
     EXPECT_FALSE(QFile::exists(ModelSelectionFileName(u"techdp.dat"_s)));
+    EXPECT_TRUE(TechModified) << "another model is an edit to be saved";
+
+    // The model the technology has, chosen again, changes nothing of it.
+    w.RefreshTechView(TMark::Unchanged, 0);
+    const QByteArray bound = BuildTechFile(*CurOps);
+    Choose(u"OTHER"_s);
+    Act("ModelItem")->trigger();
+    EXPECT_EQ(BuildTechFile(*CurOps), bound);
+    EXPECT_FALSE(TechModified);
 }
 
 // ---- the set chooser -------------------------------------------------------------------------------------
@@ -539,8 +550,8 @@ TEST_F(SetChooserTest, UnitChoiceAndCancelKeepSelectReported)
 
 } // namespace
 
-// The chooser's two check boxes are remembered; closed with them as shown, OK or Cancel, it leaves the settings
-// file byte for byte, on a home without the keys and on one that holds them.
+// The chooser's two check boxes are remembered; closed with them as shown, OK or Cancel, it leaves the
+// settings file byte for byte, on a home without the keys and on one that holds them.
 TEST_F(SetChooserTest, CheckBoxesAsShownLeaveTheSettingsFileAsItWas)
 {
     Sets(2);

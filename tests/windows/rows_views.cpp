@@ -94,13 +94,20 @@ void ForgetPatternSample()
 std::vector<TDialogRow> PatternRows()
 {
     return {
-        {.cls = "TFModel", .what = "Настройки / Изделие", .open = Menu("ModelItem"), .ok = "Button1", .cancel = "Button2"},
+        // Its OK chooses the model shown, which goes first among the recent models; the model the technology
+        // has, chosen again, leaves the technology as it was.
+        {.cls = "TFModel",
+         .what = "Настройки / Изделие",
+         .open = Menu("ModelItem"),
+         .kind = TRowKind::Command,
+         .ok = "Button1",
+         .cancel = "Button2",
+         .commandWrites = {u"KORVANTI/krvmodelslist.dat"_s, u"KORVANTI/krvpathslist.dat"_s}},
         {.cls = "Tdummymod",
          .what = "the model chooser's Создать",
          .open = Through("TFModel", Menu("ModelItem"), "CreateButton", "Button2"),
          .ok = "Button1",
-         .cancel = "Button2",
-         .okRefusedUntouched = true},
+         .cancel = "Button2"},
         {.cls = "Tfpathn",
          .what = "the model chooser's \"...\" of the folder",
          .open = Through("TFModel", Menu("ModelItem"), "PathButton", "Button2"),
@@ -196,10 +203,11 @@ std::vector<TDialogRow> PatternRows()
          .cancel = "CancelBtn"},
         {.cls = "Tviewd",
          .what = "the piece's properties",
-         .open = [](TDialogTableTest &t) {
-             TMemMod &mm = OpenedSample();
-             ShowPieceInfo(&t.Main(), 1, mm.cm->md.d[0]);
-         },
+         .open =
+             [](TDialogTableTest &t) {
+                 TMemMod &mm = OpenedSample();
+                 ShowPieceInfo(&t.Main(), 1, mm.cm->md.d[0]);
+             },
          .ok = "OKBtn"},
         {.cls = "Tcfstbar",
          .what = "the status bar's panel sizes",
