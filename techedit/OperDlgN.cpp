@@ -5,8 +5,8 @@
 #include "MachDBDlg.h"
 #include "OpersDBDlg.h"
 #include "d_Common.h"
-#include "d_editbox.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_globl.h"
@@ -497,6 +497,9 @@ void TOpDlg::SeamClick()
     Op shown = curoper;
     ReadOpDlgTexts(t, shown);
     if (TechWindows.OpLenDialogx(shown) == mrCancel)
+        return;
+    const Seams &had = curoper.LenSeams;
+    if (shown.LenSeams.ns == had.ns && shown.LenSeams.s == had.s)
         return;
     curoper.LenSeams = shown.LenSeams;
     changed = true;

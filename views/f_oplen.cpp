@@ -135,15 +135,20 @@ void TOpLenDialogx::FillGrid()
     Label5->setText(SeamTableOpName(curop.OpName));
     const int32_t rows = StringGrid1->rowCount() - 1;
     curop.LenSeams.ns = rows;
+    shownTexts_.clear();
     for (int32_t r = 1; r <= rows; ++r) {
         const auto texts = SeamRowTexts(curop.LenSeams, r);
-        for (int32_t col = 0; col < 3; ++col)
+        for (int32_t col = 0; col < 3; ++col) {
             SetGridCell(StringGrid1, col, r, texts[size_t(col)]);
+            shownTexts_ << texts[size_t(col)];
+        }
     }
 }
 
 void TOpLenDialogx::ShowOpLen()
 {
+    given_ = curop.LenSeams;
+    filled_ = false;
     FillGrid();
     dlgprocessor dp;
     InitDlgProcessor(dp);
@@ -169,13 +174,22 @@ void TOpLenDialogx::BitBtn1Click()
             StringGrid1->setCurrentCell(r, col);
             return;
         }
-    for (int32_t r = 1; r <= std::min(rows, MaxSeamSegments); ++r) {
-        auto &row = curop.LenSeams.s[size_t(r)];
-        row[1] = SeamCellValue(GridCell(StringGrid1, 0, r));
-        row[2] = SeamCellValue(GridCell(StringGrid1, 1, r));
-        row[4] = SeamCellValue(GridCell(StringGrid1, 2, r));
-    }
+    // A cell as it was shown keeps its value, which its short text may round; rows neither typed into nor
+    // filled from the model leave the operation as it was.
+    bool edited = false;
+    static constexpr std::array<int32_t, 3> Field{1, 2, 4};
+    for (int32_t r = 1; r <= std::min(rows, MaxSeamSegments); ++r)
+        for (int32_t col = 0; col < 3; ++col) {
+            const QString text = GridCell(StringGrid1, col, r);
+            const qsizetype at = qsizetype(r - 1) * 3 + col;
+            if (at < shownTexts_.size() && text == shownTexts_.at(at))
+                continue;
+            curop.LenSeams.s[size_t(r)][size_t(Field[size_t(col)])] = SeamCellValue(text);
+            edited = true;
+        }
     curop.LenSeams.ns = std::min(rows, MaxSeamSegments);
+    if (!edited && !filled_)
+        curop.LenSeams = given_;
     done(mrOk);
 }
 
@@ -205,5 +219,6 @@ void TOpLenDialogx::BitBtn3Click()
     for (int32_t t = 1; t <= types; ++t)
         sums.push_back(SumSegmentLength(*mmm, 0, c->md.dp.csize, t));
     FillSeamRowsFromSums(curop.LenSeams, sums);
+    filled_ = true;
     FillGrid();
 }

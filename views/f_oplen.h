@@ -7,6 +7,7 @@
 #include "dt_root.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,6 +40,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    Seams given_;            // the operation's rows as the table was opened on them
+    QStringList shownTexts_; // the cells as the grid last showed them from curop
+    bool filled_ = false;    // the rows were filled from the model's marking
 };
 
 // The one seam table of the program, made on first use without owner.
