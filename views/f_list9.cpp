@@ -202,7 +202,9 @@ void Tlist9::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     listnum = ListKindLst;
-    RememberListFolder(list.filename);
+    // Only a list file read or written here moves the folder the list dialogs start in.
+    if (listok || list.filename != lst0.filename)
+        RememberListFolder(list.filename);
     askfilename = true;
     DefExt.clear();
 }

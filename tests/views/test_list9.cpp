@@ -138,6 +138,21 @@ TEST_F(List9Test, YesToTheQuestionSavesAndCloses)
     EXPECT_EQ(ReadBytes(file), ToAnsi(u"a\r\nБ\r\n"_s));
 }
 
+// The folder the list dialogs start in moves with a list file read or written, not with a look at a list.
+TEST_F(List9Test, OnlyAListFileReadOrWrittenMovesTheFolder)
+{
+    const QString file = PutList(u"lists/seams.lst"_s, {u"a"_s});
+    Tlist9 &e = ShowOn({u"a"_s}, file, false);
+    e.ExitBtn->click();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_FALSE(RegIni->ValueExists(u"lists"_s, u"initialdir"_s));
+
+    Tlist9 &again = ShowOn({u"a"_s}, file, false);
+    again.SaveBtn->click();
+    again.ExitBtn->click();
+    EXPECT_EQ(RegIni->ReadString(u"lists"_s, u"initialdir"_s, QString()), QFileInfo(file).absolutePath());
+}
+
 TEST_F(List9Test, ListFileThatCannotBeWrittenIsSaidAndKeepsTheEditorOpen)
 {
     QDir().mkpath(Home() + u"lists/taken.lst"_s); // a folder where the file would go
