@@ -120,8 +120,8 @@ bool ParseMachDB(TDataReader &in, int32_t &count, Mchns &table)
     count = 0;
     for (int32_t i = 1; i <= n; ++i) {
         // Unnamed entries are not written but counted in the header, so the last names read past the end.
-        const QString name = DecodeDataStr(in.LineOrEmpty(), unicode);
-        if (in.Failed())
+        QString name;
+        if (!DecodeDataStrInto(in.LineOrEmpty(), unicode, name) || in.Failed())
             return false;
         if (TrimStr(name).isEmpty())
             continue;

@@ -3,6 +3,7 @@
 // view, the undo ring and the autosave written at "Выход" as they were.
 #include "sample_home_fixture.h"
 
+#include "coded_damage.h"
 #include "d_archive.h"
 #include "dn_globl.h"
 #include "dt_undo.h"
@@ -310,6 +311,63 @@ TEST_F(DamagedReadTest, AnUndamagedTechnologyIsTakenByReadAndImport)
         EXPECT_FALSE(State().document == before.document);
         Win.reset();
     }
+}
+
+// A technology whose names the code page lacks stores its texts coded; damage inside them (the comment of the
+// header, an operation's name in its line block) is a read error like any other: Read and Import name the
+// file and keep the open technology, and the autosave at start is named and kept aside before anything can
+// write over it.
+TEST_F(DamagedReadTest, DamageInsideCodedTextsIsAReadError)
+{
+    const QString name = u"Обметать 中文"_s;
+    {
+        auto doc = ReadTech(SampleFile());
+        const int32_t line = LineOf(*doc, u"Обметать срезы"_s);
+        ASSERT_GT(line, 0);
+        doc->o.Edit(std::size_t(line)).OpName = name;
+        ASSERT_TRUE(SaveTechFile(SampleFile(), *doc));
+    }
+    const QByteArray sample = ReadBytes(SampleFile());
+    const QString comment = ReadTech(SampleFile())->ComComment;
+    for (const QString &text : {comment, name})
+        for (const TCodedDamage &d : CodedDamages) {
+            SCOPED_TRACE(d.name);
+            SCOPED_TRACE(text.toStdString());
+            const QByteArray damaged = WithCodedDamage(sample, text, d);
+            ASSERT_FALSE(damaged.isEmpty());
+            for (const bool import : {false, true}) {
+                SCOPED_TRACE(import ? "import" : "read");
+                OpenEdited();
+                const TState before = State();
+                boxes.texts.clear();
+                boxes.kinds.clear();
+                Put(SampleFile(), damaged);
+                if (import) {
+                    boxes.file = SampleFile();
+                    Act("ImportItem")->trigger();
+                } else {
+                    ReadFirstTechnology();
+                }
+                ExpectKeptAfterFailedRead(before, u"SKIRT01.$/1.tch"_s);
+                EXPECT_TRUE(ReadBytes(SampleFile()) == damaged);
+                Win.reset();
+                boxes.file.clear();
+                Put(SampleFile(), sample);
+            }
+
+            boxes.texts.clear();
+            const QString autosave = AutosaveFileName();
+            QFile::remove(autosave + u".bad"_s);
+            Put(autosave, damaged);
+            TdTech &w = Open();
+            w.show();
+            EXPECT_EQ(CurOps->NumberOpers, 0);
+            ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u" | "_s).toStdString();
+            EXPECT_TRUE(boxes.texts[0].contains(u"krvtech.dat"_s));
+            EXPECT_TRUE(boxes.texts[1].contains(u"krvtech.dat.bad"_s));
+            EXPECT_TRUE(ReadBytes(autosave + u".bad"_s) == damaged);
+            Win.reset();
+        }
 }
 
 // A model whose model file is damaged: the read dialog names the file rather than showing the model as one
