@@ -3,9 +3,12 @@
 // view, the undo ring and the autosave written at "Выход" as they were.
 #include "sample_home_fixture.h"
 
+#include "OpPickDlg.h"
 #include "coded_damage.h"
 #include "d_archive.h"
+#include "d_damaged.h"
 #include "dn_globl.h"
+#include "dn_opsdb.h"
 #include "dt_undo.h"
 #include "dt_windows.h"
 #include "p_codepage.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 #include <functional>
@@ -367,6 +371,61 @@ TEST_F(DamagedReadTest, DamageInsideCodedTextsIsAReadError)
             EXPECT_TRUE(boxes.texts[1].contains(u"krvtech.dat.bad"_s));
             EXPECT_TRUE(ReadBytes(autosave + u".bad"_s) == damaged);
             Win.reset();
+        }
+}
+
+// The same damage in the databases the pick dialog reads, in a node's operation and in an operation of a
+// group: the pick names the file and takes nothing, and the open technology and the files stay as they were.
+TEST_F(DamagedReadTest, DamageInsideCodedTextsOfTheNodeAndGroupBasesIsAReadError)
+{
+    const QString name = u"Стачать 中文"_s;
+    const QString nodeFile = GetNodeFileName(1, 1), groupFile = GetOpsDBFileName(1);
+    {
+        auto node = std::make_unique<Ops>();
+        ASSERT_TRUE(LoadGroupNode(1, 1, *node, false));
+        node->o.Edit(1).OpName = name;
+        ASSERT_TRUE(SaveGroupNode(1, 1, *node));
+        auto group = std::make_unique<Ops>();
+        int32_t count = 0;
+        ASSERT_TRUE(LoadOpsGroup(1, *group, count));
+        group->o.Edit(1).OpName = name;
+        ASSERT_TRUE(SaveOpsGroup(1, *group));
+    }
+    const QByteArray node = ReadBytes(nodeFile), group = ReadBytes(groupFile);
+    for (const bool inNode : {true, false})
+        for (const TCodedDamage &d : CodedDamages) {
+            SCOPED_TRACE(d.name);
+            SCOPED_TRACE(inNode ? "node" : "group");
+            const QString file = inNode ? nodeFile : groupFile;
+            const QByteArray damaged = WithCodedDamage(inNode ? node : group, name, d);
+            ASSERT_FALSE(damaged.isEmpty());
+            Put(file, damaged);
+            OpenEdited();
+            const TState before = State();
+            boxes.texts.clear();
+            boxes.kinds.clear();
+            int32_t listed = -1;
+            OnModal<TOpPickDlg>([&](TOpPickDlg &pick) {
+                if (inNode) {
+                    FindIn<QRadioButton>(pick, "RadioButton2")->click();
+                    auto *list = FindIn<QListWidget>(pick, "ListBox1");
+                    listed = int32_t(list->count());
+                    if (list->count() > 0)
+                        list->item(0)->setSelected(true);
+                    FindIn<QPushButton>(pick, "InsBtn")->click();
+                }
+                FindIn<QPushButton>(pick, "CancelBtn")->click();
+            });
+            Act("PickItem")->trigger();
+            if (inNode)
+                EXPECT_EQ(listed, 1);
+            EXPECT_EQ(boxes.texts.filter(QFileInfo(file).fileName()).size(), 1)
+                << boxes.texts.join(u" | "_s).toStdString();
+            ExpectSame(State(), before);
+            EXPECT_TRUE(ReadBytes(file) == damaged);
+            Win.reset();
+            Put(file, inNode ? node : group);
+            ForgetDamagedFiles();
         }
 }
 
