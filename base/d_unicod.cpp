@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -89,11 +90,22 @@ bool UnitsSound(const char16_t *units, qsizetype n)
     return true;
 }
 
-// The ANSI form holds every control character as the byte of its code, in every code page.
+// The ANSI form holds every control character as the byte of its code, in every code page. Fields are read
+// by the ten thousand: eight bytes are passed at a time while none of them is below a blank.
 bool AnsiBytesSound(QByteArrayView text)
 {
-    for (const char c : text)
-        if (IsDataStrControl(uint8_t(c)))
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (; end - p >= 8; p += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        // High bits where a byte below 0x20 may stand (bytes of 0x80 and more never mark).
+        if (((eight - ones * 0x20) & ~eight & highs) != 0)
+            break;
+    }
+    for (; p != end; ++p)
+        if (IsDataStrControl(uint8_t(*p)))
             return false;
     return true;
 }
