@@ -62,7 +62,6 @@ QByteArray EncodeDataStr(const QString &text, bool unicode)
 namespace
 {
 int64_t dataStrLosses = 0;
-int64_t dataStrDamages = 0;
 bool unicodeDataFile = false;
 
 // The value of each byte as a hex digit of the coding, Bad for every other byte (lower-case letters too).
@@ -146,18 +145,6 @@ bool DataStrSound(QByteArrayView text, bool unicode)
         return AnsiBytesSound(text);
     std::vector<char16_t> units(size_t(text.size() / 4));
     return HexIntoUnits(text, units.data());
-}
-
-void NoteDataStrDamage()
-{
-    ++dataStrDamages;
-}
-
-TDataStrDamageCheck::TDataStrDamageCheck() : start_(dataStrDamages) {}
-
-bool TDataStrDamageCheck::Found() const
-{
-    return dataStrDamages != start_;
 }
 
 bool DataStrFitsAnsi(QStringView text)
@@ -259,8 +246,6 @@ bool DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out)
     } else {
         sound = HexIntoUnits(text, reinterpret_cast<char16_t *>(StringRoom(out, text.size() / 4)));
     }
-    if (!sound)
-        NoteDataStrDamage();
     return sound;
 }
 

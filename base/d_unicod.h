@@ -14,12 +14,11 @@
 // A text for a data file: trimmed, line breaks as blanks, then in the ANSI code page or (unicode set) as
 // four upper-case hex digits per UTF-16 code unit.
 QByteArray EncodeDataStr(const QString &text, bool unicode);
-// The text of a data-file field, trimmed; a malformed hex form decodes to whatever its groups give, and a
-// field that is not sound (DataStrSound) is told to TDataStrDamageCheck.
+// The text of a data-file field, trimmed; a malformed hex form decodes to whatever its groups give.
 QString DecodeDataStr(const QByteArray &text, bool unicode);
 // The same text decoded into out, in the room out holds when no other string shares it: a reader of thousands
-// of fields fills the strings of the record it reads again without new room for each. False, and told to
-// TDataStrDamageCheck, when the field is not sound.
+// of fields fills the strings of the record it reads again without new room for each. False when the field is
+// not sound (DataStrSound): the readers of files take that for damage.
 bool DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out);
 
 // A control character no data string holds (all of them but the tab): a writer turns it into a blank, and a
@@ -47,19 +46,6 @@ QString DataStrWritable(QString text);
 // of a surrogate pair alone; without it no such control character. Anything else was damaged in its file.
 bool DataStrSound(QByteArrayView text, bool unicode);
 
-// Whether a field decoded since the check was made was not sound: a reader asks after reading its file, and a
-// file with a damaged field is a read error like any other.
-class TDataStrDamageCheck
-{
-public:
-    TDataStrDamageCheck();
-    bool Found() const;
-
-private:
-    int64_t start_;
-};
-// Told by every decoding of a field that was not sound; a reader that checks its fields itself tells it too.
-void NoteDataStrDamage();
 // out resized to n units, in its own room when no other string shares it, its first characters kept; the
 // pointer is for writing the rest.
 QChar *StringRoom(QString &out, qsizetype n);

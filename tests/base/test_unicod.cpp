@@ -72,9 +72,7 @@ TEST(DataStr, DecodesWhateverTheGroupsGiveAndTellsDamage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const TDataStrDamageCheck check;
         EXPECT_EQ(DecodeDataStr(c.coded, c.unicode), c.text);
-        EXPECT_EQ(check.Found(), !c.sound);
         EXPECT_EQ(DataStrSound(c.coded, c.unicode), c.sound);
         QString into = U("old");
         EXPECT_EQ(DecodeDataStrInto(c.coded, c.unicode, into), c.sound);
