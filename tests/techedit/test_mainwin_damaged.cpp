@@ -23,6 +23,8 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -318,11 +320,25 @@ TEST_F(DamagedReadTest, AnUndamagedTechnologyIsTakenByReadAndImport)
 }
 
 // A technology whose names the code page lacks stores its texts coded; damage inside them (the comment of the
-// header, an operation's name in its line block) is a read error like any other: Read and Import name the
-// file and keep the open technology, and the autosave at start is named and kept aside before anything can
-// write over it.
+// header, an operation's name in its line block), and a control character in a name of a technology in the
+// code page, is a read error like any other: Read and Import name the file and keep the open technology, and
+// the autosave at start is named and kept aside before anything can write over it.
 TEST_F(DamagedReadTest, DamageInsideCodedTextsIsAReadError)
 {
+    struct TCase {
+        std::string what;
+        QByteArray sound, damaged;
+    };
+    std::vector<TCase> cases;
+    // In the code page a flip inside a name leaves a control character there.
+    const QByteArray plain = ReadBytes(SampleFile());
+    const qsizetype at = plain.indexOf(ToAnsi(u"Обметать срезы"_s));
+    ASSERT_GT(at, 0);
+    for (const char control : {'\0', '\r', '\x01'}) {
+        QByteArray damaged = plain;
+        damaged[at + 8] = control;
+        cases.push_back({"a control character in the code page", plain, damaged});
+    }
     const QString name = u"Обметать 中文"_s;
     {
         auto doc = ReadTech(SampleFile());
@@ -331,47 +347,49 @@ TEST_F(DamagedReadTest, DamageInsideCodedTextsIsAReadError)
         doc->o.Edit(std::size_t(line)).OpName = name;
         ASSERT_TRUE(SaveTechFile(SampleFile(), *doc));
     }
-    const QByteArray sample = ReadBytes(SampleFile());
+    const QByteArray coded = ReadBytes(SampleFile());
     const QString comment = ReadTech(SampleFile())->ComComment;
     for (const QString &text : {comment, name})
         for (const TCodedDamage &d : CodedDamages) {
-            SCOPED_TRACE(d.name);
-            SCOPED_TRACE(text.toStdString());
-            const QByteArray damaged = WithCodedDamage(sample, text, d);
-            ASSERT_FALSE(damaged.isEmpty());
-            for (const bool import : {false, true}) {
-                SCOPED_TRACE(import ? "import" : "read");
-                OpenEdited();
-                const TState before = State();
-                boxes.texts.clear();
-                boxes.kinds.clear();
-                Put(SampleFile(), damaged);
-                if (import) {
-                    boxes.file = SampleFile();
-                    Act("ImportItem")->trigger();
-                } else {
-                    ReadFirstTechnology();
-                }
-                ExpectKeptAfterFailedRead(before, u"SKIRT01.$/1.tch"_s);
-                EXPECT_TRUE(ReadBytes(SampleFile()) == damaged);
-                Win.reset();
-                boxes.file.clear();
-                Put(SampleFile(), sample);
-            }
-
-            boxes.texts.clear();
-            const QString autosave = AutosaveFileName();
-            QFile::remove(autosave + u".bad"_s);
-            Put(autosave, damaged);
-            TdTech &w = Open();
-            w.show();
-            EXPECT_EQ(CurOps->NumberOpers, 0);
-            ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u" | "_s).toStdString();
-            EXPECT_TRUE(boxes.texts[0].contains(u"krvtech.dat"_s));
-            EXPECT_TRUE(boxes.texts[1].contains(u"krvtech.dat.bad"_s));
-            EXPECT_TRUE(ReadBytes(autosave + u".bad"_s) == damaged);
-            Win.reset();
+            cases.push_back(
+                {std::string(d.name) + " in " + text.toStdString(), coded, WithCodedDamage(coded, text, d)});
+            ASSERT_FALSE(cases.back().damaged.isEmpty());
         }
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool import : {false, true}) {
+            SCOPED_TRACE(import ? "import" : "read");
+            OpenEdited();
+            const TState before = State();
+            boxes.texts.clear();
+            boxes.kinds.clear();
+            Put(SampleFile(), c.damaged);
+            if (import) {
+                boxes.file = SampleFile();
+                Act("ImportItem")->trigger();
+            } else {
+                ReadFirstTechnology();
+            }
+            ExpectKeptAfterFailedRead(before, u"SKIRT01.$/1.tch"_s);
+            EXPECT_TRUE(ReadBytes(SampleFile()) == c.damaged);
+            Win.reset();
+            boxes.file.clear();
+            Put(SampleFile(), c.sound);
+        }
+
+        boxes.texts.clear();
+        const QString autosave = AutosaveFileName();
+        QFile::remove(autosave + u".bad"_s);
+        Put(autosave, c.damaged);
+        TdTech &w = Open();
+        w.show();
+        EXPECT_EQ(CurOps->NumberOpers, 0);
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].contains(u"krvtech.dat"_s));
+        EXPECT_TRUE(boxes.texts[1].contains(u"krvtech.dat.bad"_s));
+        EXPECT_TRUE(ReadBytes(autosave + u".bad"_s) == c.damaged);
+        Win.reset();
+    }
 }
 
 // The same damage in the databases the pick dialog reads, in a node's operation and in an operation of a
