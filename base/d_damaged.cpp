@@ -3,8 +3,11 @@
 #include "d_msg.h"
 #include "p_path.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace
@@ -14,6 +17,24 @@ QSet<QString> &DamagedFiles()
 {
     static QSet<QString> files;
     return files;
+}
+
+// A file as noted: the digest of what its writer built, and the size and time of the file then.
+struct TFileAsRead {
+    QByteArray digest;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+QHash<QString, TFileAsRead> &FilesAsRead()
+{
+    static QHash<QString, TFileAsRead> files;
+    return files;
+}
+
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // One key for every spelling of a name: "TECHDP.DAT" and "techdp.dat" of one folder are one file.
@@ -26,8 +47,10 @@ QString FileKey(const QString &name)
 
 void MarkFileDamaged(const QString &name)
 {
-    if (!name.isEmpty())
-        DamagedFiles().insert(FileKey(name));
+    if (name.isEmpty())
+        return;
+    DamagedFiles().insert(FileKey(name));
+    FilesAsRead().remove(FileKey(name));
 }
 
 void MarkFileSound(const QString &name)
@@ -56,7 +79,32 @@ bool MayWriteOverDamaged(const QString &name)
     return true;
 }
 
+void NoteFileAsRead(const QString &name, const QByteArray &built)
+{
+    if (name.isEmpty())
+        return;
+    const QFileInfo file(ResolveCase(LocalPath(name)));
+    if (!file.isFile()) {
+        FilesAsRead().remove(FileKey(name));
+        return;
+    }
+    FilesAsRead().insert(FileKey(name), {Digest(built), file.size(), file.lastModified()});
+}
+
+bool FileHoldsAsRead(const QString &name, const QByteArray &built)
+{
+    if (name.isEmpty() || FilesAsRead().isEmpty())
+        return false;
+    const auto noted = FilesAsRead().constFind(FileKey(name));
+    if (noted == FilesAsRead().constEnd())
+        return false;
+    const QFileInfo file(ResolveCase(LocalPath(name)));
+    return file.isFile() && file.size() == noted->size && file.lastModified() == noted->modified &&
+           Digest(built) == noted->digest;
+}
+
 void ForgetDamagedFiles()
 {
     DamagedFiles().clear();
+    FilesAsRead().clear();
 }

@@ -1,5 +1,6 @@
 // Files a reader found damaged, and the question asked before one of them is written over: what could not be
-// read must never replace the file without the user's word (application base services).
+// read must never replace the file without the user's word; and what a reader made of a file, so that a save
+// that changes nothing leaves it alone (application base services).
 #pragma once
 
 #include <QString>
@@ -13,5 +14,12 @@ bool FileMarkedDamaged(const QString &name);
 // (No is the default), after which the mark is gone.
 bool MayWriteOverDamaged(const QString &name);
 
-// Forgets every mark (a new run of the tests, a new work folder).
+// What the program made of a file it read whole or wrote: the bytes its writer builds of that content. A save
+// of the same content then leaves the file as it stands, with the letters another language wrote into it and
+// its time, while the file has not changed since.
+void NoteFileAsRead(const QString &name, const QByteArray &built);
+// True when built is what was noted of the file and the file is as it was then: nothing needs writing.
+bool FileHoldsAsRead(const QString &name, const QByteArray &built);
+
+// Forgets every mark and every note (a new run of the tests, a new work folder).
 void ForgetDamagedFiles();

@@ -56,18 +56,18 @@ bool ReadModelNamer(TDataTextReader &text, modelnamer &namer)
     bool u = false;
     if (w >= 349)
         u = text.Int() != 0;
-    namer.modelname = DecodeDataStr(text.Line(), u);
-    namer.name = DecodeDataStr(text.Line(), u);
-    namer.cpath = DecodeDataStr(text.Line(), u);
+    namer.modelname = text.Decode(text.Line(), u);
+    namer.name = text.Decode(text.Line(), u);
+    namer.cpath = text.Decode(text.Line(), u);
     namer.bpath = int16_t(text.Int());
     namer.stpath = text.Int() == 0;
     namer.csname.clear();
     if (w >= 262) {
         namer.baseszx = text.Int();
-        namer.csname = DecodeDataStr(text.Rest(), u);
+        namer.csname = text.Decode(text.Rest(), u);
     }
     text.Readln();
-    namer.pathid = DecodeDataStr(text.Line(), u);
+    namer.pathid = text.Decode(text.Line(), u);
     return text.Ok();
 }
 
@@ -178,10 +178,10 @@ bool ReadDlgProcessorText(TDataTextReader &text, dlgprocessor &dp)
         dp.sortup = text.Int() != 0;
     }
     text.Readln();
-    cm.name = DecodeDataStr(rawName, u);
-    cm.cpath = DecodeDataStr(rawPath, u);
+    cm.name = text.Decode(rawName, u);
+    cm.cpath = text.Decode(rawPath, u);
     cm.bpath = int16_t(text.Int());
-    cm.pathid = DecodeDataStr(text.Rest().trimmed(), u);
+    cm.pathid = text.Decode(text.Rest().trimmed(), u);
     text.Readln();
     if (v > 204) {
         const int32_t minsize = text.Int();

@@ -43,7 +43,7 @@ public:
     // The next line, or an empty one past the end without failing: for readers that take a missing line as
     // an empty one.
     QByteArray LineOrEmpty();
-    // The next line decoded as a data string.
+    // The next line decoded as a data string; a string that is not sound (DataStrSound) fails the reader.
     QString Str(bool unicode);
     // The same into s, in the room s holds: a load fills the strings of the lines it reads again.
     void Str(bool unicode, QString &s);
@@ -102,7 +102,7 @@ public:
     double Double();
     // What is left of the current number line, as it stands.
     QByteArray Rest();
-    // That rest decoded as a data string into s, in the room s holds.
+    // That rest decoded as a data string into s, in the room s holds; a damaged one fails the reader.
     void RestStr(bool unicode, QString &s);
     // The lines not yet taken, joined by line feeds, for a reader of another kind to go on with.
     QByteArray Remaining() const;

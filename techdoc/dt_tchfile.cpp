@@ -417,7 +417,8 @@ bool TechFileReader::ReadLineBlock(Op &op)
     in.Skip(1);
     in.NumLine();
     op.OPKvali = uint8_t(IntIn(in, 0, 255));
-    DecodeTabnums(in.LineView(), op, q, u_, v_);
+    if (!DecodeTabnums(in.LineView(), op, q, u_, v_))
+        in.Fail();
     in.Str(u_, op.oppeop[0].Name);
     in.NumLine();
     op.OpKoeArmT = in.Real();
@@ -572,8 +573,8 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     p = ClampI(p, 0, MaxExtraPlaces);
     QByteArray text;
     for (int32_t k = 0; k <= p; ++k) {
-        const QString field =
-            FixedWidthStr(LineBreaksToSpaces(line.oppeop[std::size_t(k)].Tabnum), TabnumWidth);
+        // Made writable after the cut, which may part a surrogate pair.
+        const QString field = DataStrWritable(FixedWidthStr(line.oppeop[std::size_t(k)].Tabnum, TabnumWidth));
         if (!unicode && !DataStrFitsAnsi(field))
             NoteDataStrLoss();
         text += unicode ? WideToHexCodes(field) : ToAnsi(field);
@@ -586,8 +587,9 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     return text;
 }
 
-void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version)
+bool DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version)
 {
+    bool sound = true;
     q = ClampI(q, 0, MaxExtraPlaces);
     const qsizetype width = unicode ? 4 * TabnumWidth : TabnumWidth;
     // Older programs kept one number per line, of any length: splitting it would invent numbers for the
@@ -602,9 +604,10 @@ void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32
             part = text;
         }
         QString &number = line.oppeop[std::size_t(k)].Tabnum;
-        DecodeDataStrInto(part, unicode, number);
+        sound = DecodeDataStrInto(part, unicode, number) && sound;
         FitFieldWidth(number, TabnumWidth);
     }
+    return sound;
 }
 
 // ---- the file ------------------------------------------------------------------------------------------
@@ -752,9 +755,12 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     }
     const uint8_t fileUnit = unit != 0 ? uint8_t(unit) : TimeUnitInput;
     doc.TimeUnit = fileUnit;
-    doc.ComComment = DecodeDataStr(rawComment, u);
-    doc.Author = DecodeDataStr(rawAuthor, u);
-    doc.ThrSize.SName = DecodeDataStr(rawSize, u);
+    // A damaged text of the header fails the read as a damaged number there does.
+    bool sound = DecodeDataStrInto(rawComment, u, doc.ComComment);
+    sound = DecodeDataStrInto(rawAuthor, u, doc.Author) && sound;
+    sound = DecodeDataStrInto(rawSize, u, doc.ThrSize.SName) && sound;
+    if (!sound)
+        in.Fail();
     doc.NormaNumWorkers = MaxI(doc.NormaNumWorkers, 1);
     in.NumLine();
     const int32_t count = in.Int();

@@ -43,8 +43,8 @@ void FixOpTypes(Ops &doc, bool warn);
 QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode);
 // Splits that line, of a file of the given format, into the numbers of places 0..q, each a field of 12
 // characters. In a file older than 371, and in a line no longer than one field, the line is the number of
-// place 0 (cut to its field) and the other places stay empty.
-void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version);
+// place 0 (cut to its field) and the other places stay empty. False when a field is damaged.
+bool DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version);
 
 // Technology k of a model: CurOps written under the file name of the new form; only after it was written is
 // the file of the old name form removed.

@@ -174,9 +174,11 @@ void Tdncolor::ReadClick()
     QString chosen;
     if (!DialogService().FileDialog(request, chosen))
         return;
+    // A table that could not be read leaves the one shown, and the file it came from, in place.
+    if (!ReadThreadColors(chosen, c))
+        return;
     if (RegIni)
         RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("threadcolors"), chosen);
-    ReadThreadColors(chosen, c);
     DrawTable();
     changed = false;
 }

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_syst.h"
@@ -97,6 +98,8 @@ bool ReadAutosave(Ops &doc)
     read->CurMod.Edit().dp = doc.CurMod->dp;
     if (LoadTechFile(file, *read, false, false, AutosaveFileName()) || !there) {
         doc = *read;
+        if (there)
+            NoteFileAsRead(file, BuildTechFile(doc));
         return true;
     }
     // The document starts without it; the next autosave must not put that empty document in its place.
@@ -123,7 +126,15 @@ bool WriteAutosave()
         return false;
     dlgprocessor dp = CurOps->CurMod->dp;
     SaveModelSelectionAs(TechSelectionFile, dp);
-    return SaveTechFile(AutosaveFileName(), *CurOps);
+    // The technology as it was read is not written again: the file keeps the code letters of the language
+    // that wrote it.
+    const QByteArray bytes = BuildTechFile(*CurOps);
+    if (FileHoldsAsRead(AutosaveFileName(), bytes))
+        return true;
+    if (!SaveTechFile(AutosaveFileName(), *CurOps))
+        return false;
+    NoteFileAsRead(AutosaveFileName(), bytes);
+    return true;
 }
 
 int32_t AutosaveIntervalMs(float minutes)

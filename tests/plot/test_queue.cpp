@@ -3,13 +3,14 @@
 #include "marker_fixture.h"
 #include "mk_file.h"
 
+#include "coded_damage.h"
 #include "d_Common.h"
 #include "d_datatext.h"
-#include "d_units.h"
-#include "d_vercheck.h"
 #include "d_det.h"
 #include "d_marks.h"
 #include "d_msg.h"
+#include "d_units.h"
+#include "d_vercheck.h"
 #include "file_size_limit.h"
 #include "p_codepage.h"
 #include "pl_plotters.h"
@@ -270,6 +271,29 @@ TEST_F(QueueTest, NamesTheCodePageLacksComeBackWhole)
     EXPECT_EQ(back.model, foreign);
     EXPECT_EQ(back.name1, u"Жакет"_s);
     EXPECT_EQ(back.ds[1].sizename, u"48 中"_s);
+
+    // Damage inside a coded name is a read error of the queue, which stays as it is, and of the grades file.
+    const QString path = folder + u"PLOTQUE.DAT"_s;
+    const QByteArray grades = ReadBytes(pg.filename);
+    for (const TCodedDamage &d : CodedDamages) {
+        SCOPED_TRACE(d.name);
+        const QByteArray damaged = WithCodedDamage(bytes, foreign, d);
+        ASSERT_FALSE(damaged.isEmpty());
+        WriteQueue(u"PLOTQUE.DAT"_s, damaged);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), path));
+        quex damagedQueue;
+        EXPECT_EQ(LoadPlotQueue(1, damagedQueue), 0);
+        EXPECT_FALSE(SavePlotQueue(1, damagedQueue));
+        EXPECT_EQ(ReadBytes(path), damaged);
+        Dialogs().CheckAllUsed();
+
+        QFile file(pg.filename);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(WithCodedDamage(grades, foreign, d));
+        file.close();
+        TDataTextReader gradeText;
+        EXPECT_FALSE(ReadGradeFile(pg.filename, gradeText, back));
+    }
 }
 
 TEST_F(QueueTest, AppendWritesTheGivenSizesAndRewriteLimitsThem)

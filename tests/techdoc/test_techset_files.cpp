@@ -449,10 +449,13 @@ TEST_F(TechSetTest, DamagedFilesShowTheReadErrorAndLeaveWhatWasInMemory)
              EXPECT_EQ(elems.n0, 1);
              EXPECT_EQ(elems.time[0].Name, u"old");
          }},
+        // Node headers and operations are shown only where there is no file.
         {"switches cut short", GetTechSetFileName, techSet, ReadTechSetFile,
          [] {
              EXPECT_TRUE(TechSet1[40]);
              EXPECT_FALSE(TechSet1[0]);
+             EXPECT_FALSE(TechSet1[15]);
+             EXPECT_FALSE(TechSet1[16]);
          }},
         {"paper width that is no number", GetWordFontsFileName, fonts, ReadWordFontsFile,
          [] {
