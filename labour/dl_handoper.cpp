@@ -122,7 +122,7 @@ int32_t LargestListedPlace(const Ops &doc)
     return largest;
 }
 
-float HandPlaceTime(const Ops &doc, const Op &line)
+float HandPlaceTime(const Ops &doc, int32_t line)
 {
     float time = 0;
     for (const TOpAtPlace &at : OpPlaces(doc, line))

@@ -53,7 +53,7 @@ struct THandTotals {
 
 // What one worker of the line's places spends on it there, summed over its places: the line's share of their
 // times as the ratios, the chart and every other figure count it (OpPlaces), a doubled line half its time.
-float HandPlaceTime(const Ops &doc, const Op &line);
+float HandPlaceTime(const Ops &doc, int32_t line);
 
 // One bar of the takt chart: place n, width w (40), height h pixels, load t seconds.
 struct ucht {

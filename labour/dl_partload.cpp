@@ -39,7 +39,7 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height)
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const std::size_t kind = line.OPTWNum >= 1 && line.OPTWNum <= 6 ? line.OPTWNum - 1u : ChartKinds - 1u;
-        for (const TOpAtPlace &at : OpPlaces(doc, line)) {
+        for (const TOpAtPlace &at : OpPlaces(doc, i)) {
             if (at.Place < 1)
                 continue;
             partinfo &info = chart.p[std::size_t(index[std::size_t(at.Place)])];

@@ -164,7 +164,12 @@ bool FindPlaceInUchsFrom(const uchs &places, int32_t from, int32_t place, int32_
 
 // ---- divided form and stored order ---------------------------------------------------------------------
 
-// One line per work place. Refused with a message, the document unchanged, when the result would not fit
+// The time a joined operation line keeps at its own place: what its further places (those that make part
+// lines) leave of its whole time OpUchTime. The place list's own entry tim[0] says the same when the list
+// adds up; a list written as times per worker, with a worker at no further place, does not.
+float MainPlaceTime(const Op &line);
+// One line per work place; the main line keeps MainPlaceTime, so no time of an operation is lost. Refused
+// with a message, the document unchanged, when the result would not fit
 // into 800 lines; true when the document is divided afterwards.
 bool DivideOpsByPlaces(Ops &doc);
 // Joins the parts to their operations and returns the number of parts that could not be joined (no main line,
