@@ -42,6 +42,9 @@ std::vector<int32_t> HandOperRows(const Ops &doc, const THandFilter &filter);
 QStringList HandMachineNames(const Ops &doc);
 // The largest place named anywhere in the operations' place lists (nom[0..5]).
 int32_t LargestListedPlace(const Ops &doc);
+// The places the planned workers make: a place of several workers takes them all, so seven workers with one
+// doubled place stand at six places (never fewer than 0).
+int32_t PlacesOfPlannedWorkers(const Ops &doc);
 
 // ---- figures --------------------------------------------------------------------------------------------
 

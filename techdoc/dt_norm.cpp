@@ -376,7 +376,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
         if (table.count >= MaxNodeTimes)
             break;
         ++table.count;
-        table.e[table.count].key = line.OpNum;
+        table.e[table.count].key = NodeHeaderNumber(line);
         table.e[table.count].time = GetOpNormTime(line);
         if (line.OPNode != 0)
             entryOfNode[line.OPNode] = table.count;

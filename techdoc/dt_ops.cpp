@@ -402,6 +402,11 @@ int32_t MaxNodeNumber(const Ops &doc)
     return most;
 }
 
+int32_t NodeHeaderNumber(const Op &header)
+{
+    return header.OpNum > 0 ? header.OpNum : header.OPNode;
+}
+
 int32_t FindFreeNodeNumber(const Ops &doc)
 {
     std::array<bool, MaxNodeNumbers + 1> used{};

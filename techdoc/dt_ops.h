@@ -84,6 +84,9 @@ int32_t MinOpNum(); // of CurOps; 0 for an empty document
 int32_t MaxOpNumOfOps(const Ops &doc);
 int32_t MaxNodeNumber(const Ops &doc);
 int32_t FindFreeNodeNumber(const Ops &doc); // 1..255, 0 when all are used
+// The number a node header shows wherever it is shown: its own number, or its node's when it has none (as
+// renumbering by nodes leaves it).
+int32_t NodeHeaderNumber(const Op &header);
 int32_t FindFreeOpNum(const Ops &doc);
 
 // Machines by trimmed name; indexes are 1-based.

@@ -273,7 +273,7 @@ void WriteRow(int32_t row, const Op &line, bool sequence)
 
 QString NodeNumberText(const Op &node)
 {
-    return u' ' + PadRightStr(QString::number(node.OpNum), 4);
+    return u' ' + PadRightStr(QString::number(NodeHeaderNumber(node)), 4);
 }
 
 // The lines of the sequence table's rows after its heading, in document order: every operation, and the node
@@ -495,7 +495,7 @@ void WriteWordSequenceTable()
             QString name = line.OpName;
             if (TechSet1[38])
                 name += QStringLiteral("  Время (сек): ") +
-                        FloatToFixed(GetNodeTime(line.OpNum, nodeTimes), 8, 1);
+                        FloatToFixed(GetNodeTime(NodeHeaderNumber(line), nodeTimes), 8, 1);
             WriteWordCellInFont(r, 2, name, bold, AlignLeft);
             ++r;
         }

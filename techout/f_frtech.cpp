@@ -471,7 +471,7 @@ bool Tfrxtechx::LineValue(const QString &name, QString &value)
     if (node && !NodeVariable(name))
         return true;
     if (IsExactly(name, "OPNum"))
-        value = QString::number(line.OpNum);
+        value = QString::number(node ? NodeHeaderNumber(line) : line.OpNum);
     else if (IsExactly(name, "OPName"))
         value = line.OpName;
     else if (IsExactly(name, "OPMash")) {

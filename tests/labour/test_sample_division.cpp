@@ -53,6 +53,8 @@ protected:
     {
         TdTech &w = Open();
         TechSet1[8] = TechSet1[17] = true; // the list of places, the workers in the total
+        // A worker asked per kind, six; the doubled place makes seven, and the dialog says why.
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u" 7"_s);
         OnModal<TLog1Dialog>([](TLog1Dialog &dlg) {
             dlg.CalcBtn->click();
             dlg.OKBtn->click();
