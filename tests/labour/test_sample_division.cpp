@@ -25,15 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-// The grid row of the operation with that number, 0 when it is not shown.
-int32_t RowOf(const QTableWidget *grid, int32_t number)
-{
-    for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
-        if (GridCell(grid, 0, row) == QString::number(number))
-            return row;
-    return 0;
-}
-
 // The line of the main view that sums place p.
 QString PlaceSummary(const TdTech &w, int32_t p)
 {
@@ -91,28 +82,10 @@ protected:
         return w;
     }
 
-    // Writes the open technology as technology n of the sample model, then reads it back, through the main
-    // window's commands and their dialogs.
     void WriteAs(TdTech &w, int32_t n)
     {
-        OnModal<QDialog>([n](QDialog &dlg) {
-            FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(QString::number(n));
-            FindIn<QPushButton>(dlg, "BitBtn1")->click();
-        });
-        w.WriteTechClick();
+        WriteTechAs(w, n);
         ASSERT_TRUE(QFileInfo::exists(Work() + u"MODELS/SKIRT01.$/%1.tch"_s.arg(n)));
-    }
-    void ReadBack(TdTech &w, int32_t n)
-    {
-        OnModal<QDialog>([n](QDialog &dlg) {
-            auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
-            const auto found = techs->findItems(QString::number(n), Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            techs->setCurrentItem(found.first());
-            emit techs->itemClicked(found.first());
-            FindIn<QPushButton>(dlg, "BitBtn1")->click();
-        });
-        w.ReadTechClick();
     }
 
     // The older manual window on the open technology: `edit` types into its grid, then OK.
@@ -159,7 +132,7 @@ protected:
         TShown shown;
         OnModal<THandOperForm>([&shown, timeCol, ok](THandOperForm &hand) {
             ASSERT_NE(dynamic_cast<T *>(&hand), nullptr);
-            const int32_t r10 = RowOf(hand.StringGrid1, 10), r11 = RowOf(hand.StringGrid1, 11);
+            const int32_t r10 = GridRowOf(hand.StringGrid1, 10), r11 = GridRowOf(hand.StringGrid1, 11);
             ASSERT_GT(r10, 0);
             ASSERT_GT(r11, 0);
             shown = {GridCell(hand.StringGrid1, timeCol, r10), GridCell(hand.StringGrid1, timeCol, r11),
@@ -217,7 +190,7 @@ TEST_F(SampleDivision, AnEditedOkOfTheNewWindowKeepsTheDoubledPlace)
     const QString summary = PlaceSummary(w, 6);
     OperDivisionNew = true;
     OnModal<THandOperNew>([](THandOperNew &hand) {
-        const int32_t row = RowOf(hand.StringGrid1, 8); // place 5 -> place 4
+        const int32_t row = GridRowOf(hand.StringGrid1, 8); // place 5 -> place 4
         ASSERT_GT(row, 0);
         hand.StringGrid1->item(row, 5)->setText(u"4"_s);
         hand.OKBtn->click();
@@ -242,7 +215,7 @@ TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
     const QString name = u"Заутюжить вытачки"_s;
     const QString price = FormatPrice(GetOpPrice(CurOps->o[std::size_t(LineOf(*CurOps, name))]));
     EditOlderWindow([](THandOperDialog &hand) {
-        const int32_t row = RowOf(hand.StringGrid1, 3);
+        const int32_t row = GridRowOf(hand.StringGrid1, 3);
         ASSERT_GT(row, 0);
         hand.StringGrid1->item(row, 4)->setText(u"2"_s);
         EXPECT_EQ(GridCell(hand.StringGrid1, 5, row), FormatTimeMain(15));
@@ -269,11 +242,11 @@ TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
     expectShared("by places");
     WriteAs(w, 2);
     expectShared("written");
-    ReadBack(w, 2);
+    ReadTechBack(w, 2);
     expectShared("read back");
 
     EditOlderWindow([](THandOperDialog &hand) {
-        const int32_t row = RowOf(hand.StringGrid1, 3);
+        const int32_t row = GridRowOf(hand.StringGrid1, 3);
         hand.StringGrid1->item(row, 4)->setText(u"16"_s);
         EXPECT_EQ(GridCell(hand.StringGrid1, 4, row), u"10"_s);
         EXPECT_EQ(GridCell(hand.StringGrid1, 5, row), FormatTimeMain(3));
@@ -296,7 +269,7 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     TechSet1[8] = TechSet1[17] = true;
     const QString name = u"застёжку-молнию"_s;
     EditOlderWindow([](THandOperDialog &hand) {
-        const int32_t row = RowOf(hand.StringGrid1, 6);
+        const int32_t row = GridRowOf(hand.StringGrid1, 6);
         ASSERT_GT(row, 0);
         hand.StringGrid1->item(row, 4)->setText(u"2"_s);
         hand.StringGrid1->item(row, 7)->setText(u"2"_s);
@@ -331,7 +304,7 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     ASSERT_EQ(whole.size(), 1);
     EXPECT_TRUE(whole[0].contains(u" 118.00 "_s) && whole[0].contains(u" 5.321 "_s)) << whole[0].toStdString();
     expectPlace2("written");
-    ReadBack(w, 2);
+    ReadTechBack(w, 2);
     expectPlace2("read back");
     const Op &read = CurOps->o[std::size_t(LineOf(*CurOps, name))];
     EXPECT_EQ(read.OpNumWrk, 2);
