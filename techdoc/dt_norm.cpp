@@ -281,6 +281,22 @@ std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
     return places;
 }
 
+bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place)
+{
+    if (i < 1 || i > LineCount(doc) || doc.o[i].OpType != 1)
+        return false;
+    // The places OperationPlaces gives a line, without its shares: asked for every line of every place.
+    const Op &line = doc.o[i];
+    if (PlaceOrNoPlace(line.OpNPart) == place)
+        return true;
+    if (doc.divided)
+        return false;
+    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0 && PlaceOrNoPlace(p) == place)
+            return true;
+    return false;
+}
+
 TPlaceFigures PlaceFigures(const Ops &doc, int32_t place)
 {
     std::vector<TPlaceFigures> one(1);

@@ -94,6 +94,9 @@ struct TOpAtPlace {
 // The places 0..MaxPlace document line i is worked at, with its share there; none for a node header. A line
 // of a divided operation is worked at its own place only.
 std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i);
+// Whether document line i is worked at the place, as OpPlaces has it: the lists of places by place, in the
+// report and the Word export, show a line where it is worked and nowhere else.
+bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);
 TPlaceFigures PlaceFigures(const Ops &doc, int32_t place);
 // Places 0..MaxPlace in one pass over the lines; place 0 holds the lines without a place.
 std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc);

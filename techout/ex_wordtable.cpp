@@ -570,8 +570,7 @@ void WriteWordSectionTables()
                 continue;
             if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
                 doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-            int32_t index = 0;
-            if (OpUsesPlace(doc.o[i].OPUCh, s, index))
+            if (OpWorkedAt(doc, i, s))
                 rowsOf.push_back(i);
         }
         const int32_t rows = std::max<int32_t>(1, int32_t(rowsOf.size()) + (first ? 1 : 0));
@@ -629,8 +628,7 @@ void WriteWordSectionTables()
                 bool uses = false;
                 for (int32_t i = 1; i <= lines && !uses; ++i) {
                     const Op &line = doc.o[i];
-                    int32_t index = 0;
-                    uses = line.OpType == 1 && OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index) &&
+                    uses = line.OpType == 1 && OpWorkedAt(doc, i, SectionList[std::size_t(n)]) &&
                            TrimStr(line.OpMachName) == name;
                 }
                 if (uses)

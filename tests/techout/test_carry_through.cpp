@@ -396,6 +396,28 @@ TEST_F(CarryThroughTest, EveryFigureOfTheTechnologyStaysThroughWriteAndRead)
     const QString product = summary.last();
     EXPECT_TRUE(product.contains(u"842.00"_s) && product.contains(u" 34.72 "_s) && product.contains(u": 6 "_s))
         << product.toStdString();
+    // The report by sections lists each line in the block of the place it is worked at, and nowhere else.
+    static const QRegularExpression operation(uR"(^\d+ .* \d+\.\d\d (\d+) \d+\.\d{3} \d+\.\d$)"_s);
+    static const QRegularExpression block(uR"(\b(\d+)\b)"_s);
+    QList<int32_t> listed;
+    int32_t blocks = 0, rows = 0;
+    for (const QString &text : byPlaces.pdf) {
+        const QString line = text.simplified();
+        if (const QRegularExpressionMatch m = operation.match(line); m.hasMatch()) {
+            listed << m.captured(1).toInt();
+            ++rows;
+        } else if (line.contains(TechMsg(u"TFR23"_s).section(u'[', 0, 0).trimmed())) {
+            const QRegularExpressionMatch b = block.match(line);
+            ASSERT_TRUE(b.hasMatch()) << line.toStdString();
+            ++blocks;
+            for (const int32_t at : listed)
+                EXPECT_EQ(at, b.captured(1).toInt()) << line.toStdString();
+            listed.clear();
+        }
+    }
+    EXPECT_EQ(blocks, 4);
+    EXPECT_EQ(rows, 15); // the 13 operations, operation 6 in two lines and operation 7 in two
+
     // The product in every output that carries it, and the takt of the Word title page as every window has it.
     EXPECT_TRUE(byPlaces.pdf.join(u' ').contains(u"34.72"_s));
     EXPECT_TRUE(byPlaces.xlsx.join(u' ').contains(u"34.72"_s));
