@@ -637,8 +637,16 @@ void WriteTechFile(const Ops &doc, TDataWriter &out)
     out.S(d.Author);
     out.I(lines, 10).I(Bit(d.divided), 3).I(0, 3).I(0, 3).Ln();
 
-    for (int32_t i = 1; i <= lines; ++i)
-        WriteLineBlock(out, d.o[std::size_t(i)], p);
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &op = d.o[std::size_t(i)];
+        // Each line carries its own count of places: one divided over more places than the setting offers
+        // keeps them all.
+        int32_t used = 0;
+        for (int32_t k = 1; k <= ClampI(op.OPUCh.num, 0, MaxExtraPlaces); ++k)
+            if (op.OPUCh.nom[std::size_t(k)] != 0)
+                used = k;
+        WriteLineBlock(out, op, MaxI(p, used));
+    }
 
     const int32_t machines = ClampI(d.NumberUsedMach, 0, MaxUsedMach);
     out.Text(UsedMachHeading).Ln();

@@ -374,7 +374,7 @@ void Builder::NodeLines(int32_t i)
     const int32_t w2 = IsShown(2) ? Width(2) : 0;
     for (qsizetype k = 0; k < pieces.size(); ++k) {
         const QString number =
-            k == 0 ? QString::number(line.OpNum > 0 ? line.OpNum : line.OPNode) : QString();
+            k == 0 ? QString::number(NodeHeaderNumber(line)) : QString();
         Add(PadRightStr(number.left(w1), w1) + PadRightStr(TrimStr(pieces[k]).left(w2), w2));
     }
     if (LineInError(line))

@@ -303,7 +303,7 @@ QString WordIndicatorsText(double t, float s, int32_t w, double cost)
          FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0, 7, 2))},
         {QStringLiteral("2. Продолжительность смены,                   сек :     "), FloatToFixed(s, 7, 0)},
         {QStringLiteral("3. Расчетный такт процесса,                   сек :     "),
-         FloatToFixed(takt, 7, 0)},
+         FloatToFixed(takt, 7, 1)},
         {QStringLiteral("4. Выпуск в смену,                            шт. :     "),
          FloatToFixed(takt > 0 ? s / takt : 0.0, 7, 0)},
         {QStringLiteral("5. Количество рабочих фактическое,           чел. :     "),

@@ -273,7 +273,7 @@ void WriteRow(int32_t row, const Op &line, bool sequence)
 
 QString NodeNumberText(const Op &node)
 {
-    return u' ' + PadRightStr(QString::number(node.OpNum), 4);
+    return u' ' + PadRightStr(QString::number(NodeHeaderNumber(node)), 4);
 }
 
 // The lines of the sequence table's rows after its heading, in document order: every operation, and the node
@@ -507,7 +507,7 @@ void WriteWordSequenceTable()
             QString name = line.OpName;
             if (TechSet1[38])
                 name += QStringLiteral("  Время (сек): ") +
-                        FloatToFixed(GetNodeTime(line.OpNum, nodeTimes), 8, 1);
+                        FloatToFixed(GetNodeTime(NodeHeaderNumber(line), nodeTimes), 8, 1);
             WriteWordCellInFont(r, 2, name, bold, AlignLeft);
             ++r;
         }
@@ -584,8 +584,7 @@ void WriteWordSectionTables()
                 continue;
             if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
                 doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-            int32_t index = 0;
-            if (OpUsesPlace(doc.o[i].OPUCh, s, index))
+            if (OpWorkedAt(doc, i, s))
                 rowsOf.push_back(i);
         }
         const int32_t rows = std::max<int32_t>(1, int32_t(rowsOf.size()) + (first ? 1 : 0));
@@ -645,8 +644,7 @@ void WriteWordSectionTables()
                 bool uses = false;
                 for (int32_t i = 1; i <= lines && !uses; ++i) {
                     const Op &line = doc.o[i];
-                    int32_t index = 0;
-                    uses = line.OpType == 1 && OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index) &&
+                    uses = line.OpType == 1 && OpWorkedAt(doc, i, SectionList[std::size_t(n)]) &&
                            TrimStr(line.OpMachName) == name;
                 }
                 if (uses)
