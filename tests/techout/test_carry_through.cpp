@@ -501,10 +501,9 @@ TEST_F(CarryThroughTest, PickedNodesShowTheirNumbersInEveryOutput)
 }
 
 // Operation 11 at 150 s and 0.03 x 1.703 = 0.05109 a second costs 7.6635, which the user rounds to 7.664:
-// every output shows that, before and after Write and Read. Disabled until a line's price is the decimal
-// rounding of its time and rate as shown (the rate as a Single, 0.0510899983, rounds it down to 7.663), which
-// the mending of prices at a half brings; the places and the product above are the same either way.
-TEST_F(CarryThroughTest, DISABLED_APriceAtAHalfReadsAsTheUserRoundsItInEveryOutput)
+// every output shows that, before and after Write and Read (the rate as a Single, 0.0510899983, would round it
+// down to 7.663).
+TEST_F(CarryThroughTest, APriceAtAHalfReadsAsTheUserRoundsItInEveryOutput)
 {
     TdTech &w = Open();
     w.show();
