@@ -6,6 +6,7 @@
 #include "p_dialogs.h"
 #include "p_inifile.h"
 #include "p_path.h"
+#include "p_safesave.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QLocale>
 
 #include <array>
+#include <cerrno>
 
 QString LangCode = QStringLiteral("RU");
 TIniFile *MsgIni = nullptr;
@@ -381,9 +383,44 @@ void ShowReadError(const QString &name)
     ShowError(SubstStr(SysMsg(QStringLiteral("cm011")), name));
 }
 
+QString WriteFailureReason(const QString &name)
+{
+    const TWriteFailure failure = LastWriteFailure(name);
+    if (!failure.Known())
+        return QString();
+    struct TReason {
+        int error;
+        const char *key;
+        const char *text;
+    };
+    static const TReason Reasons[] = {
+        {ENOSPC, "cmerrnospace", "no space left on the device"},
+        {EFBIG, "cmerrfilesize", "the file is larger than the system allows"},
+        {EDQUOT, "cmerrquota", "the disk quota is used up"},
+        {EACCES, "cmerraccess", "no permission"},
+        {EPERM, "cmerraccess", "no permission"},
+        {EROFS, "cmerrreadonly", "the file system is read-only"},
+        {EISDIR, "cmerrisdir", "a folder stands in the file's place"},
+        {ENOENT, "cmerrnofolder", "the folder does not exist"},
+        {ENOTDIR, "cmerrnofolder", "the folder does not exist"},
+        {EIO, "cmerrio", "input/output error of the device"},
+    };
+    QString reason = failure.text;
+    for (const TReason &r : Reasons)
+        if (failure.error == r.error)
+            reason = SysMsg(QString::fromLatin1(r.key), QString::fromLatin1(r.text));
+    return SubstStr(SysMsg(QStringLiteral("cmerrreason"), QStringLiteral("Reason: %s")), reason);
+}
+
+QString WithWriteFailureReason(const QString &text, const QString &name)
+{
+    const QString reason = WriteFailureReason(name);
+    return reason.isEmpty() ? text : text + QStringLiteral("\n") + reason;
+}
+
 void ShowWriteError(const QString &name)
 {
-    ShowError(SubstStr(SysMsg(QStringLiteral("cm012")), name));
+    ShowError(WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm012")), name), name));
 }
 
 void FatalReadError(const QString &name)
@@ -393,7 +430,7 @@ void FatalReadError(const QString &name)
 
 void FatalWriteError(const QString &name)
 {
-    ShowFatal(SubstStr(SysMsg(QStringLiteral("cm012")), name));
+    ShowFatal(WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm012")), name), name));
 }
 
 void AskOrTerminate(const QString &text)

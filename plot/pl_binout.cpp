@@ -8,6 +8,7 @@
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
+#include "p_safesave.h"
 
 #include <QFile>
 
@@ -210,6 +211,7 @@ bool OpenSTDFile(const QString &title, float length, float width)
             break;
     }
     if (!file->isOpen()) {
+        NoteWriteFailure(*file);
         ShowWriteError(file->fileName());
         return false;
     }
@@ -265,8 +267,10 @@ void CloseSTDFile()
         if (s.file->write(trailer) != trailer.size())
             s.failed = true;
         s.file->close();
-        if (s.failed || s.file->error() != QFileDevice::NoError)
+        if (s.failed || s.file->error() != QFileDevice::NoError) {
+            NoteWriteFailure(*s.file);
             ShowWriteError(s.file->fileName());
+        }
         s.file.reset();
     }
     s.segments.clear();

@@ -110,8 +110,11 @@ QString NewQueueTempFile(int32_t n, const QString &prefix)
             ::close(fd);
             return name;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            // The callers name the file by its pattern; the reason goes with that name.
+            NoteWriteFailure(folder + prefix + QStringLiteral("????.TMP"), errno, QString());
             return QString();
+        }
     }
     return QString();
 }

@@ -437,8 +437,8 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
     }
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;
-    ShowWarning(ColonText(TechMsg(QStringLiteral("T273"), QStringLiteral("Не удалось записать файл"))) +
-                name);
+    ShowWarning(WithWriteFailureReason(
+        ColonText(TechMsg(QStringLiteral("T273"), QStringLiteral("Не удалось записать файл"))) + name, name));
     return false;
 }
 

@@ -182,8 +182,10 @@ bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table)
     }
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;
-    ShowError(TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
-              QStringLiteral(" ") + name);
+    ShowError(WithWriteFailureReason(
+        TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
+            QStringLiteral(" ") + name,
+        name));
     return false;
 }
 
