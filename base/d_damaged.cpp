@@ -4,6 +4,7 @@
 #include "p_path.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -39,6 +40,28 @@ void MarkFileSound(const QString &name)
 bool FileMarkedDamaged(const QString &name)
 {
     return !name.isEmpty() && !DamagedFiles().isEmpty() && DamagedFiles().contains(FileKey(name));
+}
+
+void NameDamagedFile(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    if (!FileMarkedDamaged(name))
+        ShowReadError(name);
+    MarkFileDamaged(name);
+}
+
+bool ReadableOrMissing(const QString &name)
+{
+    const QString path = ResolveCase(LocalPath(name));
+    const QFileInfo info(path);
+    if (name.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return true;
+    QFile file(path);
+    if (info.isFile() && file.open(QIODevice::ReadOnly))
+        return true;
+    NameDamagedFile(name);
+    return false;
 }
 
 bool MayWriteOverDamaged(const QString &name)

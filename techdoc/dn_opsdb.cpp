@@ -249,23 +249,32 @@ bool ParseOpsDB(TDataReader &in, Ops &doc, int32_t &count, bool withNumbers, boo
     return !in.Failed();
 }
 
+// Something stands at the name: a file, whether it can be read or not, a folder, a link to nowhere.
+bool EntryThere(const QString &name)
+{
+    const QFileInfo info(ResolveCase(name));
+    return !name.isEmpty() && (info.exists() || info.isSymLink());
+}
+
 // The name of line 0 alone, without clearing a whole document: the lists read hundreds of files.
 bool ReadOpsDBName(const QString &name, QString &opName)
 {
     opName.clear();
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !TDataReader::ReadWholeFile(path, bytes))
+    if (!EntryThere(name))
         return false;
-    TDataReader in(bytes);
-    TOpsDBHeader h;
-    if (ReadHeader(in, h)) {
-        opName = in.Str(h.unicode);
-        if (!in.Failed())
-            return true;
+    if (QFileInfo(path).isFile() && TDataReader::ReadWholeFile(path, bytes)) {
+        TDataReader in(bytes);
+        TOpsDBHeader h;
+        if (ReadHeader(in, h)) {
+            opName = in.Str(h.unicode);
+            if (!in.Failed())
+                return true;
+        }
     }
-    // The lists stop at such a file: what is listed after it must not be written over it unasked.
-    MarkFileDamaged(name);
+    // The mark keeps it from being written over unasked.
+    NameDamagedFile(name);
     return false;
 }
 
@@ -523,7 +532,8 @@ bool LoadGroupNames()
     GroupNames.fill(QString());
     for (int32_t g = 1; g <= MaxGroups; ++g) {
         const QString name = GetOpsDBFileName(g);
-        if (!FileFound(name))
+        // A group file that cannot be read still holds its number, so that no new group is written over it.
+        if (!EntryThere(name))
             break;
         QString groupName;
         ReadOpsDBName(name, groupName);
@@ -607,8 +617,14 @@ bool ListGroupNodes(int32_t g, QStringList &list)
     const TWaitCursor wait;
     for (int32_t n = 1; n <= MaxNodesInGroup; ++n) {
         QString name;
-        if (!ReadOpsDBName(GetNodeFileName(g, n), name))
-            break;
+        const QString file = GetNodeFileName(g, n);
+        // A node file that cannot be read keeps its number under a stand-in name: a node's number is its
+        // place in the list, and a new node takes the number after the last.
+        if (!ReadOpsDBName(file, name)) {
+            if (!EntryThere(file))
+                break;
+            name = UnreadNodeName;
+        }
         list << name;
     }
     return !list.isEmpty();

@@ -24,7 +24,6 @@ struct TDamagedFileCase {
     std::function<QString()> file;
     std::function<void()> load;
     std::function<bool()> save;
-    bool loadNamesIt = true; // a list that reads names only stops at the file without a box
 };
 
 } // namespace
@@ -45,7 +44,7 @@ TEST_F(TechSetTest, ADamagedDatabaseOrSettingsFileIsWrittenOverOnlyWhenTheUserSa
         {"node", [] { return GetNodeFileName(1, 1); }, [] { LoadGroupNode(1, 1, *NodeOps, false); },
          [] { return SaveGroupNode(1, 1, *NodeOps); }},
         {"node met by the list of names", [] { return GetNodeFileName(1, 1); },
-         [&nodes] { ListGroupNodes(1, nodes); }, [] { return SaveGroupNode(1, 1, *NodeOps); }, false},
+         [&nodes] { ListGroupNodes(1, nodes); }, [] { return SaveGroupNode(1, 1, *NodeOps); }},
         {"machines", GetMachDBFileName, [] { LoadMachDB(); }, SaveMachDB},
         {"auxiliary machines", GetAddMachDBFileName, [] { LoadAddMachDB(); }, SaveAddMachDB},
         {"threads", GetThreadFileName, [&threads] { ReadThreadsFile(GetThreadFileName(), *threads); },
@@ -65,8 +64,7 @@ TEST_F(TechSetTest, ADamagedDatabaseOrSettingsFileIsWrittenOverOnlyWhenTheUserSa
         SCOPED_TRACE(c.name);
         const QString file = c.file();
         Put(file, Garbage);
-        if (c.loadNamesIt)
-            ExpectReadError(file);
+        ExpectReadError(file);
         c.load();
         Dialogs().CheckAllUsed();
 
