@@ -1,5 +1,6 @@
 #include "d_modsel.h"
 
+#include "d_damaged.h"
 #include "d_Common.h"
 #include "d_datatext.h"
 #include "d_model.h"
@@ -301,14 +302,22 @@ bool LoadModelSelection(dlgprocessor &dp)
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
 {
     const QString file = ModelSelectionFileName(fileName);
-    return file.isEmpty() || SaveSelectionFile(file, dp);
+    return file.isEmpty() || (MayWriteOverDamaged(file) && SaveSelectionFile(file, dp));
 }
 
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
 {
     dp.cm.tempmodel = false;
-    const bool ok = LoadSelectionFile(ModelSelectionFileName(fileName), dp);
+    const QString file = ModelSelectionFileName(fileName);
+    // A choice that could not be read is said, not taken for no choice; the next save asks before it goes
+    // over the file.
+    const bool readable = ReadableOrMissing(file);
+    const bool ok = LoadSelectionFile(file, dp) && readable;
     dp.cm.tempmodel = false;
+    if (!ok)
+        NameDamagedFile(file);
+    else
+        MarkFileSound(file);
     return ok;
 }
 

@@ -91,7 +91,8 @@ QString KeepDamagedCopy(const QString &file)
 bool ReadAutosave(Ops &doc)
 {
     const QString file = ResolveCase(AutosaveFileName());
-    const bool there = QFileInfo(file).isFile();
+    const QFileInfo info(file);
+    const bool there = info.exists() || info.isSymLink();
     auto read = std::make_unique<Ops>();
     ClearTechDoc(*read);
     read->CurMod.Edit().dp = doc.CurMod->dp;
@@ -99,6 +100,9 @@ bool ReadAutosave(Ops &doc)
         doc = *read;
         return true;
     }
+    // The reader names the files it opens; a folder or a broken link in the file's place it passes over.
+    if (!info.isFile())
+        ShowReadError(AutosaveFileName());
     // The document starts without it; the next autosave must not put that empty document in its place.
     const QString copy = KeepDamagedCopy(file);
     if (copy.isEmpty()) {
