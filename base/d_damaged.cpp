@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+
 namespace
 {
 
@@ -42,12 +44,14 @@ bool FileMarkedDamaged(const QString &name)
     return !name.isEmpty() && !DamagedFiles().isEmpty() && DamagedFiles().contains(FileKey(name));
 }
 
-void NameDamagedFile(const QString &name)
+void NameDamagedFile(const QString &name, const QString &reason)
 {
     if (name.isEmpty())
         return;
-    if (!FileMarkedDamaged(name))
-        ShowReadError(name);
+    if (!FileMarkedDamaged(name)) {
+        const QString text = SubstStr(SysMsg(QStringLiteral("cm011")), name);
+        ShowError(reason.isEmpty() ? text : text + QStringLiteral("\n") + reason);
+    }
     MarkFileDamaged(name);
 }
 
@@ -57,10 +61,20 @@ bool ReadableOrMissing(const QString &name)
     const QFileInfo info(path);
     if (name.isEmpty() || (!info.exists() && !info.isSymLink()))
         return true;
-    QFile file(path);
-    if (info.isFile() && file.open(QIODevice::ReadOnly))
-        return true;
-    NameDamagedFile(name);
+    int32_t error = 0;
+    QString text;
+    if (info.isFile()) {
+        QFile file(path);
+        errno = 0;
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        error = errno;
+        text = error != 0 ? QString() : file.errorString();
+    } else {
+        // Not opened: a pipe would wait for a writer. A link to nothing has no file behind it.
+        error = info.isDir() ? EISDIR : !info.exists() ? ENOENT : 0;
+    }
+    NameDamagedFile(name, error != 0 || !text.isEmpty() ? FileErrorReason(error, text) : QString());
     return false;
 }
 

@@ -8,10 +8,11 @@
 void MarkFileDamaged(const QString &name);
 void MarkFileSound(const QString &name);
 bool FileMarkedDamaged(const QString &name);
-// A file that a list or a window meets and cannot read: named in the read-error box the first time, and marked.
-void NameDamagedFile(const QString &name);
+// A file that a list or a window meets and cannot read: named in the read-error box the first time, with the
+// reason when one is given (FileErrorReason of d_msg), and marked.
+void NameDamagedFile(const QString &name, const QString &reason = QString());
 // True when nothing stands at the name, or a file that can be opened for reading; anything else (no read
-// permission, a folder in the file's place) is named and marked by NameDamagedFile, and false.
+// permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and false.
 bool ReadableOrMissing(const QString &name);
 
 // True when the file may be written: it is not marked, or the user answered Yes to the question naming it

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 QString LangCode = QStringLiteral("RU");
 TIniFile *MsgIni = nullptr;
@@ -383,11 +384,8 @@ void ShowReadError(const QString &name)
     ShowError(SubstStr(SysMsg(QStringLiteral("cm011")), name));
 }
 
-QString WriteFailureReason(const QString &name)
+QString FileErrorReason(int32_t error, const QString &text)
 {
-    const TWriteFailure failure = LastWriteFailure(name);
-    if (!failure.Known())
-        return QString();
     struct TReason {
         int error;
         const char *key;
@@ -405,11 +403,17 @@ QString WriteFailureReason(const QString &name)
         {ENOTDIR, "cmerrnofolder", "the folder does not exist"},
         {EIO, "cmerrio", "input/output error of the device"},
     };
-    QString reason = failure.text;
+    QString reason = text.isEmpty() && error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : text;
     for (const TReason &r : Reasons)
-        if (failure.error == r.error)
+        if (error == r.error)
             reason = SysMsg(QString::fromLatin1(r.key), QString::fromLatin1(r.text));
     return SubstStr(SysMsg(QStringLiteral("cmerrreason"), QStringLiteral("Reason: %s")), reason);
+}
+
+QString WriteFailureReason(const QString &name)
+{
+    const TWriteFailure failure = LastWriteFailure(name);
+    return failure.Known() ? FileErrorReason(failure.error, failure.text) : QString();
 }
 
 QString WithWriteFailureReason(const QString &text, const QString &name)

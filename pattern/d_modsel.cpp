@@ -4,6 +4,7 @@
 #include "d_Common.h"
 #include "d_datatext.h"
 #include "d_model.h"
+#include "d_msg.h"
 #include "d_regini.h"
 #include "d_unicod.h"
 #include "p_path.h"
@@ -302,7 +303,15 @@ bool LoadModelSelection(dlgprocessor &dp)
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
 {
     const QString file = ModelSelectionFileName(fileName);
-    return file.isEmpty() || (MayWriteOverDamaged(file) && SaveSelectionFile(file, dp));
+    if (file.isEmpty())
+        return true;
+    if (!MayWriteOverDamaged(file))
+        return false;
+    // The choice is written on the way (the autosave, a dialog's OK), where nobody else would say it failed.
+    if (SaveSelectionFile(file, dp))
+        return true;
+    ShowWriteError(file);
+    return false;
 }
 
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)

@@ -264,7 +264,7 @@ bool ReadOpsDBName(const QString &name, QString &opName)
     QByteArray bytes;
     if (!EntryThere(name))
         return false;
-    if (QFileInfo(path).isFile() && TDataReader::ReadWholeFile(path, bytes)) {
+    if (ReadableOrMissing(name) && TDataReader::ReadWholeFile(path, bytes)) {
         TDataReader in(bytes);
         TOpsDBHeader h;
         if (ReadHeader(in, h)) {

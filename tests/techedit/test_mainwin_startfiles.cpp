@@ -51,6 +51,24 @@ TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndAskedBeforeItIsWritte
     EXPECT_TRUE(ReadBytes(file) == damaged);
 }
 
+// A folder in the choice's place: named at start; Yes at "Выход" tries, and the write error says why.
+TEST_F(StartFilesTest, AFolderInThePlaceOfTheModelChoiceIsNamedAndItsWriteErrorSaysWhy)
+{
+    const QString file = Work() + u"techdp.dat"_s;
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    TdTech &w = Open();
+    w.show();
+    Dialogs().CheckAllUsed();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrisdir"_s));
+    Act("ToolButton21")->trigger();
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
 TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
 {
     const QString file = AutosaveFileName();

@@ -294,14 +294,15 @@ TEST_F(MkNodeTest, ANodeFileThatCannotBeReadIsNamedAndNeverWrittenOver)
 {
     struct Case {
         const char *name;
+        const char *reason; // the key of the reason the box gives
         std::function<bool(const QString &)> spoil; // false: the case cannot be made here
         std::function<void(const QString &)> mend;
     } const cases[] = {
-        {"a folder in the file's place",
+        {"a folder in the file's place", "cmerrisdir",
          [](const QString &file) { return QFile::remove(file) && QDir().mkpath(file); },
          [](const QString &file) { QDir(file).removeRecursively(); }},
         // Root reads whatever the rights say.
-        {"a file without read permission",
+        {"a file without read permission", "cmerraccess",
          [](const QString &file) {
              return geteuid() != 0 && QFile::setPermissions(file, QFile::WriteOwner);
          },
@@ -321,6 +322,8 @@ TEST_F(MkNodeTest, ANodeFileThatCannotBeReadIsNamedAndNeverWrittenOver)
         Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, first);
         Open(dlg, 1, 2);
         Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(QLatin1String(c.reason))))
+            << Dialogs().Boxes().back().text.toStdString();
         EXPECT_EQ(Items(Find<QListWidget>(dlg, "ListBox1")),
                   (QStringList{UnreadNodeName, u"Карман"_s, u"Шлица"_s}));
 
