@@ -398,7 +398,7 @@ QString FileErrorReason(int32_t error, const QString &text)
         {EACCES, "cmerraccess", "no permission"},
         {EPERM, "cmerraccess", "no permission"},
         {EROFS, "cmerrreadonly", "the file system is read-only"},
-        {EISDIR, "cmerrisdir", "a folder stands in the file's place"},
+        {EISDIR, "cmerrisdir", "a folder stands where the file should be"},
         {ENOENT, "cmerrnofolder", "the folder does not exist"},
         {ENOTDIR, "cmerrnofolder", "the folder does not exist"},
         {EIO, "cmerrio", "input/output error of the device"},
