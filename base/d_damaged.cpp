@@ -55,11 +55,17 @@ void NameDamagedFile(const QString &name, const QString &reason)
     MarkFileDamaged(name);
 }
 
+bool EntryAt(const QString &name)
+{
+    const QFileInfo info(ResolveCase(LocalPath(name)));
+    return !name.isEmpty() && (info.exists() || info.isSymLink());
+}
+
 bool ReadableOrMissing(const QString &name)
 {
     const QString path = ResolveCase(LocalPath(name));
     const QFileInfo info(path);
-    if (name.isEmpty() || (!info.exists() && !info.isSymLink()))
+    if (!EntryAt(name))
         return true;
     int32_t error = 0;
     QString text;

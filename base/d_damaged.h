@@ -11,6 +11,9 @@ bool FileMarkedDamaged(const QString &name);
 // A file that a list or a window meets and cannot read: named in the read-error box the first time, with the
 // reason when one is given (FileErrorReason of d_msg), and marked.
 void NameDamagedFile(const QString &name, const QString &reason = QString());
+// Something stands at the name (found without regard to case): a file, readable or not, a folder, a link to
+// nothing. Only where nothing stands is a file missing; anything else a reader must name, not pass over.
+bool EntryAt(const QString &name);
 // True when nothing stands at the name, or a file that can be opened for reading; anything else (no read
 // permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and false.
 bool ReadableOrMissing(const QString &name);

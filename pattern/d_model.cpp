@@ -13,7 +13,6 @@
 #include "p_safesave.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -1207,8 +1206,7 @@ QByteArray SizeTableBytes(const SizeRec &sz)
 void CheckSizeTableFile(const QString &modelFile, const SizeRec &sz)
 {
     const QString setFile = ChangeExt(modelFile, QStringLiteral("set"));
-    const QFileInfo info(ResolveCase(setFile));
-    if (SizeCount(sz) <= 0 || (!info.exists() && !info.isSymLink()) || FileMarkedDamaged(setFile))
+    if (SizeCount(sz) <= 0 || !EntryAt(setFile) || FileMarkedDamaged(setFile))
         return;
     TDataTextReader text;
     auto fromFile = std::make_unique<SizeRec>();

@@ -249,20 +249,13 @@ bool ParseOpsDB(TDataReader &in, Ops &doc, int32_t &count, bool withNumbers, boo
     return !in.Failed();
 }
 
-// Something stands at the name: a file, whether it can be read or not, a folder, a link to nowhere.
-bool EntryThere(const QString &name)
-{
-    const QFileInfo info(ResolveCase(name));
-    return !name.isEmpty() && (info.exists() || info.isSymLink());
-}
-
 // The name of line 0 alone, without clearing a whole document: the lists read hundreds of files.
 bool ReadOpsDBName(const QString &name, QString &opName)
 {
     opName.clear();
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (!EntryThere(name))
+    if (!EntryAt(name))
         return false;
     if (ReadableOrMissing(name) && TDataReader::ReadWholeFile(path, bytes)) {
         TDataReader in(bytes);
@@ -533,7 +526,7 @@ bool LoadGroupNames()
     for (int32_t g = 1; g <= MaxGroups; ++g) {
         const QString name = GetOpsDBFileName(g);
         // A group file that cannot be read still holds its number, so that no new group is written over it.
-        if (!EntryThere(name))
+        if (!EntryAt(name))
             break;
         QString groupName;
         ReadOpsDBName(name, groupName);
@@ -621,7 +614,7 @@ bool ListGroupNodes(int32_t g, QStringList &list)
         // A node file that cannot be read keeps its number under a stand-in name: a node's number is its
         // place in the list, and a new node takes the number after the last.
         if (!ReadOpsDBName(file, name)) {
-            if (!EntryThere(file))
+            if (!EntryAt(file))
                 break;
             name = UnreadNodeName;
         }

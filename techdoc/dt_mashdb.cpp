@@ -215,7 +215,7 @@ namespace
 // No file holds no machines; a damaged one leaves the table in memory as it is.
 bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
 {
-    if (!QFileInfo(ResolveCase(name)).isFile()) {
+    if (!EntryAt(name)) {
         ClearMachList(table, count);
         return false;
     }

@@ -914,9 +914,9 @@ bool AppendTextFileLines(const QString &name, QStringList &list, int32_t &count)
     count = 0;
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (name.isEmpty() || !QFileInfo(path).isFile())
+    if (!EntryAt(name))
         return true;
-    if (!TDataReader::ReadWholeFile(path, bytes))
+    if (!QFileInfo(path).isFile() || !TDataReader::ReadWholeFile(path, bytes))
         return false;
     QStringList lines = DecodeTextFile(bytes).split(u'\n');
     // The line end of the last line leaves an empty piece behind it that is no line of the file.

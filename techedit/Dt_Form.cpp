@@ -1,5 +1,6 @@
 #include "Dt_Form.h"
 
+#include "d_damaged.h"
 #include "d_Common.h"
 #include "d_archive.h"
 #include "d_modsel.h"
@@ -909,7 +910,7 @@ void TdTech::RefreshModelRecord()
     // stand-in size table below is not taken for the model's own.
     modelnamer namer = model.dp.cm;
     const QString file = ModelFileName(namer);
-    const bool present = !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile();
+    const bool present = EntryAt(file);
     if (!LoadModelRec(model, present)) {
         model.sz.nsizes = 1;
         model.sz.sizedef[1] = CurOps->ThrSize.SName;

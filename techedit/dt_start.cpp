@@ -1,5 +1,6 @@
 #include "dt_start.h"
 
+#include "d_damaged.h"
 #include "d_Common.h"
 #include "d_baseinit.h"
 #include "d_modsel.h"
@@ -92,7 +93,7 @@ bool ReadAutosave(Ops &doc)
 {
     const QString file = ResolveCase(AutosaveFileName());
     const QFileInfo info(file);
-    const bool there = info.exists() || info.isSymLink();
+    const bool there = EntryAt(file);
     auto read = std::make_unique<Ops>();
     ClearTechDoc(*read);
     read->CurMod.Edit().dp = doc.CurMod->dp;

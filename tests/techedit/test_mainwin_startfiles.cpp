@@ -87,6 +87,31 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
     EXPECT_TRUE(QFileInfo(file + u"/inside"_s).isDir());
 }
 
+// A folder in the place of a table the main window reads at start is no missing table: it is named with the
+// reason, and nothing is written there at "Выход".
+TEST_F(StartFilesTest, AFolderInThePlaceOfATableReadAtStartIsNamed)
+{
+    for (const char *name : {"TechDB/@@Mashs.dat", "TechDB/@@AMashs.dat", "TechDB/dPrcTab.dat"}) {
+        SCOPED_TRACE(name);
+        const QString file = Work() + QLatin1String(name);
+        const QByteArray sound = ReadBytes(file);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+        TdTech &w = Open();
+        w.show();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrisdir"_s)));
+        Act("ToolButton21")->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(QFileInfo(file).isDir());
+        Win.reset();
+        ASSERT_TRUE(QDir(file).removeRecursively());
+        WriteFile(QDir(Home()).relativeFilePath(file), sound);
+        ForgetDamagedFiles();
+    }
+}
+
 // The size table file is a copy of the model file's own block: a copy cut short or with its count changed is
 // named once, with the word that the model file's sizes are used, and the model's sizes are those of its file.
 TEST_F(StartFilesTest, ADamagedSizeTableIsNamedAndTheModelFilesSizesAreUsed)
