@@ -51,24 +51,6 @@ TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndAskedBeforeItIsWritte
     EXPECT_TRUE(ReadBytes(file) == damaged);
 }
 
-// A folder in the choice's place: named at start; Yes at "Выход" tries, and the write error says why.
-TEST_F(StartFilesTest, AFolderInThePlaceOfTheModelChoiceIsNamedAndItsWriteErrorSaysWhy)
-{
-    const QString file = Work() + u"techdp.dat"_s;
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QDir().mkpath(file));
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
-    TdTech &w = Open();
-    w.show();
-    Dialogs().CheckAllUsed();
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrisdir"_s));
-    Act("ToolButton21")->trigger();
-    Dialogs().CheckAllUsed();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_TRUE(QFileInfo(file).isDir());
-}
-
 TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
 {
     const QString file = AutosaveFileName();
@@ -88,10 +70,16 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
 }
 
 // A folder in the place of a table the main window reads at start is no missing table: it is named with the
-// reason, and nothing is written there at "Выход".
-TEST_F(StartFilesTest, AFolderInThePlaceOfATableReadAtStartIsNamed)
+
+// A folder in the place of a file the main window reads at start is no missing file: it is named with the
+// reason, and nothing is written there at "Выход"; the model choice, which "Выход" writes, asks first, and Yes
+// gets the write error with its reason.
+TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
 {
-    for (const char *name : {"TechDB/@@Mashs.dat", "TechDB/@@AMashs.dat", "TechDB/dPrcTab.dat"}) {
+    const std::pair<const char *, bool> cases[] = {
+        {"TechDB/@@Mashs.dat", false}, {"TechDB/@@AMashs.dat", false}, {"TechDB/dPrcTab.dat", false},
+        {"techdp.dat", true}};
+    for (const auto &[name, writtenAtExit] : cases) {
         SCOPED_TRACE(name);
         const QString file = Work() + QLatin1String(name);
         const QByteArray sound = ReadBytes(file);
@@ -102,8 +90,13 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfATableReadAtStartIsNamed)
         w.show();
         Dialogs().CheckAllUsed();
         EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrisdir"_s)));
+        if (writtenAtExit) {
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrisdir"_s));
+        }
         Act("ToolButton21")->trigger();
         Dialogs().CheckAllUsed();
+        EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(QFileInfo(file).isDir());
         Win.reset();
         ASSERT_TRUE(QDir(file).removeRecursively());
