@@ -15,7 +15,8 @@ void NameDamagedFile(const QString &name, const QString &reason = QString());
 // nothing. Only where nothing stands is a file missing; anything else a reader must name, not pass over.
 bool EntryAt(const QString &name);
 // True when nothing stands at the name, or a file that can be opened for reading; anything else (no read
-// permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and false.
+// permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and
+// false.
 bool ReadableOrMissing(const QString &name);
 
 // True when the file may be written: it is not marked, or the user answered Yes to the question naming it

@@ -8,7 +8,8 @@
 
 #include "p_instance.h"
 
-// How long a second start waits for a first one that is still starting, or shows no window, before it says so.
+// How long a second start waits for a first one that is still starting, or shows no window, before it says
+// so.
 extern int32_t InstanceHandOverMs;
 
 // 0 when this is the only instance of the name for this user. Otherwise the program must end with exit code 0

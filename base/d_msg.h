@@ -78,7 +78,8 @@ void ShowReadError(const QString &name);
 // "cm012" with the name and, on a line of its own, why the last write of that file failed (below).
 void ShowWriteError(const QString &name);
 // A file error's reason ("cmerrreason" with it): the reasons a user can act on in the interface's language
-// ("cmerrnospace", "cmerrfilesize", ...) by the system's error number, any other in the system's words (text).
+// ("cmerrnospace", "cmerrfilesize", ...) by the system's error number, any other in the system's words
+// (text).
 QString FileErrorReason(int32_t error, const QString &text);
 // Why the last write of the file failed (FileErrorReason); empty when no failure of that file is known
 // (p_safesave's LastWriteFailure).

@@ -1,7 +1,7 @@
 #include "d_modsel.h"
 
-#include "d_damaged.h"
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_model.h"
 #include "d_msg.h"

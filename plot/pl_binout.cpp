@@ -4,11 +4,11 @@
 #include "d_det.h"
 #include "d_msg.h"
 #include "p_codepage.h"
+#include "p_safesave.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_prims.h"
-#include "p_safesave.h"
 
 #include <QFile>
 

@@ -6,9 +6,9 @@
 #include "d_msg.h"
 #include "p_codepage.h"
 #include "p_printer.h"
+#include "p_safesave.h"
 #include "pl_dialect.h"
 #include "pl_plotters.h"
-#include "p_safesave.h"
 
 #include <QFile>
 

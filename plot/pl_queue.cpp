@@ -388,7 +388,8 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
     {
         QFile f(ResolveCase(path));
         // A queue that is there but cannot be read is not replaced by this one job: every job in it would go.
-        if (f.exists() && !(f.open(QIODevice::ReadOnly) && (bytes = f.readAll(), f.error() == QFile::NoError))) {
+        if (f.exists() &&
+            !(f.open(QIODevice::ReadOnly) && (bytes = f.readAll(), f.error() == QFile::NoError))) {
             UnlockPlotQueue(lock);
             ShowReadError(path);
             return false;

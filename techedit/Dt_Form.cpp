@@ -1,8 +1,8 @@
 #include "Dt_Form.h"
 
-#include "d_damaged.h"
 #include "d_Common.h"
 #include "d_archive.h"
+#include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_regini.h"

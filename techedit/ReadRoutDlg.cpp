@@ -1,7 +1,7 @@
 #include "ReadRoutDlg.h"
 
-#include "d_damaged.h"
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_modcat.h"
 #include "d_model.h"

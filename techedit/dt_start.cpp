@@ -1,8 +1,8 @@
 #include "dt_start.h"
 
-#include "d_damaged.h"
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_syst.h"

@@ -1,7 +1,7 @@
 #include "dt_techniques.h"
 
-#include "d_damaged.h"
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_folders.h"
 #include "p_codepage.h"

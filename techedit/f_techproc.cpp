@@ -1,8 +1,8 @@
 #include "f_techproc.h"
 
-#include "d_damaged.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_techniques.h"
 #include "dt_techset.h"

@@ -267,8 +267,10 @@ TEST_F(MsgTest, WriteErrorsGiveTheReasonOfTheirFile)
     EXPECT_EQ(WriteFailureReason(file),
               QStringLiteral("Why: ") + QString::fromLocal8Bit(std::strerror(EXDEV)));
     NoteWriteFailure(file, 0, QStringLiteral("the system's own word"));
-    EXPECT_EQ(WithWriteFailureReason(QStringLiteral("T"), file), QStringLiteral("T\nWhy: the system's own word"));
-    EXPECT_EQ(WithWriteFailureReason(QStringLiteral("T"), Work() + QStringLiteral("b.dat")), QStringLiteral("T"));
+    EXPECT_EQ(WithWriteFailureReason(QStringLiteral("T"), file),
+              QStringLiteral("T\nWhy: the system's own word"));
+    EXPECT_EQ(WithWriteFailureReason(QStringLiteral("T"), Work() + QStringLiteral("b.dat")),
+              QStringLiteral("T"));
 }
 
 TEST_F(MsgTest, OnlyTheFirstFatalBoxIsShownThenTheProgramEndsInOrder)
@@ -334,14 +336,16 @@ TEST_F(MsgTest, ClosingTheRealQuestionBoxGivesTwo)
 // The language files that come with the program parse, and hold every text the base services ask for.
 TEST_F(MsgTest, ShippedLanguageFilesHoldTheBaseTexts)
 {
-    const QStringList keys = {"cm001", "cm007", "cm008", "cm009", "cm010", "cm011", "cm012", "cm018",
-                              "cm019", "cm030", "cm031", "cm032", "cm037", "cm041", "cm042", "cm043",
-                              "cm044", "cm045", "cm049", "cm074", "cm150", "cm151", "cm153", "cm154",
-                              "cm155", "cm156", "cm160", "cm161", "cm162", "cm269", "sm70",  "sm75",
-                              "sm79",  "sm100", "sm101", "sm102", "sm103", "sm104", "sm112", "b01",
-                              "cmdamagedwrite", "cminstancehidden", "cmerrreason", "cmerrnospace",
-                              "cmerrfilesize", "cmerrquota", "cmerraccess", "cmerrreadonly", "cmerrisdir",
-                              "cmerrnofolder", "cmerrio"};
+    const QStringList keys = {
+        "cm001",       "cm007",         "cm008",         "cm009",      "cm010",          "cm011",
+        "cm012",       "cm018",         "cm019",         "cm030",      "cm031",          "cm032",
+        "cm037",       "cm041",         "cm042",         "cm043",      "cm044",          "cm045",
+        "cm049",       "cm074",         "cm150",         "cm151",      "cm153",          "cm154",
+        "cm155",       "cm156",         "cm160",         "cm161",      "cm162",          "cm269",
+        "sm70",        "sm75",          "sm79",          "sm100",      "sm101",          "sm102",
+        "sm103",       "sm104",         "sm112",         "b01",        "cmdamagedwrite", "cminstancehidden",
+        "cmerrreason", "cmerrnospace",  "cmerrfilesize", "cmerrquota", "cmerraccess",    "cmerrreadonly",
+        "cmerrisdir",  "cmerrnofolder", "cmerrio"};
     for (const char *code : {"RU", "EN"}) {
         SCOPED_TRACE(code);
         ProgDir = SourcePath(QStringLiteral("lang/"));

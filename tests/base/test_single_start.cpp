@@ -155,7 +155,8 @@ TEST_F(SingleStartTest, StartMeetingAProgramThatShowsNoWindowSaysSo)
     thread.start();
     bool listening = false;
     QMetaObject::invokeMethod(
-        server, [&] { listening = server->Listen(QStringLiteral("KRVTECHA")); }, Qt::BlockingQueuedConnection);
+        server, [&] { listening = server->Listen(QStringLiteral("KRVTECHA")); },
+        Qt::BlockingQueuedConnection);
     ASSERT_TRUE(listening);
 
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QString::number(QCoreApplication::applicationPid()));

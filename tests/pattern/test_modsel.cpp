@@ -239,7 +239,8 @@ TEST_F(CatalogTest, DamagedSelectionResetsAndIsNamedOnce)
         ForgetDamagedFiles();
         dlgprocessor dp = Selection("BEFORE");
         if (!c.ok)
-            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg("cm011"), Work() + "sel.dat"));
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                                SubstStr(SysMsg("cm011"), Work() + "sel.dat"));
         EXPECT_EQ(LoadModelSelectionFrom("sel.dat", dp), c.ok);
         Dialogs().CheckAllUsed();
         EXPECT_EQ(dp.readok, c.ok);

@@ -50,8 +50,10 @@ TEST_F(TechDBTest, WriteErrorsGiveTheSystemsReasonWithTheFile)
             EXPECT_FALSE(c.write());
         }
         ASSERT_EQ(Dialogs().Boxes().size(), shown + 1);
-        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(c.file)) << Dialogs().Boxes().back().text.toStdString();
-        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(tooLarge)) << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(c.file))
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(tooLarge))
+            << Dialogs().Boxes().back().text.toStdString();
         EXPECT_EQ(QFileInfo::exists(c.file) ? ReadBytes(c.file) : QByteArray(), before);
 
         // A folder in the file's place says so.
@@ -60,7 +62,8 @@ TEST_F(TechDBTest, WriteErrorsGiveTheSystemsReasonWithTheFile)
         Dialogs().ExpectBox(c.kind);
         EXPECT_FALSE(c.write());
         ASSERT_EQ(Dialogs().Boxes().size(), shown + 2);
-        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(folder)) << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(folder))
+            << Dialogs().Boxes().back().text.toStdString();
         Dialogs().CheckAllUsed();
     }
 }

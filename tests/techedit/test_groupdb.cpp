@@ -6,9 +6,9 @@
 #include "NameNodeDlg.h"
 #include "OperDlgN.h"
 #include "OpersDBDlg.h"
+#include "d_damaged.h"
 #include "dt_groupdb.h"
 #include "dt_windows.h"
-#include "d_damaged.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -72,13 +72,14 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
 // A folder in the place of a table the main window reads at start is no missing table: it is named with the
 
 // A folder in the place of a file the main window reads at start is no missing file: it is named with the
-// reason, and nothing is written there at "Выход"; the model choice, which "Выход" writes, asks first, and Yes
-// gets the write error with its reason.
+// reason, and nothing is written there at "Выход"; the model choice, which "Выход" writes, asks first, and
+// Yes gets the write error with its reason.
 TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
 {
-    const std::pair<const char *, bool> cases[] = {
-        {"TechDB/@@Mashs.dat", false}, {"TechDB/@@AMashs.dat", false}, {"TechDB/dPrcTab.dat", false},
-        {"techdp.dat", true}};
+    const std::pair<const char *, bool> cases[] = {{"TechDB/@@Mashs.dat", false},
+                                                   {"TechDB/@@AMashs.dat", false},
+                                                   {"TechDB/dPrcTab.dat", false},
+                                                   {"techdp.dat", true}};
     for (const auto &[name, writtenAtExit] : cases) {
         SCOPED_TRACE(name);
         const QString file = Work() + QLatin1String(name);
@@ -106,7 +107,8 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
 }
 
 // The size table file is a copy of the model file's own block: a copy cut short or with its count changed is
-// named once, with the word that the model file's sizes are used, and the model's sizes are those of its file.
+// named once, with the word that the model file's sizes are used, and the model's sizes are those of its
+// file.
 TEST_F(StartFilesTest, ADamagedSizeTableIsNamedAndTheModelFilesSizesAreUsed)
 {
     const QByteArray sound = ReadBytes(SetFile());

@@ -294,7 +294,7 @@ TEST_F(MkNodeTest, ANodeFileThatCannotBeReadIsNamedAndNeverWrittenOver)
 {
     struct Case {
         const char *name;
-        const char *reason; // the key of the reason the box gives
+        const char *reason;                         // the key of the reason the box gives
         std::function<bool(const QString &)> spoil; // false: the case cannot be made here
         std::function<void(const QString &)> mend;
     } const cases[] = {
@@ -303,9 +303,7 @@ TEST_F(MkNodeTest, ANodeFileThatCannotBeReadIsNamedAndNeverWrittenOver)
          [](const QString &file) { QDir(file).removeRecursively(); }},
         // Root reads whatever the rights say.
         {"a file without read permission", "cmerraccess",
-         [](const QString &file) {
-             return geteuid() != 0 && QFile::setPermissions(file, QFile::WriteOwner);
-         },
+         [](const QString &file) { return geteuid() != 0 && QFile::setPermissions(file, QFile::WriteOwner); },
          [](const QString &file) { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }},
     };
     for (const Case &c : cases) {
