@@ -986,7 +986,7 @@ bool TdTech::AskSaveIfModified()
 bool TdTech::CloseDocumentQuery()
 {
     // Written whatever the answer, so that the next start finds the document as it was at this request.
-    WriteAutosave();
+    WriteAutosave(true);
     return AskSaveIfModified();
 }
 

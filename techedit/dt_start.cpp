@@ -122,12 +122,15 @@ bool ReadAutosave(Ops &doc)
     return false;
 }
 
-bool WriteAutosave()
+bool WriteAutosave(bool askOverDamaged)
 {
     if (!CurOps || AutosaveHeld)
         return false;
     dlgprocessor dp = CurOps->CurMod->dp;
-    SaveModelSelectionAs(TechSelectionFile, dp);
+    // The timed autosave and the end after a fatal error ask nothing: a choice that could not be read is
+    // left for the close request, which asks.
+    if (askOverDamaged || !FileMarkedDamaged(ModelSelectionFileName(TechSelectionFile)))
+        SaveModelSelectionAs(TechSelectionFile, dp);
     return SaveTechFile(AutosaveFileName(), *CurOps);
 }
 

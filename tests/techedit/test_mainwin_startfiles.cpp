@@ -43,6 +43,9 @@ TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndAskedBeforeItIsWritte
     TdTech &w = Open();
     w.show();
     Dialogs().CheckAllUsed();
+    // The timed autosave asks nothing and leaves the file alone.
+    w.Timer2Timer();
+    EXPECT_TRUE(ReadBytes(file) == damaged);
     // "Выход": the autosave asks before it writes the choice over the file; No keeps it.
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
     Act("ToolButton21")->trigger();
