@@ -50,7 +50,7 @@ void SetReadError(const QString &name)
 void SetWriteError(const QString &name)
 {
     if (!PackIOError)
-        PackErrorText = SubstStr(SysMsg(QStringLiteral("cm012")), name);
+        PackErrorText = WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm012")), name), name);
     PackIOError = true;
 }
 

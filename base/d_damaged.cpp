@@ -6,9 +6,12 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <cerrno>
 
 namespace
 {
@@ -62,6 +65,46 @@ void MarkFileSound(const QString &name)
 bool FileMarkedDamaged(const QString &name)
 {
     return !name.isEmpty() && !DamagedFiles().isEmpty() && DamagedFiles().contains(FileKey(name));
+}
+
+void NameDamagedFile(const QString &name, const QString &reason)
+{
+    if (name.isEmpty())
+        return;
+    if (!FileMarkedDamaged(name)) {
+        const QString text = SubstStr(SysMsg(QStringLiteral("cm011")), name);
+        ShowError(reason.isEmpty() ? text : text + QStringLiteral("\n") + reason);
+    }
+    MarkFileDamaged(name);
+}
+
+bool EntryAt(const QString &name)
+{
+    const QFileInfo info(ResolveCase(LocalPath(name)));
+    return !name.isEmpty() && (info.exists() || info.isSymLink());
+}
+
+bool ReadableOrMissing(const QString &name)
+{
+    const QString path = ResolveCase(LocalPath(name));
+    const QFileInfo info(path);
+    if (!EntryAt(name))
+        return true;
+    int32_t error = 0;
+    QString text;
+    if (info.isFile()) {
+        QFile file(path);
+        errno = 0;
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        error = errno;
+        text = error != 0 ? QString() : file.errorString();
+    } else {
+        // Not opened: a pipe would wait for a writer. A link to nothing has no file behind it.
+        error = info.isDir() ? EISDIR : !info.exists() ? ENOENT : 0;
+    }
+    NameDamagedFile(name, error != 0 || !text.isEmpty() ? FileErrorReason(error, text) : QString());
+    return false;
 }
 
 bool MayWriteOverDamaged(const QString &name)

@@ -9,6 +9,16 @@
 void MarkFileDamaged(const QString &name);
 void MarkFileSound(const QString &name);
 bool FileMarkedDamaged(const QString &name);
+// A file that a list or a window meets and cannot read: named in the read-error box the first time, with the
+// reason when one is given (FileErrorReason of d_msg), and marked.
+void NameDamagedFile(const QString &name, const QString &reason = QString());
+// Something stands at the name (found without regard to case): a file, readable or not, a folder, a link to
+// nothing. Only where nothing stands is a file missing; anything else a reader must name, not pass over.
+bool EntryAt(const QString &name);
+// True when nothing stands at the name, or a file that can be opened for reading; anything else (no read
+// permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and
+// false.
+bool ReadableOrMissing(const QString &name);
 
 // True when the file may be written: it is not marked, or the user answered Yes to the question naming it
 // (No is the default), after which the mark is gone.

@@ -139,7 +139,7 @@ void TWorkers::showEvent(QShowEvent *event)
 void TWorkers::Activate()
 {
     setWindowTitle(MsgWorkers("T760", u"Работники"_s));
-    unread_ = !LoadWorkers() && QFileInfo(ResolveCase(GetWorkersFileName())).isFile();
+    unread_ = !LoadWorkers() && EntryAt(GetWorkersFileName());
     FillBrigadeList();
     // The first brigade as it is stored: what was written is seen again at once.
     arrows.fill(-1);

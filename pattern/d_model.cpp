@@ -1,6 +1,7 @@
 #include "d_model.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_marks.h"
 #include "d_modsel.h"
@@ -15,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 int32_t HighestReadVersion = 0;
@@ -1188,9 +1190,44 @@ bool ReadModelFile(const QString &file, ModelRec &model, CompPieceTable &table)
     return ReadModelText(text, model, table);
 }
 
+namespace
+{
+
+QByteArray SizeTableBytes(const SizeRec &sz)
+{
+    TDataTextWriter text;
+    WriteSizeRec(text, sz);
+    return text.bytes;
+}
+
+// The size table file beside the model file is a copy of the model file's own size block, and the model
+// file's is the one read. A copy that cannot be read, or that tells other sizes, is named once (it is marked
+// damaged meanwhile), with the word that the model file's sizes are used; the next save of the model writes
+// it anew.
+void CheckSizeTableFile(const QString &modelFile, const SizeRec &sz)
+{
+    const QString setFile = ChangeExt(modelFile, QStringLiteral("set"));
+    if (SizeCount(sz) <= 0 || !EntryAt(setFile) || FileMarkedDamaged(setFile))
+        return;
+    TDataTextReader text;
+    auto fromFile = std::make_unique<SizeRec>();
+    ClearSizeRec(*fromFile);
+    if (text.Open(setFile) && ReadSizeRec(text, *fromFile) && SizeTableBytes(*fromFile) == SizeTableBytes(sz))
+        return;
+    MarkFileDamaged(setFile);
+    ShowWarning(SubstStr(PatternMsg(QStringLiteral("szt01"),
+                                    QStringLiteral("The size table %s is damaged or differs from the model "
+                                                   "file; the sizes stored in the model file are used.")),
+                         setFile));
+}
+
+} // namespace
+
 bool ReadModelFileChecked(const QString &file, ModelRec &model, bool showError, CompPieceTable &table)
 {
     const bool ok = ReadModelFile(file, model, table);
+    if (ok && showError)
+        CheckSizeTableFile(file, model.sz);
     if (!ok) {
         if (showError)
             ShowReadError(file);
@@ -1216,7 +1253,8 @@ bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &
     if (SizeCount(model.sz) > 0) {
         TDataTextWriter sizes;
         WriteSizeRec(sizes, model.sz);
-        SafeSave(DataFileTarget(setFile), sizes.bytes);
+        if (SafeSave(DataFileTarget(setFile), sizes.bytes))
+            MarkFileSound(setFile);
     } else {
         QFile::remove(ResolveCase(setFile));
     }

@@ -1,8 +1,10 @@
 #include "d_modsel.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_model.h"
+#include "d_msg.h"
 #include "d_regini.h"
 #include "d_unicod.h"
 #include "p_path.h"
@@ -301,14 +303,30 @@ bool LoadModelSelection(dlgprocessor &dp)
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
 {
     const QString file = ModelSelectionFileName(fileName);
-    return file.isEmpty() || SaveSelectionFile(file, dp);
+    if (file.isEmpty())
+        return true;
+    if (!MayWriteOverDamaged(file))
+        return false;
+    // The choice is written on the way (the autosave, a dialog's OK), where nobody else would say it failed.
+    if (SaveSelectionFile(file, dp))
+        return true;
+    ShowWriteError(file);
+    return false;
 }
 
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
 {
     dp.cm.tempmodel = false;
-    const bool ok = LoadSelectionFile(ModelSelectionFileName(fileName), dp);
+    const QString file = ModelSelectionFileName(fileName);
+    // A choice that could not be read is said, not taken for no choice; the next save asks before it goes
+    // over the file.
+    const bool readable = ReadableOrMissing(file);
+    const bool ok = LoadSelectionFile(file, dp) && readable;
     dp.cm.tempmodel = false;
+    if (!ok)
+        NameDamagedFile(file);
+    else
+        MarkFileSound(file);
     return ok;
 }
 

@@ -26,11 +26,15 @@ QString ModelSelectionFileName(const QString &fileName);
 QString ModelSelectionNameFileName(const QString &file);
 
 // Both answer false when the selection text could not be written (the companion file is then left alone).
+// SaveModelSelectionAs writes over a file that LoadModelSelectionFrom could not read only when the user says
+// so ("cmdamagedwrite"), and shows the write error itself.
 bool SaveModelSelection(dlgprocessor &dp);
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp);
 // A missing file leaves the reset selection ("NO_NAME") and answers true. A damaged file also leaves the
 // reset selection, but answers false, so that the caller shows the read error of ModelSelectionFileName once.
 bool LoadModelSelection(dlgprocessor &dp);
+// The same for a named selection file ("techdp.dat"), which names a file it cannot read itself, in the
+// read-error box the first time, and marks it.
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp);
 
 // ---- technology files of a model ----------------------------------------------------------------------

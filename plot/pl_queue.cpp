@@ -110,8 +110,11 @@ QString NewQueueTempFile(int32_t n, const QString &prefix)
             ::close(fd);
             return name;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            // The callers name the file by its pattern; the reason goes with that name.
+            NoteWriteFailure(folder + prefix + QStringLiteral("????.TMP"), errno, QString());
             return QString();
+        }
     }
     return QString();
 }
@@ -398,8 +401,13 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
     QByteArray bytes;
     {
         QFile f(ResolveCase(path));
-        if (f.exists() && f.open(QIODevice::ReadOnly))
-            bytes = f.readAll();
+        // A queue that is there but cannot be read is not replaced by this one job: every job in it would go.
+        if (f.exists() &&
+            !(f.open(QIODevice::ReadOnly) && (bytes = f.readAll(), f.error() == QFile::NoError))) {
+            UnlockPlotQueue(lock);
+            ShowReadError(path);
+            return false;
+        }
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";

@@ -46,8 +46,10 @@ bool TDataReader::ReadWholeFile(const QString &path, QByteArray &bytes)
 bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing)
 {
     const QString path = ResolveCase(name);
-    missing = name.isEmpty() || !QFileInfo(path).isFile();
-    if (missing)
+    // A folder or a link to nothing in the file's place is no missing file: taken for one, the defaults
+    // would be shown without a word and later written over it.
+    missing = !EntryAt(name);
+    if (missing || !ReadableOrMissing(name))
         return false;
     if (ReadWholeFile(path, bytes))
         return true;

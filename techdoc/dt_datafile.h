@@ -29,7 +29,9 @@ public:
     // Reads the whole file; false when it cannot be opened.
     static bool ReadWholeFile(const QString &path, QByteArray &bytes);
     // Reads a data file found without regard to case. A missing file sets missing and is no error; a file
-    // that is there but cannot be read shows the read error with its name. True when the bytes were read.
+    // that is there but cannot be read (a folder in its place, no read permission) shows the read error with
+    // its name (with the reason, the first time, when it cannot even be opened) and is marked damaged. True
+    // when the bytes were read.
     static bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing);
 
     bool Eof() const { return next_ >= bytes_.size(); }

@@ -185,8 +185,10 @@ bool SaveMachDBBytes(const QString &name, const QByteArray &bytes)
 {
     if (SafeSave(ResolveCase(name), bytes))
         return true;
-    ShowError(TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
-              QStringLiteral(" ") + name);
+    ShowError(WithWriteFailureReason(
+        TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
+            QStringLiteral(" ") + name,
+        name));
     return false;
 }
 } // namespace
@@ -222,7 +224,7 @@ namespace
 // No file holds no machines; a damaged one leaves the table in memory as it is.
 bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
 {
-    if (!QFileInfo(ResolveCase(name)).isFile()) {
+    if (!EntryAt(name)) {
         ClearMachList(table, count);
         return false;
     }

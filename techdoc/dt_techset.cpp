@@ -927,9 +927,9 @@ bool AppendTextFileLines(const QString &name, QStringList &list, int32_t &count)
     count = 0;
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (name.isEmpty() || !QFileInfo(path).isFile())
+    if (!EntryAt(name))
         return true;
-    if (!TDataReader::ReadWholeFile(path, bytes))
+    if (!QFileInfo(path).isFile() || !TDataReader::ReadWholeFile(path, bytes))
         return false;
     QStringList lines;
     if (!DecodeTextFileLines(bytes, lines))

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_archive.h"
+#include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -909,7 +910,7 @@ void TdTech::RefreshModelRecord()
     // stand-in size table below is not taken for the model's own.
     modelnamer namer = model.dp.cm;
     const QString file = ModelFileName(namer);
-    const bool present = !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile();
+    const bool present = EntryAt(file);
     if (!LoadModelRec(model, present)) {
         model.sz.nsizes = 1;
         model.sz.sizedef[1] = CurOps->ThrSize.SName;
@@ -985,7 +986,7 @@ bool TdTech::AskSaveIfModified()
 bool TdTech::CloseDocumentQuery()
 {
     // Written whatever the answer, so that the next start finds the document as it was at this request.
-    WriteAutosave();
+    WriteAutosave(true);
     return AskSaveIfModified();
 }
 

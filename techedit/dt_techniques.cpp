@@ -1,6 +1,7 @@
 #include "dt_techniques.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_folders.h"
 #include "p_codepage.h"
@@ -156,6 +157,8 @@ bool SaveTechniqueGroup(const QString &group, const DopTimeElements &techniques)
     if (TrimStr(group).isEmpty())
         return false;
     const QString fileName = ResolveCase(GetTechniqueFileName(group));
+    if (!MayWriteOverDamaged(fileName))
+        return false;
     // The group file stays in place until the new one is whole, so a failed write never loses the group.
     if (QFileInfo::exists(fileName)) {
         const QString backup = GetTechniqueBackupName(group);

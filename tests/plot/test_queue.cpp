@@ -621,6 +621,28 @@ TEST_F(QueueTest, InterruptedWritesKeepEveryJobInOneOfTheTwoFiles)
     EXPECT_FALSE(QFile::exists(queuePath));
 }
 
+// A queue file that is there but cannot be read (a folder in its place; no read permission, unless root) is
+// named and left as it is: a job appended would replace every job in it.
+TEST_F(QueueTest, AppendToAQueueThatCannotBeReadWritesNothing)
+{
+    const QString file = folder + u"PLOTQUE.DAT"_s;
+    ASSERT_TRUE(QDir().mkpath(file));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    QDir(file).removeRecursively();
+
+    if (geteuid() == 0)
+        return; // root reads whatever the rights say
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(2));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadBytes(file), Entries(2));
+}
+
 TEST_F(QueueTest, UnreadableFinishedListLeavesTheEntryQueued)
 {
     WriteQueue(u"PLOTQUE.000"_s, "    0  371 H\r\n    1  xx\r\n");

@@ -25,7 +25,6 @@ struct TDamagedFileCase {
     std::function<QString()> file;
     std::function<void()> load;
     std::function<bool()> save;
-    bool loadNamesIt = true; // a list that reads names only stops at the file without a box
     // Puts Coded, a text the code page lacks, into what save writes, so that the file holds it coded.
     std::function<void()> fillCoded = nullptr;
 };
@@ -58,23 +57,23 @@ TEST_F(TechSetTest, ADamagedDatabaseOrSettingsFileIsWrittenOverOnlyWhenTheUserSa
              int32_t count = 0;
              LoadOpsGroup(1, *DBOps, count);
          },
-         [] { return SaveOpsGroup(1, *DBOps); }, true, [&] { codedOps(*DBOps); }},
+         [] { return SaveOpsGroup(1, *DBOps); }, [&] { codedOps(*DBOps); }},
         {"node", [] { return GetNodeFileName(1, 1); }, [] { LoadGroupNode(1, 1, *NodeOps, false); },
-         [] { return SaveGroupNode(1, 1, *NodeOps); }, true, [&] { codedOps(*NodeOps); }},
+         [] { return SaveGroupNode(1, 1, *NodeOps); }, [&] { codedOps(*NodeOps); }},
         {"node met by the list of names", [] { return GetNodeFileName(1, 1); },
-         [&nodes] { ListGroupNodes(1, nodes); }, [] { return SaveGroupNode(1, 1, *NodeOps); }, false,
+         [&nodes] { ListGroupNodes(1, nodes); }, [] { return SaveGroupNode(1, 1, *NodeOps); },
          [&] { codedOps(*NodeOps); }},
-        {"machines", GetMachDBFileName, [] { LoadMachDB(); }, SaveMachDB, true,
+        {"machines", GetMachDBFileName, [] { LoadMachDB(); }, SaveMachDB,
          [&] { codedMachine(MachDB, MachDBCount); }},
-        {"auxiliary machines", GetAddMachDBFileName, [] { LoadAddMachDB(); }, SaveAddMachDB, true,
+        {"auxiliary machines", GetAddMachDBFileName, [] { LoadAddMachDB(); }, SaveAddMachDB,
          [&] { codedMachine(AddMachDB, AddMachDBCount); }},
         {"threads", GetThreadFileName, [&threads] { ReadThreadsFile(GetThreadFileName(), *threads); },
-         [&threads] { return WriteThreadsFile(GetThreadFileName(), *threads); }, true,
+         [&threads] { return WriteThreadsFile(GetThreadFileName(), *threads); },
          [&threads] {
              threads->NumYarnData = 1;
              threads->YarnData[0].Tex = Coded;
          }},
-        {"workers", GetWorkersFileName, [] { LoadWorkers(); }, SaveWorkers, true,
+        {"workers", GetWorkersFileName, [] { LoadWorkers(); }, SaveWorkers,
          [] {
              BrigadeCount = 1;
              Brigades[1].BrgdNumber = 1;
@@ -84,22 +83,22 @@ TEST_F(TechSetTest, ADamagedDatabaseOrSettingsFileIsWrittenOverOnlyWhenTheUserSa
          }},
         {"price table", GetPriceTableFileName, [] { LoadPriceTable(PriceTable, GetPriceTableFileName()); },
          [] { return SavePriceTable(PriceTable, GetPriceTableFileName()); }},
-        {"time steps", GetTimeStepsFileName, [] { LoadTimeSteps(); }, SaveTimeSteps, true,
+        {"time steps", GetTimeStepsFileName, [] { LoadTimeSteps(); }, SaveTimeSteps,
          [] {
              TimeStepCount = 1;
              TimeSteps[1].Name = Coded;
          }},
         {"additional-time template", [&templ] { return templ; },
          [&templ, &elems] { LoadDopTimeFile(templ, *elems); },
-         [&templ, &elems] { return SaveDopTimeFile(templ, *elems); }, true,
+         [&templ, &elems] { return SaveDopTimeFile(templ, *elems); },
          [&elems] {
              elems->n0 = 1;
              elems->time.Edit(0).Name = Coded;
          }},
         {"switches", GetTechSetFileName, [] { ReadTechSetFile(); }, SaveTechSettings},
-        {"Word fonts", GetWordFontsFileName, [] { ReadWordFontsFile(); }, SaveWordFonts, true,
+        {"Word fonts", GetWordFontsFileName, [] { ReadWordFontsFile(); }, SaveWordFonts,
          [] { WordHeadTxtFont.Name = Coded; }},
-        {"work information", GetWorkInfoFileName, [] { LoadWorkInfo(); }, SaveWorkInfo, true,
+        {"work information", GetWorkInfoFileName, [] { LoadWorkInfo(); }, SaveWorkInfo,
          [] { WorkInfo.RubSym = Coded; }},
     };
     for (const TDamagedFileCase &c : cases) {
@@ -116,8 +115,7 @@ TEST_F(TechSetTest, ADamagedDatabaseOrSettingsFileIsWrittenOverOnlyWhenTheUserSa
             const QByteArray bytes = WithCodedDamage(ReadBytes(file), Coded, d);
             ASSERT_FALSE(bytes.isEmpty()) << ReadBytes(file).toStdString();
             Put(file, bytes);
-            if (c.loadNamesIt)
-                ExpectReadError(file);
+            ExpectReadError(file);
             c.load();
             Dialogs().CheckAllUsed();
             EXPECT_TRUE(FileMarkedDamaged(file));
@@ -128,8 +126,7 @@ TEST_F(TechSetTest, ADamagedDatabaseOrSettingsFileIsWrittenOverOnlyWhenTheUserSa
             MarkFileSound(file);
         }
         Put(file, Garbage);
-        if (c.loadNamesIt)
-            ExpectReadError(file);
+        ExpectReadError(file);
         c.load();
         Dialogs().CheckAllUsed();
 
