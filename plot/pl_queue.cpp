@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_det.h"
 #include "d_detfile.h"
@@ -350,6 +351,20 @@ bool PlotQueueBusy(int32_t n)
 
 // ---- appending and finishing ------------------------------------------------------------------------------
 
+namespace
+{
+
+// Nothing at the name, or a file that can be opened for reading.
+bool QueueFileOpens(const QString &path)
+{
+    if (!EntryAt(path))
+        return true;
+    QFile f(ResolveCase(path));
+    return f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
 bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy,
                    float d, float h, float l, const QString &jobFile, const pltcmnt &comments)
 {
@@ -362,6 +377,13 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
         return false;
     }
     const QString path = PlotQueueFileName(n);
+    // A queue that is there but cannot be opened (no read permission, a folder in its place) is named and left
+    // alone: no question can put the job after entries that cannot be read.
+    if (!QueueFileOpens(path)) {
+        UnlockPlotQueue(lock);
+        ShowReadError(path);
+        return false;
+    }
     quex q;
     int32_t count = ReadPlotQueueFile(path, q, PlotQueueCapacity);
     if (count < 0) {

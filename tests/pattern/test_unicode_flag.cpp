@@ -5,6 +5,7 @@
 #include "model_fixture.h"
 
 #include "coded_damage.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_detfiles.h"
 #include "d_modsel.h"
@@ -154,7 +155,9 @@ TEST_F(ModelFileTest, EveryWriterKeepsNamesTheCodePageLacks)
                 SetDialogService(&boxes);
                 EXPECT_NE(w.read(), text);
                 SetDialogService(&Dialogs());
+                // The sound file is back: a reader that marked the damaged one would ask before the next write.
                 put(w.file(), bytes);
+                MarkFileSound(w.file());
             }
         }
     }

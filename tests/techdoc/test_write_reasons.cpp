@@ -29,7 +29,12 @@ TEST_F(TechDBTest, WriteErrorsGiveTheSystemsReasonWithTheFile)
     } const cases[] = {
         {"technology", Work() + QStringLiteral("1.tch"), TMsgKind::Error,
          [this] { return SaveTechFile(Work() + QStringLiteral("1.tch"), *CurOps); }},
-        {"machine base", GetMachDBFileName(), TMsgKind::Error, [] { return SaveMachDB(); }},
+        // A table as it was read is not written again: each write changes it first.
+        {"machine base", GetMachDBFileName(), TMsgKind::Error,
+         [] {
+             MachDB.Edit(1).Speed += 1;
+             return SaveMachDB();
+         }},
         {"threads", DB(QStringLiteral("wYarn.DAT")), TMsgKind::Error,
          [&] { return WriteThreadsFile(DB(QStringLiteral("wYarn.DAT")), threads); }},
         {"operation group", DB(QStringLiteral("#wOpsDB.1")), TMsgKind::Warning,
