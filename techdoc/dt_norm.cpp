@@ -387,9 +387,14 @@ float CalcPlaceTime(int32_t place)
 
 float CalcShiftOutput(float time)
 {
+    return ShiftOutput(double(ShiftHours) * 3600.0, time);
+}
+
+float ShiftOutput(double shiftSeconds, float time)
+{
     if (ZeroF(time))
         return 0;
-    return float(double(ShiftHours) * 3600.0 / double(time));
+    return float(shiftSeconds / double(time));
 }
 
 void BuildNodeTimeTable(NodeTimeTable &table)

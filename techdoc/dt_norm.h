@@ -111,6 +111,9 @@ int32_t WorkersOfPlaces(const Ops &doc);
 float CalcTechTakt();
 float CalcPlaceTime(int32_t place); // the Time of PlaceFigures
 float CalcShiftOutput(float time);
+// The output of a shift of that many seconds at that time per piece; CalcShiftOutput at the shift of the work
+// settings.
+float ShiftOutput(double shiftSeconds, float time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);
 

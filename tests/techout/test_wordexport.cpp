@@ -130,11 +130,16 @@ protected:
 
 TEST_F(WordExportTest, TheSevenIndicators)
 {
+    // The product's time in the totals' decimals, outputs per shift in the output format, as the view shows
+    // them.
+    TimeFormatAlt = u"7.2"_s;
+    WorkInfo.OutFx = u"7.1"_s;
+    WorkInfo.F4 = u"7.2"_s;
     struct Case {
         const char *what;
-        float t, s;
+        double t, s;
         int32_t w;
-        float cost;
+        double cost;
         QStringList values;
     };
     const std::vector<Case> cases = {
@@ -142,22 +147,30 @@ TEST_F(WordExportTest, TheSevenIndicators)
          7200,
          28800,
          4,
-         12.5f,
-         {u"   7200 / 2.00"_s, u"  28800"_s, u" 1800.0"_s, u"     16"_s, u"      4"_s, u"      4"_s,
+         12.5,
+         {u"7200.00 / 2.00"_s, u"  28800"_s, u" 1800.0"_s, u"   16.0"_s, u"      4"_s, u"    4.0"_s,
           u"  12.50"_s}},
+        // 842 s of 6 workers: the takt 140.3 s, 205.2 pieces a shift, 34.2 a worker.
+        {"fractions",
+         842,
+         28800,
+         6,
+         34.72,
+         {u" 842.00 / 0.23"_s, u"  28800"_s, u"  140.3"_s, u"  205.2"_s, u"      6"_s, u"   34.2"_s,
+          u"  34.72"_s}},
         {"no workers",
          7200,
          28800,
          0,
          0,
-         {u"   7200 / 2.00"_s, u"  28800"_s, u"    0.0"_s, u"      0"_s, u"      0"_s, u"      4"_s,
+         {u"7200.00 / 2.00"_s, u"  28800"_s, u"    0.0"_s, u"    0.0"_s, u"      0"_s, u"    4.0"_s,
           u"   0.00"_s}},
         {"no time",
          0,
          28800,
          3,
          0,
-         {u"      0 / 0.00"_s, u"  28800"_s, u"    0.0"_s, u"      0"_s, u"      3"_s, u"      0"_s,
+         {u"   0.00 / 0.00"_s, u"  28800"_s, u"    0.0"_s, u"    0.0"_s, u"      3"_s, u"    0.0"_s,
           u"   0.00"_s}},
     };
     for (const Case &c : cases) {
@@ -171,10 +184,15 @@ TEST_F(WordExportTest, TheSevenIndicators)
             EXPECT_TRUE(lines[2 * i + 1].isEmpty());
         }
     }
-    // The cost is in the currency of the settings.
+    // The cost is in the currency of the settings; outputs and the time follow their formats.
     WorkInfo.RubSym = u"EUR"_s;
     EXPECT_TRUE(WordIndicatorsText(0, 0, 0, 0).contains(u"7. Стоимость обработки,                       EUR :     "_s))
         << WordIndicatorsText(0, 0, 0, 0).toStdString();
+    TimeFormatAlt = u"7.0"_s;
+    WorkInfo.OutFx = u"7.3"_s;
+    const QString other = WordIndicatorsText(842, 28800, 6, 0);
+    EXPECT_TRUE(other.contains(u"сек/час :         842 / 0.23"_s)) << other.toStdString();
+    EXPECT_TRUE(other.contains(u"шт. :     205.226"_s)) << other.toStdString();
 }
 
 TEST_F(WordExportTest, TheBlocksFollowTheSwitches)
