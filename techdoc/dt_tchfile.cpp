@@ -612,16 +612,27 @@ bool DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32
 
 // ---- the file ------------------------------------------------------------------------------------------
 
-namespace
-{
-
-void WriteTechFile(const Ops &doc, TDataWriter &out)
+std::unique_ptr<Ops> StoredTechForm(const Ops &doc)
 {
     auto copy = std::make_unique<Ops>();
     *copy = doc;
     // The copy is written as it comes out; parts that cannot be joined are the open document's affair, told
     // by the command that joins it, not by every autosave.
     NormalizeOpOrder(*copy);
+    return copy;
+}
+
+int32_t StoredLineCount(const Ops &doc)
+{
+    return ClampI(StoredTechForm(doc)->NumberOpers, 0, MaxOpers);
+}
+
+namespace
+{
+
+void WriteTechFile(const Ops &doc, TDataWriter &out)
+{
+    const std::unique_ptr<Ops> copy = StoredTechForm(doc);
     if (PlacesPerOp < 1)
         PlacesPerOp = 1;
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);

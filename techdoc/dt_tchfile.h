@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TDataReader;
 class TDataWriter;
@@ -17,6 +18,12 @@ class TDataWriter;
 constexpr int32_t TechFileFormat = 371;
 // Width of a personnel number in a technology file.
 constexpr int32_t TabnumWidth = 12;
+
+// The document as its file holds it: a copy in the stored order with divided lines joined, the document itself
+// unchanged. What a window says Write will store is read from it.
+std::unique_ptr<Ops> StoredTechForm(const Ops &doc);
+// The lines the file of doc holds.
+int32_t StoredLineCount(const Ops &doc);
 
 // The bytes of the file: a normalised copy of the document is written (stored order, joined, counts
 // recounted), so the document itself never changes.

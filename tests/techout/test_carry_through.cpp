@@ -531,3 +531,28 @@ TEST_F(CarryThroughTest, APriceAtAHalfReadsAsTheUserRoundsItInEveryOutput)
     ReadTechBack(w, 1);
     expectRounded("read back");
 }
+
+// The Write dialog counts the lines Write stores: the technology by places shows operations 6 and 7 in two
+// lines each, which the file holds joined.
+TEST_F(CarryThroughTest, TheWriteDialogCountsTheLinesItStores)
+{
+    TdTech &w = Open();
+    w.show();
+    ASSERT_NO_FATAL_FAILURE(MakeTechnology(w));
+    ASSERT_TRUE(CurOps->FormByParts);
+    const int32_t shownLines = CurOps->NumberOpers;
+    QString counted;
+    OnModal<QDialog>([&counted](QDialog &dlg) {
+        counted = FindIn<QLabel>(dlg, "Label6")->text();
+        FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(u"2"_s);
+        FindIn<QPushButton>(dlg, "BitBtn1")->click();
+    });
+    w.WriteTechClick();
+    QString comment, author, size;
+    double updated = 0, created = 0;
+    int32_t stored = 0;
+    modelnamer namer = CurOps->CurMod->dp.cm;
+    ASSERT_TRUE(ReadModelTechHeader(namer, 2, comment, author, updated, created, stored, size));
+    EXPECT_EQ(stored, shownLines - 2);
+    EXPECT_EQ(counted, ColonText(TechMsg(u"T984"_s)) + QString::number(stored));
+}
