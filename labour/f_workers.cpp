@@ -234,10 +234,8 @@ bool TWorkers::WriteWorkersFile()
         return false;
     if (unread_)
         MarkFileSound(GetWorkersFileName()); // answered above: no second question from the writer
-    if (!SaveWorkers()) {
-        ShowWriteError(GetWorkersFileName());
+    if (!SaveWorkers())
         return false;
-    }
     changed_ = unread_ = false;
     return true;
 }

@@ -125,7 +125,10 @@ bool SaveMarksListByDialog(const QStringList &strings)
     QString path;
     if (!AskMarksListFile(true, path))
         return false;
-    return WriteListFile(path, strings);
+    if (WriteListFile(path, strings))
+        return true;
+    ShowWriteError(path);
+    return false;
 }
 
 void LoadListRememberDir(TList &list, const QString &name)

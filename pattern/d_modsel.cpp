@@ -260,9 +260,16 @@ bool SaveSelectionFile(const QString &file, dlgprocessor &dp)
         return false;
     TDataTextWriter text;
     WriteDlgProcessor(text, dp);
-    if (!SafeSave(DataFileTarget(file), text.bytes))
+    // Either file failing is told here, by its own name, so that its reason goes with it.
+    if (!SafeSave(DataFileTarget(file), text.bytes)) {
+        ShowWriteError(file);
         return false;
-    return SaveUnicodeTextLines(ModelSelectionNameFileName(file), {dp.cm.name});
+    }
+    const QString nameFile = ModelSelectionNameFileName(file);
+    if (SaveUnicodeTextLines(nameFile, {dp.cm.name}))
+        return true;
+    ShowWriteError(nameFile);
+    return false;
 }
 
 // A selection that lies in a base takes its folder from the base settings of this computer.
@@ -307,11 +314,7 @@ bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
         return true;
     if (!MayWriteOverDamaged(file))
         return false;
-    // The choice is written on the way (the autosave, a dialog's OK), where nobody else would say it failed.
-    if (SaveSelectionFile(file, dp))
-        return true;
-    ShowWriteError(file);
-    return false;
+    return SaveSelectionFile(file, dp);
 }
 
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)

@@ -93,10 +93,16 @@ int32_t ReadVersion(TDataReader &in)
     return v == 3330 ? 333 : v;
 }
 
-// A file found damaged when it was read is written over only when the user says so.
+// A file found damaged when it was read is written over only when the user says so; kept so, it is no
+// failure. Every other failure is told here, once, with the file and the system's reason.
 bool SaveBytes(const QString &name, const QByteArray &bytes)
 {
-    return !name.isEmpty() && MayWriteOverDamaged(name) && SafeSave(ResolveCase(name), bytes);
+    if (!name.isEmpty() && !MayWriteOverDamaged(name))
+        return false;
+    if (!name.isEmpty() && SafeSave(ResolveCase(name), bytes))
+        return true;
+    ShowWriteError(TrimStr(name));
+    return false;
 }
 
 int32_t KeyInt(const QString &key, int32_t deflt)
@@ -710,21 +716,11 @@ bool SavePriceTable(prctb &table, const QString &name)
         const TUnicodeDataFile unicode;
         return SavePriceTable(table, name);
     }
-    if (!SaveBytes(name, out.Bytes())) {
-        // A file still marked is one the user chose to keep: nothing failed.
-        if (!FileMarkedDamaged(name))
-            ShowWriteError(TrimStr(name));
+    if (!SaveBytes(name, out.Bytes()))
         return false;
-    }
     table.Name = name;
-    if (ExtNoDot(name).compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0) {
-        const QString copy = ChangeExt(name, QStringLiteral("ptd"));
-        if (!SaveBytes(copy, out.Bytes())) {
-            if (!FileMarkedDamaged(copy))
-                ShowWriteError(TrimStr(copy));
-            return false;
-        }
-    }
+    if (ExtNoDot(name).compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0)
+        return SaveBytes(ChangeExt(name, QStringLiteral("ptd")), out.Bytes());
     return true;
 }
 

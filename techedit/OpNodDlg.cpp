@@ -382,8 +382,9 @@ void TOpNodDlg::reject()
         const int32_t answer = AskYesNoCancel(OpNodDlgText("T1469", u"Узел изменён. Записать его?"), 0);
         if (answer == 2)
             return;
-        if (answer == 0)
-            WriteNodeClick(false);
+        // A node that could not be written stays open with its edits; the writer has said why.
+        if (answer == 0 && !WriteNodeClick(false))
+            return;
     }
     QDialog::reject();
 }

@@ -267,8 +267,9 @@ void TYarnListDBDlg::AddClick()
     const auto found = TexList->findItems(tex, Qt::MatchExactly);
     if (!found.isEmpty())
         TexList->setCurrentItem(found.first());
-    WriteThreadsFile(GetThreadFileName(), *th);
-    changed = false;
+    // A list that could not be written keeps the thread as not stored: leaving asks again.
+    if (WriteThreadsFile(GetThreadFileName(), *th))
+        changed = false;
     UpdateAddText();
 }
 

@@ -189,7 +189,9 @@ void Tdncolor::ExitClick()
     if (changed) {
         switch (AskYesNoCancel(T("T1121", u"Сохранить изменения?"), 0)) {
         case 0:
-            WriteClick();
+            // Colours that were not written keep the window open.
+            if (!WriteClick())
+                return;
             break;
         case 1:
             break;

@@ -452,8 +452,7 @@ void TTechProc::SaveTemplateClick()
     Grid->CloseEditor();
     DopTimeElements techniques;
     GridToList(techniques);
-    if (!SaveDopTimeFile(name, techniques))
-        ShowWriteError(name);
+    SaveDopTimeFile(name, techniques); // a failure is told by the writer; the grid stays as it is
 }
 
 void TTechProc::DeleteGroupClick()

@@ -147,8 +147,7 @@ void TTimeStepsDlg::UpdateButtons()
 
 void TTimeStepsDlg::WriteSteps()
 {
-    if (!SaveTimeSteps())
-        ShowWriteError(GetTimeStepsFileName());
+    SaveTimeSteps(); // a failure is told by the writer
 }
 
 void TTimeStepsDlg::AddBtnClick()

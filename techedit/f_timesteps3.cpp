@@ -294,8 +294,7 @@ void TTimeSteps3Dlg::SaveTemplateClick()
         return;
     Grid->CloseEditor();
     GridToElements();
-    if (!SaveDopTimeFile(name, dopt))
-        ShowWriteError(name);
+    SaveDopTimeFile(name, dopt); // a failure is told by the writer; the grid stays as it is
 }
 
 void TTimeSteps3Dlg::AddFromDBClick()

@@ -4,6 +4,7 @@
 #include "model_fixture.h"
 #include "p_codepage.h"
 
+#include <QDir>
 #include <QFile>
 
 class ListTest : public ModelFileTest
@@ -159,6 +160,15 @@ TEST_F(ListTest, MarksListDialogsRememberTheFile)
     ASSERT_TRUE(LoadMarksListByDialog(loaded));
     EXPECT_FALSE(Dialogs().FileRequests().back().save);
     EXPECT_EQ(loaded, strings);
+
+    // A file that cannot be written is told with its reason, and is no saving.
+    const QString folder = Home() + QStringLiteral("folder.lst");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Dialogs().ExpectFile(folder);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                        SubstStr(SysMsg(QStringLiteral("cm012")), folder) + QStringLiteral("\n") +
+                            SubstStr(SysMsg(QStringLiteral("cmerrreason")), SysMsg(QStringLiteral("cmerrisdir"))));
+    EXPECT_FALSE(SaveMarksListByDialog(strings));
 
     TList list;
     LoadListRememberDir(list, file);

@@ -4,6 +4,8 @@
 #include "d_datatext.h"
 #include "d_msg.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 // ---- selection files ----------------------------------------------------------------------------------
 
 TEST_F(CatalogTest, SelectionFileRoundTrip)
@@ -142,7 +144,8 @@ TEST_F(CatalogTest, SelectionNamingABaseThisComputerLacks)
 TEST_F(CatalogTest, WorkSelectionOfTheTemporaryModel)
 {
     dlgprocessor dp = Selection("COAT");
-    // Without the temporary model folder there is nowhere to write.
+    // Without the temporary model folder there is nowhere to write, which is told with the file.
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"@@@WTMDP.dat"_s);
     EXPECT_FALSE(SaveModelSelection(dp));
     ASSERT_TRUE(QDir().mkpath(TempModelFolder()));
     ASSERT_TRUE(SaveModelSelection(dp));
@@ -151,6 +154,13 @@ TEST_F(CatalogTest, WorkSelectionOfTheTemporaryModel)
     ASSERT_TRUE(LoadModelSelection(back));
     EXPECT_TRUE(back.cm.tempmodel);
     EXPECT_EQ(back.cm.name, "COAT");
+
+    // The companion that cannot be written is the file named, with its reason.
+    ASSERT_TRUE(QFile::remove(TempModelFolder() + "/@@@WTMDP.txu"));
+    ASSERT_TRUE(QDir().mkpath(TempModelFolder() + "/@@@WTMDP.txu"));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                        u"@@@WTMDP.txu\n"_s + SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(u"cmerrisdir"_s)));
+    EXPECT_FALSE(SaveModelSelection(dp));
 }
 
 TEST_F(CatalogTest, SelectionFixturesOfOlderVersions)

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "file_size_limit.h"
+
 namespace
 {
 class ThreadsTest : public NodeDBTest
@@ -462,3 +464,55 @@ TEST_F(ThreadsTest, DialogsFitTheScreen)
     }
 }
 } // namespace
+
+// A list or a colour table that could not be written is not taken for written: the thread dialog asks again
+// on leaving, the colour window stays open with its edits; each failure is told once, with the file.
+TEST_F(ThreadsTest, AWriteThatFailsLeavesTheEditsUnstored)
+{
+    WriteThreads({Yarn(u"Армированная"_s, 20)});
+    const QByteArray threads = ReadBytes(GetThreadFileName());
+    {
+        TYarnListDBDlg dlg;
+        dlg.show();
+        for (const auto &[box, text] : {std::pair{"TexEdit", u"Новая"_s}, std::pair{"WeightEdit", u"33"_s}}) {
+            auto *edit = Find<QLineEdit>(dlg, box);
+            edit->setText(text);
+            emit edit->textEdited(text);
+        }
+        {
+            const FileSizeLimit full(16);
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, GetThreadFileName());
+            Click(dlg, "AddBtn");
+        }
+        EXPECT_EQ(ReadBytes(GetThreadFileName()), threads);
+        EXPECT_TRUE(dlg.changed);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, u"Новая"_s);
+        Click(dlg, "OKBtn");
+        EXPECT_FALSE(dlg.isVisible());
+    }
+
+    ASSERT_TRUE(WriteThreadColors(GetThreadColorsFileName(), Table({{u"Синий"_s, 0xFF0000}})));
+    const QString colours = GetThreadColorsFileName();
+    Tdncolor dlg;
+    dlg.show();
+    Find<QTableWidget>(dlg, "ColorGrid")->item(2, 0)->setText(u"Белый"_s);
+    ASSERT_TRUE(dlg.changed);
+    // The save dialog cancelled, then a file that cannot be written: the window stays, still changed.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectFile(QString());
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    const QString folder = Work() + u"folder.dat"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectFile(folder);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.changed);
+    auto *grid = Find<QTableWidget>(dlg, "ColorGrid");
+    EXPECT_FALSE(grid->findItems(u"Белый"_s, Qt::MatchExactly).isEmpty());
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_FALSE(dlg.isVisible());
+}
