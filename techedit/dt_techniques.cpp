@@ -1,6 +1,7 @@
 #include "dt_techniques.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_folders.h"
@@ -270,7 +271,8 @@ int32_t IncludeTechniques(DopTimeElements &dopt, const QList<DopTimeElem> &techn
 QString TimeStepLine(int32_t i)
 {
     const stpr &step = TimeSteps[std::size_t(i)];
-    return PadRightStr(TrimCut(step.Name, TimeStepNameWidth), TimeStepNameWidth + 4) + QStringLiteral("- ") +
+    return PadRightCells(LeftCells(TrimStr(step.Name), TimeStepNameWidth), TimeStepNameWidth + 4) +
+           QStringLiteral("- ") +
            FloatToFixed(step.time, 7, 1);
 }
 
