@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_archive.h"
+#include "d_controls.h"
 #include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
@@ -682,6 +683,7 @@ void TdTech::FormCreate()
     TechViewFontHook = [this](const QFont &font) {
         MainTech->setFont(ViewFont(font));
         RichEdit1->setFont(ViewFont(font));
+        SpaceWideLetters(MainTech->document(), MainTech->font());
     };
     if (TechFont)
         TechViewFontHook(*TechFont);
@@ -749,6 +751,7 @@ void TdTech::ShowText()
         f.setForeground(WindowsColor(s.Color));
         c.mergeCharFormat(f);
     }
+    SpaceWideLetters(doc, MainTech->font());
 }
 
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)

@@ -1,6 +1,7 @@
 #include "ex_wordtable.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_word.h"
 #include "dn_globl.h"
 #include "dt_nodecard.h"
@@ -556,7 +557,7 @@ void WriteWordSequenceTable()
                        QStringLiteral("                        Загрузка оборудования в чч.мм.сс: ") + BrWordtable;
         const std::vector<double> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
-            text += QString(16, u' ') + PadRightStr(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
+            text += QString(16, u' ') + PadRightCells(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
                     QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
@@ -651,7 +652,7 @@ void WriteWordSectionTables()
                     load += sectionTime[std::size_t(n)];
             }
             const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
-            text += QString(7, u' ') + PadRightStr(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
+            text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
                     FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
