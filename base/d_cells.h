@@ -20,8 +20,8 @@ int32_t TextCells(QStringView s);
 qsizetype CellsPrefixLength(QStringView s, int32_t w);
 // That start itself.
 QString LeftCells(QStringView s, int32_t w);
-// The units the next piece of a text cut into pieces of w cells (w >= 1) takes: at least one character, so that
-// a wide letter in a column of one cell still makes a piece.
+// The units the next piece of a text cut into pieces of w cells (w >= 1) takes: at least one character, so
+// that a wide letter in a column of one cell still makes a piece.
 qsizetype CellsPieceLength(QStringView s, int32_t w);
 // The text cut into pieces of w cells each (the last one shorter); the whole text when w < 1.
 QStringList SplitCells(const QString &s, int32_t w);

@@ -19,8 +19,8 @@ constexpr int32_t TechFileFormat = 371;
 // Width of a personnel number in a technology file.
 constexpr int32_t TabnumWidth = 12;
 
-// The document as its file holds it: a copy in the stored order with divided lines joined, the document itself
-// unchanged. What a window says Write will store is read from it.
+// The document as its file holds it: a copy in the stored order with divided lines joined, the document
+// itself unchanged. What a window says Write will store is read from it.
 std::unique_ptr<Ops> StoredTechForm(const Ops &doc);
 // The lines the file of doc holds.
 int32_t StoredLineCount(const Ops &doc);

@@ -117,8 +117,8 @@ bool SaveWorkers();
 // memory as they were when it is damaged or holds more than 10 brigades or 200 workers in one.
 bool LoadWorkers();
 
-// The table's Name becomes the file name; a name with the extension "dat" is then copied to the same name with
-// the extension "ptd".
+// The table's Name becomes the file name; a name with the extension "dat" is then copied to the same name
+// with the extension "ptd".
 bool SavePriceTable(prctb &table, const QString &name);
 // The file over the defaults; a missing or damaged file shows the read error, leaves the table as it was and
 // gives false. A file of a format below 340 is read after a warning.

@@ -329,8 +329,9 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
                        PadLeftStr(QString::number(place), 4) + QStringLiteral(".  ") +
                        ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price.Value()) + u' ' +
                        PadRightCells(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
-                       ColonText(NodecardText("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time.Value()), 3) +
-                       u' ' + GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
+                       ColonText(NodecardText("T406", u"Время")) +
+                       PadLeftStr(FormatTimeAlt(time.Value()), 3) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
+                       QStringLiteral(" :");
         }
         out << QString(40, u'-');
     }

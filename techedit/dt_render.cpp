@@ -189,8 +189,7 @@ QString Builder::PlaceLine(int32_t place, float takt)
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
-        line += ColonText(T("T301", u"Стоимость")) +
-                PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
+        line += ColonText(T("T301", u"Стоимость")) + PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
                 PadRightCells(TechCurrencyText, 7);
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
@@ -747,18 +746,19 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         // The name's first 16 cells here, the next 12 on the second line.
         const qsizetype nameHead = CellsPrefixLength(name, 16);
         const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' +
-                               PadRightCells(name.left(nameHead), 16) + u' ' + PadRightCells(mach.TypeSteg, 12) +
-                               u' ' + PadRightCells(mach.NSteg, 12) + u' ';
+                               PadRightCells(name.left(nameHead), 16) + u' ' +
+                               PadRightCells(mach.TypeSteg, 12) + u' ' + PadRightCells(mach.NSteg, 12) + u' ';
         const int32_t prefixCells = TextCells(prefix);
         out.append(prefix + ThreadLineText(T("T351", u"игла"), total, mach.koef[0], mach.TypeThread[1]));
         const QString second =
-            PadRightCells(QString(5, u' ') + PadRightCells(LeftCells(QStringView(name).mid(nameHead), 12), 16),
+            PadRightCells(QString(5, u' ') +
+                              PadRightCells(LeftCells(QStringView(name).mid(nameHead), 12), 16),
                           prefixCells) +
             ThreadLineText(T("T352", u"петлитель"), total, mach.koef[1], mach.TypeThread[2]);
         if (!IsBlank(second))
             out.append(second);
-        const QString third = QString(prefixCells, u' ') +
-                              ThreadLineText(T("T353", u"раскладчик"), total, mach.koef[2], mach.TypeThread[3]);
+        const QString third = QString(prefixCells, u' ') + ThreadLineText(T("T353", u"раскладчик"), total,
+                                                                          mach.koef[2], mach.TypeThread[3]);
         if (!IsBlank(third))
             out.append(third);
     }

@@ -272,8 +272,7 @@ QString TimeStepLine(int32_t i)
 {
     const stpr &step = TimeSteps[std::size_t(i)];
     return PadRightCells(LeftCells(TrimStr(step.Name), TimeStepNameWidth), TimeStepNameWidth + 4) +
-           QStringLiteral("- ") +
-           FloatToFixed(step.time, 7, 1);
+           QStringLiteral("- ") + FloatToFixed(step.time, 7, 1);
 }
 
 float TimeStepShownTime(int32_t i)

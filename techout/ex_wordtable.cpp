@@ -652,8 +652,8 @@ void WriteWordSectionTables()
                     load += sectionTime[std::size_t(n)];
             }
             const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
-            text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
-                    FloatToFixed(quantity, 7, 1) + BrWordtable;
+            text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") +
+                    SecondsToHMSText(load) + FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)

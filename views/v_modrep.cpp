@@ -496,8 +496,8 @@ struct TestWriter {
     bool any = false;
     void Line(int32_t n, const QString &name, const QString &text)
     {
-        w.StrLn(FloatToFixed(n, 3, 0) + QStringLiteral(". ") + FixedCells(name, 35) +
-                QStringLiteral(" - ") + text);
+        w.StrLn(FloatToFixed(n, 3, 0) + QStringLiteral(". ") + FixedCells(name, 35) + QStringLiteral(" - ") +
+                text);
         any = true;
     }
 };

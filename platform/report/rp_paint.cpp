@@ -52,10 +52,11 @@ void SetUpRichText(QTextDocument &document, const QString &html, const QFont &fo
     document.setTextWidth(std::max(1.0, width));
 }
 
-// A text in a fixed-pitch face with letters of East Asian width (a line of the technology view, say): each such
-// letter drawn on two cells, as the fixed-width texts count it, whatever face stands in for it, so that the
-// columns after it stay where they are. False, with nothing drawn, for any other text.
-bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, bool wordWrap, const QString &text)
+// A text in a fixed-pitch face with letters of East Asian width (a line of the technology view, say): each
+// such letter drawn on two cells, as the fixed-width texts count it, whatever face stands in for it, so that
+// the columns after it stay where they are. False, with nothing drawn, for any other text.
+bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, bool wordWrap,
+                 const QString &text)
 {
     const QFont font = painter.font();
     if (!QFontInfo(font).fixedPitch())
@@ -68,7 +69,8 @@ bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, boo
     std::vector<std::unique_ptr<QTextLayout>> paragraphs;
     bool wide = false;
     qreal height = 0;
-    for (const QString &paragraph : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    for (const QString &paragraph : QString(text)
+                                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                         .replace(u'\r', u'\n')
                                         .split(u'\n')) {
         QList<QTextLayout::FormatRange> ranges;

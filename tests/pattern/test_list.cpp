@@ -165,9 +165,10 @@ TEST_F(ListTest, MarksListDialogsRememberTheFile)
     const QString folder = Home() + QStringLiteral("folder.lst");
     ASSERT_TRUE(QDir().mkpath(folder));
     Dialogs().ExpectFile(folder);
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
-                        SubstStr(SysMsg(QStringLiteral("cm012")), folder) + QStringLiteral("\n") +
-                            SubstStr(SysMsg(QStringLiteral("cmerrreason")), SysMsg(QStringLiteral("cmerrisdir"))));
+    Dialogs().ExpectBox(
+        TMsgKind::Error, TMsgButton::Ok,
+        SubstStr(SysMsg(QStringLiteral("cm012")), folder) + QStringLiteral("\n") +
+            SubstStr(SysMsg(QStringLiteral("cmerrreason")), SysMsg(QStringLiteral("cmerrisdir"))));
     EXPECT_FALSE(SaveMarksListByDialog(strings));
 
     TList list;

@@ -177,7 +177,8 @@ TEST_F(NodeCardTest, WideLettersKeepTheCardsColumns)
     EXPECT_TRUE(first.contains(QString(22, u'縫') + u' ')) << first.toStdString();
     EXPECT_TRUE(second.contains(QString(8, u'縫') + u' ')) << second.toStdString();
     EXPECT_EQ(TextCells(first), TextCells(plain));
-    EXPECT_EQ(TextCells(first.left(first.indexOf(u"縫製機"_s))), TextCells(plain.left(plain.indexOf(u"1022"_s))));
+    EXPECT_EQ(TextCells(first.left(first.indexOf(u"縫製機"_s))),
+              TextCells(plain.left(plain.indexOf(u"1022"_s))));
     const QString plainSecond = card.Lines[card.FirstLine[3] + 1];
     EXPECT_EQ(TextCells(second.left(second.indexOf(u"押え"_s))),
               TextCells(plainSecond.left(plainSecond.indexOf(u"Лапка"_s))));

@@ -427,7 +427,8 @@ TEST_F(CarryThroughTest, EveryFigureOfTheTechnologyStaysThroughWriteAndRead)
     EXPECT_TRUE(byPlaces.older.contains(u"140.3"_s));
     // 28800 s / 140.33 s = 205.2 pieces a shift, in the view's totals and on the title page.
     EXPECT_TRUE(product.contains(TechMsg(u"T338"_s) + u" : 205.2"_s)) << product.toStdString();
-    EXPECT_TRUE(byPlaces.word.join(u' ').contains(u"шт. :       205.2"_s)) << byPlaces.word.join(u' ').toStdString();
+    EXPECT_TRUE(byPlaces.word.join(u' ').contains(u"шт. :       205.2"_s))
+        << byPlaces.word.join(u' ').toStdString();
 
     // Back by places; written (the accounting export asked by the Write dialog gets what the screen showed);
     // both forms again; read back; both forms again.

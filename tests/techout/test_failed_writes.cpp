@@ -92,7 +92,8 @@ TEST_F(FailedWritesTest, EachWindowTellsASettingsFileItCouldNotWrite)
 {
     TdTech &w = Open();
     w.show();
-    const QString fonts = GetWordFontsFileName(), info = GetWorkInfoFileName(), settings = GetTechSetFileName();
+    const QString fonts = GetWordFontsFileName(), info = GetWorkInfoFileName(),
+                  settings = GetTechSetFileName();
 
     // The Word export: its fonts and the work information are told, and the document is made all the same.
     ExpectWriteError(fonts);

@@ -154,9 +154,9 @@ TEST_F(TotalsTest, TheTitlePageIndicatorsAreTheFiguresOfTheViewAndTheReport)
     TechSet2[36] = true;
     CurOps->FormByParts = true;
     const QString indicators = With(WordBlocks(), u"1. Затрата времени"_s);
-    for (const QString &value : {u"сек/час :       85.50 / 0.02"_s, u"сек :       28800"_s, u"сек :        42.8"_s,
-                                 u"шт. :       673.7"_s, u"чел. :           2"_s, u"шт. :       336.8"_s,
-                                 u" :        2.51"_s})
+    for (const QString &value :
+         {u"сек/час :       85.50 / 0.02"_s, u"сек :       28800"_s, u"сек :        42.8"_s,
+          u"шт. :       673.7"_s, u"чел. :           2"_s, u"шт. :       336.8"_s, u" :        2.51"_s})
         EXPECT_TRUE(indicators.contains(value)) << value.toStdString() << "\n" << indicators.toStdString();
     // Another output format and the totals' time decimals follow.
     WorkInfo.OutFx = u"7.2"_s;
