@@ -9,15 +9,16 @@
 #include "d_instance.h"
 #include "d_msg.h"
 #include "d_syst.h"
+#include "dl_windows.h"
 #include "dt_root.h"
 #include "dt_start.h"
 #include "dt_windows.h"
 #include "ex_init.h"
-#include "dl_windows.h"
 #include "f_pswrd.h"
 #include "f_settime.h"
-#include "pl_init.h"
 #include "p_instance.h"
+#include "pl_init.h"
+#include "test_steps.h"
 #include "v_install.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(InstanceRuntimeDir()));
     QApplication app(argc, argv);
+    StartTestSteps(&app);
     InitBaseServices(QCoreApplication::applicationFilePath());
     OpenTechMsgFile();
     InitPlotServices();
@@ -86,7 +88,18 @@ int main(int argc, char *argv[])
     if (TechWindows.CreateOpDivOP)
         TechWindows.CreateOpDivOP();
     TInstanceServer *published = PublishMainWindow(TechInstanceName);
+    // A later start hands over only to a program the user can see; one that shows nothing is no program to
+    // hand over to.
+    if (published)
+        published->SetWindowShown([mainWindow] { return mainWindow->isVisible(); });
     InstallTechShutdownHook();
+    // The program ends with its last window. The splash takes no part in that count, but while its timer runs
+    // it would refuse the close that ending the program asks of every window, and the program would stay on
+    // with nothing on screen.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, [] {
+        if (krvlabel)
+            krvlabel->Finish();
+    });
     mainWindow->show();
 
     // Test hook: KORVANTI_TEST_QUIT_MS ends the loop after that many milliseconds, as if the window had been

@@ -50,7 +50,7 @@ void SetReadError(const QString &name)
 void SetWriteError(const QString &name)
 {
     if (!PackIOError)
-        PackErrorText = SubstStr(SysMsg(QStringLiteral("cm012")), name);
+        PackErrorText = WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm012")), name), name);
     PackIOError = true;
 }
 
@@ -216,8 +216,10 @@ bool UnpackArchiveEntry(TPackInput &in, const QString &folder, uint16_t version,
     // An entry whose stream is missing at the very end of the archive has nothing to write.
     if (in.PackInputEof())
         return true;
-    const QString name = EntryFileName(DecodeDataStr(rawName, unicode));
-    if (name.isEmpty()) {
+    QString decoded;
+    const bool sound = DecodeDataStrInto(rawName, unicode, decoded);
+    const QString name = EntryFileName(decoded);
+    if (!sound || name.isEmpty()) {
         SetReadError(archive);
         return false;
     }

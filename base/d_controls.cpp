@@ -1,6 +1,7 @@
 #include "d_controls.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_msg.h"
 #include "p_finddlg.h"
 
@@ -302,6 +303,30 @@ QFont ColumnTextFont(const QFont &font)
     fixed.setFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
     fixed.setStyleHint(QFont::TypeWriter);
     return fixed;
+}
+
+void SpaceWideLetters(QTextDocument *doc, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal cell = metrics.horizontalAdvance(u'0');
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype at = i;
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            i += length;
+            const QStringView letter = QStringView(text).mid(at, length);
+            if (TextCells(letter) != 2)
+                continue;
+            QTextCursor c(doc);
+            c.setPosition(block.position() + int(at));
+            c.setPosition(block.position() + int(i), QTextCursor::KeepAnchor);
+            QTextCharFormat f;
+            f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            f.setFontLetterSpacing(2 * cell - metrics.horizontalAdvance(letter.toString()));
+            c.mergeCharFormat(f);
+        }
+    }
 }
 
 // ---- rich-text views ----------------------------------------------------------------------------------

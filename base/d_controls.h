@@ -19,6 +19,7 @@ class QRect;
 class QScrollArea;
 class QTableView;
 class QTableWidget;
+class QTextDocument;
 class QTextEdit;
 class QWidget;
 class TFindDialog;
@@ -67,6 +68,9 @@ QString WrapLineText(const QString &text, int32_t w, int32_t k);
 // The face for texts written as lines with columns padded by blanks (the text reports): the font itself when
 // it is fixed-pitch, else its size and style in the fixed-pitch face, in which alone the columns line up.
 QFont ColumnTextFont(const QFont &font);
+// Each letter of East Asian width of the text drawn on exactly two cells of the fixed-pitch font: the face
+// that stands in for such letters gives them a width of its own, which would move the columns after them.
+void SpaceWideLetters(QTextDocument *doc, const QFont &font);
 
 // ---- rich-text views ----------------------------------------------------------------------------------
 

@@ -3,9 +3,15 @@
 #include "d_msg.h"
 #include "p_path.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <cerrno>
 
 namespace
 {
@@ -14,6 +20,24 @@ QSet<QString> &DamagedFiles()
 {
     static QSet<QString> files;
     return files;
+}
+
+// A file as noted: the digest of what its writer built, and the size and time of the file then.
+struct TFileAsRead {
+    QByteArray digest;
+    qint64 size = -1;
+    QDateTime modified;
+};
+
+QHash<QString, TFileAsRead> &FilesAsRead()
+{
+    static QHash<QString, TFileAsRead> files;
+    return files;
+}
+
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // One key for every spelling of a name: "TECHDP.DAT" and "techdp.dat" of one folder are one file.
@@ -26,8 +50,10 @@ QString FileKey(const QString &name)
 
 void MarkFileDamaged(const QString &name)
 {
-    if (!name.isEmpty())
-        DamagedFiles().insert(FileKey(name));
+    if (name.isEmpty())
+        return;
+    DamagedFiles().insert(FileKey(name));
+    FilesAsRead().remove(FileKey(name));
 }
 
 void MarkFileSound(const QString &name)
@@ -39,6 +65,46 @@ void MarkFileSound(const QString &name)
 bool FileMarkedDamaged(const QString &name)
 {
     return !name.isEmpty() && !DamagedFiles().isEmpty() && DamagedFiles().contains(FileKey(name));
+}
+
+void NameDamagedFile(const QString &name, const QString &reason)
+{
+    if (name.isEmpty())
+        return;
+    if (!FileMarkedDamaged(name)) {
+        const QString text = SubstStr(SysMsg(QStringLiteral("cm011")), name);
+        ShowError(reason.isEmpty() ? text : text + QStringLiteral("\n") + reason);
+    }
+    MarkFileDamaged(name);
+}
+
+bool EntryAt(const QString &name)
+{
+    const QFileInfo info(ResolveCase(LocalPath(name)));
+    return !name.isEmpty() && (info.exists() || info.isSymLink());
+}
+
+bool ReadableOrMissing(const QString &name)
+{
+    const QString path = ResolveCase(LocalPath(name));
+    const QFileInfo info(path);
+    if (!EntryAt(name))
+        return true;
+    int32_t error = 0;
+    QString text;
+    if (info.isFile()) {
+        QFile file(path);
+        errno = 0;
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        error = errno;
+        text = error != 0 ? QString() : file.errorString();
+    } else {
+        // Not opened: a pipe would wait for a writer. A link to nothing has no file behind it.
+        error = info.isDir() ? EISDIR : !info.exists() ? ENOENT : 0;
+    }
+    NameDamagedFile(name, error != 0 || !text.isEmpty() ? FileErrorReason(error, text) : QString());
+    return false;
 }
 
 bool MayWriteOverDamaged(const QString &name)
@@ -56,7 +122,32 @@ bool MayWriteOverDamaged(const QString &name)
     return true;
 }
 
+void NoteFileAsRead(const QString &name, const QByteArray &built)
+{
+    if (name.isEmpty())
+        return;
+    const QFileInfo file(ResolveCase(LocalPath(name)));
+    if (!file.isFile()) {
+        FilesAsRead().remove(FileKey(name));
+        return;
+    }
+    FilesAsRead().insert(FileKey(name), {Digest(built), file.size(), file.lastModified()});
+}
+
+bool FileHoldsAsRead(const QString &name, const QByteArray &built)
+{
+    if (name.isEmpty() || FilesAsRead().isEmpty())
+        return false;
+    const auto noted = FilesAsRead().constFind(FileKey(name));
+    if (noted == FilesAsRead().constEnd())
+        return false;
+    const QFileInfo file(ResolveCase(LocalPath(name)));
+    return file.isFile() && file.size() == noted->size && file.lastModified() == noted->modified &&
+           Digest(built) == noted->digest;
+}
+
 void ForgetDamagedFiles()
 {
     DamagedFiles().clear();
+    FilesAsRead().clear();
 }

@@ -1,5 +1,6 @@
 // Files a reader found damaged, and the question asked before one of them is written over: what could not be
-// read must never replace the file without the user's word (application base services).
+// read must never replace the file without the user's word; and what a reader made of a file, so that a save
+// that changes nothing leaves it alone (application base services).
 #pragma once
 
 #include <QString>
@@ -8,10 +9,27 @@
 void MarkFileDamaged(const QString &name);
 void MarkFileSound(const QString &name);
 bool FileMarkedDamaged(const QString &name);
+// A file that a list or a window meets and cannot read: named in the read-error box the first time, with the
+// reason when one is given (FileErrorReason of d_msg), and marked.
+void NameDamagedFile(const QString &name, const QString &reason = QString());
+// Something stands at the name (found without regard to case): a file, readable or not, a folder, a link to
+// nothing. Only where nothing stands is a file missing; anything else a reader must name, not pass over.
+bool EntryAt(const QString &name);
+// True when nothing stands at the name, or a file that can be opened for reading; anything else (no read
+// permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and
+// false.
+bool ReadableOrMissing(const QString &name);
 
 // True when the file may be written: it is not marked, or the user answered Yes to the question naming it
 // (No is the default), after which the mark is gone.
 bool MayWriteOverDamaged(const QString &name);
 
-// Forgets every mark (a new run of the tests, a new work folder).
+// What the program made of a file it read whole or wrote: the bytes its writer builds of that content. A save
+// of the same content then leaves the file as it stands, with the letters another language wrote into it and
+// its time, while the file has not changed since.
+void NoteFileAsRead(const QString &name, const QByteArray &built);
+// True when built is what was noted of the file and the file is as it was then: nothing needs writing.
+bool FileHoldsAsRead(const QString &name, const QByteArray &built);
+
+// Forgets every mark and every note (a new run of the tests, a new work folder).
 void ForgetDamagedFiles();

@@ -192,6 +192,14 @@ QByteArray TDataTextReader::Line()
     return rest;
 }
 
+QString TDataTextReader::Decode(const QByteArray &field, bool unicode)
+{
+    QString text;
+    if (!DecodeDataStrInto(field, unicode, text) && error_ == 0)
+        error_ = ErrBadText;
+    return text;
+}
+
 // Numbers go straight into the bytes: no text object per number, as a full marker writes a quarter of a
 // million of them.
 void TDataTextWriter::Number(const char *text, qsizetype n, int32_t w)

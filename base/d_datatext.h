@@ -14,12 +14,13 @@ class QDateTime;
 // Reads an 8-bit data file held in memory. Numbers are blank-separated tokens (line ends count as blanks);
 // text fields are the rest of the current line. The first failure sticks: later reads give 0 or nothing, and
 // Error() tells the error number (100 a number missing at the end of the file, 106 a token that is no
-// number).
+// number, 107 a text field that is not sound).
 class TDataTextReader
 {
 public:
     static constexpr int32_t ErrEndOfFile = 100;
     static constexpr int32_t ErrBadNumber = 106;
+    static constexpr int32_t ErrBadText = 107;
 
     TDataTextReader() = default;
     explicit TDataTextReader(QByteArray bytes) : data_(std::move(bytes)) { Attach(); }
@@ -47,6 +48,9 @@ public:
     QByteArray Line();
     // Past the end of the current line.
     void Readln();
+    // A text field of this file decoded (DecodeDataStr); one that is not sound (DataStrSound) fails the
+    // reader as a token that is no number does.
+    QString Decode(const QByteArray &field, bool unicode);
 
 private:
     // The next token as a range of the held bytes (none after an error or at the end).

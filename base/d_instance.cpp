@@ -23,12 +23,18 @@ int32_t WakeFirstInstance(const QString &name, const InstanceLockStatus &status)
         // the first one ends meanwhile, this start carries on in its place.
         const QDeadlineTimer deadline(InstanceHandOverMs);
         do {
-            if (SendInstanceWake(name.left(255), 1000))
+            if (SendInstanceWake(name.left(255), 1000) == TWakeResult::Shown)
                 return -1;
             if (AcquireInstanceLock(name.left(255)).result == InstanceLockResult::Acquired)
                 return 0;
             QThread::msleep(100);
         } while (!deadline.hasExpired());
+        // Ending without a word would leave the user with no program on screen and no idea why.
+        const int64_t owner = InstanceLockOwner(name.left(255));
+        ShowError(SubstStr(SysMsg(QStringLiteral("cminstancehidden"),
+                                  QStringLiteral("The program is already running (process %s) but shows no "
+                                                 "window.")),
+                           owner > 0 ? QString::number(owner) : QStringLiteral("?")));
         return -1;
     }
     case InstanceLockResult::Failed:

@@ -6,6 +6,7 @@
 #include "p_dialogs.h"
 #include "p_inifile.h"
 #include "p_path.h"
+#include "p_safesave.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QLocale>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 QString LangCode = QStringLiteral("RU");
 TIniFile *MsgIni = nullptr;
@@ -381,9 +384,47 @@ void ShowReadError(const QString &name)
     ShowError(SubstStr(SysMsg(QStringLiteral("cm011")), name));
 }
 
+QString FileErrorReason(int32_t error, const QString &text)
+{
+    struct TReason {
+        int error;
+        const char *key;
+        const char *text;
+    };
+    static const TReason Reasons[] = {
+        {ENOSPC, "cmerrnospace", "no space left on the device"},
+        {EFBIG, "cmerrfilesize", "the file is larger than the system allows"},
+        {EDQUOT, "cmerrquota", "the disk quota is used up"},
+        {EACCES, "cmerraccess", "no permission"},
+        {EPERM, "cmerraccess", "no permission"},
+        {EROFS, "cmerrreadonly", "the file system is read-only"},
+        {EISDIR, "cmerrisdir", "a folder stands where the file should be"},
+        {ENOENT, "cmerrnofolder", "the folder does not exist"},
+        {ENOTDIR, "cmerrnofolder", "the folder does not exist"},
+        {EIO, "cmerrio", "input/output error of the device"},
+    };
+    QString reason = text.isEmpty() && error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : text;
+    for (const TReason &r : Reasons)
+        if (error == r.error)
+            reason = SysMsg(QString::fromLatin1(r.key), QString::fromLatin1(r.text));
+    return SubstStr(SysMsg(QStringLiteral("cmerrreason"), QStringLiteral("Reason: %s")), reason);
+}
+
+QString WriteFailureReason(const QString &name)
+{
+    const TWriteFailure failure = LastWriteFailure(name);
+    return failure.Known() ? FileErrorReason(failure.error, failure.text) : QString();
+}
+
+QString WithWriteFailureReason(const QString &text, const QString &name)
+{
+    const QString reason = WriteFailureReason(name);
+    return reason.isEmpty() ? text : text + QStringLiteral("\n") + reason;
+}
+
 void ShowWriteError(const QString &name)
 {
-    ShowError(SubstStr(SysMsg(QStringLiteral("cm012")), name));
+    ShowError(WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm012")), name), name));
 }
 
 void FatalReadError(const QString &name)
@@ -393,7 +434,7 @@ void FatalReadError(const QString &name)
 
 void FatalWriteError(const QString &name)
 {
-    ShowFatal(SubstStr(SysMsg(QStringLiteral("cm012")), name));
+    ShowFatal(WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm012")), name), name));
 }
 
 void AskOrTerminate(const QString &text)

@@ -75,7 +75,17 @@ int32_t AskYesNoCancel(const QString &text, int32_t defaultButton);
 int32_t AskYesNo(const QString &text, bool defaultNo);
 int32_t AskOkCancel(const QString &text, bool defaultCancel);
 void ShowReadError(const QString &name);
+// "cm012" with the name and, on a line of its own, why the last write of that file failed (below).
 void ShowWriteError(const QString &name);
+// A file error's reason ("cmerrreason" with it): the reasons a user can act on in the interface's language
+// ("cmerrnospace", "cmerrfilesize", ...) by the system's error number, any other in the system's words
+// (text).
+QString FileErrorReason(int32_t error, const QString &text);
+// Why the last write of the file failed (FileErrorReason); empty when no failure of that file is known
+// (p_safesave's LastWriteFailure).
+QString WriteFailureReason(const QString &name);
+// text, and the reason on a line of its own when one is known: every message of a failed write ends so.
+QString WithWriteFailureReason(const QString &text, const QString &name);
 void FatalReadError(const QString &name);
 void FatalWriteError(const QString &name);
 void AskOrTerminate(const QString &text);

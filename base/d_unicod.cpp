@@ -9,6 +9,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -30,24 +33,23 @@ QString TrimControls(const QString &s)
     return s.mid(from, to - from);
 }
 
-QByteArray TrimControls(const QByteArray &s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && static_cast<uint8_t>(s[from]) <= ' ')
-        ++from;
-    while (to > from && static_cast<uint8_t>(s[to - 1]) <= ' ')
-        --to;
-    return s.mid(from, to - from);
-}
-
 } // namespace
+
+QString DataStrWritable(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IsDataStrControl(text[i].unicode()))
+            text[i] = u' ';
+        else if (LoneSurrogateAt(text, i))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
 
 QByteArray EncodeDataStr(const QString &text, bool unicode)
 {
-    QString s = TrimControls(text);
-    // A data string never spans lines of its file.
-    s.replace(u'\r', u' ').replace(u'\n', u' ');
+    // A data string never spans lines of its file, nor holds what its reader takes for damage.
+    const QString s = DataStrWritable(TrimControls(text));
     if (unicode)
         return WideToHexCodes(s);
     QByteArray coded = ToAnsi(s);
@@ -61,7 +63,89 @@ namespace
 {
 int64_t dataStrLosses = 0;
 bool unicodeDataFile = false;
+
+// The value of each byte as a hex digit of the coding, Bad for every other byte (lower-case letters too).
+constexpr uint8_t Bad = 0x10;
+constexpr std::array<uint8_t, 256> HexDigits = [] {
+    std::array<uint8_t, 256> digits{};
+    digits.fill(Bad);
+    for (int c = '0'; c <= '9'; ++c)
+        digits[size_t(c)] = uint8_t(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        digits[size_t(c)] = uint8_t(c - 'A' + 10);
+    return digits;
+}();
+
+// Whether code units decoded from the hex form are sound: no control character and every half of a
+// surrogate pair beside its other half.
+bool UnitsSound(const char16_t *units, qsizetype n)
+{
+    const QStringView text(units, n);
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t u = units[k];
+        if (u < 0x20 ? IsDataStrControl(u) : QChar::isSurrogate(u) && LoneSurrogateAt(text, k))
+            return false;
+    }
+    return true;
+}
+
+// The ANSI form holds every control character as the byte of its code, in every code page. Fields are read
+// by the ten thousand: eight bytes are passed at a time while none of them is below a blank.
+bool AnsiBytesSound(QByteArrayView text)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    for (; end - p >= 8; p += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, p, 8);
+        // High bits where a byte below 0x20 may stand (bytes of 0x80 and more never mark).
+        if (((eight - ones * 0x20) & ~eight & highs) != 0)
+            break;
+    }
+    for (; p != end; ++p)
+        if (IsDataStrControl(uint8_t(*p)))
+            return false;
+    return true;
+}
+
+// Decodes the trimmed hex form into to (room for text.size() / 4 units); false when it is not sound.
+bool HexIntoUnits(QByteArrayView text, char16_t *to)
+{
+    const qsizetype units = text.size() / 4;
+    const uint8_t *from = reinterpret_cast<const uint8_t *>(text.data());
+    uint8_t bad = 0;
+    for (qsizetype k = 0; k < units; ++k, from += 4) {
+        const uint8_t d0 = HexDigits[from[0]], d1 = HexDigits[from[1]], d2 = HexDigits[from[2]],
+                      d3 = HexDigits[from[3]];
+        bad |= d0 | d1 | d2 | d3;
+        to[k] = char16_t((d0 & 15) << 12 | (d1 & 15) << 8 | (d2 & 15) << 4 | (d3 & 15));
+    }
+    // The groups give what they give, as ever; whether that is the text that was written is told apart.
+    if (text.size() % 4 != 0 || (bad & Bad) != 0)
+        return false;
+    return UnitsSound(to, units);
+}
+
+QByteArrayView TrimmedField(QByteArrayView text)
+{
+    while (!text.isEmpty() && static_cast<uint8_t>(text.front()) <= ' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && static_cast<uint8_t>(text.back()) <= ' ')
+        text.chop(1);
+    return text;
+}
+
 } // namespace
+
+bool DataStrSound(QByteArrayView text, bool unicode)
+{
+    text = TrimmedField(text);
+    if (!unicode)
+        return AnsiBytesSound(text);
+    std::vector<char16_t> units(size_t(text.size() / 4));
+    return HexIntoUnits(text, units.data());
+}
 
 bool DataStrFitsAnsi(QStringView text)
 {
@@ -128,7 +212,9 @@ TUnicodeDataFile::~TUnicodeDataFile()
 
 QString DecodeDataStr(const QByteArray &text, bool unicode)
 {
-    return HexCodesToWide(TrimControls(text), unicode);
+    QString out;
+    DecodeDataStrInto(text, unicode, out);
+    return out;
 }
 
 QChar *StringRoom(QString &out, qsizetype n)
@@ -150,22 +236,17 @@ QChar *StringRoom(QString &out, qsizetype n)
     return out.data();
 }
 
-void DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out)
+bool DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out)
 {
-    while (!text.isEmpty() && static_cast<uint8_t>(text.front()) <= ' ')
-        text = text.sliced(1);
-    while (!text.isEmpty() && static_cast<uint8_t>(text.back()) <= ' ')
-        text.chop(1);
+    text = TrimmedField(text);
+    bool sound;
     if (!unicode) {
         FromAnsiInto(text, StringRoom(out, text.size()));
-        return;
+        sound = AnsiBytesSound(text);
+    } else {
+        sound = HexIntoUnits(text, reinterpret_cast<char16_t *>(StringRoom(out, text.size() / 4)));
     }
-    const qsizetype units = text.size() / 4;
-    QChar *to = StringRoom(out, units);
-    const char *from = text.data();
-    for (qsizetype k = 0; k < units; ++k, from += 4)
-        to[k] = QChar(static_cast<char16_t>(HexCharValue(from[0]) * 4096 + HexCharValue(from[1]) * 256 +
-                                            HexCharValue(from[2]) * 16 + HexCharValue(from[3])));
+    return sound;
 }
 
 QByteArray WideToHexCodes(const QString &text)
@@ -231,20 +312,125 @@ void WarnLettersLost(const QString &file, const QStringList &lines)
         QStringLiteral("\n") + shown.join(u'\n'));
 }
 
-QByteArray EncodeTextFileBytes(const QString &text)
+namespace
 {
-    return DataStrFitsAnsi(text) ? ToAnsi(text) : QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+
+const QByteArray Utf8Mark("\xEF\xBB\xBF");
+const QByteArray Utf16LEMark("\xFF\xFE");
+const QByteArray Utf16BEMark("\xFE\xFF");
+
+bool StartsAsAMark(const QByteArray &bytes)
+{
+    return bytes.startsWith(Utf8Mark) || bytes.startsWith(Utf16LEMark) || bytes.startsWith(Utf16BEMark);
 }
 
-QString DecodeTextFileBytes(const QByteArray &bytes)
+// A text of lines holds no control character but the tab and the line ends, and no half of a surrogate pair
+// alone.
+bool TextCharsSound(QStringView text)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    return FromAnsi(bytes);
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t u = text[k].unicode();
+        if ((u != u'\r' && u != u'\n' && IsDataStrControl(u)) || LoneSurrogateAt(text, k))
+            return false;
+    }
+    return true;
+}
+
+// Whether bytes that are no whole UTF-8 look like UTF-8 damaged rather than text of the code page: the code
+// page's letters after a lead byte mostly break the sequence, UTF-8 with a byte gone wrong mostly keeps them.
+bool LooksLikeDamagedUtf8(QByteArrayView bytes)
+{
+    qsizetype whole = 0, broken = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uint8_t lead = uint8_t(bytes[i]);
+        const qsizetype n = lead < 0x80                    ? 1
+                            : lead >= 0xC2 && lead <= 0xDF ? 2
+                            : lead >= 0xE0 && lead <= 0xEF ? 3
+                            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                           : 0;
+        qsizetype k = 1;
+        while (n > 1 && k < n && i + k < bytes.size() && (uint8_t(bytes[i + k]) & 0xC0) == 0x80)
+            ++k;
+        if (n == 1) {
+            ++i;
+        } else if (n > 1 && k == n) {
+            ++whole;
+            i += n;
+        } else {
+            ++broken;
+            i += std::max<qsizetype>(k, 1);
+        }
+    }
+    return whole > 0 && whole >= broken;
+}
+
+// The text after a mark in its coding; false when it does not read whole.
+bool DecodeMarked(QStringDecoder::Encoding encoding, QByteArrayView rest, QString &text)
+{
+    if (encoding != QStringDecoder::Utf8 && rest.size() % 2 != 0)
+        return false;
+    QStringDecoder decoder(encoding,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInvalidToNull);
+    text = decoder.decode(rest);
+    if (decoder.hasError() || !TextCharsSound(text))
+        return false;
+    // A list in the code page has its line ends as bytes of their own, which pairs of bytes do not keep.
+    return encoding == QStringDecoder::Utf8 || text.contains(u'\n') || !rest.contains('\n');
+}
+
+} // namespace
+
+QByteArray EncodeTextFileBytes(const QString &text)
+{
+    if (DataStrFitsAnsi(text)) {
+        QByteArray ansi = ToAnsi(text);
+        // A text whose first letters are the bytes of a mark is marked itself, so that no reader takes them
+        // for one.
+        if (!StartsAsAMark(ansi))
+            return ansi;
+    }
+    return Utf8Mark + text.toUtf8();
+}
+
+bool DecodeTextFileBytes(const QByteArray &bytes, QString &text)
+{
+    const struct {
+        const QByteArray &mark;
+        QStringDecoder::Encoding encoding;
+    } marks[] = {{Utf8Mark, QStringDecoder::Utf8},
+                 {Utf16LEMark, QStringDecoder::Utf16LE},
+                 {Utf16BEMark, QStringDecoder::Utf16BE}};
+    for (const auto &m : marks) {
+        if (!bytes.startsWith(m.mark))
+            continue;
+        const QByteArrayView rest = QByteArrayView(bytes).sliced(m.mark.size());
+        QString marked;
+        if (DecodeMarked(m.encoding, rest, marked)) {
+            text = marked;
+            return true;
+        }
+        const QString ansi = FromAnsi(bytes);
+        if (!TextCharsSound(ansi) || (m.encoding == QStringDecoder::Utf8 && LooksLikeDamagedUtf8(rest)))
+            return false;
+        text = ansi;
+        return true;
+    }
+    text = FromAnsi(bytes);
+    return true;
+}
+
+bool DecodeTextFileLines(const QByteArray &bytes, QStringList &lines)
+{
+    QString text;
+    if (!DecodeTextFileBytes(bytes, text))
+        return false;
+    lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return true;
 }
 
 // ---- TTextWriter --------------------------------------------------------------------------------------

@@ -17,8 +17,35 @@ QByteArray EncodeDataStr(const QString &text, bool unicode);
 // The text of a data-file field, trimmed; a malformed hex form decodes to whatever its groups give.
 QString DecodeDataStr(const QByteArray &text, bool unicode);
 // The same text decoded into out, in the room out holds when no other string shares it: a reader of thousands
-// of fields fills the strings of the record it reads again without new room for each.
-void DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out);
+// of fields fills the strings of the record it reads again without new room for each. False when the field is
+// not sound (DataStrSound): the readers of files take that for damage.
+bool DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out);
+
+// A control character no data string holds (all of them but the tab): a writer turns it into a blank, and a
+// reader that meets one met a damaged field.
+constexpr bool IsDataStrControl(char16_t ch)
+{
+    return ch < u' ' && ch != u'\t';
+}
+// True when the unit at k is a half of a surrogate pair without its other half beside it: a writer puts the
+// replacement character in its place, and a reader that meets one met a damaged field.
+inline bool LoneSurrogateAt(QStringView text, qsizetype k)
+{
+    const char16_t u = text[k].unicode();
+    if (QChar::isHighSurrogate(u))
+        return k + 1 == text.size() || !QChar::isLowSurrogate(text[k + 1].unicode());
+    if (QChar::isLowSurrogate(u))
+        return k == 0 || !QChar::isHighSurrogate(text[k - 1].unicode());
+    return false;
+}
+// The text with every such control character a blank and every lone half of a surrogate pair the
+// replacement character: what a field may hold, so that what is written reads back.
+QString DataStrWritable(QString text);
+// True when the bytes of a field, trimmed as the decoder trims them, are what the coding's writers write:
+// with the flag whole groups of four digits "0".."9", "A".."F", giving no such control character and no half
+// of a surrogate pair alone; without it no such control character. Anything else was damaged in its file.
+bool DataStrSound(QByteArrayView text, bool unicode);
+
 // out resized to n units, in its own room when no other string shares it, its first characters kept; the
 // pointer is for writing the rest.
 QChar *StringRoom(QString &out, qsizetype n);
@@ -106,9 +133,15 @@ void WarnLettersLost(const QString &file, const QStringList &lines);
 enum class TTextEncoding { Ansi, Utf8, Unicode, AnsiOrUtf8 };
 
 // The text of a plain text file of the suite: the ANSI code page, unless a byte-order mark says UTF-8 or
-// UTF-16 (the mark itself is dropped).
-QString DecodeTextFileBytes(const QByteArray &bytes);
-// The bytes of such a file: the ANSI code page while the text fits it, else UTF-8 with its mark.
+// UTF-16 (the mark itself is dropped). A file in the code page may begin with the bytes of a mark ("яю",
+// "п»ї"): the mark counts only when what follows it reads whole in its coding, lines and all. False when the
+// file is neither: a marked file damaged past reading (a lone half of a surrogate pair, a broken UTF-8
+// sequence among sound ones, control characters) whose bytes are no text of the code page either.
+bool DecodeTextFileBytes(const QByteArray &bytes, QString &text);
+// The same text as its lines, without their line ends (CR LF or LF); the end of the last line starts no line.
+bool DecodeTextFileLines(const QByteArray &bytes, QStringList &lines);
+// The bytes of such a file: the ANSI code page while the text fits it and its bytes do not begin as a mark
+// does, else UTF-8 with its mark; either reads back as it was.
 QByteArray EncodeTextFileBytes(const QString &text);
 
 // A list of lines filled the way a text file is written, and saved at the end in a chosen encoding.

@@ -175,7 +175,10 @@ TLog1Dialog::TLog1Dialog(QWidget *owner) : QDialog(owner), d_(std::make_unique<T
     CancelBtn = button("CancelBtn", "T9409", u"Отмена"_s);
 
     auto *takt = new QHBoxLayout;
-    takt->addWidget(new QLabel(Msg("T9395", u"Такт процесса сек"_s), this));
+    // The time of the six kinds over the workers asked for them: not the process takt of the technology.
+    auto *taktLabel = new QLabel(Msg("T9395", u"Такт по видам работ сек"_s), this);
+    taktLabel->setObjectName(u"ProcTaktLabel"_s);
+    takt->addWidget(taktLabel);
     takt->addWidget(ProcTaktEdit);
     takt->addWidget(new QLabel(u"+"_s, this));
     takt->addWidget(PlusEdit);

@@ -54,20 +54,34 @@ bool TakeWorkerCount(Op &line, const QString &text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    // A count beyond 0..15 is held to it with a word; a text that is no number is refused with a word.
+    // A count beyond the workers a line can have is held to it with a word; a text that is no number is
+    // refused with a word.
     QString typed = text;
     double count = 0;
-    if (!TakeTypedNumber(typed, 0, 15, true, count))
+    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count))
         return false;
     const int32_t workers = int32_t(count);
     line.OpNumWrk = workers;
     if (workers == 1)
         ClearFurtherPlaces(line);
-    const float perWorker = workers == 0 ? 0.0f : float(double(GetOpNormTime(line)) / double(workers));
-    line.OPUCh.num = PlacesPerOp;
-    for (int32_t k = 0; k <= ExtraPlaceColumns(); ++k)
-        line.OPUCh.tim[std::size_t(k)] = perWorker;
+    SpreadWorkers(line);
     return true;
+}
+
+void SpreadWorkers(Op &line)
+{
+    const int32_t workers = ClampI(line.OpNumWrk, 1, MaxLineWorkers);
+    // Place times are in the line's own seconds, as its time at the place is; the norm percentage applies
+    // on top of them.
+    const float perWorker = float(double(line.OpUchTime) / double(workers));
+    line.OPUCh.num = std::max<int32_t>(ClampI(line.OPUCh.num, 0, MaxExtraPlaces), ExtraPlaceColumns());
+    for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
+        line.OPUCh.tim[std::size_t(k)] = perWorker;
+    double further = 0;
+    for (int32_t k = 1; k <= line.OPUCh.num; ++k)
+        if (line.OPUCh.nom[std::size_t(k)] != 0)
+            further += double(line.OPUCh.tim[std::size_t(k)]);
+    line.OPUCh.tim[0] = float(std::max(0.0, double(line.OpUchTime) - further));
 }
 
 bool TakePlaceCell(const QString &text, int32_t &place)
@@ -116,11 +130,13 @@ void THandOperDialog::FillRow(int32_t row, int32_t line)
 {
     const Op &held = CurOps->o[line];
     const float norm = GetOpNormTime(held);
-    const float perWorker = held.OpNumWrk < 1 ? 0.0f : float(double(norm) / double(held.OpNumWrk));
     // An operation at a second place has at least two workers, and the document says so from now on.
     if (held.OPUCh.nom[1] != 0 && held.OpNumWrk < 2)
         CurOps->o.Edit(line).OpNumWrk = 2;
     const Op &op = CurOps->o[line];
+    // The time at its own place is what one of its workers there spends on it, as the chart counts it.
+    const std::vector<TOpAtPlace> places = OpPlaces(*CurOps, line);
+    const float perWorker = places.empty() ? 0.0f : places.front().Time;
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
@@ -167,6 +183,7 @@ void THandOperDialog::CellEdited(int32_t row, int32_t col)
             changed = true;
         } else if ((changed = TakePlaceCell(text, place))) {
             op.OPUCh.nom[1] = uint16_t(place);
+            SpreadWorkers(op);
         }
     }
     filling_ = true;

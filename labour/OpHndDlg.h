@@ -25,10 +25,16 @@ protected:
 // The one instance, made on first use.
 THandOperDialog &HandOperDialog(QWidget *owner);
 
+// The workers an operation line can have: every figure of a place shares a line's time among 1..10 of them.
+constexpr int32_t MaxLineWorkers = 10;
 // The worker count column of the older window typed in: an empty text changes nothing; otherwise the number
-// (0 when it is none) held to 0..15 becomes OpNumWrk, 1 clears the further places, and every place time
-// becomes the time per worker. False when nothing changed.
+// (0 when it is none) held to 1..MaxLineWorkers becomes OpNumWrk, 1 clears the further places, and the
+// places are spread over the workers (SpreadWorkers). False when nothing changed.
 bool TakeWorkerCount(Op &line, const QString &text);
+// The place list of a line worked by OpNumWrk workers, each spending its time over the workers: the further
+// places of its workers (the first OpNumWrk - 1) take a worker's time each, and the own place keeps the rest,
+// so that a worker given no further place works at the own place and the operation's time stays whole.
+void SpreadWorkers(Op &line);
 // A place column typed in: a number held to 0..300; false (the old place kept) for an empty text or one that
 // is no number.
 bool TakePlaceCell(const QString &text, int32_t &place);

@@ -130,7 +130,7 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
     SetCell(3, row, FormatTimeMain(GetOpNormTime0(op)));
-    SetCell(4, row, FormatTimeMain(HandPlaceTime(*CurOps, op)));
+    SetCell(4, row, FormatTimeMain(HandPlaceTime(*CurOps, line)));
     SetCell(PlaceColOpHndDlgN, row, QString::number(op.OpNPart), true);
     SetCell(LineCol, row, QString::number(line));
 }
@@ -138,7 +138,9 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
 THandTotals THandOperNew::RowTotals(int32_t line) const
 {
     const Op &op = CurOps->o[line];
-    return {GetOpNormTime0(op), HandPlaceTime(*CurOps, op)};
+    // The parts of a divided operation show its norm time on every line; the total counts it once.
+    const bool part = CurOps->divided && op.OpLevel == 2 && op.OpIDx > 0;
+    return {part ? 0.0f : GetOpNormTime0(op), HandPlaceTime(*CurOps, line)};
 }
 
 void THandOperNew::CellEdited(int32_t row, int32_t col)

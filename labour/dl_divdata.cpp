@@ -6,6 +6,9 @@
 
 #include "d_msg.h"
 #include "dt_norm.h"
+#include "dt_ops.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <set>
@@ -83,15 +86,63 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         o.NTypeOrgOp = 2;
     if (o.NTypeOrgOpPO == 0)
         o.NTypeOrgOpPO = 2;
-    if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc)))
+    std::array<int32_t, 6> kindPlaces{};
+    if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc, &kindPlaces)))
         return false;
     SettleAutoDivision(doc);
     const std::vector<int32_t> kindless = PlaceKindlessOperations(doc, o.NumberOpsForvard);
+    QStringList said;
     if (!kindless.empty()) {
         SettleAutoDivision(doc);
-        ReportKindlessOperations(doc, kindless);
+        said << KindlessOperationsText(doc, kindless);
     }
+    const QString workers =
+        byProcessTakt ? ProcessTaktWorkersText(d, doc) : WorkTypeWorkersText(d, kindPlaces);
+    if (!workers.isEmpty())
+        said << workers;
+    if (!said.isEmpty())
+        ShowInformation(said.join(QStringLiteral("\n\n")));
     return true;
+}
+
+QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6> &places)
+{
+    QString kinds;
+    for (int32_t k = 0; k <= 5; ++k) {
+        const LTIO &rec = d.TypeOpRecs[std::size_t(k)];
+        // A kind of no time gets no place and needs no worker.
+        if (rec.SymTime <= 0.1f || places[std::size_t(k)] == rec.NumWrk)
+            continue;
+        kinds += QStringLiteral("\n") + GetWorkKindLetter(k + 1) + QStringLiteral(": ") +
+                 SubstInt(TechMsg(QStringLiteral("TDIVKINDASKED"), QStringLiteral("работников задано %i")), rec.NumWrk) +
+                 QStringLiteral(", ") +
+                 SubstInt(TechMsg(QStringLiteral("TDIVKINDPLACES"), QStringLiteral("участков %i")), places[std::size_t(k)]);
+    }
+    if (kinds.isEmpty())
+        return {};
+    return TechMsg(QStringLiteral("TDIVKINDWORKERS"),
+                   QStringLiteral("Заданное число работников сохранено не для всех видов работ: вид, которому "
+                                  "работников не задано, получает для своих операций один участок, а вид, "
+                                  "чьи операции заняли меньше участков, чем задано работников, — столько "
+                                  "участков, сколько они заняли.")) +
+           kinds;
+}
+
+QString ProcessTaktWorkersText(const TAutoDivision &d, const Ops &doc)
+{
+    int32_t asked = 0;
+    for (int32_t k = 0; k <= 5; ++k)
+        asked += d.TypeOpRecs[std::size_t(k)].NumWrk;
+    const int32_t taken = WorkersOfPlaces(doc);
+    if (taken == asked || taken == 0)
+        return {};
+    return SubstInt(TechMsg(QStringLiteral("TDIVTAKTASKED"), QStringLiteral("Задано работников: %i.")), asked) +
+           QStringLiteral(" ") +
+           SubstInt(TechMsg(QStringLiteral("TDIVTAKTTAKEN"),
+                            QStringLiteral("Разделение по такту процесса заняло %i: оно набирает участки по "
+                                           "такту процесса с допуском, и их число следует за временами "
+                                           "операций.")),
+                    taken);
 }
 
 std::vector<int32_t> PlaceKindlessOperations(Ops &doc, int32_t reach)
@@ -158,6 +209,11 @@ std::vector<int32_t> PlaceKindlessOperations(Ops &doc, int32_t reach)
 
 void ReportKindlessOperations(const Ops &doc, const std::vector<int32_t> &lines)
 {
+    ShowInformation(KindlessOperationsText(doc, lines));
+}
+
+QString KindlessOperationsText(const Ops &doc, const std::vector<int32_t> &lines)
+{
     bool kinded = false;
     for (int32_t i = 1; i <= std::clamp(doc.NumberOpers, 0, MaxOpers); ++i) {
         const Op &line = doc.o[i];
@@ -179,7 +235,7 @@ void ReportKindlessOperations(const Ops &doc, const std::vector<int32_t> &lines)
                 SubstStr(SubstInt(each, line.OpNPart),
                          QString::number(line.OpNum) + QStringLiteral(". ") + line.OpName.trimmed());
     }
-    ShowInformation(text);
+    return text;
 }
 
 void SettleAutoDivision(Ops &doc)

@@ -5,6 +5,8 @@
 
 #include "dt_root.h"
 
+#include <QString>
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -52,8 +54,8 @@ void ComputeTakts(TAutoDivision &d);
 
 // "Расчет": zeros among the options take their working values, then the division by process takt (or, with
 // byProcessTakt off, by work kind) runs, the operations of no kind are placed within its places
-// (PlaceKindlessOperations) and named in a message. False when the division was refused; the document is then
-// unchanged.
+// (PlaceKindlessOperations); one message names them and says why the workers asked were not kept, when they
+// were not. False when the division was refused; the document is then unchanged.
 bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
 
 // The division written into OpNPart made the rest of every operation line agree: the place the view shows
@@ -70,8 +72,15 @@ void SettleAutoDivision(Ops &doc);
 // without gaps. Nothing moves when no operation of a kind has a place. The document lines of no kind, in
 // order.
 std::vector<int32_t> PlaceKindlessOperations(Ops &doc, int32_t reach);
-// The information box naming every operation line of no kind with the place it has.
+// The information box naming every operation line of no kind with the place it has, and its text.
 void ReportKindlessOperations(const Ops &doc, const std::vector<int32_t> &lines);
+QString KindlessOperationsText(const Ops &doc, const std::vector<int32_t> &lines);
+// Why the workers asked were not kept, empty when they were: by work kind, each kind whose places differ
+// from its workers (a kind asked none still gets a place for its work; operations that fill fewer places
+// leave workers over); by process takt, the workers the places took against those asked, as the places
+// follow the takt.
+QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6> &places);
+QString ProcessTaktWorkersText(const TAutoDivision &d, const Ops &doc);
 
 // A division window closed by its close box or Escape with the technology changed: "T9423", Yes (keep the
 // changes, as OK), No (drop them, as Cancel) or Cancel (stay); 0, 1, 2.

@@ -122,7 +122,17 @@ int32_t LargestListedPlace(const Ops &doc)
     return largest;
 }
 
-float HandPlaceTime(const Ops &doc, const Op &line)
+int32_t PlacesOfPlannedWorkers(const Ops &doc)
+{
+    const std::vector<TPlaceFigures> places = AllPlaceFigures(doc);
+    int32_t extra = 0;
+    for (std::size_t p = 1; p < places.size(); ++p)
+        if (places[p].Any)
+            extra += std::max(0, places[p].Workers - 1);
+    return std::max(0, doc.NormaNumWorkers - extra);
+}
+
+float HandPlaceTime(const Ops &doc, int32_t line)
 {
     float time = 0;
     for (const TOpAtPlace &at : OpPlaces(doc, line))

@@ -42,6 +42,9 @@ std::vector<int32_t> HandOperRows(const Ops &doc, const THandFilter &filter);
 QStringList HandMachineNames(const Ops &doc);
 // The largest place named anywhere in the operations' place lists (nom[0..5]).
 int32_t LargestListedPlace(const Ops &doc);
+// The places the planned workers make: a place of several workers takes them all, so seven workers with one
+// doubled place stand at six places (never fewer than 0).
+int32_t PlacesOfPlannedWorkers(const Ops &doc);
 
 // ---- figures --------------------------------------------------------------------------------------------
 
@@ -53,7 +56,7 @@ struct THandTotals {
 
 // What one worker of the line's places spends on it there, summed over its places: the line's share of their
 // times as the ratios, the chart and every other figure count it (OpPlaces), a doubled line half its time.
-float HandPlaceTime(const Ops &doc, const Op &line);
+float HandPlaceTime(const Ops &doc, int32_t line);
 
 // One bar of the takt chart: place n, width w (40), height h pixels, load t seconds.
 struct ucht {

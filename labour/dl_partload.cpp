@@ -5,6 +5,8 @@
 #include "dt_ops.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace
 {
@@ -36,15 +38,19 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height)
         }
     chart.n = int32_t(chart.p.size());
 
+    // An operation divided into several lines at one place is one operation there, as in the joined form.
+    std::set<std::pair<int32_t, int32_t>> groupsCounted;
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const std::size_t kind = line.OPTWNum >= 1 && line.OPTWNum <= 6 ? line.OPTWNum - 1u : ChartKinds - 1u;
-        for (const TOpAtPlace &at : OpPlaces(doc, line)) {
+        const bool grouped = doc.divided && line.OpIDx > 0 && line.OpLevel != 0;
+        for (const TOpAtPlace &at : OpPlaces(doc, i)) {
             if (at.Place < 1)
                 continue;
             partinfo &info = chart.p[std::size_t(index[std::size_t(at.Place)])];
             info.f[kind] += at.Time;
-            ++info.n[kind];
+            if (!grouped || groupsCounted.insert({line.OpIDx, at.Place}).second)
+                ++info.n[kind];
         }
     }
 

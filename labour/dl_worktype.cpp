@@ -13,7 +13,7 @@ bool KindHasTime(const LTIO &rec)
 } // namespace
 
 void TWorkTypeDivision::FillWorkPlace(int32_t kind, int32_t start, bool &first, bool &done, float upper,
-                                      float lower, float &leftover)
+                                      float lower, float &leftover, bool last)
 {
     LTIO &rec = d.TypeOpRecs[std::size_t(kind)];
     ++PlaceCounter;
@@ -39,6 +39,8 @@ void TWorkTypeDivision::FillWorkPlace(int32_t kind, int32_t start, bool &first, 
         if (e == 0) {
             if (!filled)
                 --PlaceCounter;
+            else if (last && sum > upper)
+                leftover += sum - upper;
             done = true;
             return;
         }
@@ -46,12 +48,20 @@ void TWorkTypeDivision::FillWorkPlace(int32_t kind, int32_t start, bool &first, 
         rec.InfoOp[std::size_t(e)][2] = PlaceCounter;
         filled = true;
         sum += InfoOpTime(rec, e);
+        if (last)
+            continue;
         const bool over = sum > upper;
         const bool inside = !over && sum > lower;
         if (over)
             leftover += sum - upper;
         if (over || inside)
             return;
+    }
+    if (last) {
+        // Every operation of the kind is placed now.
+        if (filled && sum > upper)
+            leftover += sum - upper;
+        done = true;
     }
 }
 
@@ -73,8 +83,10 @@ void TWorkTypeDivision::FindBestTypeFilling(int32_t kind)
         freeFrom_ = 1;
         bool first = true;
         bool done = false;
+        // The workers asked for the kind are its places; a kind asked none still needs one for its work.
+        const int32_t places = std::max(rec.NumWrk, 1);
         do
-            FillWorkPlace(kind, start, first, done, upper, lower, leftover);
+            FillWorkPlace(kind, start, first, done, upper, lower, leftover, PlaceCounter - base + 1 >= places);
         while (!done);
         // The first variant is kept even when no variant comes below the 10000 s the search starts from.
         if (leftover < bestLeftover || start == 1) {
@@ -85,10 +97,12 @@ void TWorkTypeDivision::FindBestTypeFilling(int32_t kind)
         }
     }
     rec = *kept;
+    if (kind >= 0 && kind < int32_t(KindPlaces.size()))
+        KindPlaces[std::size_t(kind)] = keptCounter - base;
     PlaceCounter = keptCounter;
 }
 
-bool DivideByWorkType(TAutoDivision &d, Ops &doc)
+bool DivideByWorkType(TAutoDivision &d, Ops &doc, std::array<int32_t, 6> *places)
 {
     TWorkTypeDivision run(d);
     // Kind X has no takt: it is not divided, and its operations get place 0 below.
@@ -106,8 +120,14 @@ bool DivideByWorkType(TAutoDivision &d, Ops &doc)
             const int32_t line = d.InfoLine[std::size_t(k)][std::size_t(i)];
             if (line < 1 || line > count || doc.o[line].OpNum != rec.InfoOp[std::size_t(i)][0])
                 continue;
-            doc.o.Edit(line).OpNPart = uint16_t(divided ? rec.InfoOp[std::size_t(i)][2] : 0);
+            Op &placed = doc.o.Edit(line);
+            placed.OpNPart = uint16_t(divided ? rec.InfoOp[std::size_t(i)][2] : 0);
+            // A place of this division is one worker's: a doubling left from an earlier division goes.
+            if (divided)
+                placed.OpNumWrk = 1;
         }
     }
+    if (places)
+        *places = run.KindPlaces;
     return true;
 }

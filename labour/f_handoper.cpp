@@ -470,8 +470,9 @@ void THandOperForm::KeepWorkersForPlaces()
 
 int32_t THandOperForm::ChartPlaces() const
 {
-    // A place typed beyond the planned workers is drawn and listed at once, beside the warning about it.
-    return std::max(CurOps->NormaNumWorkers, std::min(LargestListedPlace(*CurOps), MaxPlace));
+    // A place typed beyond the planned workers is drawn and listed at once, beside the warning about it; a
+    // doubled place takes two of them, and no empty place is shown for its second worker.
+    return std::max(PlacesOfPlannedWorkers(*CurOps), std::min(LargestListedPlace(*CurOps), MaxPlace));
 }
 
 void THandOperForm::ScaleChart()
@@ -503,7 +504,7 @@ void THandOperForm::FillRatios()
 void THandOperForm::ShowWarning()
 {
     const int32_t largest = LargestListedPlace(*CurOps);
-    WarnLabel->setText(largest > CurOps->NormaNumWorkers
+    WarnLabel->setText(largest > PlacesOfPlannedWorkers(*CurOps)
                            ? MsgHandoper("T1200", u"Номер участка больше числа работников"_s) + u" : "_s +
                                  QString::number(largest)
                            : QString());

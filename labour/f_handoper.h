@@ -93,8 +93,8 @@ public:
     void RebuildPlaceFilters();
     // The chart fitted to its box and its bars from the document.
     void ScaleChart();
-    // The places the chart and the load ratios show: 0..the planned workers, or up to the largest place in
-    // use when one lies beyond.
+    // The places the chart and the load ratios show: 0..the places the planned workers make, or up to the
+    // largest place in use when one lies beyond.
     int32_t ChartPlaces() const;
     // The filters as the controls hold them.
     THandFilter Filter() const;

@@ -139,7 +139,7 @@ void TWorkers::showEvent(QShowEvent *event)
 void TWorkers::Activate()
 {
     setWindowTitle(MsgWorkers("T760", u"Работники"_s));
-    unread_ = !LoadWorkers() && QFileInfo(ResolveCase(GetWorkersFileName())).isFile();
+    unread_ = !LoadWorkers() && EntryAt(GetWorkersFileName());
     FillBrigadeList();
     // The first brigade as it is stored: what was written is seen again at once.
     arrows.fill(-1);
@@ -234,10 +234,8 @@ bool TWorkers::WriteWorkersFile()
         return false;
     if (unread_)
         MarkFileSound(GetWorkersFileName()); // answered above: no second question from the writer
-    if (!SaveWorkers()) {
-        ShowWriteError(GetWorkersFileName());
+    if (!SaveWorkers())
         return false;
-    }
     changed_ = unread_ = false;
     return true;
 }

@@ -136,7 +136,7 @@ bool ReadLines(TDataTextReader &text, int32_t count, QString &out, bool unicode,
         if (!text.Ok() || text.Eof())
             return false;
         const QByteArray raw = text.Line();
-        lines << (coded ? DecodeDataStr(raw, unicode) : FromAnsi(raw));
+        lines << (coded ? text.Decode(raw, unicode) : FromAnsi(raw));
     }
     out = lines.join(QStringLiteral("\r\n"));
     return text.Ok();
@@ -266,7 +266,7 @@ bool ReadDetPoint(TDataTextReader &text, detpoint &p, int32_t version, int32_t f
             // The blank, then |L| characters of coded text; what stands after them is padding.
             const QByteArray rest = text.Rest();
             const int64_t n = std::llabs(int64_t(len));
-            p.ids = DecodeDataStr(rest.mid(1, qsizetype(std::min<int64_t>(n, rest.size()))), len < 0);
+            p.ids = text.Decode(rest.mid(1, qsizetype(std::min<int64_t>(n, rest.size()))), len < 0);
         }
     }
     text.Readln();
@@ -354,7 +354,7 @@ bool ReadMarkList(TDataTextReader &text, detmarks &marks, uint8_t &nmark, int32_
         if (version >= ver::MarkFlag)
             coded = text.Int() != 0;
         text.Readln();
-        m.name = DecodeDataStr(text.Line(), coded);
+        m.name = text.Decode(text.Line(), coded);
         m.savename = m.name;
         if (!text.Ok())
             return false;
@@ -1144,7 +1144,7 @@ bool ReadPrefixRuleFile(fullrule &fr, const QString &file)
     if (v < 268 && !readBlock(fr.r, v))
         return false;
     if (v >= 214)
-        fr.id0 = FromAnsi(text.Line()).trimmed();
+        fr.id0 = text.Decode(text.Line(), false);
     return text.Ok();
 }
 
@@ -1193,7 +1193,7 @@ bool ReadSectionHeader(TDataTextReader &text, const QString &fileName, int32_t &
         if (w > 292 && !ReadXValue(text, s.x, w))
             return false;
     } else if (w > 77) {
-        s.inf.detname = FromAnsi(text.Line()).trimmed();
+        s.inf.detname = text.Decode(text.Line(), false);
         s.inf.ndet = uint8_t(text.Int());
         if (w > 131) {
             s.r.bsize = uint16_t(text.Int());
@@ -1234,7 +1234,7 @@ bool ReadSectionBodyChecked(TDataTextReader &text, detsection &s, int32_t w)
     if (w >= 203) {
         const bool b = text.Int() == 1;
         s.mx.tp = uint8_t(text.Int());
-        s.mx.name = DecodeDataStr(text.Rest().trimmed(), b);
+        s.mx.name = text.Decode(text.Rest().trimmed(), b);
     }
     text.Readln();
     if (!text.Ok() || n < 0 || n > DetPointSlots)

@@ -866,7 +866,7 @@ bool ReadDetRuleBufFile(FullRuleBuf &buf, modelnamer &namer, int32_t n)
         if (!text.Ok() || count < 0 || count > MaxRuleNames)
             return false;
         for (int32_t i = 1; i <= count; ++i)
-            buf.id0[i] = DecodeDataStr(text.Line(), false);
+            buf.id0[i] = text.Decode(text.Line(), false);
     }
     return text.Ok();
 }

@@ -23,17 +23,8 @@ bool ReadListFile(const QString &path, QStringList &items)
     QFile file(ResolveCase(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QStringList lines;
-    for (QString line : DecodeTextFileBytes(file.readAll()).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        lines << line;
-    }
-    // The last line end leaves an empty piece behind it, which is no item.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    items = lines;
-    return true;
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && DecodeTextFileLines(bytes, items);
 }
 
 bool WriteListFile(const QString &path, const QStringList &items)
@@ -134,7 +125,10 @@ bool SaveMarksListByDialog(const QStringList &strings)
     QString path;
     if (!AskMarksListFile(true, path))
         return false;
-    return WriteListFile(path, strings);
+    if (WriteListFile(path, strings))
+        return true;
+    ShowWriteError(path);
+    return false;
 }
 
 void LoadListRememberDir(TList &list, const QString &name)

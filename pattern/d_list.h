@@ -27,7 +27,7 @@ public:
 
 QString MakeListFileFilter(const QString &extension);
 // The marks list: default extension "lst", the last file remembered in the settings. False when cancelled
-// (or, on saving, when the file could not be written).
+// (or, on saving, when the file could not be written, which is shown with the file and its reason).
 bool LoadMarksListByDialog(QStringList &strings);
 bool SaveMarksListByDialog(const QStringList &strings);
 // LoadList without emptying; the file's folder becomes the start folder of the list dialogs.

@@ -1,6 +1,7 @@
 #include "d_model.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_marks.h"
 #include "d_modsel.h"
@@ -15,6 +16,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 int32_t HighestReadVersion = 0;
@@ -42,12 +44,13 @@ QString OemFix(const QString &ansiText)
     return FromOem(ToAnsi(ansiText));
 }
 
-QString Dec(const QByteArray &raw, bool unicode, bool oem)
+// A field of the file read by text; a damaged one fails it.
+QString Dec(TDataTextReader &text, const QByteArray &raw, bool unicode, bool oem)
 {
     if (unicode)
-        return DecodeDataStr(raw, true);
-    const QString text = DecodeDataStr(raw, false);
-    return oem ? OemFix(text) : text;
+        return text.Decode(raw, true);
+    const QString decoded = text.Decode(raw, false);
+    return oem ? OemFix(decoded) : decoded;
 }
 
 QString PlainText(const QByteArray &raw, bool oem)
@@ -440,9 +443,9 @@ bool ReadDetInf(TDataTextReader &text, OneDetInf &inf, int32_t version, bool *un
     inf.layerpen = v >= 365 ? uint16_t(text.Int()) : 0;
     inf.newrangle = DerivedNewRAngle(inf.rotangle);
     text.Readln();
-    inf.detname = DecodeDataStr(rawName, unicode);
+    inf.detname = text.Decode(rawName, unicode);
     if (v >= 111)
-        inf.cmpname = DecodeDataStr(rawCmp, unicode);
+        inf.cmpname = text.Decode(rawCmp, unicode);
     ClearBitW(inf.wrd0, 12);
     ClearBitW(inf.wrd0, 13);
     if (v < 199)
@@ -465,7 +468,7 @@ void WriteDetInfExtra(TDataTextWriter &text, const OneDetInf &inf, bool unicode)
     text.I(Bit(unicode), 2);
     text.Raw("    DetInf");
     text.Ln();
-    text.Text(LineBreaksToSpaces(inf.artname));
+    text.Text(DataStrWritable(inf.artname));
     text.Ln();
     text.I(inf.unitnum);
     text.Ln();
@@ -492,7 +495,7 @@ bool ReadDetInfExtra(TDataTextReader &text, OneDetInf &inf, int32_t version, boo
     if (version >= 223) {
         inf.unitnum = uint8_t(text.Int());
         text.Readln();
-        inf.unitname = Dec(text.Line(), unicode, oem);
+        inf.unitname = Dec(text, text.Line(), unicode, oem);
     }
     return text.Ok();
 }
@@ -510,7 +513,7 @@ void WriteSizeRecText(TDataTextWriter &text, const SizeRec &sz)
     text.I(ModelDataVersion, 6);
     text.I(0, 2);
     text.Ch(' ');
-    text.Text(LineBreaksToSpaces(sz.stname).trimmed());
+    text.Text(DataStrWritable(sz.stname).trimmed());
     text.Ln();
     for (int32_t i = 1; i <= nsizes; ++i) {
         text.I(Bit(sz.usesize[i]), 3);
@@ -540,7 +543,7 @@ void WriteSizeRecText(TDataTextWriter &text, const SizeRec &sz)
     text.I(0, 5);
     text.I(0, 3);
     text.Ch(' ');
-    text.Text(LineBreaksToSpaces(sz.sform));
+    text.Text(DataStrWritable(sz.sform));
     text.Ln();
     for (int32_t i = 1; i <= ningr; ++i) {
         text.I(Bit(sz.usein[i]), 2);
@@ -574,7 +577,7 @@ bool ReadSizeRecBody(TDataTextReader &text, SizeRec &sz)
     if (w > 184)
         text.Int();
     if (w > 145)
-        sz.stname = FromAnsi(text.Rest()).trimmed();
+        sz.stname = text.Decode(text.Rest(), false);
     text.Readln();
     if (!CheckCount(text, nsizes, maxIndex))
         return false;
@@ -582,12 +585,12 @@ bool ReadSizeRecBody(TDataTextReader &text, SizeRec &sz)
     const bool oem = w < OemBelowVersion;
     for (int32_t i = 1; i <= nsizes; ++i) {
         sz.usesize[i] = text.Int() != 0;
-        sz.sizedef[i] = Dec(text.Line(), false, oem);
+        sz.sizedef[i] = Dec(text, text.Line(), false, oem);
     }
     bool u = false;
     if (w >= 317)
         u = text.Int() != 0;
-    sz.tabname = Dec(text.Line(), u, oem);
+    sz.tabname = Dec(text, text.Line(), u, oem);
     sz.ngr0 = sz.minsize = sz.basesize = 1;
     sz.maxsize = uint16_t(nsizes > 0 ? nsizes : 1);
     sz.ningr = sz.noutgr = 0;
@@ -622,7 +625,7 @@ bool ReadSizeRecBody(TDataTextReader &text, SizeRec &sz)
         m = text.Int();
     }
     if (w > 282)
-        sz.sform = FromAnsi(text.Rest()).trimmed();
+        sz.sform = text.Decode(text.Rest(), false);
     text.Readln();
     if (ngr0 == 0)
         ngr0 = 1;
@@ -642,12 +645,12 @@ bool ReadSizeRecBody(TDataTextReader &text, SizeRec &sz)
     for (int32_t i = 1; i <= ningr; ++i) {
         if (w >= 283)
             sz.usein[i] = text.Int() != 0;
-        sz.sizeingr[i] = Dec(text.Line(), false, oem);
+        sz.sizeingr[i] = Dec(text, text.Line(), false, oem);
     }
     for (int32_t i = 1; i <= noutgr; ++i) {
         if (w >= 283)
             sz.useout[i] = text.Int() != 0;
-        sz.sizeoutgr[i] = Dec(text.Line(), false, oem);
+        sz.sizeoutgr[i] = Dec(text, text.Line(), false, oem);
     }
     for (int32_t i = 1; i <= m && !text.Eof(); ++i)
         text.Readln();
@@ -692,7 +695,7 @@ void WriteInfoLenStrText(TDataTextWriter &text, const infolenstr &il)
         const infolen &m = il.s[i];
         text.Raw(Enc(m.name, u));
         text.Ln();
-        text.Text(LineBreaksToSpaces(m.form));
+        text.Text(DataStrWritable(m.form));
         text.Ln();
         text.I(Bit(m.gbl), 1);
         text.F(m.tolerance, 7, 2);
@@ -701,7 +704,7 @@ void WriteInfoLenStrText(TDataTextWriter &text, const infolenstr &il)
         text.I(0, 2);
         text.I(0, 2);
         text.Ch(' ');
-        text.Text(LineBreaksToSpaces(m.code));
+        text.Text(DataStrWritable(m.code));
         text.Ln();
     }
 }
@@ -734,7 +737,7 @@ bool ReadInfoLenStr(TDataTextReader &text, infolenstr &il, int32_t version, bool
     for (int32_t i = 1; i <= n; ++i) {
         infolen &m = il.s[i];
         ClearInfoLen(m);
-        m.name = Dec(text.Line(), u, oem);
+        m.name = Dec(text, text.Line(), u, oem);
         m.form = PlainText(text.Line(), oem);
         m.gbl = text.Int() != 0;
         if (version > 126)
@@ -744,7 +747,7 @@ bool ReadInfoLenStr(TDataTextReader &text, infolenstr &il, int32_t version, bool
             m.static_ = text.Int() != 0;
             text.Int();
             text.Int();
-            m.code = FromAnsi(text.Rest()).trimmed();
+            m.code = text.Decode(text.Rest(), false);
         } else {
             m.static_ = m.gbl;
         }
@@ -831,7 +834,7 @@ void WriteModelRecordText(TDataTextWriter &text, ModelRec &model, const CompPiec
     }
     text.Raw("Components and sizes");
     text.Ln();
-    text.Text(LineBreaksToSpaces(model.cpnlistx));
+    text.Text(DataStrWritable(model.cpnlistx));
     text.Ln();
     text.Ln();
     text.Ln();
@@ -866,7 +869,7 @@ void WriteModelRecordText(TDataTextWriter &text, ModelRec &model, const CompPiec
         text.Ln();
         text.Raw(Enc(cp.name, u));
         text.Ln();
-        text.Text(LineBreaksToSpaces(cp.bmp));
+        text.Text(DataStrWritable(cp.bmp));
         text.Ln();
     }
     text.I(ndet, 5);
@@ -889,7 +892,7 @@ void WriteModelRecordText(TDataTextWriter &text, ModelRec &model, const CompPiec
     for (int32_t c = 1; c <= ncmp; ++c) {
         text.I(model.cmp[c].nart, 2);
         text.Ln();
-        text.Text(LineBreaksToSpaces(model.cmp[c].artname));
+        text.Text(DataStrWritable(model.cmp[c].artname));
         text.Ln();
     }
 }
@@ -970,7 +973,7 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
                 model.d[j].cmpname = OemFix(model.d[j].cmpname);
             }
     for (QString *name : {&model.name, &model.name1, &model.name2, &model.name3})
-        *name = Dec(text.Line(), u, oem);
+        *name = Dec(text, text.Line(), u, oem);
 
     for (int32_t j = 0; j < ndet; ++j) {
         OneDetInf &inf = model.d[j];
@@ -1001,7 +1004,7 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
         const int32_t ncmp = count - 1;
         model.ncmp = uint16_t(ncmp);
         for (int32_t c = 0; c <= ncmp; ++c)
-            model.cmp[c].name = Dec(text.Line(), u, oem);
+            model.cmp[c].name = Dec(text, text.Line(), u, oem);
         for (int32_t c = 0; c <= ncmp; ++c) {
             for (int32_t j = 0; j < ndet; ++j) {
                 CompPieceCell &cell = table[j][c];
@@ -1035,9 +1038,9 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
             if (f > 24)
                 sz.usesize[i] = text.Int() != 0;
             text.Readln();
-            sz.sizedef[i] = Dec(text.Line(), false, oem);
+            sz.sizedef[i] = Dec(text, text.Line(), false, oem);
         }
-        sz.tabname = Dec(text.Line(), false, oem);
+        sz.tabname = Dec(text, text.Line(), false, oem);
     }
 
     if (!text.Eof()) {
@@ -1106,7 +1109,7 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
             if (v > 358)
                 cp.lineclr = text.Int();
             text.Readln();
-            cp.name = Dec(text.Line(), u, oem);
+            cp.name = Dec(text, text.Line(), u, oem);
             cp.bmp = PlainText(text.Line(), oem);
             if (v < 157)
                 cp.bmp.clear();
@@ -1135,7 +1138,7 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
             return false;
         model.nunits = uint16_t(nunits);
         for (int32_t i = 1; i <= nunits; ++i)
-            model.units[i].name = Dec(text.Line(), u, oem);
+            model.units[i].name = Dec(text, text.Line(), u, oem);
     }
     if (v > 223) {
         int32_t count = text.Int();
@@ -1187,9 +1190,44 @@ bool ReadModelFile(const QString &file, ModelRec &model, CompPieceTable &table)
     return ReadModelText(text, model, table);
 }
 
+namespace
+{
+
+QByteArray SizeTableBytes(const SizeRec &sz)
+{
+    TDataTextWriter text;
+    WriteSizeRec(text, sz);
+    return text.bytes;
+}
+
+// The size table file beside the model file is a copy of the model file's own size block, and the model
+// file's is the one read. A copy that cannot be read, or that tells other sizes, is named once (it is marked
+// damaged meanwhile), with the word that the model file's sizes are used; the next save of the model writes
+// it anew.
+void CheckSizeTableFile(const QString &modelFile, const SizeRec &sz)
+{
+    const QString setFile = ChangeExt(modelFile, QStringLiteral("set"));
+    if (SizeCount(sz) <= 0 || !EntryAt(setFile) || FileMarkedDamaged(setFile))
+        return;
+    TDataTextReader text;
+    auto fromFile = std::make_unique<SizeRec>();
+    ClearSizeRec(*fromFile);
+    if (text.Open(setFile) && ReadSizeRec(text, *fromFile) && SizeTableBytes(*fromFile) == SizeTableBytes(sz))
+        return;
+    MarkFileDamaged(setFile);
+    ShowWarning(SubstStr(PatternMsg(QStringLiteral("szt01"),
+                                    QStringLiteral("The size table %s is damaged or differs from the model "
+                                                   "file; the sizes stored in the model file are used.")),
+                         setFile));
+}
+
+} // namespace
+
 bool ReadModelFileChecked(const QString &file, ModelRec &model, bool showError, CompPieceTable &table)
 {
     const bool ok = ReadModelFile(file, model, table);
+    if (ok && showError)
+        CheckSizeTableFile(file, model.sz);
     if (!ok) {
         if (showError)
             ShowReadError(file);
@@ -1215,7 +1253,8 @@ bool WriteModelFile(const QString &file, ModelRec &model, const CompPieceTable &
     if (SizeCount(model.sz) > 0) {
         TDataTextWriter sizes;
         WriteSizeRec(sizes, model.sz);
-        SafeSave(DataFileTarget(setFile), sizes.bytes);
+        if (SafeSave(DataFileTarget(setFile), sizes.bytes))
+            MarkFileSound(setFile);
     } else {
         QFile::remove(ResolveCase(setFile));
     }

@@ -1,8 +1,10 @@
 #include "d_modsel.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_model.h"
+#include "d_msg.h"
 #include "d_regini.h"
 #include "d_unicod.h"
 #include "p_path.h"
@@ -56,18 +58,18 @@ bool ReadModelNamer(TDataTextReader &text, modelnamer &namer)
     bool u = false;
     if (w >= 349)
         u = text.Int() != 0;
-    namer.modelname = DecodeDataStr(text.Line(), u);
-    namer.name = DecodeDataStr(text.Line(), u);
-    namer.cpath = DecodeDataStr(text.Line(), u);
+    namer.modelname = text.Decode(text.Line(), u);
+    namer.name = text.Decode(text.Line(), u);
+    namer.cpath = text.Decode(text.Line(), u);
     namer.bpath = int16_t(text.Int());
     namer.stpath = text.Int() == 0;
     namer.csname.clear();
     if (w >= 262) {
         namer.baseszx = text.Int();
-        namer.csname = DecodeDataStr(text.Rest(), u);
+        namer.csname = text.Decode(text.Rest(), u);
     }
     text.Readln();
-    namer.pathid = DecodeDataStr(text.Line(), u);
+    namer.pathid = text.Decode(text.Line(), u);
     return text.Ok();
 }
 
@@ -178,10 +180,10 @@ bool ReadDlgProcessorText(TDataTextReader &text, dlgprocessor &dp)
         dp.sortup = text.Int() != 0;
     }
     text.Readln();
-    cm.name = DecodeDataStr(rawName, u);
-    cm.cpath = DecodeDataStr(rawPath, u);
+    cm.name = text.Decode(rawName, u);
+    cm.cpath = text.Decode(rawPath, u);
     cm.bpath = int16_t(text.Int());
-    cm.pathid = DecodeDataStr(text.Rest().trimmed(), u);
+    cm.pathid = text.Decode(text.Rest().trimmed(), u);
     text.Readln();
     if (v > 204) {
         const int32_t minsize = text.Int();
@@ -258,9 +260,16 @@ bool SaveSelectionFile(const QString &file, dlgprocessor &dp)
         return false;
     TDataTextWriter text;
     WriteDlgProcessor(text, dp);
-    if (!SafeSave(DataFileTarget(file), text.bytes))
+    // Either file failing is told here, by its own name, so that its reason goes with it.
+    if (!SafeSave(DataFileTarget(file), text.bytes)) {
+        ShowWriteError(file);
         return false;
-    return SaveUnicodeTextLines(ModelSelectionNameFileName(file), {dp.cm.name});
+    }
+    const QString nameFile = ModelSelectionNameFileName(file);
+    if (SaveUnicodeTextLines(nameFile, {dp.cm.name}))
+        return true;
+    ShowWriteError(nameFile);
+    return false;
 }
 
 // A selection that lies in a base takes its folder from the base settings of this computer.
@@ -301,14 +310,26 @@ bool LoadModelSelection(dlgprocessor &dp)
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
 {
     const QString file = ModelSelectionFileName(fileName);
-    return file.isEmpty() || SaveSelectionFile(file, dp);
+    if (file.isEmpty())
+        return true;
+    if (!MayWriteOverDamaged(file))
+        return false;
+    return SaveSelectionFile(file, dp);
 }
 
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
 {
     dp.cm.tempmodel = false;
-    const bool ok = LoadSelectionFile(ModelSelectionFileName(fileName), dp);
+    const QString file = ModelSelectionFileName(fileName);
+    // A choice that could not be read is said, not taken for no choice; the next save asks before it goes
+    // over the file.
+    const bool readable = ReadableOrMissing(file);
+    const bool ok = LoadSelectionFile(file, dp) && readable;
     dp.cm.tempmodel = false;
+    if (!ok)
+        NameDamagedFile(file);
+    else
+        MarkFileSound(file);
     return ok;
 }
 

@@ -25,12 +25,16 @@ QString ModelSelectionFileName(const QString &fileName);
 // UTF-16, so that a name the data-string coding could not hold survives.
 QString ModelSelectionNameFileName(const QString &file);
 
-// Both answer false when the selection text could not be written (the companion file is then left alone).
+// Both answer false when the selection text or its companion could not be written, and show the write error
+// of that file themselves (the companion is left alone when the text failed). SaveModelSelectionAs writes
+// over a file that LoadModelSelectionFrom could not read only when the user says so ("cmdamagedwrite").
 bool SaveModelSelection(dlgprocessor &dp);
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp);
 // A missing file leaves the reset selection ("NO_NAME") and answers true. A damaged file also leaves the
 // reset selection, but answers false, so that the caller shows the read error of ModelSelectionFileName once.
 bool LoadModelSelection(dlgprocessor &dp);
+// The same for a named selection file ("techdp.dat"), which names a file it cannot read itself, in the
+// read-error box the first time, and marks it.
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp);
 
 // ---- technology files of a model ----------------------------------------------------------------------

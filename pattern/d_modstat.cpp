@@ -195,7 +195,7 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
             u = in.Int() != 0;
         in.Readln();
     }
-    namer.modelname = DecodeDataStr(rawName, u);
+    namer.modelname = in.Decode(rawName, u);
     text = namer.modelname;
     namer.status = 0;
     namer.lastdate = 0;
@@ -233,10 +233,10 @@ void ReadModStatus(modelnamer &namer, bool showError, QString &text)
             progid = in.Line();
     }
     const bool lockUnicode = v >= 354 && u;
-    namer.lockingcomp = DecodeDataStr(comp, lockUnicode);
-    namer.lockingmodl = DecodeDataStr(modl, lockUnicode);
-    namer.lockingmark = DecodeDataStr(mark, lockUnicode);
-    namer.lockprogid = DecodeDataStr(progid, lockUnicode);
+    namer.lockingcomp = in.Decode(comp, lockUnicode);
+    namer.lockingmodl = in.Decode(modl, lockUnicode);
+    namer.lockingmark = in.Decode(mark, lockUnicode);
+    namer.lockprogid = in.Decode(progid, lockUnicode);
     if (!in.Ok()) {
         // The file is named, so that the user knows which model's status to mend.
         text = PatternMsg(QStringLiteral("pm901"), QStringLiteral("ReadModStatus IO err: ")) +

@@ -131,11 +131,7 @@ bool CreateTempModel(ModelRec &model, const QString &name)
     SetBitW(model.wrd, WrdPtnFiles);
     if (!SaveModelRec(model))
         return false;
-    if (!SaveModelSelection(model.dp)) {
-        ShowWriteError(WorkModelFileName());
-        return false;
-    }
-    return true;
+    return SaveModelSelection(model.dp);
 }
 
 bool StartPatternEditor()

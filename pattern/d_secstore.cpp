@@ -235,7 +235,7 @@ SectionRead ReadOneSection(TDataTextReader &text, secs &s)
             text.Real();
         if (v >= secver::Mark) {
             rec.m.tp = uint8_t(std::clamp(text.Int(), 0, 255));
-            rec.m.name = DecodeDataStr(text.Rest().trimmed(), unicode).trimmed();
+            rec.m.name = text.Decode(text.Rest().trimmed(), unicode).trimmed();
         }
         text.Readln();
     }

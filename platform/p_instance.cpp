@@ -22,6 +22,7 @@ namespace
 
 const QByteArray WakeRequest = "WAKE\n";
 const QByteArray WakeAnswer = "OK\n";
+const QByteArray NoWindowAnswer = "NOWINDOW\n";
 
 // Locks live as long as the process unless a test gives them back.
 std::map<QString, std::unique_ptr<QLockFile>> &HeldLocks()
@@ -117,24 +118,34 @@ void ReleaseInstanceLock(const QString &name)
     HeldLocks().erase(name);
 }
 
-bool SendInstanceWake(const QString &name, int32_t timeoutMs)
+int64_t InstanceLockOwner(const QString &name)
+{
+    QLockFile lock(InstanceLockPath(name));
+    qint64 pid = 0;
+    QString host, application;
+    return lock.getLockInfo(&pid, &host, &application) ? pid : 0;
+}
+
+TWakeResult SendInstanceWake(const QString &name, int32_t timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(InstanceSocketPath(name));
     if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
+        return TWakeResult::NoAnswer;
     socket.write(WakeRequest);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+        return TWakeResult::NoAnswer;
     QByteArray answer;
     while (!answer.endsWith('\n')) {
         if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+            return TWakeResult::NoAnswer;
         answer += socket.readAll();
     }
     socket.disconnectFromServer();
-    return answer == WakeAnswer;
+    return answer == WakeAnswer       ? TWakeResult::Shown
+           : answer == NoWindowAnswer ? TWakeResult::NoWindow
+                                      : TWakeResult::NoAnswer;
 }
 
 bool InstanceListening(const QString &name, int32_t timeoutMs)
@@ -228,7 +239,7 @@ void TInstanceServer::OnConnection()
                 return;
             }
             ++wakes_;
-            socket->write(WakeAnswer);
+            socket->write(!shown_ || shown_() ? WakeAnswer : NoWindowAnswer);
             socket->flush();
             emit woken();
         });

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QLocalServer;
 
@@ -32,9 +33,18 @@ InstanceLockStatus AcquireInstanceLock(const QString &name);
 // Gives the lock back; the process end does the same. Tests use it.
 void ReleaseInstanceLock(const QString &name);
 
+// The process that holds the lock of the name; 0 when none does or it cannot be told.
+int64_t InstanceLockOwner(const QString &name);
+
+enum class TWakeResult {
+    NoAnswer, // nobody listens, or the exchange did not finish in time
+    Shown,    // woken, and it shows its window
+    NoWindow, // woken, but it shows no window the user could turn to
+};
+
 // Connects to the instance that published the name, sends it the wake message and waits until it has
-// answered. False when nobody listens or the exchange did not finish within timeoutMs.
-bool SendInstanceWake(const QString &name, int32_t timeoutMs);
+// answered.
+TWakeResult SendInstanceWake(const QString &name, int32_t timeoutMs);
 
 // True when a program has published the name and accepts connections; nothing is sent, so the program is
 // not woken.
@@ -63,6 +73,9 @@ public:
     void Close();
     bool IsListening() const;
     int32_t WakeCount() const { return wakes_; }
+    // Asked at every wake; the answer tells the sender whether there is a window to turn to. Without it a
+    // wake is answered as shown.
+    void SetWindowShown(std::function<bool()> shown) { shown_ = std::move(shown); }
 
 signals:
     void woken();
@@ -72,4 +85,5 @@ private:
 
     QLocalServer *server_ = nullptr;
     int32_t wakes_ = 0;
+    std::function<bool()> shown_;
 };

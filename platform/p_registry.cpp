@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <unordered_map>
 
@@ -398,11 +399,14 @@ public:
     {
         fd_ = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(),
                      O_RDWR | O_CREAT | O_CLOEXEC, OwnerOnlyFile);
+        if (fd_ < 0)
+            error_ = errno;
         if (fd_ >= 0)
             NarrowToOwner(fd_);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0) {
                 if (errno != EINTR) {
+                    error_ = errno;
                     ::close(fd_);
                     fd_ = -1;
                     break;
@@ -418,9 +422,11 @@ public:
     WriterLock(const WriterLock &) = delete;
     WriterLock &operator=(const WriterLock &) = delete;
     bool Held() const { return fd_ >= 0; }
+    int Error() const { return error_; }
 
 private:
     int fd_ = -1;
+    int error_ = 0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -445,6 +451,7 @@ struct TRegistry::Data {
     Clock::duration interval = std::chrono::milliseconds(150);
     int updateDepth = 0;
     std::vector<Change> pending;
+    mutable int readError = 0; // the system's reason of the last read that failed
 
     // Reads the file as it is now; false when it is there but cannot be read.
     bool ReadFile(RegTree &into, FileStamp &at, QByteArray *bytes = nullptr) const
@@ -454,8 +461,14 @@ struct TRegistry::Data {
         if (!at.exists)
             return true;
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            readError = errno;
+            // Qt refuses a folder before the system is asked.
+            if (QFileInfo(fileName).isDir())
+                readError = EISDIR;
             return false;
+        }
         const QByteArray read = file.readAll();
         into = Parse(read);
         if (bytes)
@@ -491,6 +504,11 @@ struct TRegistry::Data {
         QByteArray onDisk;
         const bool readable = ReadFile(fresh, freshStamp, &onDisk);
         bool ok = lock.Held() && readable;
+        // The write is not tried: its message still says why.
+        if (!lock.Held())
+            NoteWriteFailure(fileName, lock.Error(), QString());
+        else if (!readable)
+            NoteWriteFailure(fileName, readError, QString());
         if (ok) {
             RegTree changed = fresh;
             for (const Change &c : changes)

@@ -5,6 +5,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 
@@ -30,6 +32,9 @@ public:
     bool Commit();
 
 private:
+    void Fail(int32_t error);
+
+    QString path_;
     std::unique_ptr<QSaveFile> file_;
     bool failed_ = false;
 };
@@ -38,3 +43,18 @@ private:
 // (no folder, no rights, disk full, file-size limit) the target keeps its old contents and false is returned.
 bool SafeSave(const QString &path, const QByteArray &bytes,
               std::optional<QFileDevice::Permissions> mode = std::nullopt);
+
+// Why the last write of a file failed: the system's error number (0 when the system gave none) and its text.
+struct TWriteFailure {
+    int32_t error = 0;
+    QString text;
+    bool Known() const { return error != 0 || !text.isEmpty(); }
+};
+// The failure of the last write of path by SafeSave or TSafeSaveStream (or noted below); nothing when that
+// write went through or none failed. Spellings of one file (case, "\\", a relative name) are one file.
+TWriteFailure LastWriteFailure(const QString &path);
+// Notes the failure of a write done otherwise (a removal, a copy), so that its message can give the reason.
+void NoteWriteFailure(const QString &path, int32_t error, const QString &text);
+// The same for a file written through Qt's own file (an output streamed to a device folder): error when the
+// caller caught the system's number, else the reason Qt kept for it.
+void NoteWriteFailure(const QFileDevice &file, int32_t error = 0);

@@ -35,7 +35,7 @@ void E(TDataTextWriter &w, const QString &s, bool code)
 
 void T(TDataTextWriter &w, const QString &s)
 {
-    w.Text(s);
+    w.Text(DataStrWritable(s));
     w.Ln();
 }
 
@@ -268,8 +268,23 @@ struct MarkerReader {
             Fail();
         return damaged ? QByteArray() : text.Line();
     }
-    QString E(bool code) { return DecodeDataStr(Line(), code); }
-    QString T() { return FromAnsi(Line()); }
+    QString E(bool code) { return Decode(Line(), code); }
+    // A coded text of the marker; a damaged one fails the read.
+    QString Decode(const QByteArray &raw, bool code)
+    {
+        QString decoded;
+        if (!DecodeDataStrInto(raw, code, decoded))
+            Fail();
+        return decoded;
+    }
+    QString T() { return Plain(Line()); }
+    // A plain text of the marker, as it stands; control characters in it are damage as in a coded one.
+    QString Plain(const QByteArray &raw)
+    {
+        if (!DataStrSound(raw, false))
+            Fail();
+        return FromAnsi(raw);
+    }
     QString TrimmedT() { return TrimStr(T()); }
     bool Small(int32_t n, int32_t lo, int32_t hi) { return n >= lo && n <= hi ? true : Fail(); }
 };
@@ -406,7 +421,7 @@ bool ReadHeader(MarkerReader &r)
         a.kus = x.Single();
     {
         const QByteArray rest = x.Line();
-        a.artname = v > 254 ? DecodeDataStr(rest, f.code) : QString();
+        a.artname = v > 254 ? r.Decode(rest, f.code) : QString();
     }
     if (v < 182)
         f.ngr = 0;
@@ -627,7 +642,7 @@ bool ReadPatterns(MarkerReader &r)
         p.rotanggr = NormalizeFullTurn(p.rotanggr);
         p.filename = r.T();
         const QByteArray name = r.Line();
-        p.detname = v < 180 ? TrimStr(FromOem(name)) : DecodeDataStr(name, fm.frame.code);
+        p.detname = v < 180 ? TrimStr(FromOem(name)) : r.Decode(name, fm.frame.code);
         if (r.damaged)
             return false;
     }
@@ -746,9 +761,9 @@ bool ReadComplects(MarkerReader &r)
         m.md.pathid = QStringLiteral("KORVANTI_BASE_PATH");
         m.md.stpath = true;
         const QByteArray name = r.Line();
-        m.md.name = v < 180 ? TrimStr(FromOem(name)) : DecodeDataStr(name, code);
+        m.md.name = v < 180 ? TrimStr(FromOem(name)) : r.Decode(name, code);
         const QByteArray size = r.Line();
-        m.sizename = v < 180 ? FromOem(size) : FromAnsi(size);
+        m.sizename = v < 180 ? FromOem(size) : r.Plain(size);
         m.CSize = static_cast<uint16_t>(x.Int());
         m.CComp = static_cast<uint16_t>(x.Int());
         m.square = x.Single();
@@ -940,7 +955,7 @@ bool ReadTrailer(MarkerReader &r)
     if (v > 211) {
         r.Line();
         const QByteArray art = r.Line();
-        f.a.artname = v < 240 ? QString() : DecodeDataStr(art, v < 319 ? false : code);
+        f.a.artname = v < 240 ? QString() : r.Decode(art, v < 319 ? false : code);
     }
     f.LOAlias = v > 224 ? r.T() : (f.LONumb > 0 ? QString::number(f.LONumb) : QStringLiteral("x"));
     if (r.damaged)

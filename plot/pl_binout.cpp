@@ -5,6 +5,7 @@
 #include "d_msg.h"
 #include "p_codepage.h"
 #include "pl_config.h"
+#include "p_safesave.h"
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
@@ -212,6 +213,7 @@ bool OpenSTDFile(const QString &title, float length, float width)
             break;
     }
     if (!file->isOpen()) {
+        NoteWriteFailure(*file);
         ShowWriteError(file->fileName());
         return false;
     }
@@ -267,8 +269,10 @@ void CloseSTDFile()
         if (s.file->write(trailer) != trailer.size())
             s.failed = true;
         s.file->close();
-        if (s.failed || s.file->error() != QFileDevice::NoError)
+        if (s.failed || s.file->error() != QFileDevice::NoError) {
+            NoteWriteFailure(*s.file);
             ShowWriteError(s.file->fileName());
+        }
         s.file.reset();
     }
     s.segments.clear();

@@ -6,12 +6,14 @@
 #include "d_msg.h"
 #include "p_codepage.h"
 #include "p_printer.h"
+#include "p_safesave.h"
 #include "pl_dialect.h"
 #include "pl_plotters.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -797,7 +799,10 @@ bool OpenPlotOutput(const QString &path)
     out.failed = false;
     out.file.setFileName(path);
     // Unbuffered, so that a short write (a full disk) shows at the write that made it.
-    return out.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (out.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return true;
+    NoteWriteFailure(out.file);
+    return false;
 }
 
 bool PlotOutputOpen()
@@ -833,6 +838,16 @@ void PlotWriteBytes(const QByteArray &bytes)
     TPlotOutputFile &out = OutputFile();
     if (!out.file.isOpen() || bytes.isEmpty())
         return;
-    if (out.file.write(bytes) != bytes.size())
-        out.failed = true;
+    // A short write is tried on, so that the write that fails says why.
+    qsizetype done = 0;
+    while (!out.failed && done < bytes.size()) {
+        errno = 0;
+        const qint64 n = out.file.write(bytes.constData() + done, bytes.size() - done);
+        if (n > 0) {
+            done += qsizetype(n);
+        } else {
+            out.failed = true;
+            NoteWriteFailure(out.file, errno);
+        }
+    }
 }

@@ -206,14 +206,12 @@ void TrimProtocolFile(const QString &file, int32_t cut)
     f.close();
     if (!raw.isEmpty() && raw.last().isEmpty())
         raw.removeLast();
-    std::vector<bool> decoded(static_cast<size_t>(raw.size()));
     QStringList lines;
     for (qsizetype k = 0; k < raw.size(); ++k) {
         QByteArray &r = raw[k];
         if (r.endsWith('\r'))
             r.chop(1);
-        decoded[static_cast<size_t>(k)] = r.size() > 1 && r.startsWith("00");
-        lines.append(decoded[static_cast<size_t>(k)] ? HexCodesToWide(r, true) : QString::fromLatin1(r));
+        lines.append(r.size() > 1 && r.startsWith("00") ? HexCodesToWide(r, true) : QString::fromLatin1(r));
     }
     qsizetype first = -1;
     bool anyHeader = false;
@@ -233,8 +231,9 @@ void TrimProtocolFile(const QString &file, int32_t cut)
     if (first < 0)
         first = lines.size();
     QByteArray bytes;
+    // The lines kept are kept as they stand: one coded wrongly comes back as it was, not as its groups read.
     for (qsizetype k = first; k < lines.size(); ++k) {
-        bytes += decoded[static_cast<size_t>(k)] ? WideToHexCodes(lines[k]) : raw[k];
+        bytes += raw[k];
         bytes += "\r\n";
     }
     SafeSave(path, bytes);

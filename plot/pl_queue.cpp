@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_det.h"
 #include "d_detfile.h"
@@ -110,8 +111,11 @@ QString NewQueueTempFile(int32_t n, const QString &prefix)
             ::close(fd);
             return name;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            // The callers name the file by its pattern; the reason goes with that name.
+            NoteWriteFailure(folder + prefix + QStringLiteral("????.TMP"), errno, QString());
             return QString();
+        }
     }
     return QString();
 }
@@ -175,16 +179,16 @@ int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity)
             break;
         }
         e.coding = unicode ? 1 : 0;
-        e.name = v > 113 ? DecodeDataStr(rawName, unicode) : QString::fromLatin1(rawName);
-        e.pltfile = DecodeDataStr(t.Line(), unicode);
+        e.name = v > 113 ? t.Decode(rawName, unicode) : QString::fromLatin1(rawName);
+        e.pltfile = t.Decode(t.Line(), unicode);
         e.comment.reserve(static_cast<size_t>(ncomment));
         for (int32_t i = 0; i < ncomment && whole; ++i) {
             // The two empty lines after the last comment may be missing; its model and size may not.
             pltcmntrow row;
             whole = !t.Eof();
-            row.model = DecodeDataStr(t.Line(), unicode);
+            row.model = t.Decode(t.Line(), unicode);
             whole = whole && !t.Eof();
-            row.size = DecodeDataStr(t.Line(), unicode);
+            row.size = t.Decode(t.Line(), unicode);
             t.Readln();
             t.Readln();
             e.comment.push_back(row);
@@ -347,6 +351,20 @@ bool PlotQueueBusy(int32_t n)
 
 // ---- appending and finishing ------------------------------------------------------------------------------
 
+namespace
+{
+
+// Nothing at the name, or a file that can be opened for reading.
+bool QueueFileOpens(const QString &path)
+{
+    if (!EntryAt(path))
+        return true;
+    QFile f(ResolveCase(path));
+    return f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
 bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy,
                    float d, float h, float l, const QString &jobFile, const pltcmnt &comments)
 {
@@ -359,6 +377,13 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
         return false;
     }
     const QString path = PlotQueueFileName(n);
+    // A queue that is there but cannot be opened (no read permission, a folder in its place) is named and left
+    // alone: no question can put the job after entries that cannot be read.
+    if (!QueueFileOpens(path)) {
+        UnlockPlotQueue(lock);
+        ShowReadError(path);
+        return false;
+    }
     quex q;
     int32_t count = ReadPlotQueueFile(path, q, PlotQueueCapacity);
     if (count < 0) {
@@ -398,8 +423,13 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
     QByteArray bytes;
     {
         QFile f(ResolveCase(path));
-        if (f.exists() && f.open(QIODevice::ReadOnly))
-            bytes = f.readAll();
+        // A queue that is there but cannot be read is not replaced by this one job: every job in it would go.
+        if (f.exists() &&
+            !(f.open(QIODevice::ReadOnly) && (bytes = f.readAll(), f.error() == QFile::NoError))) {
+            UnlockPlotQueue(lock);
+            ShowReadError(path);
+            return false;
+        }
     }
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
@@ -684,10 +714,10 @@ bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg)
     if (v > 353 && !text.SeekEoln())
         unicode = text.Int() == 1;
     text.Readln();
-    pg.model = DecodeDataStr(text.Line(), unicode);
+    pg.model = text.Decode(text.Line(), unicode);
     if (v > 177)
         for (QString *s : {&pg.name1, &pg.name2, &pg.name3, &pg.name4})
-            *s = DecodeDataStr(text.Line(), unicode);
+            *s = text.Decode(text.Line(), unicode);
     pg.ndt = text.Int();
     pg.sz = text.Int();
     if (v > 273)
@@ -700,7 +730,7 @@ bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg)
     for (int32_t i = 1; i <= pg.sz; ++i) {
         pltsizerec &s = pg.ds[static_cast<size_t>(i)];
         s.sizen = text.Int();
-        s.sizename = DecodeDataStr(text.Line(), unicode);
+        s.sizename = text.Decode(text.Line(), unicode);
         if (v > 199) {
             s.size1 = FromAnsi(text.Line());
             s.size2 = FromAnsi(text.Line());
@@ -710,7 +740,7 @@ bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg)
         pltgradedet &g = pg.d[static_cast<size_t>(i)];
         g.cdet = text.Int();
         g.ndet = text.Int();
-        g.detname = DecodeDataStr(text.Line(), unicode);
+        g.detname = text.Decode(text.Line(), unicode);
     }
     for (int32_t i = 1; i <= pg.ndt; ++i) {
         pltgradedet &g = pg.d[static_cast<size_t>(i)];
@@ -718,14 +748,14 @@ bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg)
         g.yp = text.Single();
         if (v > 108) {
             g.ccomp = text.Int();
-            g.compname = DecodeDataStr(text.Line(), unicode);
+            g.compname = text.Decode(text.Line(), unicode);
         } else {
             text.Readln();
         }
     }
     if (v > 258)
         for (int32_t i = 1; i <= pg.ndt; ++i)
-            pg.d[static_cast<size_t>(i)].artname = DecodeDataStr(text.Line(), unicode);
+            pg.d[static_cast<size_t>(i)].artname = text.Decode(text.Line(), unicode);
     return text.Ok();
 }
 

@@ -379,14 +379,16 @@ bool Load2DFont(const QString &folder, const QString &name, font2dparam &font)
 {
     font.ttfname = name;
     font.fontpath = AddBackslash(AddBackslash(folder.isEmpty() ? WorkDir : folder) + name);
-    QFile file(ResolveCase(font.fontpath + QStringLiteral("FontData.2d")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto defaults = [&font] {
         font.X = 5.5f;
         font.Y = 7.5f;
         font.x2l = 1;
         font.translit = true;
         return false;
-    }
+    };
+    QFile file(ResolveCase(font.fontpath + QStringLiteral("FontData.2d")));
+    if (!file.open(QIODevice::ReadOnly))
+        return defaults();
     QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray &line : lines)
         if (line.endsWith('\r'))
@@ -395,7 +397,11 @@ bool Load2DFont(const QString &folder, const QString &name, font2dparam &font)
         lines.append(QByteArray());
     const QStringList head = QString::fromLatin1(lines[0]).simplified().split(u' ');
     const bool unicode = head.size() > 1 && ParseInt(head[1]) != 0;
-    font.ttfname = DecodeDataStr(lines[1], unicode);
+    // A damaged name is no font's: the file counts as not read.
+    QString ttfname;
+    if (!DecodeDataStrInto(lines[1], unicode, ttfname))
+        return defaults();
+    font.ttfname = ttfname;
     const QStringList numbers = QString::fromLatin1(lines[2]).simplified().split(u' ');
     const auto number = [&numbers](int32_t i) { return i < numbers.size() ? ParseFloat(numbers[i]) : 0.0f; };
     font.X = number(0);

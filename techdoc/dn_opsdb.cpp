@@ -255,17 +255,19 @@ bool ReadOpsDBName(const QString &name, QString &opName)
     opName.clear();
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (name.isEmpty() || !QFileInfo(path).isFile() || !TDataReader::ReadWholeFile(path, bytes))
+    if (!EntryAt(name))
         return false;
-    TDataReader in(bytes);
-    TOpsDBHeader h;
-    if (ReadHeader(in, h)) {
-        opName = in.Str(h.unicode);
-        if (!in.Failed())
-            return true;
+    if (ReadableOrMissing(name) && TDataReader::ReadWholeFile(path, bytes)) {
+        TDataReader in(bytes);
+        TOpsDBHeader h;
+        if (ReadHeader(in, h)) {
+            opName = in.Str(h.unicode);
+            if (!in.Failed())
+                return true;
+        }
     }
-    // The lists stop at such a file: what is listed after it must not be written over it unasked.
-    MarkFileDamaged(name);
+    // The mark keeps it from being written over unasked.
+    NameDamagedFile(name);
     return false;
 }
 
@@ -437,8 +439,8 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
     }
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;
-    ShowWarning(ColonText(TechMsg(QStringLiteral("T273"), QStringLiteral("Не удалось записать файл"))) +
-                name);
+    ShowWarning(WithWriteFailureReason(
+        ColonText(TechMsg(QStringLiteral("T273"), QStringLiteral("Не удалось записать файл"))) + name, name));
     return false;
 }
 
@@ -523,7 +525,8 @@ bool LoadGroupNames()
     GroupNames.fill(QString());
     for (int32_t g = 1; g <= MaxGroups; ++g) {
         const QString name = GetOpsDBFileName(g);
-        if (!FileFound(name))
+        // A group file that cannot be read still holds its number, so that no new group is written over it.
+        if (!EntryAt(name))
             break;
         QString groupName;
         ReadOpsDBName(name, groupName);
@@ -606,8 +609,14 @@ bool ListGroupNodes(int32_t g, QStringList &list)
     const TWaitCursor wait;
     for (int32_t n = 1; n <= MaxNodesInGroup; ++n) {
         QString name;
-        if (!ReadOpsDBName(GetNodeFileName(g, n), name))
-            break;
+        const QString file = GetNodeFileName(g, n);
+        // A node file that cannot be read keeps its number under a stand-in name: a node's number is its
+        // place in the list, and a new node takes the number after the last.
+        if (!ReadOpsDBName(file, name)) {
+            if (!EntryAt(file))
+                break;
+            name = UnreadNodeName;
+        }
         list << name;
     }
     return !list.isEmpty();

@@ -30,7 +30,8 @@ bool ReadOpsGroup(int32_t g, Ops &doc, int32_t &count, bool nameOnly);
 bool LoadOpsGroup(int32_t g, Ops &doc, int32_t &count);
 // Drops unnamed lines, stores every operation number as 0 and writes the group file.
 bool SaveOpsGroup(int32_t g, Ops &doc);
-// GroupNames and GroupCount of the groups 1, 2, ... up to the first missing file; true when there is one.
+// GroupNames and GroupCount of the groups 1, 2, ... up to the first missing file; true when there is one. A
+// group file that cannot be read is named once (the read-error box) and counted as "?????".
 bool LoadGroupNames();
 // Deletes group g and numbers the following groups, with their nodes, one down.
 void DeleteOpsGroup(int32_t g);
@@ -39,7 +40,11 @@ void DeleteOpsGroup(int32_t g);
 // operation numbers and sets CurNode.
 bool SaveGroupNode(int32_t g, int32_t n, Ops &doc);
 bool LoadGroupNode(int32_t g, int32_t n, Ops &doc, bool nameOnly);
-// The names of nodes 1, 2, ... of group g up to the first that cannot be read; true when there is one.
+// The names of nodes 1, 2, ... of group g up to the first number without a file; true when there is one. A
+// file there that cannot be read (damaged, no rights, a folder) is named in the read-error box the first time
+// and listed as UnreadNodeName, so it keeps its number.
 bool ListGroupNodes(int32_t g, QStringList &list);
+// The stand-in name of a node whose file cannot be read, as an unnamed group is listed.
+inline const QString UnreadNodeName = QStringLiteral("?????");
 // Deletes node n of group g (after the question, with ask) and numbers the following nodes one down.
 bool DeleteGroupNode(const QString &name, int32_t g, int32_t n, bool ask);

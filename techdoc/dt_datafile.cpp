@@ -46,8 +46,10 @@ bool TDataReader::ReadWholeFile(const QString &path, QByteArray &bytes)
 bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing)
 {
     const QString path = ResolveCase(name);
-    missing = name.isEmpty() || !QFileInfo(path).isFile();
-    if (missing)
+    // A folder or a link to nothing in the file's place is no missing file: taken for one, the defaults
+    // would be shown without a word and later written over it.
+    missing = !EntryAt(name);
+    if (missing || !ReadableOrMissing(name))
         return false;
     if (ReadWholeFile(path, bytes))
         return true;
@@ -90,22 +92,16 @@ QByteArray TDataReader::LineOrEmpty()
 
 QString TDataReader::Str(bool unicode)
 {
-    QByteArrayView line = NextLine();
-    // The data-string coding's trimming, done on the bytes in place.
-    while (!line.isEmpty() && uint8_t(line.front()) <= ' ')
-        line = line.sliced(1);
-    while (!line.isEmpty() && uint8_t(line.back()) <= ' ')
-        line.chop(1);
-    // An empty string, as the decoder gives it, without a call.
-    if (line.isEmpty())
-        return QString(0, Qt::Uninitialized);
-    const QByteArray text = QByteArray::fromRawData(line.data(), line.size());
-    return HexCodesToWide(text, unicode);
+    QString s;
+    Str(unicode, s);
+    return s;
 }
 
+// A damaged string fails the read as a damaged number does.
 void TDataReader::Str(bool unicode, QString &s)
 {
-    DecodeDataStrInto(NextLine(), unicode, s);
+    if (!DecodeDataStrInto(NextLine(), unicode, s))
+        failed_ = true;
 }
 
 QByteArrayView TDataReader::NextWord()
@@ -195,7 +191,8 @@ void TDataReader::RestStr(bool unicode, QString &s)
         rest = cur_.sliced(pos_);
         pos_ = cur_.size();
     }
-    DecodeDataStrInto(rest, unicode, s);
+    if (!DecodeDataStrInto(rest, unicode, s))
+        failed_ = true;
 }
 
 QByteArray TDataReader::Remaining() const
@@ -387,8 +384,8 @@ TDataWriter &TDataWriter::Text(const QString &s)
 
 void TDataWriter::S(const QString &s)
 {
-    // The data-string coding (EncodeDataStr) written straight into the file's bytes: trimmed, line breaks
-    // as blanks, then four hex digits per unit or the ANSI code page.
+    // The data-string coding (EncodeDataStr) written straight into the file's bytes: trimmed, control
+    // characters as blanks, then four hex digits per unit or the ANSI code page.
     QStringView text(s);
     while (!text.isEmpty() && text.front().unicode() <= u' ')
         text = text.sliced(1);
@@ -397,8 +394,12 @@ void TDataWriter::S(const QString &s)
     if (unicode_) {
         static constexpr char hex[] = "0123456789ABCDEF";
         char *p = Room(4 * text.size());
-        for (const QChar ch : text) {
-            const char16_t u = ch == u'\r' || ch == u'\n' ? u' ' : ch.unicode();
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            char16_t u = text[k].unicode();
+            if (IsDataStrControl(u))
+                u = u' ';
+            else if (LoneSurrogateAt(text, k))
+                u = QChar::ReplacementCharacter;
             *p++ = hex[(u >> 12) & 15];
             *p++ = hex[(u >> 8) & 15];
             *p++ = hex[(u >> 4) & 15];
@@ -408,11 +409,11 @@ void TDataWriter::S(const QString &s)
     } else {
         char *const start = Room(text.size());
         const qsizetype n = ToAnsiInto(text, start);
-        // Only a line break encodes to these bytes in any of the code pages, and only a character the code
-        // page lacks turns into "?" unasked.
+        // Control characters encode to their own bytes in any of the code pages, and only a character the
+        // code page lacks turns into "?" unasked.
         bool asked = false;
         for (char *p = start; p != start + n; ++p) {
-            if (*p == '\r' || *p == '\n')
+            if (IsDataStrControl(uint8_t(*p)))
                 *p = ' ';
             asked = asked || *p == '?';
         }

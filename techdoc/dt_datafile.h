@@ -29,7 +29,9 @@ public:
     // Reads the whole file; false when it cannot be opened.
     static bool ReadWholeFile(const QString &path, QByteArray &bytes);
     // Reads a data file found without regard to case. A missing file sets missing and is no error; a file
-    // that is there but cannot be read shows the read error with its name. True when the bytes were read.
+    // that is there but cannot be read (a folder in its place, no read permission) shows the read error with
+    // its name (with the reason, the first time, when it cannot even be opened) and is marked damaged. True
+    // when the bytes were read.
     static bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing);
 
     bool Eof() const { return next_ >= bytes_.size(); }
@@ -43,7 +45,7 @@ public:
     // The next line, or an empty one past the end without failing: for readers that take a missing line as
     // an empty one.
     QByteArray LineOrEmpty();
-    // The next line decoded as a data string.
+    // The next line decoded as a data string; a string that is not sound (DataStrSound) fails the reader.
     QString Str(bool unicode);
     // The same into s, in the room s holds: a load fills the strings of the lines it reads again.
     void Str(bool unicode, QString &s);
@@ -102,7 +104,7 @@ public:
     double Double();
     // What is left of the current number line, as it stands.
     QByteArray Rest();
-    // That rest decoded as a data string into s, in the room s holds.
+    // That rest decoded as a data string into s, in the room s holds; a damaged one fails the reader.
     void RestStr(bool unicode, QString &s);
     // The lines not yet taken, joined by line feeds, for a reader of another kind to go on with.
     QByteArray Remaining() const;

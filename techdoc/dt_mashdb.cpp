@@ -120,8 +120,8 @@ bool ParseMachDB(TDataReader &in, int32_t &count, Mchns &table)
     count = 0;
     for (int32_t i = 1; i <= n; ++i) {
         // Unnamed entries are not written but counted in the header, so the last names read past the end.
-        const QString name = DecodeDataStr(in.LineOrEmpty(), unicode);
-        if (in.Failed())
+        QString name;
+        if (!DecodeDataStrInto(in.LineOrEmpty(), unicode, name) || in.Failed())
             return false;
         if (TrimStr(name).isEmpty())
             continue;
@@ -166,25 +166,36 @@ QString GetThreadFileName()
     return LocalPath(RegIni->ReadString(QStringLiteral("Technolog"), QStringLiteral("threadfile"), deflt));
 }
 
-bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table)
+namespace
+{
+QByteArray BuildMachDBFile(int32_t count, const Mchns &table)
 {
     count = std::clamp(count, 0, MaxMachines);
-    const TDataStrLossCheck check;
-    TDataWriter out(DataFileUnicode());
-    out.I(count, 5).I(MachDBFileVersion, 6).I(out.Unicode() ? 1 : 0, 3).I(0, 5).Ln();
-    for (int32_t i = 1; i <= count; ++i)
-        if (!TrimStr(table[std::size_t(i)].NameMachine).isEmpty())
-            WriteMachine(out, table[std::size_t(i)]);
-    // A string that lost letters without the Unicode flag has the file written again with it.
-    if (!out.Unicode() && check.Lost()) {
-        const TUnicodeDataFile unicode;
-        return WriteMachDBFile(name, count, table);
-    }
-    if (SafeSave(ResolveCase(name), out.Bytes()))
+    return BuildDataFile([&](bool unicode) {
+        TDataWriter out(unicode);
+        out.I(count, 5).I(MachDBFileVersion, 6).I(out.Unicode() ? 1 : 0, 3).I(0, 5).Ln();
+        for (int32_t i = 1; i <= count; ++i)
+            if (!TrimStr(table[std::size_t(i)].NameMachine).isEmpty())
+                WriteMachine(out, table[std::size_t(i)]);
+        return out.Bytes();
+    });
+}
+
+bool SaveMachDBBytes(const QString &name, const QByteArray &bytes)
+{
+    if (SafeSave(ResolveCase(name), bytes))
         return true;
-    ShowError(TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
-              QStringLiteral(" ") + name);
+    ShowError(WithWriteFailureReason(
+        TrimStr(TechMsg(QStringLiteral("TFILEWRITEERR"), QStringLiteral("File Write Error:"))) +
+            QStringLiteral(" ") + name,
+        name));
     return false;
+}
+} // namespace
+
+bool WriteMachDBFile(const QString &name, int32_t count, const Mchns &table)
+{
+    return SaveMachDBBytes(name, BuildMachDBFile(count, table));
 }
 
 bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
@@ -213,7 +224,7 @@ namespace
 // No file holds no machines; a damaged one leaves the table in memory as it is.
 bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
 {
-    if (!QFileInfo(ResolveCase(name)).isFile()) {
+    if (!EntryAt(name)) {
         ClearMachList(table, count);
         return false;
     }
@@ -224,6 +235,19 @@ bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
         return false;
     table = read;
     count = readCount;
+    NoteFileAsRead(name, BuildMachDBFile(count, table));
+    return true;
+}
+
+// A table as it was read is not written again: the file keeps the kind letters of the language that wrote it.
+bool SaveMachTable(const QString &name, const Mchns &table, int32_t count)
+{
+    const QByteArray bytes = BuildMachDBFile(count, table);
+    if (FileHoldsAsRead(name, bytes))
+        return true;
+    if (!MayWriteOverDamaged(name) || !SaveMachDBBytes(name, bytes))
+        return false;
+    NoteFileAsRead(name, bytes);
     return true;
 }
 } // namespace
@@ -240,14 +264,12 @@ bool LoadAddMachDB()
 
 bool SaveMachDB()
 {
-    return MayWriteOverDamaged(GetMachDBFileName()) &&
-           WriteMachDBFile(GetMachDBFileName(), MachDBCount, MachDB);
+    return SaveMachTable(GetMachDBFileName(), MachDB, MachDBCount);
 }
 
 bool SaveAddMachDB()
 {
-    return MayWriteOverDamaged(GetAddMachDBFileName()) &&
-           WriteMachDBFile(GetAddMachDBFileName(), AddMachDBCount, AddMachDB);
+    return SaveMachTable(GetAddMachDBFileName(), AddMachDB, AddMachDBCount);
 }
 
 bool WriteThreadsFile(const QString &name, const Threads &threads)

@@ -6,9 +6,11 @@
 
 #include "d_Common.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -27,6 +29,13 @@ double RoundAsShown(double x, int32_t d)
 int32_t WorkerCount(const Op &line)
 {
     return ClampI(line.OpNumWrk, 1, 10);
+}
+
+// A place number beyond the last place names no place: such a line is at place 0, as the divided form puts
+// it.
+int32_t PlaceOrNoPlace(int32_t place)
+{
+    return place <= MaxPlace ? place : 0;
 }
 } // namespace
 
@@ -124,114 +133,184 @@ TDecimalSum TimeSum()
     return TDecimalSum(TimeSumDecimals);
 }
 
-TTechTotals TechTotals(const Ops &doc)
-{
-    TDecimalSum price = PriceSum(), time = TimeSum();
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const Op &line = doc.o[i];
-        if (line.OpType != 1)
-            continue;
-        price.Add(GetOpPrice(line));
-        time.Add(GetOpNormTime(line));
-    }
-    return {price.Value(), time.Value()};
-}
-
-float CalcTechTakt()
-{
-    const Ops &doc = Cur();
-    if (doc.NormaNumWorkers < 1)
-        return 0;
-    float sum = 0;
-    for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const Op &line = doc.o[i];
-        if (line.OpType == 1)
-            sum += GetOpNormTime(line);
-    }
-    return float(double(sum) / double(doc.NormaNumWorkers));
-}
-
 namespace
 {
-// Calls visit(place, count) for every place 0..MaxPlace a line is worked at, count being how often the line
-// counts there; returns the number of places visited.
-template <typename Visit> int32_t ForEachPlaceOfLine(const Ops &doc, const Op &line, Visit visit)
+// The work of an operation at one of its places, before the norm percentage: the seconds worked there and
+// the operation's workers standing there.
+struct TWorkAt {
+    int32_t Place = 0;
+    float Time = 0;
+    int32_t Workers = 1;
+};
+
+// Where an operation is worked. Its workers share its time. A further place names where one of them stands
+// (the first OpNumWrk - 1 further places are its workers' places; one beyond them still needs a worker), and
+// every worker not given a place of his own stands at the operation's own place, which keeps what the
+// further places leave of the whole time. So a second worker at no place, or at the own place, doubles the
+// own place, and the time of an operation is never lost nor counted twice, in either form of a technology.
+std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
+                                  const std::vector<std::pair<int32_t, float>> &further)
 {
-    if (line.OpType != 1)
-        return 0;
-    int32_t visited = 0;
-    const int32_t own = line.OpNPart;
-    const int32_t last = doc.divided ? 0 : ClampI(PlacesPerOp, 0, MaxExtraPlaces);
-    bool ownAgain = false;
-    for (int32_t k = 1; k <= last; ++k) {
-        const int32_t p = line.OPUCh.nom[std::size_t(k)];
-        bool before = false;
-        for (int32_t j = 1; j < k; ++j)
-            before = before || line.OPUCh.nom[std::size_t(j)] == p;
-        // An empty further slot holds 0, which names no place.
-        if (p == 0 || p > MaxPlace || before)
+    std::vector<TWorkAt> at{{own, 0, 1}};
+    std::vector<int32_t> workerSlots{0};
+    double elsewhere = 0;
+    for (std::size_t k = 1; k <= further.size(); ++k) {
+        const auto [place, time] = further[k - 1];
+        if (place == own)
             continue;
-        if (p == own) {
-            ownAgain = true;
-            continue;
+        std::size_t e = 1;
+        while (e < at.size() && at[e].Place != place)
+            ++e;
+        if (e == at.size()) {
+            at.push_back({place, 0, 1});
+            workerSlots.push_back(0);
         }
-        visit(p, 1);
-        ++visited;
+        at[e].Time += time;
+        elsewhere += double(time);
+        if (int32_t(k) < workers)
+            ++workerSlots[e];
     }
-    if (own <= MaxPlace) {
-        visit(own, ownAgain ? 2 : 1);
-        ++visited;
+    int32_t taken = 0;
+    for (std::size_t e = 1; e < at.size(); ++e) {
+        at[e].Workers = MaxI(1, workerSlots[e]);
+        taken += workerSlots[e];
     }
-    return visited;
+    at[0].Time = float(std::max(0.0, double(whole) - elsewhere));
+    at[0].Workers = MaxI(1, workers - taken);
+    return at;
 }
 
-int32_t PlacesOfLine(const Ops &doc, const Op &line)
+// The first line of division group g, 0 when it has none.
+int32_t MainLineOf(const Ops &doc, int32_t g)
 {
-    return ForEachPlaceOfLine(doc, line, [](int32_t, int32_t) {});
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (doc.o[i].OpLevel == 1 && doc.o[i].OpIDx == g && doc.o[i].OpType == 1)
+            return i;
+    return 0;
 }
 
-float WorkerShare(const Op &line)
+// The operation document line i stands for: in the joined form the line itself with its further places;
+// in the divided form the lines of its division group (its main line speaking for it: rate, percentage,
+// grade and workers), or the line alone. `main` is that line; `whole` the operation's time, before the norm
+// percentage; `further` its further places with their times, in slot order.
+struct TOperation {
+    int32_t main = 0;
+    float whole = 0;
+    std::vector<std::pair<int32_t, float>> further;
+};
+TOperation OperationOf(const Ops &doc, int32_t i)
 {
-    return float(double(GetOpNormTime(line)) / double(WorkerCount(line)));
+    const Op &line = doc.o[i];
+    TOperation op{i, line.OpUchTime, {}};
+    if (!doc.divided) {
+        for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+            if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0)
+                op.further.emplace_back(PlaceOrNoPlace(p), line.OPUCh.tim[std::size_t(k)]);
+        return op;
+    }
+    const int32_t head = line.OpIDx > 0 && line.OpLevel != 0 ? MainLineOf(doc, line.OpIDx) : 0;
+    if (head == 0)
+        return op;
+    op.main = head;
+    op.whole = 0;
+    // Added in document order, as joining the parts adds them, so that both forms hold the same Single.
+    for (int32_t j = 1; j <= LineCount(doc); ++j) {
+        const Op &part = doc.o[j];
+        if (part.OpType != 1 || part.OpIDx != line.OpIDx || part.OpLevel == 0)
+            continue;
+        op.whole += part.OpUchTime;
+        if (part.OpLevel == 2)
+            op.further.emplace_back(PlaceOrNoPlace(part.OpNPart), part.OpUchTime);
+    }
+    return op;
 }
 
-// The running totals of the places while the lines are added.
+// The places of the operation line i stands for; empty for a node header.
+std::vector<TWorkAt> OperationPlaces(const Ops &doc, int32_t i, int32_t &main)
+{
+    main = i;
+    if (doc.o[i].OpType != 1)
+        return {};
+    const TOperation op = OperationOf(doc, i);
+    main = op.main;
+    const Op &first = doc.o[main];
+    return PlacesOfWork(PlaceOrNoPlace(first.OpNPart), op.whole, WorkerCount(first), op.further);
+}
+
+float ShareOf(const Op &main, float time, int32_t workers)
+{
+    return float(double(CalcNormTime(main.OpNUT, time)) / double(MaxI(1, workers)));
+}
+
+// The running totals of the places while the operations are added.
 struct TPlaceSums {
     TDecimalSum Time = TimeSum(), Price = PriceSum();
 };
 
-void AddLine(const Ops &doc, const Op &line, int32_t only, std::vector<TPlaceFigures> &figures,
-             std::vector<TPlaceSums> &sums)
+// Adds operation line i (a divided operation once, at its main line) to the places; `only` >= 0 adds it
+// to that place alone, held in slot 0.
+void AddOperation(const Ops &doc, int32_t i, int32_t only, std::vector<TPlaceFigures> &figures,
+                  std::vector<TPlaceSums> &sums)
 {
-    const float share = WorkerShare(line);
-    const float price = GetOpPrice(line);
-    const int32_t workers =
-        doc.divided ? WorkerCount(line) : MaxI(1, WorkerCount(line) / MaxI(1, PlacesOfLine(doc, line)));
-    ForEachPlaceOfLine(doc, line, [&](int32_t p, int32_t count) {
-        if (only >= 0 && p != only)
-            return;
-        const std::size_t slot = std::size_t(only >= 0 ? 0 : p);
+    int32_t main = i;
+    const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
+    if (main != i)
+        return;
+    const Op &op = doc.o[main];
+    for (const TWorkAt &at : places) {
+        if (only >= 0 && at.Place != only)
+            continue;
+        const std::size_t slot = std::size_t(only >= 0 ? 0 : at.Place);
         TPlaceFigures &f = figures[slot];
-        const float time = share * float(count);
+        const float share = ShareOf(op, at.Time, at.Workers);
         f.Any = true;
-        f.Workers = MaxI(f.Workers, workers);
-        sums[slot].Time.Add(share, count);
-        sums[slot].Price.Add(price);
+        f.Workers = MaxI(f.Workers, at.Workers);
+        sums[slot].Time.Add(share);
+        // The work done there is paid whole, whoever of the place's workers does it.
+        sums[slot].Price.Add(CalcTimePrice(op.OpNUT, at.Time, op.OpTime0, op.OpPrice));
         f.Time = sums[slot].Time.Value();
         f.Price = sums[slot].Price.Value();
-        f.TimeGrade += double(time) * double(line.OPKvali);
-    });
+        f.TimeGrade += double(share) * double(op.OPKvali);
+    }
 }
 } // namespace
 
-std::vector<TOpAtPlace> OpPlaces(const Ops &doc, const Op &line)
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
 {
     std::vector<TOpAtPlace> places;
-    const float share = WorkerShare(line);
-    ForEachPlaceOfLine(doc, line, [&](int32_t p, int32_t count) {
-        places.push_back({p, share * float(count)});
-    });
+    if (i < 1 || i > LineCount(doc))
+        return places;
+    int32_t main = i;
+    const std::vector<TWorkAt> work = OperationPlaces(doc, i, main);
+    const Op &line = doc.o[i];
+    if (main == i && !(doc.divided && line.OpLevel == 1)) {
+        for (const TWorkAt &at : work)
+            places.push_back({at.Place, ShareOf(line, at.Time, at.Workers), at.Workers});
+        return places;
+    }
+    // A line of a divided operation is the operation's work at its own place, shared by the operation's
+    // workers there.
+    const int32_t own = PlaceOrNoPlace(line.OpNPart);
+    for (const TWorkAt &at : work)
+        if (at.Place == own)
+            places.push_back({own, ShareOf(doc.o[main], line.OpUchTime, at.Workers), at.Workers});
     return places;
+}
+
+bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place)
+{
+    if (i < 1 || i > LineCount(doc) || doc.o[i].OpType != 1)
+        return false;
+    // The places OperationPlaces gives a line, without its shares: asked for every line of every place.
+    const Op &line = doc.o[i];
+    if (PlaceOrNoPlace(line.OpNPart) == place)
+        return true;
+    if (doc.divided)
+        return false;
+    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0 && PlaceOrNoPlace(p) == place)
+            return true;
+    return false;
 }
 
 TPlaceFigures PlaceFigures(const Ops &doc, int32_t place)
@@ -241,7 +320,7 @@ TPlaceFigures PlaceFigures(const Ops &doc, int32_t place)
         return one[0];
     std::vector<TPlaceSums> sums(1);
     for (int32_t i = 1; i <= LineCount(doc); ++i)
-        AddLine(doc, doc.o[i], place, one, sums);
+        AddOperation(doc, i, place, one, sums);
     return one[0];
 }
 
@@ -250,7 +329,7 @@ std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc)
     std::vector<TPlaceFigures> figures(std::size_t(MaxPlace) + 1);
     std::vector<TPlaceSums> sums(figures.size());
     for (int32_t i = 1; i <= LineCount(doc); ++i)
-        AddLine(doc, doc.o[i], -1, figures, sums);
+        AddOperation(doc, i, -1, figures, sums);
     return figures;
 }
 
@@ -259,16 +338,12 @@ int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines)
     const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
     std::vector<bool> counted(figures.size(), false);
     int32_t workers = 0;
-    for (const int32_t i : lines) {
-        if (i < 1 || i > LineCount(doc))
-            continue;
-        ForEachPlaceOfLine(doc, doc.o[i], [&](int32_t p, int32_t) {
-            if (p >= 1 && !counted[std::size_t(p)]) {
-                counted[std::size_t(p)] = true;
-                workers += figures[std::size_t(p)].Workers;
+    for (const int32_t i : lines)
+        for (const TOpAtPlace &at : OpPlaces(doc, i))
+            if (at.Place >= 1 && !counted[std::size_t(at.Place)]) {
+                counted[std::size_t(at.Place)] = true;
+                workers += figures[std::size_t(at.Place)].Workers;
             }
-        });
-    }
     return workers;
 }
 
@@ -281,6 +356,30 @@ int32_t WorkersOfPlaces(const Ops &doc)
     return workers;
 }
 
+TTechTotals TechTotals(const Ops &doc)
+{
+    TDecimalSum price = PriceSum(), time = TimeSum();
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        if (doc.o[i].OpType != 1)
+            continue;
+        const TOperation op = OperationOf(doc, i);
+        if (op.main != i)
+            continue;
+        const Op &line = doc.o[i];
+        price.Add(CalcTimePrice(line.OpNUT, op.whole, line.OpTime0, line.OpPrice));
+        time.Add(CalcNormTime(line.OpNUT, op.whole));
+    }
+    return {price.Value(), time.Value()};
+}
+
+float CalcTechTakt()
+{
+    const Ops &doc = Cur();
+    if (doc.NormaNumWorkers < 1)
+        return 0;
+    return float(TechTotals(doc).Time / double(doc.NormaNumWorkers));
+}
+
 float CalcPlaceTime(int32_t place)
 {
     return float(PlaceFigures(Cur(), place).Time);
@@ -288,9 +387,14 @@ float CalcPlaceTime(int32_t place)
 
 float CalcShiftOutput(float time)
 {
+    return ShiftOutput(double(ShiftHours) * 3600.0, time);
+}
+
+float ShiftOutput(double shiftSeconds, float time)
+{
     if (ZeroF(time))
         return 0;
-    return float(double(ShiftHours) * 3600.0 / double(time));
+    return float(shiftSeconds / double(time));
 }
 
 void BuildNodeTimeTable(NodeTimeTable &table)
@@ -309,7 +413,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
         if (table.count >= MaxNodeTimes)
             break;
         ++table.count;
-        table.e[table.count].key = line.OpNum;
+        table.e[table.count].key = NodeHeaderNumber(line);
         table.e[table.count].time = GetOpNormTime(line);
         if (line.OPNode != 0)
             entryOfNode[line.OPNode] = table.count;
@@ -335,7 +439,8 @@ void RecalcPlaceTimes(Op &line)
 {
     line.OpCurUch = line.OpNPart;
     line.OpUchTime = line.OpTime0;
-    const float t = line.OpNumWrk > 0 ? float(double(GetOpNormTime(line)) / double(line.OpNumWrk)) : 0.0f;
+    // A place time is in the line's own seconds, as OpUchTime is; the norm percentage applies on top.
+    const float t = line.OpNumWrk > 0 ? float(double(line.OpUchTime) / double(line.OpNumWrk)) : 0.0f;
     const int32_t last = ClampI(line.OPUCh.num, 0, MaxExtraPlaces);
     for (int32_t i = 0; i <= last; ++i)
         if (line.OPUCh.nom[i] != 0)

@@ -64,23 +64,23 @@ constexpr int32_t TimeSumDecimals = 4;
 TDecimalSum PriceSum(); // in the price decimals APt3
 TDecimalSum TimeSum();
 
-// The product's price and norm time: the totals over the operation lines (a node header's time is that of
-// its lines and is not counted again).
+// The product's price and norm time: the totals over the operations (a node header's time is that of its
+// lines and is not counted again; a divided operation is priced whole, as it is before it is divided).
 struct TTechTotals {
     double Price = 0;
     double Time = 0;
 };
 TTechTotals TechTotals(const Ops &doc);
 
-// A work place as every view, report and export of the program counts it. A line is worked at its own place
-// and, in the joined form, also at its further places (in the divided form every line of a group carries the
-// group's list, so there only its own place counts). Its workers (1..10) share its norm time: each of them
-// spends the norm time over the workers on it, and that share is what the line adds to each of its places,
-// once more where a further place repeats its own. A place's time is therefore the time one of its workers
-// spends on a garment; its output per shift and its load against the takt come from that time. The lines of
-// a place share its workers: it has as many as the most any of them brings, a line spread over several
-// places in the joined form bringing its workers divided among them (at least one). Its time and price are
-// totals, summed as TDecimalSum sums them.
+// A work place as every view, report and export of the program counts it. An operation's workers share its
+// time: each of them works at one of its places, the first OpNumWrk - 1 further places naming where the
+// others stand and every worker given no place of his own standing at the operation's own place, which keeps
+// the time its further places leave. In the divided form the lines of one division group are that operation,
+// its main line speaking for it. A place's time is the time one of its workers spends on a garment: each
+// operation adds its time there over its workers there. Its output per shift and its load against the takt
+// come from that time. The operations of a place share its workers: it has as many as the most any of them
+// brings. Its price is what the work done there is paid, each operation's time there priced once. Time and
+// price are totals, summed as TDecimalSum sums them.
 struct TPlaceFigures {
     bool Any = false; // an operation line is worked there
     int32_t Workers = 0;
@@ -91,10 +91,15 @@ struct TPlaceFigures {
 };
 struct TOpAtPlace {
     int32_t Place = 0;
-    float Time = 0; // what one worker of the place spends on the line there
+    float Time = 0;      // what one worker of the place spends on the line there
+    int32_t Workers = 1; // the operation's workers at the place
 };
-// The places 0..MaxPlace an operation line is worked at; none for a node header.
-std::vector<TOpAtPlace> OpPlaces(const Ops &doc, const Op &line);
+// The places 0..MaxPlace document line i is worked at, with its share there; none for a node header. A line
+// of a divided operation is worked at its own place only.
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i);
+// Whether document line i is worked at the place, as OpPlaces has it: the lists of places by place, in the
+// report and the Word export, show a line where it is worked and nowhere else.
+bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);
 TPlaceFigures PlaceFigures(const Ops &doc, int32_t place);
 // Places 0..MaxPlace in one pass over the lines; place 0 holds the lines without a place.
 std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc);
@@ -106,6 +111,9 @@ int32_t WorkersOfPlaces(const Ops &doc);
 float CalcTechTakt();
 float CalcPlaceTime(int32_t place); // the Time of PlaceFigures
 float CalcShiftOutput(float time);
+// The output of a shift of that many seconds at that time per piece; CalcShiftOutput at the shift of the work
+// settings.
+float ShiftOutput(double shiftSeconds, float time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);
 

@@ -402,6 +402,11 @@ int32_t MaxNodeNumber(const Ops &doc)
     return most;
 }
 
+int32_t NodeHeaderNumber(const Op &header)
+{
+    return header.OpNum > 0 ? header.OpNum : header.OPNode;
+}
+
 int32_t FindFreeNodeNumber(const Ops &doc)
 {
     std::array<bool, MaxNodeNumbers + 1> used{};
@@ -773,6 +778,20 @@ bool OpUsesExtraPlace(const uchs &places, int32_t place, int32_t &index)
 
 // ---- divided form and stored order ---------------------------------------------------------------------
 
+float MainPlaceTime(const Op &line)
+{
+    if (line.OpType != 1)
+        return line.OPUCh.tim[0];
+    double parts = 0;
+    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (line.OPUCh.nom[std::size_t(k)] != 0)
+            parts += double(line.OPUCh.tim[std::size_t(k)]);
+    const float own = line.OPUCh.tim[0];
+    if (std::abs(double(own) + parts - double(line.OpUchTime)) <= 0.001)
+        return own;
+    return float(std::max(0.0, double(line.OpUchTime) - parts));
+}
+
 bool DivideOpsByPlaces(Ops &doc)
 {
     if (doc.divided)
@@ -798,7 +817,7 @@ bool DivideOpsByPlaces(Ops &doc)
         main.OpCurUch = src.OPUCh.nom[0];
         // A place beyond the last one is no place; OpCurUch keeps it, so joining gives it back.
         main.OpNPart = uint16_t(PlaceOrNone(src.OPUCh.nom[0]));
-        main.OpUchTime = src.OPUCh.tim[0];
+        main.OpUchTime = MainPlaceTime(src);
         main.OpLevel = 0;
         main.OpIDx = 0;
         lines.push_back(main);
@@ -865,6 +884,7 @@ int32_t JoinDividedOps(Ops &doc)
             main.OpUchTime += part.OpUchTime;
             part.delop = true;
         }
+        main.OPUCh.num = MaxI(main.OPUCh.num, k);
         // The main line was copied with every place of the operation; slots no part fills any more (a part
         // deleted, or an empty slot before a filled one) would otherwise keep their old place and time.
         for (int32_t slot = k + 1; slot <= MaxExtraPlaces; ++slot) {

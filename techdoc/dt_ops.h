@@ -84,6 +84,9 @@ int32_t MinOpNum(); // of CurOps; 0 for an empty document
 int32_t MaxOpNumOfOps(const Ops &doc);
 int32_t MaxNodeNumber(const Ops &doc);
 int32_t FindFreeNodeNumber(const Ops &doc); // 1..255, 0 when all are used
+// The number a node header shows wherever it is shown: its own number, or its node's when it has none (as
+// renumbering by nodes leaves it).
+int32_t NodeHeaderNumber(const Op &header);
 int32_t FindFreeOpNum(const Ops &doc);
 
 // Machines by trimmed name; indexes are 1-based.
@@ -167,7 +170,12 @@ bool FindPlaceInUchsFrom(const uchs &places, int32_t from, int32_t place, int32_
 
 // ---- divided form and stored order ---------------------------------------------------------------------
 
-// One line per work place. Refused with a message, the document unchanged, when the result would not fit
+// The time a joined operation line keeps at its own place: what its further places (those that make part
+// lines) leave of its whole time OpUchTime. The place list's own entry tim[0] says the same when the list
+// adds up; a list written as times per worker, with a worker at no further place, does not.
+float MainPlaceTime(const Op &line);
+// One line per work place; the main line keeps MainPlaceTime, so no time of an operation is lost. Refused
+// with a message, the document unchanged, when the result would not fit
 // into 800 lines; true when the document is divided afterwards.
 bool DivideOpsByPlaces(Ops &doc);
 // Joins the parts to their operations and returns the number of parts that could not be joined (no main line,

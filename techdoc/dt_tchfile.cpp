@@ -417,7 +417,8 @@ bool TechFileReader::ReadLineBlock(Op &op)
     in.Skip(1);
     in.NumLine();
     op.OPKvali = uint8_t(IntIn(in, 0, 255));
-    DecodeTabnums(in.LineView(), op, q, u_, v_);
+    if (!DecodeTabnums(in.LineView(), op, q, u_, v_))
+        in.Fail();
     in.Str(u_, op.oppeop[0].Name);
     in.NumLine();
     op.OpKoeArmT = in.Real();
@@ -572,8 +573,8 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     p = ClampI(p, 0, MaxExtraPlaces);
     QByteArray text;
     for (int32_t k = 0; k <= p; ++k) {
-        const QString field =
-            FixedWidthStr(LineBreaksToSpaces(line.oppeop[std::size_t(k)].Tabnum), TabnumWidth);
+        // Made writable after the cut, which may part a surrogate pair.
+        const QString field = DataStrWritable(FixedWidthStr(line.oppeop[std::size_t(k)].Tabnum, TabnumWidth));
         if (!unicode && !DataStrFitsAnsi(field))
             NoteDataStrLoss();
         text += unicode ? WideToHexCodes(field) : ToAnsi(field);
@@ -586,8 +587,9 @@ QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode)
     return text;
 }
 
-void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version)
+bool DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version)
 {
+    bool sound = true;
     q = ClampI(q, 0, MaxExtraPlaces);
     const qsizetype width = unicode ? 4 * TabnumWidth : TabnumWidth;
     // Older programs kept one number per line, of any length: splitting it would invent numbers for the
@@ -602,23 +604,35 @@ void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32
             part = text;
         }
         QString &number = line.oppeop[std::size_t(k)].Tabnum;
-        DecodeDataStrInto(part, unicode, number);
+        sound = DecodeDataStrInto(part, unicode, number) && sound;
         FitFieldWidth(number, TabnumWidth);
     }
+    return sound;
 }
 
 // ---- the file ------------------------------------------------------------------------------------------
 
-namespace
-{
-
-void WriteTechFile(const Ops &doc, TDataWriter &out)
+std::unique_ptr<Ops> StoredTechForm(const Ops &doc)
 {
     auto copy = std::make_unique<Ops>();
     *copy = doc;
     // The copy is written as it comes out; parts that cannot be joined are the open document's affair, told
     // by the command that joins it, not by every autosave.
     NormalizeOpOrder(*copy);
+    return copy;
+}
+
+int32_t StoredLineCount(const Ops &doc)
+{
+    return ClampI(StoredTechForm(doc)->NumberOpers, 0, MaxOpers);
+}
+
+namespace
+{
+
+void WriteTechFile(const Ops &doc, TDataWriter &out)
+{
+    const std::unique_ptr<Ops> copy = StoredTechForm(doc);
     if (PlacesPerOp < 1)
         PlacesPerOp = 1;
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
@@ -634,8 +648,16 @@ void WriteTechFile(const Ops &doc, TDataWriter &out)
     out.S(d.Author);
     out.I(lines, 10).I(Bit(d.divided), 3).I(0, 3).I(0, 3).Ln();
 
-    for (int32_t i = 1; i <= lines; ++i)
-        WriteLineBlock(out, d.o[std::size_t(i)], p);
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &op = d.o[std::size_t(i)];
+        // Each line carries its own count of places: one divided over more places than the setting offers
+        // keeps them all.
+        int32_t used = 0;
+        for (int32_t k = 1; k <= ClampI(op.OPUCh.num, 0, MaxExtraPlaces); ++k)
+            if (op.OPUCh.nom[std::size_t(k)] != 0)
+                used = k;
+        WriteLineBlock(out, op, MaxI(p, used));
+    }
 
     const int32_t machines = ClampI(d.NumberUsedMach, 0, MaxUsedMach);
     out.Text(UsedMachHeading).Ln();
@@ -752,9 +774,12 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     }
     const uint8_t fileUnit = unit != 0 ? uint8_t(unit) : TimeUnitInput;
     doc.TimeUnit = fileUnit;
-    doc.ComComment = DecodeDataStr(rawComment, u);
-    doc.Author = DecodeDataStr(rawAuthor, u);
-    doc.ThrSize.SName = DecodeDataStr(rawSize, u);
+    // A damaged text of the header fails the read as a damaged number there does.
+    bool sound = DecodeDataStrInto(rawComment, u, doc.ComComment);
+    sound = DecodeDataStrInto(rawAuthor, u, doc.Author) && sound;
+    sound = DecodeDataStrInto(rawSize, u, doc.ThrSize.SName) && sound;
+    if (!sound)
+        in.Fail();
     doc.NormaNumWorkers = MaxI(doc.NormaNumWorkers, 1);
     in.NumLine();
     const int32_t count = in.Int();

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class TDataReader;
 class TDataWriter;
@@ -17,6 +18,12 @@ class TDataWriter;
 constexpr int32_t TechFileFormat = 371;
 // Width of a personnel number in a technology file.
 constexpr int32_t TabnumWidth = 12;
+
+// The document as its file holds it: a copy in the stored order with divided lines joined, the document
+// itself unchanged. What a window says Write will store is read from it.
+std::unique_ptr<Ops> StoredTechForm(const Ops &doc);
+// The lines the file of doc holds.
+int32_t StoredLineCount(const Ops &doc);
 
 // The bytes of the file: a normalised copy of the document is written (stored order, joined, counts
 // recounted), so the document itself never changes.
@@ -43,8 +50,8 @@ void FixOpTypes(Ops &doc, bool warn);
 QByteArray EncodeTabnums(const Op &line, int32_t p, bool unicode);
 // Splits that line, of a file of the given format, into the numbers of places 0..q, each a field of 12
 // characters. In a file older than 371, and in a line no longer than one field, the line is the number of
-// place 0 (cut to its field) and the other places stay empty.
-void DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version);
+// place 0 (cut to its field) and the other places stay empty. False when a field is damaged.
+bool DecodeTabnums(QByteArrayView text, Op &line, int32_t q, bool unicode, int32_t version);
 
 // Technology k of a model: CurOps written under the file name of the new form; only after it was written is
 // the file of the old name form removed.

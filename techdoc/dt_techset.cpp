@@ -93,10 +93,16 @@ int32_t ReadVersion(TDataReader &in)
     return v == 3330 ? 333 : v;
 }
 
-// A file found damaged when it was read is written over only when the user says so.
+// A file found damaged when it was read is written over only when the user says so; kept so, it is no
+// failure. Every other failure is told here, once, with the file and the system's reason.
 bool SaveBytes(const QString &name, const QByteArray &bytes)
 {
-    return !name.isEmpty() && MayWriteOverDamaged(name) && SafeSave(ResolveCase(name), bytes);
+    if (!name.isEmpty() && !MayWriteOverDamaged(name))
+        return false;
+    if (!name.isEmpty() && SafeSave(ResolveCase(name), bytes))
+        return true;
+    ShowWriteError(TrimStr(name));
+    return false;
 }
 
 int32_t KeyInt(const QString &key, int32_t deflt)
@@ -169,19 +175,6 @@ QString ColumnListWord(const QString &key, const TMemoColValues &defaults, int32
     return n <= words.size() ? words[n - 1] : QString();
 }
 
-// Text files of the program and the suite are ANSI; a byte-order mark says otherwise.
-QString DecodeTextFile(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto encoding = QStringConverter::encodingForData(bytes);
-        QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-        QString text = decoder.decode(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    return FromAnsi(bytes);
-}
 } // namespace
 
 void InitWordFonts()
@@ -248,15 +241,19 @@ QString GetTitleEndFileName()
 
 bool ReadTechSetFile()
 {
-    TechSet1[15] = true;
-    TechSet1[16] = true;
     const QString name = GetTechSetFileName();
     QByteArray bytes;
     bool missing = false;
-    if (!TDataReader::ReadExistingFile(name, bytes, missing))
+    // Without the file node headers and operations are shown; a file that could not be read leaves every
+    // switch as it was.
+    if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
+        if (missing)
+            TechSet1[15] = TechSet1[16] = true;
         return false;
+    }
     TDataReader in(bytes);
     TSet1 set1 = TechSet1, set2 = TechSet2;
+    set1[15] = set1[16] = true;
     ReadTechSetBlock(in, set1);
     set1[5] = true;
     ReadTechSetBlock(in, set2);
@@ -307,13 +304,16 @@ void LoadTechSettings()
 
 bool SaveTechSettings()
 {
-    TDataWriter out(false);
-    WriteTechSetBlock(out, Set1Heading, TechSet1);
-    WriteTechSetBlock(out, Set2Heading, TechSet2);
     const TFont font = CurrentTechFont();
-    WriteFontText(out, font);
-    WriteFontText(out, font);
-    if (!SaveBytes(GetTechSetFileName(), out.Bytes()))
+    const QByteArray bytes = BuildDataFile([&](bool unicode) {
+        TDataWriter out(unicode);
+        WriteTechSetBlock(out, Set1Heading, TechSet1);
+        WriteTechSetBlock(out, Set2Heading, TechSet2);
+        WriteFontText(out, font);
+        WriteFontText(out, font);
+        return out.Bytes();
+    });
+    if (!SaveBytes(GetTechSetFileName(), bytes))
         return false;
     if (!RegIni)
         return true;
@@ -347,8 +347,12 @@ bool SaveTechSettings()
 
 void WriteFontText(TDataWriter &out, const TFont &font)
 {
-    out.I(font.Charset, 10).I(font.Size, 10).Ln();
-    out.Text(font.Name).Ln();
+    out.I(font.Charset, 10).I(font.Size, 10);
+    // A coded name is told by a flag after the size, which readers of the plain record pass over.
+    if (out.Unicode())
+        out.I(1, 3);
+    out.Ln();
+    out.S(font.Name);
     out.I(1, 16).I(FontStyleToBits(TFontStyles::fromInt(font.Style)), 16).Ln();
 }
 
@@ -358,7 +362,8 @@ bool ReadFontText(TDataReader &in, TFont &font)
     in.NumLine();
     f.Charset = uint8_t(ClampI(in.Int(), 0, 255));
     f.Size = in.Int();
-    f.Name = DecodeDataStr(in.Line(), false);
+    const bool unicode = in.More() && in.Int() != 0;
+    f.Name = in.Str(unicode);
     in.NumLine();
     const int32_t first = in.Int();
     const TFontStyles style = in.More() ? BitsToFontStyle(in.Int()) : OldCodeToFontStyle(first);
@@ -373,20 +378,23 @@ bool SaveWordFonts()
 {
     for (int i = 0; i < 4; ++i)
         WriteFontSettings(WordFontSections[i], *WordFonts[i]);
-    TDataWriter out(false);
-    out.Text(QString::fromLatin1(AddTxtHeading)).Ln();
-    WriteFontText(out, WordAddTxtFont);
-    out.Text(QString::fromLatin1(OrientHeading)).Ln();
-    out.I(WordPageOrient, 10).Ln();
-    out.Text(QString::fromLatin1(MainTxtHeading)).Ln();
-    WriteFontText(out, WordMainTxtFont);
-    out.Text(QString::fromLatin1(HeadTxtHeading)).Ln();
-    WriteFontText(out, WordHeadTxtFont);
-    out.Text(QString::fromLatin1(PaperWidthHeading)).Ln();
-    out.I(WordPaperWidth, 10).Ln();
-    out.Text(QString::fromLatin1(HeadTableHeading)).Ln();
-    WriteFontText(out, WordHeadTableFont);
-    return SaveBytes(GetWordFontsFileName(), out.Bytes());
+    const QByteArray bytes = BuildDataFile([](bool unicode) {
+        TDataWriter out(unicode);
+        out.Text(QString::fromLatin1(AddTxtHeading)).Ln();
+        WriteFontText(out, WordAddTxtFont);
+        out.Text(QString::fromLatin1(OrientHeading)).Ln();
+        out.I(WordPageOrient, 10).Ln();
+        out.Text(QString::fromLatin1(MainTxtHeading)).Ln();
+        WriteFontText(out, WordMainTxtFont);
+        out.Text(QString::fromLatin1(HeadTxtHeading)).Ln();
+        WriteFontText(out, WordHeadTxtFont);
+        out.Text(QString::fromLatin1(PaperWidthHeading)).Ln();
+        out.I(WordPaperWidth, 10).Ln();
+        out.Text(QString::fromLatin1(HeadTableHeading)).Ln();
+        WriteFontText(out, WordHeadTableFont);
+        return out.Bytes();
+    });
+    return SaveBytes(GetWordFontsFileName(), bytes);
 }
 
 bool ReadWordFontsFile()
@@ -443,18 +451,22 @@ namespace
 bool ParseWorkInfo(TDataReader &in, WkIR &w, float &shiftHours)
 {
     // The four formats stand in fixed fields of six characters, so a format may begin with blanks.
-    const QString formats = FromAnsi(in.Line());
+    const QByteArray formats = in.Line();
+    if (!DataStrSound(formats, false))
+        return false;
     QString *const fields[4] = {&w.F1, &w.F2, &w.F3, &w.F4};
     for (int i = 0; i < 4; ++i)
-        *fields[i] = TrimStr(formats.mid(i * 6, 6));
-    w.RubSym = DecodeDataStr(in.Line(), false);
+        *fields[i] = TrimStr(FromAnsi(formats.mid(i * 6, 6)));
+    const QByteArray sign = in.Line();
 
     in.NumLine();
     shiftHours = in.Real();
     in.Int();
     w.Char2Ln = in.Int();
     const int32_t v = ReadVersion(in);
-    if (in.Failed())
+    // The currency sign is coded when the flag after the format number says so.
+    const bool unicode = in.More() && in.Int() != 0;
+    if (in.Failed() || !DecodeDataStrInto(sign, unicode, w.RubSym))
         return false;
     if (v < 260)
         w.RubSym = QStringLiteral("@C1");
@@ -569,23 +581,30 @@ bool SaveWorkInfo()
         RegIni->WriteString(Sec, QStringLiteral("OUTF"), WorkInfo.OutFx);
     }
     const WkIR &w = WorkInfo;
-    TDataWriter out(false);
-    // A format wider than its field would shift the ones after it.
-    for (const QString *f : {&w.F1, &w.F2, &w.F3, &w.F4})
-        out.Text(PadLeftStr(TrimCut(*f, 6), 6));
-    out.Ln();
-    out.Text(w.RubSym).Ln();
-    out.R(ShiftHours, 9, 3).I(48, 8).I(w.Char2Ln, 8).I(TechSetFileVersion, 8).Ln();
-    out.I(w.APt1, 8).I(w.Apt2, 8).I(w.APt3, 8).I(w.Apt4, 8).Ln();
-    for (int32_t i = 1; i <= 20; ++i)
-        out.I(w.WordFields[std::size_t(i)], 8);
-    out.Ln();
-    out.I(w.WordPicSiz, 8).I(WorkInfoReserveLines, 8).I(w.roundup ? 1 : 0, 8).I(0, 8).Ln();
-    out.I(w.SpaceStr, 8).I(w.SpaceOp, 8).I(w.SpaceNd, 8).I(w.NumSymMach, 8).Ln();
-    out.Text(QStringLiteral("C")).Ln();
-    for (int32_t i = 0; i < WorkInfoReserveLines; ++i)
-        out.I(0, 8).I(0, 8).I(0, 8).I(0, 8).Ln();
-    return SaveBytes(GetWorkInfoFileName(), out.Bytes());
+    const QByteArray bytes = BuildDataFile([&](bool unicode) {
+        TDataWriter out(unicode);
+        // A format wider than its field would shift the ones after it.
+        for (const QString *f : {&w.F1, &w.F2, &w.F3, &w.F4})
+            out.Text(PadLeftStr(TrimCut(*f, 6), 6));
+        out.Ln();
+        out.S(w.RubSym);
+        out.R(ShiftHours, 9, 3).I(48, 8).I(w.Char2Ln, 8).I(TechSetFileVersion, 8);
+        // The flag of a coded currency sign, which readers of the plain file pass over.
+        if (unicode)
+            out.I(1, 8);
+        out.Ln();
+        out.I(w.APt1, 8).I(w.Apt2, 8).I(w.APt3, 8).I(w.Apt4, 8).Ln();
+        for (int32_t i = 1; i <= 20; ++i)
+            out.I(w.WordFields[std::size_t(i)], 8);
+        out.Ln();
+        out.I(w.WordPicSiz, 8).I(WorkInfoReserveLines, 8).I(w.roundup ? 1 : 0, 8).I(0, 8).Ln();
+        out.I(w.SpaceStr, 8).I(w.SpaceOp, 8).I(w.SpaceNd, 8).I(w.NumSymMach, 8).Ln();
+        out.Text(QStringLiteral("C")).Ln();
+        for (int32_t i = 0; i < WorkInfoReserveLines; ++i)
+            out.I(0, 8).I(0, 8).I(0, 8).I(0, 8).Ln();
+        return out.Bytes();
+    });
+    return SaveBytes(GetWorkInfoFileName(), bytes);
 }
 
 QString ReadOperPriceFormat()
@@ -697,21 +716,11 @@ bool SavePriceTable(prctb &table, const QString &name)
         const TUnicodeDataFile unicode;
         return SavePriceTable(table, name);
     }
-    if (!SaveBytes(name, out.Bytes())) {
-        // A file still marked is one the user chose to keep: nothing failed.
-        if (!FileMarkedDamaged(name))
-            ShowWriteError(TrimStr(name));
+    if (!SaveBytes(name, out.Bytes()))
         return false;
-    }
     table.Name = name;
-    if (ExtNoDot(name).compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0) {
-        const QString copy = ChangeExt(name, QStringLiteral("ptd"));
-        if (!SaveBytes(copy, out.Bytes())) {
-            if (!FileMarkedDamaged(copy))
-                ShowWriteError(TrimStr(copy));
-            return false;
-        }
-    }
+    if (ExtNoDot(name).compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0)
+        return SaveBytes(ChangeExt(name, QStringLiteral("ptd")), out.Bytes());
     return true;
 }
 
@@ -914,19 +923,14 @@ bool AppendTextFileLines(const QString &name, QStringList &list, int32_t &count)
     count = 0;
     const QString path = ResolveCase(name);
     QByteArray bytes;
-    if (name.isEmpty() || !QFileInfo(path).isFile())
+    if (!EntryAt(name))
         return true;
-    if (!TDataReader::ReadWholeFile(path, bytes))
+    if (!QFileInfo(path).isFile() || !TDataReader::ReadWholeFile(path, bytes))
         return false;
-    QStringList lines = DecodeTextFile(bytes).split(u'\n');
-    // The line end of the last line leaves an empty piece behind it that is no line of the file.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        list.append(line);
-    }
+    QStringList lines;
+    if (!DecodeTextFileLines(bytes, lines))
+        return false;
+    list.append(lines);
     count = int32_t(lines.size());
     return true;
 }

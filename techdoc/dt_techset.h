@@ -58,6 +58,11 @@ extern int32_t WordPaperWidth; // points
 // The four fonts charset 1, size 8, "Courier New", plain; landscape; 700 points.
 void InitWordFonts();
 
+// Every Save routine below writes its file whole or not at all and answers false when the file was not
+// written: a failed write is shown with the file and the system's reason; a file found damaged when it was
+// read is written over only when the user agrees, and kept so without a further word. Callers show nothing
+// more.
+
 // ---- file and folder names ------------------------------------------------------------------------------
 
 QString GetTechSetFileName();
@@ -112,8 +117,8 @@ bool SaveWorkers();
 // memory as they were when it is damaged or holds more than 10 brigades or 200 workers in one.
 bool LoadWorkers();
 
-// The table's Name becomes the file name. A file that cannot be written shows the write error; a name with
-// the extension "dat" is then copied to the same name with the extension "ptd".
+// The table's Name becomes the file name; a name with the extension "dat" is then copied to the same name
+// with the extension "ptd".
 bool SavePriceTable(prctb &table, const QString &name);
 // The file over the defaults; a missing or damaged file shows the read error, leaves the table as it was and
 // gives false. A file of a format below 340 is read after a warning.

@@ -2,6 +2,8 @@
 
 #include "d_Common.h"
 #include "d_archive.h"
+#include "d_controls.h"
+#include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -681,6 +683,7 @@ void TdTech::FormCreate()
     TechViewFontHook = [this](const QFont &font) {
         MainTech->setFont(ViewFont(font));
         RichEdit1->setFont(ViewFont(font));
+        SpaceWideLetters(MainTech->document(), MainTech->font());
     };
     if (TechFont)
         TechViewFontHook(*TechFont);
@@ -748,6 +751,7 @@ void TdTech::ShowText()
         f.setForeground(WindowsColor(s.Color));
         c.mergeCharFormat(f);
     }
+    SpaceWideLetters(doc, MainTech->font());
 }
 
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
@@ -909,7 +913,7 @@ void TdTech::RefreshModelRecord()
     // stand-in size table below is not taken for the model's own.
     modelnamer namer = model.dp.cm;
     const QString file = ModelFileName(namer);
-    const bool present = !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile();
+    const bool present = EntryAt(file);
     if (!LoadModelRec(model, present)) {
         model.sz.nsizes = 1;
         model.sz.sizedef[1] = CurOps->ThrSize.SName;
@@ -985,7 +989,7 @@ bool TdTech::AskSaveIfModified()
 bool TdTech::CloseDocumentQuery()
 {
     // Written whatever the answer, so that the next start finds the document as it was at this request.
-    WriteAutosave();
+    WriteAutosave(true);
     return AskSaveIfModified();
 }
 

@@ -4,6 +4,7 @@
 #include "OpPickDlg.h"
 #include "OperDlgN.h"
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dn_opsdb.h"
@@ -156,6 +157,7 @@ void TOpNodDlg::BuildCard()
     const QString groupName = group_ >= 1 && group_ <= MaxGroups ? GroupNames[group_] : QString();
     BuildNodeCard(*NodeOps, groupName, card_);
     Memo1->setPlainText(card_.Lines.join(u'\n'));
+    SpaceWideLetters(Memo1->document(), Memo1->font());
     setWindowTitle(ColonText(OpNodDlgText("T1450", u"Узел")) + NodeOps->o[0].OpName + QStringLiteral(".  ") +
                    ColonText(OpNodDlgText("T1451", u"Группа")) + groupName);
     const bool any = NodeOps->NumberOpers > 0;
@@ -384,8 +386,9 @@ void TOpNodDlg::reject()
         const int32_t answer = AskYesNoCancel(OpNodDlgText("T1469", u"Узел изменён. Записать его?"), 0);
         if (answer == 2)
             return;
-        if (answer == 0)
-            WriteNodeClick(false);
+        // A node that could not be written stays open with its edits; the writer has said why.
+        if (answer == 0 && !WriteNodeClick(false))
+            return;
     }
     QDialog::reject();
 }

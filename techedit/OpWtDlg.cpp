@@ -183,8 +183,9 @@ void TOpWtDlg::FormActivate()
     const QString model = TrimStr(doc.CurMod->dp.cm.name);
     Label5->setText(ColonText(TechMsg(QStringLiteral("T983"), QStringLiteral("Size"))) +
                     TrimStr(doc.ThrSize.SName));
+    // The lines Write stores: a technology divided by places is stored joined, with fewer lines than shown.
     Label6->setText(ColonText(TechMsg(QStringLiteral("T984"), QStringLiteral("Operations number"))) +
-                    QString::number(doc.NumberOpers));
+                    QString::number(StoredLineCount(doc)));
     Label9->setText(ColonText(TechMsg(QStringLiteral("T985"), QStringLiteral("Model"))) + model);
     Label8->setText(doc.Author.isEmpty()
                         ? QString()

@@ -846,9 +846,9 @@ void TOpDlg::AddMachClick()
     dialog.curmashn = n;
     if (dialog.exec() != mrOk)
         return;
+    // The machine dialog's OK has written the database, and told a failure.
     FillMachineLists();
     ShowMachineName(curoper.OpMachName);
-    SaveMachDB();
 }
 
 void TOpDlg::AddMachDBClick()

@@ -1,6 +1,7 @@
 #include "ReadRoutDlg.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_modcat.h"
 #include "d_model.h"
@@ -219,7 +220,7 @@ void TReadRoutDlg::ShowModel()
     // technologies.
     modelnamer probe = curdp.cm;
     const QString file = ModelFileName(probe);
-    if (!LoadModel(*model, namer, !file.isEmpty() && QFileInfo(ResolveCase(file)).isFile()))
+    if (!LoadModel(*model, namer, EntryAt(file)))
         return;
     const QStringList numbers = ListModelTechs(curdp.cm);
     ListBox2->addItems(numbers);

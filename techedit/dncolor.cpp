@@ -174,9 +174,11 @@ void Tdncolor::ReadClick()
     QString chosen;
     if (!DialogService().FileDialog(request, chosen))
         return;
+    // A table that could not be read leaves the one shown, and the file it came from, in place.
+    if (!ReadThreadColors(chosen, c))
+        return;
     if (RegIni)
         RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("threadcolors"), chosen);
-    ReadThreadColors(chosen, c);
     DrawTable();
     changed = false;
 }
@@ -187,7 +189,9 @@ void Tdncolor::ExitClick()
     if (changed) {
         switch (AskYesNoCancel(T("T1121", u"Сохранить изменения?"), 0)) {
         case 0:
-            WriteClick();
+            // Colours that were not written keep the window open.
+            if (!WriteClick())
+                return;
             break;
         case 1:
             break;

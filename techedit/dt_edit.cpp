@@ -340,7 +340,9 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
         }
         ++n;
         const uint8_t old = original->o[i].OPNode;
+        // The header's number was the pick's index in the dialog; in the technology it is its node's.
         picked->o.Edit(i).OPNode = uint8_t(n);
+        picked->o.Edit(i).OpNum = n;
         for (int32_t j = i + 1; j <= k; ++j)
             if (original->o[j].OpType != 2 && original->o[j].OPNode == old)
                 picked->o.Edit(j).OPNode = uint8_t(n);

@@ -1,6 +1,7 @@
 #include "dt_nodecard.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_norm.h"
@@ -16,7 +17,7 @@ QString TechLengthUnitText;
 
 void InitTechUnitTexts()
 {
-    TechCurrencyText = PadRightStr(WorkInfo.RubSym, 5);
+    TechCurrencyText = PadRightCells(WorkInfo.RubSym, 5);
     TechLengthUnitText = TechMsg(QStringLiteral("T294"), QStringLiteral("см"));
 }
 
@@ -206,14 +207,14 @@ int32_t FillNodeHeadCells(THeadCells &cells)
 
 QString ColumnPart(const Op &line)
 {
-    QString s = PadRightStr(line.OpMachName.left(19), 20);
+    QString s = PadRightCells(LeftCells(line.OpMachName, 19), 20);
     if (TechSet1[19])
-        s += PadRightStr(line.OpDepthSeam.left(11), 12);
+        s += PadRightCells(LeftCells(line.OpDepthSeam, 11), 12);
     if (TechSet1[20]) {
         const int32_t m = FindMachInDB(line.OpMachName);
         const QString type = m > 0 ? MachDB[m].TypeSteg : QString();
         const QString count = m > 0 ? MachDB[m].NSteg : QString();
-        s += PadLeftStr(type.left(7), 7) + u' ' + PadLeftStr(count.left(7), 7) + u' ';
+        s += PadLeftCells(LeftCells(type, 7), 7) + u' ' + PadLeftCells(LeftCells(count, 7), 7) + u' ';
     }
     if (TechSet1[29])
         s += PadRightStr(NodeSeamText(line).left(30), 30) + u' ';
@@ -284,15 +285,13 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
         for (int32_t h = 1; h <= 3; ++h) {
             QString s;
             for (int32_t c = 1; c <= cols; ++c)
-                s += CenterStr(card.Cells.Cell[h][c], card.Cells.Widths[c]) + u':';
+                s += CenterCells(card.Cells.Cell[h][c], card.Cells.Widths[c]) + u':';
             out << s;
         }
         out << QString(total, u'-');
         for (int32_t i = 1; i <= n; ++i) {
             const Op &line = node.o[i];
-            QStringList pieces;
-            for (qsizetype p = 0; p < line.OpName.size(); p += 44)
-                pieces << line.OpName.mid(p, 44);
+            QStringList pieces = SplitCells(line.OpName, 44);
             if (pieces.isEmpty())
                 pieces << QString();
             const int32_t extra = NotBlank(line.OpAddMh2) ? 3 : NotBlank(line.OpAddMh1) ? 2 : 1;
@@ -300,14 +299,14 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
             const auto piece = [&](int32_t k) { return k < pieces.size() ? pieces[k] : QString(); };
             card.FirstLine[i] = int32_t(out.size());
             card.NumL[i] = lines;
-            out << u' ' + PadRightStr(QString::number(line.OpNum), 4) + PadRightStr(piece(0), 45) +
+            out << u' ' + PadRightStr(QString::number(line.OpNum), 4) + PadRightCells(piece(0), 45) +
                        ColumnPart(line);
             for (int32_t k = 1; k < lines; ++k) {
-                QString s = QStringLiteral("     ") + PadRightStr(piece(k), 45);
+                QString s = QStringLiteral("     ") + PadRightCells(piece(k), 45);
                 if (k == 1)
-                    s += PadRightStr(line.OpAddMh1.left(19), 20);
+                    s += PadRightCells(LeftCells(line.OpAddMh1, 19), 20);
                 else if (k == 2)
-                    s += PadRightStr(line.OpAddMh2.left(19), 20);
+                    s += PadRightCells(LeftCells(line.OpAddMh2, 19), 20);
                 out << s;
             }
         }
@@ -329,9 +328,10 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
             out << QStringLiteral("   ") + ColonText(NodecardText("T404", u"Участок")) +
                        PadLeftStr(QString::number(place), 4) + QStringLiteral(".  ") +
                        ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price.Value()) + u' ' +
-                       PadRightStr(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
-                       ColonText(NodecardText("T406", u"Время")) + PadLeftStr(FormatTimeAlt(time.Value()), 3) +
-                       u' ' + GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
+                       PadRightCells(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
+                       ColonText(NodecardText("T406", u"Время")) +
+                       PadLeftStr(FormatTimeAlt(time.Value()), 3) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
+                       QStringLiteral(" :");
         }
         out << QString(40, u'-');
     }

@@ -101,6 +101,7 @@ bool WriteTempPicture(const QImage *shown, bool stretch, QSize control)
     QFile::remove(file);
     if (!shown || shown->isNull() || control.isEmpty())
         return false;
+    // A card printed without its picture must say why.
     QImage bitmap(control, QImage::Format_RGB32);
     bitmap.fill(Qt::white);
     {
@@ -110,5 +111,8 @@ bool WriteTempPicture(const QImage *shown, bool stretch, QSize control)
         else
             painter.drawImage(QPoint(0, 0), *shown);
     }
-    return SaveImage(bitmap, file);
+    if (SaveImage(bitmap, file))
+        return true;
+    ShowWriteError(file);
+    return false;
 }

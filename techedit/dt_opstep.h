@@ -30,5 +30,6 @@ QString StoreCardPicture(const QImage &picture, const QString &name);
 // A copy of a shown picture in the work folder's picture cache.
 void CachePicture(const QImage &picture, const QString &name);
 // Deletes the temporary picture; writes it again from the shown picture, of the picture control's size
-// (stretched into it, or unscaled at its top left). No picture: nothing is written.
+// (stretched into it, or unscaled at its top left). No picture: nothing is written. A failed write is shown
+// with the file and its reason.
 bool WriteTempPicture(const QImage *shown, bool stretch, QSize control);

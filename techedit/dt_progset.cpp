@@ -63,9 +63,10 @@ bool StoreCalcSettings(const TCalcSettingsInput &in)
     }
     MaxGrade = uint8_t(std::clamp(in.grades, 3, MaxGrades));
     ShiftHours = std::clamp(in.shiftHours, 3.0f, 12.0f);
-    const bool written = SaveTechSettings();
-    SaveWorkInfo();
-    return written;
+    // Both files are written whatever became of the other; each failure is told by its writer.
+    const bool settings = SaveTechSettings();
+    const bool info = SaveWorkInfo();
+    return settings && info;
 }
 
 bool CheckSettingsFolders()

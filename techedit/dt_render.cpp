@@ -1,6 +1,7 @@
 #include "dt_render.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_nodecard.h"
@@ -89,25 +90,27 @@ struct Builder {
         }
     }
 
-    // A cell of exactly the column's width: the value trimmed (and shifted), cut, then padded.
+    // A cell of exactly the column's width in character cells (a wide letter takes two): the value trimmed
+    // (and shifted), cut, then padded.
     void AppendCell(QString &line, int32_t col, const QString &value, Align align, int32_t shift) const
     {
-        const qsizetype w = Width(col);
+        const int32_t w = Width(col);
         qsizetype from = 0, to = value.size();
         while (from < to && value[from] <= u' ')
             ++from;
         while (to > from && value[to - 1] <= u' ')
             --to;
-        const qsizetype lead = std::min<qsizetype>(shift, w);
-        const qsizetype len = std::min<qsizetype>(to - from, w - lead);
-        const qsizetype free = w - lead - len;
-        qsizetype before = 0;
+        const int32_t lead = std::min(shift, w);
+        const QStringView trimmed = QStringView(value).mid(from, to - from);
+        const QStringView shown = trimmed.left(CellsPrefixLength(trimmed, w - lead));
+        const int32_t free = w - lead - TextCells(shown);
+        int32_t before = 0;
         if (Centred && (align == Align::Text || align == Align::Number))
             before = free / 2;
         else if (align == Align::Right || align == Align::Number)
             before = free;
         line.resize(line.size() + before + lead, u' ');
-        line.append(QStringView(value).mid(from, len));
+        line.append(shown);
         line.resize(line.size() + free - before, u' ');
     }
 
@@ -123,8 +126,8 @@ struct Builder {
     void Totals();
 };
 
-// A name or comment for one column: cut into pieces of the width, or with word wrap broken after blanks,
-// tabs and hyphens (a word longer than the width stays whole and is cut by its cell).
+// A name or comment for one column: cut into pieces of the width in character cells, or with word wrap
+// broken after blanks, tabs and hyphens (a word longer than the width stays whole and is cut by its cell).
 QStringList SplitForColumn(const QString &text, int32_t width, bool wrap)
 {
     QStringList pieces;
@@ -132,22 +135,20 @@ QStringList SplitForColumn(const QString &text, int32_t width, bool wrap)
         return pieces;
     if (width <= 0)
         return {text};
-    if (!wrap) {
-        for (qsizetype k = 0; k < text.size(); k += width)
-            pieces.append(text.mid(k, width));
-        return pieces;
-    }
+    if (!wrap)
+        return SplitCells(text, width);
     const auto isBreak = [](QChar c) { return c == u' ' || c == u'\t' || c == u'-'; };
     QString rest = text;
-    while (rest.size() > width) {
+    while (TextCells(rest) > width) {
+        const qsizetype room = CellsPieceLength(rest, width);
         qsizetype cut = -1;
-        for (qsizetype j = width - 1; j >= 0; --j)
+        for (qsizetype j = room - 1; j >= 0; --j)
             if (isBreak(rest[j])) {
                 cut = j + 1;
                 break;
             }
         if (cut <= 0) {
-            cut = width;
+            cut = room;
             while (cut < rest.size() && !isBreak(rest[cut]))
                 ++cut;
             if (cut < rest.size())
@@ -188,9 +189,8 @@ QString Builder::PlaceLine(int32_t place, float takt)
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
-        line += ColonText(T("T301", u"Стоимость")) +
-                PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
-                PadRightStr(TechCurrencyText, 7);
+        line += ColonText(T("T301", u"Стоимость")) + PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
+                PadRightCells(TechCurrencyText, 7);
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
                 GetTimeUnitCaption(TimeUnitAlt);
@@ -218,7 +218,7 @@ QString Builder::ThreadCell(const Op &line, int32_t k, int32_t threadLines, int3
     const MashData &mach = Doc.UsedMachines[usedIndex];
     if (!NonZeroF(mach.koef[k - 1]))
         return {};
-    return FixedWidthStr(mach.TypeThread[k].Tex, 7) + u' ' + mach.TypeThread[k].colorname;
+    return FixedCells(mach.TypeThread[k].Tex, 7) + u' ' + mach.TypeThread[k].colorname;
 }
 
 void Builder::OpLines(int32_t i, bool withSeparators)
@@ -341,9 +341,9 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             QString sep;
             if (j <= S.Separator.size() && !S.Separator[j - 1].isEmpty()) {
                 const QString unit = S.Separator[j - 1];
-                while (sep.size() < Out.TableWidth)
+                while (TextCells(sep) < Out.TableWidth)
                     sep += unit;
-                sep = TrimCut(sep, Out.TableWidth);
+                sep = LeftCells(TrimStr(sep), Out.TableWidth);
             }
             Add(sep);
             ++separators;
@@ -374,8 +374,8 @@ void Builder::NodeLines(int32_t i)
     const int32_t w2 = IsShown(2) ? Width(2) : 0;
     for (qsizetype k = 0; k < pieces.size(); ++k) {
         const QString number =
-            k == 0 ? QString::number(line.OpNum > 0 ? line.OpNum : line.OPNode) : QString();
-        Add(PadRightStr(number.left(w1), w1) + PadRightStr(TrimStr(pieces[k]).left(w2), w2));
+            k == 0 ? QString::number(NodeHeaderNumber(line)) : QString();
+        Add(PadRightCells(LeftCells(number, w1), w1) + PadRightCells(LeftCells(TrimStr(pieces[k]), w2), w2));
     }
     if (LineInError(line))
         Out.Styles.push_back({row.OPSLine, row.OPLines, true, RedColor});
@@ -423,7 +423,7 @@ void Builder::Totals()
 QString CentreColon(const QString &s, int32_t w)
 {
     // A heading longer than its column is cut to it: the columns after it stay over their values.
-    return CenterStr(s.left(w), w) + u':';
+    return CenterCells(LeftCells(s, w), w) + u':';
 }
 
 QString HeadWord(int32_t k, int32_t j)
@@ -440,9 +440,9 @@ QString ThreadLineText(const QString &label, float total, float f, const YarnR &
 {
     if (!NonZeroF(f))
         return QString(44, u' ');
-    return PadRightStr(label, 10) + u' ' + FloatToFixed(thread.Weight, 5, 1).left(5) + u' ' +
+    return PadRightCells(label, 10) + u' ' + FloatToFixed(thread.Weight, 5, 1).left(5) + u' ' +
            PadLeftStr(FloatToFixed(f, 6, 1), 8) + u' ' + FloatToFixed(total, 8, 1) + u' ' +
-           FloatToFixed(f * total, 8, 1) + u' ' + FixedWidthStr(thread.Tex, 12) + u' ' + thread.colorname;
+           FloatToFixed(f * total, 8, 1) + u' ' + FixedCells(thread.Tex, 12) + u' ' + thread.colorname;
 }
 } // namespace
 
@@ -604,8 +604,8 @@ void RenderTechHeader(const TRenderSettings &settings, const QString &modelName,
     text.Lines.append(QString());
     int32_t added = 2;
     if (TechSet1[2]) {
-        text.Lines.append(doc.FormByParts ? PadLeftStr(T("T298", u"1. Участки"), 10)
-                                          : PadLeftStr(T("T299", u"1."), 3));
+        text.Lines.append(doc.FormByParts ? PadLeftCells(T("T298", u"1. Участки"), 10)
+                                          : PadLeftCells(T("T299", u"1."), 3));
         ++added;
     }
     text.HeadLines += added;
@@ -632,7 +632,7 @@ int32_t RenderColumnHeadings(const TRenderSettings &settings, QStringList &lines
         QString line;
         for (int32_t col : shown) {
             const int32_t w = MaxI(0, settings.Width[col]);
-            line += CenterStr(cells.Cell[row][col].left(w), w) + u':';
+            line += CenterCells(LeftCells(cells.Cell[row][col], w), w) + u':';
         }
         line.chop(1);
         lines.append(line);
@@ -717,7 +717,7 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
                       CentreColon(HeadWord(4, 1), 10) + CentreColon(HeadWord(5, 1), 5) +
                       CentreColon(QStringLiteral(" "), 8) + CentreColon(HeadWord(7, 1), 7) +
                       CentreColon(HeadWord(8, 1), 8) + CentreColon(T("T320", u"Нить"), 26);
-    text.ThreadTableWidth = int32_t(a.size());
+    text.ThreadTableWidth = TextCells(a);
     const QString bLine =
         QStringLiteral("  N :") + CentreColon(HeadWord(1, 1), 16) + CentreColon(HeadWord(2, 1), 12) +
         CentreColon(HeadWord(3, 2), 12) + CentreColon(HeadWord(4, 2), 10) + CentreColon(HeadWord(5, 2), 5) +
@@ -743,31 +743,36 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
         if (name.isEmpty())
             continue;
         ++counter;
+        // The name's first 16 cells here, the next 12 on the second line.
+        const qsizetype nameHead = CellsPrefixLength(name, 16);
         const QString prefix = PadRightStr(QString::number(counter), 4) + u' ' +
-                               PadRightStr(name.left(16), 16) + u' ' + PadRightStr(mach.TypeSteg, 12) + u' ' +
-                               PadRightStr(mach.NSteg, 12) + u' ';
+                               PadRightCells(name.left(nameHead), 16) + u' ' +
+                               PadRightCells(mach.TypeSteg, 12) + u' ' + PadRightCells(mach.NSteg, 12) + u' ';
+        const int32_t prefixCells = TextCells(prefix);
         out.append(prefix + ThreadLineText(T("T351", u"игла"), total, mach.koef[0], mach.TypeThread[1]));
         const QString second =
-            PadRightStr(QString(5, u' ') + PadRightStr(name.mid(16, 12), 16), int32_t(prefix.size())) +
+            PadRightCells(QString(5, u' ') +
+                              PadRightCells(LeftCells(QStringView(name).mid(nameHead), 12), 16),
+                          prefixCells) +
             ThreadLineText(T("T352", u"петлитель"), total, mach.koef[1], mach.TypeThread[2]);
         if (!IsBlank(second))
             out.append(second);
-        const QString third = QString(prefix.size(), u' ') +
-                              ThreadLineText(T("T353", u"раскладчик"), total, mach.koef[2], mach.TypeThread[3]);
+        const QString third = QString(prefixCells, u' ') + ThreadLineText(T("T353", u"раскладчик"), total,
+                                                                          mach.koef[2], mach.TypeThread[3]);
         if (!IsBlank(third))
             out.append(third);
     }
     out.append(rule);
 
     const QString totalsHead = CentreColon(T("T350", u"Итого расход нити"), 31);
-    const QString totalsRule(totalsHead.size(), u'-');
+    const QString totalsRule(TextCells(totalsHead), u'-');
     out << totalsHead << totalsRule
         << CentreColon(T("T327", u"Нить"), 12) + CentreColon(T("T328", u"Длина, м"), 9) +
                CentreColon(T("T329", u"Вес, г"), 8)
         << totalsRule;
     for (const int32_t t : ThreadTypesWithLength()) {
         const ThrType &thread = ThreadTypes[t];
-        out.append(PadLeftStr(TrimStr(thread.ThreadType.Tex).left(12), 12) + u' ' +
+        out.append(PadLeftCells(LeftCells(TrimStr(thread.ThreadType.Tex), 12), 12) + u' ' +
                    FloatToFixed(thread.ThreadLen * 0.01f, 9, 3) + u' ' +
                    FloatToFixed(thread.ThreadLen * 0.01f * thread.ThreadType.Weight * 0.001f, 8, 1));
     }
@@ -787,13 +792,13 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
             if (s == 0.0f)
                 continue;
             QString line = QStringLiteral("   ") + T("T354", u"Участок") + ParenText(QString::number(p)) +
-                           FloatToFixed(s, 5, 0) + CenterStr(T("T334", u"см"), 4) + QStringLiteral("    ") +
+                           FloatToFixed(s, 5, 0) + CenterCells(T("T334", u"см"), 4) + QStringLiteral("    ") +
                            ColonText(T("T335", u"Нить"));
             for (int32_t t = 1; t <= ThreadTypeCount; ++t) {
                 const ThrType &thread = ThreadTypes[t];
                 if (!(thread.ThreadLen > 0.1f))
                     continue;
-                line += PadLeftStr(TrimStr(thread.ThreadType.Tex), 14);
+                line += PadLeftCells(TrimStr(thread.ThreadType.Tex), 14);
                 const float l = thread.LenPartx[p] * 0.01f;
                 line += l <= 0.0004f ? QString(11, u' ') : FloatToFixed(l, 9, 3) + u' ' + T("T336", u"м");
                 const float w = l * thread.ThreadType.Weight * 0.001f;

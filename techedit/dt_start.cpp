@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_damaged.h"
 #include "d_modsel.h"
 #include "d_msg.h"
 #include "d_syst.h"
@@ -91,14 +92,20 @@ QString KeepDamagedCopy(const QString &file)
 bool ReadAutosave(Ops &doc)
 {
     const QString file = ResolveCase(AutosaveFileName());
-    const bool there = QFileInfo(file).isFile();
+    const QFileInfo info(file);
+    const bool there = EntryAt(file);
     auto read = std::make_unique<Ops>();
     ClearTechDoc(*read);
     read->CurMod.Edit().dp = doc.CurMod->dp;
     if (LoadTechFile(file, *read, false, false, AutosaveFileName()) || !there) {
         doc = *read;
+        if (there)
+            NoteFileAsRead(file, BuildTechFile(doc));
         return true;
     }
+    // The reader names the files it opens; a folder or a broken link in the file's place it passes over.
+    if (!info.isFile())
+        ShowReadError(AutosaveFileName());
     // The document starts without it; the next autosave must not put that empty document in its place.
     const QString copy = KeepDamagedCopy(file);
     if (copy.isEmpty()) {
@@ -117,13 +124,24 @@ bool ReadAutosave(Ops &doc)
     return false;
 }
 
-bool WriteAutosave()
+bool WriteAutosave(bool askOverDamaged)
 {
     if (!CurOps || AutosaveHeld)
         return false;
     dlgprocessor dp = CurOps->CurMod->dp;
-    SaveModelSelectionAs(TechSelectionFile, dp);
-    return SaveTechFile(AutosaveFileName(), *CurOps);
+    // The timed autosave and the end after a fatal error ask nothing: a choice that could not be read is
+    // left for the close request, which asks.
+    if (askOverDamaged || !FileMarkedDamaged(ModelSelectionFileName(TechSelectionFile)))
+        SaveModelSelectionAs(TechSelectionFile, dp);
+    // The technology as it was read is not written again: the file keeps the code letters of the language
+    // that wrote it.
+    const QByteArray bytes = BuildTechFile(*CurOps);
+    if (FileHoldsAsRead(AutosaveFileName(), bytes))
+        return true;
+    if (!SaveTechFile(AutosaveFileName(), *CurOps))
+        return false;
+    NoteFileAsRead(AutosaveFileName(), bytes);
+    return true;
 }
 
 int32_t AutosaveIntervalMs(float minutes)

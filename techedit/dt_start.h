@@ -37,8 +37,9 @@ bool ReadAutosave(Ops &doc);
 
 // Writes "techdp.dat" and the autosave file from CurOps. The file holds a normalised copy: the open document
 // keeps the order the user sees. False when the autosave file could not be written (its box was shown) or is
-// held for the run, a damaged one that could not be kept aside.
-bool WriteAutosave();
+// held for the run, a damaged one that could not be kept aside. A "techdp.dat" that could not be read is
+// written only with askOverDamaged (the close request), after the question; otherwise it is left alone.
+bool WriteAutosave(bool askOverDamaged = false);
 // Set when the autosave of the run is held (above).
 extern bool AutosaveHeld;
 

@@ -1,6 +1,8 @@
 #include "dt_techniques.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_folders.h"
 #include "p_codepage.h"
@@ -156,6 +158,8 @@ bool SaveTechniqueGroup(const QString &group, const DopTimeElements &techniques)
     if (TrimStr(group).isEmpty())
         return false;
     const QString fileName = ResolveCase(GetTechniqueFileName(group));
+    if (!MayWriteOverDamaged(fileName))
+        return false;
     // The group file stays in place until the new one is whole, so a failed write never loses the group.
     if (QFileInfo::exists(fileName)) {
         const QString backup = GetTechniqueBackupName(group);
@@ -267,8 +271,8 @@ int32_t IncludeTechniques(DopTimeElements &dopt, const QList<DopTimeElem> &techn
 QString TimeStepLine(int32_t i)
 {
     const stpr &step = TimeSteps[std::size_t(i)];
-    return PadRightStr(TrimCut(step.Name, TimeStepNameWidth), TimeStepNameWidth + 4) + QStringLiteral("- ") +
-           FloatToFixed(step.time, 7, 1);
+    return PadRightCells(LeftCells(TrimStr(step.Name), TimeStepNameWidth), TimeStepNameWidth + 4) +
+           QStringLiteral("- ") + FloatToFixed(step.time, 7, 1);
 }
 
 float TimeStepShownTime(int32_t i)

@@ -1,6 +1,7 @@
 #include "dt_threadcolors.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -22,25 +23,34 @@ QString GetThreadColorsFileName()
 
 bool ReadThreadColors(const QString &name, colors &table)
 {
-    table = colors{};
     QByteArray bytes;
-    if (name.isEmpty() || !TDataReader::ReadWholeFile(ResolveCase(name), bytes))
+    bool missing = false;
+    if (!TDataReader::ReadExistingFile(name, bytes, missing)) {
+        if (missing)
+            table = colors{};
         return false;
+    }
+    // Read into a table of its own, taken only when every entry the file counts was read.
+    colors read;
     TDataReader in(bytes);
     in.NumLine();
     const int32_t count = ClampI(in.Int(), 0, MaxThreadColors);
     // The coding flag is set only by a table whose names the code page could not hold.
     const bool unicode = in.More() && in.Int() != 0;
     for (int32_t i = 1; i <= count && !in.Failed(); ++i) {
-        color entry;
+        color &entry = read.c[std::size_t(i)];
         entry.name = in.Str(unicode);
         in.NumLine();
         entry.rgb = in.Int();
-        if (in.Failed())
-            break;
-        table.c[std::size_t(i)] = entry;
-        table.n = i;
+        read.n = i;
     }
+    if (in.Failed()) {
+        ShowReadError(name);
+        MarkFileDamaged(name);
+        return false;
+    }
+    MarkFileSound(name);
+    table = read;
     return true;
 }
 
@@ -61,6 +71,8 @@ bool WriteThreadColors(const QString &name, const colors &table)
     QByteArray bytes = build(false);
     if (check.Lost())
         bytes = build(true);
+    if (!MayWriteOverDamaged(name))
+        return false;
     if (SafeSave(ResolveCase(name), bytes))
         return true;
     ShowWriteError(name);

@@ -24,10 +24,12 @@ struct colors {
 
 // The setting "Technolog"/"threadcolors"; by default DepositoryDir + "threadcolors.dat".
 QString GetThreadColorsFileName();
-// Entries 1..n of the file; the count is held to 0..50 and a file that ends early keeps the entries read in
-// whole. A file that is missing or cannot be opened gives an empty table and false.
+// Entries 1..n of the file, the count held to 0..50. A missing file gives an empty table and false; a file
+// that cannot be read whole (cut short, a value no number, a damaged name) is named in the read error, marked
+// damaged and gives false, the table as it was.
 bool ReadThreadColors(const QString &name, colors &table);
-// Entries 1..n, written whole or not at all; a failure shows the write error with the name.
+// Entries 1..n, written whole or not at all; a failure shows the write error with the name. A file marked
+// damaged is written over only when the user says so.
 bool WriteThreadColors(const QString &name, const colors &table);
 // What the table's save keeps: every row with a name (trimmed), in the order of their names in capitals; n is
 // their number.

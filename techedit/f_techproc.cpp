@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_techniques.h"
 #include "dt_techset.h"
@@ -291,7 +292,8 @@ void TTechProc::LoadGroup()
     Grid->NumberRows();
     const QString group = ActiveGroup();
     proclst.clear();
-    if (!group.isEmpty()) {
+    // A group file that cannot be read shows no rows; it is named, and a save asks before it goes over it.
+    if (!group.isEmpty() && ReadableOrMissing(GetTechniqueFileName(group))) {
         const TIniFile file(ResolveCase(GetTechniqueFileName(group)));
         file.ReadSections(proclst);
         for (int32_t r = 1; r <= MaxDopTimeRows && r <= proclst.size(); ++r) {
@@ -457,8 +459,7 @@ void TTechProc::SaveTemplateClick()
         return;
     DopTimeElements techniques;
     GridToList(techniques);
-    if (!SaveDopTimeFile(name, techniques))
-        ShowWriteError(name);
+    SaveDopTimeFile(name, techniques); // a failure is told by the writer; the grid stays as it is
 }
 
 void TTechProc::DeleteGroupClick()

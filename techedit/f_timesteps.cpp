@@ -150,11 +150,7 @@ void TTimeStepsDlg::UpdateButtons()
 
 bool TTimeStepsDlg::WriteSteps()
 {
-    if (SaveTimeSteps())
-        return true;
-    if (!FileMarkedDamaged(GetTimeStepsFileName()))
-        ShowWriteError(GetTimeStepsFileName());
-    return false;
+    return SaveTimeSteps(); // a failure is told by the writer
 }
 
 void TTimeStepsDlg::AddBtnClick()

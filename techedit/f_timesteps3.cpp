@@ -296,8 +296,7 @@ void TTimeSteps3Dlg::SaveTemplateClick()
     if (!TakeTechniqueGrid(Grid))
         return;
     GridToElements();
-    if (!SaveDopTimeFile(name, dopt))
-        ShowWriteError(name);
+    SaveDopTimeFile(name, dopt); // a failure is told by the writer; the grid stays as it is
 }
 
 void TTimeSteps3Dlg::AddFromDBClick()

@@ -138,7 +138,7 @@ bool TWrkInfDlg::StoreControls()
     AutoSaveOn = AutoSaveCheck->isChecked();
     AutoSaveMinutes = minutes;
     memory = depth;
-    SaveWorkInfo();
+    infoWritten_ = SaveWorkInfo();
     if (RegIni)
         RegIni->WriteBool(SecWrkinf, QStringLiteral("savemwinparam"), SaveWinCheck->isChecked());
     return true;
@@ -154,7 +154,9 @@ bool TWrkInfDlg::OKBtnClick()
         return false;
     if (!CheckSettingsFolders())
         return false;
-    SaveWorkInfo();
+    // A file that could not be written has been named once; the same write would only fail again.
+    if (infoWritten_)
+        SaveWorkInfo();
     if (RegIni)
         RegIni->WriteInteger(SecWrkinf, QStringLiteral("memory"), memory);
     return true;

@@ -51,6 +51,7 @@ private:
 
     // What the controls showed once the dialog was shown: an OK that finds them so stores nothing.
     QStringList shownValues_;
+    bool infoWritten_ = false; // the last StoreControls wrote the work information
 };
 
 TWrkInfDlg &WrkInfDialog(QWidget *owner);

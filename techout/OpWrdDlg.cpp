@@ -109,7 +109,7 @@ void WriteTitlePage(const Ops &doc)
     // The garment's time and cost are the totals the view, the report and the table below show.
     const TTechTotals product = TechTotals(doc);
     AppendWordBlock(
-        WordIndicatorsText(product.Time, ShiftHours * 3600.0f, doc.NormaNumWorkers, product.Price),
+        WordIndicatorsText(product.Time, double(ShiftHours) * 3600.0, doc.NormaNumWorkers, product.Price),
         WordMainTxtFont);
     if (TechSet1[1])
         WriteEndFile();
@@ -287,21 +287,29 @@ QString WordStyleText(uint8_t style)
     return text;
 }
 
-QString WordIndicatorsText(double t, float s, int32_t w, double cost)
+QString WordIndicatorsText(double t, double s, int32_t w, double cost)
 {
-    const double takt = w > 0 ? t / w : 0.0;
+    // Each figure as the view, the division windows and the report give it: the product's time in the totals'
+    // decimals, the takt as CalcTechTakt has it, outputs per shift in the output format of the work settings.
+    int32_t width = 0, timeDecimals = 0;
+    ParseNumFormat(TimeFormatAlt, width, timeDecimals);
+    const float takt = w > 0 ? float(t / double(w)) : 0.0f;
+    const auto output = [](float pieces) {
+        return PadLeftStr(TrimStr(FormatFloatWD(WorkInfo.OutFx, false, pieces)), 7);
+    };
     const QString lines[7][2] = {
         {QStringLiteral("1. Затрата времени на пошив,              сек/час :     "),
-         FloatToFixed(t, 7, 0) + QStringLiteral(" / ") + TrimStr(FloatToFixed(t / 3600.0, 7, 2))},
+         PadLeftStr(TrimStr(FloatToFixed(t, 7, timeDecimals)), 7) + QStringLiteral(" / ") +
+             TrimStr(FloatToFixed(t / 3600.0, 7, 2))},
         {QStringLiteral("2. Продолжительность смены,                   сек :     "), FloatToFixed(s, 7, 0)},
         {QStringLiteral("3. Расчетный такт процесса,                   сек :     "),
-         FloatToFixed(takt, 7, 0)},
+         FloatToFixed(takt, 7, 1)},
         {QStringLiteral("4. Выпуск в смену,                            шт. :     "),
-         FloatToFixed(takt > 0 ? s / takt : 0.0, 7, 0)},
+         output(ShiftOutput(s, takt))},
         {QStringLiteral("5. Количество рабочих фактическое,           чел. :     "),
          FloatToFixed(float(w), 7, 0)},
         {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
-         FloatToFixed(t > 0 ? s / t : 0.0, 7, 0)},
+         output(ShiftOutput(s, float(t)))},
         // The product's cost in the currency and the totals' format every other output gives it in.
         {QStringLiteral("7. Стоимость обработки,                      ") +
              PadLeftStr(TrimStr(WorkInfo.RubSym), 4) + QStringLiteral(" :     "),

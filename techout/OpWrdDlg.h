@@ -18,9 +18,9 @@ class QRadioButton;
 
 // "Обычный", or the style words of the bits present without separators.
 QString WordStyleText(uint8_t style);
-// The seven indicators of the labour scheme's title page from the norm-time sum T (seconds), the shift S
+// The seven indicators of the labour scheme's title page from the product's time T (seconds), the shift S
 // (seconds), the workers W and the cost.
-QString WordIndicatorsText(double t, float s, int32_t w, double cost);
+QString WordIndicatorsText(double t, double s, int32_t w, double cost);
 
 // Writes the open technology into a new document and hands it to the desktop; false when nothing was written
 // (no line, or neither the sequence nor the thread consumption switched on).

@@ -1,6 +1,7 @@
 #include "ex_wordtable.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_word.h"
 #include "dn_globl.h"
 #include "dt_nodecard.h"
@@ -273,7 +274,7 @@ void WriteRow(int32_t row, const Op &line, bool sequence)
 
 QString NodeNumberText(const Op &node)
 {
-    return u' ' + PadRightStr(QString::number(node.OpNum), 4);
+    return u' ' + PadRightStr(QString::number(NodeHeaderNumber(node)), 4);
 }
 
 // The lines of the sequence table's rows after its heading, in document order: every operation, and the node
@@ -507,7 +508,7 @@ void WriteWordSequenceTable()
             QString name = line.OpName;
             if (TechSet1[38])
                 name += QStringLiteral("  Время (сек): ") +
-                        FloatToFixed(GetNodeTime(line.OpNum, nodeTimes), 8, 1);
+                        FloatToFixed(GetNodeTime(NodeHeaderNumber(line), nodeTimes), 8, 1);
             WriteWordCellInFont(r, 2, name, bold, AlignLeft);
             ++r;
         }
@@ -556,7 +557,7 @@ void WriteWordSequenceTable()
                        QStringLiteral("                        Загрузка оборудования в чч.мм.сс: ") + BrWordtable;
         const std::vector<double> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
-            text += QString(16, u' ') + PadRightStr(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
+            text += QString(16, u' ') + PadRightCells(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
                     QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
@@ -584,8 +585,7 @@ void WriteWordSectionTables()
                 continue;
             if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
                 doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-            int32_t index = 0;
-            if (OpUsesPlace(doc.o[i].OPUCh, s, index))
+            if (OpWorkedAt(doc, i, s))
                 rowsOf.push_back(i);
         }
         const int32_t rows = std::max<int32_t>(1, int32_t(rowsOf.size()) + (first ? 1 : 0));
@@ -645,16 +645,15 @@ void WriteWordSectionTables()
                 bool uses = false;
                 for (int32_t i = 1; i <= lines && !uses; ++i) {
                     const Op &line = doc.o[i];
-                    int32_t index = 0;
-                    uses = line.OpType == 1 && OpUsesPlace(line.OPUCh, SectionList[std::size_t(n)], index) &&
+                    uses = line.OpType == 1 && OpWorkedAt(doc, i, SectionList[std::size_t(n)]) &&
                            TrimStr(line.OpMachName) == name;
                 }
                 if (uses)
                     load += sectionTime[std::size_t(n)];
             }
             const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
-            text += QString(7, u' ') + PadRightStr(name, 40) + QStringLiteral("  ") + SecondsToHMSText(load) +
-                    FloatToFixed(quantity, 7, 1) + BrWordtable;
+            text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") +
+                    SecondsToHMSText(load) + FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)

@@ -108,8 +108,7 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
     for (int32_t s = 1; s <= MaxPlace; ++s) {
         for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
-            int32_t index = 0;
-            if (line.OpType == 1 && (line.OpNPart == s || OpUsesExtraPlace(line.OPUCh, s, index))) {
+            if (line.OpType == 1 && OpWorkedAt(doc, i, s)) {
                 used.Section[std::size_t(++used.Count)] = s;
                 break;
             }
@@ -295,8 +294,8 @@ bool Tfrxtechx::FilterOperRow(int32_t rec)
             return true;
         if (line.OpType != 1 || !OpPassesFilter(n))
             return false;
-        int32_t index = 0;
-        if (line.OpNPart != Section.Section && !OpUsesExtraPlace(line.OPUCh, Section.Section, index))
+        // A line of an operation divided by places stands in its own place's block only.
+        if (!OpWorkedAt(doc, n, Section.Section))
             return false;
         if (DetailData4)
             DetailData4->Visible = true;
@@ -477,7 +476,7 @@ bool Tfrxtechx::LineValue(const QString &name, QString &value)
     if (node && !NodeVariable(name))
         return true;
     if (IsExactly(name, "OPNum"))
-        value = QString::number(line.OpNum);
+        value = QString::number(node ? NodeHeaderNumber(line) : line.OpNum);
     else if (IsExactly(name, "OPName"))
         value = line.OpName;
     else if (IsExactly(name, "OPMash")) {

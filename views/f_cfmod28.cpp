@@ -1,6 +1,7 @@
 #include "f_cfmod28.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_memmod.h"
 #include "d_model.h"
 #include "d_msg.h"
@@ -120,7 +121,7 @@ void MeasureInfoReport(TMemMod &m, const infolenstr &st, const dlgprocessor &dpx
             const infolen &r = st.s[size_t(j)];
             if (!r.gbl && TextIsBlank(r.name))
                 continue;
-            QString line = TTextWriter::I(++k, 3) + u". "_s + FixedWidthStr(r.name, 30) +
+            QString line = TTextWriter::I(++k, 3) + u". "_s + FixedCells(r.name, 30) +
                            PadLeftStr(m.DOcCalcLen(r.form, s), lw + 1);
             if (std::fabs(r.tolerance) >= 0.001f)
                 line += PadLeftStr(u"±"_s + FormatPrintLength(r.tolerance).trimmed(), 7);

@@ -1,6 +1,7 @@
 #include "v_modrep.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_det.h"
 #include "d_detfile.h"
 #include "d_detlines.h"
@@ -122,7 +123,7 @@ QString LeftOutLine(const TMemMod &m, int32_t n)
 {
     if (!m.ADTestDetAtr(n, atrPlaceholder))
         return QString();
-    return Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(m.cm->md, n).detname, 20) +
+    return Num(n, 3) + QStringLiteral(". ") + PadRightCells(Header(m.cm->md, n).detname, 20) +
            QStringLiteral(" ") + m.ADLeftOutNote(n);
 }
 
@@ -280,7 +281,7 @@ void Metrics(TTextWriter &w, TMemMod &m)
                 continue;
             }
             const PieceFigures &f = r.f;
-            w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, r.n).detname, 20) +
+            w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, r.n).detname, 20) +
                     Area(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
                     QStringLiteral(" =") + Area(Total(f), tw) + QStringLiteral("  ") + Len(f.W, xw) +
                     QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") + Len(Perimeter(f), lw));
@@ -341,7 +342,7 @@ void Sets(TTextWriter &w, TMemMod &m)
                 const PieceFigures &f = r.f;
                 area += Total(f);
                 length += Perimeter(f);
-                w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, r.n).detname, 20) +
+                w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, r.n).detname, 20) +
                         QStringLiteral(" ") + Area(Total(f), tw) +
                         PadRightStr(ParenText(QString::number(f.count) + f.mark), 7) + QStringLiteral(" ") +
                         Len(f.W, xw) + QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") +
@@ -361,7 +362,7 @@ void Sets(TTextWriter &w, TMemMod &m)
 
 void SpecLine(TTextWriter &w, const ModelRec &md, int32_t n)
 {
-    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 50) +
+    w.StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, n).detname, 50) +
             Num(Header(md, n).ndet, 4));
 }
 
@@ -440,7 +441,7 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
             auto d = Fetch(m, s, n);
             const int32_t count = Header(md, n).ndet;
             rows.push_back(CrossingOf(
-                Num(n, 3) + QStringLiteral(". ") + PadRightStr(Header(md, n).detname, 20), *d, count));
+                Num(n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, n).detname, 20), *d, count));
             int32_t first = 0, last = 0;
             if (FindAltContourLine(*d, first, last)) {
                 auto alt = std::make_unique<DetRec>();
@@ -482,7 +483,7 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
             // piece's total, past the count and its mark.
             for (const auto &[p, a] : r.parts)
                 w.StrLn(QStringLiteral("#") + Num(p, 3) + QStringLiteral(". ") +
-                        PadRightStr(parts.value(p - 1), 19) + Area(a, aw) + QString(9, u' ') +
+                        PadRightCells(parts.value(p - 1), 19) + Area(a, aw) + QString(9, u' ') +
                         Area(a * Fold(f), tw));
         }
     }
@@ -495,8 +496,8 @@ struct TestWriter {
     bool any = false;
     void Line(int32_t n, const QString &name, const QString &text)
     {
-        w.StrLn(FloatToFixed(n, 3, 0) + QStringLiteral(". ") + FixedWidthStr(name, 35) +
-                QStringLiteral(" - ") + text);
+        w.StrLn(FloatToFixed(n, 3, 0) + QStringLiteral(". ") + FixedCells(name, 35) + QStringLiteral(" - ") +
+                text);
         any = true;
     }
 };
@@ -505,7 +506,7 @@ void PiecesOfSpec(TTextWriter &w, const ModelRec &md, int32_t c, bool all)
 {
     for (int32_t n = 1; n <= PieceCountOf(md); ++n)
         if (all || Header(md, n).cmpnum == c)
-            w.StrLn(Num(n, 3) + QStringLiteral(". ") + FixedWidthStr(Header(md, n).detname, 35) +
+            w.StrLn(Num(n, 3) + QStringLiteral(". ") + FixedCells(Header(md, n).detname, 35) +
                     Num(Header(md, n).ndet, 4) + QString(10, u' '));
 }
 
@@ -565,7 +566,7 @@ void ShrinkInfoReport(const ModXY &buf, QStringList &list)
     w->StrLn(PadLeftStr(QStringLiteral("N"), 29) + QStringLiteral(" <|  X (%)  Y (%) | X (%)  Y (%) |>"));
     auto piece = [&](int32_t n) {
         const OneDetInf &h = Header(md, n);
-        w->StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightStr(h.detname, 20) + Num(h.ndet, 4) +
+        w->StrLn(Num(n, 3) + QStringLiteral(". ") + PadRightCells(h.detname, 20) + Num(h.ndet, 4) +
                  TTextWriter::F(h.kxd, 8, 2) + TTextWriter::F(h.kyd, 8, 2) + TTextWriter::F(h.kxu, 8, 2) +
                  TTextWriter::F(h.kyu, 8, 2));
     };
@@ -800,7 +801,7 @@ void SegmentTypeReport(TMemMod &m, const QStringList &typeNames,
     w->StrLn(Sys("cmt023"));
     w->Ln();
     for (qsizetype i = 0; i < typeNames.size(); ++i)
-        w->StrLn(PadRightStr(typeNames[i], 20) +
+        w->StrLn(PadRightCells(typeNames[i], 20) +
                  FormatPrintLengthWithUnit(typeLength ? typeLength(int32_t(i + 1)) : 0));
     w->Ln();
     Deliver(w, list);

@@ -1,9 +1,16 @@
 #include "rp_paint.h"
 
+#include "d_cells.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -43,6 +50,66 @@ void SetUpRichText(QTextDocument &document, const QString &html, const QFont &fo
     document.setDocumentMargin(0);
     document.setHtml(html);
     document.setTextWidth(std::max(1.0, width));
+}
+
+// A text in a fixed-pitch face with letters of East Asian width (a line of the technology view, say): each
+// such letter drawn on two cells, as the fixed-width texts count it, whatever face stands in for it, so that
+// the columns after it stay where they are. False, with nothing drawn, for any other text.
+bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, bool wordWrap,
+                 const QString &text)
+{
+    const QFont font = painter.font();
+    if (!QFontInfo(font).fixedPitch())
+        return false;
+    QPaintDevice *device = painter.device();
+    const QFontMetricsF metrics(font, device);
+    const qreal cell = metrics.horizontalAdvance(u'0');
+    QTextOption option(align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    bool wide = false;
+    qreal height = 0;
+    for (const QString &paragraph : QString(text)
+                                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                        .replace(u'\r', u'\n')
+                                        .split(u'\n')) {
+        QList<QTextLayout::FormatRange> ranges;
+        for (qsizetype i = 0; i < paragraph.size();) {
+            const qsizetype at = i;
+            i += paragraph[i].isHighSurrogate() && i + 1 < paragraph.size() ? 2 : 1;
+            const QString letter = paragraph.mid(at, i - at);
+            if (TextCells(letter) != 2)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = int(at);
+            range.length = int(i - at);
+            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            range.format.setFontLetterSpacing(2 * cell - metrics.horizontalAdvance(letter));
+            ranges << range;
+        }
+        wide = wide || !ranges.isEmpty();
+        auto layout = std::make_unique<QTextLayout>(paragraph, font, device);
+        layout->setTextOption(option);
+        layout->setFormats(ranges);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(rect.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        paragraphs.push_back(std::move(layout));
+    }
+    if (!wide)
+        return false;
+    qreal top = rect.top();
+    if (align & Qt::AlignBottom)
+        top = rect.bottom() - height;
+    else if (align & Qt::AlignVCenter)
+        top = rect.top() + (rect.height() - height) / 2;
+    for (const auto &layout : paragraphs)
+        layout->draw(&painter, QPointF(rect.left(), top));
+    return true;
 }
 
 void PaintFrame(QPainter &painter, const TPreparedItem &item)
@@ -127,7 +194,8 @@ void PaintPreparedPage(QPainter &painter, const TPreparedPage &page)
                 painter.fillRect(item.Rect, item.Color);
             painter.setFont(DeviceFont(item.Font, painter));
             painter.setPen(item.FontColor);
-            painter.drawText(inner, TextFlags(item.Align, item.WordWrap), item.Text);
+            if (!DrawOnCells(painter, inner, item.Align, item.WordWrap, item.Text))
+                painter.drawText(inner, TextFlags(item.Align, item.WordWrap), item.Text);
             break;
         case TPreparedKind::RichText: {
             if (item.Color.isValid())

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
@@ -417,4 +418,28 @@ TEST_F(MenuTest, NameTemplateMenu)
     EXPECT_FALSE(clicked[1].contains(u'-'));
 }
 
+} // namespace
+
+namespace
+{
+// In a fixed-pitch view a letter of East Asian width is drawn on two cells, whatever face stands in for it:
+// the text after it starts where the same text starts after two plain characters.
+TEST(Controls, WideLettersAreDrawnOnTwoCells)
+{
+    QTextEdit view;
+    view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view.setLineWrapMode(QTextEdit::NoWrap);
+    view.resize(600, 200);
+    view.setPlainText(QStringLiteral("中文縫製:x\n00000000:x\n\U00020B9F中:x\n0000:x"));
+    SpaceWideLetters(view.document(), view.font());
+    view.show();
+    const auto xOfColon = [&view](int32_t line) {
+        const QTextBlock block = view.document()->findBlockByNumber(line);
+        QTextCursor c(block);
+        c.setPosition(block.position() + int(block.text().indexOf(u':')));
+        return view.cursorRect(c).x();
+    };
+    EXPECT_NEAR(xOfColon(0), xOfColon(1), 1);
+    EXPECT_NEAR(xOfColon(2), xOfColon(3), 1);
+}
 } // namespace

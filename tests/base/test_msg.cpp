@@ -6,6 +6,7 @@
 #include "krv_test.h"
 #include "p_dialogs.h"
 #include "p_inifile.h"
+#include "p_safesave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 // Each test gets a settings store, a program folder below its home and no language files until it writes
@@ -244,6 +247,32 @@ TEST_F(MsgTest, FileMessagesNameTheFileAndErrorCaptionsAreCut)
     EXPECT_EQ(Dialogs().Boxes().back().caption, QStringLiteral("Warning"));
 }
 
+// A failed write's message gives its reason on a line of its own: the reasons a user can act on in the
+// interface's language, any other in the system's words, none for a file whose write is not known to have
+// failed.
+TEST_F(MsgTest, WriteErrorsGiveTheReasonOfTheirFile)
+{
+    WriteProgFile(QStringLiteral("MSG_RU.txu"),
+                  QStringLiteral("[SYSTEM]\ncm012=Cannot write %s\ncmerrreason=Why: %s\n"
+                                 "cmerrnospace=the disk is full\n"));
+    RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), 0);
+    OpenMsgFiles();
+    const QString file = Work() + QStringLiteral("a.dat");
+    NoteWriteFailure(file, ENOSPC, QString());
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                        QStringLiteral("Cannot write ") + file + QStringLiteral("\nWhy: the disk is full"));
+    ShowWriteError(file);
+
+    NoteWriteFailure(file, EXDEV, QString());
+    EXPECT_EQ(WriteFailureReason(file),
+              QStringLiteral("Why: ") + QString::fromLocal8Bit(std::strerror(EXDEV)));
+    NoteWriteFailure(file, 0, QStringLiteral("the system's own word"));
+    EXPECT_EQ(WithWriteFailureReason(QStringLiteral("T"), file),
+              QStringLiteral("T\nWhy: the system's own word"));
+    EXPECT_EQ(WithWriteFailureReason(QStringLiteral("T"), Work() + QStringLiteral("b.dat")),
+              QStringLiteral("T"));
+}
+
 TEST_F(MsgTest, OnlyTheFirstFatalBoxIsShownThenTheProgramEndsInOrder)
 {
     int saves = 0;
@@ -307,11 +336,16 @@ TEST_F(MsgTest, ClosingTheRealQuestionBoxGivesTwo)
 // The language files that come with the program parse, and hold every text the base services ask for.
 TEST_F(MsgTest, ShippedLanguageFilesHoldTheBaseTexts)
 {
-    const QStringList keys = {"cm001", "cm007", "cm008", "cm009", "cm010", "cm011", "cm012", "cm018",
-                              "cm019", "cm030", "cm031", "cm032", "cm037", "cm041", "cm042", "cm043",
-                              "cm044", "cm045", "cm049", "cm074", "cm150", "cm151", "cm153", "cm154",
-                              "cm155", "cm156", "cm160", "cm161", "cm162", "cm269", "sm70",  "sm75",
-                              "sm79",  "sm100", "sm101", "sm102", "sm103", "sm104", "sm112", "b01"};
+    const QStringList keys = {
+        "cm001",       "cm007",         "cm008",         "cm009",      "cm010",          "cm011",
+        "cm012",       "cm018",         "cm019",         "cm030",      "cm031",          "cm032",
+        "cm037",       "cm041",         "cm042",         "cm043",      "cm044",          "cm045",
+        "cm049",       "cm074",         "cm150",         "cm151",      "cm153",          "cm154",
+        "cm155",       "cm156",         "cm160",         "cm161",      "cm162",          "cm269",
+        "sm70",        "sm75",          "sm79",          "sm100",      "sm101",          "sm102",
+        "sm103",       "sm104",         "sm112",         "b01",        "cmdamagedwrite", "cminstancehidden",
+        "cmerrreason", "cmerrnospace",  "cmerrfilesize", "cmerrquota", "cmerraccess",    "cmerrreadonly",
+        "cmerrisdir",  "cmerrnofolder", "cmerrio"};
     for (const char *code : {"RU", "EN"}) {
         SCOPED_TRACE(code);
         ProgDir = SourcePath(QStringLiteral("lang/"));

@@ -301,6 +301,17 @@ TEST_F(RegIniTest, AFailedWriteIsReportedOncePerRun)
     EXPECT_FALSE(broken.WriteSection("s", {"c=3"}));
     EXPECT_EQ(broken.ReadString("s", "a", "none"), "none");
     EXPECT_EQ(Dialogs().Boxes().size(), 1u);
+    // The box says why: the settings folder is no folder.
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg("cmerrnofolder")))
+        << Dialogs().Boxes().back().text.toStdString();
+
+    // A folder in the settings file's place: the write is not tried, and the box says why.
+    const QString folder = Home() + "inplace/registry.ini";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TRegIni blocked(folder);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg("cmerrisdir"));
+    EXPECT_FALSE(blocked.WriteString("s", "a", "1"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
     DoneTexts();
 }
 

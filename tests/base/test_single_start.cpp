@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace
@@ -36,6 +37,7 @@ protected:
             }
         processes_.clear();
         ReleaseInstanceLock(QStringLiteral("KRVTECHA"));
+        InstanceHandOverMs = 10000;
         qputenv("XDG_RUNTIME_DIR", savedRuntime_);
         KrvTest::TearDown();
     }
@@ -137,13 +139,45 @@ TEST_F(SingleStartTest, ProgramEndsByItselfWithItsTestHook)
     EXPECT_EQ(AcquireInstanceLock(QStringLiteral("KRVTECHA")).result, InstanceLockResult::Acquired);
 }
 
+// A start meeting a program that holds the name and answers, but shows no window (one left on after its
+// window closed, say), does not end without a word; one that shows its window is handed over to in silence.
+TEST_F(SingleStartTest, StartMeetingAProgramThatShowsNoWindowSaysSo)
+{
+    InstanceHandOverMs = 1000;
+    ASSERT_EQ(AcquireInstanceLock(QStringLiteral("KRVTECHA")).result, InstanceLockResult::Acquired);
+    // The running program answers from a thread of its own while this one makes the second start.
+    QThread thread;
+    auto *server = new TInstanceServer();
+    std::atomic<bool> shown = false;
+    server->SetWindowShown([&shown] { return shown.load(); });
+    server->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, server, &QObject::deleteLater);
+    thread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server, [&] { listening = server->Listen(QStringLiteral("KRVTECHA")); },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(listening);
+
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QString::number(QCoreApplication::applicationPid()));
+    EXPECT_EQ(CheckSingleInstance(QStringLiteral("KRVTECHA")), -1);
+    EXPECT_EQ(Dialogs().Boxes().size(), 1u);
+
+    shown = true;
+    EXPECT_EQ(CheckSingleInstance(QStringLiteral("KRVTECHA")), -1);
+    EXPECT_EQ(Dialogs().Boxes().size(), 1u);
+
+    thread.quit();
+    thread.wait();
+}
+
 TEST_F(SingleStartTest, CheckInsideOneProcess)
 {
     InstanceHandOverMs = 300;
     EXPECT_EQ(CheckSingleInstance(QStringLiteral("KRVTECHA")), 0);
-    // Nobody answers: the start ends quietly (an unexpected box would fail the test).
+    // Nobody answers: the start ends, saying that the program runs in this process but shows no window.
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QString::number(QCoreApplication::applicationPid()));
     EXPECT_EQ(CheckSingleInstance(QStringLiteral("KRVTECHA")), -1);
-    EXPECT_EQ(Dialogs().Boxes().size(), 0u);
 
     // Any other failure is shown with the system's text and its code.
     InstanceLockStatus failed;

@@ -41,29 +41,69 @@ TEST(DataStr, EncodesTrimmedOneLineTexts)
     EXPECT_EQ(ToAnsi(U("Юбка")), QByteArray("\xDE\xE1\xEA\xE0"));
 }
 
-TEST(DataStr, DecodesWhateverTheGroupsGive)
+// The groups give what they give, as ever; a field that is not what a writer writes is told as damaged.
+TEST(DataStr, DecodesWhateverTheGroupsGiveAndTellsDamage)
 {
     struct Case {
         const char *name;
         QByteArray coded;
         bool unicode;
         QString text;
+        bool sound;
     } cases[] = {
-        {"hex form", "00410062", true, U("Ab")},
-        {"short last group dropped", "004100", true, U("A")},
-        {"lower-case letters count as 0", "04a0", true, QString(QChar(0x0400))},
-        {"other characters count as 0", "0G4Z", true, QString(QChar(0x0040))},
-        {"trimmed first", "  0041\r\n", true, U("A")},
-        {"ansi form", "\xDE\xE1\xEA\xE0 \r\n", false, U("Юбка")},
-        {"hex read as ansi without the flag", "0041", false, U("0041")},
+        {"hex form", "00410062", true, U("Ab"), true},
+        {"trimmed first", "  0041\r\n", true, U("A"), true},
+        {"a tab inside", "004100090062", true, U("A\tb"), true},
+        {"a surrogate pair", "D83DDE00", true, U("😀"), true},
+        {"ansi form", "\xDE\xE1\xEA\xE0 \r\n", false, U("Юбка"), true},
+        {"hex read as ansi without the flag", "0041", false, U("0041"), true},
+        {"short last group dropped", "004100", true, U("A"), false},
+        {"one digit gone", "042E0431043A043", true, U("Юбк"), false},
+        {"lower-case letters count as 0", "04a0", true, QString(QChar(0x0400)), false},
+        {"other characters count as 0", "0G4Z", true, QString(QChar(0x0040)), false},
+        {"a NUL", "004100000062", true, U("A") + QChar(0) + U("b"), false},
+        {"a carriage return", "0041000D", true, U("A\r"), false},
+        {"a lone high half", "0041D83D", true, U("A") + QChar(0xD83D), false},
+        {"a lone low half", "DE000041", true, QChar(0xDE00) + U("A"), false},
+        {"bytes flipped", "\xBD\xCF\xCB\xFF", true, QString(QChar(0)), false},
+        {"a NUL in the code page", QByteArray("\xDE\x00\xE1", 3), false, U("Ю") + QChar(0) + U("б"), false},
+        {"a carriage return in the code page", "\xDE\r\xE1", false, U("Ю\rб"), false},
+        {"a tab in the code page", "\xDE\t\xE1", false, U("Ю\tб"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DecodeDataStr(c.coded, c.unicode), c.text);
+        EXPECT_EQ(DataStrSound(c.coded, c.unicode), c.sound);
+        QString into = U("old");
+        EXPECT_EQ(DecodeDataStrInto(c.coded, c.unicode, into), c.sound);
+        EXPECT_EQ(into, c.text);
     }
-    for (const char *text : {"Юбка прямая", "日本語 — ∑", "😀 x", "a"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(DecodeDataStr(EncodeDataStr(U(text), true), true), U(text));
+}
+
+// Whatever a text holds, what the writer makes of it reads back sound: control characters inside become
+// blanks, a lone half of a surrogate pair the replacement character.
+TEST(DataStr, WhatIsWrittenReadsBackSound)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QString back;
+    } cases[] = {
+        {"plain", U("Юбка прямая"), U("Юбка прямая")},
+        {"beyond the code page", U("日本語 — ∑ 😀"), U("日本語 — ∑ 😀")},
+        {"control characters inside", U("a") + QChar(0) + U("b") + QChar(1) + U("c\rd\te"), U("a b c d\te")},
+        {"a lone high half", U("a") + QChar(0xD83D) + U("b"), U("a") + QChar(0xFFFD) + U("b")},
+        {"a lone low half at the end", U("ab") + QChar(0xDE00), U("ab") + QChar(0xFFFD)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool unicode : {true, false}) {
+            const QByteArray coded = EncodeDataStr(c.text, unicode);
+            EXPECT_TRUE(DataStrSound(coded, unicode)) << unicode;
+            if (unicode)
+                EXPECT_EQ(DecodeDataStr(coded, true), c.back);
+        }
+        EXPECT_EQ(DataStrWritable(c.text), c.back);
     }
 }
 
@@ -184,22 +224,83 @@ class TextWriterTest : public KrvTest
 {
 };
 
-// A plain text file stays ANSI while its text fits and becomes UTF-8 with its mark when not; the reader takes
-// both and UTF-16 with its mark.
-TEST_F(TextWriterTest, AnsiOrUtf8FilesReadBackWhole)
+// A plain text file stays ANSI while its text fits and becomes UTF-8 with its mark when not, or when its
+// first letters are the bytes of a mark in the code page ("яю", "юя", "п»ї"); every one reads back as
+// written.
+TEST_F(TextWriterTest, AnsiOrUtf8FilesReadBackAsWritten)
 {
-    for (const QString &text : {U("Шов стачной"), U("Шов Ωλ 中文 😀")}) {
-        SCOPED_TRACE(text.toStdString());
+    struct Case {
+        const char *name;
+        QString text;
+        bool marked;
+    } cases[] = {
+        {"fits the code page", U("Шов стачной"), false},
+        {"beyond it", U("Шов Ωλ 中文 😀"), true},
+        {"begins as the UTF-16 mark", U("яюбка\r\nШов"), true},
+        {"begins as the other UTF-16 mark", U("юя"), true},
+        {"begins as the UTF-8 mark", U("п»їШов"), true},
+        {"holds a mark further on", U("Шов яю"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         TTextWriter w(Home() + "l.txt");
         w.encoding = TTextEncoding::AnsiOrUtf8;
-        w.StrLn(text);
+        w.StrLn(c.text);
         w.Close();
         const QByteArray bytes = ReadBytes(Home() + "l.txt");
-        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !DataStrFitsAnsi(text));
-        EXPECT_EQ(DecodeTextFileBytes(bytes), text + "\r\n");
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.marked);
+        QString back;
+        EXPECT_TRUE(DecodeTextFileBytes(bytes, back));
+        EXPECT_EQ(back, c.text + "\r\n");
     }
-    EXPECT_EQ(DecodeTextFileBytes(QByteArray("\xFF\xFE\x2E\x04", 4)), U("Ю"));
-    EXPECT_EQ(DecodeTextFileBytes(QByteArray("\xFE\xFF\x04\x2E", 4)), U("Ю"));
+}
+
+// A list in the code page whose first item begins with the bytes of a mark is read in the code page; a marked
+// file is read in its coding when what follows the mark reads whole; a marked file damaged past reading,
+// whose bytes are no text of the code page either, is no text at all.
+TEST_F(TextWriterTest, AMarkCountsOnlyWhenTheTextAfterItReadsWhole)
+{
+    const auto utf16 = [](const QString &text, bool little) {
+        QByteArray bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const QChar ch : text) {
+            const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+            bytes.append(little ? lo : hi).append(little ? hi : lo);
+        }
+        return bytes;
+    };
+    const QString lines = U("Шов стачной\r\nШов обтачной\r\n");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool read;
+        QString text;
+    } cases[] = {
+        {"code page, first item begins with яю", ToAnsi(U("яюбка\r\n") + lines), true,
+         U("яюбка\r\n") + lines},
+        {"code page, first item begins with юя", ToAnsi(U("юяя\r\n") + lines), true, U("юяя\r\n") + lines},
+        {"code page, first item begins with п»ї", ToAnsi(U("п»їШов\r\n") + lines), true,
+         U("п»їШов\r\n") + lines},
+        {"code page, a single item яю", ToAnsi(U("яю\r\n")), true, U("яю\r\n")},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + (U("中文\r\n") + lines).toUtf8(), true,
+         U("中文\r\n") + lines},
+        {"UTF-16 little end first", utf16(U("Ω 😀\r\n") + lines, true), true, U("Ω 😀\r\n") + lines},
+        {"UTF-16 big end first", utf16(lines, false), true, lines},
+        {"UTF-16 with a lone half of a surrogate pair",
+         utf16(U("a") + QChar(0xD83D) + U("\r\n") + lines, true), false, QString()},
+        {"UTF-16 cut inside a unit", utf16(lines, true).chopped(1), false, QString()},
+        {"UTF-8 with a byte flipped",
+         "\xEF\xBB\xBF" + U("Шов стачной\r\nШов\r\n").toUtf8().replace(4, 1, "\xFF"), false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = U("before");
+        EXPECT_EQ(DecodeTextFileBytes(c.bytes, text), c.read);
+        if (c.read)
+            EXPECT_EQ(text, c.text);
+    }
+    QStringList items;
+    ASSERT_TRUE(DecodeTextFileLines(ToAnsi(U("яюбка\r\nШов\nx")), items));
+    EXPECT_EQ(items, (QStringList{U("яюбка"), U("Шов"), U("x")}));
 }
 
 TEST_F(TextWriterTest, ItemsAndLines)

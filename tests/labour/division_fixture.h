@@ -73,8 +73,8 @@ protected:
         }
     }
 
-    // The document of a 10 s operation with a second place of `partTime`, then a 10 s operation, in the
-    // divided form: main line, part line (sharing the main line's OpNum), the other operation.
+    // The document of an operation of 10 s at its place and `partTime` at a second place, then a 10 s
+    // operation, in the divided form: main line, part line (sharing the main line's OpNum), the other one.
     void BuildDividedDocument(float partTime)
     {
         Build({{1, 1, 10}, {1, 1, 10}});
@@ -82,6 +82,7 @@ protected:
         split.OPUCh.num = 1;
         split.OPUCh.nom = {1, 2};
         split.OPUCh.tim = {10, partTime};
+        split.OpUchTime = 10 + partTime; // a joined line's time is what its places add up to
         ASSERT_TRUE(DivideOpsByPlaces(*doc));
         ASSERT_EQ(doc->NumberOpers, 3);
         ASSERT_EQ(doc->o[2].OpNum, doc->o[1].OpNum);

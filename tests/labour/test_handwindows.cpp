@@ -385,10 +385,11 @@ TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
         EXPECT_TRUE(grid->item(1, 7)->flags() & Qt::ItemIsEditable);
         EXPECT_FALSE(grid->item(1, 8)->flags() & Qt::ItemIsEditable);
 
+        // A line has as many workers as every figure shares its time among: ten at most, held there with a word.
         Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"20"_s);
         Type(grid, 4, 1, u"20"_s);
-        EXPECT_EQ(CurOps->o[1].OpNumWrk, 15);
-        EXPECT_EQ(GridCell(grid, 4, 1), u"15"_s);
+        EXPECT_EQ(CurOps->o[1].OpNumWrk, 10);
+        EXPECT_EQ(GridCell(grid, 4, 1), u"10"_s);
         Type(grid, 4, 1, u"1"_s);
         EXPECT_EQ(CurOps->o[1].OPUCh.nom[1], 0);
         EXPECT_EQ(GridCell(grid, 7, 1), u"0"_s);

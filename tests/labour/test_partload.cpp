@@ -10,25 +10,28 @@ using PartLoad = DivisionTest;
 
 namespace
 {
-// Line n of the document with its place list, place and workers.
-void SetPlaces(Ops &doc, int32_t n, uint16_t place, std::array<uint16_t, 6> list, int32_t workers)
+// Line n of the document with its place, its further places with their times and its workers.
+void SetPlaces(Ops &doc, int32_t n, uint16_t place, std::array<uint16_t, 6> list, int32_t workers,
+               std::array<float, 6> times = {})
 {
     Op &line = doc.o.Edit(n);
     line.OpNPart = place;
     line.OPUCh.nom = list;
+    line.OPUCh.tim = times;
+    line.OPUCh.num = MaxExtraPlaces;
     line.OpNumWrk = workers;
 }
 } // namespace
 
-// A bar is the place's load as every view counts it: each place a line is worked at, its norm time over its
-// workers, the lines of no kind of the six at the seventh slot.
+// A bar is the place's load as every view counts it: each place a line is worked at with the line's time
+// there over its workers there, the lines of no kind of the six at the seventh slot.
 TEST_F(PartLoad, EveryPlaceOfALineCarriesItsShareOfEveryKind)
 {
-    PlacesPerOp = 5;
     Build({{1, 1, 30}, {2, 1, 40}, {1, 1, 12}, {0, 1, 50}, {6, 1, 7}});
-    // Place 5 is a further place of line 1, place 9 the sixth place of line 2.
-    SetPlaces(*doc, 1, 2, {2, 5}, 0);
-    SetPlaces(*doc, 2, 2, {2, 0, 0, 0, 0, 9}, 15);
+    // Place 5 is a further place of line 1 (10 s of its 30), place 9 the sixth place of line 2, a worker's
+    // place of its 15 workers, counted as 10 (4 s of its 40, the other 36 s shared by 9 workers at place 2).
+    SetPlaces(*doc, 1, 2, {2, 5}, 0, {20, 10});
+    SetPlaces(*doc, 2, 2, {2, 0, 0, 0, 0, 9}, 15, {36, 0, 0, 0, 0, 4});
     SetPlaces(*doc, 3, 3, {3}, 2);
     SetPlaces(*doc, 4, 3, {3}, 1); // kind X
     SetPlaces(*doc, 5, 4, {0}, 1); // its own place is not in its list
@@ -41,12 +44,12 @@ TEST_F(PartLoad, EveryPlaceOfALineCarriesItsShareOfEveryKind)
     ASSERT_EQ(nums, (std::vector<int32_t>{2, 3, 4, 5, 9}));
     ASSERT_EQ(chart.n, 5);
     // 0 workers count as 1, 15 as 10.
-    EXPECT_EQ(chart.p[0].f, (std::array<float, ChartKinds>{30, 4, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(chart.p[0].f, (std::array<float, ChartKinds>{20, 4, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chart.p[0].n, (std::array<int32_t, ChartKinds>{1, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chart.p[1].f, (std::array<float, ChartKinds>{6, 0, 0, 0, 0, 0, 50}));
     EXPECT_EQ(chart.p[1].n, (std::array<int32_t, ChartKinds>{1, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(chart.p[2].f, (std::array<float, ChartKinds>{0, 0, 0, 0, 0, 7, 0}));
-    EXPECT_EQ(chart.p[3].f, (std::array<float, ChartKinds>{30, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(chart.p[3].f, (std::array<float, ChartKinds>{10, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(chart.p[4].f, (std::array<float, ChartKinds>{0, 4, 0, 0, 0, 0, 0}));
     for (const partinfo &info : chart.p) {
         SCOPED_TRACE(info.num);
@@ -61,9 +64,11 @@ TEST_F(PartLoad, EveryPlaceOfALineCarriesItsShareOfEveryKind)
     // 340 pixels for the largest load, 56 s.
     EXPECT_FLOAT_EQ(chart.sc, 340.0f / 56.0f);
 
-    PlacesPerOp = 1;
+    // A slot past the line's count of places is no place: its time stays at the line's own place.
+    doc->o.Edit(2).OPUCh.num = 4;
     BuildPartLoad(chart, *doc, 1000, 380);
-    EXPECT_EQ(chart.n, 4); // the sixth place is not looked at
+    EXPECT_EQ(chart.n, 4);
+    EXPECT_EQ(chart.p[0].f, (std::array<float, ChartKinds>{20, 4, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(PartLoad, BarsFitThePlannedWorkersIntoThePaintBox)

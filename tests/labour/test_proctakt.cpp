@@ -203,6 +203,8 @@ TEST_F(ProcessTaktDivision, WholeDocumentThroughCalculate)
     data->Calc1Options.NTypeOrgOp = 1;
     data->Calc1Options.NumCir = 2;
 
+    // One worker asked per kind, six, and the places took four: the message says why.
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u" 4"_s);
     ASSERT_TRUE(RunAutoDivision(*data, *doc, true));
     EXPECT_EQ(Places(), (std::vector<int32_t>{0, 1, 2, 1, 0, 3, 4, 2}));
     EXPECT_EQ(Workers(), std::vector<int32_t>(8, 1));

@@ -10,30 +10,48 @@
 #include "dt_tchfile.h"
 #include "dt_time.h"
 
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
+
+#include <functional>
+#include <type_traits>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
-// The grid row of the operation with that number, 0 when it is not shown.
-int32_t RowOf(const QTableWidget *grid, int32_t number)
-{
-    for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
-        if (GridCell(grid, 0, row) == QString::number(number))
-            return row;
-    return 0;
-}
-
 // The line of the main view that sums place p.
 QString PlaceSummary(const TdTech &w, int32_t p)
 {
     const QString head = u" "_s + TechMsg(u"T300"_s, u"Участок"_s) + u" :"_s;
     for (const QString &text : w.MainTech->toPlainText().split(u'\n'))
         if (text.startsWith(head) && text.section(u':', 1, 1).section(u'.', 0, 0).trimmed().toInt() == p)
+            return text;
+    return QString();
+}
+
+// The lines of the main view that show operation n (".n " or "n " before its name), in view order.
+QStringList OperationLines(const TdTech &w, int32_t n, const QString &name)
+{
+    QStringList lines;
+    for (const QString &text : w.MainTech->toPlainText().split(u'\n')) {
+        const QString head = text.left(4).trimmed();
+        if ((head == u"."_s + QString::number(n) || head == QString::number(n)) && text.contains(name))
+            lines << text;
+    }
+    return lines;
+}
+
+// The main view's line of the product's totals.
+QString TotalsLine(const TdTech &w)
+{
+    for (const QString &text : w.MainTech->toPlainText().split(u'\n'))
+        if (text.contains(TechMsg(u"T308"_s, u"Стоимость изделия"_s)))
             return text;
     return QString();
 }
@@ -45,6 +63,7 @@ protected:
     void SetUp() override
     {
         SampleHomeTest::SetUp();
+        InstallEditorWindows();
         InstallLabourWindows();
     }
     // The sample divided with the automatic division's defaults: operations 10 and 11 (45 s and 150 s)
@@ -53,12 +72,54 @@ protected:
     {
         TdTech &w = Open();
         TechSet1[8] = TechSet1[17] = true; // the list of places, the workers in the total
+        // A worker asked per kind, six; the doubled place makes seven, and the dialog says why.
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u" 7"_s);
         OnModal<TLog1Dialog>([](TLog1Dialog &dlg) {
             dlg.CalcBtn->click();
             dlg.OKBtn->click();
         });
         Act("AutoDivItem")->trigger();
         return w;
+    }
+
+    void WriteAs(TdTech &w, int32_t n)
+    {
+        WriteTechAs(w, n);
+        ASSERT_TRUE(QFileInfo::exists(Work() + u"MODELS/SKIRT01.$/%1.tch"_s.arg(n)));
+    }
+
+    // The older manual window on the open technology: `edit` types into its grid, then OK.
+    void EditOlderWindow(std::function<void(THandOperDialog &)> edit)
+    {
+        OperDivisionNew = false;
+        OnModal<THandOperDialog>([edit](THandOperDialog &hand) {
+            edit(hand);
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
+    // The load ratios and the chart's bars a manual window shows, then Cancel.
+    struct TWindowPlaces {
+        QStringList ratios;
+        std::vector<float> bars;
+        QStringList listed; // the place filter's items
+    };
+    template <class T> TWindowPlaces WindowPlaces()
+    {
+        TWindowPlaces shown;
+        OperDivisionNew = std::is_same_v<T, THandOperNew>;
+        OnModal<THandOperForm>([&shown](THandOperForm &hand) {
+            for (int32_t r = 0; r < hand.RatioGrid->rowCount(); ++r)
+                shown.ratios << GridCell(hand.RatioGrid, 0, r) + u' ' + GridCell(hand.RatioGrid, 1, r).trimmed();
+            for (const ucht &bar : hand.ut.u)
+                shown.bars.push_back(bar.t);
+            for (int32_t i = 0; i < hand.PlaceList->count(); ++i)
+                shown.listed << hand.PlaceList->item(i)->text();
+            hand.CancelBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+        return shown;
     }
 
     // The figures of operations 10 and 11 and of place 6 in a manual window: the time column of each
@@ -71,7 +132,7 @@ protected:
         TShown shown;
         OnModal<THandOperForm>([&shown, timeCol, ok](THandOperForm &hand) {
             ASSERT_NE(dynamic_cast<T *>(&hand), nullptr);
-            const int32_t r10 = RowOf(hand.StringGrid1, 10), r11 = RowOf(hand.StringGrid1, 11);
+            const int32_t r10 = GridRowOf(hand.StringGrid1, 10), r11 = GridRowOf(hand.StringGrid1, 11);
             ASSERT_GT(r10, 0);
             ASSERT_GT(r11, 0);
             shown = {GridCell(hand.StringGrid1, timeCol, r10), GridCell(hand.StringGrid1, timeCol, r11),
@@ -129,7 +190,7 @@ TEST_F(SampleDivision, AnEditedOkOfTheNewWindowKeepsTheDoubledPlace)
     const QString summary = PlaceSummary(w, 6);
     OperDivisionNew = true;
     OnModal<THandOperNew>([](THandOperNew &hand) {
-        const int32_t row = RowOf(hand.StringGrid1, 8); // place 5 -> place 4
+        const int32_t row = GridRowOf(hand.StringGrid1, 8); // place 5 -> place 4
         ASSERT_GT(row, 0);
         hand.StringGrid1->item(row, 5)->setText(u"4"_s);
         hand.OKBtn->click();
@@ -140,4 +201,125 @@ TEST_F(SampleDivision, AnEditedOkOfTheNewWindowKeepsTheDoubledPlace)
     EXPECT_EQ(PlaceSummary(w, 6), summary);
     EXPECT_EQ(CurOps->NormaNumWorkers, 7);
     EXPECT_TRUE(w.MainTech->toPlainText().contains(TechMsg(u"T310"_s, u"Работников"_s) + u" : 7 "_s));
+}
+
+// The older window's "Работников" 1 -> 2 on operation 3 (30 s at place 1), its second place left at 0: the
+// second worker works at the line's own place. The line keeps its 30 s and its price, the product its 764 s
+// and 30.05, and place 1 is what one of its two workers spends there: 64 + 48 + 30 / 2 = 127 s, the flow four
+// workers (takt 191 s). Sixteen workers are ten, the most a line's time is shared among. Write and Read keep
+// it all.
+TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
+{
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = true;
+    const QString name = u"Заутюжить вытачки"_s;
+    const QString price = FormatPrice(GetOpPrice(CurOps->o[std::size_t(LineOf(*CurOps, name))]));
+    EditOlderWindow([](THandOperDialog &hand) {
+        const int32_t row = GridRowOf(hand.StringGrid1, 3);
+        ASSERT_GT(row, 0);
+        hand.StringGrid1->item(row, 4)->setText(u"2"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 5, row), FormatTimeMain(15));
+        EXPECT_EQ(GridCell(hand.StringGrid1, 7, row), u"0"_s);
+    });
+    const auto expectShared = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QStringList lines = OperationLines(w, 3, name);
+        ASSERT_EQ(lines.size(), 1) << w.MainTech->toPlainText().toStdString();
+        EXPECT_TRUE(lines[0].contains(u" 30.00 "_s) && lines[0].contains(u" "_s + price + u" "_s))
+            << lines[0].toStdString();
+        const QString place1 = PlaceSummary(w, 1);
+        EXPECT_TRUE(place1.contains(u"127.00"_s) && place1.contains(u"4.99"_s) && place1.contains(u"0.66"_s))
+            << place1.toStdString();
+        const QString totals = TotalsLine(w);
+        EXPECT_TRUE(totals.contains(u"30.05"_s) && totals.contains(u"764.00"_s) && totals.contains(u": 4 "_s))
+            << totals.toStdString();
+        const TWindowPlaces older = WindowPlaces<THandOperDialog>();
+        ASSERT_EQ(older.ratios.size(), 3);
+        EXPECT_EQ(older.ratios[0], u"1 "_s + LoadRatioText(127, 764.0f / 4).trimmed());
+        EXPECT_FLOAT_EQ(older.bars[1], 127);
+        EXPECT_EQ(WindowPlaces<THandOperNew>().ratios, older.ratios);
+    };
+    expectShared("by places");
+    WriteAs(w, 2);
+    expectShared("written");
+    ReadTechBack(w, 2);
+    expectShared("read back");
+
+    EditOlderWindow([](THandOperDialog &hand) {
+        const int32_t row = GridRowOf(hand.StringGrid1, 3);
+        hand.StringGrid1->item(row, 4)->setText(u"16"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 4, row), u"10"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 5, row), FormatTimeMain(3));
+    });
+    const QStringList lines = OperationLines(w, 3, name);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(u" 30.00 "_s)) << lines[0].toStdString();
+    EXPECT_TRUE(TotalsLine(w).contains(u"764.00"_s) && TotalsLine(w).contains(u"30.05"_s));
+    EXPECT_TRUE(PlaceSummary(w, 1).contains(u"115.00"_s)) << PlaceSummary(w, 1).toStdString();
+}
+
+// Operation 6 (118 s at place 2) given a second worker at place 2: the view by places shows it as two lines of
+// 59.00 s, 2.660 each, place 2 as 72 + 40 + 118 / 2 = 171 s against the takt of 764 / 4 = 191 s (load 0.90,
+// output 168.4). Write stores that: after Write and after Read the place, the product and both manual
+// windows read alike, the joined line showing the whole operation; no empty place stands for the second
+// worker.
+TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
+{
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = true;
+    const QString name = u"застёжку-молнию"_s;
+    EditOlderWindow([](THandOperDialog &hand) {
+        const int32_t row = GridRowOf(hand.StringGrid1, 6);
+        ASSERT_GT(row, 0);
+        hand.StringGrid1->item(row, 4)->setText(u"2"_s);
+        hand.StringGrid1->item(row, 7)->setText(u"2"_s);
+    });
+    ASSERT_TRUE(CurOps->FormByParts);
+    const QStringList halves = OperationLines(w, 6, name);
+    ASSERT_EQ(halves.size(), 2) << w.MainTech->toPlainText().toStdString();
+    for (const QString &line : halves)
+        EXPECT_TRUE(line.contains(u" 59.00 "_s) && line.contains(u" 2.660 "_s)) << line.toStdString();
+
+    const TWindowPlaces older = WindowPlaces<THandOperDialog>(), newer = WindowPlaces<THandOperNew>();
+    EXPECT_EQ(older.ratios, (QStringList{u"1 0.74"_s, u"2 0.90"_s, u"3 2.05"_s}));
+    EXPECT_EQ(newer.ratios, older.ratios);
+    EXPECT_EQ(older.listed.size(), 1 + 4) << older.listed.join(u","_s).toStdString();
+    const auto expectPlace2 = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QString place2 = PlaceSummary(w, 2);
+        EXPECT_TRUE(place2.contains(u"171.00"_s) && place2.contains(u"0.90"_s) && place2.contains(u"168.4"_s))
+            << place2.toStdString();
+        EXPECT_TRUE(TotalsLine(w).contains(u"764.00"_s) && TotalsLine(w).contains(u"30.05"_s) &&
+                    TotalsLine(w).contains(u": 4 "_s))
+            << TotalsLine(w).toStdString();
+        EXPECT_EQ(WindowPlaces<THandOperDialog>().ratios, older.ratios);
+        const TWindowPlaces after = WindowPlaces<THandOperNew>();
+        EXPECT_EQ(after.ratios, older.ratios);
+        EXPECT_EQ(after.bars, newer.bars);
+        EXPECT_EQ(after.listed, newer.listed);
+    };
+    expectPlace2("by places");
+    WriteAs(w, 2);
+    const QStringList whole = OperationLines(w, 6, name);
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_TRUE(whole[0].contains(u" 118.00 "_s) && whole[0].contains(u" 5.321 "_s)) << whole[0].toStdString();
+    expectPlace2("written");
+    ReadTechBack(w, 2);
+    expectPlace2("read back");
+    const Op &read = CurOps->o[std::size_t(LineOf(*CurOps, name))];
+    EXPECT_EQ(read.OpNumWrk, 2);
+    EXPECT_EQ(read.OPUCh.nom[1], 2);
+}
+
+// After the sample's automatic division seven workers stand at places 1-6, place 6 doubled: both manual
+// windows list and chart places 0-6 and no seventh.
+TEST_F(SampleDivision, TheManualWindowsShowNoPlaceForTheSecondWorkerOfADoubledPlace)
+{
+    OpenDivided();
+    ASSERT_EQ(CurOps->NormaNumWorkers, 7);
+    for (const TWindowPlaces &shown : {WindowPlaces<THandOperDialog>(), WindowPlaces<THandOperNew>()}) {
+        EXPECT_EQ(shown.ratios.size(), 6);
+        EXPECT_EQ(shown.bars.size(), 7u); // places 0..6
+        EXPECT_EQ(shown.listed.size(), 1 + 7);
+    }
 }

@@ -109,6 +109,55 @@ TEST_F(LabourWindows, MatrixCellsTakeWholeNumbersUpToTen)
     EXPECT_EQ(GridCell(sections, 0, 3), TechMsg(u"T9384"_s, QString())); // the assembly section
 }
 
+// By work kind, M 2, S 1 and U 1 asked: M's 96, 96 and 8 s (takt 100, window 95..105) would leave the 8 s a
+// third place; the second, the last of M's two workers, takes it. So the flow keeps its four workers at four
+// places, each one worker's, and nothing is said. A kind with an operation and no worker asked gets one
+// place, and the message after "Расчет" names it. The dialog's takt, over the six kinds and the workers asked
+// for them, has a caption of its own, not that of the process takt the manual windows show.
+TEST_F(LabourWindows, AlgorithmOneKeepsTheWorkersAskedOrSaysWhyNot)
+{
+    TdTech &w = Open();
+    for (const bool kindWithoutWorkers : {false, true}) {
+        SCOPED_TRACE(kindWithoutWorkers);
+        Operations({{2, 96, 1}, {2, 96, 1}, {2, 8, 1}, {3, 50, 1}, {3, 40, 1}, {5, 30, 1}});
+        if (kindWithoutWorkers) {
+            Op press = Line(u"Operation 7"_s, 7, 1, 20);
+            press.OPTWNum = 6;
+            ASSERT_TRUE(InsertOpAt(*CurOps, 7, press));
+        }
+        CurOps->o.Edit(1).OpNumWrk = 2; // a doubling left from an earlier division
+        w.RefreshTechView(TMark::Kept, -1);
+        WhenModal([this, kindWithoutWorkers] {
+            TLog1Dialog *dlg = Modal<TLog1Dialog>();
+            ASSERT_NE(dlg, nullptr);
+            const auto *caption = dlg->findChild<QLabel *>(u"ProcTaktLabel"_s);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->text(), TechMsg(u"T9395"_s, QString()));
+            EXPECT_FALSE(caption->text().startsWith(TechMsg(u"T1211"_s, QString())));
+            WorkersOfKinds(*dlg, {0, 2, 1, 0, 1, 0});
+            // 320 s over 4 workers, and the 20 s of kind П with no worker asked for it.
+            EXPECT_EQ(dlg->ProcTaktEdit->text().trimmed(), kindWithoutWorkers ? u"85.0"_s : u"80.0"_s);
+            dlg->GlobalCalcBox->setChecked(false);
+            if (kindWithoutWorkers)
+                Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
+                                    GetWorkKindLetter(6) + u": "_s +
+                                        SubstInt(TechMsg(u"TDIVKINDASKED"_s, QString()), 0));
+            dlg->CalcBtn->click();
+            dlg->OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+        if (kindWithoutWorkers) {
+            EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 2, 3, 3, 4, 5}));
+            EXPECT_EQ(CurOps->NormaNumWorkers, 5);
+        } else {
+            EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 2, 3, 3, 4}));
+            EXPECT_EQ(CurOps->NormaNumWorkers, 4);
+        }
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            EXPECT_EQ(CurOps->o[i].OpNumWrk, 1) << i;
+    }
+}
+
 TEST_F(LabourWindows, WorkerCountsSetTheKindAndProcessTakts)
 {
     Operations({{1, 61, 1}, {2, 30, 1}});

@@ -33,8 +33,11 @@ TEST_F(WorkTypeDivision, PlacesOfEachCase)
          {{1, 1, 10}, {1, 1, 10}, {2, 1, 0.1f}},
          {2, 1, 1, 1, 1, 1},
          {1, 2, 0}},
-        // Takt 0: every timed operation overshoots and closes its place; one of 0 s does not.
-        {"no workers", {{1, 1, 4}, {1, 1, 0}, {1, 1, 6}}, {0, 1, 1, 1, 1, 1}, {1, 2, 2}},
+        // A kind asked no worker still has work: it gets one place, not a place per operation.
+        {"no workers", {{1, 1, 4}, {1, 1, 0}, {1, 1, 6}}, {0, 1, 1, 1, 1, 1}, {1, 1, 1}},
+        // Takt 10: 9.6 s fills a place; the second is the last of the two workers and takes the 0.8 s left
+        // rather than open a third place.
+        {"the last place takes the rest", {{1, 1, 9.6f}, {1, 1, 9.6f}, {1, 1, 0.8f}}, {2, 1, 1, 1, 1, 1}, {1, 2, 2}},
         // Takt 20: the 25 s operation closes its place alone; the rest stays under the window together.
         {"a long operation", {{1, 1, 25}, {1, 1, 3}, {1, 1, 4}, {1, 1, 8}}, {2, 1, 1, 1, 1, 1}, {1, 2, 2, 2}},
         // Starts 1 and 4 both leave nothing over; start 4 would give 2, 1, 1, 2... reversed.
@@ -98,6 +101,8 @@ TEST_F(WorkTypeDivision, WholeDocumentThroughCalculate)
     EXPECT_FLOAT_EQ(data->DivTime[1], 30);
     data->Calc1Options.NumCir = 0; // as many starts as lines
 
+    // Р's operations fill three places for its four workers: the message says so.
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, GetWorkKindLetter(1) + u": "_s);
     ASSERT_TRUE(RunAutoDivision(*data, *doc, false));
     EXPECT_EQ(Places(), (std::vector<int32_t>{9, 1, 5, 1, 6, 9, 2, 4, 3}));
     EXPECT_EQ(Workers(), std::vector<int32_t>(9, 1));
@@ -157,12 +162,12 @@ TEST_F(WorkTypeDivision, CalculateLeavesEveryLineAgreeingWithItsPlace)
 
 TEST_F(WorkTypeDivision, MoreThanThreeHundredPlacesWritesNothing)
 {
-    // Without workers every 1 s operation closes a place of its own.
+    // As many workers as operations of 1 s: every operation fills a place of its own.
     for (const int32_t count : {300, 301}) {
         SCOPED_TRACE(count);
         Fresh();
         Build(std::vector<TestLine>(std::size_t(count), TestLine{1, 1, 1}));
-        data->TypeOpRecs[0].NumWrk = 0;
+        data->TypeOpRecs[0].NumWrk = count;
         FillTypeOpRecs(*data, *doc);
         ComputeTakts(*data);
         data->Calc1Options.NumCir = 2;

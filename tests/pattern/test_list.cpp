@@ -2,7 +2,9 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "model_fixture.h"
+#include "p_codepage.h"
 
+#include <QDir>
 #include <QFile>
 
 class ListTest : public ModelFileTest
@@ -96,6 +98,40 @@ TEST_F(ListTest, ItemsTheCodePageLacksAreKept)
     }
 }
 
+// An older list in the code page whose first item begins with the bytes of a mark ("яю", "юя", "п»ї") reads
+// as the list it is, and what a save writes of it reads back the same. A marked list damaged past reading (a
+// lone half of a surrogate pair in UTF-16) is named, shows the stand-in and is not written over unasked.
+TEST_F(ListTest, AListIsNotTakenForAMarkedOneAndAMarkedOneDamagedIsNamed)
+{
+    for (const char *first : {"яюбка", "юя", "п»їШов"}) {
+        SCOPED_TRACE(first);
+        const QStringList items = {QString::fromUtf8(first), QStringLiteral("Шов стачной"),
+                                   QStringLiteral("x")};
+        const QString name = WriteFile(QStringLiteral("old.lst"),
+                                       ToAnsi(items.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        TList list;
+        list.LoadList(name, true);
+        EXPECT_EQ(QStringList(list), items);
+        ASSERT_TRUE(list.SaveList(name));
+        TList back;
+        back.LoadList(name, true);
+        EXPECT_EQ(QStringList(back), items);
+    }
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar ch : QStringLiteral("Шов\r\n") + QChar(0xD83D) + QStringLiteral("b\r\n"))
+        utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+    const QString name = WriteFile(QStringLiteral("damaged.lst"), utf16);
+    TList list;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
+    list.LoadList(name, false);
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(QStringList(list), QStringList{QStringLiteral("Unknown type")});
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, name);
+    EXPECT_FALSE(list.SaveList(name));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(ReadBytes(name), utf16);
+}
+
 TEST_F(ListTest, MarksListDialogsRememberTheFile)
 {
     const QString file = Home() + QStringLiteral("marks.lst");
@@ -124,6 +160,16 @@ TEST_F(ListTest, MarksListDialogsRememberTheFile)
     ASSERT_TRUE(LoadMarksListByDialog(loaded));
     EXPECT_FALSE(Dialogs().FileRequests().back().save);
     EXPECT_EQ(loaded, strings);
+
+    // A file that cannot be written is told with its reason, and is no saving.
+    const QString folder = Home() + QStringLiteral("folder.lst");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Dialogs().ExpectFile(folder);
+    Dialogs().ExpectBox(
+        TMsgKind::Error, TMsgButton::Ok,
+        SubstStr(SysMsg(QStringLiteral("cm012")), folder) + QStringLiteral("\n") +
+            SubstStr(SysMsg(QStringLiteral("cmerrreason")), SysMsg(QStringLiteral("cmerrisdir"))));
+    EXPECT_FALSE(SaveMarksListByDialog(strings));
 
     TList list;
     LoadListRememberDir(list, file);

@@ -1,6 +1,10 @@
 #include "catalog_fixture.h"
 
+#include "d_damaged.h"
 #include "d_datatext.h"
+#include "d_msg.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 // ---- selection files ----------------------------------------------------------------------------------
 
@@ -140,7 +144,8 @@ TEST_F(CatalogTest, SelectionNamingABaseThisComputerLacks)
 TEST_F(CatalogTest, WorkSelectionOfTheTemporaryModel)
 {
     dlgprocessor dp = Selection("COAT");
-    // Without the temporary model folder there is nowhere to write.
+    // Without the temporary model folder there is nowhere to write, which is told with the file.
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"@@@WTMDP.dat"_s);
     EXPECT_FALSE(SaveModelSelection(dp));
     ASSERT_TRUE(QDir().mkpath(TempModelFolder()));
     ASSERT_TRUE(SaveModelSelection(dp));
@@ -149,6 +154,13 @@ TEST_F(CatalogTest, WorkSelectionOfTheTemporaryModel)
     ASSERT_TRUE(LoadModelSelection(back));
     EXPECT_TRUE(back.cm.tempmodel);
     EXPECT_EQ(back.cm.name, "COAT");
+
+    // The companion that cannot be written is the file named, with its reason.
+    ASSERT_TRUE(QFile::remove(TempModelFolder() + "/@@@WTMDP.txu"));
+    ASSERT_TRUE(QDir().mkpath(TempModelFolder() + "/@@@WTMDP.txu"));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                        u"@@@WTMDP.txu\n"_s + SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(u"cmerrisdir"_s)));
+    EXPECT_FALSE(SaveModelSelection(dp));
 }
 
 TEST_F(CatalogTest, SelectionFixturesOfOlderVersions)
@@ -219,7 +231,8 @@ QByteArray SelectionText(const QString &base, int maxsize, int nlo, bool cut = f
 
 } // namespace
 
-TEST_F(CatalogTest, DamagedSelectionResetsAndTellsTheCaller)
+// A damaged selection file resets the selection and is named, once in a run: a save over it then asks.
+TEST_F(CatalogTest, DamagedSelectionResetsAndIsNamedOnce)
 {
     struct Case {
         const char *name;
@@ -233,8 +246,13 @@ TEST_F(CatalogTest, DamagedSelectionResetsAndTellsTheCaller)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile("KORVANTI/sel.dat", SelectionText(Base(), c.maxsize, c.nlo, c.cut));
+        ForgetDamagedFiles();
         dlgprocessor dp = Selection("BEFORE");
+        if (!c.ok)
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                                SubstStr(SysMsg("cm011"), Work() + "sel.dat"));
         EXPECT_EQ(LoadModelSelectionFrom("sel.dat", dp), c.ok);
+        Dialogs().CheckAllUsed();
         EXPECT_EQ(dp.readok, c.ok);
         EXPECT_EQ(dp.cm.name, c.ok ? "COAT" : "NO_NAME");
         if (c.ok) {
@@ -242,7 +260,17 @@ TEST_F(CatalogTest, DamagedSelectionResetsAndTellsTheCaller)
             EXPECT_TRUE(dp.uselo[1000]);
         }
     }
-    // The caller names the file it shows the read error for.
+    // Read again, the damaged file is not named a second time; a save over it asks, and No keeps it.
+    const QByteArray damaged = ReadBytes(Work() + "sel.dat");
+    dlgprocessor again = Selection("BEFORE");
+    EXPECT_FALSE(LoadModelSelectionFrom("sel.dat", again));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, Work() + "sel.dat");
+    EXPECT_FALSE(SaveModelSelectionAs("sel.dat", again));
+    EXPECT_EQ(ReadBytes(Work() + "sel.dat"), damaged);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, Work() + "sel.dat");
+    EXPECT_TRUE(SaveModelSelectionAs("sel.dat", again));
+    EXPECT_TRUE(LoadModelSelectionFrom("sel.dat", again));
+
     EXPECT_EQ(ModelSelectionFileName("sel.dat"), Work() + "sel.dat");
     EXPECT_EQ(ModelSelectionFileName("D:\\DATA\\sel.dat"), Home() + "DATA/sel.dat");
     // A missing file is no damage: the reset selection, and nothing to show.

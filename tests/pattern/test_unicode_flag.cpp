@@ -4,10 +4,14 @@
 #include "det_fixture.h"
 #include "model_fixture.h"
 
+#include "coded_damage.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_detfiles.h"
 #include "d_modsel.h"
 #include "p_codepage.h"
+
+#include <QFile>
 
 #include <functional>
 
@@ -26,6 +30,7 @@ struct Writer {
     std::function<QString()> file;
     std::function<bool(const QString &)> write;
     std::function<QString()> read;
+    bool readsTheFile = true; // false where read takes the name from another file's copy
 };
 
 } // namespace
@@ -64,7 +69,7 @@ TEST_F(ModelFileTest, EveryWriterKeepsNamesTheCodePageLacks)
          }},
         {"model file, the size table's name", [&] { return folder + u"COAT.set"_s; },
          [&](const QString &text) { return saveModel([&](ModelRec &m) { m.sz.tabname = text; }); },
-         [&] { return loadModel() ? model->sz.tabname : QString(); }},
+         [&] { return loadModel() ? model->sz.tabname : QString(); }, false},
         {"model file, a measure", [&] { return ModelFileName(namer); },
          [&](const QString &text) {
              return saveModel([&](ModelRec &m) {
@@ -125,6 +130,11 @@ TEST_F(ModelFileTest, EveryWriterKeepsNamesTheCodePageLacks)
              return ReadSizeChart(namer, *chart) && chart->si.il.n == 1 ? chart->si.il.s[1].name : QString();
          }},
     };
+    const auto put = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
     for (const Writer &w : writers) {
         for (const QString &text : {Foreign, Cyrillic}) {
             SCOPED_TRACE(std::string(w.name) + ", " + text.toStdString());
@@ -133,6 +143,22 @@ TEST_F(ModelFileTest, EveryWriterKeepsNamesTheCodePageLacks)
             EXPECT_EQ(w.read(), text);
             // The plain form stands in the file only where it holds the name whole.
             EXPECT_EQ(bytes.contains(ToAnsi(text)), text == Cyrillic);
+            if (text != Foreign || !w.readsTheFile)
+                continue;
+            // Damage inside the coded name fails the read, whichever box says so.
+            for (const TCodedDamage &d : CodedDamages) {
+                SCOPED_TRACE(d.name);
+                const QByteArray damaged = WithCodedDamage(bytes, text, d);
+                ASSERT_FALSE(damaged.isEmpty());
+                put(w.file(), damaged);
+                TCountedBoxes boxes;
+                SetDialogService(&boxes);
+                EXPECT_NE(w.read(), text);
+                SetDialogService(&Dialogs());
+                // The sound file is back: a reader that marked the damaged one would ask before the next write.
+                put(w.file(), bytes);
+                MarkFileSound(w.file());
+            }
         }
     }
 }

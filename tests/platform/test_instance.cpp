@@ -42,7 +42,7 @@ protected:
         return AcquireInstanceLock(name).result;
     }
     // Sends a wake from another thread while this one serves the socket.
-    static bool WakeWhileServing(const QString &name)
+    static TWakeResult WakeWhileServing(const QString &name)
     {
         auto sent = std::async(std::launch::async, [name] { return SendInstanceWake(name, 5000); });
         while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
@@ -100,18 +100,38 @@ TEST_F(InstanceTest, WakeReachesTheListeningInstanceOnly)
     TInstanceServer server;
     int woken = 0;
     QObject::connect(&server, &TInstanceServer::woken, [&woken] { ++woken; });
-    EXPECT_FALSE(SendInstanceWake(QStringLiteral("KRVTECH"), 300));
+    EXPECT_EQ(SendInstanceWake(QStringLiteral("KRVTECH"), 300), TWakeResult::NoAnswer);
 
     ASSERT_TRUE(server.Listen(QStringLiteral("KRVTECH")));
-    EXPECT_TRUE(WakeWhileServing(QStringLiteral("KRVTECH")));
-    EXPECT_TRUE(WakeWhileServing(QStringLiteral("KRVTECH")));
-    EXPECT_FALSE(WakeWhileServing(QStringLiteral("KRVTECHother")));
+    EXPECT_EQ(WakeWhileServing(QStringLiteral("KRVTECH")), TWakeResult::Shown);
+    EXPECT_EQ(WakeWhileServing(QStringLiteral("KRVTECH")), TWakeResult::Shown);
+    EXPECT_EQ(WakeWhileServing(QStringLiteral("KRVTECHother")), TWakeResult::NoAnswer);
     EXPECT_EQ(server.WakeCount(), 2);
     EXPECT_EQ(woken, 2);
 
     server.Close();
     EXPECT_FALSE(server.IsListening());
-    EXPECT_FALSE(SendInstanceWake(QStringLiteral("KRVTECH"), 300));
+    EXPECT_EQ(SendInstanceWake(QStringLiteral("KRVTECH"), 300), TWakeResult::NoAnswer);
+}
+
+// The sender learns whether the running program shows a window it could hand over to.
+TEST_F(InstanceTest, WakeAnswerSaysWhetherAWindowIsShown)
+{
+    TInstanceServer server;
+    bool shown = false;
+    server.SetWindowShown([&shown] { return shown; });
+    ASSERT_TRUE(server.Listen(QStringLiteral("KRVTECH")));
+    EXPECT_EQ(WakeWhileServing(QStringLiteral("KRVTECH")), TWakeResult::NoWindow);
+    shown = true;
+    EXPECT_EQ(WakeWhileServing(QStringLiteral("KRVTECH")), TWakeResult::Shown);
+    EXPECT_EQ(server.WakeCount(), 2);
+}
+
+TEST_F(InstanceTest, LockOwnerIsThisProcess)
+{
+    EXPECT_EQ(InstanceLockOwner(QStringLiteral("KRVTECHowner")), 0);
+    ASSERT_EQ(Acquire(QStringLiteral("KRVTECHowner")), InstanceLockResult::Acquired);
+    EXPECT_EQ(InstanceLockOwner(QStringLiteral("KRVTECHowner")), int64_t(getpid()));
 }
 
 TEST_F(InstanceTest, SocketLeftByADeadProcessDoesNotBlockListening)
@@ -122,7 +142,7 @@ TEST_F(InstanceTest, SocketLeftByADeadProcessDoesNotBlockListening)
     leftOver.close();
     TInstanceServer server;
     ASSERT_TRUE(server.Listen(name));
-    EXPECT_TRUE(WakeWhileServing(name));
+    EXPECT_EQ(WakeWhileServing(name), TWakeResult::Shown);
 }
 
 } // namespace

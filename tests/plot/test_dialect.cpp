@@ -676,6 +676,9 @@ TEST_F(DialectTest, FailedCloseIsReportedAndPassesNoFileOn)
         EndPlotJob(TestJobNames(Home() + u"out/"_s), true);
     }
     Dialogs().CheckAllUsed();
+    // The box says why: the file grew past what the system allows.
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrfilesize"_s)))
+        << Dialogs().Boxes().back().text.toStdString();
     EXPECT_TRUE(PlotOutputFile.isEmpty());
     EXPECT_FALSE(PlotOutputOpen());
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~1.plt"_s));

@@ -1,5 +1,6 @@
 #include "krv_test.h"
 
+#include "coded_damage.h"
 #include "d_baseinit.h"
 #include "d_msg.h"
 #include "file_size_limit.h"
@@ -138,6 +139,14 @@ TEST_F(MarkerFileTest, NamesTheCodePageLacksSetTheMarkersFlag)
     EXPECT_TRUE(back->frame.code);
     EXPECT_EQ(back->frame.comment, fm->frame.comment);
     EXPECT_EQ(back->pattn[1].detname, u"Перед"_s);
+    // Damage inside a coded name is a read error of the marker.
+    for (const TCodedDamage &d : CodedDamages) {
+        SCOPED_TRACE(d.name);
+        const QByteArray damaged = WithCodedDamage(bytes, fm->frame.comment, d);
+        ASSERT_FALSE(damaged.isEmpty());
+        auto read = std::make_unique<fullmark>();
+        EXPECT_FALSE(ReadMarkerBytes(*read, damaged));
+    }
 }
 
 TEST_F(MarkerFileTest, SavingLeavesMovedPiecesOutOfTheFileOnly)

@@ -3,13 +3,14 @@
 #include "marker_fixture.h"
 #include "mk_file.h"
 
+#include "coded_damage.h"
 #include "d_Common.h"
 #include "d_datatext.h"
-#include "d_units.h"
-#include "d_vercheck.h"
 #include "d_det.h"
 #include "d_marks.h"
 #include "d_msg.h"
+#include "d_units.h"
+#include "d_vercheck.h"
 #include "file_size_limit.h"
 #include "p_codepage.h"
 #include "pl_plotters.h"
@@ -270,6 +271,29 @@ TEST_F(QueueTest, NamesTheCodePageLacksComeBackWhole)
     EXPECT_EQ(back.model, foreign);
     EXPECT_EQ(back.name1, u"Жакет"_s);
     EXPECT_EQ(back.ds[1].sizename, u"48 中"_s);
+
+    // Damage inside a coded name is a read error of the queue, which stays as it is, and of the grades file.
+    const QString path = folder + u"PLOTQUE.DAT"_s;
+    const QByteArray grades = ReadBytes(pg.filename);
+    for (const TCodedDamage &d : CodedDamages) {
+        SCOPED_TRACE(d.name);
+        const QByteArray damaged = WithCodedDamage(bytes, foreign, d);
+        ASSERT_FALSE(damaged.isEmpty());
+        WriteQueue(u"PLOTQUE.DAT"_s, damaged);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), path));
+        quex damagedQueue;
+        EXPECT_EQ(LoadPlotQueue(1, damagedQueue), 0);
+        EXPECT_FALSE(SavePlotQueue(1, damagedQueue));
+        EXPECT_EQ(ReadBytes(path), damaged);
+        Dialogs().CheckAllUsed();
+
+        QFile file(pg.filename);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(WithCodedDamage(grades, foreign, d));
+        file.close();
+        TDataTextReader gradeText;
+        EXPECT_FALSE(ReadGradeFile(pg.filename, gradeText, back));
+    }
 }
 
 TEST_F(QueueTest, AppendWritesTheGivenSizesAndRewriteLimitsThem)
@@ -595,6 +619,28 @@ TEST_F(QueueTest, InterruptedWritesKeepEveryJobInOneOfTheTwoFiles)
     PackPlotQueue(1, q);
     EXPECT_FALSE(QFile::exists(folder + u"OLD.TMP"_s));
     EXPECT_FALSE(QFile::exists(queuePath));
+}
+
+// A queue file that is there but cannot be read (a folder in its place; no read permission, unless root) is
+// named and left as it is: a job appended would replace every job in it.
+TEST_F(QueueTest, AppendToAQueueThatCannotBeReadWritesNothing)
+{
+    const QString file = folder + u"PLOTQUE.DAT"_s;
+    ASSERT_TRUE(QDir().mkpath(file));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    QDir(file).removeRecursively();
+
+    if (geteuid() == 0)
+        return; // root reads whatever the rights say
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(2));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    EXPECT_FALSE(AppendPlotJob(1, 0, u"X"_s, 1, 0, 0, 1, 1, 0, u"M.TMP"_s, {}));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadBytes(file), Entries(2));
 }
 
 TEST_F(QueueTest, UnreadableFinishedListLeavesTheEntryQueued)

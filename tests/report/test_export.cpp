@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -492,3 +493,31 @@ TEST_F(ExportTest, TheWorkbookHoldsFiguresAsNumbersWithTheirDecimals)
         EXPECT_EQ(formatOfStyle[std::size_t(s)], QString::fromUtf8(c.format));
     }
 }
+
+namespace
+{
+// A line of fixed-pitch text with letters of East Asian width prints each of them on two cells: the letter
+// after four such letters stands where it stands after eight plain characters, whatever face stands in for
+// them, in the preview's and the picture exports' drawing.
+TEST_F(ExportTest, WideLettersPrintOnTwoCellsOfAFixedPitchText)
+{
+    const auto inkRight = [](const QString &text) {
+        TPreparedPage page;
+        TPreparedItem item;
+        item.Rect = QRectF(40, 40, 500, 30);
+        item.Text = text;
+        item.WordWrap = false;
+        item.Font = MakeReportFont(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), 12, 0);
+        page.Items.push_back(item);
+        const QImage image = RenderPreparedPage(page);
+        int32_t right = -1;
+        for (int32_t x = 0; x < image.width(); ++x)
+            for (int32_t y = 40; y < 70; ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    right = x;
+        return right;
+    };
+    EXPECT_NEAR(inkRight(u"中文縫製|"_s), inkRight(u"00000000|"_s), 1);
+    EXPECT_NEAR(inkRight(u"Об中|"_s), inkRight(u"Об00|"_s), 1);
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "ops_fixture.h"
 
 #include "dt_norm.h"
+#include "dt_tchfile.h"
 #include "dt_time.h"
 
 using NormRules = OpsTest;
@@ -158,6 +159,8 @@ TEST_F(NormRules, TaktSharesTheOperationsAmongTheWorkers)
     }
 }
 
+// A further place that repeats the own place names no other place: the operation's one worker works there
+// once, and its time is not counted twice.
 TEST_F(NormRules, PlaceLoadCountsEachPlaceOfAnOperationWithoutChangingTheDocument)
 {
     Op both = Timed(60, 60); // at place 3 as its main and its additional place
@@ -179,7 +182,7 @@ TEST_F(NormRules, PlaceLoadCountsEachPlaceOfAnOperationWithoutChangingTheDocumen
     auto before = std::make_unique<Ops>();
     *before = *CurOps;
 
-    EXPECT_FLOAT_EQ(CalcPlaceTime(3), 60 + 60 + 10 + 10);
+    EXPECT_FLOAT_EQ(CalcPlaceTime(3), 60 + 10 + 10);
     EXPECT_FLOAT_EQ(CalcPlaceTime(0), 7) << "an empty additional slot is no place";
     EXPECT_EQ(CalcPlaceTime(4), 0.0f);
     EXPECT_EQ(CurOps->o[2].OpNumWrk, 0);
@@ -219,7 +222,7 @@ TEST_F(NormRules, NodeTimesCollectEachNodesOwnLines)
     EXPECT_EQ(GetNodeTime(300, table), 0.0f) << "the table starts empty";
 }
 
-TEST_F(NormRules, PlaceTimesOfOldFilesFromTheNormTime)
+TEST_F(NormRules, PlaceTimesOfOldFilesShareTheLinesTimeAmongItsWorkers)
 {
     Op line = Timed(100, 0, 10);
     line.OpNPart = 4;
@@ -230,9 +233,10 @@ TEST_F(NormRules, PlaceTimesOfOldFilesFromTheNormTime)
     RecalcPlaceTimes(line);
     EXPECT_EQ(line.OpCurUch, 4);
     EXPECT_FLOAT_EQ(line.OpUchTime, 100);
-    EXPECT_FLOAT_EQ(line.OPUCh.tim[0], 55);
+    // Each worker's part of the line's own time; the norm percentage of 10 applies on top of it, not twice.
+    EXPECT_FLOAT_EQ(line.OPUCh.tim[0], 50);
     EXPECT_FLOAT_EQ(line.OPUCh.tim[1], 1) << "no place there";
-    EXPECT_FLOAT_EQ(line.OPUCh.tim[2], 55);
+    EXPECT_FLOAT_EQ(line.OPUCh.tim[2], 50);
     EXPECT_FLOAT_EQ(line.OPUCh.tim[3], 1);
 
     line.OpNumWrk = 0;
@@ -330,13 +334,11 @@ TEST_F(NormRules, WorkerOfAPlaceHasAPersonnelNumber)
     EXPECT_EQ(worker.KvalIf, 3);
 }
 
-// A place as every view, report and export counts it. In the joined form a line is worked at its own place
-// and at its further places, its workers divided among them, each worker spending the norm time over the
-// line's workers; the lines of a place share its workers. In the divided form every line of a group carries
-// the group's list, so a line counts at its own place only.
+// A place as every view, report and export counts it. An operation's workers share its time: each further
+// place of its workers holds one of them, the others stand at its own place, which keeps what the further
+// places leave; the lines of a place share its workers, and the work done there is paid whole.
 TEST_F(NormRules, PlaceFiguresShareEachLineAmongItsWorkers)
 {
-    PlacesPerOp = 2;
     Op press = Timed(150, 150); // a place doubled by the automatic division
     press.OpNPart = 6;
     press.OpNumWrk = 2;
@@ -345,15 +347,17 @@ TEST_F(NormRules, PlaceFiguresShareEachLineAmongItsWorkers)
     button.OpNPart = 6;
     button.OpNumWrk = 2;
     button.OPKvali = 2;
-    Op spread = Timed(60, 60); // one worker at each of places 3 and 4
+    Op spread = Timed(60, 60); // one worker at each of places 3 and 4, as the older window spreads them
     spread.OpNPart = 3;
     spread.OPUCh.nom = {3, 4, 0, 0, 0, 0};
+    spread.OPUCh.tim = {30, 30, 0, 0, 0, 0};
     spread.OpNumWrk = 2;
     Op single = Timed(20, 20);
     single.OpNPart = 4;
     for (const Op *line : {&press, &button, &spread, &single})
         InsertOpAt(*CurOps, CurOps->NumberOpers + 1, *line);
 
+    const float half = CalcTimePrice(0, 30, 60, 0.03f);
     const struct {
         int32_t place;
         bool any;
@@ -361,8 +365,8 @@ TEST_F(NormRules, PlaceFiguresShareEachLineAmongItsWorkers)
         float time, price;
     } cases[] = {
         {6, true, 2, 97.5f, GetOpPrice(press) + GetOpPrice(button)},
-        {3, true, 1, 30, GetOpPrice(spread)},
-        {4, true, 1, 50, GetOpPrice(spread) + GetOpPrice(single)},
+        {3, true, 1, 30, half},
+        {4, true, 1, 50, half + GetOpPrice(single)},
         {5, false, 0, 0, 0},
     };
     for (const auto &c : cases) {
@@ -383,8 +387,7 @@ TEST_F(NormRules, PlaceFiguresShareEachLineAmongItsWorkers)
     EXPECT_EQ(WorkersOfPlaces(*CurOps, {1, 2}), 2);
     EXPECT_EQ(WorkersOfPlaces(*CurOps, {3}), 2);
 
-    // The spread operation divided: a main line of 40 s at place 3 and a part of 20 s at place 4, both
-    // listing the two places.
+    // The spread operation divided: a main line of 40 s at place 3 and a part of 20 s at place 4.
     Op &main = CurOps->o.Edit(3);
     main.OpUchTime = 40;
     main.OpNumWrk = 1;
@@ -399,6 +402,91 @@ TEST_F(NormRules, PlaceFiguresShareEachLineAmongItsWorkers)
     EXPECT_FLOAT_EQ(PlaceFigures(*CurOps, 3).Time, 40);
     EXPECT_FLOAT_EQ(PlaceFigures(*CurOps, 4).Time, 20 + 20);
     EXPECT_EQ(PlaceFigures(*CurOps, 4).Workers, 1);
+}
+
+// One operation of 60 s (rate 0.0451, 2.706 for the whole) among lines of 40 s at places 1 and 2, with its
+// workers and places as each window leaves them. Its norm time and price stay, its workers share its time at
+// their places, and the divided form, the joined form and the form read back from a file all count alike.
+TEST_F(NormRules, BothFormsOfATechnologyCountAnOperationAlike)
+{
+    WorkInfo.APt3 = 3;
+    struct TPlace {
+        int32_t place;
+        float time;
+        int32_t workers;
+    };
+    const struct {
+        const char *what;
+        int32_t workers;
+        std::array<uint16_t, 3> nom;
+        std::array<float, 3> tim;
+        int32_t lines; // in the divided form
+        std::vector<TPlace> places;
+    } cases[] = {
+        {"one worker", 1, {1, 0, 0}, {60, 0, 0}, 3, {{1, 100, 1}, {2, 40, 1}}},
+        {"a second worker at no place of his own", 2, {1, 0, 0}, {30, 30, 0}, 3, {{1, 70, 2}, {2, 40, 1}}},
+        {"a second worker at the own place", 2, {1, 1, 0}, {30, 30, 0}, 4, {{1, 70, 2}, {2, 40, 1}}},
+        {"a second worker at place 2", 2, {1, 2, 0}, {30, 30, 0}, 4, {{1, 70, 1}, {2, 70, 1}}},
+        {"three workers, one at place 2", 3, {1, 2, 0}, {20, 20, 20}, 4, {{1, 60, 2}, {2, 60, 1}}},
+        {"split, a third moved to place 2", 1, {1, 2, 0}, {40, 20, 0}, 4, {{1, 80, 1}, {2, 60, 1}}},
+        {"split in three, two parts at place 2", 1, {1, 2, 2}, {20, 20, 20}, 5, {{1, 60, 1}, {2, 80, 1}}},
+        {"a place list of times per worker", 2, {1, 0, 0}, {30, 0, 0}, 3, {{1, 70, 2}, {2, 40, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTechDoc(*CurOps);
+        CurOps->NormaNumWorkers = 3;
+        Op first = Timed(40, 40);
+        first.OpNPart = first.OPUCh.nom[0] = 1;
+        Op op = Timed(60, 60, 0, 0.0451f);
+        op.OpNPart = 1;
+        op.OpNumWrk = c.workers;
+        op.OPUCh.num = 2;
+        for (std::size_t k = 0; k < 3; ++k) {
+            op.OPUCh.nom[k] = c.nom[k];
+            op.OPUCh.tim[k] = c.tim[k];
+        }
+        Op last = Timed(40, 40);
+        last.OpNPart = last.OPUCh.nom[0] = 2;
+        for (const Op *line : {&first, &op, &last})
+            InsertOpAt(*CurOps, CurOps->NumberOpers + 1, *line);
+        const QString price = FormatFloatWD(u"7.3"_s, false, GetOpPrice(CurOps->o[2]));
+
+        const auto expectCounted = [&](const char *form) {
+            SCOPED_TRACE(form);
+            const TTechTotals totals = TechTotals(*CurOps);
+            EXPECT_DOUBLE_EQ(totals.Time, 140);
+            EXPECT_NEAR(totals.Price, 0.03 * 80 + 2.706, 1e-9);
+            EXPECT_FLOAT_EQ(CalcTechTakt(), 140.0f / 3);
+            const std::vector<TPlaceFigures> all = AllPlaceFigures(*CurOps);
+            for (const TPlace &p : c.places) {
+                SCOPED_TRACE(p.place);
+                EXPECT_FLOAT_EQ(all[std::size_t(p.place)].Time, p.time);
+                EXPECT_EQ(all[std::size_t(p.place)].Workers, p.workers);
+            }
+            // The lines' shares add up to the places' times.
+            std::vector<double> shares(std::size_t(MaxPlace) + 1, 0);
+            for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+                for (const TOpAtPlace &at : OpPlaces(*CurOps, i))
+                    shares[std::size_t(at.Place)] += double(at.Time);
+            for (const TPlace &p : c.places)
+                EXPECT_NEAR(shares[std::size_t(p.place)], p.time, 1e-4) << p.place;
+        };
+        expectCounted("joined");
+        ASSERT_TRUE(DivideOpsByPlaces(*CurOps));
+        EXPECT_EQ(CurOps->NumberOpers, c.lines);
+        expectCounted("divided");
+        JoinDividedOps(*CurOps);
+        EXPECT_FLOAT_EQ(CurOps->o[2].OpUchTime, 60);
+        EXPECT_EQ(FormatFloatWD(u"7.3"_s, false, GetOpPrice(CurOps->o[2])), price);
+        expectCounted("joined again");
+        const QString file = Work() + u"back.tch"_s;
+        ASSERT_TRUE(SaveTechFile(file, *CurOps));
+        auto back = std::make_unique<Ops>();
+        ASSERT_TRUE(LoadTechFile(file, *back, false, false));
+        *CurOps = *back;
+        expectCounted("read back");
+    }
 }
 
 TEST_F(NormRules, ADamagedLineCountReachesOnlyTheLineSlots)

@@ -7,7 +7,8 @@ using OpDivide = OpsTest;
 
 namespace
 {
-// An operation at main place `main` with time t0 and the given additional places and times.
+// An operation at main place `main` with time t0 and the given additional places and times; its whole time
+// is what its places add up to, as a joined line holds it.
 Op &AddDivisible(Ops &doc, const QString &name, uint16_t main, float t0,
                  std::initializer_list<std::pair<uint16_t, float>> extra)
 {
@@ -18,11 +19,14 @@ Op &AddDivisible(Ops &doc, const QString &name, uint16_t main, float t0,
     line.OPUCh.nom[0] = main;
     line.OPUCh.tim[0] = t0;
     line.OPUCh.num = int32_t(extra.size());
+    line.OpUchTime = t0;
     int32_t k = 0;
     for (const auto &[place, time] : extra) {
         ++k;
         line.OPUCh.nom[k] = place;
         line.OPUCh.tim[k] = time;
+        if (place != 0)
+            line.OpUchTime += time;
     }
     InsertOpAt(doc, doc.NumberOpers + 1, line);
     return doc.o.Edit(doc.NumberOpers);

@@ -359,6 +359,7 @@ TEST_F(TchFileRoundTrip, SavingWritesTheStoredOrderAndLeavesTheDocumentAlone)
         op.OpCode = Code(1, 1, i, 1);
         op.OPUCh.nom = {uint16_t(i), uint16_t(10 + i), 0, 0, 0, 0};
         op.OPUCh.tim = {10.0f, 20.0f, 0, 0, 0, 0};
+        op.OpUchTime = 30.0f;
     }
     ASSERT_TRUE(DivideOpsByPlaces(*doc));
     doc->FormByParts = true;

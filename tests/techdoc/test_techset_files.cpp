@@ -3,6 +3,7 @@
 #include "techset_fixture.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "dt_datafile.h"
 #include "dt_dopelem.h"
 #include "dt_mashdb.h"
@@ -449,10 +450,13 @@ TEST_F(TechSetTest, DamagedFilesShowTheReadErrorAndLeaveWhatWasInMemory)
              EXPECT_EQ(elems.n0, 1);
              EXPECT_EQ(elems.time[0].Name, u"old");
          }},
+        // Node headers and operations are shown only where there is no file.
         {"switches cut short", GetTechSetFileName, techSet, ReadTechSetFile,
          [] {
              EXPECT_TRUE(TechSet1[40]);
              EXPECT_FALSE(TechSet1[0]);
+             EXPECT_FALSE(TechSet1[15]);
+             EXPECT_FALSE(TechSet1[16]);
          }},
         {"paper width that is no number", GetWordFontsFileName, fonts, ReadWordFontsFile,
          [] {
@@ -627,21 +631,49 @@ TEST_F(TechSetTest, UnwritablePriceTableShowsTheWriteErrorAndKeepsItsName)
     EXPECT_EQ(table.Name, u"kept");
 }
 
-// The other writers report nothing (their dialogs go on), but say so in their result; the settings keys of
-// the switch file are written only with it.
-TEST_F(TechSetTest, UnwritableSettingsFilesAreNotReportedAndWriteNoKeys)
+// Every writer reports a file it could not write, once, with the file and the system's reason, and says so in
+// its result; the settings keys of the switch file are written only with it. A damaged file the user chose to
+// keep is no failure to report.
+TEST_F(TechSetTest, UnwritableSettingsFilesAreReportedOnceAndWriteNoKeys)
 {
     WorkDir = Work() + QStringLiteral("missing/");
     TechDBFolder = Work() + QStringLiteral("missing/");
     TimeUnitMain = TimeUnitMinutes;
-    EXPECT_FALSE(SaveTechSettings());
+    const QString reason = SysMsg(QStringLiteral("cmerrnofolder"));
+    const auto expectError = [&](const QString &file) {
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                            SubstStr(SysMsg(QStringLiteral("cm012")), WorkDir + file) + u'\n' +
+                                SubstStr(SysMsg(QStringLiteral("cmerrreason")), reason));
+    };
+    const struct {
+        const char *file;
+        std::function<bool()> save;
+    } writers[] = {
+        {"dTechSet.dat", SaveTechSettings},
+        {"dTWFonts.dat", SaveWordFonts},
+        {"dWrkInf.dat", SaveWorkInfo},
+        {"dWorkers.dat", SaveWorkers},
+        {"dStpsT.dat", SaveTimeSteps},
+        {"t.dat", [] { return SaveDopTimeFile(WorkDir + QStringLiteral("t.dat"), DopTimeElements()); }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.file);
+        const std::size_t before = Dialogs().Boxes().size();
+        expectError(QLatin1String(w.file));
+        EXPECT_FALSE(w.save());
+        EXPECT_EQ(Dialogs().Boxes().size(), before + 1);
+        Dialogs().CheckAllUsed();
+    }
     EXPECT_FALSE(RegIni->ValueExists(QStringLiteral("Technolog"), QStringLiteral("tchtime")));
-    EXPECT_FALSE(SaveWordFonts());
-    EXPECT_FALSE(SaveWorkInfo());
-    EXPECT_FALSE(SaveWorkers());
+
+    // A damaged file kept at the question is left as it was without a further word.
+    WorkDir = TechDBFolder = Work();
+    const QString steps = GetTimeStepsFileName();
+    Put(steps, QByteArray("damaged"));
+    MarkFileDamaged(steps);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, steps);
     EXPECT_FALSE(SaveTimeSteps());
-    EXPECT_FALSE(SaveDopTimeFile(WorkDir + QStringLiteral("t.dat"), DopTimeElements()));
-    EXPECT_TRUE(Dialogs().Boxes().empty());
+    EXPECT_EQ(ReadBytes(steps), QByteArray("damaged"));
 }
 
 // A writer never gives a reader more than the tables hold.

@@ -4,6 +4,7 @@
 #include "ops_fixture.h"
 
 #include "d_msg.h"
+#include "d_regini.h"
 #include "d_syst.h"
 #include "dn_opsdb.h"
 #include "dt_folders.h"
@@ -186,6 +187,30 @@ TEST_F(UnicodeFlagTest, EveryWriterKeepsNamesTheCodePageLacks)
          [&] {
              DopTimeElements elems;
              return LoadDopTimeFile(tmpl, elems) && elems.n0 == 1 ? elems.time[0].Name : QString();
+         }},
+        // The fonts and the currency sign are read from the file alone here: the settings would give them
+        // back whatever the file held.
+        {"Word fonts", GetWordFontsFileName,
+         [&](const QString &text) {
+             InitWordFonts();
+             WordMainTxtFont.Name = text;
+             return SaveWordFonts();
+         },
+         [&] {
+             InitWordFonts();
+             return ReadWordFontsFile() && WordAddTxtFont.Name == u"Courier New"_s ? WordMainTxtFont.Name
+                                                                                   : QString();
+         }},
+        {"work information", GetWorkInfoFileName,
+         [&](const QString &text) {
+             InitWorkInfo();
+             WorkInfo.RubSym = text;
+             return SaveWorkInfo();
+         },
+         [&] {
+             RegIni->EraseSection(u"Technolog"_s);
+             InitWorkInfo();
+             return LoadWorkInfo() ? WorkInfo.RubSym : QString();
          }},
     };
     for (const Writer &w : writers) {

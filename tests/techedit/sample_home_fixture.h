@@ -4,15 +4,18 @@
 
 #include "mainwin_fixture.h"
 
+#include "d_controls.h"
 #include "dt_norm.h"
 #include "dt_render.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -73,24 +76,46 @@ protected:
         w.UpdatePopupStates();
     }
 
-    // Write into the sample model's technology of that number, then Read it back, through the main window's
-    // dialogs.
-    static void WriteAndReadBack(TdTech &w, const QString &number)
+    // Writes the open technology as technology n of the sample model through the Write command's dialog, its
+    // accounting export asked for when `exported`.
+    static void WriteTechAs(TdTech &w, int32_t n, bool exported = false)
     {
-        OnModal<QDialog>([number](QDialog &dlg) {
-            FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(number);
+        OnModal<QDialog>([n, exported](QDialog &dlg) {
+            FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(QString::number(n));
+            FindIn<QCheckBox>(dlg, "CheckBox1")->setChecked(exported);
             FindIn<QPushButton>(dlg, "BitBtn1")->click();
         });
         w.WriteTechClick();
-        OnModal<QDialog>([number](QDialog &dlg) {
+    }
+    // Reads technology n of the sample model through the Read command's dialog.
+    static void ReadTechBack(TdTech &w, int32_t n)
+    {
+        OnModal<QDialog>([n](QDialog &dlg) {
             auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
-            const auto found = techs->findItems(number, Qt::MatchExactly);
+            const auto found = techs->findItems(QString::number(n), Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1);
             techs->setCurrentItem(found.first());
             emit techs->itemClicked(found.first());
             FindIn<QPushButton>(dlg, "BitBtn1")->click();
         });
         w.ReadTechClick();
+    }
+
+    // The row of a manual division window's grid that shows operation number n, 0 when none does.
+    static int32_t GridRowOf(const QTableWidget *grid, int32_t number)
+    {
+        for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
+            if (GridCell(grid, 0, row) == QString::number(number))
+                return row;
+        return 0;
+    }
+
+    // Writes into the sample model's technology of that number, then Reads it back, through the main window's
+    // dialogs.
+    static void WriteAndReadBack(TdTech &w, const QString &number)
+    {
+        WriteTechAs(w, number.toInt());
+        ReadTechBack(w, number.toInt());
     }
 
     // The document line whose name holds the text, 0 when there is none.

@@ -316,6 +316,15 @@ const QStringList FirstStartFiles = {QStringLiteral("TechDB/dPrcTab.dat"),
 class DefaultDataTest : public MainWinTest
 {
 protected:
+    // The language the program runs in, as the settings name it: its texts and the letters of the operation
+    // codes, which the files carry.
+    static void UseLanguage(int32_t language)
+    {
+        RegIni->WriteInteger(QStringLiteral("common"), QStringLiteral("language"), language);
+        OpenMsgFiles();
+        StartTechRecords();
+    }
+
     // Writes the whole set into the test's work folder with the program's writers.
     void WriteSampleSet()
     {
@@ -474,8 +483,10 @@ protected:
 
 } // namespace
 
+// In the program's first language, whatever the machine's: the sample is Russian.
 TEST_F(DefaultDataTest, DataFolderHoldsWhatTheWritersMake)
 {
+    UseLanguage(0);
     WriteSampleSet();
     const QStringList made = FilesBelow(Work());
     ASSERT_FALSE(made.isEmpty());
@@ -610,22 +621,62 @@ TEST_F(DefaultDataTest, FreshHomeReadsAndWritesTheSampleModelsTechnologies)
 }
 
 // A first start on a home laid out from data/ and "Выход" without a change leave every file of the work
-// folder as it was, byte for byte: the default data is what the program itself writes. The one file added is
-// the default price table that a first start writes when there is none.
+// folder as it was, byte for byte, in either language: the default data is what the program itself writes,
+// and what it read it does not write again in the letters of another language. The one file added is the
+// default price table that a first start writes when there is none.
 TEST_F(DefaultDataTest, StartAndExitWithoutAChangeLeaveTheFreshHomeAsItWas)
 {
-    LayOutDefaultData();
-    const QStringList before = FilesBelow(Work());
-    QHash<QString, QByteArray> bytes;
-    for (const QString &file : before)
-        bytes.insert(file, ReadBytes(Work() + file));
-    StartAndExitUntouched();
-    QStringList after = FilesBelow(Work());
-    for (const QString &table : FirstStartFiles)
-        EXPECT_TRUE(after.removeOne(table)) << table.toStdString();
-    EXPECT_EQ(after, before);
-    for (const QString &file : before) {
-        SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(BytesEqual(bytes.value(file), ReadBytes(Work() + file)));
+    for (const int32_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        QDir(Work()).removeRecursively();
+        LayOutDefaultData();
+        const QStringList before = FilesBelow(Work());
+        QHash<QString, QByteArray> bytes;
+        for (const QString &file : before)
+            bytes.insert(file, ReadBytes(Work() + file));
+        StartAndExitUntouched();
+        QStringList after = FilesBelow(Work());
+        for (const QString &table : FirstStartFiles)
+            EXPECT_TRUE(after.removeOne(table)) << table.toStdString();
+        EXPECT_EQ(after, before);
+        for (const QString &file : before) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_TRUE(BytesEqual(bytes.value(file), ReadBytes(Work() + file)));
+        }
+    }
+}
+
+// The machine base and the auxiliary equipment opened on a fresh home and left by OK untouched write nothing,
+// in either language: their files keep the kind letters they were written with.
+TEST_F(DefaultDataTest, AnUntouchedMachineBaseLeavesItsFileInEitherLanguage)
+{
+    for (const int32_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        QDir(Work()).removeRecursively();
+        LayOutDefaultData();
+        const QString machines = Work() + QStringLiteral("TechDB/@@Mashs.dat");
+        const QString devices = Work() + QStringLiteral("TechDB/@@AMashs.dat");
+        const QByteArray machineBytes = ReadBytes(machines), deviceBytes = ReadBytes(devices);
+        InstallEditorWindows();
+        TdTech &w = Open();
+        w.show();
+        for (const char *item : {"MachDBItem", "AddMachDBItem"}) {
+            SCOPED_TRACE(item);
+            QTimer::singleShot(0, [] {
+                QWidget *dlg = QApplication::activeModalWidget();
+                ASSERT_NE(dlg, nullptr);
+                auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("OKBtn"));
+                if (ok)
+                    ok->click();
+                else
+                    static_cast<QDialog *>(dlg)->accept();
+            });
+            w.Action(QString::fromLatin1(item))->trigger();
+        }
+        EXPECT_TRUE(BytesEqual(machineBytes, ReadBytes(machines)));
+        EXPECT_TRUE(BytesEqual(deviceBytes, ReadBytes(devices)));
+        Win.reset();
     }
 }

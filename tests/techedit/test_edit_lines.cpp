@@ -312,7 +312,8 @@ TEST_F(EditTest, PickNumbersNodesAndOperationsAfterTheDocumentsLargest)
     const TEditOutcome out = PickOperations(Doc(), place);
     EXPECT_EQ(Names(), (QStringList{u"a"_s, u"N4"_s, u"db node"_s, u"n1"_s, u"n2"_s, u"loose"_s}));
     EXPECT_EQ(Nodes(), (QList<int32_t>{4, 4, 5, 5, 5, 0}));
-    EXPECT_EQ(Numbers(), (QList<int32_t>{7, 1, 0, 8, 9, 10}));
+    // The picked header takes its node's number: the pick's index it came with numbers nothing here.
+    EXPECT_EQ(Numbers(), (QList<int32_t>{7, 1, 5, 8, 9, 10}));
     EXPECT_EQ(place.CurOpIndex, 0);
     EXPECT_FALSE(Doc().FormByParts);
     EXPECT_EQ(out.Select, 6);

@@ -6,6 +6,7 @@
 #include "NameNodeDlg.h"
 #include "OperDlgN.h"
 #include "OpersDBDlg.h"
+#include "d_damaged.h"
 #include "dt_groupdb.h"
 #include "dt_windows.h"
 
@@ -16,6 +17,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+#include <functional>
+
+#include <unistd.h>
 
 namespace
 {
@@ -126,6 +131,52 @@ TEST_F(GroupDBTest, UnnamedGroupIsReported)
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"?????"_s);
     dlg.show();
     EXPECT_TRUE(Items(dlg, "GroupList").contains(u"?????"_s));
+}
+
+// A group file that is there but cannot be read is named when the list meets it, keeps its number as
+// "?????", and a new group is written after the last, never over it.
+TEST_F(GroupDBTest, AGroupFileThatCannotBeReadIsNamedAndNeverWrittenOver)
+{
+    const QString second = GetOpsDBFileName(2);
+    const QByteArray before = ReadBytes(second);
+    struct Case {
+        const char *name;
+        std::function<bool()> spoil; // false: the case cannot be made here
+        std::function<void()> mend;
+    } const cases[] = {
+        {"a folder in the file's place", [&] { return QFile::remove(second) && QDir().mkpath(second); },
+         [&] {
+             QDir(second).removeRecursively();
+             WriteFile(QDir(Home()).relativeFilePath(second), before);
+         }},
+        // Root reads whatever the rights say.
+        {"a file without read permission",
+         [&] { return geteuid() != 0 && QFile::setPermissions(second, QFile::WriteOwner); },
+         [&] { QFile::setPermissions(second, QFile::ReadOwner | QFile::WriteOwner); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetDamagedFiles();
+        if (!c.spoil()) {
+            c.mend();
+            continue;
+        }
+        {
+            TGroupDlg dlg;
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, second);
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"?????"_s);
+            dlg.show();
+            Dialogs().CheckAllUsed();
+            EXPECT_EQ(Items(dlg, "GroupList"), (QStringList{u"?????"_s, u"Полочка"_s, u"Рукав"_s}));
+            Find<QLineEdit>(dlg, "GroupNameEdit")->setText(u"Воротник"_s);
+            Click(dlg, "AddBtn");
+            EXPECT_EQ(GroupCount, 4);
+            EXPECT_EQ(GroupNames[4], u"Воротник"_s);
+        }
+        c.mend();
+        EXPECT_TRUE(ReadBytes(second) == before) << "the unreadable group was written over";
+        QFile::remove(GetOpsDBFileName(4));
+    }
 }
 
 TEST_F(GroupDBTest, FortyGroupsTakeNoMore)

@@ -3,8 +3,12 @@
 // view, the undo ring and the autosave written at "Выход" as they were.
 #include "sample_home_fixture.h"
 
+#include "OpPickDlg.h"
+#include "coded_damage.h"
 #include "d_archive.h"
+#include "d_damaged.h"
 #include "dn_globl.h"
+#include "dn_opsdb.h"
 #include "dt_undo.h"
 #include "dt_windows.h"
 #include "p_codepage.h"
@@ -15,9 +19,12 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -310,6 +317,134 @@ TEST_F(DamagedReadTest, AnUndamagedTechnologyIsTakenByReadAndImport)
         EXPECT_FALSE(State().document == before.document);
         Win.reset();
     }
+}
+
+// A technology whose names the code page lacks stores its texts coded; damage inside them (the comment of the
+// header, an operation's name in its line block), and a control character in a name of a technology in the
+// code page, is a read error like any other: Read and Import name the file and keep the open technology, and
+// the autosave at start is named and kept aside before anything can write over it.
+TEST_F(DamagedReadTest, DamageInsideCodedTextsIsAReadError)
+{
+    struct TCase {
+        std::string what;
+        QByteArray sound, damaged;
+    };
+    std::vector<TCase> cases;
+    // In the code page a flip inside a name leaves a control character there.
+    const QByteArray plain = ReadBytes(SampleFile());
+    const qsizetype at = plain.indexOf(ToAnsi(u"Обметать срезы"_s));
+    ASSERT_GT(at, 0);
+    for (const char control : {'\0', '\r', '\x01'}) {
+        QByteArray damaged = plain;
+        damaged[at + 8] = control;
+        cases.push_back({"a control character in the code page", plain, damaged});
+    }
+    const QString name = u"Обметать 中文"_s;
+    {
+        auto doc = ReadTech(SampleFile());
+        const int32_t line = LineOf(*doc, u"Обметать срезы"_s);
+        ASSERT_GT(line, 0);
+        doc->o.Edit(std::size_t(line)).OpName = name;
+        ASSERT_TRUE(SaveTechFile(SampleFile(), *doc));
+    }
+    const QByteArray coded = ReadBytes(SampleFile());
+    const QString comment = ReadTech(SampleFile())->ComComment;
+    for (const QString &text : {comment, name})
+        for (const TCodedDamage &d : CodedDamages) {
+            cases.push_back(
+                {std::string(d.name) + " in " + text.toStdString(), coded, WithCodedDamage(coded, text, d)});
+            ASSERT_FALSE(cases.back().damaged.isEmpty());
+        }
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool import : {false, true}) {
+            SCOPED_TRACE(import ? "import" : "read");
+            OpenEdited();
+            const TState before = State();
+            boxes.texts.clear();
+            boxes.kinds.clear();
+            Put(SampleFile(), c.damaged);
+            if (import) {
+                boxes.file = SampleFile();
+                Act("ImportItem")->trigger();
+            } else {
+                ReadFirstTechnology();
+            }
+            ExpectKeptAfterFailedRead(before, u"SKIRT01.$/1.tch"_s);
+            EXPECT_TRUE(ReadBytes(SampleFile()) == c.damaged);
+            Win.reset();
+            boxes.file.clear();
+            Put(SampleFile(), c.sound);
+        }
+
+        boxes.texts.clear();
+        const QString autosave = AutosaveFileName();
+        QFile::remove(autosave + u".bad"_s);
+        Put(autosave, c.damaged);
+        TdTech &w = Open();
+        w.show();
+        EXPECT_EQ(CurOps->NumberOpers, 0);
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].contains(u"krvtech.dat"_s));
+        EXPECT_TRUE(boxes.texts[1].contains(u"krvtech.dat.bad"_s));
+        EXPECT_TRUE(ReadBytes(autosave + u".bad"_s) == c.damaged);
+        Win.reset();
+    }
+}
+
+// The same damage in the databases the pick dialog reads, in a node's operation and in an operation of a
+// group: the pick names the file and takes nothing, and the open technology and the files stay as they were.
+TEST_F(DamagedReadTest, DamageInsideCodedTextsOfTheNodeAndGroupBasesIsAReadError)
+{
+    const QString name = u"Стачать 中文"_s;
+    const QString nodeFile = GetNodeFileName(1, 1), groupFile = GetOpsDBFileName(1);
+    {
+        auto node = std::make_unique<Ops>();
+        ASSERT_TRUE(LoadGroupNode(1, 1, *node, false));
+        node->o.Edit(1).OpName = name;
+        ASSERT_TRUE(SaveGroupNode(1, 1, *node));
+        auto group = std::make_unique<Ops>();
+        int32_t count = 0;
+        ASSERT_TRUE(LoadOpsGroup(1, *group, count));
+        group->o.Edit(1).OpName = name;
+        ASSERT_TRUE(SaveOpsGroup(1, *group));
+    }
+    const QByteArray node = ReadBytes(nodeFile), group = ReadBytes(groupFile);
+    for (const bool inNode : {true, false})
+        for (const TCodedDamage &d : CodedDamages) {
+            SCOPED_TRACE(d.name);
+            SCOPED_TRACE(inNode ? "node" : "group");
+            const QString file = inNode ? nodeFile : groupFile;
+            const QByteArray damaged = WithCodedDamage(inNode ? node : group, name, d);
+            ASSERT_FALSE(damaged.isEmpty());
+            Put(file, damaged);
+            OpenEdited();
+            const TState before = State();
+            boxes.texts.clear();
+            boxes.kinds.clear();
+            int32_t listed = -1;
+            OnModal<TOpPickDlg>([&](TOpPickDlg &pick) {
+                if (inNode) {
+                    FindIn<QRadioButton>(pick, "RadioButton2")->click();
+                    auto *list = FindIn<QListWidget>(pick, "ListBox1");
+                    listed = int32_t(list->count());
+                    if (list->count() > 0)
+                        list->item(0)->setSelected(true);
+                    FindIn<QPushButton>(pick, "InsBtn")->click();
+                }
+                FindIn<QPushButton>(pick, "CancelBtn")->click();
+            });
+            Act("PickItem")->trigger();
+            if (inNode)
+                EXPECT_EQ(listed, 1);
+            EXPECT_EQ(boxes.texts.filter(QFileInfo(file).fileName()).size(), 1)
+                << boxes.texts.join(u" | "_s).toStdString();
+            ExpectSame(State(), before);
+            EXPECT_TRUE(ReadBytes(file) == damaged);
+            Win.reset();
+            Put(file, inNode ? node : group);
+            ForgetDamagedFiles();
+        }
 }
 
 // A model whose model file is damaged: the read dialog names the file rather than showing the model as one

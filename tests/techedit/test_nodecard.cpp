@@ -2,6 +2,7 @@
 // line map, the seam text, and the card's map from text lines to the node's lines.
 #include "render_fixture.h"
 
+#include "d_cells.h"
 #include "dt_nodecard.h"
 
 #include <QFile>
@@ -154,5 +155,32 @@ TEST_F(NodeCardTest, EmptyNodeHasNoCard)
     const TNodeCard card = Card();
     EXPECT_TRUE(card.Lines.isEmpty());
     EXPECT_EQ(NodeCardLineToOp(card, 0), 0);
+}
+} // namespace
+
+namespace
+{
+// Wide letters take two cells on the card: a name of 30 such letters is cut into pieces of 44 cells, and the
+// machine, the auxiliary equipment and the price stand where they stand after a plain name.
+TEST_F(NodeCardTest, WideLettersKeepTheCardsColumns)
+{
+    TechSet1[2] = TechSet1[19] = TechSet1[23] = true;
+    Oper(u"Plain"_s, 1, 1, 10).OpMachName = u"1022"_s;
+    Op &wide = Oper(QString(30, u'縫'), 2, 1, 10);
+    wide.OpMachName = u"縫製機"_s;
+    wide.OpAddMh1 = u"押え 中"_s;
+    Oper(u"Plain"_s, 3, 1, 10).OpAddMh1 = u"Лапка"_s;
+    TakeNode(u"節"_s);
+    const TNodeCard card = Card();
+    const QString plain = card.Lines[card.FirstLine[1]];
+    const QString first = card.Lines[card.FirstLine[2]], second = card.Lines[card.FirstLine[2] + 1];
+    EXPECT_TRUE(first.contains(QString(22, u'縫') + u' ')) << first.toStdString();
+    EXPECT_TRUE(second.contains(QString(8, u'縫') + u' ')) << second.toStdString();
+    EXPECT_EQ(TextCells(first), TextCells(plain));
+    EXPECT_EQ(TextCells(first.left(first.indexOf(u"縫製機"_s))),
+              TextCells(plain.left(plain.indexOf(u"1022"_s))));
+    const QString plainSecond = card.Lines[card.FirstLine[3] + 1];
+    EXPECT_EQ(TextCells(second.left(second.indexOf(u"押え"_s))),
+              TextCells(plainSecond.left(plainSecond.indexOf(u"Лапка"_s))));
 }
 } // namespace

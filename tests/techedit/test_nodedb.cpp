@@ -11,9 +11,14 @@
 #include "dt_nodedb.h"
 #include "dt_windows.h"
 
+#include "d_damaged.h"
+#include "dn_opsdb.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
+
+#include <unistd.h>
 
 namespace
 {
@@ -281,6 +286,58 @@ TEST_F(MkNodeTest, WriteToTheDatabaseRefusesAKnownName)
     EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"curgroup"_s, QString()), u"Полочка"_s);
     // The node handed back to the technology is the one built, not the stored copy with its totals.
     EXPECT_EQ(dlg.curnode->o[0].OpPrice, 0.0f);
+}
+
+// A node file that is there but cannot be read (no rights, a folder in its place) is named when the list
+// meets it, keeps its number in the list, and "Записать в БД" writes the new node after the last, never over
+// it.
+TEST_F(MkNodeTest, ANodeFileThatCannotBeReadIsNamedAndNeverWrittenOver)
+{
+    struct Case {
+        const char *name;
+        const char *reason;                         // the key of the reason the box gives
+        std::function<bool(const QString &)> spoil; // false: the case cannot be made here
+        std::function<void(const QString &)> mend;
+    } const cases[] = {
+        {"a folder in the file's place", "cmerrisdir",
+         [](const QString &file) { return QFile::remove(file) && QDir().mkpath(file); },
+         [](const QString &file) { QDir(file).removeRecursively(); }},
+        // Root reads whatever the rights say.
+        {"a file without read permission", "cmerraccess",
+         [](const QString &file) { return geteuid() != 0 && QFile::setPermissions(file, QFile::WriteOwner); },
+         [](const QString &file) { QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetDamagedFiles();
+        WriteDatabase();
+        const QString first = GetNodeFileName(1, 1);
+        const QByteArray before = ReadBytes(first);
+        if (!c.spoil(first)) {
+            c.mend(first);
+            continue;
+        }
+        TMkNodeDlg dlg;
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, first);
+        Open(dlg, 1, 2);
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(QLatin1String(c.reason))))
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_EQ(Items(Find<QListWidget>(dlg, "ListBox1")),
+                  (QStringList{UnreadNodeName, u"Карман"_s, u"Шлица"_s}));
+
+        Find<QLineEdit>(dlg, "Edit1")->setText(u"Клапан"_s);
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"Клапан"_s);
+        Click(dlg, "WriteDBBtn");
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(NodesOf(1), (QStringList{UnreadNodeName, u"Карман"_s, u"Шлица"_s, u"Клапан"_s}));
+        c.mend(first);
+        if (QFileInfo(first).isFile()) {
+            EXPECT_TRUE(ReadBytes(first) == before) << "the unreadable node was written over";
+        }
+        dlg.hide();
+        QFile::remove(GetNodeFileName(1, 4));
+    }
 }
 
 TEST_F(MkNodeTest, GroupComesFromTheHeaderOrTheSetting)

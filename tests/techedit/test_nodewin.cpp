@@ -13,6 +13,8 @@
 #include "dt_windows.h"
 #include "p_path.h"
 
+#include "file_size_limit.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -36,6 +38,8 @@ protected:
         NodeDBTest::SetUp();
         TechSet1.fill(false);
         TechSet1[2] = true;
+        // The settings files the editor writes go into the test's own work folder.
+        WorkDir = Work();
     }
     // The editor opened as the node list opens it: the node loaded, the current group and node set.
     static void OpenOn(TOpNodDlg &editor, int32_t g, int32_t n)
@@ -309,6 +313,52 @@ TEST_F(NodeEditorTest, PrintSettingsCancelPutsTheSwitchesBack)
     EXPECT_FALSE(TechSet1[2]);
     EXPECT_NE(editor.Card().Lines, card);
     EXPECT_TRUE(QFile::exists(ResolveCase(GetTechSetFileName())));
+    TechWindows = TTechWindows();
+}
+} // namespace
+
+namespace
+{
+// A node that cannot be written when the editor is left with "Да" keeps the editor open with its edits: the
+// writer names the file and its reason once, and the next exit asks again. The print settings' OK with a
+// settings file that cannot be written says so too.
+TEST_F(NodeEditorTest, AWriteThatFailsKeepsTheEditorOpenWithItsEdits)
+{
+    QDir().mkpath(WorkDir);
+    TOpNodDlg editor;
+    OpenOn(editor, 2, 3);
+    editor.SelectAt(editor.Card().FirstLine[1], 1);
+    ASSERT_EQ(editor.SelectedOp(), 1);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    editor.DeleteOpClick();
+    ASSERT_EQ(NodeNamesOf(*NodeOps), (QStringList{u"Пояс 2"_s, u"Пояс 3"_s}));
+    const QByteArray before = FileBytes(2, 3);
+    {
+        const FileSizeLimit full(16);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes, TechMsg(u"T1469"_s));
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, GetNodeFileName(2, 3));
+        editor.Action(u"ExitBtn"_s)->trigger();
+    }
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(editor.changed);
+    EXPECT_EQ(NodeNamesOf(*NodeOps), (QStringList{u"Пояс 2"_s, u"Пояс 3"_s}));
+    EXPECT_EQ(FileBytes(2, 3), before);
+    EXPECT_EQ(Dialogs().Boxes().back().text.count(GetNodeFileName(2, 3)), 1);
+
+    // Written now: the editor closes.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes, TechMsg(u"T1469"_s));
+    editor.Action(u"ExitBtn"_s)->trigger();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_NE(FileBytes(2, 3), before);
+
+    TechWindows.OpSet1Dlg = [] { return mrOk; };
+    OpenOn(editor, 2, 3);
+    const QString settings = GetTechSetFileName();
+    ASSERT_TRUE(QDir().mkpath(settings)); // a folder where the file should be
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok,
+                        SubstStr(SysMsg(u"cm012"_s), settings) + u'\n' +
+                            SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(u"cmerrisdir"_s)));
+    editor.Action(u"PrintSetBtn"_s)->trigger();
     TechWindows = TTechWindows();
 }
 } // namespace

@@ -122,6 +122,11 @@ TEST_F(OpStepTest, TheTemporaryPictureIsWrittenOrDeleted)
 
     EXPECT_FALSE(WriteTempPicture(nullptr, true, QSize(300, 320)));
     EXPECT_FALSE(QFile::exists(temp));
+
+    // A picture that cannot be written is told, so that a card printed without it says why.
+    ASSERT_TRUE(QDir().mkpath(temp));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm012"_s), temp));
+    EXPECT_FALSE(WriteTempPicture(&small, false, QSize(300, 320)));
 }
 
 TEST_F(OpStepTest, TheDialogShowsEditsAndGivesBackTheCard)

@@ -67,3 +67,64 @@ TEST_F(KrvTest, ProgramStartsQuietlyWithoutARuntimeFolder)
     EXPECT_FALSE(errors.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << errors.toStdString();
     EXPECT_TRUE(QFileInfo(Home() + QStringLiteral("tmp/krv-runtime-") + QString::number(getuid())).isDir());
 }
+
+namespace
+{
+
+// The built program with the test's own runtime folder, played by KORVANTI_TEST_STEPS.
+class PlayedProgram
+{
+public:
+    PlayedProgram(const QString &runtimeDir, const QString &steps, const QString &report = QString())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(QStringLiteral("KORVANTI_TEST_STEPS"), steps);
+        if (!report.isEmpty()) {
+            env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("3000"));
+            env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
+        }
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(ProgramFile(), {});
+    }
+    ~PlayedProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    QProcess process;
+};
+
+} // namespace
+
+// A damaged autosave: the read-error box and the notice of the kept copy answered with Return, and the exit
+// button pressed while the splash still stands. The program ends, and the next start is a program of its own,
+// not a hand-over to one that shows nothing.
+TEST_F(KrvTest, ExitAfterADamagedAutosaveEndsTheProgram)
+{
+    LayOutDefaultData();
+    {
+        QFile autosave(Work() + QStringLiteral("krvtech.dat"));
+        ASSERT_TRUE(autosave.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(autosave.seek(3000));
+        autosave.write(QByteArray(51, 'X'));
+    }
+    const QString runtime = PrivateRuntimeDir();
+    {
+        PlayedProgram first(runtime, QStringLiteral("key Return;key Return;wait 500;click ToolButton21"));
+        ASSERT_TRUE(first.process.waitForFinished(120000)) << "the program stayed after its window closed";
+        EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.process.exitCode(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(Work() + QStringLiteral("krvtech.dat.bad")));
+
+    const QString report = Home() + QStringLiteral("report.txt");
+    PlayedProgram second(runtime, QString(), report);
+    ASSERT_TRUE(second.process.waitForFinished(120000));
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(report)) << "the second start handed over instead of coming up";
+}

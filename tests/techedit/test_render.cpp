@@ -2,6 +2,7 @@
 // a rebuild leaves the document as it was.
 #include "render_fixture.h"
 
+#include "d_cells.h"
 #include "d_msg.h"
 #include "d_syst.h"
 #include "dt_nodecard.h"
@@ -338,5 +339,84 @@ TEST_F(RenderRulesTest, LanguageFilesHoldEveryTextOfTheTechnologyText)
         }
     }
     CloseMsgFiles();
+}
+} // namespace
+
+namespace
+{
+// The cell a character of a fixed-width line starts at, and the character that starts at a cell (none when
+// the cell is the right half of a wide letter).
+int32_t CellAt(const QString &line, qsizetype unit)
+{
+    return TextCells(QStringView(line).left(unit));
+}
+QChar CharAtCell(const QString &line, int32_t cell)
+{
+    for (qsizetype i = 0; i < line.size(); ++i)
+        if (CellAt(line, i) == cell)
+            return line[i];
+    return QChar();
+}
+
+// Letters of East Asian width take two cells in the view: every line of the table is as wide as the table,
+// and the blank between two columns stands under each heading's colon, cut, wrapped or shifted; the node
+// headers, the place lines and the thread table line up alike. Lines of plain letters are as before.
+TEST_F(RenderRulesTest, WideLettersTakeTwoCellsAndTheColumnsStayUnderTheirHeadings)
+{
+    TechSet1[3] = TechSet1[8] = TechSet1[23] = true;
+    TechSet1[22] = true;
+    WorkInfo.SpaceOp = 1;
+    WorkInfo.RubSym = u"元"_s;
+    DBMachine(u"1022"_s, 1.0f, 1.0f, 0);
+    DBMachine(u"縫製機 1022"_s, 1.0f, 0, 0).TypeThread[1].Tex = u"棉線40"_s;
+    Head(u"節 узел 中文"_s, 1);
+    Oper(u"Обметать 中文"_s, 1, 1, 10, 1).OpMachName = u"縫製機 1022"_s;
+    Oper(QString(50, u'縫'), 2, 1, 10, 1).OpComment = u"説明 комментарий"_s;
+    Oper(u"Стачать"_s, 3, 2, 10).OpMachName = u"1022"_s;
+    Oper(u"中a中b中c中d中e中f中g中h中i中j中k中l中m中n中o中p中q中r中s中t中u中v中w中x"_s, 4, 2, 10);
+    for (int32_t i = 2; i <= Doc().NumberOpers; ++i)
+        SetSeams(Doc().o.Edit(i), {10});
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "cut");
+        OperWordWrap = wrap;
+        const TTechText text = Build();
+        const QString colons = text.Headings[1];
+        QList<int32_t> boundaries;
+        for (qsizetype i = 0; i < colons.size(); ++i)
+            if (colons[i] == u':')
+                boundaries << CellAt(colons, i);
+        ASSERT_GT(boundaries.size(), 5);
+        for (int32_t i = 2; i <= Doc().NumberOpers; ++i)
+            for (const QString &line : RowLines(text, i)) {
+                SCOPED_TRACE(line.toStdString());
+                EXPECT_EQ(TextCells(line), text.TableWidth - 1);
+                for (const int32_t cell : boundaries)
+                    EXPECT_EQ(CharAtCell(line, cell), u' ') << cell;
+            }
+        // The node header: the number and name columns without the blank between them.
+        const QString node = RowLines(text, 1).value(0);
+        EXPECT_EQ(TextCells(node), boundaries[1] - 1) << node.toStdString();
+        // A place line puts the figures after the currency where they stand with a one-cell sign.
+        const QStringList places = text.Lines.filter(TechMsg(u"T300"_s, u"Участок"_s) + u" :"_s);
+        ASSERT_FALSE(places.isEmpty());
+        const QString time = TechMsg(u"T302"_s, u"Время"_s);
+        for (const QString &place : places)
+            EXPECT_EQ(CellAt(place, place.indexOf(time)), CellAt(places[0], places[0].indexOf(time)));
+        // The thread table: the thread position's name starts at one cell on every machine's line.
+        const QString needle = TechMsg(u"T351"_s, u"игла"_s);
+        const QStringList rows = text.Lines.filter(needle);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(CellAt(rows[0], rows[0].indexOf(needle)), CellAt(rows[1], rows[1].indexOf(needle)));
+        const QStringList loopers = text.Lines.filter(TechMsg(u"T352"_s, u"петлитель"_s));
+        ASSERT_EQ(loopers.size(), 1);
+        EXPECT_EQ(CellAt(loopers[0], loopers[0].indexOf(TechMsg(u"T352"_s, u"петлитель"_s))),
+                  CellAt(rows[0], rows[0].indexOf(needle)));
+    }
+    // The name cut without wrap: 44 cells a line, 22 letters, the last line the rest.
+    OperWordWrap = false;
+    const QStringList lines = RowLines(Build(), 3);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains(QString(22, u'縫'))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[2].contains(QString(6, u'縫') + u' ')) << lines[2].toStdString();
 }
 } // namespace

@@ -112,21 +112,9 @@ TEST_F(SampleHomeTest, SplitHalvesJoinAfterWriteAndRead)
     ASSERT_EQ(CurOps->NumberOpers, lines + 1);
 
     // Write into technology 2 of the sample model, then Read it back.
-    OnModal<QDialog>([](QDialog &dlg) {
-        FindIn<QComboBox>(dlg, "ComboBox3")->setEditText(QStringLiteral("2"));
-        FindIn<QPushButton>(dlg, "BitBtn1")->click();
-    });
-    w.WriteTechClick();
+    WriteTechAs(w, 2);
     ASSERT_TRUE(QFileInfo::exists(Work() + QStringLiteral("MODELS/SKIRT01.$/2.tch")));
-    OnModal<QDialog>([](QDialog &dlg) {
-        auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
-        const auto found = techs->findItems(QStringLiteral("2"), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        techs->setCurrentItem(found.first());
-        emit techs->itemClicked(found.first());
-        FindIn<QPushButton>(dlg, "BitBtn1")->click();
-    });
-    w.ReadTechClick();
+    ReadTechBack(w, 2);
     ASSERT_EQ(CurOps->NumberOpers, lines + 1);
     const int32_t upper = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
     ASSERT_EQ(CurOps->o[std::size_t(upper)].OpName, name);

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <unistd.h>
+
 namespace
 {
 DopTimeElem Tech(const QString &name, int32_t c1, float d1, int32_t c2 = 0, float d2 = 0)
@@ -149,6 +151,30 @@ TEST_F(TechWindowsTest, LeaveQuestionWritesDropsOrStays)
         SaveTechniqueGroup(u"Пояс"_s, Elems({{1, Tech(u"Втачать пояс"_s, 1, 10)}}));
         window.changed = false;
     }
+}
+
+// A group file without read permission shows no rows: it is named, and "Записать" asks before it puts the
+// grid's rows in its place.
+TEST_F(TechWindowsTest, AGroupFileThatCannotBeReadIsNamedAndNotWrittenOverUnasked)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads whatever the rights say";
+    const QString file = GroupFile(u"Пояс"_s);
+    const QByteArray before = ReadBytes(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+    TTechProc window;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+    window.show();
+    Dialogs().CheckAllUsed();
+    ASSERT_EQ(window.ActiveGroup(), u"Пояс"_s);
+    EXPECT_TRUE(GridCell(window.Grid, 1, 1).isEmpty());
+    EditCell(window.Grid, 1, 1, u"Новый прием"_s);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
+    Trigger(window, "SaveDBBtn");
+    Dialogs().CheckAllUsed();
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ReadBytes(file), before);
+    window.changed = false;
 }
 
 TEST_F(TechWindowsTest, ChangingTabWritesTheGroupThatWasShown)

@@ -5,6 +5,7 @@
 #include "GroupDlg.h"
 #include "OpersDBDlg.h"
 #include "YarnListDBDlg.h"
+#include "d_damaged.h"
 #include "dncolor.h"
 #include "dt_mashdb.h"
 #include "dt_threadcolors.h"
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QToolButton>
+
+#include "file_size_limit.h"
 
 namespace
 {
@@ -118,30 +121,43 @@ TEST_F(ThreadsTest, NamesTheCodePageLacksComeBackWhole)
     EXPECT_EQ(back.c[2].rgb, 0x800000);
 }
 
-TEST_F(ThreadsTest, ReaderHoldsTheCountToTheTable)
+// A table is read whole or not at all: the count is held to the table, and a table damaged anywhere (cut
+// short, a value no number, a name with a control character or coded wrongly) is named in the read error,
+// marked damaged and leaves the table in memory as it was.
+TEST_F(ThreadsTest, ATableIsReadWholeOrLeftAsItWas)
 {
     struct Case {
         const char *name;
         QByteArray bytes;
-        int32_t n;
+        int32_t n;         // -1: a read error
+        int32_t rgb = 255; // of the first entry read
     };
     QByteArray sixty = "60  0  371\r\n";
     for (int i = 1; i <= 60; ++i)
         sixty += "c" + QByteArray::number(i) + "\r\n" + QByteArray::number(i) + "\r\n";
     const Case cases[] = {
-        {"sixty entries are read as fifty", sixty, 50},
-        {"a file cut short keeps the whole entries", "3  0  371\r\nred\r\n255\r\nblue\r\n", 1},
+        {"sixty entries are read as fifty", sixty, 50, 1},
         {"LF line ends", "1  0  371\nred\n255\n", 1},
-        {"no count", "\r\n", 0},
+        {"coded names", "1  1  371\r\n0072006500640020041A\r\n255\r\n", 1},
+        {"cut short", "3  0  371\r\nred\r\n255\r\nblue\r\n", -1},
+        {"a value no number in the middle", "3  0  371\r\nred\r\n255\r\nblue\r\n2x5\r\ngreen\r\n1\r\n", -1},
+        {"a NUL in a name", QByteArray("2  0  371\r\nr\0d\r\n255\r\nblue\r\n1\r\n", 29), -1},
+        {"a coded name with a digit gone", "1  1  371\r\n007200650064002\r\n255\r\n", -1},
+        {"a coded name with no hex digit", "1  1  371\r\n0072x0650064\r\n255\r\n", -1},
+        {"no count", "\r\n", -1},
+        {"empty", "", -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString name = WriteFile(u"c.dat"_s, c.bytes);
         colors t = Table({{u"old"_s, 1}});
-        ReadThreadColors(WriteFile(u"c.dat"_s, c.bytes), t);
-        EXPECT_EQ(t.n, c.n);
-        if (c.n > 0) {
-            EXPECT_EQ(t.c[1].rgb, sixty == c.bytes ? 1 : 255);
-        }
+        if (c.n < 0)
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
+        EXPECT_EQ(ReadThreadColors(name, t), c.n >= 0);
+        EXPECT_EQ(FileMarkedDamaged(name), c.n < 0);
+        EXPECT_EQ(t.n, c.n >= 0 ? c.n : 1);
+        EXPECT_EQ(t.c[1].rgb, c.n < 0 ? 1 : c.rgb);
+        Dialogs().CheckAllUsed();
     }
     colors t = Table({{u"old"_s, 1}});
     EXPECT_FALSE(ReadThreadColors(Work() + u"missing.dat"_s, t));
@@ -376,6 +392,48 @@ TEST_F(ThreadsTest, ColourTableEditsWritesAndAsksOnExit)
     EXPECT_FALSE(dlg.isVisible());
 }
 
+// A colour table damaged in the middle: the window names it and shows nothing of it; leaving it untouched
+// writes nothing, and "Записать" over it asks first (No keeps the file); "Прочитать" of it keeps the table
+// shown and the file it came from.
+TEST_F(ThreadsTest, TheColourWindowNeverWritesADamagedTableOverUnasked)
+{
+    const QString sound = Work() + u"sound.dat"_s;
+    ASSERT_TRUE(WriteThreadColors(sound, Table({{u"Синий"_s, 0xFF0000}})));
+    const QByteArray damaged = "3  0  371\r\nred\r\n255\r\nblue\r\n2x5\r\ngreen\r\n1\r\n";
+    const QString name = WriteFile(u"KORVANTI/DEPOSITORY/threadcolors.dat"_s, damaged);
+    ASSERT_EQ(GetThreadColorsFileName(), name);
+    Tdncolor dlg;
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
+    dlg.show();
+    auto *grid = Find<QTableWidget>(dlg, "ColorGrid");
+    EXPECT_TRUE(grid->item(0, 0)->text().isEmpty());
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(ReadBytes(name), damaged);
+
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
+    dlg.show();
+    grid->item(0, 0)->setText(u"Белый"_s);
+    Dialogs().ExpectFile(name);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, name);
+    Find<QToolButton>(dlg, "WriteBtn")->click();
+    EXPECT_EQ(ReadBytes(name), damaged);
+    EXPECT_TRUE(dlg.changed);
+
+    // Read: the sound table, then the damaged one again, which leaves the sound one shown and named.
+    Dialogs().ExpectFile(sound);
+    Find<QToolButton>(dlg, "ReadBtn")->click();
+    EXPECT_EQ(grid->item(0, 0)->text(), u"Синий"_s);
+    Dialogs().ExpectFile(name);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, name);
+    Find<QToolButton>(dlg, "ReadBtn")->click();
+    EXPECT_EQ(grid->item(0, 0)->text(), u"Синий"_s);
+    EXPECT_EQ(GetThreadColorsFileName(), sound);
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_EQ(ReadBytes(name), damaged);
+    Dialogs().CheckAllUsed();
+}
+
 // The four dialogs fit a 1366 x 768 screen with their buttons inside the window.
 TEST_F(ThreadsTest, DialogsFitTheScreen)
 {
@@ -406,3 +464,55 @@ TEST_F(ThreadsTest, DialogsFitTheScreen)
     }
 }
 } // namespace
+
+// A list or a colour table that could not be written is not taken for written: the thread dialog asks again
+// on leaving, the colour window stays open with its edits; each failure is told once, with the file.
+TEST_F(ThreadsTest, AWriteThatFailsLeavesTheEditsUnstored)
+{
+    WriteThreads({Yarn(u"Армированная"_s, 20)});
+    const QByteArray threads = ReadBytes(GetThreadFileName());
+    {
+        TYarnListDBDlg dlg;
+        dlg.show();
+        for (const auto &[box, text] : {std::pair{"TexEdit", u"Новая"_s}, std::pair{"WeightEdit", u"33"_s}}) {
+            auto *edit = Find<QLineEdit>(dlg, box);
+            edit->setText(text);
+            emit edit->textEdited(text);
+        }
+        {
+            const FileSizeLimit full(16);
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, GetThreadFileName());
+            Click(dlg, "AddBtn");
+        }
+        EXPECT_EQ(ReadBytes(GetThreadFileName()), threads);
+        EXPECT_TRUE(dlg.changed);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, u"Новая"_s);
+        Click(dlg, "OKBtn");
+        EXPECT_FALSE(dlg.isVisible());
+    }
+
+    ASSERT_TRUE(WriteThreadColors(GetThreadColorsFileName(), Table({{u"Синий"_s, 0xFF0000}})));
+    const QString colours = GetThreadColorsFileName();
+    Tdncolor dlg;
+    dlg.show();
+    Find<QTableWidget>(dlg, "ColorGrid")->item(2, 0)->setText(u"Белый"_s);
+    ASSERT_TRUE(dlg.changed);
+    // The save dialog cancelled, then a file that cannot be written: the window stays, still changed.
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectFile(QString());
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    const QString folder = Work() + u"folder.dat"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes);
+    Dialogs().ExpectFile(folder);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.changed);
+    auto *grid = Find<QTableWidget>(dlg, "ColorGrid");
+    EXPECT_FALSE(grid->findItems(u"Белый"_s, Qt::MatchExactly).isEmpty());
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    Find<QToolButton>(dlg, "ExitBtn")->click();
+    EXPECT_FALSE(dlg.isVisible());
+}

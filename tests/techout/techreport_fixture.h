@@ -1,5 +1,5 @@
 // Fixture of the technology report and word-processor export suites: a four-line technology (a node header
-// and three operations, one divided over places 3 and 7) on one machine with three threads, the formats and
+// and three operations, one of 40 s divided over places 3 and 7, 20 s at each) on one machine with three threads, the formats and
 // units set, a depository in the work folder and the preview replaced by a capture.
 #pragma once
 
@@ -62,7 +62,8 @@ protected:
         return op;
     }
 
-    // Line 1 a node header; 2 at place 3; 3 divided over places 3 and 7; 4 at place 5 with no worker.
+    // Line 1 a node header; 2 at place 3; 3 divided over places 3 and 7, 20 s at each; 4 at place 5 with no
+    // worker.
     void FillDocument()
     {
         Ops &doc = *CurOps;
@@ -82,7 +83,8 @@ protected:
         Op divided = Operation(u"Обметать"_s, 2, 3, 40, 4, 1);
         divided.OPUCh.num = 2;
         divided.OPUCh.nom[1] = 7;
-        divided.OPUCh.tim[1] = 40;
+        divided.OPUCh.tim[0] = 20;
+        divided.OPUCh.tim[1] = 20;
         Op last = Operation(u"Пришить"_s, 3, 5, 20, 2, 0);
         for (const Op &op : {node, first, divided, last})
             ASSERT_TRUE(InsertOpAt(doc, doc.NumberOpers + 1, op));

@@ -39,14 +39,14 @@ TEST_F(TechReportTest, SectionsAndTheirTotals)
     EXPECT_DOUBLE_EQ(totals.Price, 6.0);
     EXPECT_DOUBLE_EQ(totals.Time, 120.0);
 
-    // The takt is 120 s over 2 workers; a divided operation counts fully in both of its sections; a line
-    // without workers counts with one, as the place loads count it.
+    // The takt is 120 s over 2 workers; a divided operation counts in each of its sections with its time
+    // there; a line without workers counts with one, as the place loads count it.
     struct Case {
         int32_t section;
         float price, time, output, load, grade;
     };
-    for (const Case &c : {Case{3, 5.0f, 100.0f, 288.0f, 100.0f / 60.0f, 3.4f},
-                          Case{7, 2.0f, 40.0f, 720.0f, 40.0f / 60.0f, 4.0f},
+    for (const Case &c : {Case{3, 4.0f, 80.0f, 360.0f, 80.0f / 60.0f, 3.25f},
+                          Case{7, 1.0f, 20.0f, 1440.0f, 20.0f / 60.0f, 4.0f},
                           Case{5, 1.0f, 20.0f, 1440.0f, 20.0f / 60.0f, 2.0f}}) {
         SCOPED_TRACE(c.section);
         const TSectionTotals t = CalcSectionTotals(*CurOps, c.section);
@@ -140,11 +140,11 @@ TEST_F(TechReportTest, EveryVariable)
         {"OPWorkers", u"2"_s},
         {"OPOutput", u"480.0"_s},
         {"UchNum", u"3"_s},
-        {"UchPrice", u"5.00"_s},
-        {"UchTime", u"1.67"_s},
-        {"UchVyrab", u"288.0"_s},
-        {"UchProc", u"1.67"_s},
-        {"UchRazrMid", u"3.4"_s},
+        {"UchPrice", u"4.00"_s},
+        {"UchTime", u"1.33"_s},
+        {"UchVyrab", u"360.0"_s},
+        {"UchProc", u"1.33"_s},
+        {"UchRazrMid", u"3.3"_s},
         {"WrkrName", u"Иванова"_s},
         {"WrkrTabNum", u"17"_s},
         {"opnum", u"<unanswered>"_s}, // the line's variables are exact names
@@ -379,7 +379,7 @@ TEST_F(TechReportTest, BothFormsPrintToPdf)
           u"35 лл"_s, u"45 лх"_s, Caption("TFR38")}},
         {true,
          {u"1. "_s + TechMsg(u"T964"_s), u"Стачать"_s, u"Обметать"_s, Caption("TFR22") + u" 3"_s,
-          Caption("TFR23") + u" 5.00 руб."_s, u"Иванова"_s, u"Пришить"_s, Caption("TFR22") + u" 5"_s,
+          Caption("TFR23") + u" 4.00 руб."_s, u"Иванова"_s, u"Пришить"_s, Caption("TFR22") + u" 5"_s,
           u"Обметать"_s, Caption("TFR22") + u" 7"_s, Caption("TFR27") + u" 6.00 руб."_s}},
     };
     for (const Case &c : cases) {

@@ -110,7 +110,7 @@ TEST_F(TotalsTest, PricesAndTimesMeetingAtAHalfAddUpAlikeInEveryOutput)
         << With(word, u"Общая стоимость  работ"_s).toStdString();
     EXPECT_TRUE(With(word, u"Общая стоимость  работ"_s).contains(u"Время :    1.43 "_s));
     const QString indicators = With(word, u"1. Затрата времени"_s);
-    EXPECT_TRUE(indicators.contains(u"сек/час :          86 / 0.02"_s)) << indicators.toStdString();
+    EXPECT_TRUE(indicators.contains(u"сек/час :       85.50 / 0.02"_s)) << indicators.toStdString();
     EXPECT_TRUE(indicators.contains(PadLeftStr(WorkInfo.RubSym.trimmed(), 4) + u" :        2.51"_s))
         << indicators.toStdString();
 }
@@ -131,4 +131,38 @@ TEST_F(TotalsTest, ALinePriceReadsAlikeInEveryOutput)
         if (c.Kind == TWordCall::Cell)
             cells << c.Text.trimmed();
     EXPECT_TRUE(cells.contains(u"1.009"_s)) << cells.join(u" | "_s).toStdString();
+}
+
+// The labour scheme's title page says what the view's totals and the report say: the product's time (85.5 s
+// shown as 85.50 with the totals in seconds), 2 workers, the takt 42.75 s, 28800 / 42.75 = 673.7 pieces a
+// shift, the cost 2.51.
+TEST_F(TotalsTest, TheTitlePageIndicatorsAreTheFiguresOfTheViewAndTheReport)
+{
+    InitTechUnitTexts();
+    TimeUnitAlt = TimeUnitSeconds;
+    ShiftHours = 8;
+    TechSet1[17] = true;
+    TotalInShift = true;
+    const QString total = With(ViewLines(), TechMsg(u"T308"_s));
+    const QString output = TechMsg(u"T338"_s);
+    EXPECT_TRUE(total.contains(u"  85.50 "_s)) << total.toStdString();
+    EXPECT_TRUE(total.contains(output + u" : 673.7"_s)) << total.toStdString();
+    const QString sum = With(ReportTexts(), TechMsg(u"TFR27"_s).section(u'[', 0, 0).trimmed());
+    EXPECT_TRUE(sum.contains(u" 673.7"_s)) << sum.toStdString();
+
+    TechSet1[15] = false;
+    TechSet2[36] = true;
+    CurOps->FormByParts = true;
+    const QString indicators = With(WordBlocks(), u"1. Затрата времени"_s);
+    for (const QString &value :
+         {u"сек/час :       85.50 / 0.02"_s, u"сек :       28800"_s, u"сек :        42.8"_s,
+          u"шт. :       673.7"_s, u"чел. :           2"_s, u"шт. :       336.8"_s, u" :        2.51"_s})
+        EXPECT_TRUE(indicators.contains(value)) << value.toStdString() << "\n" << indicators.toStdString();
+    // Another output format and the totals' time decimals follow.
+    WorkInfo.OutFx = u"7.2"_s;
+    TimeFormatAlt = u"7.0"_s;
+    EXPECT_TRUE(With(ViewLines(), TechMsg(u"T308"_s)).contains(output + u" : 673.68"_s));
+    const QString again = With(WordBlocks(), u"1. Затрата времени"_s);
+    EXPECT_TRUE(again.contains(u"шт. :      673.68"_s) && again.contains(u"сек/час :          86 / 0.02"_s))
+        << again.toStdString();
 }

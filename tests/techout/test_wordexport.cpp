@@ -130,11 +130,16 @@ protected:
 
 TEST_F(WordExportTest, TheSevenIndicators)
 {
+    // The product's time in the totals' decimals, outputs per shift in the output format, as the view shows
+    // them.
+    TimeFormatAlt = u"7.2"_s;
+    WorkInfo.OutFx = u"7.1"_s;
+    WorkInfo.F4 = u"7.2"_s;
     struct Case {
         const char *what;
-        float t, s;
+        double t, s;
         int32_t w;
-        float cost;
+        double cost;
         QStringList values;
     };
     const std::vector<Case> cases = {
@@ -142,22 +147,30 @@ TEST_F(WordExportTest, TheSevenIndicators)
          7200,
          28800,
          4,
-         12.5f,
-         {u"   7200 / 2.00"_s, u"  28800"_s, u"   1800"_s, u"     16"_s, u"      4"_s, u"      4"_s,
+         12.5,
+         {u"7200.00 / 2.00"_s, u"  28800"_s, u" 1800.0"_s, u"   16.0"_s, u"      4"_s, u"    4.0"_s,
           u"  12.50"_s}},
+        // 842 s of 6 workers: the takt 140.3 s, 205.2 pieces a shift, 34.2 a worker.
+        {"fractions",
+         842,
+         28800,
+         6,
+         34.72,
+         {u" 842.00 / 0.23"_s, u"  28800"_s, u"  140.3"_s, u"  205.2"_s, u"      6"_s, u"   34.2"_s,
+          u"  34.72"_s}},
         {"no workers",
          7200,
          28800,
          0,
          0,
-         {u"   7200 / 2.00"_s, u"  28800"_s, u"      0"_s, u"      0"_s, u"      0"_s, u"      4"_s,
+         {u"7200.00 / 2.00"_s, u"  28800"_s, u"    0.0"_s, u"    0.0"_s, u"      0"_s, u"    4.0"_s,
           u"   0.00"_s}},
         {"no time",
          0,
          28800,
          3,
          0,
-         {u"      0 / 0.00"_s, u"  28800"_s, u"      0"_s, u"      0"_s, u"      3"_s, u"      0"_s,
+         {u"   0.00 / 0.00"_s, u"  28800"_s, u"    0.0"_s, u"    0.0"_s, u"      3"_s, u"    0.0"_s,
           u"   0.00"_s}},
     };
     for (const Case &c : cases) {
@@ -171,10 +184,15 @@ TEST_F(WordExportTest, TheSevenIndicators)
             EXPECT_TRUE(lines[2 * i + 1].isEmpty());
         }
     }
-    // The cost is in the currency of the settings.
+    // The cost is in the currency of the settings; outputs and the time follow their formats.
     WorkInfo.RubSym = u"EUR"_s;
     EXPECT_TRUE(WordIndicatorsText(0, 0, 0, 0).contains(u"7. Стоимость обработки,                       EUR :     "_s))
         << WordIndicatorsText(0, 0, 0, 0).toStdString();
+    TimeFormatAlt = u"7.0"_s;
+    WorkInfo.OutFx = u"7.3"_s;
+    const QString other = WordIndicatorsText(842, 28800, 6, 0);
+    EXPECT_TRUE(other.contains(u"сек/час :         842 / 0.23"_s)) << other.toStdString();
+    EXPECT_TRUE(other.contains(u"шт. :     205.226"_s)) << other.toStdString();
 }
 
 TEST_F(WordExportTest, TheBlocksFollowTheSwitches)
@@ -411,17 +429,18 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
     QString text;
     double cost = 0;
     TechSet1[32] = true;
+    // Section 3 holds the 60 s line and the divided line's 20 s there.
     ASSERT_TRUE(WordSectionLine(3, false, text, cost));
-    EXPECT_FLOAT_EQ(cost, 5.0f);
-    EXPECT_EQ(text, u"\rУчасток :    3. Стоимость  работ : 5.00 "_s + TechCurrencyText + u" : Время : "_s +
-                        FormatTimeAlt(100) + u" "_s + GetTimeUnitCaption(TimeUnitAlt) + u"   "_s +
-                        ParenText(u"00:01:40"_s) + u" Ср. разряд : 3.4"_s);
+    EXPECT_FLOAT_EQ(cost, 4.0f);
+    EXPECT_EQ(text, u"\rУчасток :    3. Стоимость  работ : 4.00 "_s + TechCurrencyText + u" : Время : "_s +
+                        FormatTimeAlt(80) + u" "_s + GetTimeUnitCaption(TimeUnitAlt) + u"   "_s +
+                        ParenText(u"00:01:20"_s) + u" Ср. разряд : 3.25"_s);
     TechSet2[35] = TechSet1[25] = true;
     ASSERT_TRUE(WordSectionLine(3, true, text, cost));
     EXPECT_TRUE(
-        text.endsWith(u" Ср. разряд : 3.4 Выработка :   288.0     Работник : Иванова    Таб. N __17\r\r\r"_s))
+        text.endsWith(u" Ср. разряд : 3.25 Выработка :   360.0     Работник : Иванова    Таб. N __17\r\r\r"_s))
         << text.toStdString();
-    EXPECT_FALSE(text.contains(u"(00:01:40)"_s));
+    EXPECT_FALSE(text.contains(u"(00:01:20)"_s));
     EXPECT_FALSE(WordSectionLine(9, true, text, cost));
     EXPECT_TRUE(text.isEmpty());
 
@@ -445,8 +464,8 @@ TEST_F(WordExportTest, SectionLinesTotalsAndEquipmentLoad)
     EXPECT_TRUE(load.contains(u"                JUKI                            00:01:40\r"_s))
         << load.toStdString();
     EXPECT_TRUE(load.contains(u"                SIRUBA                          00:00:20\r"_s));
-    EXPECT_TRUE(load.contains(u"   Участок :    3.  Стоимость  работ :     5.00 "_s + TechCurrencyText));
-    EXPECT_TRUE(load.contains(u"   Участок :    7.  Стоимость  работ :     2.00 "_s + TechCurrencyText));
+    EXPECT_TRUE(load.contains(u"   Участок :    3.  Стоимость  работ :     4.00 "_s + TechCurrencyText));
+    EXPECT_TRUE(load.contains(u"   Участок :    7.  Стоимость  работ :     1.00 "_s + TechCurrencyText));
 }
 
 TEST_F(WordExportTest, PerSectionTablesByPlaceAndMachineLoadOverSections)
@@ -467,10 +486,10 @@ TEST_F(WordExportTest, PerSectionTablesByPlaceAndMachineLoadOverSections)
     EXPECT_EQ(CellText(1, 1, 1), u"\r N \r"_s);
     EXPECT_EQ(CellText(2, 1, 2), u"Пришить"_s);
     // The machine is used in the listed sections 3, 5 and 0: their whole times add up as the place loads
-    // count them (140 + 20 + 5 s: the divided line twice at place 3, its main and its further place, and the
-    // line without workers with one), and 2 workers x 165 s over the 125 s of all operations make 2.6.
+    // count them (100 + 20 + 5 s: the divided line's whole 40 s at place 3, its main and its further place,
+    // and the line without workers with one), and 2 workers x 125 s over the 125 s of all operations make 2.
     const QString load = BlockWith(u"Загрузка оборудования"_s);
-    EXPECT_TRUE(load.contains(u"       JUKI                                      00:02:45    2.6\r"_s))
+    EXPECT_TRUE(load.contains(u"       JUKI                                      00:02:05    2.0\r"_s))
         << load.toStdString();
 
     // The place filter leaves sections out.

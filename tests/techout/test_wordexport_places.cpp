@@ -52,6 +52,7 @@ TEST_F(SampleHomeTest, WordTableByPlacesPutsEveryOperationUnderItsOwnNode)
     TdTech &w = Open();
     ASSERT_TRUE(TechSet1[2] && TechSet1[15] && TechSet1[22]) << "the sequence with nodes, places in order";
 
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u" 7"_s); // seven workers for the six asked
     OnModal<TLog1Dialog>([](TLog1Dialog &dlg) {
         dlg.CalcBtn->click();
         dlg.OKBtn->click();

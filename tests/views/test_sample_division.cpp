@@ -103,6 +103,7 @@ protected:
         ASSERT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
         TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
         w.RefreshTechView(TMark::Kept, -1);
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u" 7"_s); // seven for the six asked
         WhenModal([] {
             auto *dlg = qobject_cast<TLog1Dialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);

@@ -1,0 +1,34 @@
+// Text measured in character cells, for the fixed-width texts of the program (the technology view and its
+// printouts, the node card, the text reports): a letter of East Asian width takes two cells, a combining mark
+// none, every other character one (application base services). Data files keep counting characters.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+
+// The cells the character takes: 2 for East Asian wide and fullwidth characters, 0 for combining marks and
+// format characters, 1 for every other (a lone surrogate included).
+int32_t CharCells(char32_t c);
+// The cells of the text.
+int32_t TextCells(QStringView s);
+// The length, in UTF-16 units, of the longest start of the text that takes at most w cells; a wide character
+// that would reach past w is left out, a surrogate pair is never split, and the marks that follow the last
+// character taken stay with it.
+qsizetype CellsPrefixLength(QStringView s, int32_t w);
+// That start itself.
+QString LeftCells(QStringView s, int32_t w);
+// The units the next piece of a text cut into pieces of w cells (w >= 1) takes: at least one character, so
+// that a wide letter in a column of one cell still makes a piece.
+qsizetype CellsPieceLength(QStringView s, int32_t w);
+// The text cut into pieces of w cells each (the last one shorter); the whole text when w < 1.
+QStringList SplitCells(const QString &s, int32_t w);
+// The text with blanks after it, before it, or around it (the odd blank after) up to w cells; a text of w
+// cells or more is left as it is.
+QString PadRightCells(const QString &s, int32_t w);
+QString PadLeftCells(const QString &s, int32_t w);
+QString CenterCells(const QString &s, int32_t w);
+// Exactly w cells: the text trimmed, cut to w cells and padded after.
+QString FixedCells(const QString &s, int32_t w);

@@ -1,0 +1,147 @@
+// Files the main window reads at start, damaged on a fresh home: the model choice "techdp.dat", the autosave
+// with a folder in its place and the model's size table. Each is named at start; nothing is written over it
+// unasked, and "Выход" says nothing more than it must.
+#include "sample_home_fixture.h"
+
+#include "d_damaged.h"
+#include "d_msg.h"
+#include "dt_start.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+class StartFilesTest : public SampleHomeTest
+{
+protected:
+    static void Flip(const QString &path, qsizetype from, qsizetype to)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        for (qsizetype i = from; i < to && i < bytes.size(); ++i)
+            bytes[i] = char(bytes[i] ^ 0x5A);
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QString SetFile() const { return Work() + u"MODELS/SKIRT01.$/SKIRT01.set"_s; }
+};
+
+TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndAskedBeforeItIsWrittenOver)
+{
+    const QString file = Work() + u"techdp.dat"_s;
+    Flip(file, 60, 100);
+    const QByteArray damaged = ReadBytes(file);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    TdTech &w = Open();
+    w.show();
+    Dialogs().CheckAllUsed();
+    // The timed autosave asks nothing and leaves the file alone.
+    w.Timer2Timer();
+    EXPECT_TRUE(ReadBytes(file) == damaged);
+    // "Выход": the autosave asks before it writes the choice over the file; No keeps it.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
+    Act("ToolButton21")->trigger();
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(ReadBytes(file) == damaged);
+}
+
+TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
+{
+    const QString file = AutosaveFileName();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + u"/inside"_s));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, file);
+    TdTech &w = Open();
+    w.show();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(CurOps->NumberOpers, 0);
+    // The autosave is held for the run: "Выход" writes nothing there and shows no write error.
+    Act("ToolButton21")->trigger();
+    Dialogs().CheckAllUsed();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QFileInfo(file + u"/inside"_s).isDir());
+}
+
+// A folder in the place of a table the main window reads at start is no missing table: it is named with the
+
+// A folder in the place of a file the main window reads at start is no missing file: it is named with the
+// reason, and nothing is written there at "Выход"; the model choice, which "Выход" writes, asks first, and
+// Yes gets the write error with its reason.
+TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
+{
+    const std::pair<const char *, bool> cases[] = {{"TechDB/@@Mashs.dat", false},
+                                                   {"TechDB/@@AMashs.dat", false},
+                                                   {"TechDB/dPrcTab.dat", false},
+                                                   {"techdp.dat", true}};
+    for (const auto &[name, writtenAtExit] : cases) {
+        SCOPED_TRACE(name);
+        const QString file = Work() + QLatin1String(name);
+        const QByteArray sound = ReadBytes(file);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+        TdTech &w = Open();
+        w.show();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrisdir"_s)));
+        if (writtenAtExit) {
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrisdir"_s));
+        }
+        Act("ToolButton21")->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(QFileInfo(file).isDir());
+        Win.reset();
+        ASSERT_TRUE(QDir(file).removeRecursively());
+        WriteFile(QDir(Home()).relativeFilePath(file), sound);
+        ForgetDamagedFiles();
+    }
+}
+
+// The size table file is a copy of the model file's own block: a copy cut short or with its count changed is
+// named once, with the word that the model file's sizes are used, and the model's sizes are those of its
+// file.
+TEST_F(StartFilesTest, ADamagedSizeTableIsNamedAndTheModelFilesSizesAreUsed)
+{
+    const QByteArray sound = ReadBytes(SetFile());
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"cut short", sound.left(60)},
+        {"count changed", QByteArray(sound).replace("    5   371", "    9   371")},
+        {"a size renamed", QByteArray(sound).replace("48-170", "49-170")},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(bytes, sound);
+        WriteFile(QDir(Home()).relativeFilePath(SetFile()), bytes);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, SetFile());
+        TdTech &w = Open();
+        w.show();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(CurOps->CurMod->sz.nsizes, 5);
+        EXPECT_EQ(TrimStr(CurOps->CurMod->sz.sizedef[2]), u"46-170"_s);
+        // Named once in a run: the next load of the model says nothing.
+        w.RefreshModelRecord();
+        Act("ToolButton21")->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(ReadBytes(SetFile()) == bytes);
+        Win.reset();
+        ForgetDamagedFiles();
+    }
+    // The sound table says nothing.
+    WriteFile(QDir(Home()).relativeFilePath(SetFile()), sound);
+    Open().show();
+    Dialogs().CheckAllUsed();
+}
+
+} // namespace
