@@ -245,8 +245,10 @@ TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
     ReadTechBack(w, 2);
     expectShared("read back");
 
-    EditOlderWindow([](THandOperDialog &hand) {
+    EditOlderWindow([this](THandOperDialog &hand) {
         const int32_t row = GridRowOf(hand.StringGrid1, 3);
+        // More workers than a line can have are held to the limit with a word.
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"16"_s);
         hand.StringGrid1->item(row, 4)->setText(u"16"_s);
         EXPECT_EQ(GridCell(hand.StringGrid1, 4, row), u"10"_s);
         EXPECT_EQ(GridCell(hand.StringGrid1, 5, row), FormatTimeMain(3));

@@ -99,6 +99,8 @@ TEST_F(FailedWritesTest, EachWindowTellsASettingsFileItCouldNotWrite)
     ExpectWriteError(fonts);
     ExpectWriteError(info);
     OnModal<TExportMSWord>([&](TExportMSWord &d) {
+        // An edited paper width: settings as they were are not written again.
+        d.Edit1->setText(QString::number(WordPaperWidth + 10));
         const TBlocked blocked{fonts, info};
         d.BitBtn1->click();
     });
@@ -142,6 +144,7 @@ TEST_F(FailedWritesTest, EachWindowTellsASettingsFileItCouldNotWrite)
     // The instruction card's OK keeps its line length in the work information.
     TOpStepDialogx card;
     card.show();
+    card.LineLengthEdit->setText(QString::number(WorkInfo.Char2Ln == 60 ? 61 : 60));
     ExpectWriteError(info);
     {
         const TBlocked blocked{info};
