@@ -79,6 +79,8 @@ Tcplt9::Tcplt9(QWidget *parent) : QDialog(parent)
     connect(Button1, &QPushButton::clicked, this, &Tcplt9::ChangeClick);
     connect(Button2, &QPushButton::clicked, this, &Tcplt9::OkClick);
     connect(Button3, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // Enter takes the colours as they are; the first button, "Изменить", would open the colour dialog.
+    Button2->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button1);
     buttons->addStretch();

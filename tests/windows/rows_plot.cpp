@@ -10,6 +10,9 @@
 #include "d_memmod.h"
 #include "f_pltlon.h"
 #include "f_pltque.h"
+#include "pl_plotters.h"
+
+#include <QCheckBox>
 
 #include <memory>
 
@@ -18,6 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace
 {
 
+constexpr int32_t PagePlotModel = 58;
+
 std::unique_ptr<ModXY> PlotBuffer;
 std::unique_ptr<TMemMod> PlotSample;
 
@@ -25,6 +30,24 @@ std::unique_ptr<TMemMod> PlotSample;
 void PlotSettings(TDialogTableTest &)
 {
     ShowPlotSettings();
+}
+
+// The first plotter made one that draws on pages (a report page).
+void PagePlotter(TDialogTableTest &)
+{
+    IOPlotParam io;
+    ReadPlotterParams(1, io);
+    io.PlotIndex = uint8_t(PagePlotModel);
+    WritePlotterParams(1, io);
+    CurrentPlotter = 1;
+}
+
+void GradesInColours(QWidget &settings)
+{
+    auto *grades = settings.findChild<QCheckBox *>(u"CheckBox30"_s);
+    ASSERT_NE(grades, nullptr);
+    if (!grades->isChecked())
+        grades->click();
 }
 
 } // namespace
@@ -53,11 +76,13 @@ std::vector<TDialogRow> PlotRows()
          .open = Through("Tcpltf3", PlotSettings, "Button18", "Button9"),
          .ok = "Button1",
          .cancel = "Button2"},
+        // Grade colours are offered only for a plotter that draws on pages, with grades in colours checked.
         {.cls = "Tcplt9",
          .what = "the plotting settings' grade colours",
-         .open = Through("Tcpltf3", PlotSettings, "Button26", "Button9"),
+         .open = Through("Tcpltf3", PlotSettings, "Button26", "Button9", nullptr, GradesInColours),
          .ok = "Button2",
-         .pending = "fails its checks: being mended"},
+         .cancel = "Button3",
+         .setup = PagePlotter},
         {.cls = "Tcpltf4n",
          .what = "the plotter chooser",
          .open = [](TDialogTableTest &) {
