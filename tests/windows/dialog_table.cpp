@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -450,9 +451,13 @@ void TDialogTableTest::ExpectKept(const TState &before, const char *step, const 
 {
     const TState after = State();
     QStringList changed = ChangedFiles(before.files, after.files);
+    // A file the command names itself (a job file under a fresh name) is allowed by a pattern.
     changed.removeIf([&mayWrite](const QString &path) {
         for (const QString &allowed : mayWrite)
-            if (path.compare(allowed, Qt::CaseInsensitive) == 0)
+            if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(allowed),
+                                   QRegularExpression::CaseInsensitiveOption)
+                    .match(path)
+                    .hasMatch())
                 return true;
         return false;
     });

@@ -102,10 +102,14 @@ std::vector<TDialogRow> PlotRows()
              }
              SendModelToPlotter(*PlotSample);
          },
+         // OK queues the grades job: its settings for the plotter, the queue with its lock, and the job file it
+         // names.
          .kind = TRowKind::Command,
-         .ok = "OKBtn",
+         .ok = "OkBtn",
          .cancel = "CancelBtn",
-         .pending = "fails its checks: being mended"},
+         .numbers = {{u"Edit2"_s}, {u"Edit3"_s}, {u"Edit4"_s}},
+         .commandWrites = {u"registry.ini"_s, u"KORVANTI/PLOT/PLOTQUE.DAT"_s, u"KORVANTI/PLOT/PLOTQUE.LCK"_s,
+                           u"KORVANTI/PLOT/G????.TMP"_s}},
         {.cls = "TpltForm2",
          .what = "the plot queue",
          .open = [](TDialogTableTest &) { PlotQueueDialog().exec(); },
