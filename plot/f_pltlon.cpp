@@ -454,7 +454,11 @@ void Tfpltlon::BuildGradeFile()
     DeleteJobFile();
     filen.clear();
     QString fn;
-    mmd->GradesTOPlotQue(mmd->cm->md, gr, 1, false, *pg, fn);
+    if (!mmd->GradesTOPlotQue(mmd->cm->md, gr, 1, false, *pg, fn) && !fn.isEmpty()) {
+        // A job file that could not be written whole is no job: it goes, so that OK has nothing to queue.
+        QFile::remove(ResolveCase(fn));
+        fn.clear();
+    }
     filen = fn;
     exfile = !filen.isEmpty();
     builtgr_ = gr;

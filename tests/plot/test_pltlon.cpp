@@ -184,6 +184,8 @@ TEST_F(PlotDialogTest, OkQueuesTheJobTheBoxesShow)
 
     quex q;
     ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(QDir(Folder(1)).entryList({u"*.TMP"_s}, QDir::Files), QStringList{q[1].pltfile})
+        << "the job file the queue names is the only one left";
     EXPECT_EQ(q[1].plttype, 2);
     EXPECT_EQ(q[1].ncomment, 1);
     const QString file = PlotQueueFilePath(1, q[1].pltfile);
@@ -204,6 +206,40 @@ TEST_F(PlotDialogTest, OkQueuesTheJobTheBoxesShow)
     EXPECT_NEAR(queued->dl, want->dl, 0.001);
     EXPECT_NEAR(queued->hl, want->hl, 0.001);
     EXPECT_NEAR(q[1].d, want->dl, 0.01);
+}
+
+// The grades job written as the queue writes it, but its file cannot be finished (a full disk).
+class UnfinishedGradeFile final : public TGradePlotServices
+{
+public:
+    void BuildMarkerFromGrades(plotgrade &pg, const calcgrdparam &prm) override
+    {
+        QueueGradeServices().BuildMarkerFromGrades(pg, prm);
+    }
+    bool CreateGradePlotFile(plotgrade &pg, bool queueIt) override
+    {
+        return QueueGradeServices().CreateGradePlotFile(pg, queueIt);
+    }
+    void WriteGradePieceLine(DetRec &piece, int32_t entry, const plotgrade &pg, int32_t sizeEntry) override
+    {
+        QueueGradeServices().WriteGradePieceLine(piece, entry, pg, sizeEntry);
+    }
+    bool CloseGradePlotFile(plotgrade &, int32_t) override { return false; }
+};
+
+TEST_F(PlotDialogTest, AJobFileThatCouldNotBeWrittenIsNeitherQueuedNorLeft)
+{
+    OpenTiny();
+    UnfinishedGradeFile unfinished;
+    GradePlotServices = &unfinished;
+    Tfpltlon &d = OpenGrades();
+    EXPECT_TRUE(d.filen.isEmpty());
+    d.OkClick();
+    EXPECT_FALSE(d.EndPlotMod(d.result())) << "a job without its file is not reported as queued";
+    quex q;
+    EXPECT_EQ(LoadPlotQueue(1, q), 0);
+    EXPECT_EQ(QDir(Folder(1)).entryList({u"*.TMP"_s}, QDir::Files), QStringList());
+    GradePlotServices = &QueueGradeServices();
 }
 
 TEST_F(PlotDialogTest, OkWaitsWhileTheChosenPlottersQueueIsInUse)
