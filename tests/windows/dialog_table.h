@@ -63,7 +63,8 @@ struct TDialogRow {
     // The number a box took is read from the box right after its commit: the window belongs to another that
     // is left by Cancel, so opening it again would show nothing of it.
     bool readBackAfterCommit = false;
-    // What an untouched OK of a command row may write (paths below the home) and how the document may change.
+    // What an untouched OK of a command row may write (paths below the home; ? and * stand for a name the command
+    // makes itself, as a job file's) and how the document may change.
     QStringList commandWrites = {};
     bool commandChangesDocument = false;
     // Known to fail until another branch is merged: why. The row is then skipped with this text.
