@@ -220,10 +220,14 @@ std::vector<TDialogRow> PatternRows()
         {.cls = "Tcfmod64",
          .what = "the model viewer's AutoCAD DXF",
          .open = InViewer([](Tcfview &v) { v.AutoCADClick(); }),
+         // Its OK exports the shown pieces to the model's DXF file and names the file written.
          .kind = TRowKind::Command,
          .ok = "OKBtn",
          .cancel = "CancelBtn",
-         .pending = "fails its checks: being mended"},
+         // A scale chosen is kept at once, however the window is left.
+         .leave = {u"ComboBox1"_s},
+         .answers = {{u"KORVANTI/SKIRT01.dxf"_s, TMsgButton::Ok}},
+         .commandWrites = {u"KORVANTI/SKIRT01.dxf"_s}},
         {.cls = "Tcfdig3",
          .what = "the model viewer's point attributes",
          .open = InViewer([](Tcfview &) { cfdig3().exec(); }),
@@ -257,7 +261,8 @@ std::vector<TDialogRow> PatternRows()
          .open = [](TDialogTableTest &t) { FLines(&t.Main()).exec(); },
          .kind = TRowKind::NoOk,
          .cancel = "ExitBtn",
-         .pending = "fails its checks: being mended"},
+         // Leaving a changed table asks whether to write it into the piece; "Нет" leaves the piece as it was.
+         .answers = {{u"CFM304"_s, TMsgButton::No}}},
         {.cls = "Tpencolors",
          .what = "the pen colours of an imported drawing",
          .open = [](TDialogTableTest &t) { PenColorsDialogHook(&t.Main()); },
