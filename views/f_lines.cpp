@@ -319,15 +319,20 @@ TWriteResult WriteDescr(TFLines &w)
     if (AskYesNo(Pattern("CFM304", u"Записать описание участков?"), false) != 0)
         return TWriteResult::Declined;
     int32_t column = 0;
-    const int32_t bad = SewTableToDescr(w.GridTable(), w.lx, w.ds, &column);
+    const TSewTable rows = w.GridTable();
+    const int32_t bad = SewTableToDescr(rows, w.lx, w.ds, &column);
     if (bad != 0) {
         w.StringGrid1->setCurrentCell(bad, column);
-        ShowWarning(
+        // The warning names the row and the text refused in it.
+        const TSewTableRow &row = rows[std::size_t(bad)];
+        const QString typed = TrimStr(column == 3 ? row.factor : column == 1 ? row.b : row.a);
+        ShowWarning(SubstStr(
             column == 3
-                ? SubstInt(Pattern("FLines_badfactor", u"Строка %i: множитель должен быть числом."), bad)
+                ? SubstInt(Pattern("FLines_badfactor", u"Строка %i: множитель \"%s\" должен быть числом."), bad)
                 : SubstInt(Pattern("FLines_badpoint",
-                                   u"Строка %i: номер точки должен быть целым числом от 1 до 4096."),
-                           bad));
+                                   u"Строка %i: номер точки \"%s\" должен быть целым числом от 1 до 4096."),
+                           bad),
+            typed));
         return TWriteResult::Refused;
     }
     if (w.d)

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -64,6 +65,14 @@ template <class W> W *Named(W *w, const char *name)
 QLineEdit *Box(QWidget *owner, const char *name, int width = 70)
 {
     auto *e = Named(new QLineEdit(owner), name);
+    e->setMaximumWidth(width);
+    return e;
+}
+
+// A box that takes a plain number (lengths go through the unit's boxes).
+TNumberEdit *Number(QWidget *owner, const char *name, double lo, double hi, TNumberEdit::TKind kind, int width = 70)
+{
+    auto *e = Named(new TNumberEdit(lo, hi, kind, owner), name);
     e->setMaximumWidth(width);
     return e;
 }
@@ -127,8 +136,8 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     QWidget *general = page("TabGeneral", "l44");
     ArrowSt = Box(general, "ArrowSt");
     SmArrowSt = Box(general, "SmArrowSt");
-    AngleSt = Box(general, "AngleSt");
-    SmAngleSt = Box(general, "SmAngleSt");
+    AngleSt = Number(general, "AngleSt", -180, 180, TNumberEdit::Real);
+    SmAngleSt = Number(general, "SmAngleSt", -180, 180, TNumberEdit::Real);
     CompList = Box(general, "CompList", 400);
     auto *compBtn = Named(new QPushButton(QStringLiteral("..."), general), "CompListBtn");
     connect(compBtn, &QPushButton::clicked, this, [this] { ListFileClick(CompList); });
@@ -163,7 +172,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     GridY = Box(screen, "GridY");
     connect(GridX, &QLineEdit::textEdited, GridY, &QLineEdit::setText);
     Torva2D = Named(new QCheckBox(QStringLiteral("TORVA 2D"), screen), "Torva2D");
-    UndoDepth = Box(screen, "UndoDepth");
+    UndoDepth = Number(screen, "UndoDepth", 0, 499, TNumberEdit::Whole);
     FontBtn = Named(new QPushButton(Pat("l133"), screen), "FontBtn");
     connect(FontBtn, &QPushButton::clicked, this, [this] { FontClick(); });
     auto *store = Named(new QGroupBox(Group(AdminMsg(QStringLiteral("amn101"))), screen), "StoreGroup");
@@ -262,9 +271,9 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     freshLayout->addWidget(Named(new QLabel(QStringLiteral("+Alt^ "), fresh), "AltLabel"));
     freshLayout->addWidget(Check(fresh, "NewC", Pat("l132"), FIELD(newc)));
     auto *thick = Named(new QGroupBox(Group(Pat("l118")), points), "ThickGroup");
-    PntPix = Box(thick, "PntPix", 50);
-    LinePix = Box(thick, "LinePix", 50);
-    IntPntPix = Box(thick, "IntPntPix", 50);
+    PntPix = Number(thick, "PntPix", 0, 100, TNumberEdit::Whole, 50);
+    LinePix = Number(thick, "LinePix", 0, 100, TNumberEdit::Whole, 50);
+    IntPntPix = Number(thick, "IntPntPix", 0, 100, TNumberEdit::Whole, 50);
     connect(PntPix, &QLineEdit::textEdited, IntPntPix, &QLineEdit::setText);
     auto *thickLayout = new QHBoxLayout(thick);
     for (auto [key, edit] :
@@ -335,7 +344,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     aamaInLayout->addWidget(ConvSewBox, 6, 0);
     aamaInLayout->addWidget(sewGroup, 6, 1);
     auto *threeD = Named(new QGroupBox(QStringLiteral(" 3D "), import), "Group3D");
-    ConvMult = Box(threeD, "ConvMult");
+    ConvMult = Number(threeD, "ConvMult", 0.1, 1000, TNumberEdit::Real);
     auto *threeDLayout = new QGridLayout(threeD);
     threeDLayout->addWidget(Caption(threeD, Pat("l106"), ConvMult), 0, 0);
     threeDLayout->addWidget(ConvMult, 0, 1);
@@ -353,7 +362,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     QWidget *exportPage = page("TabExport", "l82");
     auto *aamaOut = Named(new QGroupBox(QStringLiteral(" DXF AAMA "), exportPage), "ExpAamaGroup");
     auto *names = Named(new QGroupBox(Group(Pat("l108")), aamaOut), "NamesGroup");
-    NameLen = Box(names, "NameLen");
+    NameLen = Number(names, "NameLen", 0, 256, TNumberEdit::Whole);
     NameLenLabel = Caption(names, Pat("l102"), NameLen);
     auto *namesLayout = new QHBoxLayout(names);
     namesLayout->addWidget(NameLenLabel);
@@ -365,7 +374,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     filesLayout->addWidget(ExpDxfExt);
     filesLayout->addWidget(ExpRulExt);
     TestRulBox = Check(aamaOut, "ExpTestRul", Pat("l137"), FIELD(e.exptestrul));
-    MaxRulAng = Box(aamaOut, "MaxRulAng");
+    MaxRulAng = Number(aamaOut, "MaxRulAng", 0, 180, TNumberEdit::Real);
     connect(TestRulBox, &QCheckBox::toggled, MaxRulAng, &QWidget::setEnabled);
     ExpSewBox = Check(aamaOut, "ExpSew", Pat("l105"), FIELD(e.expsew));
     ExpSewChoice = Named(new QComboBox(aamaOut), "ExpSewChoice");
@@ -402,6 +411,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     cancels.push_back({exportPage, "l83"});
 
     // Every tab closes with its own pair of buttons, one handler for each kind.
+    std::map<QWidget *, QPushButton *> okButtons;
     for (auto [tab, key] : cancels) {
         auto *ok = new QPushButton(QStringLiteral("OK"), tab);
         ok->setObjectName(tab->objectName() + QStringLiteral("OK"));
@@ -409,6 +419,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
         cancel->setObjectName(tab->objectName() + QStringLiteral("Cancel"));
         ok->setAutoDefault(false);
         cancel->setAutoDefault(false);
+        okButtons[tab] = ok;
         connect(ok, &QPushButton::clicked, this, [this] { OKClick(); });
         connect(cancel, &QPushButton::clicked, this, [this] { CancelClick(); });
         auto *row = new QHBoxLayout;
@@ -420,10 +431,18 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
             : qobject_cast<QGridLayout *>(tab->layout())->addLayout(row, 100, 0, 1, -1);
     }
 
+    // Enter takes the shown tab's OK, never one of the tab's file or font buttons.
+    const auto defaultOk = [this, okButtons](int index) {
+        if (const auto it = okButtons.find(PageControl1->widget(index)); it != okButtons.end())
+            MakeOkTheDefault(*this, it->second);
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, defaultOk);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     ModUndoDepth = 25;
     PageControl1->setCurrentIndex(0);
+    defaultOk(0);
     InitModSetup(s);
     SetWholeTitle(this, Pat("l43"));
 }
@@ -540,8 +559,8 @@ void TMSetup::ControlsToSetup(modsetup &r)
         b.field(r) = b.box->isChecked();
     r.ArrowSt = GetEditLength(ArrowSt, 0.05f, 1000);
     r.smarrowst = GetEditLength(SmArrowSt, 0.05f, 1000);
-    r.AngleSt = EditFloatClamped(AngleSt, -180, 180);
-    r.smanglest = EditFloatClamped(SmAngleSt, -180, 180);
+    r.AngleSt = AngleSt->Float();
+    r.smanglest = SmAngleSt->Float();
     r.ScrWidth = !deviceWidthText_.isEmpty() && ScrWidth->text() == deviceWidthText_
                      ? 0
                      : GetEditLengthRounded(ScrWidth, 0, 10000);
@@ -553,19 +572,19 @@ void TMSetup::ControlsToSetup(modsetup &r)
     r.GridStY = GetEditLengthRounded(GridY, 1, 1000);
     r.markpiece = TrimStr(AnnotEdit->text());
     r.domarkpiece = AnnotBox->isChecked() && !r.markpiece.isEmpty();
-    r.p.pntpix = static_cast<uint8_t>(EditIntClamped(PntPix, 0, 100));
-    r.p.linepix = static_cast<uint8_t>(EditIntClamped(LinePix, 0, 100));
-    r.p.intpntpix = static_cast<uint8_t>(EditIntClamped(IntPntPix, 0, 100));
+    r.p.pntpix = static_cast<uint8_t>(PntPix->Int());
+    r.p.linepix = static_cast<uint8_t>(LinePix->Int());
+    r.p.intpntpix = static_cast<uint8_t>(IntPntPix->Int());
     if (!ParseConvFilters(FiltrEdit->text(), r.c))
         RefuseNonNumber(FiltrEdit);
     r.c.impdxfext = TrimStr(ImpDxfExt->text());
     r.c.imprulext = TrimStr(ImpRulExt->text());
     r.c.impsewcw = ImpSew[2]->isChecked() ? 2 : ImpSew[1]->isChecked() ? 1 : 0;
-    r.c.convmult = EditFloatClamped(ConvMult, 0.1f, 1000);
-    r.e.expdetnamelen = EditIntClamped(NameLen, 0, 256);
+    r.c.convmult = ConvMult->Float();
+    r.e.expdetnamelen = NameLen->Int();
     r.e.expdxfext = TrimStr(ExpDxfExt->text());
     r.e.exprulext = TrimStr(ExpRulExt->text());
-    r.e.expmaxrulang = EditFloatClamped(MaxRulAng, 0, 180);
+    r.e.expmaxrulang = MaxRulAng->Float();
     r.e.expsewcw = ExpSewChoice->currentIndex() == 0;
     r.e.expseparat = false;
 }
@@ -584,7 +603,7 @@ void TMSetup::OKClick()
     const TTypedNumbers typed;
     modsetup r = s;
     ControlsToSetup(r);
-    const int32_t depth = EditIntClamped(UndoDepth, 0, 499);
+    const int32_t depth = UndoDepth->Int();
     if (typed.Refused())
         return;
     s = r;

@@ -23,6 +23,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TNumberEdit;
 
 // The picture of the cut arrow; a double click opens the colour scheme.
 class TCutSample : public QWidget
@@ -86,8 +87,10 @@ private:
     std::vector<TStoredSection> shownStore_;
     QTabWidget *PageControl1;
     QWidget *TabWrite;
-    QLineEdit *ArrowSt, *SmArrowSt, *AngleSt, *SmAngleSt, *CompList, *DetList;
-    QLineEdit *ScrWidth, *ScrHeight, *AddFrame, *GridX, *GridY, *UndoDepth;
+    QLineEdit *ArrowSt, *SmArrowSt, *CompList, *DetList;
+    TNumberEdit *AngleSt, *SmAngleSt;
+    QLineEdit *ScrWidth, *ScrHeight, *AddFrame, *GridX, *GridY;
+    TNumberEdit *UndoDepth;
     // The screen's size as the boxes show it while the settings take it from the device (stored 0); empty when
     // a size is stored.
     QString deviceWidthText_, deviceHeightText_;
@@ -96,14 +99,16 @@ private:
     QLineEdit *AnnotEdit, *LenFormat;
     QComboBox *LenUnit;
     QPushButton *FontBtn, *MoreBtn;
-    QLineEdit *PntPix, *LinePix, *IntPntPix;
+    TNumberEdit *PntPix, *LinePix, *IntPntPix;
     QCheckBox *FirstPntBox, *CutArrowBox;
     TCutSample *CutSample;
     QCheckBox *FiltrBox, *CheckRulBox, *ConvSewBox;
-    QLineEdit *FiltrEdit, *ImpDxfExt, *ImpRulExt, *ConvMult;
+    QLineEdit *FiltrEdit, *ImpDxfExt, *ImpRulExt;
+    TNumberEdit *ConvMult;
     QLabel *FiltrPicture;
     QRadioButton *ImpSew[3];
-    QLineEdit *NameLen, *ExpDxfExt, *ExpRulExt, *MaxRulAng;
+    QLineEdit *ExpDxfExt, *ExpRulExt;
+    TNumberEdit *NameLen, *MaxRulAng;
     QLabel *NameLenLabel;
     QCheckBox *TestRulBox, *ExpSewBox, *ExpInrBox, *LabelsBox, *AstmBox;
     QComboBox *ExpSewChoice;

@@ -340,7 +340,8 @@ void TFNColor::ApplyClick()
 
 void TFNColor::OKClick()
 {
-    if (crx) {
+    // No colour set and the profile's name as it was: the settings keep what they hold.
+    if (crx && (change || TrimStr(LabeledEdit1->text()) != TrimStr(crx->c.profile))) {
         const QString name = TrimStr(LabeledEdit1->text());
         if (!TrimStr(crx->c.profile).isEmpty() && name.isEmpty())
             crx->LoadRegColors();

@@ -263,7 +263,7 @@ TEST_F(LinesTest, BadPointCellIsRefusedAndKeepsTheDialogOpen)
     EXPECT_EQ(Cell(0, 2), u"12a"_s);
 
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"\"12a\""_s);
     f.WriteBtn->click();
     Dialogs().CheckAllUsed();
     EXPECT_EQ(f.StringGrid1->currentRow(), 2);
@@ -284,7 +284,7 @@ TEST_F(LinesTest, BadPointCellIsRefusedAndKeepsTheDialogOpen)
     QTest::keyClicks(f.Edit1, u"x"_s);
     EXPECT_EQ(Cell(3, 1), u"1x"_s);
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"\"1x\""_s);
     f.WriteBtn->click();
     Dialogs().CheckAllUsed();
     EXPECT_EQ(f.StringGrid1->currentRow(), 1);
@@ -298,7 +298,7 @@ TEST_F(LinesTest, BadPointCellIsRefusedAndKeepsTheDialogOpen)
         f.StringGrid1->setCurrentCell(2, 1);
         f.ComboBox2->setEditText(typed);
         Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
-        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2"_s);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"\""_s + typed + u"\""_s);
         f.WriteBtn->click();
         Dialogs().CheckAllUsed();
         EXPECT_EQ(f.StringGrid1->currentRow(), 2);

@@ -3,6 +3,8 @@
 // and the cut arrow's sample.
 #include "krv_test.h"
 
+#include "control_states.h"
+
 #include "d_baseinit.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -356,4 +358,34 @@ TEST_F(MSetupTest, CancelWithoutChangesWritesNothing)
     EXPECT_EQ(Stored(ModelViewSection, "addframe"), u"33"_s);
     EXPECT_FALSE(RegIni->ValueExists(ModelViewSection, u"arrowst"_s)) << "missing keys stay missing";
     EXPECT_FALSE(RegIni->ValueExists(ConvertSection, u"impseamcw"_s));
+}
+
+// Enter on any page, from a box of that page, takes the page's own OK and never one of its list, font or file
+// buttons: the untouched dialog closes as OK and stores nothing.
+TEST_F(MSetupTest, EnterOnEveryPageTakesThatPagesOk)
+{
+    const int pages = [] {
+        TMSetup d;
+        return d.findChild<QTabWidget *>()->count();
+    }();
+    for (int i = 0; i < pages; ++i) {
+        ModSetupSection = u"TEHN"_s;
+        TMSetup d;
+        d.show();
+        auto *tabs = d.findChild<QTabWidget *>();
+        tabs->setCurrentIndex(i);
+        SCOPED_TRACE(tabs->tabText(i).toStdString());
+        QWidget *focus = tabs->widget(i);
+        for (QLineEdit *box : focus->findChildren<QLineEdit *>())
+            if (box->isEnabled() && box->isVisible()) {
+                focus = box;
+                break;
+            }
+        focus->setFocus();
+        const auto before = FilesBelow(Home());
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), mrOk);
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
+    }
 }

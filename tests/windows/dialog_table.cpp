@@ -524,8 +524,15 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
     // The questions are known by their text in the language of the run, up to its first placeholder.
     boxes_.answers.clear();
     for (const auto &[key, answer] : row.answers) {
-        // The base's own boxes take their texts from its section.
-        QString text = key.startsWith(u"cm"_s) ? SysMsg(key) : TechMsg(key);
+        // The base's own boxes take their texts from its section, the pattern side's from theirs when the
+        // technology's lacks the key; a box that names a file a command wrote is known by the file's path below
+        // the home (no key holds a "/").
+        const QString missing = u"\1"_s;
+        QString text = key.contains(u'/')         ? key
+                       : key.startsWith(u"cm"_s) ? SysMsg(key)
+                                                 : TechMsg(key, missing);
+        if (text == missing)
+            text = PatternMsg(key);
         for (const QString placeholder : {u"%s"_s, u"%i"_s})
             if (const qsizetype at = text.indexOf(placeholder); at >= 0)
                 text.truncate(at);

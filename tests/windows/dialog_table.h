@@ -47,7 +47,8 @@ struct TDialogRow {
     std::vector<TNumberBox> numbers = {};
     // Controls the edits leave alone: commands in a control's shape, which act at once.
     QStringList leave = {};
-    // The questions the window's own flows ask (by the key of their text) and the answer the user gives.
+    // The questions the window's own flows ask (by the key of their text, or by the path below the home of the
+    // file a box names) and the answer the user gives.
     std::vector<std::pair<QString, TMsgButton>> answers = {};
     // Brings an opened window to the state the checks start from (a record chosen, a line marked).
     std::function<void(QWidget &)> prepare = nullptr;

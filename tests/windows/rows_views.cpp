@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -63,6 +64,16 @@ TOpener InViewer(std::function<void(Tcfview &)> command)
 TOpener ViewerCommand(const char *name)
 {
     return InViewer([name](Tcfview &v) { TDialogTableTest::Press(v, name); });
+}
+
+// The viewer's table of measured lengths, shown beside the viewer; it lives with the viewer, which stays open
+// under it until the case ends. The user reaches it from the viewer once that is up and active (the sizes it
+// shows are the viewer's, taken as it becomes active).
+void LengthTable(TDialogTableTest &t)
+{
+    Tcfview &v = Viewer(t);
+    EXPECT_TRUE(QTest::qWaitFor([&v] { return v.isActiveWindow(); }, 2000)) << "the viewer is not active";
+    v.ShowLengthTable(true);
 }
 
 // The marking window on the sample, as the seam table opens it.
@@ -134,8 +145,7 @@ std::vector<TDialogRow> PatternRows()
          .what = "the model viewer's Установки",
          .open = ViewerCommand("Action8"),
          .ok = "TabGeneralOK",
-         .cancel = "TabGeneralCancel",
-         .pending = "fails its checks: being mended"},
+         .cancel = "TabGeneralCancel"},
         {.cls = "TDisenSetup",
          .what = "the model viewer's settings, AutoCad DXF / HPGL",
          .open = Through("TMSetup", ViewerCommand("Action8"), "AcadBtn", "TabGeneralCancel"),
@@ -148,22 +158,34 @@ std::vector<TDialogRow> PatternRows()
          .cancel = "Button2"},
         {.cls = "Tcfmod29",
          .what = "the measured lengths' row editor",
-         .open = Through("Tcfmod28", InViewer([](Tcfview &v) { v.ShowLengthTable(true); }), "EditBtn",
-                         "ExitBtn", nullptr,
+         .open = Through("Tcfmod28", LengthTable, "EditBtn", "ExitBtn", nullptr,
                          [](QWidget &w) {
+                             // The viewer shows the table for viewing only, where no row is edited; the
+                             // editor belongs to the table's editing, which the row turns on, on a row added to
+                             // the sample's empty table (in memory only).
+                             auto &table = static_cast<Tcfmod28 &>(w);
+                             table.view = false;
+                             table.Refill();
+                             if (table.st && table.st->n == 0) {
+                                 TDialogTableTest::Press(w, "AddBtn");
+                                 table.Refill();
+                             }
                              auto *grid = w.findChild<QTableWidget *>(u"StringGrid1"_s);
                              ASSERT_NE(grid, nullptr);
-                             grid->setCurrentCell(1, 1);
+                             for (int r = 0; r < grid->rowCount(); ++r)
+                                 if (grid->item(r, 1) && grid->item(r, 1)->text().toInt() > 0) {
+                                     grid->setCurrentCell(r, 2);
+                                     grid->setCurrentCell(r, 1);
+                                     break;
+                                 }
                          }),
-         .ok = "OKBtn",
-         .cancel = "CancelBtn",
-         .pending = "fails its checks: being mended"},
+         .ok = "OkBtn",
+         .cancel = "CancelBtn"},
         {.cls = "TFNColor",
          .what = "the model viewer's Цвета",
          .open = ViewerCommand("ToolButton28"),
          .ok = "Button1",
-         .cancel = "Button2",
-         .pending = "fails its checks: being mended"},
+         .cancel = "Button2"},
         {.cls = "TForm35",
          .what = "the model viewer's turn by an angle",
          .open = InViewer([](Tcfview &v) { v.RotateByAngleDialog(1); }),
@@ -189,19 +211,23 @@ std::vector<TDialogRow> PatternRows()
          .open = ViewerCommand("ChooseSetItem"),
          .ok = "Button1",
          .cancel = "Button2",
-         .pending = "fails its checks: being mended"},
+         // "Выбрать" and "Артикул" are remembered choices, kept however the chooser is closed.
+         .leave = {u"CheckBox1"_s, u"CheckBox2"_s}},
         {.cls = "Tcfmod28",
          .what = "the model viewer's table of measured lengths",
-         .open = InViewer([](Tcfview &v) { v.ShowLengthTable(true); }),
-         .kind = TRowKind::NoOk,
-         .pending = "fails its checks: being mended"},
+         .open = LengthTable,
+         .kind = TRowKind::NoOk},
         {.cls = "Tcfmod64",
          .what = "the model viewer's AutoCAD DXF",
          .open = InViewer([](Tcfview &v) { v.AutoCADClick(); }),
+         // Its OK exports the shown pieces to the model's DXF file and names the file written.
          .kind = TRowKind::Command,
          .ok = "OKBtn",
          .cancel = "CancelBtn",
-         .pending = "fails its checks: being mended"},
+         // A scale chosen is kept at once, however the window is left.
+         .leave = {u"ComboBox1"_s},
+         .answers = {{u"KORVANTI/SKIRT01.dxf"_s, TMsgButton::Ok}},
+         .commandWrites = {u"KORVANTI/SKIRT01.dxf"_s}},
         {.cls = "Tcfdig3",
          .what = "the model viewer's point attributes",
          .open = InViewer([](Tcfview &) { cfdig3().exec(); }),
@@ -235,7 +261,8 @@ std::vector<TDialogRow> PatternRows()
          .open = [](TDialogTableTest &t) { FLines(&t.Main()).exec(); },
          .kind = TRowKind::NoOk,
          .cancel = "ExitBtn",
-         .pending = "fails its checks: being mended"},
+         // Leaving a changed table asks whether to write it into the piece; "Нет" leaves the piece as it was.
+         .answers = {{u"CFM304"_s, TMsgButton::No}}},
         {.cls = "Tpencolors",
          .what = "the pen colours of an imported drawing",
          .open = [](TDialogTableTest &t) { PenColorsDialogHook(&t.Main()); },
