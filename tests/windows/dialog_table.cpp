@@ -9,6 +9,7 @@
 #include "d_msg.h"
 #include "dl_windows.h"
 #include "dt_tchfile.h"
+#include "dt_undo.h"
 #include "ex_init.h"
 #include "f_prn.h"
 #include "f_settime.h"
@@ -442,7 +443,8 @@ QByteArray TDialogTableTest::Document()
 
 TDialogTableTest::TState TDialogTableTest::State() const
 {
-    return {HomeFiles(), Document(), TechModified};
+    return {HomeFiles(), Document(), TechModified, OperUndo ? OperUndo->Cundo : -1,
+            OperUndo ? OperUndo->RightUndo : -1};
 }
 
 void TDialogTableTest::ExpectKept(const TState &before, const char *step, const QStringList &mayWrite,
@@ -459,8 +461,11 @@ void TDialogTableTest::ExpectKept(const TState &before, const char *step, const 
     EXPECT_EQ(changed, QStringList()) << step << ": files written";
     // A command that reads or writes the technology changes the document, but leaves it unchanged as to its
     // file.
-    if (!documentMayChange)
+    if (!documentMayChange) {
         EXPECT_TRUE(BytesEqual(before.document, after.document)) << step << ": the document changed";
+        EXPECT_EQ(after.undoStep, before.undoStep) << step << ": an undo step was recorded";
+        EXPECT_EQ(after.undoReach, before.undoReach) << step << ": the steps redo reaches changed";
+    }
     EXPECT_EQ(TechModified, before.modified) << step << ": the technology's changed mark";
 }
 

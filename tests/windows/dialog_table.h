@@ -150,6 +150,9 @@ private:
         std::map<QString, QByteArray> files;
         QByteArray document;
         bool modified = false;
+        // The main window's undo steps: a window left without a change records none.
+        int32_t undoStep = -1;
+        int32_t undoReach = -1;
     };
     TState State() const;
     void ExpectKept(const TState &before, const char *step, const QStringList &mayWrite = {},
