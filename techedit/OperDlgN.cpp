@@ -240,6 +240,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     auto *placeGrid = new QGridLayout(placeBox);
     MaskEdit2 = number("MaskEdit2", MaxPlace, TNumberEdit::Whole);
     EditWrk = number("EditWrk", OpDlgMaxWorkers, TNumberEdit::Whole);
+    static_cast<TNumberEdit *>(EditWrk)->SetRange(1, OpDlgMaxWorkers);
     EditWrk->hide();
     MaskEdit10 = edit("MaskEdit10");
     Edit1 = edit("Edit1");
