@@ -163,12 +163,31 @@ bool Reachable(const QWidget *w, const QWidget *window)
     return true;
 }
 
+// A box by its name, or by "panel/box" where panels of one window name their boxes alike.
+QWidget *BoxWidget(QWidget &w, const QString &name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    if (slash < 0)
+        return w.findChild<QWidget *>(name);
+    QWidget *panel = w.findChild<QWidget *>(name.left(slash));
+    return panel ? panel->findChild<QWidget *>(name.mid(slash + 1)) : nullptr;
+}
+
 // The line edit of a number box: the box itself, or the edit of a choice typed into.
 QLineEdit *BoxEdit(QWidget &w, const QString &name)
 {
-    if (auto *combo = w.findChild<QComboBox *>(name))
+    QWidget *box = BoxWidget(w, name);
+    if (auto *combo = qobject_cast<QComboBox *>(box))
         return combo->lineEdit();
-    return w.findChild<QLineEdit *>(name);
+    return qobject_cast<QLineEdit *>(box);
+}
+
+// The name a box is found by again: its own, or its panel's and its own where another box shares it.
+QString BoxName(QWidget &w, const QWidget &box)
+{
+    if (w.findChildren<QWidget *>(box.objectName()).size() > 1 && box.parentWidget())
+        return box.parentWidget()->objectName() + u'/' + box.objectName();
+    return box.objectName();
 }
 
 QString NumberText(const QString &typed)
@@ -644,16 +663,21 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
         if (row.prepare)
             row.prepare(w);
         for (const TNumberBox &b : row.numbers) {
-            QWidget *box = w.findChild<QWidget *>(b.box);
+            QWidget *box = b.row >= 0 ? w.findChild<QWidget *>(b.box) : BoxWidget(w, b.box);
             EXPECT_NE(box, nullptr) << "no number box " << b.box.toStdString();
             if (box)
                 EXPECT_TRUE(Reachable(box, &w)) << b.box.toStdString() << " cannot be reached";
         }
-        for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
+        // Number boxes and format boxes alike refuse what they cannot take.
+        for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+            // A choice's own edit is typed into through the choice.
+            if ((!qobject_cast<TNumberEdit *>(e) && !qobject_cast<TFormatEdit *>(e)) || InsideAControl(e, &w))
+                continue;
+            const QString name = BoxName(w, *e);
             const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),
-                                            [e](const TNumberBox &b) { return b.box == e->objectName(); });
+                                            [&name](const TNumberBox &b) { return b.box == name; });
             if (!listed && Reachable(e, &w) && !e->isReadOnly())
-                boxes.push_back({e->objectName()});
+                boxes.push_back({name});
         }
         Leave(w, row);
     });
