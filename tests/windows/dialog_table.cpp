@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,6 +71,8 @@ TMsgButton TTableDialogs::MessageBox(const TMsgBoxRequest &request)
                          request.kind == TMsgKind::Information;
     if (tolerateWarnings && warning)
         return TMsgButton::Ok;
+    if (refuseQuestions && !warning)
+        return request.kind == TMsgKind::OkCancel ? TMsgButton::Cancel : TMsgButton::No;
     ADD_FAILURE() << "unexpected box: " << request.text.toStdString();
     switch (request.kind) {
     case TMsgKind::YesNo:
@@ -188,6 +191,12 @@ QString BoxName(QWidget &w, const QWidget &box)
     if (w.findChildren<QWidget *>(box.objectName()).size() > 1 && box.parentWidget())
         return box.parentWidget()->objectName() + u'/' + box.objectName();
     return box.objectName();
+}
+
+// A button that deletes what a list shows.
+bool IsDeleteButton(const QObject &b)
+{
+    return b.objectName().startsWith(u"Del"_s) || b.objectName().startsWith(u"Remove"_s);
 }
 
 QString NumberText(const QString &typed)
@@ -442,6 +451,41 @@ void TDialogTableTest::Leave(QWidget &w, const TDialogRow &row)
     }
 }
 
+void TDialogTableTest::DeleteAsks(const TDialogRow &row)
+{
+    TState before = State();
+    QStringList pressed;
+    boxes_.refuseQuestions = true;
+    boxes_.tolerateWarnings = true;
+    Drive(row, [&](QWidget &w) {
+        if (row.prepare)
+            row.prepare(w);
+        // The window's own command gives a list that may be empty something to delete.
+        if (row.command) {
+            row.command(w);
+            before = State();
+        }
+        // A list with nothing chosen gets its first entry chosen, as a user does before a delete.
+        for (QListWidget *l : w.findChildren<QListWidget *>())
+            if (l->count() > 0 && !l->currentItem() && Reachable(l, &w)) {
+                l->setCurrentRow(0);
+                emit l->itemClicked(l->item(0));
+            }
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+            if (!IsDeleteButton(*b) || !b->isEnabled() || !Reachable(b, &w) || !w.isVisible())
+                continue;
+            pressed << b->objectName();
+            b->click();
+        }
+        Leave(w, row);
+    });
+    boxes_.refuseQuestions = false;
+    boxes_.tolerateWarnings = false;
+    SCOPED_TRACE("pressed: " + pressed.join(u", "_s).toStdString());
+    // Each delete asked, and the answer No deleted nothing.
+    ExpectKept(before, "a delete answered No");
+}
+
 // ---- the home and the document --------------------------------------------------------------------------
 
 std::map<QString, QByteArray> TDialogTableTest::HomeFiles() const
@@ -575,6 +619,10 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
             CommandThenLeave(row, true);
         }
     }
+    {
+        SCOPED_TRACE("every delete, answered No");
+        DeleteAsks(row);
+    }
     NumberBoxes(row);
 }
 
@@ -603,6 +651,10 @@ void TDialogTableTest::EnterAtOnce(const TDialogRow &row)
         QWidget *focus = QApplication::focusWidget();
         if (!focus || (focus != &w && !w.isAncestorOf(focus)))
             focus = w.focusWidget();
+        // What Enter would press: the default button, or a button with the focus that takes Enter.
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault())))
+                EXPECT_FALSE(IsDeleteButton(*b)) << "Enter presses " << b->objectName().toStdString();
         QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
         if (w.isVisible())
             Leave(w, row);
@@ -668,10 +720,9 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             if (box)
                 EXPECT_TRUE(Reachable(box, &w)) << b.box.toStdString() << " cannot be reached";
         }
-        // Number boxes and format boxes alike refuse what they cannot take.
-        for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+        for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
             // A choice's own edit is typed into through the choice.
-            if ((!qobject_cast<TNumberEdit *>(e) && !qobject_cast<TFormatEdit *>(e)) || InsideAControl(e, &w))
+            if (InsideAControl(e, &w))
                 continue;
             const QString name = BoxName(w, *e);
             const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),

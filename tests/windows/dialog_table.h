@@ -96,6 +96,8 @@ public:
     std::vector<Box> boxes;
     std::vector<std::pair<QString, TMsgButton>> answers;
     bool tolerateWarnings = false;
+    // A question the row did not foresee is answered No (or Cancel) and recorded, not failed.
+    bool refuseQuestions = false;
 
     TMsgButton MessageBox(const TMsgBoxRequest &request) override;
     bool FileDialog(const TFileDialogRequest &request, QString &fileName) override;
@@ -145,6 +147,7 @@ private:
     void CancelAfterEdits(const TDialogRow &row, bool byEscape);
     void CommandThenLeave(const TDialogRow &row, bool byOk);
     void NumberBoxes(const TDialogRow &row);
+    void DeleteAsks(const TDialogRow &row);
     // The home, the document and its changed mark as they were before a step; what differs afterwards.
     struct TState {
         std::map<QString, QByteArray> files;
