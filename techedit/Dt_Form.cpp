@@ -960,7 +960,7 @@ void TdTech::showEvent(QShowEvent *event)
 
 void TdTech::Timer2Timer()
 {
-    WriteAutosave();
+    WriteTimedAutosave();
 }
 
 bool TdTech::AskSaveIfModified()
@@ -975,6 +975,7 @@ bool TdTech::AskSaveIfModified()
     case 0:
         // Only a technology that was really written lets the window go on.
         if (TechWindows.OpWtDlg && TechWindows.OpWtDlg() == mrOk) {
+            AutosaveFailureTold = false;
             TechModified = false;
             return true;
         }
@@ -1199,6 +1200,8 @@ void TdTech::WriteTechClick()
     if (!TechWindows.OpWtDlg)
         return;
     if (TechWindows.OpWtDlg() == mrOk) {
+        // The user wrote the technology: the next failure of the timed autosave is told again.
+        AutosaveFailureTold = false;
         TakeStoredOrder();
         UpdateCaption();
         RefreshTechView(TMark::Unchanged, CurOpIndex);

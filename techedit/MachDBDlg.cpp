@@ -187,6 +187,8 @@ void TMachDBDialog::FormShow()
     setWindowTitle(Tech("T720", u"Характеристики оборудования"));
     KindNameLabel->clear();
     FileLabel->setText(GetMachDBFileName());
+    held_ = MachDB;
+    heldCount_ = MachDBCount;
     ClearMashData(CurMach);
     FillList();
     if (curmashn > 0 && MachDBCount > 0) {
@@ -372,6 +374,11 @@ void TMachDBDialog::ThreadDBClick()
 void TMachDBDialog::done(int r)
 {
     shown_ = false;
+    // The base is written by OK alone: leaving otherwise puts back the table its file holds.
+    if (r != mrOk) {
+        MachDB = held_;
+        MachDBCount = heldCount_;
+    }
     QDialog::done(r);
 }
 
@@ -380,7 +387,9 @@ void TMachDBDialog::OKClick()
     // A box refused as no number keeps the window open with every edit of the machine.
     if (!TrimStr(NameEdit->text()).isEmpty() && changed && !AskAndStore())
         return;
-    SaveMachDB();
+    // A base that could not be written keeps the window open with its edits; the error named the file.
+    if (!SaveMachDB())
+        return;
     done(mrOk);
 }
 
