@@ -477,6 +477,13 @@ void TDialogTableTest::DeleteAsks(const TDialogRow &row)
             pressed << b->objectName();
             b->click();
         }
+        // A tool bar's commands are actions.
+        for (QAction *a : w.findChildren<QAction *>()) {
+            if (!IsDeleteButton(*a) || !a->isEnabled() || !w.isVisible())
+                continue;
+            pressed << a->objectName();
+            a->trigger();
+        }
         Leave(w, row);
     });
     boxes_.refuseQuestions = false;
