@@ -1534,14 +1534,9 @@ void TdTech::TechnologistClick()
 
 void TdTech::PrintSettingsClick()
 {
-    if (!TechWindows.OpSet1Dlg)
+    if (!TechWindows.OpSet1Dlg || ModalCancelled(TechWindows.OpSet1Dlg()))
         return;
-    const QByteArray before = BuildTechFile(*CurOps);
-    if (ModalCancelled(TechWindows.OpSet1Dlg()))
-        return;
-    // Switches and formats are no lines of the technology: an undo step only where the document changed.
-    if (BuildTechFile(*CurOps) != before)
-        PushTechUndo();
+    PushTechUndo();
     RefreshTechView(TMark::Kept, CurOpIndex);
 }
 

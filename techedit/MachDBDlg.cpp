@@ -187,8 +187,6 @@ void TMachDBDialog::FormShow()
     setWindowTitle(Tech("T720", u"Характеристики оборудования"));
     KindNameLabel->clear();
     FileLabel->setText(GetMachDBFileName());
-    held_ = MachDB;
-    heldCount_ = MachDBCount;
     ClearMashData(CurMach);
     FillList();
     if (curmashn > 0 && MachDBCount > 0) {
@@ -374,11 +372,6 @@ void TMachDBDialog::ThreadDBClick()
 void TMachDBDialog::done(int r)
 {
     shown_ = false;
-    // The base is written by OK alone: leaving otherwise puts back the table its file holds.
-    if (r != mrOk) {
-        MachDB = held_;
-        MachDBCount = heldCount_;
-    }
     QDialog::done(r);
 }
 

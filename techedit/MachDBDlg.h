@@ -5,7 +5,6 @@
 #include "dn_dbn.h"
 
 #include "d_editbox.h"
-#include "dt_root.h"
 
 #include <QDialog>
 
@@ -60,9 +59,6 @@ private:
 
     bool filling_ = false;
     bool shown_ = false;
-    // The base as its file held it when the window opened.
-    Mchns held_;
-    int32_t heldCount_ = 0;
     QLabel *FileLabel = nullptr, *KindNameLabel = nullptr;
     QLineEdit *NameEdit = nullptr, *CommentEdit = nullptr;
     TNumberEdit *SpeedEdit = nullptr, *ZoneLenEdit = nullptr, *ZoneKoefEdit = nullptr, *PrepNormEdit = nullptr;

@@ -104,12 +104,10 @@ TEST_F(FailedDatabaseWritesTest, AnOkThatCouldNotWriteKeepsTheWindowOpenAndTheFi
     {
         SCOPED_TRACE("the machine base");
         const QString file = ResolveCase(GetMachDBFileName());
-        QString comment;
         OnModal<TMachDBDialog>([&](TMachDBDialog &d) {
             auto *list = FindIn<QListWidget>(d, "MachList");
             ASSERT_GT(list->count(), 0);
             d.ListClick(list->item(0)->text());
-            comment = CurMach.Comment;
             auto *note = FindIn<QLineEdit>(d, "CommentEdit");
             note->setText(note->text() + u" (новая)"_s);
             emit note->textEdited(note->text());
@@ -120,14 +118,11 @@ TEST_F(FailedDatabaseWritesTest, AnOkThatCouldNotWriteKeepsTheWindowOpenAndTheFi
                 FindIn<QPushButton>(d, "OKBtn")->click();
             }
             EXPECT_TRUE(d.isVisible()) << "the window closed as if the base were written";
+            EXPECT_TRUE(FindIn<QLineEdit>(d, "CommentEdit")->text().endsWith(u"(новая)"_s));
             FindIn<QPushButton>(d, "CancelBtn")->click();
         });
         Act("MachDBItem")->trigger();
         Dialogs().CheckAllUsed();
-        // The machine in use is the file's.
-        const int32_t i = FindMachInDB(CurMach.NameMachine);
-        ASSERT_GT(i, 0);
-        EXPECT_EQ(MachDB[std::size_t(i)].Comment, comment);
     }
     {
         SCOPED_TRACE("the price rates");

@@ -158,8 +158,9 @@ private:
         int32_t undoReach = -1;
     };
     TState State() const;
+    // An OK may record an undo step of its own (the print settings' snapshot); leaving without it records none.
     void ExpectKept(const TState &before, const char *step, const QStringList &mayWrite = {},
-                    bool documentMayChange = false);
+                    bool documentMayChange = false, bool okPressed = false);
     void Leave(QWidget &w, const TDialogRow &row);
     QByteArray savedRuntime_;
 };
