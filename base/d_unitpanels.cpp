@@ -93,7 +93,8 @@ QWidget *CreateFormatPanel(QWidget *parent)
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(panel);
     label->setObjectName(QStringLiteral("Label1"));
-    auto *edit = new QLineEdit(panel);
+    // The format is typed: a window's OK refuses what is no format (TakeNumbers, TakeFormatPanel).
+    auto *edit = new TFormatEdit(panel);
     edit->setObjectName(QStringLiteral("Edit1"));
     label->setBuddy(edit);
     row->addWidget(label);
@@ -128,6 +129,12 @@ void ShowLengthFormatPanel(QWidget *panel, const lenformat &lf)
     SelectItem(panel, LengthFormatItemOfUnit(lf.u));
     if (QLineEdit *edit = Edit(panel))
         edit->setText(lf.f);
+}
+
+bool TakeFormatPanel(QWidget *panel)
+{
+    auto *edit = qobject_cast<TFormatEdit *>(Edit(panel));
+    return !edit || edit->Take();
 }
 
 lenformat ReadLengthFormatPanel(QWidget *panel)

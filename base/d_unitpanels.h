@@ -18,6 +18,9 @@ QWidget *CreateFormatPanel(QWidget *parent);
 
 void SetupLengthFormatPanel(QWidget *panel, bool shortList);
 void ShowLengthFormatPanel(QWidget *panel, const lenformat &lf);
+// False, with a word naming the text and the box focused, when the panel's box holds what is no format: the
+// window's OK stays open and stores nothing. Read a panel only after it was taken.
+bool TakeFormatPanel(QWidget *panel);
 lenformat ReadLengthFormatPanel(QWidget *panel);
 void SetupAreaFormatPanel(QWidget *panel);
 void ShowAreaFormatPanel(QWidget *panel);

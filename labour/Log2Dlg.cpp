@@ -11,6 +11,7 @@
 #include "dt_techset.h"
 #include "f_log1info.h"
 #include "f_selparts.h"
+#include "p_dialogs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -477,6 +478,6 @@ void TLog1Dialog::InfoClick()
 
 void TLog1Dialog::SelectPartsClick()
 {
-    if (SelectPartsDialog(this).exec() != 2)
+    if (!ModalCancelled(SelectPartsDialog(this).exec()))
         done(1);
 }

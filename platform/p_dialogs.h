@@ -13,6 +13,13 @@
 constexpr int32_t mrOk = 1;
 constexpr int32_t mrCancel = 2;
 
+// Esc and the close box end a dialog through QDialog::reject, whose result is 0: that is as much a Cancel as
+// the Cancel button, and every reader of a modal result asks this rather than comparing with mrCancel.
+constexpr bool ModalCancelled(int32_t result)
+{
+    return result == mrCancel || result == 0;
+}
+
 // What a box is for; the scripted service of the tests records it with every box.
 enum class TMsgKind { Information, Warning, Error, Fatal, YesNoCancel, YesNo, OkCancel };
 enum class TMsgIcon { None, Information, Warning, Error };

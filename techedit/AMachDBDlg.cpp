@@ -96,12 +96,29 @@ void TAMachDBDialog::FormShow()
 
 void TAMachDBDialog::FillListAndShowFirst()
 {
-    DeviceList->clear();
-    for (int32_t i = 1; i <= ClampI(AddMachDBCount, 0, MaxMachines); ++i)
-        DeviceList->addItem(TrimStr(AddMachDB[i].NameMachine));
+    FillList();
     DeviceList->setCurrentRow(DeviceList->count() > 0 ? 0 : -1);
     if (QListWidgetItem *item = DeviceList->currentItem())
         ShowDevice(item->text());
+}
+
+void TAMachDBDialog::FillList()
+{
+    DeviceList->clear();
+    for (int32_t i = 1; i <= ClampI(AddMachDBCount, 0, MaxMachines); ++i)
+        DeviceList->addItem(TrimStr(AddMachDB[i].NameMachine));
+}
+
+bool TAMachDBDialog::Written(const Mchns &kept, int32_t keptCount)
+{
+    if (SaveAddMachDB())
+        return true;
+    // The list shows what the file holds: the change that could not be written is dropped, and what was typed
+    // stays in the boxes.
+    AddMachDB = kept;
+    AddMachDBCount = keptCount;
+    FillList();
+    return false;
 }
 
 void TAMachDBDialog::ShowDevice(const QString &name)
@@ -125,9 +142,10 @@ void TAMachDBDialog::AddClick()
         return;
     CurAddMach.NameMachine = name;
     CurAddMach.Comment = TrimStr(CommentEdit->text());
-    if (!StoreAddMachReported(CurAddMach, name))
+    const Mchns kept = AddMachDB;
+    const int32_t keptCount = AddMachDBCount;
+    if (!StoreAddMachReported(CurAddMach, name) || !Written(kept, keptCount))
         return;
-    SaveAddMachDB();
     FillListAndShowFirst();
 }
 
@@ -139,9 +157,11 @@ void TAMachDBDialog::DeleteClick()
     // The base is written at once: a device deleted by mistake could not be brought back by Cancel.
     if (AskYesNo(SubstStr(Tech("T248", u"Удалить оборудование %s?"), item->text()), true) != 0)
         return;
+    const Mchns kept = AddMachDB;
+    const int32_t keptCount = AddMachDBCount;
     DeleteAddMachFromDB(FindAddMachInDB(item->text()));
-    SaveAddMachDB();
-    FillListAndShowFirst();
+    if (Written(kept, keptCount))
+        FillListAndShowFirst();
 }
 
 void TAMachDBDialog::OKClick()

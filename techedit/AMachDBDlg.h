@@ -2,7 +2,11 @@
 // the file at once; it leaves the device chosen in CurAddMach (technology editor).
 #pragma once
 
+#include "dt_root.h"
+
 #include <QDialog>
+
+#include <cstdint>
 
 class QLabel;
 class QLineEdit;
@@ -25,7 +29,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void FillList();
     void FillListAndShowFirst();
+    // Writes the base after a change; a failed write puts the table back as kept, which the file holds.
+    bool Written(const Mchns &kept, int32_t keptCount);
     void ShowDevice(const QString &name);
 
     QLabel *FileLabel = nullptr;

@@ -960,7 +960,7 @@ void TdTech::showEvent(QShowEvent *event)
 
 void TdTech::Timer2Timer()
 {
-    WriteAutosave();
+    WriteTimedAutosave();
 }
 
 bool TdTech::AskSaveIfModified()
@@ -975,6 +975,7 @@ bool TdTech::AskSaveIfModified()
     case 0:
         // Only a technology that was really written lets the window go on.
         if (TechWindows.OpWtDlg && TechWindows.OpWtDlg() == mrOk) {
+            AutosaveFailureTold = false;
             TechModified = false;
             return true;
         }
@@ -1199,6 +1200,8 @@ void TdTech::WriteTechClick()
     if (!TechWindows.OpWtDlg)
         return;
     if (TechWindows.OpWtDlg() == mrOk) {
+        // The user wrote the technology: the next failure of the timed autosave is told again.
+        AutosaveFailureTold = false;
         TakeStoredOrder();
         UpdateCaption();
         RefreshTechView(TMark::Unchanged, CurOpIndex);
@@ -1431,7 +1434,7 @@ void TdTech::NumberFilterClick()
 
 void TdTech::PlaceFilterClick()
 {
-    if (!TechWindows.SelectPartsDialog || TechWindows.SelectPartsDialog() == mrCancel)
+    if (!TechWindows.SelectPartsDialog || ModalCancelled(TechWindows.SelectPartsDialog()))
         return;
     SortSections();
     RefreshTechView(TMark::Kept, -1);
@@ -1531,7 +1534,7 @@ void TdTech::TechnologistClick()
 
 void TdTech::PrintSettingsClick()
 {
-    if (!TechWindows.OpSet1Dlg || TechWindows.OpSet1Dlg() == mrCancel)
+    if (!TechWindows.OpSet1Dlg || ModalCancelled(TechWindows.OpSet1Dlg()))
         return;
     PushTechUndo();
     RefreshTechView(TMark::Kept, CurOpIndex);
@@ -1539,14 +1542,14 @@ void TdTech::PrintSettingsClick()
 
 void TdTech::CalcSettingsClick()
 {
-    if (!TechWindows.OpSet2Dialog || TechWindows.OpSet2Dialog() == mrCancel)
+    if (!TechWindows.OpSet2Dialog || ModalCancelled(TechWindows.OpSet2Dialog()))
         return;
     RefreshTechView(TMark::Kept, CurOpIndex);
 }
 
 void TdTech::ProgramSettingsClick()
 {
-    if (!TechWindows.WrkInfDlg || TechWindows.WrkInfDlg() == mrCancel)
+    if (!TechWindows.WrkInfDlg || ModalCancelled(TechWindows.WrkInfDlg()))
         return;
     SetupAutosaveTimer();
     RefreshTechView(TMark::Kept, CurOpIndex);
@@ -1563,7 +1566,7 @@ void TdTech::ThreadsClick()
     const int32_t result = TechWindows.MachDlg();
     // OK with nothing edited is no step of its own either: it would ask to save a technology as it was.
     if (!UsedMachinesDiffer(before, countBefore, CurOps->UsedMachines, CurOps->NumberUsedMach)) {
-        if (result != mrCancel)
+        if (!ModalCancelled(result))
             RefreshTechView(TMark::Kept, CurOpIndex);
         return;
     }
@@ -1582,7 +1585,7 @@ void TdTech::ManualDivisionClick()
     if (!OperDivisionNew) {
         WarnUnjoinedParts(JoinDividedOps(*CurOps));
         CurOps->FormByParts = false;
-        if (TechWindows.HandOperDialog() == mrCancel) {
+        if (ModalCancelled(TechWindows.HandOperDialog())) {
             copy.Restore();
             RefreshTechView(TMark::Kept, -1);
             return;
@@ -1591,7 +1594,7 @@ void TdTech::ManualDivisionClick()
         DivisionToggleClick();
         return;
     }
-    if (TechWindows.HandOperNew() == mrCancel) {
+    if (ModalCancelled(TechWindows.HandOperNew())) {
         copy.Restore();
         RefreshTechView(TMark::Kept, -1);
         return;
@@ -1612,7 +1615,7 @@ void TdTech::AutoDivisionClick()
     if (!TechWindows.Log1Dialog)
         return;
     TDocCopy copy;
-    if (TechWindows.Log1Dialog() == mrCancel) {
+    if (ModalCancelled(TechWindows.Log1Dialog())) {
         copy.Restore();
         return;
     }
@@ -1634,12 +1637,12 @@ void TdTech::ConPartsClick(bool fromLabourMenu)
     // comparing, so that it is marked, can be undone and is not lost at close.
     const TDocCopy copy;
     const int32_t result = TechWindows.ConPartsDialog();
-    if (fromLabourMenu && result != mrCancel)
+    if (fromLabourMenu && !ModalCancelled(result))
         MakeOpNamesUnique(*CurOps);
     if (LinkingDiffers(copy.Doc(), *CurOps)) {
         PushTechUndo();
         RefreshTechView(TMark::Changed, -1);
-    } else if (!fromLabourMenu || result != mrCancel) {
+    } else if (!fromLabourMenu || !ModalCancelled(result)) {
         RefreshTechView(TMark::Kept, -1);
     }
 }

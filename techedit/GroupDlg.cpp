@@ -318,7 +318,7 @@ void TGroupDlg::OpenClick()
         GroupPick();
         return;
     }
-    if (ExecNameNodeDlg(CurGroup, PickedEdit->text()) != mrCancel)
+    if (!ModalCancelled(ExecNameNodeDlg(CurGroup, PickedEdit->text())))
         GroupPick();
 }
 

@@ -380,7 +380,9 @@ void TMachDBDialog::OKClick()
     // A box refused as no number keeps the window open with every edit of the machine.
     if (!TrimStr(NameEdit->text()).isEmpty() && changed && !AskAndStore())
         return;
-    SaveMachDB();
+    // A base that could not be written keeps the window open with its edits; the error named the file.
+    if (!SaveMachDB())
+        return;
     done(mrOk);
 }
 

@@ -225,7 +225,7 @@ void TOpNodDlg::ReadNodeClick()
     CurGroup = group_;
     CurNode = node_;
     // OK on a group or the root took no node: the edited node stays as it is.
-    if (result == mrCancel || !taken)
+    if (ModalCancelled(result) || !taken)
         return;
     auto other = std::make_unique<Ops>();
     const bool loaded = LoadGroupNode(dialog.TakenGroup, dialog.TakenNode, *other, false);
@@ -267,7 +267,7 @@ void TOpNodDlg::AddOpClick()
     dialog.freshline = true;
     const int32_t result = dialog.exec();
     CurGroup = before;
-    if (result == mrCancel)
+    if (ModalCancelled(result))
         return;
     Op line = dialog.curoper;
     line.OpGroup = before;
@@ -287,7 +287,7 @@ void TOpNodDlg::EditOpClick()
     dialog.curoper = NodeOps->o[n];
     dialog.curroute = true;
     dialog.freshline = false;
-    if (dialog.exec() == mrCancel)
+    if (ModalCancelled(dialog.exec()))
         return;
     NodeOps->o.Renew(n, dialog.curoper);
     BuildCard();
@@ -322,7 +322,7 @@ void TOpNodDlg::QuickPickClick()
     const Op header = NodeOps->o[0];
     auto picked = std::make_unique<Ops>();
     ClearAllOps(*picked);
-    if (ExecPickDialog(this, *picked) == mrCancel)
+    if (ModalCancelled(ExecPickDialog(this, *picked)))
         return;
     const bool added = AppendPickedOps(*NodeOps, *picked);
     NodeOps->o.Renew(0, header);
@@ -355,7 +355,7 @@ void TOpNodDlg::PrintSetClick()
     if (!TechWindows.OpSet1Dlg)
         return;
     const TSet1 saved = TechSet1;
-    if (TechWindows.OpSet1Dlg() == mrCancel)
+    if (ModalCancelled(TechWindows.OpSet1Dlg()))
         TechSet1 = saved;
     else
         SaveTechSettings();

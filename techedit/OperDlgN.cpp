@@ -240,6 +240,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     auto *placeGrid = new QGridLayout(placeBox);
     MaskEdit2 = number("MaskEdit2", MaxPlace, TNumberEdit::Whole);
     EditWrk = number("EditWrk", OpDlgMaxWorkers, TNumberEdit::Whole);
+    static_cast<TNumberEdit *>(EditWrk)->SetRange(1, OpDlgMaxWorkers);
     EditWrk->hide();
     MaskEdit10 = edit("MaskEdit10");
     Edit1 = edit("Edit1");
@@ -484,7 +485,7 @@ void TOpDlg::FillControls()
 void TOpDlg::StepsClick()
 {
     // The card edits a copy; what it gives back is an edit of this operation.
-    if (ExecOpStepDialogx(this, curoper) != mrCancel)
+    if (!ModalCancelled(ExecOpStepDialogx(this, curoper)))
         changed = true;
 }
 
@@ -496,7 +497,7 @@ void TOpDlg::SeamClick()
     TOpDlgTexts t = GetTexts();
     Op shown = curoper;
     ReadOpDlgTexts(t, shown);
-    if (TechWindows.OpLenDialogx(shown) == mrCancel)
+    if (ModalCancelled(TechWindows.OpLenDialogx(shown)))
         return;
     const Seams &had = curoper.LenSeams;
     if (shown.LenSeams.ns == had.ns && shown.LenSeams.s == had.s)
@@ -621,7 +622,7 @@ void TOpDlg::GroupDBClick()
     if (!TechWindows.GroupDlg)
         return;
     CurGroup = FindGroupByName(ComboBox1->currentText());
-    if (TechWindows.GroupDlg(false, false) == mrCancel)
+    if (ModalCancelled(TechWindows.GroupDlg(false, false)))
         return;
     LoadGroupNames();
     FillGroupList();
@@ -801,7 +802,7 @@ void TOpDlg::MachDBClick()
     LoadMachDB();
     TMachDBDialog &dialog = MachDBDialog(this);
     dialog.curmashn = FindMachInDB(ComboBox3->currentText());
-    if (dialog.exec() == mrCancel)
+    if (ModalCancelled(dialog.exec()))
         return;
     FillMachineLists();
     TakeChosenMachine();
@@ -812,7 +813,7 @@ void TOpDlg::MachDBRightClick()
     LoadMachDB();
     TMachDBDialog &dialog = MachDBDialog(this);
     dialog.curmashn = 0;
-    if (dialog.exec() == mrCancel)
+    if (ModalCancelled(dialog.exec()))
         return;
     FillMachineLists();
     curoper.OpMachName = CurMach.NameMachine;
@@ -853,7 +854,7 @@ void TOpDlg::AddMachClick()
 
 void TOpDlg::AddMachDBClick()
 {
-    if (AMachDBDialog(this).exec() == mrCancel)
+    if (ModalCancelled(AMachDBDialog(this).exec()))
         return;
     const QString first = ComboBox4->currentText(), second = ComboBox5->currentText();
     FillMachineLists();
@@ -909,7 +910,7 @@ void TOpDlg::CalcTimeClick()
 
     TCalcTDlgx &calc = CalcTimeDialog(this);
     calc.curop = curoper;
-    if (calc.exec() != 2) {
+    if (!ModalCancelled(calc.exec())) {
         curoper = calc.curop;
         LabeledEdit7->setText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, curoper.OpTime0)));
         ShowTimeAndPrice();

@@ -256,7 +256,7 @@ void TOpersDBDlg::AddClick()
     editor.freshline = true;
     // Every later lookup goes by name, so a second operation of a name could never be reached here.
     for (;;) {
-        if (editor.exec() == mrCancel)
+        if (ModalCancelled(editor.exec()))
             return;
         if (FindOpByName(editor.curoper.OpName, *DBOps) == 0)
             break;
@@ -288,7 +288,7 @@ void TOpersDBDlg::ChangeClick()
     editor.curroute = false;
     editor.freshline = false;
     for (;;) {
-        if (editor.exec() == mrCancel)
+        if (ModalCancelled(editor.exec()))
             return;
         const int32_t holder = FindOpByName(editor.curoper.OpName, *DBOps);
         if (holder == 0 || holder == i)

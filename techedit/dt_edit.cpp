@@ -206,7 +206,7 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
     if (!CurrentOperationRow(doc, place) || !EditDialogs.EditOperation)
         return {};
     Op line = doc.o[n];
-    if (EditDialogs.EditOperation(line, false) == EditModalCancel)
+    if (EditDialogs.EditOperation(line, false) != EditModalOk)
         return {};
     // An OK that changed nothing is no edit: no undo step, and the technology's changed mark stays.
     const QByteArray before = BuildTechFile(doc);
@@ -317,7 +317,7 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
         return {};
     auto picked = std::make_unique<Ops>();
     ClearAllOps(*picked);
-    if (EditDialogs.PickOps(*picked) == EditModalCancel)
+    if (EditDialogs.PickOps(*picked) != EditModalOk)
         return {};
     const int32_t k = ClampI(picked->NumberOpers, 0, MaxOpers);
     // Nothing picked changes nothing.

@@ -59,7 +59,8 @@ struct TMkNodeRequest {
 };
 
 // The dialogs the commands open, filled in by the window at start; a missing hook makes its command do
-// nothing. Each answers with a modal result (1 OK, 2 Cancel).
+// nothing. Each answers with a modal result: 1 OK takes the edit; 2 Cancel, and 0 for Esc or the close box,
+// take nothing.
 struct TEditDialogs {
     // The operation dialog on a copy of a line (curroute on); newOper for a line that Add makes.
     std::function<int32_t(Op &line, bool newOper)> EditOperation;

@@ -11,16 +11,19 @@
 #include "dt_root.h"
 #include "dt_tchfile.h"
 #include "dt_techset.h"
+#include "p_dialogs.h"
 #include "p_path.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 QString TechInstanceName;
 const QString TechSelectionFile = QStringLiteral("techdp.dat");
 bool AutosaveHeld = false;
+bool AutosaveFailureTold = false;
 
 bool SetInstanceSuffix(const QString &argument)
 {
@@ -59,6 +62,7 @@ void AllocTechDocument()
 {
     AllocTechDocs();
     AutosaveHeld = false;
+    AutosaveFailureTold = false;
     LoadWorkInfo();
     CurOps->FormByParts = false;
     InitNewOp(CurOp);
@@ -142,6 +146,60 @@ bool WriteAutosave(bool askOverDamaged)
         return false;
     NoteFileAsRead(AutosaveFileName(), bytes);
     return true;
+}
+
+namespace
+{
+// While it lives, the boxes that tell of a failure are not shown: a question still goes to the user.
+class TQuietFailures final : public TDialogService
+{
+public:
+    TQuietFailures() : outer_(DialogService()) { SetDialogService(this); }
+    ~TQuietFailures() override { SetDialogService(&outer_); }
+    TQuietFailures(const TQuietFailures &) = delete;
+    TQuietFailures &operator=(const TQuietFailures &) = delete;
+
+    TMsgButton MessageBox(const TMsgBoxRequest &request) override
+    {
+        switch (request.kind) {
+        case TMsgKind::Information:
+        case TMsgKind::Warning:
+        case TMsgKind::Error:
+            return TMsgButton::Ok;
+        default:
+            return outer_.MessageBox(request);
+        }
+    }
+    bool FileDialog(const TFileDialogRequest &request, QString &fileName) override
+    {
+        return outer_.FileDialog(request, fileName);
+    }
+    bool FolderDialog(const QString &title, const QString &startDir, QString &folder) override
+    {
+        return outer_.FolderDialog(title, startDir, folder);
+    }
+    bool ColorDialog(int32_t &color) override { return outer_.ColorDialog(color); }
+    bool CustomColorDialog(int32_t &color, const QStringList &customColors) override
+    {
+        return outer_.CustomColorDialog(color, customColors);
+    }
+    bool FontDialog(QFont &font) override { return outer_.FontDialog(font); }
+    void RequestQuit() override { outer_.RequestQuit(); }
+
+private:
+    TDialogService &outer_;
+};
+} // namespace
+
+bool WriteTimedAutosave()
+{
+    // A failure is told once: a box at every tick would stand in the user's way while the cause lasts.
+    std::optional<TQuietFailures> quiet;
+    if (AutosaveFailureTold)
+        quiet.emplace();
+    const bool written = WriteAutosave();
+    AutosaveFailureTold = !written && !AutosaveHeld;
+    return written;
 }
 
 int32_t AutosaveIntervalMs(float minutes)

@@ -43,5 +43,10 @@ bool WriteAutosave(bool askOverDamaged = false);
 // Set when the autosave of the run is held (above).
 extern bool AutosaveHeld;
 
+// The timer's autosave: as WriteAutosave, but a failure is told once; the boxes of later failures are not
+// shown until a write succeeded again or the user wrote the technology (AutosaveFailureTold cleared).
+bool WriteTimedAutosave();
+extern bool AutosaveFailureTold;
+
 // Milliseconds between two autosaves for the setting in minutes, to the nearest millisecond.
 int32_t AutosaveIntervalMs(float minutes);

@@ -49,7 +49,7 @@ void InstallEditorWindows()
         dialog.curroute = true;
         dialog.freshline = fresh;
         const int32_t result = dialog.exec();
-        if (result != mrCancel)
+        if (!ModalCancelled(result))
             line = dialog.curoper;
         return result;
     };

@@ -212,14 +212,15 @@ void TCalcPriceDlg::OKBtnClick()
     TPriceGridRead read;
     if (!FormatTaken() || !ReadGrid(read))
         return;
-    StorePriceFormat(FormatEdit->text());
     // A grid that was neither typed over nor loaded, shown as it was stored, is the stored table: nothing to
-    // write.
+    // write. A table that could not be written stays in the window, and the one in use is what the file holds.
     if (read.typed || changed || read.table.showsalary != PriceTable.showsalary) {
-        SavePriceTable(read.table, GetPriceTableFileName());
+        if (!SavePriceTable(read.table, GetPriceTableFileName()))
+            return;
         PriceTable = read.table;
         changed = changed || read.typed;
     }
+    StorePriceFormat(FormatEdit->text());
     done(mrOk);
 }
 
@@ -273,7 +274,8 @@ void TCalcPriceDlg::SaveBtnClick()
     StorePriceFormat(FormatEdit->text());
     prctb table = read.table;
     table.Name = name;
-    SavePriceTable(table, name);
+    if (!SavePriceTable(table, name))
+        return;
     if (RegIni)
         RegIni->WriteString(Sec, DirKey, name);
 }

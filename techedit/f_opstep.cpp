@@ -384,7 +384,7 @@ int32_t ExecOpStepDialogx(QWidget *owner, Op &op)
     TOpStepDialogx &dialog = OpStepDialogx(owner);
     dialog.curop = op;
     const int32_t result = dialog.exec();
-    if (result != mrCancel)
+    if (!ModalCancelled(result))
         op = dialog.curop;
     return result;
 }

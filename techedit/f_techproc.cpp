@@ -468,9 +468,10 @@ void TTechProc::DeleteGroupClick()
     if (group.isEmpty())
         return;
     const QString file = ResolveCase(GetTechniqueFileName(group));
-    QFile::remove(GetTechniqueBackupName(group));
+    // A No deletes nothing, the group's backup copy included.
     if (AskYesNo(ColonText(Tech("T784", u"Удалить группу приемов")) + group, true) != 0)
         return;
+    QFile::remove(GetTechniqueBackupName(group));
     QFile::remove(file);
     BuildTabs(QString());
     LoadGroup();

@@ -182,6 +182,10 @@ void TTimeStepsDlg::DelBtnClick()
     const int32_t focused = FocusedStep();
     if (focused == 0)
         return;
+    // The list is written at once: a delete asks first.
+    const QString name = TrimStr(TimeSteps[std::size_t(focused)].Name);
+    if (AskYesNo(SubstStr(Tech("T1347", u"Удалить %s?"), name), true) != 0)
+        return;
     const auto kept = std::make_unique<std::array<stpr, MaxTimeSteps + 1>>(TimeSteps);
     const int32_t keptCount = TimeStepCount;
     DeleteTimeStep(focused);

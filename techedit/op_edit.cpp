@@ -192,7 +192,8 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
         op.OpTime0 =
             float(UnitTimeToSeconds(TimeUnitInput, TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime)));
     op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
-    op.OpNumWrk = TextIntClamped(t.EditWrk, 0, OpDlgMaxWorkers);
+    // An operation is done by one worker at least: the time per worker divides by the count.
+    op.OpNumWrk = TextIntClamped(t.EditWrk, 1, OpDlgMaxWorkers);
     op.oppeop[0].Tabnum = t.MaskEdit10;
     op.oppeop[0].Name = t.Edit1;
     op.OPTWNum = uint8_t(ClampI(t.ComboBox7, 0, MaxWorkKinds));

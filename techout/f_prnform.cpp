@@ -639,7 +639,8 @@ bool TPRN::StoreControls()
     const float techScale = ScaleOfEdit(Child<QLineEdit>(this, "TechScale"), 0.001f, 1.0f);
     const float markScale = ScaleOfEdit(Child<QLineEdit>(this, "MarkScale"), 0.001f, 1.0f);
     const float traceScale = ScaleOfEdit(Child<QLineEdit>(this, "TraceScale"), 0.001f, 0.97f);
-    if (typed.Refused())
+    if (typed.Refused() || !TakeFormatPanel(Child<QWidget>(this, "LengthPanel")) ||
+        !TakeFormatPanel(Child<QWidget>(this, "AreaPanel")))
         return false;
 
     PRNType = std::max(0, Child<QComboBox>(this, "PrinterList")->currentIndex());

@@ -205,6 +205,18 @@ TEST_F(UnitsTest, LengthFormatPanel)
     EXPECT_EQ(lf.f, QStringLiteral("9.3"));
     panel->findChild<QLineEdit *>()->clear();
     EXPECT_EQ(ReadLengthFormatPanel(panel).f, QStringLiteral("5.0"));
+
+    // A typed text that is no format is refused with a word naming it; a format is taken quietly.
+    for (const QString typed : {QStringLiteral("1x"), QStringLiteral("-5"), QStringLiteral("6.2")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto *edit = panel->findChild<QLineEdit *>();
+        edit->setText(typed);
+        edit->setModified(true);
+        const bool format = typed == QStringLiteral("6.2");
+        if (!format)
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, typed);
+        EXPECT_EQ(TakeFormatPanel(panel), format);
+    }
 }
 
 TEST_F(UnitsTest, AreaFormatPanelRoundTrips)

@@ -319,6 +319,37 @@ TEST_F(EditTest, PickNumbersNodesAndOperationsAfterTheDocumentsLargest)
     EXPECT_EQ(out.Select, 6);
 }
 
+// Esc and the close box end a dialog with 0, Cancel with 2: neither takes what the dialog holds, records an
+// undo step or marks the document changed, even where the dialog filled in its answer before it was left.
+TEST_F(EditTest, ADialogLeftByCancelOrEscTakesNothing)
+{
+    for (const int32_t result : {EditModalCancel, 0}) {
+        SCOPED_TRACE(result);
+        ClearTechDoc(Doc());
+        Fill(3);
+        const QByteArray before = BuildTechFile(Doc());
+        const int32_t undo = OperUndo->Cundo;
+        OpDialogScript dialog;
+        dialog.result = result;
+        dialog.change = [](Op &line) { line.OpName = u"lost"_s; };
+        dialog.Install();
+        EditDialogs.PickOps = [result](Ops &picked) {
+            Op line;
+            InitNewOp(line);
+            line.OpName = u"picked"_s;
+            InsertOpAt(picked, 1, line);
+            return result;
+        };
+        TEditPlace place;
+        place.CurOpIndex = 2;
+        EXPECT_FALSE(EditCurrentLine(Doc(), place).Refresh) << "edit";
+        EXPECT_FALSE(AddOperation(Doc(), place).Refresh) << "add";
+        EXPECT_FALSE(PickOperations(Doc(), place).Refresh) << "pick";
+        EXPECT_EQ(BuildTechFile(Doc()), before);
+        EXPECT_EQ(OperUndo->Cundo, undo);
+    }
+}
+
 TEST_F(EditTest, PickWithoutGroupsOrBeyondTheCapacitySaysSo)
 {
     Fill(MaxOpers - 1);

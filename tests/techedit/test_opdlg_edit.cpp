@@ -74,6 +74,13 @@ TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
         {"twelve workers", TimeUnitSeconds, [](TOpDlgTexts &t) { t.EditWrk = u"12"_s; },
          [](const Op &op) { return double(op.OpNumWrk); }, 10, [](const TOpDlgTexts &t) { return t.EditWrk; },
          u"10"_s},
+        // No worker is no count: the time per worker divides by it.
+        {"no workers", TimeUnitSeconds, [](TOpDlgTexts &t) { t.EditWrk = u"0"_s; },
+         [](const Op &op) { return double(op.OpNumWrk); }, 1, [](const TOpDlgTexts &t) { return t.EditWrk; },
+         u"1"_s},
+        {"workers left blank", TimeUnitSeconds, [](TOpDlgTexts &t) { t.EditWrk = QString(); },
+         [](const Op &op) { return double(op.OpNumWrk); }, 1, [](const TOpDlgTexts &t) { return t.EditWrk; },
+         u"1"_s},
         // The group box keeps the old group when its text is no number.
         {"group no number", TimeUnitSeconds, [](TOpDlgTexts &t) { t.MaskEdit1 = u" "_s; },
          [](const Op &op) { return double(op.OpGroup); }, 4, [](const TOpDlgTexts &t) { return t.MaskEdit1; },

@@ -271,12 +271,12 @@ TEST_F(TechWindowsTest, TemplatesLoadAsNewGroupsOnly)
     EXPECT_EQ(GridCell(window.Grid, 1, 1), u"Втачать рукав"_s);
     EXPECT_EQ(GridCell(window.Grid, 3, 1), u"30"_s);
 
-    // "Удалить группу" removes the backup before it asks; No keeps the group.
+    // "Удалить группу" answered No keeps the group and its backup copy.
     ASSERT_TRUE(SaveTechniqueGroup(u"Рукав"_s, Elems({{1, Tech(u"Втачать рукав"_s, 2, 30)}})));
     ASSERT_TRUE(QFile::exists(TechDBFolder + u"Рукав.~op"_s));
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"Рукав"_s);
     Trigger(window, "DelGroupBtn");
-    EXPECT_FALSE(QFile::exists(TechDBFolder + u"Рукав.~op"_s));
+    EXPECT_TRUE(QFile::exists(TechDBFolder + u"Рукав.~op"_s));
     EXPECT_TRUE(QFile::exists(GroupFile(u"Рукав"_s)));
 }
 
@@ -389,6 +389,12 @@ TEST_F(TechWindowsTest, TimeStepsAddedReplacedDeletedAndWritten)
     // The long name is found from its record, not from its cut line.
     dlg.StepList->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
     ASSERT_EQ(dlg.NameEdit->text(), QString(85, u'д'));
+    // The list is written at once: a delete asks, and No deletes nothing.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, QString(85, u'д'));
+    Click(dlg, "DelBtn");
+    ASSERT_TRUE(LoadTimeSteps());
+    ASSERT_EQ(TimeStepCount, 2);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, QString(85, u'д'));
     Click(dlg, "DelBtn");
     ASSERT_TRUE(LoadTimeSteps());
     ASSERT_EQ(TimeStepCount, 1);

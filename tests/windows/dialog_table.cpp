@@ -9,6 +9,7 @@
 #include "d_msg.h"
 #include "dl_windows.h"
 #include "dt_tchfile.h"
+#include "dt_undo.h"
 #include "ex_init.h"
 #include "f_prn.h"
 #include "f_settime.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,6 +72,8 @@ TMsgButton TTableDialogs::MessageBox(const TMsgBoxRequest &request)
                          request.kind == TMsgKind::Information;
     if (tolerateWarnings && warning)
         return TMsgButton::Ok;
+    if (refuseQuestions && !warning)
+        return request.kind == TMsgKind::OkCancel ? TMsgButton::Cancel : TMsgButton::No;
     ADD_FAILURE() << "unexpected box: " << request.text.toStdString();
     switch (request.kind) {
     case TMsgKind::YesNo:
@@ -163,12 +167,37 @@ bool Reachable(const QWidget *w, const QWidget *window)
     return true;
 }
 
+// A box by its name, or by "panel/box" where panels of one window name their boxes alike.
+QWidget *BoxWidget(QWidget &w, const QString &name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    if (slash < 0)
+        return w.findChild<QWidget *>(name);
+    QWidget *panel = w.findChild<QWidget *>(name.left(slash));
+    return panel ? panel->findChild<QWidget *>(name.mid(slash + 1)) : nullptr;
+}
+
 // The line edit of a number box: the box itself, or the edit of a choice typed into.
 QLineEdit *BoxEdit(QWidget &w, const QString &name)
 {
-    if (auto *combo = w.findChild<QComboBox *>(name))
+    QWidget *box = BoxWidget(w, name);
+    if (auto *combo = qobject_cast<QComboBox *>(box))
         return combo->lineEdit();
-    return w.findChild<QLineEdit *>(name);
+    return qobject_cast<QLineEdit *>(box);
+}
+
+// The name a box is found by again: its own, or its panel's and its own where another box shares it.
+QString BoxName(QWidget &w, const QWidget &box)
+{
+    if (w.findChildren<QWidget *>(box.objectName()).size() > 1 && box.parentWidget())
+        return box.parentWidget()->objectName() + u'/' + box.objectName();
+    return box.objectName();
+}
+
+// A button that deletes what a list shows.
+bool IsDeleteButton(const QObject &b)
+{
+    return b.objectName().startsWith(u"Del"_s) || b.objectName().startsWith(u"Remove"_s);
 }
 
 QString NumberText(const QString &typed)
@@ -423,6 +452,48 @@ void TDialogTableTest::Leave(QWidget &w, const TDialogRow &row)
     }
 }
 
+void TDialogTableTest::DeleteAsks(const TDialogRow &row)
+{
+    TState before = State();
+    QStringList pressed;
+    boxes_.refuseQuestions = true;
+    boxes_.tolerateWarnings = true;
+    Drive(row, [&](QWidget &w) {
+        if (row.prepare)
+            row.prepare(w);
+        // The window's own command gives a list that may be empty something to delete.
+        if (row.command) {
+            row.command(w);
+            before = State();
+        }
+        // A list with nothing chosen gets its first entry chosen, as a user does before a delete.
+        for (QListWidget *l : w.findChildren<QListWidget *>())
+            if (l->count() > 0 && !l->currentItem() && Reachable(l, &w)) {
+                l->setCurrentRow(0);
+                emit l->itemClicked(l->item(0));
+            }
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
+            if (!IsDeleteButton(*b) || !b->isEnabled() || !Reachable(b, &w) || !w.isVisible())
+                continue;
+            pressed << b->objectName();
+            b->click();
+        }
+        // A tool bar's commands are actions.
+        for (QAction *a : w.findChildren<QAction *>()) {
+            if (!IsDeleteButton(*a) || !a->isEnabled() || !w.isVisible())
+                continue;
+            pressed << a->objectName();
+            a->trigger();
+        }
+        Leave(w, row);
+    });
+    boxes_.refuseQuestions = false;
+    boxes_.tolerateWarnings = false;
+    SCOPED_TRACE("pressed: " + pressed.join(u", "_s).toStdString());
+    // Each delete asked, and the answer No deleted nothing.
+    ExpectKept(before, "a delete answered No");
+}
+
 // ---- the home and the document --------------------------------------------------------------------------
 
 std::map<QString, QByteArray> TDialogTableTest::HomeFiles() const
@@ -443,11 +514,12 @@ QByteArray TDialogTableTest::Document()
 
 TDialogTableTest::TState TDialogTableTest::State() const
 {
-    return {HomeFiles(), Document(), TechModified};
+    return {HomeFiles(), Document(), TechModified, OperUndo ? OperUndo->Cundo : -1,
+            OperUndo ? OperUndo->RightUndo : -1};
 }
 
 void TDialogTableTest::ExpectKept(const TState &before, const char *step, const QStringList &mayWrite,
-                                  bool documentMayChange)
+                                  bool documentMayChange, bool okPressed)
 {
     const TState after = State();
     QStringList changed = ChangedFiles(before.files, after.files);
@@ -464,8 +536,13 @@ void TDialogTableTest::ExpectKept(const TState &before, const char *step, const 
     EXPECT_EQ(changed, QStringList()) << step << ": files written";
     // A command that reads or writes the technology changes the document, but leaves it unchanged as to its
     // file.
-    if (!documentMayChange)
+    if (!documentMayChange) {
         EXPECT_TRUE(BytesEqual(before.document, after.document)) << step << ": the document changed";
+        if (!okPressed) {
+            EXPECT_EQ(after.undoStep, before.undoStep) << step << ": an undo step was recorded";
+            EXPECT_EQ(after.undoReach, before.undoReach) << step << ": the steps redo reaches changed";
+        }
+    }
     EXPECT_EQ(TechModified, before.modified) << step << ": the technology's changed mark";
 }
 
@@ -563,6 +640,10 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
             CommandThenLeave(row, true);
         }
     }
+    {
+        SCOPED_TRACE("every delete, answered No");
+        DeleteAsks(row);
+    }
     NumberBoxes(row);
 }
 
@@ -581,7 +662,7 @@ void TDialogTableTest::UntouchedOk(const TDialogRow &row)
     });
     const bool command = row.kind == TRowKind::Command;
     ExpectKept(before, "OK without an edit", command ? row.commandWrites : QStringList(),
-               command && row.commandChangesDocument);
+               command && row.commandChangesDocument, true);
 }
 
 void TDialogTableTest::EnterAtOnce(const TDialogRow &row)
@@ -591,13 +672,17 @@ void TDialogTableTest::EnterAtOnce(const TDialogRow &row)
         QWidget *focus = QApplication::focusWidget();
         if (!focus || (focus != &w && !w.isAncestorOf(focus)))
             focus = w.focusWidget();
+        // What Enter would press: the default button, or a button with the focus that takes Enter.
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault())))
+                EXPECT_FALSE(IsDeleteButton(*b)) << "Enter presses " << b->objectName().toStdString();
         QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
         if (w.isVisible())
             Leave(w, row);
     });
     const bool command = row.kind == TRowKind::Command;
     ExpectKept(before, "Enter right after opening", command ? row.commandWrites : QStringList(),
-               command && row.commandChangesDocument);
+               command && row.commandChangesDocument, true);
 }
 
 void TDialogTableTest::CancelAfterEdits(const TDialogRow &row, bool byEscape)
@@ -640,7 +725,7 @@ void TDialogTableTest::CommandThenLeave(const TDialogRow &row, bool byOk)
     });
     // What OK keeps of the user's own command (the group just added chosen) may be written by OK.
     ExpectKept(afterCommand, byOk ? "OK after the command" : "Cancel after the command",
-               byOk ? row.commandWrites : QStringList());
+               byOk ? row.commandWrites : QStringList(), false, byOk);
 }
 
 void TDialogTableTest::NumberBoxes(const TDialogRow &row)
@@ -651,16 +736,20 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
         if (row.prepare)
             row.prepare(w);
         for (const TNumberBox &b : row.numbers) {
-            QWidget *box = w.findChild<QWidget *>(b.box);
+            QWidget *box = b.row >= 0 ? w.findChild<QWidget *>(b.box) : BoxWidget(w, b.box);
             EXPECT_NE(box, nullptr) << "no number box " << b.box.toStdString();
             if (box)
                 EXPECT_TRUE(Reachable(box, &w)) << b.box.toStdString() << " cannot be reached";
         }
         for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
+            // A choice's own edit is typed into through the choice.
+            if (InsideAControl(e, &w))
+                continue;
+            const QString name = BoxName(w, *e);
             const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),
-                                            [e](const TNumberBox &b) { return b.box == e->objectName(); });
+                                            [&name](const TNumberBox &b) { return b.box == name; });
             if (!listed && Reachable(e, &w) && !e->isReadOnly())
-                boxes.push_back({e->objectName()});
+                boxes.push_back({name});
         }
         Leave(w, row);
     });

@@ -98,6 +98,8 @@ public:
     std::vector<Box> boxes;
     std::vector<std::pair<QString, TMsgButton>> answers;
     bool tolerateWarnings = false;
+    // A question the row did not foresee is answered No (or Cancel) and recorded, not failed.
+    bool refuseQuestions = false;
 
     TMsgButton MessageBox(const TMsgBoxRequest &request) override;
     bool FileDialog(const TFileDialogRequest &request, QString &fileName) override;
@@ -147,15 +149,20 @@ private:
     void CancelAfterEdits(const TDialogRow &row, bool byEscape);
     void CommandThenLeave(const TDialogRow &row, bool byOk);
     void NumberBoxes(const TDialogRow &row);
+    void DeleteAsks(const TDialogRow &row);
     // The home, the document and its changed mark as they were before a step; what differs afterwards.
     struct TState {
         std::map<QString, QByteArray> files;
         QByteArray document;
         bool modified = false;
+        // The main window's undo steps: a window left without a change records none.
+        int32_t undoStep = -1;
+        int32_t undoReach = -1;
     };
     TState State() const;
+    // An OK may record an undo step of its own (the print settings' snapshot); leaving without it records none.
     void ExpectKept(const TState &before, const char *step, const QStringList &mayWrite = {},
-                    bool documentMayChange = false);
+                    bool documentMayChange = false, bool okPressed = false);
     void Leave(QWidget &w, const TDialogRow &row);
     QByteArray savedRuntime_;
 };

@@ -29,16 +29,18 @@ void EditFirstOperation(TDialogTableTest &t)
 }
 
 // The technique group "Швы" with one technique, as the techniques window keeps its groups, so that its grid
-// has a group to show (the sample's database has none yet).
+// has a group to show (the sample's database has none yet), and the backup copy a save of it leaves.
 void TechniqueGroup(TDialogTableTest &t)
 {
     QDir().mkpath(t.WorkFolder() + u"TechDB"_s);
-    const QString file = t.WorkFolder() + u"TechDB/Швы.opc"_s;
-    if (QFile::exists(file))
-        return;
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[\xcf\xf0\xee\xf1\xf2\xf0\xee\xf7\xea\xe0]\r\nC1=2\r\nC2=0\r\nC3=0\r\nD1=1.5\r\nD2=0\r\nD3=0\r\n");
+    for (const QString name : {u"TechDB/Швы.opc"_s, u"TechDB/Швы.~op"_s}) {
+        const QString file = t.WorkFolder() + name;
+        if (QFile::exists(file))
+            continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[\xcf\xf0\xee\xf1\xf2\xf0\xee\xf7\xea\xe0]\r\nC1=2\r\nC2=0\r\nC3=0\r\nD1=1.5\r\nD2=0\r\nD3=0\r\n");
+    }
 }
 
 // The execution-time calculator of the first operation, its techniques switched as the row needs.
