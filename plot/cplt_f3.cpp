@@ -1447,7 +1447,9 @@ void Tcpltf3::StorePlotSettings()
         done(mrOk);
         return;
     }
-    // A box refused as no number keeps the dialog open with nothing stored.
+    // A box refused as no number, or a format that is none, keeps the dialog open with nothing stored.
+    if (!TakeFormatPanel(Panel4) || !TakeFormatPanel(Panel3))
+        return;
     const TTypedNumbers typed;
     const TPlotParams kept = PlotPrm;
     ReadPlotSettingsControls();
@@ -1492,6 +1494,8 @@ void Tcpltf3::Button27Click()
     request.confirmOverwrite = true;
     QString path;
     if (!DialogService().FileDialog(request, path))
+        return;
+    if (!TakeFormatPanel(Panel4) || !TakeFormatPanel(Panel3))
         return;
     const TTypedNumbers typed;
     const TPlotParams kept = PlotPrm;

@@ -204,7 +204,7 @@ void TOpLenDialogx::BitBtn3Click()
     marking.m->actype = std::max(StringGrid1->currentRow(), 0);
     marking.Bind(*mmm);
     marking.SetCalcMode(SeamLenSymmetry, SeamLenPieceCount, SeamLenBySeam);
-    if (marking.exec() == mrCancel &&
+    if (ModalCancelled(marking.exec()) &&
         AskYesNo(TechMsg(u"tlen2"_s, u"Разметка не изменилась. Пересчитать длины?"_s), true) != 0)
         return;
     TakeModelSize(c->md.dp.csize);

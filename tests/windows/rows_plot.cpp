@@ -65,7 +65,9 @@ std::vector<TDialogRow> PlotRows()
          .what = "Просмотр / Вывод на плоттер / Параметры вывода",
          .open = PlotSettings,
          .ok = "Button1",
-         .cancel = "Button9"},
+         .cancel = "Button9",
+         // The format boxes of the title and screen figures.
+         .numbers = {{u"LabeledEdit11"_s}, {u"LabeledEdit12"_s}}},
         {.cls = "Tcdbf12n",
          .what = "the plotting settings' plotter connection",
          .open = Through("Tcpltf3", PlotSettings, "Button14", "Button9"),
