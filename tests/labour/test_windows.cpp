@@ -663,7 +663,8 @@ TEST_F(LabourWindows, AnOptionWithoutANumberIsRefusedByCalculateAndSave)
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"4x"_s);
     dlg.CalcBtn->click();
     EXPECT_EQ(dlg.Fields().Calc1Options.NumCir, trials);
-    if (CurOps)
+    if (CurOps) {
         EXPECT_EQ(BuildTechFile(*CurOps), before);
+    }
     Dialogs().CheckAllUsed();
 }
