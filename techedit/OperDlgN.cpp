@@ -961,8 +961,10 @@ void TOpDlg::CancelClick()
         if (changed) {
             const int32_t answer =
                 AskYesNoCancel(Tech("T450", u"Операция изменена. Сохранить изменения?"), 0);
+            // Keeping the changes is OK's work: a box that holds no number is refused there and the dialog
+            // stays open.
             if (answer == 0) {
-                done(1);
+                OKClick();
                 return;
             }
             if (answer == 2)

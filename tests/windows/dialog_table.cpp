@@ -62,9 +62,21 @@ void PrintTo(const TDialogRow &row, std::ostream *os)
 
 // ---- the boxes ------------------------------------------------------------------------------------------
 
+namespace
+{
+
+bool IsQuestion(TMsgKind kind)
+{
+    return kind == TMsgKind::YesNo || kind == TMsgKind::YesNoCancel || kind == TMsgKind::OkCancel;
+}
+
+} // namespace
+
 TMsgButton TTableDialogs::MessageBox(const TMsgBoxRequest &request)
 {
     boxes.push_back({request.kind, request.text});
+    if (acceptQuestions && IsQuestion(request.kind))
+        return request.kind == TMsgKind::OkCancel ? TMsgButton::Ok : TMsgButton::Yes;
     for (const auto &[part, answer] : answers)
         if (request.text.contains(part))
             return answer;
@@ -728,6 +740,80 @@ void TDialogTableTest::CommandThenLeave(const TDialogRow &row, bool byOk)
                byOk ? row.commandWrites : QStringList(), false, byOk);
 }
 
+namespace
+{
+
+// Types into a number box, or a cell of a grid, as the user does; false (a failure) when there is none.
+bool TypeIntoNumberBox(QWidget &w, const TNumberBox &b, const QString &typed)
+{
+    if (b.row >= 0) {
+        auto *grid = w.findChild<QTableWidget *>(b.box);
+        if (!grid || b.row >= grid->rowCount() || b.column >= grid->columnCount()) {
+            ADD_FAILURE() << "no cell";
+            return false;
+        }
+        if (!grid->item(b.row, b.column))
+            grid->setItem(b.row, b.column, new QTableWidgetItem);
+        grid->setCurrentCell(b.row, b.column);
+        grid->item(b.row, b.column)->setText(typed);
+        return true;
+    }
+    if (QLineEdit *e = BoxEdit(w, b.box)) {
+        TypeInto(e, typed);
+        return true;
+    }
+    ADD_FAILURE() << "no box";
+    return false;
+}
+
+} // namespace
+
+// "1x" typed, then the window left by Cancel (Esc where it has none) and every question answered Yes, as a user
+// who wants to keep what was typed: a window that then saves takes its boxes as its OK does, refusing the text
+// with a word and staying open; one that asks nothing stores nothing.
+void TDialogTableTest::LeaveKeepingNoNumber(const TDialogRow &row, const TNumberBox &b)
+{
+    SCOPED_TRACE("left by Cancel with the question to keep it answered Yes");
+    const TState before = State();
+    const std::size_t shown = boxes_.boxes.size();
+    std::size_t questions = 0;
+    bool stayedOpen = false;
+    boxes_.tolerateWarnings = true;
+    Drive(row, [&](QWidget &w) {
+        if (row.prepare)
+            row.prepare(w);
+        if (!TypeIntoNumberBox(w, b, u"1x"_s)) {
+            Leave(w, row);
+            return;
+        }
+        const std::size_t asked = boxes_.boxes.size();
+        boxes_.acceptQuestions = true;
+        if (row.cancel)
+            Press(w, row.cancel);
+        else
+            QTest::keyClick(&w, Qt::Key_Escape);
+        boxes_.acceptQuestions = false;
+        for (std::size_t i = asked; i < boxes_.boxes.size(); ++i)
+            questions += IsQuestion(boxes_.boxes[i].kind) ? 1 : 0;
+        stayedOpen = w.isVisible();
+        boxes_.refuseQuestions = true;
+        Leave(w, row);
+        boxes_.refuseQuestions = false;
+    });
+    boxes_.tolerateWarnings = false;
+    if (questions > 0) {
+        QStringList words;
+        for (std::size_t i = shown; i < boxes_.boxes.size(); ++i)
+            if (boxes_.boxes[i].kind == TMsgKind::Warning || boxes_.boxes[i].kind == TMsgKind::Error)
+                words << boxes_.boxes[i].text;
+        EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                [](const QString &text) { return text.contains(u"1x"_s); }))
+            << "kept on Yes, and no warning names the text: " << words.join(u" | "_s).toStdString();
+        EXPECT_TRUE(stayedOpen) << "the window closed on a text that is no number";
+    }
+    ExpectKept(before, "a text that is no number, kept on leaving", {}, false);
+}
+
 void TDialogTableTest::NumberBoxes(const TDialogRow &row)
 {
     // The boxes the row names and every number box the window holds.
@@ -774,21 +860,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             Drive(row, [&](QWidget &w) {
                 if (row.prepare)
                     row.prepare(w);
-                if (b.row >= 0) {
-                    auto *grid = w.findChild<QTableWidget *>(b.box);
-                    if (!grid || b.row >= grid->rowCount() || b.column >= grid->columnCount()) {
-                        ADD_FAILURE() << "no cell";
-                        Leave(w, row);
-                        return;
-                    }
-                    if (!grid->item(b.row, b.column))
-                        grid->setItem(b.row, b.column, new QTableWidgetItem);
-                    grid->setCurrentCell(b.row, b.column);
-                    grid->item(b.row, b.column)->setText(typed);
-                } else if (QLineEdit *e = BoxEdit(w, b.box)) {
-                    TypeInto(e, typed);
-                } else {
-                    ADD_FAILURE() << "no box";
+                if (!TypeIntoNumberBox(w, b, typed)) {
                     Leave(w, row);
                     return;
                 }
@@ -826,6 +898,8 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                 if (b.commit.isEmpty())
                     EXPECT_TRUE(stayedOpen) << "the window closed on a text that is no number";
                 ExpectKept(before, "a text that is no number refused", {}, false);
+                if (!atCell && !row.noEdits)
+                    LeaveKeepingNoNumber(row, b);
                 continue;
             }
             if (named || !words.isEmpty())

@@ -100,6 +100,8 @@ public:
     bool tolerateWarnings = false;
     // A question the row did not foresee is answered No (or Cancel) and recorded, not failed.
     bool refuseQuestions = false;
+    // Every question, foreseen or not, is answered Yes (or OK): the user keeps what was typed.
+    bool acceptQuestions = false;
 
     TMsgButton MessageBox(const TMsgBoxRequest &request) override;
     bool FileDialog(const TFileDialogRequest &request, QString &fileName) override;
@@ -149,6 +151,7 @@ private:
     void CancelAfterEdits(const TDialogRow &row, bool byEscape);
     void CommandThenLeave(const TDialogRow &row, bool byOk);
     void NumberBoxes(const TDialogRow &row);
+    void LeaveKeepingNoNumber(const TDialogRow &row, const TNumberBox &b);
     void DeleteAsks(const TDialogRow &row);
     // The home, the document and its changed mark as they were before a step; what differs afterwards.
     struct TState {
