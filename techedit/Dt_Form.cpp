@@ -1323,7 +1323,9 @@ void TdTech::UndoClick()
     if (!OperUndo || !ToolButton20->isEnabled())
         return;
     OperUndo->Undo(-1);
-    RefreshTechView(TMark::Kept, CurOpIndex);
+    // A step brings a document that no file holds, also after Write or Read: the question before New, Read
+    // and exit must come for it.
+    RefreshTechView(TMark::Changed, CurOpIndex);
 }
 
 void TdTech::RedoClick()
@@ -1331,7 +1333,7 @@ void TdTech::RedoClick()
     if (!OperUndo || !ToolButton24->isEnabled())
         return;
     OperUndo->Undo(+1);
-    RefreshTechView(TMark::Kept, CurOpIndex);
+    RefreshTechView(TMark::Changed, CurOpIndex);
 }
 
 void TdTech::SortBySectionsClick()

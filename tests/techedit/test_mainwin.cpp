@@ -280,12 +280,14 @@ TEST_F(MainWinTest, NewAsksOfAChangedTechnologyAndUndoBringsTheOldDocumentBack)
     EXPECT_TRUE(w.MainTech->toPlainText().contains(QStringLiteral("Operation 2")));
     EXPECT_FALSE(Act("ToolButton20")->isEnabled());
     ASSERT_TRUE(Act("ToolButton24")->isEnabled());
+    // The document undo brought back is held by no file since the new one was made.
+    EXPECT_TRUE(TechModified);
 
     Act("ToolButton24")->trigger();
     EXPECT_EQ(CurOps->NumberOpers, 0);
 
+    // Undo after the answer "No" brings back what was not saved: the next "Новая" asks again.
     Act("ToolButton20")->trigger();
-    w.RefreshTechView(TMark::Changed, 1);
     Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
     w.NewTechClick();
     Dialogs().CheckAllUsed();
