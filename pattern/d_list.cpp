@@ -45,24 +45,34 @@ void TList::InitList()
     append(QString::fromUtf16(UnknownListItem));
 }
 
-void TList::LoadList(const QString &lst, bool empty)
+bool TList::LoadList(const QString &lst, bool empty)
 {
     InitList();
     if (empty)
         clear();
     filename = lst;
     if (IsBlank(lst) || QFileInfo(lst).fileName().isEmpty() || !QFileInfo::exists(ResolveCase(lst)))
-        return;
+        return true;
     QStringList items;
     if (ReadListFile(lst, items)) {
         MarkFileSound(lst);
         clear();
         append(items);
-        return;
+        return true;
     }
     // A list that is there but cannot be read is named, and not written over unasked with what stands in.
     ShowReadError(lst);
     MarkFileDamaged(lst);
+    return false;
+}
+
+bool TList::ReplaceFromFile(const QString &lst, bool empty)
+{
+    TList read;
+    if (!read.LoadList(lst, empty))
+        return false;
+    AssignF(read);
+    return true;
 }
 
 void TList::AssignF(const TList &l)
@@ -131,9 +141,11 @@ bool SaveMarksListByDialog(const QStringList &strings)
     return false;
 }
 
-void LoadListRememberDir(TList &list, const QString &name)
+bool LoadListRememberDir(TList &list, const QString &name)
 {
-    list.LoadList(name, false);
+    if (!list.ReplaceFromFile(name, false))
+        return false;
     if (RegIni)
         RegIni->WriteString(ListsSection, QStringLiteral("initialdir"), QFileInfo(name).absolutePath());
+    return true;
 }

@@ -17,8 +17,11 @@ public:
 
     void InitList();
     // A blank name, a name without a file part or a missing file leaves the single "Unknown type" item (no
-    // item at all with empty).
-    void LoadList(const QString &lst, bool empty);
+    // item at all with empty); so does a file that is there but cannot be read, which is named (false).
+    bool LoadList(const QString &lst, bool empty);
+    // A file the user chose: the list takes it only when it is read whole; a file that cannot be read is named
+    // and leaves the list and its name as they were (false).
+    bool ReplaceFromFile(const QString &lst, bool empty);
     void AssignF(const TList &l);
     // An empty list leaves any file as it is; the name is still recorded. False only when the file could not
     // be written.
@@ -30,5 +33,5 @@ QString MakeListFileFilter(const QString &extension);
 // (or, on saving, when the file could not be written, which is shown with the file and its reason).
 bool LoadMarksListByDialog(QStringList &strings);
 bool SaveMarksListByDialog(const QStringList &strings);
-// LoadList without emptying; the file's folder becomes the start folder of the list dialogs.
-void LoadListRememberDir(TList &list, const QString &name);
+// ReplaceFromFile without emptying; the folder of a file read becomes the start folder of the list dialogs.
+bool LoadListRememberDir(TList &list, const QString &name);

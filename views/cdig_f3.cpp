@@ -239,8 +239,10 @@ void Tcfdig3::LoadControls()
     CheckBox7->setChecked(IsInvisiblePoint(pt));
     cut = CheckBox5->isEnabled() && TestBitW(pt.t, ptCut);
     CheckBox5->setChecked(cut);
-    Edit1->setText(FloatToShortText(pt.x));
-    Edit2->setText(FloatToShortText(pt.y));
+    shownX_ = FloatToShortText(pt.x);
+    shownY_ = FloatToShortText(pt.y);
+    Edit1->setText(shownX_);
+    Edit2->setText(shownY_);
     UpdateCutLabel();
 }
 
@@ -304,8 +306,9 @@ bool Tcfdig3::OKClick()
         return true;
     // The boxes are read before the point changes: a box without a number leaves the point as it was.
     const TTypedNumbers typed;
-    const float x = EditFloatClamped(Edit1, -100000, 100000);
-    const float y = EditFloatClamped(Edit2, -100000, 100000);
+    const detpoint &shown = d0->p[size_t(std::clamp(p, 1, DetPointSlots))];
+    const float x = Edit1->text() == shownX_ ? shown.x : EditFloatClamped(Edit1, -100000, 100000);
+    const float y = Edit2->text() == shownY_ ? shown.y : EditFloatClamped(Edit2, -100000, 100000);
     int16_t ar = 0, rma = 0;
     if (typed.Refused() || (prototype && !TakePrototypeValues(ar, rma)))
         return false;

@@ -32,7 +32,8 @@ public:
 
     // What showing the dialog does: the controls from the point, the prototype group by prototype.
     void FormActivate();
-    // False (the dialog stays open, the point as it was) when a coordinate box holds no number.
+    // False (the dialog stays open, the point as it was) when a coordinate box holds no number. A coordinate
+    // box left as it was shown keeps the coordinate whole, with the digits the box does not show.
     bool OKClick();
     void DeleteClick();
     void ApplyAllClick();
@@ -44,6 +45,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    QString shownX_, shownY_; // the coordinate boxes as they were filled from the point
     void LoadControls();
     void ShowPointInfo();
     // AR and RMA in hundredths; false (a warning names the text) when one is no number.

@@ -333,12 +333,14 @@ void Tlist9::OpenClick()
     request.initialDir = ListDialogFolder(list.filename);
     request.mustExist = true;
     QString name;
-    if (!DialogService().FileDialog(request, name))
+    // What was typed is kept or dropped as the user says before another file takes its place; a file that
+    // cannot be read is named and leaves the list as it stands.
+    if (!DialogService().FileDialog(request, name) || !LeaveChanges())
         return;
-    list.LoadList(name, false);
+    if (list.ReplaceFromFile(name, false))
+        editlst = true;
     ShowItems(list);
     SetCaption();
-    editlst = true;
 }
 
 void Tlist9::SaveClick()
@@ -473,7 +475,9 @@ void TComList::RegInit(const QString &section, const QString &key, const QString
     nam = key;
     const QString name = RegIni ? RegIni->ReadString(sec, nam, deflt) : deflt;
     StoreName(name, false);
-    LoadFromFile(name, false);
+    // A file that is there but cannot be read stays bound, with no items, so that nothing writes over it unasked.
+    if (!LoadFromFile(name, false) && !fnx.isEmpty())
+        ShowItems({});
 }
 
 bool TComList::LoadFromFile(const QString &fileName, bool store)
@@ -482,8 +486,10 @@ bool TComList::LoadFromFile(const QString &fileName, bool store)
         Clear();
         return false;
     }
+    // A file that cannot be read is named and leaves the binding and its items as they were.
     TList items;
-    items.LoadList(fileName, true);
+    if (!items.LoadList(fileName, true))
+        return false;
     StoreName(fileName, store);
     ShowItems(items);
     return true;

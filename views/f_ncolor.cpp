@@ -302,7 +302,8 @@ void TFNColor::LoadClick()
     QString name;
     if (!crx || !DialogService().FileDialog(ProfileRequest(false), name))
         return;
-    crx->LoadColorFile(name);
+    if (!crx->LoadColorFile(name))
+        return;
     ShowPreview();
     change = true;
 }
@@ -322,9 +323,10 @@ void TFNColor::ProfileClick()
     QString name;
     if (!crx || !DialogService().FileDialog(ProfileRequest(false, LabeledEdit1->text()), name))
         return;
+    // A profile that cannot be read is named and is not taken.
+    if (!crx->LoadColorFile(name))
+        return;
     LabeledEdit1->setText(name);
-    if (!name.isEmpty())
-        crx->LoadColorFile(name);
     ShowPreview();
     change = true;
 }

@@ -102,8 +102,8 @@ void Tftech0::LoadClick()
     QString name;
     if (!DialogService().FileDialog(request, name))
         return;
-    LoadListRememberDir(lst0, name);
-    ShowTypeList(0);
+    if (LoadListRememberDir(lst0, name))
+        ShowTypeList(0);
 }
 
 void Tftech0::EditClick()

@@ -233,12 +233,13 @@ void Tform24::LoadSets()
 {
     const int32_t sets = m ? MinI(m->ncmp, ModelComponentSlots - 1) : 0;
     StringGrid1->setRowCount(sets);
+    shown_.clear();
     for (int32_t c = 1; c <= sets; ++c) {
         auto *name = new QTableWidgetItem(m->cmp[size_t(c)].name);
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         StringGrid1->setItem(c - 1, 0, name);
-        StringGrid1->setItem(
-            c - 1, 1, new QTableWidgetItem(FloatToShortText((m->cmp[size_t(c)].shrink - 1.0f) * 100.0f)));
+        shown_ << FloatToShortText((m->cmp[size_t(c)].shrink - 1.0f) * 100.0f);
+        StringGrid1->setItem(c - 1, 1, new QTableWidgetItem(shown_.last()));
     }
 }
 
@@ -257,10 +258,14 @@ bool Tform24::OKClick()
     if (!m)
         return true;
     const int32_t sets = MinI(MinI(m->ncmp, ModelComponentSlots - 1), StringGrid1->rowCount());
-    std::vector<float> percents(size_t(sets) + 1, 0.0f);
+    std::vector<float> shrinks(size_t(sets) + 1, 1.0f);
     for (int32_t c = 1; c <= sets; ++c) {
         const QTableWidgetItem *cell = StringGrid1->item(c - 1, 1);
         const QString text = cell ? TrimStr(cell->text()) : QString();
+        if (c <= shown_.size() && cell && cell->text() == shown_[c - 1]) {
+            shrinks[size_t(c)] = m->cmp[size_t(c)].shrink;
+            continue;
+        }
         if (text.isEmpty())
             continue;
         // A mistyped percentage would plot the set without its shrinkage, without a word.
@@ -273,12 +278,13 @@ bool Tform24::OKClick()
         }
         // A set shrinks by 50 % at most either way: a percentage past that is taken at the limit, which its
         // cell then shows.
-        percents[size_t(c)] = ClampF(percent, -50.0f, 50.0f);
-        if (percents[size_t(c)] != percent)
-            StringGrid1->item(c - 1, 1)->setText(FloatToShortText(percents[size_t(c)]));
+        const float held = ClampF(percent, -50.0f, 50.0f);
+        if (held != percent)
+            StringGrid1->item(c - 1, 1)->setText(FloatToShortText(held));
+        shrinks[size_t(c)] = 1.0f + held / 100.0f;
     }
     for (int32_t c = 1; c <= sets; ++c)
-        m->cmp[size_t(c)].shrink = 1.0f + percents[size_t(c)] / 100.0f;
+        m->cmp[size_t(c)].shrink = shrinks[size_t(c)];
     return true;
 }
 

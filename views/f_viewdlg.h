@@ -74,7 +74,8 @@ public:
     // "Применить": the common percentage, held to -10..10, into every set's row.
     void ApplyClick();
     // OK: every set's shrink from its row (a comma taken as a point, a blank row as 0), held to 0.5..1.5; a
-    // row that is no number is refused with a message at its cell and nothing is set: false.
+    // row that is no number is refused with a message at its cell and nothing is set: false. A row left as it
+    // was shown keeps the set's shrink whole, with the digits the grid does not show.
     bool OKClick();
 
 protected:
@@ -83,6 +84,7 @@ protected:
 private:
     QTableWidget *StringGrid1;
     QLineEdit *Edit1;
+    QStringList shown_; // each set's percentage as the grid was filled with it
 };
 Tform24 &form24();
 

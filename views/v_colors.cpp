@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_damaged.h"
 #include "d_detparts.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -140,13 +141,15 @@ bool TMyColor::SaveColorFile(const QString &s) const
     return ini.EndUpdate();
 }
 
-void TMyColor::LoadColorFile(const QString &s)
+bool TMyColor::LoadColorFile(const QString &s)
 {
     if (TrimStr(s).isEmpty())
-        return;
+        return true;
     const QString file = ProfileFileName(s);
+    if (!ReadableOrMissing(file))
+        return false;
     if (!QFileInfo(file).isFile())
-        return;
+        return true;
     const TIniFile ini(file);
     const int32_t n = ini.ReadInteger(ColorSec, QStringLiteral("N"), 0);
     // Only the entries the file holds are read, in their numbered order, however large its count claims to
@@ -173,6 +176,7 @@ void TMyColor::LoadColorFile(const QString &s)
         if (i >= 1)
             c.c[i].cur = color;
     }
+    return true;
 }
 
 void TMyColor::AddLineColors(bool flag, uint8_t l2)

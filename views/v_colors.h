@@ -65,7 +65,9 @@ public:
     void SaveColors(const QString &sec) const;
     // False when the file could not be written; it then keeps what it held.
     bool SaveColorFile(const QString &s) const;
-    void LoadColorFile(const QString &s);
+    // A folder or a file that cannot be read in the profile's place is named and leaves the colours (false);
+    // a blank name or a missing file reads nothing.
+    bool LoadColorFile(const QString &s);
     void AddLineColors(bool flag, uint8_t l2);
     void LoadColorProfile();
 };

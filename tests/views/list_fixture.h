@@ -26,6 +26,14 @@ protected:
             bytes += ToAnsi(item) + "\r\n";
         return WriteFile(relative, bytes);
     }
+    // A list file that cannot be read: marked UTF-16 with a lone half of a surrogate pair.
+    QString DamagedList(const QString &relative) const
+    {
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar ch : u"Шов\r\n"_s + QChar(0xD83D) + u"b\r\n"_s)
+            utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+        return WriteFile(relative, utf16);
+    }
     static QString Cell(const Tlist9 &e, int32_t row) { return GridCell(e.StringGrid1, 1, row); }
     // What the user typed into an item's cell.
     static void Type(Tlist9 &e, int32_t row, const QString &text) { SetGridCell(e.StringGrid1, 1, row, text); }

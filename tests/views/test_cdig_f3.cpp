@@ -128,6 +128,34 @@ TEST_F(Cdig3Test, OkStoresCoordinatesFlagsAndTheFirstPoint)
     EXPECT_TRUE(IsContourClosed(*d));
 }
 
+// Boxes left as they were shown keep the point's coordinates whole (the box shows four decimals at most), and
+// "Shift piece" with them asks for no shift.
+TEST_F(Cdig3Test, CoordinatesLeftAsShownAreKeptWhole)
+{
+    d->p[2].x = 400.37475586f;
+    d->p[2].y = -12.3456789f;
+    Tcfdig3 &dlg = Open(2);
+    EXPECT_EQ(Child<QLineEdit>("Edit1")->text(), QStringLiteral("400.3748"));
+    Ok();
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_EQ(d->p[2].x, 400.37475586f);
+    EXPECT_EQ(d->p[2].y, -12.3456789f);
+
+    Open(2);
+    Box("CheckBox9")->setChecked(true);
+    Ok();
+    EXPECT_EQ(dlg.dx, 0.0f);
+    EXPECT_EQ(dlg.dy, 0.0f);
+
+    // A box typed into takes what was typed.
+    Open(2);
+    Box("CheckBox9")->setChecked(false);
+    Child<QLineEdit>("Edit2")->setText(QStringLiteral("-12.3"));
+    Ok();
+    EXPECT_EQ(d->p[2].x, 400.37475586f);
+    EXPECT_FLOAT_EQ(d->p[2].y, -12.3f);
+}
+
 TEST_F(Cdig3Test, CutIsWrittenToTheLineOnlyWhenChanged)
 {
     for (int32_t k = 6; k <= 8; ++k)

@@ -125,6 +125,42 @@ TEST_F(List9Test, LeavingChangesAsksAndOnlyNoDropsThem)
     EXPECT_EQ(ReadBytes(file), QByteArray("a\r\nb\r\n"));
 }
 
+// Opening another list file with items typed asks first; Cancel keeps what was typed. A file that cannot be
+// read is named and leaves the list shown, with its file.
+TEST_F(List9Test, OpeningAnotherFileAsksFirstAndADamagedOneLeavesTheList)
+{
+    const QString file = PutList(u"lists/seams.lst"_s, {u"a"_s, u"b"_s});
+    const QString other = PutList(u"lists/other.lst"_s, {u"c"_s});
+    const QString damaged = DamagedList(u"lists/damaged.lst"_s);
+    Tlist9 &e = ShowOn({u"a"_s, u"b"_s}, file, false);
+    Type(e, 1, u"x"_s);
+    Dialogs().ExpectFile(other);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel);
+    e.OpenBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Shown(e, 2), (QStringList{u"x"_s, u"b"_s}));
+    EXPECT_TRUE(e.editlst);
+
+    Dialogs().ExpectFile(damaged);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, damaged);
+    e.OpenBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Shown(e, 2), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(e.list.filename, file);
+    EXPECT_TRUE(e.windowTitle().contains(u"seams.lst"_s));
+
+    // Nothing typed: the file opens without a question.
+    Dialogs().ExpectFile(other);
+    e.OpenBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Shown(e, 1), QStringList{u"c"_s});
+    EXPECT_EQ(e.list.filename, other);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    e.close();
+    EXPECT_EQ(ReadBytes(file), QByteArray("a\r\nb\r\n"));
+}
+
 TEST_F(List9Test, YesToTheQuestionSavesAndCloses)
 {
     const QString file = PutList(u"lists/seams.lst"_s, {u"a"_s});
@@ -352,6 +388,36 @@ TEST_F(ComListTest, DefineStoresTheChosenFileAndCancelClearsTheBinding)
     Dialogs().CheckAllUsed();
     EXPECT_EQ(Setting(), u"(none)"_s);
     EXPECT_EQ(combo->count(), 0);
+}
+
+// A chosen file that cannot be read is named and leaves the binding, its setting and its items; bound by the
+// settings, it stays bound with no items, and adding to it asks before it is written over.
+TEST_F(ComListTest, ADamagedFileLeavesTheBindingAndIsNotWrittenOverUnasked)
+{
+    const QString file = PutList(u"lists/rows.lst"_s, {u"Длина"_s});
+    const QString damaged = DamagedList(u"lists/damaged.lst"_s);
+    const QByteArray damagedBytes = ReadBytes(damaged);
+    list->RegInit(u"info"_s, u"rows"_s, file);
+    Dialogs().ExpectFile(damaged);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, damaged);
+    list->Define();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(list->fnx, file);
+    EXPECT_EQ(label->text(), file);
+    EXPECT_EQ(Items(*combo), QStringList{u"Длина"_s});
+
+    RegIni->WriteString(u"info"_s, u"rows"_s, damaged);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, damaged);
+    list->RegInit(u"info"_s, u"rows"_s, QString());
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(list->fnx, damaged);
+    EXPECT_EQ(combo->count(), 0);
+    combo->setEditText(u"Обхват"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, damaged);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, damaged);
+    add->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(ReadBytes(damaged), damagedBytes);
 }
 
 TEST_F(ComListTest, EditOnAMissingFileSavesToItsName)

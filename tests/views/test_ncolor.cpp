@@ -297,3 +297,26 @@ TEST_F(NColorTest, LoadAndSaveGoThroughColourFilesInTheWorkFolder)
     });
     EXPECT_EQ(scheme.c.c[4].cur, RGB(0, 0, 128));
 }
+
+// A folder in the place of a colour file the user chooses is named: loading it leaves the colours shown, and
+// as the profile it is not taken.
+TEST_F(NColorTest, AColourFileThatCannotBeReadIsNamedAndNotTaken)
+{
+    const QString loaded = Work() + u"folder.clr"_s, profile = Work() + u"profile.clr"_s;
+    ASSERT_TRUE(QDir().mkpath(loaded));
+    ASSERT_TRUE(QDir().mkpath(profile));
+    scheme.c.c[4].cur = 444;
+    Dialogs().ExpectFile(loaded);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"cm011"_s); // the read error, with its reason
+    Dialogs().ExpectFile(profile);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"cm011"_s);
+    Edit([&](TFNColor &d) {
+        Click(d, "Button5");
+        Click(d, "Button8");
+        EXPECT_EQ(d.findChild<QLineEdit *>(u"LabeledEdit1"_s)->text(), QString());
+        Click(d, "Button1");
+    });
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(scheme.c.c[4].cur, 444);
+    EXPECT_EQ(scheme.c.profile, QString());
+}

@@ -83,6 +83,28 @@ TEST_F(Tech0Test, LoadedListChoosesItsFirstTypeAndRemembersItsFolder)
     EXPECT_EQ(w.ComboBox1->count(), 3);
 }
 
+// A list file that cannot be read is named; the list shown, its file and the chosen type stay, and so does the
+// folder the list dialogs start in.
+TEST_F(Tech0Test, ADamagedListFileIsNamedAndTheListStays)
+{
+    const QString kept = PutList(u"seams/sewlist.lst"_s, {u"Стачной"_s, u"Обтачной"_s});
+    const QString damaged = DamagedList(u"other/damaged.lst"_s);
+    Tftech0 w;
+    ShowOn(w, {u"Стачной"_s, u"Обтачной"_s}, kept, 1);
+    Dialogs().ExpectFile(damaged);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, damaged);
+    w.LoadBtn->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(Items(*w.ComboBox1), (QStringList{u"Стачной"_s, u"Обтачной"_s}));
+    EXPECT_EQ(w.ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(w.Label1->text(), kept);
+    EXPECT_FALSE(RegIni->ValueExists(u"lists"_s, u"initialdir"_s));
+    w.OKBtn->click();
+    EXPECT_EQ(w.lst0, (QStringList{u"Стачной"_s, u"Обтачной"_s}));
+    EXPECT_EQ(w.lst0.filename, kept);
+    EXPECT_EQ(w.activeitem, 1);
+}
+
 TEST_F(Tech0Test, ListEditedInTheEditorComesBack)
 {
     const QString file = PutList(u"seams/a.lst"_s, {u"Стачной"_s, u"Обтачной"_s});

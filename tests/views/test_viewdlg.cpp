@@ -152,6 +152,31 @@ TEST_F(ViewDlgTest, ShrinkageOfSetsAsPercentages)
     EXPECT_FLOAT_EQ(m->cmp[2].shrink, 1.1f);
 }
 
+// An untouched OK keeps each set's shrink whole: the digits the grid does not show, and a shrink another
+// program stored past the bounds the grid holds what is typed to.
+TEST_F(ViewDlgTest, ShrinkageLeftAsShownIsKeptWhole)
+{
+    auto m = Model();
+    m->cmp[1].shrink = 1.0f / 0.97f;
+    m->cmp[2].shrink = 1.7f;
+    Tform24 &d = form24();
+    d.m = m.get();
+    d.show();
+    auto *grid = Child<QTableWidget>(&d, "StringGrid1");
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("3.0928"));
+    Child<QPushButton>(&d, "OKBtn")->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(m->cmp[1].shrink, 1.0f / 0.97f);
+    EXPECT_EQ(m->cmp[2].shrink, 1.7f);
+
+    // A row typed again is taken as typed.
+    d.show();
+    grid->item(0, 1)->setText(QStringLiteral("3"));
+    Child<QPushButton>(&d, "OKBtn")->click();
+    EXPECT_FLOAT_EQ(m->cmp[1].shrink, 1.03f);
+    EXPECT_EQ(m->cmp[2].shrink, 1.7f);
+}
+
 TEST_F(ViewDlgTest, PieceChosenByNumberOrName)
 {
     auto m = Model();
