@@ -11,8 +11,19 @@
 
 #include <QFileInfo>
 
-QStringList BuildTechTextLines(const Ops &doc, const QString &priceFormat)
+#include <memory>
+
+QStringList BuildTechTextLines(const Ops &shown, const QString &priceFormat)
 {
+    // By places an operation shared by two places stands in two lines, each with the whole time and rate: the
+    // file lists it once, joined as Write stores it, in the order shown.
+    std::unique_ptr<Ops> joined;
+    if (shown.FormByParts || shown.divided) {
+        joined = std::make_unique<Ops>();
+        *joined = shown;
+        JoinDividedOps(*joined);
+    }
+    const Ops &doc = joined ? *joined : shown;
     const dlgprocessor &ref = doc.CurMod->dp;
     const int32_t n = LineCount(doc);
     QStringList lines{QStringLiteral("0  { версионность 09/12/2016 }"), ExportField(ref.cm.name),

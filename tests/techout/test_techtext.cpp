@@ -3,6 +3,7 @@
 #include "export_fixture.h"
 
 #include "Frrx.h"
+#include "dt_ops.h"
 #include "OpWtDlg.h"
 #include "ex_techtext.h"
 #include "file_size_limit.h"
@@ -91,6 +92,31 @@ TEST_F(TechTextTest, LinesAndNodeHeadersAreFiveLinesEachWithTheRateFormat)
     const QStringList lines = FromAnsi(ReadBytes(file)).split(u"\r\n"_s);
     EXPECT_EQ(lines.value(7), u"1  { расценка }"_s);
     EXPECT_EQ(lines.value(12), u"13  { расценка }"_s);
+}
+
+// A technology shown by places holds an operation shared by two places in two lines, each with the whole
+// operation's time and rate: the file lists the operation once, as Write stores it, or the reading program
+// would pay its 118 s twice.
+TEST_F(TechTextTest, AnOperationSharedByTwoPlacesIsListedOnce)
+{
+    auto doc = TwoLineDoc();
+    Op &op = doc->o.Edit(2);
+    op.OpTime0 = op.OpUchTime = 118.0f;
+    op.OpNumWrk = 2;
+    op.OPUCh.num = 1;
+    op.OPUCh.nom[0] = 2;
+    op.OPUCh.nom[1] = 4;
+    op.OPUCh.tim[0] = op.OPUCh.tim[1] = 59.0f;
+    const QStringList joined = BuildTechTextLines(*doc, u"9.5"_s);
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    doc->FormByParts = true;
+    ASSERT_EQ(doc->NumberOpers, 3);
+    const QStringList byPlaces = BuildTechTextLines(*doc, u"9.5"_s);
+    EXPECT_EQ(byPlaces, joined);
+    EXPECT_EQ(byPlaces.value(4), u"2  { число операций }"_s);
+    EXPECT_EQ(byPlaces.filter(u"норма времени"_s), (QStringList{u"40.125  { норма времени }"_s,
+                                                                u"118  { норма времени }"_s}));
+    EXPECT_EQ(doc->NumberOpers, 3); // the open technology stays as shown
 }
 
 TEST_F(TechTextTest, TheFileExportFollowsTheCheckBoxOfTheSettings)
