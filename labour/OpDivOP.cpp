@@ -118,7 +118,7 @@ void TOpDivOP::FillFromLine()
     PlaceGrid->setRowCount(last + 1);
     for (int32_t i = 0; i <= last; ++i) {
         SetGridCell(PlaceGrid, 0, i, QString::number(cop.OPUCh.nom[std::size_t(i)]));
-        SetGridCell(PlaceGrid, 1, i, FormatTimeMain(cop.OPUCh.tim[std::size_t(i)]));
+        SetGridCell(PlaceGrid, 1, i, FormatTimeMain(CalcNormTime(cop.OpNUT, cop.OPUCh.tim[std::size_t(i)])));
     }
     for (int32_t k = 1; k <= MaxSplitButtons; ++k)
         PartBtns[std::size_t(k - 1)]->setEnabled(SplitButtonEnabled(cop.OPUCh.num, k));
@@ -130,14 +130,16 @@ void TOpDivOP::PartsClick(int32_t k)
 {
     PartBtns[std::size_t(k - 1)]->setChecked(true);
     rep = k - 1;
-    PartTimeEdit->setText(QString::number(double(cop.OpUchTime) / double(k)));
+    // The dialog speaks in norm times, as "Время" and the view do; the line stores its time before the added
+    // percent and the time factor.
+    PartTimeEdit->setText(QString::number(double(GetOpNormTime(cop)) / double(k)));
 }
 
 void TOpDivOP::OKClick()
 {
     if (!CheckPartFields(PartTimeEdit->text(), PlaceEdit->text()))
         return;
-    cop.OpCurTime = TakePartTime(PartTimeEdit->text(), GetOpNormTime(cop));
+    cop.OpCurTime = StoredPartTime(cop, TakePartTime(PartTimeEdit->text(), GetOpNormTime(cop)));
     cop.OpCurUch = TakePartPlace(PlaceEdit->text());
     done(1);
 }

@@ -3,9 +3,11 @@
 #include "d_Common.h"
 #include "d_msg.h"
 #include "dt_edit.h"
+#include "dt_norm.h"
 #include "dt_ops.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool SplitButtonEnabled(int32_t num, int32_t k)
 {
@@ -20,6 +22,15 @@ float TakePartTime(const QString &text, float normTime)
     if (!TextToSingle(typed, value))
         value = 0;
     return ClampF(value, 0, std::max(normTime, 0.0f));
+}
+
+float StoredPartTime(const Op &line, float normTime)
+{
+    const double perSecond = double(CalcNormTime(line.OpNUT, 1.0f));
+    if (perSecond <= 0)
+        return normTime;
+    // Four decimals: a typed 33 s at 1.1 is 30 s, not 29.999998.
+    return float(std::round(double(normTime) / perSecond * 1e4) / 1e4);
 }
 
 int32_t TakePartPlace(const QString &text)

@@ -18,6 +18,8 @@ bool SplitButtonEnabled(int32_t num, int32_t k);
 // The part time typed in the split dialog: a comma counts as the decimal point, no number gives 0, and the
 // time is held to 0..normTime.
 float TakePartTime(const QString &text, float normTime);
+// A part's norm time as the line stores it: before its added percent and the time factor.
+float StoredPartTime(const Op &line, float normTime);
 // The place typed in the split dialog, held to 0..300 like the place column; no number gives 0.
 int32_t TakePartPlace(const QString &text);
 // Whether the split dialog's part time and place are numbers at all; a warning ("T9424", "T9425") names the

@@ -200,6 +200,41 @@ TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
     EXPECT_EQ(CurOps->NumberOpers, 4);
 }
 
+// Under a time factor the split dialog speaks in the norm times the window and the view show: a 60 s line at
+// 1.5 is 90 s, its place list says 90, one half 45; a part typed as 30 s shows as 30 s, the rest as 60.
+TEST_F(HandWindows, TheSplitDialogSpeaksInNormTimesUnderATimeFactor)
+{
+    Operations({{u"Cut"_s, 1, 60}, {u"Sew"_s, 2, 30}}, 4);
+    struct TFactor {
+        TFactor() { TimeFactor = 1.5f; }
+        ~TFactor() { TimeFactor = 1.0f; }
+    } factor;
+    THandOperNew w;
+    w.show();
+    w.StringGrid1->setCurrentCell(1, 1);
+    ASSERT_EQ(w.curoper, 1);
+    bool asked = false;
+    WhenModal([&asked, this] {
+        auto *split = Modal<TOpDivOP>();
+        ASSERT_NE(split, nullptr);
+        asked = true;
+        EXPECT_EQ(split->TimeEdit->text().trimmed(), u"90.00"_s);
+        EXPECT_EQ(GridCell(split->PlaceGrid, 1, 0).trimmed(), u"90.00"_s);
+        EXPECT_EQ(split->PartTimeEdit->text(), u"45"_s);
+        split->PartBtns[2]->click();
+        EXPECT_EQ(split->PartTimeEdit->text(), u"30"_s);
+        split->PartBtns[1]->click();
+        split->PartTimeEdit->setText(u"30"_s);
+        split->PlaceEdit->setText(u"4"_s);
+        split->OKBtn->click();
+    });
+    w.SplitBtn->click();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(CurOps->NumberOpers, 3);
+    EXPECT_FLOAT_EQ(GetOpNormTime(CurOps->o[1]), 60);
+    EXPECT_FLOAT_EQ(GetOpNormTime(CurOps->o[2]), 30);
+}
+
 TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 7, 60}, {u"Press"_s, 2, 30}}, 5);
