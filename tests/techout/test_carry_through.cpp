@@ -20,6 +20,7 @@
 #include "ex_eostep.h"
 #include "f_frtech.h"
 #include "f_log1info.h"
+#include "f_settime.h"
 #include "p_docx.h"
 #include "p_zip.h"
 #include "rp_export.h"
@@ -150,6 +151,7 @@ protected:
     }
     void TearDown() override
     {
+        TimeFactor = 1.0f; // a program-wide figure, not kept in the home
         ShowDocumentHook = nullptr;
         ReportPreviewHook = nullptr;
         SampleHomeTest::TearDown();
@@ -556,4 +558,57 @@ TEST_F(CarryThroughTest, TheWriteDialogCountsTheLinesItStores)
     ASSERT_TRUE(ReadModelTechHeader(namer, 2, comment, author, updated, created, stored, size));
     EXPECT_EQ(stored, shownLines - 2);
     EXPECT_EQ(counted, ColonText(TechMsg(u"T984"_s)) + QString::number(stored));
+}
+
+// A time factor of 1.5, typed in its window, multiplies every figure of time and price the outputs show: the
+// places 127, 171, 346 and 124 s become 190.5, 256.5, 519 and 186 s, the product 842 s 1263 s, the takt 210.5 s;
+// the loads stay. Write stores the times as typed, so the technology read back (the factor back at 1) shows the
+// figures it had without the factor.
+TEST_F(CarryThroughTest, ATimeFactorMultipliesEveryOutputAndWriteStoresTheTimesAsTyped)
+{
+    TdTech &w = Open();
+    w.show();
+    TechSet2[36] = true; // the title page with the takt
+    OnModal<TSetTime>([](TSetTime &dlg) {
+        dlg.Edit1->setText(u"1.5"_s);
+        dlg.OkBtn->click();
+    });
+    Act("TimeItem")->trigger();
+    ASSERT_FLOAT_EQ(TimeFactor, 1.5f);
+    ASSERT_NO_FATAL_FAILURE(MakeTechnology(w));
+
+    const TFigures f = Figures(w);
+    const QString place = u" "_s + TechMsg(u"T300"_s) + u" :"_s;
+    const QStringList places = f.view.filter(QRegularExpression(u"^"_s + QRegularExpression::escape(place)));
+    const struct {
+        const char16_t *time, *load;
+    } hand[] = {{u"190.50", u"0.90"}, {u"256.50", u"1.22"}, {u"519.00", u"2.47"}, {u"186.00", u"0.88"}};
+    ASSERT_EQ(places.size(), 4) << places.join(u'\n').toStdString();
+    for (std::size_t k = 0; k < std::size(hand); ++k) {
+        SCOPED_TRACE(k + 1);
+        EXPECT_TRUE(places[qsizetype(k)].contains(QString::fromUtf16(hand[k].time)) &&
+                    places[qsizetype(k)].contains(QString::fromUtf16(hand[k].load)))
+            << places[qsizetype(k)].toStdString();
+    }
+    for (const auto &[output, texts] : std::vector<std::pair<const char *, QStringList>>{
+             {"view", f.view}, {"PDF", f.pdf}, {"XLSX", f.xlsx}, {"Word", f.word}}) {
+        SCOPED_TRACE(output);
+        EXPECT_TRUE(texts.join(u' ').contains(u"1263.00"_s));
+    }
+    EXPECT_TRUE(f.older.contains(u"210.5"_s));
+    EXPECT_TRUE(f.newer.contains(u"210.5"_s));
+    EXPECT_TRUE(f.autoDiv.contains(u"  210.5"_s)) << f.autoDiv.join(u'\n').toStdString();
+    EXPECT_TRUE(f.word.join(u' ').contains(u"  210.5"_s));
+    // Line 11, 150 s at 0.05109 a second, is 225 s and 11.495 in the view and the accounting export alike.
+    EXPECT_TRUE(f.view.filter(u"влажно-тепловая"_s).join(u' ').contains(u"225.00   3    11.495 "_s))
+        << f.view.filter(u"влажно-тепловая"_s).join(u'\n').toStdString();
+    EXPECT_TRUE(f.accounting.filter(u"влажно-тепловая"_s).join(u' ').contains(u"\t225\t11.495\t"_s));
+
+    WriteAs(w, 1);
+    ReadTechBack(w, 1);
+    EXPECT_FLOAT_EQ(TimeFactor, 1.0f);
+    w.RefreshTechView(TMark::Kept, -1);
+    const QStringList read = w.MainTech->toPlainText().split(u'\n');
+    const QString product = read.filter(TechMsg(u"T308"_s)).join(u' ');
+    EXPECT_TRUE(product.contains(u"842.00"_s) && product.contains(u" 34.72 "_s)) << product.toStdString();
 }
