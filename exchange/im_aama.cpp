@@ -710,29 +710,30 @@ bool ReadAAMAPair(TImportState &st, const ModelRec &model, int32_t modelPieces, 
     st.rules.Clear();
     pair.pieces.clear();
     *pair.header = model;
-    auto damaged = [&]() {
-        ShowImportOnce(st, SubstStr(SysMsg(QStringLiteral("cm011")), st.dxfName));
+    auto damaged = [&](const QString &file) {
+        ShowImportOnce(st, SubstStr(SysMsg(QStringLiteral("cm011")), file));
         pair.pieces.clear();
         return false;
     };
     QStringList lines;
     bool tooLong = false;
     if (!ReadImportLines(st.dxfName, lines, tooLong) || tooLong)
-        return damaged();
+        return damaged(st.dxfName);
     bool gerberAstm = false;
     ScanDXFWriter(st, lines, gerberAstm);
     if (gerberAstm)
         ShowWarning(KeyText("cnv903", "GERBER ASTM: ") + st.dxfName);
     ReadGradeRuleFile(st, *pair.header);
+    // The file the rules came from is the one named.
     if (st.damaged)
-        return damaged();
+        return damaged(st.ruleLinesInDxf ? st.dxfName : st.ruleName);
     TAAMAReader reader(st, lines, pair, modelPieces);
     if (gerberAstm)
         reader.ReadEntities();
     else
         reader.ReadBlocks();
     if (reader.Damaged())
-        return damaged();
+        return damaged(st.dxfName);
     if (reader.TooManyPieces()) {
         ShowImportOnce(st, SubstInt(SysMsg(QStringLiteral("cm037")), MaxModelPieces));
         pair.pieces.clear();

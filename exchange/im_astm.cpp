@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_capacity.h"
+#include "d_damaged.h"
 #include "d_dettrans.h"
 #include "d_memmod.h"
 #include "d_msg.h"
@@ -28,13 +29,17 @@ void TImpFileList::LoadFromFile(const QString &s)
     source.clear();
     damaged = false;
     fileexist = false;
-    if (s.trimmed().isEmpty() || !FileFound(s))
+    if (s.trimmed().isEmpty() || !EntryAt(s))
         return;
     QStringList lines;
     bool tooLong = false;
-    if (!ReadImportLines(s, lines, tooLong))
-        return;
     fileexist = true;
+    // A file that is there but cannot be read is damaged, never missing: a pattern without its rules would
+    // come ungraded without a word.
+    if (!ReadImportLines(s, lines, tooLong)) {
+        damaged = true;
+        return;
+    }
     if (tooLong) {
         damaged = true;
         return;
@@ -689,15 +694,19 @@ bool ReadASTMPair(TAstmState &as, TImpFileList &dxf, TImpFileList &rules, const 
         return false;
     };
     const QString damagedText = SubstStr(SysMsg(u"cm011"_s), dxf.filename);
-    if (!dxf.fileexist || dxf.damaged || rules.damaged)
+    if (!dxf.fileexist || dxf.damaged)
         return refuse(damagedText);
+    // A damaged rule file is named itself.
+    const QString damagedRules = SubstStr(SysMsg(u"cm011"_s), rules.filename);
+    if (rules.damaged)
+        return refuse(damagedRules);
     ScanASTMHeader(as, dxf, rules);
     QStringList ruleLines;
     for (const QString &line : rules)
         ruleLines.append(line.trimmed().toUpper());
     ReadGradeRuleList(st, *pair.header, rules.fileexist ? &ruleLines : nullptr, rules.filename);
     if (st.damaged)
-        return refuse(damagedText);
+        return refuse(damagedRules);
 
     dxf.open();
     bool inSection = false;

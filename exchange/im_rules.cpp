@@ -1,6 +1,7 @@
 #include "im_rules.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_rules.h"
 #include "d_seam.h"
@@ -240,9 +241,14 @@ void ReadGradeRuleFile(TImportState &st, ModelRec &model)
         name = st.dxfName;
     } else {
         bool tooLong = false;
-        if (!FileFound(st.ruleName) || !ReadImportLines(st.ruleName, lines, tooLong)) {
+        if (!EntryAt(st.ruleName)) {
             if (st.conv.impcheckrul)
                 ShowWarning(SubstStr(SysMsg(QStringLiteral("cm101")), st.ruleName));
+            return;
+        }
+        // A rule file that is there but cannot be read is no missing one: the pieces would come ungraded.
+        if (!ReadImportLines(st.ruleName, lines, tooLong)) {
+            st.damaged = true;
             return;
         }
         if (tooLong) {

@@ -1308,6 +1308,13 @@ bool LoadModelRec(ModelRec &model, bool showError)
     SizeRec &sz = model.sz;
     NormalizeSizeRange(sz);
     dlgprocessor &dp = model.dp;
+    if (!ok) {
+        // A model that cannot be read leaves the selection as the user made it: the sizes chosen, the current
+        // size and the counts come back with the model once its file is mended, and nothing writes them away.
+        const int32_t last = MinI(MaxI(dp.maxsize, 1), int32_t(dp.usesize.size()) - 1);
+        dp.csize = uint16_t(ClampI(dp.csize, 1, MaxI(last, 1)));
+        return false;
+    }
     dp.minsize = sz.minsize;
     dp.maxsize = sz.maxsize;
     dp.basesize = sz.basesize;

@@ -690,12 +690,17 @@ bool QueueGradeJob(int32_t n, const plotgrade &pg)
 
 bool CloseGradePlotFile(int32_t n, TGradeFile &f, const plotgrade &pg)
 {
+    // A job file that was not written whole, or that no entry names, would only lie in the folder until
+    // someone deleted it by hand.
     if (!SafeSave(f.path, f.w->bytes)) {
         ShowWriteError(pg.filename);
+        QFile::remove(pg.filename);
         return false;
     }
-    if (pg.qx)
-        return QueueGradeJob(n, pg);
+    if (pg.qx && !QueueGradeJob(n, pg)) {
+        QFile::remove(pg.filename);
+        return false;
+    }
     return true;
 }
 

@@ -270,6 +270,7 @@ TEST_F(AamaImport, DamagedPairsGiveOneMessageAndNothing)
         QByteArray rul;
         QString message;
         int32_t modelPieces = 0;
+        const char *named = "pair.dxf"; // the file the damage message names
     };
     const QString cm011Text = SysMsg(QStringLiteral("cm011")).section(u'%', 0, 0);
     const Case cases[] = {
@@ -277,9 +278,12 @@ TEST_F(AamaImport, DamagedPairsGiveOneMessageAndNothing)
         {"code 1O", QByteArray(dxf).replace(vertex, "VERTEX\r\n  8\r\n1\r\n 1O\r\n"), rul, cm011Text},
         {"3e38 in inches", bigCoordinate, rul, cm011Text},
         {"cut in a block", dxf.left(dxf.indexOf("ENDBLK")), rul, cm011Text},
-        {"500 sizes", dxf, QByteArray(rul).replace("NUMBER OF SIZES: 3", "NUMBER OF SIZES: 500"), cm011Text},
+        {"500 sizes", dxf, QByteArray(rul).replace("NUMBER OF SIZES: 3", "NUMBER OF SIZES: 500"), cm011Text, 0,
+         "pair.rul"},
         {"10000 pairs on a line", dxf,
-         QByteArray(rul).replace("-5,0 0,0 7,0", QByteArray("0.5,0.5 ").repeated(10000)), cm011Text},
+         QByteArray(rul).replace("-5,0 0,0 7,0", QByteArray("0.5,0.5 ").repeated(10000)), cm011Text, 0,
+         "pair.rul"},
+        {"rule file cut inside a rule", dxf, rul.left(rul.indexOf("-5,0 0,0 7,0") + 8), cm011Text, 0, "pair.rul"},
         {"200 blocks", BlocksFile(blocks), rul, SubstInt(SysMsg(QStringLiteral("cm037")), MaxModelPieces)},
         {"past the model's pieces", dxf, rul, SubstInt(SysMsg(QStringLiteral("cm037")), MaxModelPieces), 191},
     };
@@ -292,8 +296,25 @@ TEST_F(AamaImport, DamagedPairsGiveOneMessageAndNothing)
         EXPECT_TRUE(pair.pieces.empty());
         Dialogs().CheckAllUsed();
         if (c.message == cm011Text) {
-            EXPECT_TRUE(Dialogs().Boxes().back().text.contains(u"pair.dxf"));
+            EXPECT_TRUE(Dialogs().Boxes().back().text.contains(QLatin1String(c.named)))
+                << Dialogs().Boxes().back().text.toStdString();
         }
+    }
+    // A rule file that is there but cannot be read (a folder in its place) is no missing one: the pieces
+    // would come ungraded without a word.
+    {
+        SCOPED_TRACE("a folder in the rule file's place");
+        st->shownOnce = false;
+        modelPieces = 0;
+        st->dxfName = WriteFile(QStringLiteral("pair.dxf"), dxf);
+        st->ruleName = Home() + QStringLiteral("pair.rul");
+        QFile::remove(st->ruleName);
+        ASSERT_TRUE(QDir().mkpath(st->ruleName));
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(QStringLiteral("cm011")), st->ruleName));
+        EXPECT_FALSE(ReadAAMAPair(*st, *model, modelPieces, pair));
+        EXPECT_TRUE(pair.pieces.empty());
+        Dialogs().CheckAllUsed();
+        QDir(st->ruleName).removeRecursively();
     }
     // The model's last free place is still taken.
     modelPieces = 190;

@@ -6,6 +6,7 @@
 #include "im_astm.h"
 #include "im_rules.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace Qt::Literals::StringLiterals;
@@ -274,6 +275,12 @@ protected:
             WriteFile(stem + u".rul"_s, rul);
         return Home() + stem;
     }
+    QString FolderForRules(const QString &stem, const QByteArray &dxf)
+    {
+        WriteFile(stem + u".dxf"_s, dxf);
+        EXPECT_TRUE(QDir().mkpath(Home() + stem + u".rul"_s));
+        return Home() + stem;
+    }
     static QByteArray Fixture(const QString &name)
     {
         QFile f(DataPath(u"exchange/"_s + name));
@@ -341,6 +348,9 @@ TEST_F(AstmModelImport, DamagedOrMissingFilesLeaveTheModelAsItWas)
         {"cut in a block", Put(u"b"_s, cutInBlock, rul), u"b.dxf"_s},
         {"cut in an entity", Put(u"c"_s, cutInEntity, rul), u"c.dxf"_s},
         {"no such file", Home() + u"none"_s, u"none.dxf"_s},
+        {"rule file of 500 sizes", Put(u"e"_s, dxf, QByteArray(rul).replace("SIZES: 3", "SIZES: 500")),
+         u"e.rul"_s},
+        {"a folder in the rule file's place", FolderForRules(u"f"_s, dxf), u"f.rul"_s},
         {"too many pieces", Put(u"d"_s, BlocksFile(blocks), rul),
          SubstInt(SysMsg(u"cm037"_s), MaxModelPieces)},
     };

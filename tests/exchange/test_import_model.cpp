@@ -112,7 +112,7 @@ TEST_F(ModelImport, DamagedOrOverfullPairsLeaveTheModelAsItWas)
         {"cut in a block", Pair(QStringLiteral("cut"), dxf.left(dxf.indexOf("ENDBLK")), rul),
          SubstStr(SysMsg(QStringLiteral("cm011")), Home() + QStringLiteral("cut.dxf"))},
         {"500 sizes", Pair(QStringLiteral("sizes"), dxf, QByteArray(rul).replace("SIZES: 3", "SIZES: 500")),
-         SubstStr(SysMsg(QStringLiteral("cm011")), Home() + QStringLiteral("sizes.dxf"))},
+         SubstStr(SysMsg(QStringLiteral("cm011")), Home() + QStringLiteral("sizes.rul"))},
         // 3 + 190 pieces would pass the model's 192.
         {"190 blocks", Pair(QStringLiteral("many"), blocks, rul),
          SubstInt(SysMsg(QStringLiteral("cm037")), MaxModelPieces)},

@@ -441,6 +441,33 @@ TEST_F(ModelFileTest, DamagedFilesGiveTheReadErrorAndAnEmptyRecord)
     }
 }
 
+// The selection outlives a model file that cannot be read: what it stores after the failed read is what it
+// stored before, so the sizes chosen come back with the model once its file is mended.
+TEST_F(ModelFileTest, UnreadableModelLeavesTheSelectionAsItWas)
+{
+    modelnamer namer = CopyModel("model371", "COAT");
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    m->dp.csize = 2;
+    m->dp.usesize[1] = m->dp.usesize[2] = true;
+    auto selection = [&m] {
+        TDataTextWriter text;
+        WriteDlgProcessor(text, m->dp);
+        return text.bytes;
+    };
+    const QByteArray before = selection();
+    const QString file = ModelFile(namer);
+    for (const QByteArray &bytes : {ReadBytes(file).left(200), QByteArray()}) {
+        SCOPED_TRACE(bytes.size());
+        WriteFile("models/COAT.$/COAT.@@M", bytes);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+        EXPECT_FALSE(LoadModel(*m, namer, true));
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(m->ndet, 0);
+        EXPECT_EQ(selection(), before);
+    }
+}
+
 // Files older than the size block keep the size limits on the line after the piece headers; limits past the
 // size tables are damage, since later loops index the tables with them.
 TEST_F(ModelFileTest, OldSizeLimitsPastTheTablesAreDamage)

@@ -1029,6 +1029,34 @@ TEST_F(QueueTest, MarkerFileOfAJobThatWasNotQueuedIsRemoved)
     EXPECT_EQ(QDir(folder).entryList({u"M*.TMP"_s}).size(), 0);
 }
 
+TEST_F(QueueTest, GradesFileOfAJobThatWasNotQueuedIsRemoved)
+{
+    struct Case {
+        const char *name;
+        bool folderInQueuesPlace; // otherwise a full queue
+    };
+    for (const Case c : {Case{"full queue", false}, Case{"a folder in the queue file's place", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString queue = folder + u"PLOTQUE.DAT"_s;
+        if (c.folderInQueuesPlace) {
+            QFile::remove(queue);
+            ASSERT_TRUE(QDir().mkpath(queue));
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), queue));
+        } else {
+            WriteQueue(u"PLOTQUE.DAT"_s, Entries(PlotQueueCapacity));
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
+        }
+        plotgrade pg = TwoPieceGrades();
+        TGradeFile f;
+        ASSERT_TRUE(CreateGradePlotFile(1, f, pg, true));
+        EXPECT_FALSE(CloseGradePlotFile(1, f, pg));
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(QDir(folder).entryList({u"G*.TMP"_s}).size(), 0);
+        EXPECT_EQ(QFileInfo(queue).isDir(), c.folderInQueuesPlace) << "the queue left as it was";
+        QDir(queue).removeRecursively();
+    }
+}
+
 // Three nests: 100 x 300, 200 x 100 and 150 x 150, in their own coordinates.
 plotgrade ThreeNests()
 {
