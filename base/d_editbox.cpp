@@ -283,10 +283,7 @@ double TNumberEdit::Take()
     return kind_ == Whole ? double(Int()) : double(Float());
 }
 
-namespace
-{
-// Enabled and not hidden, or on a page of tabs that is not shown now.
-bool Reachable(const QWidget *w, const QWidget *window)
+bool ReachableControl(const QWidget *w, const QWidget *window)
 {
     if (!w->isEnabled())
         return false;
@@ -295,7 +292,6 @@ bool Reachable(const QWidget *w, const QWidget *window)
             return false;
     return true;
 }
-} // namespace
 
 TFormatEdit::TFormatEdit(QWidget *parent) : QLineEdit(parent) {}
 
@@ -312,7 +308,7 @@ bool TakeNumbers(QWidget &window)
 {
     const TTypedNumbers typed;
     for (QLineEdit *box : window.findChildren<QLineEdit *>()) {
-        if (!Reachable(box, &window) || box->isReadOnly())
+        if (!ReachableControl(box, &window) || box->isReadOnly())
             continue;
         if (auto *number = qobject_cast<TNumberEdit *>(box))
             number->Take();

@@ -94,6 +94,8 @@ public:
 // before it stores anything: false (and the window is to stay open) when one of them holds no number. A number
 // beyond a box's range is put back as its limit, with a word.
 bool TakeNumbers(QWidget &window);
+// A control the user can reach in window: enabled, and shown or on a page of tabs that is not the current one.
+bool ReachableControl(const QWidget *w, const QWidget *window);
 
 class QDialog;
 class QPushButton;

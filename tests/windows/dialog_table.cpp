@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -168,17 +167,6 @@ bool InsideAControl(const QWidget *w, const QWidget *window)
     return false;
 }
 
-// A control the user can reach: enabled, and shown or on a page of tabs that is not the current one.
-bool Reachable(const QWidget *w, const QWidget *window)
-{
-    if (!w->isEnabled())
-        return false;
-    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
-        if (p->isHidden() && !qobject_cast<const QStackedWidget *>(p->parentWidget()))
-            return false;
-    return true;
-}
-
 // A box by its name, or by "panel/box" where panels of one window name their boxes alike.
 QWidget *BoxWidget(QWidget &w, const QString &name)
 {
@@ -252,7 +240,7 @@ QStringList EditEveryControl(QWidget &window, const QStringList &leave)
     for (QWidget *w : window.findChildren<QWidget *>()) {
         const QString name = w->objectName();
         if (leave.contains(name) || name.startsWith(u"qt_"_s) || InsideAControl(w, &window) ||
-            !Reachable(w, &window))
+            !ReachableControl(w, &window))
             continue;
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
             if (e->isReadOnly())
@@ -480,12 +468,12 @@ void TDialogTableTest::DeleteAsks(const TDialogRow &row)
         }
         // A list with nothing chosen gets its first entry chosen, as a user does before a delete.
         for (QListWidget *l : w.findChildren<QListWidget *>())
-            if (l->count() > 0 && !l->currentItem() && Reachable(l, &w)) {
+            if (l->count() > 0 && !l->currentItem() && ReachableControl(l, &w)) {
                 l->setCurrentRow(0);
                 emit l->itemClicked(l->item(0));
             }
         for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
-            if (!IsDeleteButton(*b) || !b->isEnabled() || !Reachable(b, &w) || !w.isVisible())
+            if (!IsDeleteButton(*b) || !b->isEnabled() || !ReachableControl(b, &w) || !w.isVisible())
                 continue;
             pressed << b->objectName();
             b->click();
@@ -825,7 +813,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             QWidget *box = b.row >= 0 ? w.findChild<QWidget *>(b.box) : BoxWidget(w, b.box);
             EXPECT_NE(box, nullptr) << "no number box " << b.box.toStdString();
             if (box)
-                EXPECT_TRUE(Reachable(box, &w)) << b.box.toStdString() << " cannot be reached";
+                EXPECT_TRUE(ReachableControl(box, &w)) << b.box.toStdString() << " cannot be reached";
         }
         for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
             // A choice's own edit is typed into through the choice.
@@ -834,7 +822,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             const QString name = BoxName(w, *e);
             const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),
                                             [&name](const TNumberBox &b) { return b.box == name; });
-            if (!listed && Reachable(e, &w) && !e->isReadOnly())
+            if (!listed && ReachableControl(e, &w) && !e->isReadOnly())
                 boxes.push_back({name});
         }
         Leave(w, row);
