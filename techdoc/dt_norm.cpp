@@ -5,10 +5,10 @@
 #include "dt_time.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -18,12 +18,6 @@ const Ops &Cur()
 {
     assert(CurOps);
     return *CurOps;
-}
-
-// x rounded to d decimals by the rule every window and output shows a figure with (FloatToFixed).
-double RoundAsShown(double x, int32_t d)
-{
-    return FloatToFixed(x, 0, d).toDouble();
 }
 
 int32_t WorkerCount(const Op &line)

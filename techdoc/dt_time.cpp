@@ -3,7 +3,6 @@
 #include "d_Common.h"
 #include "d_msg.h"
 
-#include <charconv>
 #include <cmath>
 
 uint8_t TimeUnitMain = TimeUnitSeconds;
@@ -53,17 +52,6 @@ QString GetTimeUnitCaption(uint8_t unit)
     default:
         return CenterStr(TechMsg(QStringLiteral("T293"), QStringLiteral("сек")), 5);
     }
-}
-
-double SingleDecimal(float x)
-{
-    if (!std::isfinite(x))
-        return double(x);
-    char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return d;
 }
 
 QString FormatTimeMain(float t)

@@ -2,6 +2,8 @@
 // or types, and the formats of times in views and reports (technology document and storage).
 #pragma once
 
+#include "d_decimal.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,11 +24,6 @@ double UnitTimeToSeconds(uint8_t unit, double t);
 double SecondsToUnitTime(uint8_t unit, double t);
 float SecondsToUnitTimeS(uint8_t unit, double t);
 QString GetTimeUnitCaption(uint8_t unit);
-
-// The decimal a Single stands for: the shortest text that reads back as the same Single (what was typed or
-// shown), as a double. A time or a rate is worked on as this decimal, so a figure at a half rounds as the user
-// rounds it.
-double SingleDecimal(float x);
 
 QString FormatTimeMain(float t);
 QString FormatTimeMainTrim(float t);
