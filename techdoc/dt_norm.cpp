@@ -84,8 +84,14 @@ float GetOpTariff(const Op &line)
     if (g < 2)
         return r;
     // The rate and the factor as the table shows them: 0.03 x 1.703 is 0.05109, not the product of the two
-    // Singles a hair off each.
-    return float(SingleDecimal(r) * SingleDecimal(PriceTable.p[k][g]));
+    // Singles a hair off each. A product of more decimals than a rate keeps in the file (0.0331 x 1.103) is
+    // rounded to them, so that a line prices alike before and after Write.
+    return KeptRate(SingleDecimal(r) * SingleDecimal(PriceTable.p[k][g]));
+}
+
+float KeptRate(double x)
+{
+    return float(RoundAsShown(x, RateDecimals));
 }
 
 void SetOpGrade(Op &line, int32_t g)
@@ -147,7 +153,7 @@ std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
 {
     std::vector<TWorkAt> at{{own, 0, 1}};
     std::vector<int32_t> workerSlots{0};
-    double elsewhere = 0;
+    double elsewhere = 0; // as the decimals the times stand for
     for (std::size_t k = 1; k <= further.size(); ++k) {
         const auto [place, time] = further[k - 1];
         if (place == own)
@@ -159,8 +165,8 @@ std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
             at.push_back({place, 0, 1});
             workerSlots.push_back(0);
         }
-        at[e].Time += time;
-        elsewhere += double(time);
+        at[e].Time = AddTimes(at[e].Time, time);
+        elsewhere += SingleDecimal(time);
         if (int32_t(k) < workers)
             ++workerSlots[e];
     }
@@ -169,7 +175,7 @@ std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
         at[e].Workers = MaxI(1, workerSlots[e]);
         taken += workerSlots[e];
     }
-    at[0].Time = float(std::max(0.0, double(whole) - elsewhere));
+    at[0].Time = TimeLeft(whole, elsewhere);
     at[0].Workers = MaxI(1, workers - taken);
     return at;
 }
@@ -212,7 +218,7 @@ TOperation OperationOf(const Ops &doc, int32_t i)
         const Op &part = doc.o[j];
         if (part.OpType != 1 || part.OpIDx != line.OpIDx || part.OpLevel == 0)
             continue;
-        op.whole += part.OpUchTime;
+        op.whole = AddTimes(op.whole, part.OpUchTime);
         if (part.OpLevel == 2)
             op.further.emplace_back(PlaceOrNoPlace(part.OpNPart), part.OpUchTime);
     }
@@ -429,12 +435,17 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table)
     return time;
 }
 
+float WorkerShare(float whole, int32_t workers)
+{
+    return KeptPlaceTime(SingleDecimal(whole) / double(MaxI(1, workers)));
+}
+
 void RecalcPlaceTimes(Op &line)
 {
     line.OpCurUch = line.OpNPart;
     line.OpUchTime = line.OpTime0;
     // A place time is in the line's own seconds, as OpUchTime is; the norm percentage applies on top.
-    const float t = line.OpNumWrk > 0 ? float(double(line.OpUchTime) / double(line.OpNumWrk)) : 0.0f;
+    const float t = line.OpNumWrk > 0 ? WorkerShare(line.OpUchTime, line.OpNumWrk) : 0.0f;
     const int32_t last = ClampI(line.OPUCh.num, 0, MaxExtraPlaces);
     for (int32_t i = 0; i <= last; ++i)
         if (line.OPUCh.nom[i] != 0)

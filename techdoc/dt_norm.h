@@ -34,7 +34,11 @@ float GetOpNormTime0(const Op &line); // of the whole operation
 // WorkInfo.roundup is on).
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate);
 float GetOpPrice(const Op &line); // 0 for a node header
-// Price per second of the line's work kind and grade.
+// Decimals the technology file keeps of a rate and of the norm percentage: a rate or percentage the document
+// takes in is held in them, as times are (KeptFullTime).
+constexpr int32_t RateDecimals = 5;
+float KeptRate(double x);
+// Price per second of the line's work kind and grade, in the decimals the file keeps of a rate.
 float GetOpTariff(const Op &line);
 void SetOpGrade(Op &line, int32_t g);
 QString FormatPrice(double x);
@@ -116,6 +120,10 @@ float CalcShiftOutput(float time);
 float ShiftOutput(double shiftSeconds, float time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);
+
+// One worker's part of an operation's time shared by that many workers, in the decimals the file keeps of a
+// place time: 118 s for three are 39.33 s each, the own place keeping what the others leave.
+float WorkerShare(float whole, int32_t workers);
 
 // Place times of a line read from a file of a format without them.
 void RecalcPlaceTimes(Op &line);

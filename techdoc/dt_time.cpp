@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "d_msg.h"
 
+#include <algorithm>
 #include <cmath>
 
 uint8_t TimeUnitMain = TimeUnitSeconds;
@@ -52,6 +53,26 @@ QString GetTimeUnitCaption(uint8_t unit)
     default:
         return CenterStr(TechMsg(QStringLiteral("T293"), QStringLiteral("сек")), 5);
     }
+}
+
+float KeptFullTime(double seconds)
+{
+    return float(RoundAsShown(seconds, FullTimeDecimals));
+}
+
+float KeptPlaceTime(double seconds)
+{
+    return float(RoundAsShown(seconds, PlaceTimeDecimals));
+}
+
+float AddTimes(float a, float b)
+{
+    return float(SingleDecimal(a) + SingleDecimal(b));
+}
+
+float TimeLeft(float whole, double taken)
+{
+    return float(std::max(0.0, SingleDecimal(whole) - taken));
 }
 
 QString FormatTimeMain(float t)

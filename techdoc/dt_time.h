@@ -25,6 +25,19 @@ double SecondsToUnitTime(uint8_t unit, double t);
 float SecondsToUnitTimeS(uint8_t unit, double t);
 QString GetTimeUnitCaption(uint8_t unit);
 
+// Decimals the technology file keeps of a line's times: the full time and the times at its places. A time the
+// document takes in is held in them, so that what the views show and price is what Write stores and Read
+// gives back.
+constexpr int32_t FullTimeDecimals = 3;
+constexpr int32_t PlaceTimeDecimals = 2;
+// Seconds in those decimals, rounded as a figure is shown (a half away from zero).
+float KeptFullTime(double seconds);
+float KeptPlaceTime(double seconds);
+// Times added and taken away as the decimals they stand for: 21.34 + 42.665 is 64.005, which the Singles
+// added as they are would miss by a hair, and a hair decides a figure at a half.
+float AddTimes(float a, float b);
+float TimeLeft(float whole, double taken); // whole less taken (a sum of SingleDecimal), never below 0
+
 QString FormatTimeMain(float t);
 QString FormatTimeMainTrim(float t);
 // A total in the totals' unit and format, taken as the decimal sum it is (TDecimalSum).

@@ -110,6 +110,14 @@ TEST_F(NormRules, TariffsByKindAndGradeStayInsideTheTable)
         line.OPKvali = c.grade;
         EXPECT_FLOAT_EQ(GetOpTariff(line), c.tariff);
     }
+    // A product of more decimals than the file keeps of a rate is rounded to them: 0.0331 x 1.103 =
+    // 0.0365093, 0.03651.
+    PriceTable.p[5][1] = 0.0331f;
+    Op line;
+    InitNewOp(line);
+    line.OPTWNum = 5;
+    line.OPKvali = 2;
+    EXPECT_EQ(GetOpTariff(line), 0.03651f);
 }
 
 TEST_F(NormRules, GradeSetWithinTheGradesAndTheTariffTaken)
@@ -529,3 +537,4 @@ TEST_F(NormRules, NormTimeShownInTheMainUnit)
     TimeFormatMain = u"7.2"_s;
     EXPECT_EQ(FormatOpNormTime(Timed(0, 90)), u"   1.50");
 }
+
