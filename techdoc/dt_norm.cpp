@@ -128,9 +128,25 @@ TDecimalSum PriceSum()
     return TDecimalSum(WorkInfo.APt3);
 }
 
-TDecimalSum TimeSum()
+TTimeSum::TTimeSum() : unit_(TimeUnitMain)
 {
-    return TDecimalSum(TimeSumDecimals);
+    int32_t width = 0;
+    ParseNumFormat(TimeFormatMain, width, decimals_);
+    decimals_ = ClampI(decimals_, 0, MaxPriceDecimals);
+}
+
+void TTimeSum::Add(float seconds, int32_t times)
+{
+    const double shown = SecondsToUnitTime(unit_, SingleDecimal(seconds));
+    int64_t units = 0;
+    if (!ShownUnits(shown, decimals_, units))
+        units = RoundHalfEven(shown * std::pow(10.0, decimals_));
+    units_ += units * times;
+}
+
+double TTimeSum::Value() const
+{
+    return UnitTimeToSeconds(unit_, double(units_) / std::pow(10.0, decimals_));
 }
 
 namespace
@@ -244,7 +260,8 @@ float ShareOf(const Op &main, float time, int32_t workers)
 
 // The running totals of the places while the operations are added.
 struct TPlaceSums {
-    TDecimalSum Time = TimeSum(), Price = PriceSum();
+    TTimeSum Time;
+    TDecimalSum Price = PriceSum();
 };
 
 // Adds operation line i (a divided operation once, at its main line) to the places; `only` >= 0 adds it
@@ -358,7 +375,8 @@ int32_t WorkersOfPlaces(const Ops &doc)
 
 TTechTotals TechTotals(const Ops &doc)
 {
-    TDecimalSum price = PriceSum(), time = TimeSum();
+    TDecimalSum price = PriceSum();
+    TTimeSum time;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         if (doc.o[i].OpType != 1)
             continue;
@@ -404,6 +422,8 @@ void BuildNodeTimeTable(NodeTimeTable &table)
     // The stored order repeats a node's header wherever its lines resume, and lines are moved about in the
     // editor: a node's time is that of its own lines wherever they stand, its header counted once.
     std::array<int32_t, MaxNodeNumbers + 1> entryOfNode{};
+    // A node's time is a total: the sum of its lines' times as they show them.
+    std::vector<TTimeSum> sums(1);
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 2)
@@ -414,7 +434,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
             break;
         ++table.count;
         table.e[table.count].key = NodeHeaderNumber(line);
-        table.e[table.count].time = GetOpNormTime(line);
+        sums.emplace_back().Add(GetOpNormTime(line));
         if (line.OPNode != 0)
             entryOfNode[line.OPNode] = table.count;
     }
@@ -422,8 +442,10 @@ void BuildNodeTimeTable(NodeTimeTable &table)
         const Op &line = doc.o[i];
         if (line.OpType == 2 || line.OPNode == 0 || entryOfNode[line.OPNode] == 0)
             continue;
-        table.e[entryOfNode[line.OPNode]].time += GetOpNormTime(line);
+        sums[std::size_t(entryOfNode[line.OPNode])].Add(GetOpNormTime(line));
     }
+    for (int32_t k = 1; k <= table.count; ++k)
+        table.e[std::size_t(k)].time = float(sums[std::size_t(k)].Value());
 }
 
 float GetNodeTime(int32_t key, const NodeTimeTable &table)

@@ -62,11 +62,25 @@ private:
     double scale_;
     int64_t units_ = 0;
 };
-// Norm times are summed to a ten-thousandth of a second: finer than any time format shows, coarser than the
-// error a Single carries for the times of a garment.
-constexpr int32_t TimeSumDecimals = 4;
 TDecimalSum PriceSum(); // in the price decimals APt3
-TDecimalSum TimeSum();
+
+// A total of times read as the sum of the times its lines show: each time is taken in the lines' unit
+// (TimeUnitMain) and rounded to the decimals they show it with (TimeFormatMain), and added as a whole number
+// of units of that decimal. In minutes 0.5 min and 0.505 min show 0.50 and 0.51, and their total 1.01, not
+// 1.005 read as 1.00 or 1.01 by chance. The total is given in seconds, for FormatTimeAlt and the figures
+// worked out from it (outputs, loads, the takt).
+class TTimeSum
+{
+public:
+    TTimeSum();
+    void Add(float seconds, int32_t times = 1);
+    double Value() const;
+
+private:
+    uint8_t unit_;
+    int32_t decimals_ = 0;
+    int64_t units_ = 0;
+};
 
 // The product's price and norm time: the totals over the operations (a node header's time is that of its
 // lines and is not counted again; a divided operation is priced whole, as it is before it is divided).

@@ -1,6 +1,6 @@
 // Figures a technology file keeps in fewer decimals than the windows take them: times typed with three
-// decimals (the file keeps a place time to two) and operations shared by three and six workers (each share a
-// fraction of a hundredth). What the program shows and prices before Write is what it
+// decimals (the file keeps a place time to two), operations shared by three and six workers (each share a
+// fraction of a hundredth), and totals in minutes. What the program shows and prices before Write is what it
 // shows after Write and after Read, in every output, and it is what the user works out by hand from the
 // figures shown.
 #include "carry_fixture.h"
@@ -216,3 +216,48 @@ TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
     }
 }
 
+// The sample with its times and totals in minutes, as the print settings set them: its lines show 1.07 + 0.80
+// + 0.50 (place 1), 1.20 + 0.67 + 1.97 (place 2) and 1.53 + 0.35 + 1.40 + 0.75 + 2.50 (place 3) minutes,
+// which add up to 2.37, 3.84 and 6.53, the product to 12.74 (764 s are 12.73 min, place 2's 230 s 3.83).
+// Every total reads as the sum of its lines as they show them: the view in both forms, the totals rows of
+// both manual windows, the load chart, the report's PDF and XLSX and the Word export; the takt is the
+// product's 12.74 min (764.4 s) shared by three workers, 254.8 s.
+TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
+{
+    TdTech &w = Open();
+    w.show();
+    TechSet1[8] = true;
+    SetTimes(u"7.2"_s, true);
+    ASSERT_EQ(TimeUnitMain, TimeUnitMinutes);
+    const QString product = u"12.74"_s;
+    const TFigures shown = Figures(w);
+    for (const bool byPlaces : {false, true}) {
+        SCOPED_TRACE(byPlaces ? "by places" : "node form");
+        const QStringList view = View(w);
+        EXPECT_TRUE(PlaceLine(view, 1).contains(u" 2.37 "_s)) << PlaceLine(view, 1).toStdString();
+        EXPECT_TRUE(PlaceLine(view, 2).contains(u" 3.84 "_s)) << PlaceLine(view, 2).toStdString();
+        EXPECT_TRUE(PlaceLine(view, 3).contains(u" 6.53 "_s)) << PlaceLine(view, 3).toStdString();
+        EXPECT_TRUE(LineWith(view, TechMsg(u"T309"_s)).contains(u" 12.74 "_s))
+            << LineWith(view, TechMsg(u"T309"_s)).toStdString();
+        Act("DivisionItem")->trigger();
+    }
+    for (const auto &[output, texts] : std::vector<std::pair<const char *, QStringList>>{
+             {"PDF", shown.pdf}, {"XLSX", shown.xlsx}, {"Word", shown.word}}) {
+        SCOPED_TRACE(output);
+        const QString all = texts.join(u' ');
+        EXPECT_TRUE(all.contains(product)) << all.toStdString();
+        EXPECT_TRUE(all.contains(u"3.84"_s));
+        EXPECT_FALSE(all.contains(u"12.73"_s) || all.contains(u"3.83"_s));
+    }
+    for (const auto &[output, texts] : std::vector<std::pair<const char *, QStringList>>{
+             {"older window", shown.older}, {"newer window", shown.newer}}) {
+        SCOPED_TRACE(output);
+        EXPECT_TRUE(texts.filter(QRegularExpression(u"^ \\|  \\|  \\| *12\\.74 "_s)).size() == 1)
+            << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.contains(u"254.8"_s)) << texts.join(u'\n').toStdString();
+    }
+    // Place 2's bar: a kind of 1.20 + 1.97 minutes and one of 0.67, 72 + 118.2 and 40.2 s.
+    EXPECT_TRUE(
+        shown.chart.contains(u"2 0.0000x0 190.2000x2 0.0000x0 0.0000x0 40.2000x1 0.0000x0 0.0000x0"_s))
+        << shown.chart.join(u'\n').toStdString();
+}
