@@ -1345,10 +1345,12 @@ bool LoadModel(ModelRec &model, modelnamer &namer, bool showError)
         QFile f(ovo);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = f.readAll();
-            if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
-                model.ovoprog = QStringDecoder(QStringDecoder::Utf16)(bytes);
+            if (bytes.startsWith("\xff\xfe"))
+                model.ovoprog = DecodeAfterMark(QStringDecoder::Utf16LE, QByteArrayView(bytes).sliced(2));
+            else if (bytes.startsWith("\xfe\xff"))
+                model.ovoprog = DecodeAfterMark(QStringDecoder::Utf16BE, QByteArrayView(bytes).sliced(2));
             else if (bytes.startsWith("\xef\xbb\xbf"))
-                model.ovoprog = QString::fromUtf8(bytes.mid(3));
+                model.ovoprog = DecodeAfterMark(QStringDecoder::Utf8, QByteArrayView(bytes).sliced(3));
             else
                 model.ovoprog = FromAnsi(bytes);
         }

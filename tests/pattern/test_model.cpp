@@ -391,6 +391,20 @@ TEST_F(ModelFileTest, OvoProgramTravelsInItsOwnFile)
     EXPECT_EQ(again->ovoprog, QString::fromUtf8("ПРОГРАММА 1"));
     EXPECT_TRUE(TestBitW(again->wrd, WrdOvoProgram));
     EXPECT_FALSE(TestBitW(again->wrd, WrdMd0)); // no "md0" file beside it
+    // A program whose text begins with U+FEFF keeps it, in each coding a byte-order mark names.
+    const QString text = QChar(0xFEFF) + QString::fromUtf8("ПРОГРАММА 1");
+    QByteArray be("\xfe\xff");
+    for (const QChar ch : text)
+        be.append(char(ch.unicode() >> 8)).append(char(ch.unicode() & 0xFF));
+    again->ovoprog = text;
+    ASSERT_TRUE(SaveModelRec(*again));
+    for (const QByteArray &bytes : {ReadBytes(ModelOvoFileName(namer)), be, "\xef\xbb\xbf" + text.toUtf8()}) {
+        SCOPED_TRACE(bytes.left(2).toHex().toStdString());
+        WriteFile(QDir(Home()).relativeFilePath(ModelOvoFileName(namer)), bytes);
+        auto back = NewModel();
+        ASSERT_TRUE(LoadModel(*back, namer, true));
+        EXPECT_EQ(back->ovoprog, text);
+    }
 }
 
 // ---- damaged files and failed writes
