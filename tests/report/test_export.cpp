@@ -83,6 +83,15 @@ TPreparedReport ObjectsReport()
     picture.Image = QImage(40, 30, QImage::Format_RGB32);
     picture.Image.fill(Qt::blue);
     first.Items.push_back(picture);
+    // Figures wider than their boxes' lines, which the page lets run into the gap and past the left side:
+    // one in a framed box narrower than itself, one whose opening blank leaves no break in a box just wide
+    // enough for the figure alone.
+    TPreparedItem narrow = text(u"118.00"_s, {40, 450, 30, 20}, Qt::AlignRight | Qt::AlignTop);
+    narrow.Frame.Typ = 15;
+    first.Items.push_back(narrow);
+    const double figure = MeasureTextWidth(u"150.00"_s, text(u""_s, {}).Font);
+    first.Items.push_back(
+        text(u" 150.00"_s, {40, 490, figure + 2 * 2 + 1, 20}, Qt::AlignRight | Qt::AlignTop));
     report.Pages.push_back(first);
     TPreparedPage second;
     second.WidthMm = 210;
@@ -115,6 +124,8 @@ const Probe ObjectProbes[] = {
     {"beside the turned line", {60, 340}, Ink::White},
     {"the picture, scaled to its height", {340, 350}, Ink::Blue},
     {"right of the picture", {392, 350}, Ink::White},
+    {"the narrow box's left side", {40, 465}, Ink::Dark},
+    {"the narrow box's right side", {70, 465}, Ink::Dark},
 };
 
 bool Is(QRgb c, Ink ink)
