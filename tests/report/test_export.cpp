@@ -34,6 +34,18 @@ QStringList NonEmptyLines(const QString &text)
     return lines;
 }
 
+// A text in Arial of the size given.
+TPreparedItem TextItem(const QString &t, const QRectF &rect,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, double points = 9)
+{
+    TPreparedItem item;
+    item.Text = t;
+    item.Rect = rect;
+    item.Align = align;
+    item.Font = MakeReportFont(u"Arial"_s, points, 0);
+    return item;
+}
+
 // Three pages, the first on a paper of its own, the other two on another one with a word each. The first
 // holds what a band prints beside its texts: a framed heading centred over a filled value cell, a text with
 // only its bottom side, text of two lines and one at the right, a straight and a turned line and a picture.
@@ -41,12 +53,7 @@ TPreparedReport ObjectsReport()
 {
     const auto text = [](const QString &t, const QRectF &rect,
                          Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
-        TPreparedItem item;
-        item.Text = t;
-        item.Rect = rect;
-        item.Align = align;
-        item.Font = MakeReportFont(u"Arial"_s, 9, 0);
-        return item;
+        return TextItem(t, rect, align);
     };
     TPreparedReport report;
     TPreparedPage first;
@@ -195,6 +202,18 @@ QByteArray Content(const QByteArray &bytes)
     if (bytes.startsWith("%PDF"))
         return QString::fromLatin1(bytes).replace(created, QString()).toLatin1();
     return bytes;
+}
+
+// The first sheet and the styles of a written workbook.
+bool WorkbookParts(const QString &file, QString &sheet, QString &styles)
+{
+    QFile workbook(file);
+    std::vector<TZipEntry> entries;
+    if (!workbook.open(QIODevice::ReadOnly) || !ReadZipArchive(workbook.readAll(), entries))
+        return false;
+    sheet = workbook_widths::Entry(entries, u"xl/worksheets/sheet1.xml"_s);
+    styles = workbook_widths::Entry(entries, u"xl/styles.xml"_s);
+    return !sheet.isEmpty() && !styles.isEmpty();
 }
 
 } // namespace
@@ -455,15 +474,8 @@ TEST_F(ExportTest, TheWorkbookHoldsFiguresAsNumbersWithTheirDecimals)
     const QString file = Home() + u"figures.xlsx"_s;
     ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
 
-    std::vector<TZipEntry> entries;
-    ASSERT_TRUE(ReadZipArchive(ReadBytes(file), entries));
     QString sheet, styles;
-    for (const TZipEntry &e : entries) {
-        if (e.Name == u"xl/worksheets/sheet1.xml"_s)
-            sheet = QString::fromUtf8(e.Bytes);
-        else if (e.Name == u"xl/styles.xml"_s)
-            styles = QString::fromUtf8(e.Bytes);
-    }
+    ASSERT_TRUE(WorkbookParts(file, sheet, styles));
     // The number format of each cell style: cellXfs in order, their numFmtId, and the codes of the workbook's
     // own formats.
     std::map<int, QString> codes;
@@ -513,12 +525,7 @@ TEST_F(ExportTest, TheWorkbookHoldsFiguresAsNumbersWithTheirDecimals)
 TEST_F(ExportTest, EveryFigureOfTheWorkbookIsReadableAtItsColumnsWidth)
 {
     const auto text = [](const QString &t, const QRectF &rect, Qt::Alignment align = Qt::AlignLeft) {
-        TPreparedItem item;
-        item.Text = t;
-        item.Rect = rect;
-        item.Align = align | Qt::AlignTop;
-        item.Font = MakeReportFont(u"Arial"_s, 8, 0);
-        return item;
+        return TextItem(t, rect, align | Qt::AlignTop, 8);
     };
     TPreparedReport report;
     TPreparedPage page;
@@ -540,15 +547,8 @@ TEST_F(ExportTest, EveryFigureOfTheWorkbookIsReadableAtItsColumnsWidth)
     ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
     EXPECT_EQ(NumbersWiderThanTheirColumns(file), QStringList());
 
-    std::vector<TZipEntry> entries;
-    ASSERT_TRUE(ReadZipArchive(ReadBytes(file), entries));
     QString sheet, styles;
-    for (const TZipEntry &e : entries) {
-        if (e.Name == u"xl/worksheets/sheet1.xml"_s)
-            sheet = QString::fromUtf8(e.Bytes);
-        else if (e.Name == u"xl/styles.xml"_s)
-            styles = QString::fromUtf8(e.Bytes);
-    }
+    ASSERT_TRUE(WorkbookParts(file, sheet, styles));
     QStringList merged;
     static const QRegularExpression merge(u"<mergeCell ref=\"([A-Z0-9:]+)\""_s);
     for (auto it = merge.globalMatch(sheet); it.hasNext();)
