@@ -211,10 +211,14 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
                     continue;
                 const auto taken = [&](lxw_col_t column) {
                     for (std::size_t k = first; k < cells.size(); ++k)
-                        if (cells[k].Column == column)
+                        if (k != i && cells[k].Column == column)
                             return true;
                     return false;
                 };
+                // A text in the same cell writes over the figure, as it always did; two merged ranges from
+                // one cell would make a workbook the spreadsheet has to mend.
+                if (taken(c.Column))
+                    continue;
                 while (std::size_t(c.Last) + 1 < columns.size() &&
                        columns[c.Last + 1] < c.Item->Rect.right() - RowTolerance && !taken(c.Last + 1))
                     ++c.Last;

@@ -542,6 +542,9 @@ TEST_F(ExportTest, EveryFigureOfTheWorkbookIsReadableAtItsColumnsWidth)
     // A figure whose box is narrower than the figure, a text right beside it.
     page.Items.push_back(text(u"123456.789"_s, {40, 100, 4, 20}));
     page.Items.push_back(text(u"beside"_s, {44, 100, 50, 20}));
+    // Two figures in one cell: the later one writes over the first, and neither is merged.
+    page.Items.push_back(text(u"7.5"_s, {40, 120, 60, 20}));
+    page.Items.push_back(text(u"8.5"_s, {41, 120, 60, 20}));
     report.Pages.push_back(page);
     const QString file = Home() + u"figures.xlsx"_s;
     ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
