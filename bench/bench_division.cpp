@@ -155,10 +155,10 @@ void HandOperRebuild800(benchmark::State &state)
         }
         cells << FormatTimeMain(totals.norm) << FormatTimeMain(totals.second);
         const float takt = CalcTechTakt();
-        const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
+        const THandPlaces places = HandPlaces(*CurOps);
         for (int32_t p = 1; p <= 30; ++p)
-            cells << LoadRatioText(places[std::size_t(p)].Time, takt);
-        BuildTaktChart(ut, 30, ChartScale(300, takt));
+            cells << LoadRatioText(float(places.figures[std::size_t(p)].Time), takt);
+        BuildTaktChart(ut, places, ChartScale(300, takt));
         benchmark::DoNotOptimize(cells.size());
     }
     state.counters["rows"] = double(HandOperRows(*CurOps, filter).size());

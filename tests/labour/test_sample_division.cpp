@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +47,16 @@ QStringList OperationLines(const TdTech &w, int32_t n, const QString &name)
     }
     return lines;
 }
+
+// Closes a modal window still open when a check inside it failed, so that the test goes on.
+struct TCloseAtEnd {
+    QDialog &dialog;
+    ~TCloseAtEnd()
+    {
+        if (dialog.isVisible())
+            dialog.done(2);
+    }
+};
 
 // The main view's line of the product's totals.
 QString TotalsLine(const TdTech &w)
@@ -104,6 +115,8 @@ protected:
         QStringList ratios;
         std::vector<float> bars;
         QStringList listed; // the place filter's items
+        std::vector<int32_t> charted; // the places of the bars
+        QString takt, workers, warning;
     };
     template <class T> TWindowPlaces WindowPlaces()
     {
@@ -112,10 +125,15 @@ protected:
         OnModal<THandOperForm>([&shown](THandOperForm &hand) {
             for (int32_t r = 0; r < hand.RatioGrid->rowCount(); ++r)
                 shown.ratios << GridCell(hand.RatioGrid, 0, r) + u' ' + GridCell(hand.RatioGrid, 1, r).trimmed();
-            for (const ucht &bar : hand.ut.u)
+            for (const ucht &bar : hand.ut.u) {
                 shown.bars.push_back(bar.t);
+                shown.charted.push_back(bar.n);
+            }
             for (int32_t i = 0; i < hand.PlaceList->count(); ++i)
                 shown.listed << hand.PlaceList->item(i)->text();
+            shown.takt = hand.TaktEdit->text();
+            shown.workers = hand.NumWrkEdit->text();
+            shown.warning = hand.WarnLabel->text();
             hand.CancelBtn->click();
         });
         Act("ManualDivItem")->trigger();
@@ -236,7 +254,8 @@ TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
         const TWindowPlaces older = WindowPlaces<THandOperDialog>();
         ASSERT_EQ(older.ratios.size(), 3);
         EXPECT_EQ(older.ratios[0], u"1 "_s + LoadRatioText(127, 764.0f / 4).trimmed());
-        EXPECT_FLOAT_EQ(older.bars[1], 127);
+        ASSERT_EQ(older.charted.front(), 1);
+        EXPECT_FLOAT_EQ(older.bars.front(), 127);
         EXPECT_EQ(WindowPlaces<THandOperNew>().ratios, older.ratios);
     };
     expectShared("by places");
@@ -285,7 +304,7 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     const TWindowPlaces older = WindowPlaces<THandOperDialog>(), newer = WindowPlaces<THandOperNew>();
     EXPECT_EQ(older.ratios, (QStringList{u"1 0.74"_s, u"2 0.90"_s, u"3 2.05"_s}));
     EXPECT_EQ(newer.ratios, older.ratios);
-    EXPECT_EQ(older.listed.size(), 1 + 4) << older.listed.join(u","_s).toStdString();
+    EXPECT_EQ(older.listed.size(), 1 + 3) << older.listed.join(u","_s).toStdString();
     const auto expectPlace2 = [&](const char *when) {
         SCOPED_TRACE(when);
         const QString place2 = PlaceSummary(w, 2);
@@ -314,14 +333,110 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
 }
 
 // After the sample's automatic division seven workers stand at places 1-6, place 6 doubled: both manual
-// windows list and chart places 0-6 and no seventh.
+// windows list and chart places 1-6 and no seventh.
 TEST_F(SampleDivision, TheManualWindowsShowNoPlaceForTheSecondWorkerOfADoubledPlace)
 {
     OpenDivided();
     ASSERT_EQ(CurOps->NormaNumWorkers, 7);
     for (const TWindowPlaces &shown : {WindowPlaces<THandOperDialog>(), WindowPlaces<THandOperNew>()}) {
         EXPECT_EQ(shown.ratios.size(), 6);
-        EXPECT_EQ(shown.bars.size(), 7u); // places 0..6
-        EXPECT_EQ(shown.listed.size(), 1 + 7);
+        EXPECT_EQ(shown.bars.size(), 6u); // places 1..6
+        EXPECT_EQ(shown.listed.size(), 1 + 6);
     }
 }
+
+// A place 0 is the operations still to be placed: while none is, neither window lists or charts it; an
+// operation typed to place 0 brings it, and its time, at once. Operation 6 of three workers with its second
+// at place 3 (no place number beyond the three planned workers) needs four: the warning says so.
+TEST_F(SampleDivision, PlaceZeroAndTheWarningOfBothWindowsSayWhatThePlacesAre)
+{
+    Open();
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([newer](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            const auto charted = [&hand] {
+                std::vector<int32_t> places;
+                for (const ucht &bar : hand.ut.u)
+                    places.push_back(bar.n);
+                return places;
+            };
+            EXPECT_EQ(charted(), (std::vector<int32_t>{1, 2, 3}));
+            ASSERT_EQ(hand.PlaceList->count(), 4);
+            EXPECT_EQ(hand.PlaceList->item(1)->text(), u"1"_s);
+            const int32_t row = GridRowOf(hand.StringGrid1, 11);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, newer ? 5 : 6)->setText(u"0"_s);
+            EXPECT_EQ(charted(), (std::vector<int32_t>{0, 1, 2, 3}));
+            ASSERT_EQ(hand.PlaceList->count(), 5);
+            EXPECT_EQ(hand.PlaceList->item(1)->text(), u"0"_s);
+            EXPECT_GT(hand.ut.u[0].t, 0);
+            // Place 0 chosen in the filter shows the line at no place alone.
+            hand.PlaceList->item(1)->setCheckState(Qt::Checked);
+            EXPECT_EQ(hand.StringGrid1->rowCount(), 3);
+            EXPECT_EQ(GridCell(hand.StringGrid1, 0, 1), u"11"_s);
+            hand.CancelBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
+    OperDivisionNew = false;
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        const TCloseAtEnd closing{hand};
+        EXPECT_TRUE(hand.WarnLabel->text().isEmpty());
+        const int32_t row = GridRowOf(hand.StringGrid1, 6);
+        ASSERT_GT(row, 0);
+        hand.StringGrid1->item(row, 4)->setText(u"3"_s);
+        hand.StringGrid1->item(row, 7)->setText(u"3"_s);
+        EXPECT_EQ(hand.WarnLabel->text(), u"The places need 4 workers, 3 planned"_s);
+        hand.NumWrkEdit->setText(u"4"_s);
+        emit hand.NumWrkEdit->editingFinished();
+        EXPECT_TRUE(hand.WarnLabel->text().isEmpty());
+        hand.CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+}
+
+// With the time unit minutes both windows show the takt, the chart's loads and its takt in minutes, as the
+// norm times are, and name the unit: 764 s over three workers are 254.67 s, 4.24 min.
+TEST_F(SampleDivision, BothWindowsShowEveryTimeInTheUnitOfTheNormTimes)
+{
+    Open();
+    struct TUnit {
+        TUnit() : unit(TimeUnitMain), format(TimeFormatMain)
+        {
+            TimeUnitMain = TimeUnitMinutes;
+            TimeFormatMain = u"7.2"_s;
+        }
+        ~TUnit()
+        {
+            TimeUnitMain = unit;
+            TimeFormatMain = format;
+        }
+        uint8_t unit;
+        QString format;
+    } minutes;
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            const int32_t row = GridRowOf(hand.StringGrid1, 6);
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(GridCell(hand.StringGrid1, 3, row).trimmed(), u"1.97"_s); // 118 s
+            EXPECT_EQ(hand.TaktEdit->text(), u"4.24"_s);
+            EXPECT_EQ(hand.TaktUnitLabel->text(), TechMsg(u"T290"_s).trimmed());
+            // The unit, the takt, then place and load of each bar: place 2 holds 230 s, 3.83 min.
+            const QStringList texts = hand.PaintBox1->Texts();
+            ASSERT_EQ(texts.size(), 2 + 2 * 3);
+            EXPECT_EQ(texts[0], TechMsg(u"T290"_s).trimmed());
+            EXPECT_EQ(texts[1], u"4.24"_s);
+            EXPECT_EQ(texts[4], u"2"_s);
+            EXPECT_EQ(texts[5], u"3.83"_s);
+            hand.CancelBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+}
+
