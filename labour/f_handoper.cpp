@@ -481,8 +481,7 @@ int32_t ExecHandOper(THandOperForm &w)
 
 void THandOperForm::KeepWorkersForPlaces()
 {
-    const int32_t needed = std::min(WorkersOfPlaces(*CurOps), MaxPlace);
-    CurOps->NormaNumWorkers = std::max(CurOps->NormaNumWorkers, needed);
+    SettleWorkers(*CurOps);
     Takt = CalcTechTakt();
 }
 

@@ -143,8 +143,8 @@ protected:
     void NoteWhetherEdited();
     // On OK: the tolerances into "Takt-" and "Takt+", each only when it was changed here.
     void StoreTolerances();
-    // On OK: a place typed beyond the planned workers needs a worker of its own, so the planned workers
-    // grow to the workers the places take (PlaceFigures), and the takt follows.
+    // On OK: the workers become those the places take (SettleWorkers), as after any edit of the technology,
+    // and the takt follows.
     void KeepWorkersForPlaces();
     // Rows must not answer as edits while the window fills them.
     bool filling_ = false;

@@ -345,6 +345,92 @@ TEST_F(SampleDivision, TheManualWindowsShowNoPlaceForTheSecondWorkerOfADoubledPl
     }
 }
 
+// The older window on the sample (three places of one worker, 764 s): operation 6 (118 s at place 2) given
+// three workers, the second at place 2, makes place 2 one of three workers and the flow five. Its second
+// worker moved to place 3 leaves place 2 two workers and place 3 one: the flow has four, takt 764 / 4 =
+// 191.0, loads 142 / 191, 151.33 / 191 and 431.33 / 191, as the same division typed at once gives, and no
+// place stands for the fifth worker that went. Back to one worker, the three places of one worker again.
+TEST_F(SampleDivision, TheOlderWindowsWorkersFollowThePlacesAsTheyNowAre)
+{
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = true;
+    const auto typeOn6 = [this](const QString &workers, const QString &second) {
+        EditOlderWindow([workers, second](THandOperDialog &hand) {
+            const int32_t row = GridRowOf(hand.StringGrid1, 6);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, 4)->setText(workers);
+            if (!second.isEmpty())
+                hand.StringGrid1->item(row, 7)->setText(second);
+        });
+    };
+    struct Step {
+        const char *name;
+        QString workers, second;
+        int32_t flow;
+        QString takt;
+        QStringList ratios;
+    };
+    const Step steps[] = {
+        {"three workers, the second at place 2",
+         u"3"_s,
+         u"2"_s,
+         5,
+         u"152.8"_s,
+         {u"1 0.93"_s, u"2 0.99"_s, u"3 2.57"_s}},
+        {"the second moved to place 3",
+         u"3"_s,
+         u"3"_s,
+         4,
+         u"191.0"_s,
+         {u"1 0.74"_s, u"2 0.79"_s, u"3 2.26"_s}},
+        {"one worker again", u"1"_s, QString(), 3, u"254.7"_s, {u"1 0.56"_s, u"2 0.90"_s, u"3 1.54"_s}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        typeOn6(s.workers, s.second);
+        EXPECT_EQ(CurOps->NormaNumWorkers, s.flow);
+        EXPECT_TRUE(TotalsLine(w).contains(u": %1 "_s.arg(s.flow))) << TotalsLine(w).toStdString();
+        for (const TWindowPlaces &shown : {WindowPlaces<THandOperDialog>(), WindowPlaces<THandOperNew>()}) {
+            EXPECT_EQ(shown.workers, QString::number(s.flow));
+            EXPECT_EQ(shown.takt, s.takt);
+            EXPECT_EQ(shown.ratios, s.ratios);
+            EXPECT_EQ(shown.listed, (QStringList{TechMsg(u"T1198"_s), u"1"_s, u"2"_s, u"3"_s}));
+            EXPECT_EQ(shown.charted, (std::vector<int32_t>{1, 2, 3}));
+            EXPECT_TRUE(shown.warning.isEmpty()) << shown.warning.toStdString();
+        }
+    }
+}
+
+// The newer window on the sample: the last operation (11) typed to place 4 takes a fourth worker at OK; typed
+// back to place 3, the flow has its three workers again and no empty place 4 is listed or charted.
+TEST_F(SampleDivision, TheNewerWindowsWorkersFollowThePlacesAsTheyNowAre)
+{
+    Open();
+    TechSet1[8] = TechSet1[17] = true;
+    OperDivisionNew = true;
+    const auto typeOn11 = [this](const QString &place) {
+        OnModal<THandOperNew>([place](THandOperNew &hand) {
+            const TCloseAtEnd closing{hand};
+            const int32_t row = GridRowOf(hand.StringGrid1, 11);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, 5)->setText(place);
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    };
+    typeOn11(u"4"_s);
+    EXPECT_EQ(CurOps->NormaNumWorkers, 4);
+    EXPECT_EQ(WindowPlaces<THandOperNew>().charted, (std::vector<int32_t>{1, 2, 3, 4}));
+    typeOn11(u"3"_s);
+    EXPECT_EQ(CurOps->NormaNumWorkers, 3);
+    for (const TWindowPlaces &shown : {WindowPlaces<THandOperNew>(), WindowPlaces<THandOperDialog>()}) {
+        EXPECT_EQ(shown.workers, u"3"_s);
+        EXPECT_EQ(shown.takt, u"254.7"_s);
+        EXPECT_EQ(shown.charted, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(shown.listed.size(), 1 + 3);
+    }
+}
+
 // A place 0 is the operations still to be placed: while none is, neither window lists or charts it; an
 // operation typed to place 0 brings it, and its time, at once. Operation 6 of three workers with its second
 // at place 3 (no place number beyond the three planned workers) needs four: the warning says so.
