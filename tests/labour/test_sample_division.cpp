@@ -526,3 +526,60 @@ TEST_F(SampleDivision, BothWindowsShowEveryTimeInTheUnitOfTheNormTimes)
     }
 }
 
+// Operation 6 of three workers at places 2, 2 and 0 stands in the view by places as two lines, 78.67 s of the
+// two at its own place and 39.33 s of the second. "Algorithm I" places every line as an operation of its own
+// and gives it one worker: the lines go to places of their own, the operation stays split, and the message
+// after "Расчет" names it with each part and its place. By operations the line is one and is placed whole,
+// with one worker, and the message names no split.
+TEST_F(SampleDivision, AlgorithmOneSaysWhichOperationsStaySplit)
+{
+    const QString name = u"застёжку-молнию"_s;
+    for (const bool byPlaces : {true, false}) {
+        SCOPED_TRACE(byPlaces);
+        // Each round starts from the sample as the program reads it at start.
+        Win.reset();
+        Open();
+        ASSERT_EQ(CurOps->o[std::size_t(LineOf(*CurOps, name))].OpNumWrk, 1);
+        EditOlderWindow([](THandOperDialog &hand) {
+            const int32_t row = GridRowOf(hand.StringGrid1, 6);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, 4)->setText(u"3"_s);
+            hand.StringGrid1->item(row, 7)->setText(u"2"_s);
+        });
+        ASSERT_TRUE(CurOps->FormByParts);
+        if (!byPlaces)
+            Act("DivisionItem")->trigger();
+        const std::size_t before = Dialogs().Boxes().size();
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok); // the workers the places took
+        OnModal<TLog1Dialog>([](TLog1Dialog &dlg) {
+            dlg.CalcBtn->click();
+            dlg.OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+        Dialogs().CheckAllUsed();
+        ASSERT_EQ(Dialogs().Boxes().size(), before + 1);
+        const QString said = Dialogs().Boxes().back().text;
+
+        std::vector<std::pair<float, int32_t>> parts;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[i].OpType == 1 && CurOps->o[i].OpName.contains(name)) {
+                EXPECT_EQ(CurOps->o[i].OpNumWrk, 1);
+                parts.emplace_back(GetOpNormTime(CurOps->o[i]), CurOps->o[i].OpNPart);
+            }
+        if (byPlaces) {
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_NE(parts[0].second, parts[1].second);
+            QString named =
+                u"6. "_s + CurOps->o[std::size_t(LineOf(*CurOps, name))].OpName.trimmed() + u": "_s;
+            for (const auto &[time, place] : parts)
+                named += FormatTimeMainTrim(time) + u" at place "_s + QString::number(place) +
+                         (&time == &parts.back().first ? u""_s : u", "_s);
+            EXPECT_TRUE(said.contains(named)) << said.toStdString() << "\n" << named.toStdString();
+            EXPECT_TRUE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+        } else {
+            ASSERT_EQ(parts.size(), 1u);
+            EXPECT_FLOAT_EQ(parts[0].first, 118);
+            EXPECT_FALSE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+        }
+    }
+}
