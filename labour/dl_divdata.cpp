@@ -76,7 +76,7 @@ void ComputeTakts(TAutoDivision &d)
     d.ProcTakt = workers > 0 ? times / float(workers) : 0.0f;
 }
 
-bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
+void TakeWorkingOptions(TAutoDivision &d, const Ops &doc)
 {
     sops1 &o = d.Calc1Options;
     if (o.NumberOpsForvard == 0)
@@ -87,6 +87,12 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         o.NTypeOrgOp = 2;
     if (o.NTypeOrgOpPO == 0)
         o.NTypeOrgOpPO = 2;
+}
+
+bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
+{
+    TakeWorkingOptions(d, doc);
+    const sops1 &o = d.Calc1Options;
     std::array<int32_t, 6> kindPlaces{};
     if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc, &kindPlaces)))
         return false;

@@ -52,6 +52,9 @@ void FillTypeOpRecs(TAutoDivision &d, const Ops &doc);
 // DivTime of kinds 0..5 and ProcTakt from the summed times and the worker counts.
 void ComputeTakts(TAutoDivision &d);
 
+// Zeros among the options take their working values: the document's line count for the look-ahead and the
+// trials, 2 for the kinds and the sections a place may hold.
+void TakeWorkingOptions(TAutoDivision &d, const Ops &doc);
 // "Расчет": zeros among the options take their working values, then the division by process takt (or, with
 // byProcessTakt off, by work kind) runs, the operations of no kind are placed within its places
 // (PlaceKindlessOperations); one message names them and says why the workers asked were not kept, when they
