@@ -110,6 +110,18 @@ protected:
         Act("ManualDivItem")->trigger();
     }
 
+    // The older window's workers of operation n and, when given, its second place, then OK.
+    void TypeWorkersOf(int32_t n, const QString &workers, const QString &second = QString())
+    {
+        EditOlderWindow([=](THandOperDialog &hand) {
+            const int32_t row = GridRowOf(hand.StringGrid1, n);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, 4)->setText(workers);
+            if (!second.isEmpty())
+                hand.StringGrid1->item(row, 7)->setText(second);
+        });
+    }
+
     // The load ratios and the chart's bars a manual window shows, then Cancel.
     struct TWindowPlaces {
         QStringList ratios;
@@ -289,12 +301,7 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     TdTech &w = Open();
     TechSet1[8] = TechSet1[17] = true;
     const QString name = u"застёжку-молнию"_s;
-    EditOlderWindow([](THandOperDialog &hand) {
-        const int32_t row = GridRowOf(hand.StringGrid1, 6);
-        ASSERT_GT(row, 0);
-        hand.StringGrid1->item(row, 4)->setText(u"2"_s);
-        hand.StringGrid1->item(row, 7)->setText(u"2"_s);
-    });
+    TypeWorkersOf(6, u"2"_s, u"2"_s);
     ASSERT_TRUE(CurOps->FormByParts);
     const QStringList halves = OperationLines(w, 6, name);
     ASSERT_EQ(halves.size(), 2) << w.MainTech->toPlainText().toStdString();
@@ -354,15 +361,6 @@ TEST_F(SampleDivision, TheOlderWindowsWorkersFollowThePlacesAsTheyNowAre)
 {
     TdTech &w = Open();
     TechSet1[8] = TechSet1[17] = true;
-    const auto typeOn6 = [this](const QString &workers, const QString &second) {
-        EditOlderWindow([workers, second](THandOperDialog &hand) {
-            const int32_t row = GridRowOf(hand.StringGrid1, 6);
-            ASSERT_GT(row, 0);
-            hand.StringGrid1->item(row, 4)->setText(workers);
-            if (!second.isEmpty())
-                hand.StringGrid1->item(row, 7)->setText(second);
-        });
-    };
     struct Step {
         const char *name;
         QString workers, second;
@@ -387,7 +385,7 @@ TEST_F(SampleDivision, TheOlderWindowsWorkersFollowThePlacesAsTheyNowAre)
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
-        typeOn6(s.workers, s.second);
+        TypeWorkersOf(6, s.workers, s.second);
         EXPECT_EQ(CurOps->NormaNumWorkers, s.flow);
         EXPECT_TRUE(TotalsLine(w).contains(u": %1 "_s.arg(s.flow))) << TotalsLine(w).toStdString();
         for (const TWindowPlaces &shown : {WindowPlaces<THandOperDialog>(), WindowPlaces<THandOperNew>()}) {
@@ -540,12 +538,7 @@ TEST_F(SampleDivision, AlgorithmOneSaysWhichOperationsStaySplit)
         Win.reset();
         Open();
         ASSERT_EQ(CurOps->o[std::size_t(LineOf(*CurOps, name))].OpNumWrk, 1);
-        EditOlderWindow([](THandOperDialog &hand) {
-            const int32_t row = GridRowOf(hand.StringGrid1, 6);
-            ASSERT_GT(row, 0);
-            hand.StringGrid1->item(row, 4)->setText(u"3"_s);
-            hand.StringGrid1->item(row, 7)->setText(u"2"_s);
-        });
+        TypeWorkersOf(6, u"3"_s, u"2"_s);
         ASSERT_TRUE(CurOps->FormByParts);
         if (!byPlaces)
             Act("DivisionItem")->trigger();
