@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -419,13 +420,17 @@ void THandOperForm::RefreshOperGrid()
     const bool was = filling_;
     filling_ = true;
     rows_ = HandOperRows(*CurOps, Filter());
-    // Rows are made anew: no row stays selected.
-    StringGrid1->setCurrentItem(nullptr);
-    StringGrid1->setRowCount(int32_t(rows_.size()) + 2);
-    for (int32_t r = 0; r < int32_t(rows_.size()); ++r)
-        FillRow(r + 1, rows_[std::size_t(r)]);
-    for (int32_t c = 0; c < StringGrid1->columnCount(); ++c)
-        SetCell(c, int32_t(rows_.size()) + 1, QString());
+    {
+        // Each cell filled would signal an edit that filling_ ignores anyway; 800 rows make thousands.
+        const QSignalBlocker quiet(StringGrid1);
+        // Rows are made anew: no row stays selected.
+        StringGrid1->setCurrentItem(nullptr);
+        StringGrid1->setRowCount(int32_t(rows_.size()) + 2);
+        for (int32_t r = 0; r < int32_t(rows_.size()); ++r)
+            FillRow(r + 1, rows_[std::size_t(r)]);
+        for (int32_t c = 0; c < StringGrid1->columnCount(); ++c)
+            SetCell(c, int32_t(rows_.size()) + 1, QString());
+    }
     filling_ = was;
     RowSelected(-1);
     UpdateTotals();
