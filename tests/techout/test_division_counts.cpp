@@ -8,6 +8,7 @@
 #include "OpHndDlg.h"
 #include "OpHndDlgN.h"
 #include "dl_windows.h"
+#include "dt_tchfile.h"
 #include "f_frtech.h"
 #include "f_log1info.h"
 #include "rp_report.h"
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -199,8 +201,8 @@ protected:
         });
         Act("AutoDivItem")->trigger();
 
-        // Each place of the report prints its number ("Memo69" over its lines by places, "Memo29" in the blocks
-        // after the lines by operations); the totals ("Memo40") the workers.
+        // Each place of the report prints its number ("Memo69" over its lines by places, "Memo29" in the
+        // blocks after the lines by operations); the totals ("Memo40") the workers.
         Tfrxtechx report;
         ASSERT_TRUE(report.PrepareTech(QString()));
         report.frxReport1.PrepareReport();
@@ -259,7 +261,7 @@ TEST_F(DivisionCounts, TheWorkersTheTaktAndThePlacesFollowEveryEdit)
          four},
         {"older window: one worker again", [&] { TypeWorkers(zip, u"1"_s); }, three},
         {"split the zip in halves", [&] { RowCommand(w, zip, 0, "ToolButton26"); }, three},
-        // The upper half shared by two workers at its own place: place 2 reads 200.50 s.
+        // The upper half shared by two workers at its own place.
         {"older window: the upper half two workers",
          [&] { TypeWorkers(zip, u"2"_s); },
          {4, u"191.0"_s, {1, 2, 3}}},
@@ -282,6 +284,16 @@ TEST_F(DivisionCounts, TheWorkersTheTaktAndThePlacesFollowEveryEdit)
          [&] {
              WriteTechAs(w, 3);
              ReadTechBack(w, 1);
+         },
+         three},
+        // A file an earlier program wrote with a count its places do not take.
+        {"read a file that counts more workers than its places take",
+         [&] {
+             auto stale = std::make_unique<Ops>();
+             *stale = *CurOps;
+             stale->NormaNumWorkers = 5;
+             ASSERT_TRUE(SaveTechFile(Work() + u"MODELS/SKIRT01.$/4.tch"_s, *stale));
+             ReadTechBack(w, 4);
          },
          three},
     };
