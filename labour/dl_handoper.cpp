@@ -139,6 +139,7 @@ THandPlaces HandPlaces(const Ops &doc)
     places.figures = AllPlaceFigures(doc);
     for (std::size_t p = 1; p < places.figures.size(); ++p)
         places.needed += places.figures[p].Workers;
+    places.settled = SettledWorkers(doc.NormaNumWorkers, places.needed, places.figures[0].Any);
     places.planned = PlacesOfPlannedWorkers(doc, places.figures);
     places.largest = std::min(LargestListedPlace(doc), MaxPlace);
     // Place 0 is no work place: it stands for the operations still to be placed, and only while there are.
@@ -154,11 +155,10 @@ QString HandPlaceWarning(const Ops &doc, const THandPlaces &places)
     if (places.largest > doc.NormaNumWorkers)
         return TechMsg(QStringLiteral("T1200"), QStringLiteral("Номер участка больше числа работников")) +
                QStringLiteral(" : ") + QString::number(places.largest);
-    // No place number is too high, but a place of several workers takes more than one of them.
-    if (places.needed > doc.NormaNumWorkers)
+    if (places.settled != doc.NormaNumWorkers)
         return SubstStr(SubstInt(TechMsg(QStringLiteral("T1204"),
                                          QStringLiteral("Участкам нужно работников : %i, задано : %s")),
-                                 places.needed),
+                                 places.settled),
                         QString::number(doc.NormaNumWorkers));
     return {};
 }

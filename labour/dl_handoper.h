@@ -53,6 +53,7 @@ int32_t PlacesOfPlannedWorkers(const Ops &doc, const std::vector<TPlaceFigures> 
 struct THandPlaces {
     std::vector<TPlaceFigures> figures; // places 0..MaxPlace (AllPlaceFigures)
     int32_t needed = 0;                 // the workers the places 1.. take
+    int32_t settled = 0;                // the workers OK gives the flow (SettledWorkers)
     int32_t planned = 0;                // the places the planned workers make
     int32_t largest = 0;                // the largest place named in a place list, held to MaxPlace
     // The places listed and charted: 0 while an operation stands at no place, then 1 up to the places the
@@ -60,8 +61,9 @@ struct THandPlaces {
     std::vector<int32_t> shown;
 };
 THandPlaces HandPlaces(const Ops &doc);
-// The red warning beside the workers: a place number beyond the planned workers (T1200), or else places
-// that need more workers than planned (T1204), a place of several workers taking more than one; empty when
+// The red warning beside the workers: a place number beyond the planned workers (T1200), or else the workers
+// the places need when OK is to give the flow other workers than planned (T1204): a place of several workers
+// takes more than one, and with every operation placed, workers planned beyond the places go. Empty when
 // neither.
 QString HandPlaceWarning(const Ops &doc, const THandPlaces &places);
 

@@ -930,7 +930,12 @@ int32_t SettledWorkers(const Ops &doc)
     int32_t needed = 0;
     for (const int32_t workers : atPlace)
         needed += workers;
-    const int32_t planned = MaxI(doc.NormaNumWorkers, 1);
+    return SettledWorkers(doc.NormaNumWorkers, needed, unplaced);
+}
+
+int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced)
+{
+    planned = MaxI(planned, 1);
     if (needed == 0)
         return planned;
     return unplaced ? MaxI(planned, needed) : needed;

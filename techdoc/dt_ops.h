@@ -186,6 +186,9 @@ int32_t JoinDividedOps(Ops &doc);
 // most any of its operations brings there. While some operation stands at no place, workers planned beyond
 // them stay, for the places still to be filled; a document without places keeps its plan. At least 1.
 int32_t SettledWorkers(const Ops &doc);
+// The same rule for `needed` workers of the places, `planned` workers, and whether an operation stands at no
+// place.
+int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced);
 // NormaNumWorkers := SettledWorkers, so that the count, the takt and the places every output shows follow
 // the document after any edit; true when it changed.
 bool SettleWorkers(Ops &doc);

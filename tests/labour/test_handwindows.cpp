@@ -246,7 +246,8 @@ TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
     emit w.NumWrkEdit->editingFinished();
     EXPECT_EQ(CurOps->NormaNumWorkers, 300);
     EXPECT_EQ(w.NumWrkEdit->text(), u"500"_s);
-    EXPECT_TRUE(w.WarnLabel->text().isEmpty());
+    // Every operation has a place: OK will give the flow the three workers its places take.
+    EXPECT_EQ(w.WarnLabel->text(), u"The places need 3 workers, 300 planned"_s);
     EXPECT_EQ(w.PaintBox1->width(), ChartNeededWidth(299)); // 300 bars: the chart scrolls sideways
     EXPECT_EQ(w.PlaceList->count(), 301);
 

@@ -431,7 +431,8 @@ TEST_F(SampleDivision, TheNewerWindowsWorkersFollowThePlacesAsTheyNowAre)
 
 // A place 0 is the operations still to be placed: while none is, neither window lists or charts it; an
 // operation typed to place 0 brings it, and its time, at once. Operation 6 of three workers with its second
-// at place 3 (no place number beyond the three planned workers) needs four: the warning says so.
+// at place 3 (no place number beyond the three planned workers) needs four: the warning says so, and says it
+// too when more are planned than the places, every operation placed, take.
 TEST_F(SampleDivision, PlaceZeroAndTheWarningOfBothWindowsSayWhatThePlacesAre)
 {
     Open();
@@ -477,6 +478,9 @@ TEST_F(SampleDivision, PlaceZeroAndTheWarningOfBothWindowsSayWhatThePlacesAre)
         hand.NumWrkEdit->setText(u"4"_s);
         emit hand.NumWrkEdit->editingFinished();
         EXPECT_TRUE(hand.WarnLabel->text().isEmpty());
+        hand.NumWrkEdit->setText(u"6"_s);
+        emit hand.NumWrkEdit->editingFinished();
+        EXPECT_EQ(hand.WarnLabel->text(), u"The places need 4 workers, 6 planned"_s);
         hand.CancelBtn->click();
     });
     Act("ManualDivItem")->trigger();
