@@ -341,8 +341,9 @@ protected:
         const QFileInfoList files =
             QDir(Work() + u"ExData/"_s).entryInfoList({u"*.txt"_s}, QDir::Files, QDir::Time);
         QStringList lines;
-        if (!files.isEmpty())
+        if (!files.isEmpty()) {
             EXPECT_TRUE(ReadExportListFile(files.first().filePath(), lines));
+        }
         return lines;
     }
 

@@ -187,7 +187,7 @@ TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
     Act("ManualDivItem")->trigger();
 
     std::vector<std::pair<TFigures, TFigures>> shown; // by places and joined, at two and at three decimals
-    for (const QString format : {u"7.2"_s, u"7.3"_s}) {
+    for (const QString &format : {u"7.2"_s, u"7.3"_s}) {
         SetTimes(format, false);
         const TFigures byPlaces = Figures(w);
         Act("DivisionItem")->trigger();
@@ -221,7 +221,7 @@ TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
 // which add up to 2.37, 3.84 and 6.53, the product to 12.74 (764 s are 12.73 min, place 2's 230 s 3.83).
 // Every total reads as the sum of its lines as they show them: the view in both forms, the totals rows of
 // both manual windows, the load chart, the report's PDF and XLSX and the Word export; the takt is the
-// product's 12.74 min (764.4 s) shared by three workers, 254.8 s.
+// product's 12.74 min shared by three workers, 4.25 min (not 764 s / 3, 4.24).
 TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
 {
     TdTech &w = Open();
@@ -254,7 +254,7 @@ TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
         SCOPED_TRACE(output);
         EXPECT_TRUE(texts.filter(QRegularExpression(u"^ \\|  \\|  \\| *12\\.74 "_s)).size() == 1)
             << texts.join(u'\n').toStdString();
-        EXPECT_TRUE(texts.contains(u"254.8"_s)) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.contains(u"4.25"_s)) << texts.join(u'\n').toStdString();
     }
     // Place 2's bar: a kind of 1.20 + 1.97 minutes and one of 0.67, 72 + 118.2 and 40.2 s.
     EXPECT_TRUE(
