@@ -10,20 +10,20 @@ namespace
 const QString Metrix = QStringLiteral("metrix");
 const QString SysMetrix = QStringLiteral("sysmetrix");
 
-int32_t SettingInt(const QString &section, const QString &ident, int32_t deflt)
+int32_t UnitsSettingInt(const QString &section, const QString &ident, int32_t deflt)
 {
     return RegIni ? RegIni->ReadInteger(section, ident, deflt) : deflt;
 }
 
-QString SettingText(const QString &section, const QString &ident, const QString &deflt)
+QString UnitsSettingText(const QString &section, const QString &ident, const QString &deflt)
 {
     return RegIni ? RegIni->ReadString(section, ident, deflt) : deflt;
 }
 
 QString GlobalFormatText()
 {
-    return SettingText(SysMetrix, QStringLiteral("lengthformat"),
-                       SettingText(Metrix, QStringLiteral("lengthformat"), QStringLiteral("5.0")));
+    return UnitsSettingText(SysMetrix, QStringLiteral("lengthformat"),
+                            UnitsSettingText(Metrix, QStringLiteral("lengthformat"), QStringLiteral("5.0")));
 }
 
 QString InBrackets(const QString &name)
@@ -46,8 +46,8 @@ lenformat MakeLenFormat(uint8_t u, const QString &text)
 
 int32_t ReadLengthUnit()
 {
-    return SettingInt(SysMetrix, QStringLiteral("lengthunits"),
-                      SettingInt(Metrix, QStringLiteral("length"), 0));
+    return UnitsSettingInt(SysMetrix, QStringLiteral("lengthunits"),
+                           UnitsSettingInt(Metrix, QStringLiteral("length"), 0));
 }
 
 int32_t GetLengthUnit()
@@ -62,9 +62,9 @@ lenformat ReadLengthFormat()
 
 lenformat ReadContextLengthFormat(const QString &context)
 {
-    const int32_t u = SettingInt(SysMetrix, context + QStringLiteral("units"), ReadLengthUnit());
+    const int32_t u = UnitsSettingInt(SysMetrix, context + QStringLiteral("units"), ReadLengthUnit());
     return MakeLenFormat(uint8_t(u),
-                         SettingText(SysMetrix, context + QStringLiteral("format"), GlobalFormatText()));
+                         UnitsSettingText(SysMetrix, context + QStringLiteral("format"), GlobalFormatText()));
 }
 
 void WriteContextLengthFormat(const QString &context, const lenformat &lf)
@@ -87,9 +87,9 @@ void ParsePrintLengthFormat(int32_t &w, int32_t &d)
 
 int32_t ReadAreaFormat(double &factor, QString &format)
 {
-    const int32_t u = SettingInt(Metrix, QStringLiteral("area"), 0);
+    const int32_t u = UnitsSettingInt(Metrix, QStringLiteral("area"), 0);
     factor = AreaUnitFactor(u);
-    format = SettingText(Metrix, QStringLiteral("areaformat"), QStringLiteral("7.1"));
+    format = UnitsSettingText(Metrix, QStringLiteral("areaformat"), QStringLiteral("7.1"));
     return u;
 }
 
@@ -272,7 +272,7 @@ QString PrintLengthUnitCaption()
 
 QString AreaUnitName()
 {
-    return LengthUnitName(SettingInt(Metrix, QStringLiteral("area"), 0)) + QStringLiteral("²");
+    return LengthUnitName(UnitsSettingInt(Metrix, QStringLiteral("area"), 0)) + QStringLiteral("²");
 }
 
 QString AreaUnitCaption()

@@ -131,8 +131,10 @@ void TOpDivOP::PartsClick(int32_t k)
     PartBtns[std::size_t(k - 1)]->setChecked(true);
     rep = k - 1;
     // The dialog speaks in norm times, as "Время" and the view do; the line stores its time before the added
-    // percent and the time factor.
-    PartTimeEdit->setText(QString::number(double(GetOpNormTime(cop)) / double(k)));
+    // percent and the time factor, in hundredths of a second as the file keeps a part: the part proposed is
+    // the share it will have.
+    PartTimeEdit->setText(
+        QString::number(SingleDecimal(KeptPlaceTime(SingleDecimal(GetOpNormTime(cop)) / k))));
 }
 
 void TOpDivOP::OKClick()

@@ -73,15 +73,15 @@ void SpreadWorkers(Op &line)
     const int32_t workers = ClampI(line.OpNumWrk, 1, MaxLineWorkers);
     // Place times are in the line's own seconds, as its time at the place is; the norm percentage applies
     // on top of them.
-    const float perWorker = float(double(line.OpUchTime) / double(workers));
+    const float perWorker = WorkerShare(line.OpUchTime, workers);
     line.OPUCh.num = std::max<int32_t>(ClampI(line.OPUCh.num, 0, MaxExtraPlaces), ExtraPlaceColumns());
     for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
         line.OPUCh.tim[std::size_t(k)] = perWorker;
     double further = 0;
     for (int32_t k = 1; k <= line.OPUCh.num; ++k)
         if (line.OPUCh.nom[std::size_t(k)] != 0)
-            further += double(line.OPUCh.tim[std::size_t(k)]);
-    line.OPUCh.tim[0] = float(std::max(0.0, double(line.OpUchTime) - further));
+            further += SingleDecimal(line.OPUCh.tim[std::size_t(k)]);
+    line.OPUCh.tim[0] = TimeLeft(line.OpUchTime, further);
 }
 
 bool TakePlaceCell(const QString &text, int32_t &place)

@@ -165,10 +165,10 @@ QString HandPlaceWarning(const Ops &doc, const THandPlaces &places)
 
 float HandPlaceTime(const Ops &doc, int32_t line)
 {
-    float time = 0;
+    TTimeSum time;
     for (const TOpAtPlace &at : OpPlaces(doc, line))
-        time += at.Time;
-    return time;
+        time.Add(at.Time);
+    return float(time.Value());
 }
 
 int32_t ChartNeededWidth(int32_t n)

@@ -5,6 +5,7 @@
 #include "dt_edit.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +30,9 @@ float StoredPartTime(const Op &line, float normTime)
     const double perSecond = double(CalcNormTime(line.OpNUT, 1.0f));
     if (perSecond <= 0)
         return normTime;
-    // Four decimals: a typed 33 s at 1.1 is 30 s, not 29.999998.
-    return float(std::round(double(normTime) / perSecond * 1e4) / 1e4);
+    // In the decimals the file keeps of a place time: a typed 33 s at 1.1 is 30 s, not 29.999998, and a part
+    // reads back after Write as it was made.
+    return KeptPlaceTime(SingleDecimal(normTime) / perSecond);
 }
 
 int32_t TakePartPlace(const QString &text)
@@ -76,7 +78,9 @@ bool SplitOperation(Ops &doc, int32_t curoper, int32_t rep, float partTime, int3
         g = std::max(g, doc.o[i].OpIDx);
     ++g;
     Op cop = doc.o[curoper];
-    cop.OpCurTime = std::clamp(partTime, 0.0f, std::max(cop.OpUchTime, 0.0f) / float(rep));
+    // A part is held to hundredths of a second, none of them beyond the line's time shared by the parts.
+    const double most = std::floor(std::max(0.0, SingleDecimal(cop.OpUchTime)) / rep * 100 + 1e-6) / 100;
+    cop.OpCurTime = float(std::clamp(SingleDecimal(KeptPlaceTime(SingleDecimal(partTime))), 0.0, most));
     cop.OpCurUch = ClampI(partPlace, 0, MaxPlace);
     for (int32_t r = 0; r < rep; ++r) {
         // The group's list has six entries: a line whose list is full takes no further part.
@@ -84,7 +88,7 @@ bool SplitOperation(Ops &doc, int32_t curoper, int32_t rep, float partTime, int3
             break;
         if (cop.OpLevel != 2)
             cop.OpLevel = 1;
-        cop.OpUchTime -= cop.OpCurTime;
+        cop.OpUchTime = TimeLeft(cop.OpUchTime, SingleDecimal(cop.OpCurTime));
         if (cop.OpIDx <= 0)
             cop.OpIDx = g;
         Op part = cop;
@@ -128,7 +132,7 @@ void RecalcDividedGroup(Ops &doc, int32_t g, float t)
             continue;
         if (doc.o[i].OpLevel == 1) {
             Op &main = doc.o.Edit(i);
-            main.OpUchTime += t;
+            main.OpUchTime = AddTimes(main.OpUchTime, t);
             places.nom[0] = main.OpNPart;
             places.tim[0] = main.OpUchTime;
         } else if (doc.o[i].OpLevel == 2 && places.num <= MaxExtraPlaces) {

@@ -5,8 +5,10 @@
 #include "dt_ops.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -42,6 +44,8 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
 
     // An operation divided into several lines at one place is one operation there, as in the joined form.
     std::set<std::pair<int32_t, int32_t>> groupsCounted;
+    // A kind's load at a place is a total: the sum of its lines' times as they show them.
+    std::vector<std::array<TTimeSum, ChartKinds>> loads(chart.p.size());
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const std::size_t kind = line.OPTWNum >= 1 && line.OPTWNum <= 6 ? line.OPTWNum - 1u : ChartKinds - 1u;
@@ -49,12 +53,17 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
         for (const TOpAtPlace &at : OpPlaces(doc, i)) {
             if (at.Place < 1)
                 continue;
-            partinfo &info = chart.p[std::size_t(index[std::size_t(at.Place)])];
-            info.f[kind] += at.Time;
+            const auto bar = std::size_t(index[std::size_t(at.Place)]);
+            partinfo &info = chart.p[bar];
+            loads[bar][kind].Add(at.Time);
             if (!grouped || groupsCounted.insert({line.OpIDx, at.Place}).second)
                 ++info.n[kind];
         }
     }
+
+    for (std::size_t bar = 0; bar < chart.p.size(); ++bar)
+        for (std::size_t kind = 0; kind < std::size_t(ChartKinds); ++kind)
+            chart.p[bar].f[kind] = float(loads[bar][kind].Value());
 
     chart.bw = BarWidth(doc.NormaNumWorkers, width);
     float largest = 0;

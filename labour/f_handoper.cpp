@@ -443,15 +443,17 @@ void THandOperForm::UpdateTotals()
     Takt = CalcTechTakt();
     TaktEdit->setText(HandTimeText(Takt, 1));
     places_ = HandPlaces(*CurOps);
-    THandTotals sums;
+    // The norm time total is the sum of the times the rows show.
+    TTimeSum norm;
+    float second = 0;
     for (int32_t line : rows_) {
         const THandTotals row = RowTotals(line);
-        sums.norm += row.norm;
-        sums.second += row.second;
+        norm.Add(row.norm);
+        second += row.second;
     }
     const int32_t last = int32_t(rows_.size()) + 1;
-    SetCell(3, last, FormatTimeMain(sums.norm));
-    SetCell(4, last, SecondTotal(rows_, sums.second));
+    SetCell(3, last, FormatTimeMain(float(norm.Value())));
+    SetCell(4, last, SecondTotal(rows_, second));
     filling_ = was;
     SyncPlaceList();
     FillRatios();
@@ -460,9 +462,12 @@ void THandOperForm::UpdateTotals()
     RefreshLoadChart(&places_.figures);
 }
 
-QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
+QString THandOperForm::SecondTotal(const std::vector<int32_t> &lines, float) const
 {
-    return FormatTimeMain(sum);
+    TTimeSum sum;
+    for (const int32_t line : lines)
+        sum.Add(RowTotals(line).second);
+    return FormatTimeMain(float(sum.Value()));
 }
 
 void THandOperForm::NoteWhetherEdited()

@@ -575,7 +575,8 @@ bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
     if (name.isEmpty() || !MayWriteOverDamaged(name))
         return false;
     RemoveUnnamedOps(doc);
-    TDecimalSum price = PriceSum(), time = TimeSum();
+    TDecimalSum price = PriceSum();
+    TTimeSum time;
     for (int32_t e = 1; e <= doc.NumberOpers; ++e) {
         price.Add(GetOpPrice(doc.o[std::size_t(e)]));
         time.Add(GetOpNormTime(doc.o[std::size_t(e)]));

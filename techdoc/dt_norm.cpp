@@ -5,10 +5,10 @@
 #include "dt_time.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -18,12 +18,6 @@ const Ops &Cur()
 {
     assert(CurOps);
     return *CurOps;
-}
-
-// x rounded to d decimals by the rule every window and output shows a figure with (FloatToFixed).
-double RoundAsShown(double x, int32_t d)
-{
-    return FloatToFixed(x, 0, d).toDouble();
 }
 
 int32_t WorkerCount(const Op &line)
@@ -90,8 +84,14 @@ float GetOpTariff(const Op &line)
     if (g < 2)
         return r;
     // The rate and the factor as the table shows them: 0.03 x 1.703 is 0.05109, not the product of the two
-    // Singles a hair off each.
-    return float(SingleDecimal(r) * SingleDecimal(PriceTable.p[k][g]));
+    // Singles a hair off each. A product of more decimals than a rate keeps in the file (0.0331 x 1.103) is
+    // rounded to them, so that a line prices alike before and after Write.
+    return KeptRate(SingleDecimal(r) * SingleDecimal(PriceTable.p[k][g]));
+}
+
+float KeptRate(double x)
+{
+    return float(RoundAsShown(x, RateDecimals));
 }
 
 void SetOpGrade(Op &line, int32_t g)
@@ -128,9 +128,25 @@ TDecimalSum PriceSum()
     return TDecimalSum(WorkInfo.APt3);
 }
 
-TDecimalSum TimeSum()
+TTimeSum::TTimeSum() : unit_(TimeUnitMain)
 {
-    return TDecimalSum(TimeSumDecimals);
+    int32_t width = 0;
+    ParseNumFormat(TimeFormatMain, width, decimals_);
+    decimals_ = ClampI(decimals_, 0, MaxPriceDecimals);
+}
+
+void TTimeSum::Add(float seconds, int32_t times)
+{
+    const double shown = SecondsToUnitTime(unit_, SingleDecimal(seconds));
+    int64_t units = 0;
+    if (!ShownUnits(shown, decimals_, units))
+        units = RoundHalfEven(shown * std::pow(10.0, decimals_));
+    units_ += units * times;
+}
+
+double TTimeSum::Value() const
+{
+    return UnitTimeToSeconds(unit_, double(units_) / std::pow(10.0, decimals_));
 }
 
 namespace
@@ -153,7 +169,7 @@ std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
 {
     std::vector<TWorkAt> at{{own, 0, 1}};
     std::vector<int32_t> workerSlots{0};
-    double elsewhere = 0;
+    double elsewhere = 0; // as the decimals the times stand for
     for (std::size_t k = 1; k <= further.size(); ++k) {
         const auto [place, time] = further[k - 1];
         if (place == own)
@@ -165,8 +181,8 @@ std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
             at.push_back({place, 0, 1});
             workerSlots.push_back(0);
         }
-        at[e].Time += time;
-        elsewhere += double(time);
+        at[e].Time = AddTimes(at[e].Time, time);
+        elsewhere += SingleDecimal(time);
         if (int32_t(k) < workers)
             ++workerSlots[e];
     }
@@ -175,7 +191,7 @@ std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
         at[e].Workers = MaxI(1, workerSlots[e]);
         taken += workerSlots[e];
     }
-    at[0].Time = float(std::max(0.0, double(whole) - elsewhere));
+    at[0].Time = TimeLeft(whole, elsewhere);
     at[0].Workers = MaxI(1, workers - taken);
     return at;
 }
@@ -218,7 +234,7 @@ TOperation OperationOf(const Ops &doc, int32_t i)
         const Op &part = doc.o[j];
         if (part.OpType != 1 || part.OpIDx != line.OpIDx || part.OpLevel == 0)
             continue;
-        op.whole += part.OpUchTime;
+        op.whole = AddTimes(op.whole, part.OpUchTime);
         if (part.OpLevel == 2)
             op.further.emplace_back(PlaceOrNoPlace(part.OpNPart), part.OpUchTime);
     }
@@ -244,7 +260,8 @@ float ShareOf(const Op &main, float time, int32_t workers)
 
 // The running totals of the places while the operations are added.
 struct TPlaceSums {
-    TDecimalSum Time = TimeSum(), Price = PriceSum();
+    TTimeSum Time;
+    TDecimalSum Price = PriceSum();
 };
 
 // Adds operation line i (a divided operation once, at its main line) to the places; `only` >= 0 adds it
@@ -363,7 +380,8 @@ int32_t WorkersOfPlaces(const Ops &doc)
 
 TTechTotals TechTotals(const Ops &doc)
 {
-    TDecimalSum price = PriceSum(), time = TimeSum();
+    TDecimalSum price = PriceSum();
+    TTimeSum time;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         if (doc.o[i].OpType != 1)
             continue;
@@ -409,6 +427,8 @@ void BuildNodeTimeTable(NodeTimeTable &table)
     // The stored order repeats a node's header wherever its lines resume, and lines are moved about in the
     // editor: a node's time is that of its own lines wherever they stand, its header counted once.
     std::array<int32_t, MaxNodeNumbers + 1> entryOfNode{};
+    // A node's time is a total: the sum of its lines' times as they show them.
+    std::vector<TTimeSum> sums(1);
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 2)
@@ -419,7 +439,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
             break;
         ++table.count;
         table.e[table.count].key = NodeHeaderNumber(line);
-        table.e[table.count].time = GetOpNormTime(line);
+        sums.emplace_back().Add(GetOpNormTime(line));
         if (line.OPNode != 0)
             entryOfNode[line.OPNode] = table.count;
     }
@@ -427,8 +447,10 @@ void BuildNodeTimeTable(NodeTimeTable &table)
         const Op &line = doc.o[i];
         if (line.OpType == 2 || line.OPNode == 0 || entryOfNode[line.OPNode] == 0)
             continue;
-        table.e[entryOfNode[line.OPNode]].time += GetOpNormTime(line);
+        sums[std::size_t(entryOfNode[line.OPNode])].Add(GetOpNormTime(line));
     }
+    for (int32_t k = 1; k <= table.count; ++k)
+        table.e[std::size_t(k)].time = float(sums[std::size_t(k)].Value());
 }
 
 float GetNodeTime(int32_t key, const NodeTimeTable &table)
@@ -440,12 +462,17 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table)
     return time;
 }
 
+float WorkerShare(float whole, int32_t workers)
+{
+    return KeptPlaceTime(SingleDecimal(whole) / double(MaxI(1, workers)));
+}
+
 void RecalcPlaceTimes(Op &line)
 {
     line.OpCurUch = line.OpNPart;
     line.OpUchTime = line.OpTime0;
     // A place time is in the line's own seconds, as OpUchTime is; the norm percentage applies on top.
-    const float t = line.OpNumWrk > 0 ? float(double(line.OpUchTime) / double(line.OpNumWrk)) : 0.0f;
+    const float t = line.OpNumWrk > 0 ? WorkerShare(line.OpUchTime, line.OpNumWrk) : 0.0f;
     const int32_t last = ClampI(line.OPUCh.num, 0, MaxExtraPlaces);
     for (int32_t i = 0; i <= last; ++i)
         if (line.OPUCh.nom[i] != 0)

@@ -34,7 +34,11 @@ float GetOpNormTime0(const Op &line); // of the whole operation
 // WorkInfo.roundup is on).
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate);
 float GetOpPrice(const Op &line); // 0 for a node header
-// Price per second of the line's work kind and grade.
+// Decimals the technology file keeps of a rate and of the norm percentage: a rate or percentage the document
+// takes in is held in them, as times are (KeptFullTime).
+constexpr int32_t RateDecimals = 5;
+float KeptRate(double x);
+// Price per second of the line's work kind and grade, in the decimals the file keeps of a rate.
 float GetOpTariff(const Op &line);
 void SetOpGrade(Op &line, int32_t g);
 QString FormatPrice(double x);
@@ -58,11 +62,25 @@ private:
     double scale_;
     int64_t units_ = 0;
 };
-// Norm times are summed to a ten-thousandth of a second: finer than any time format shows, coarser than the
-// error a Single carries for the times of a garment.
-constexpr int32_t TimeSumDecimals = 4;
 TDecimalSum PriceSum(); // in the price decimals APt3
-TDecimalSum TimeSum();
+
+// A total of times read as the sum of the times its lines show: each time is taken in the lines' unit
+// (TimeUnitMain) and rounded to the decimals they show it with (TimeFormatMain), and added as a whole number
+// of units of that decimal. In minutes 0.5 min and 0.505 min show 0.50 and 0.51, and their total 1.01, not
+// 1.005 read as 1.00 or 1.01 by chance. The total is given in seconds, for FormatTimeAlt and the figures
+// worked out from it (outputs, loads, the takt).
+class TTimeSum
+{
+public:
+    TTimeSum();
+    void Add(float seconds, int32_t times = 1);
+    double Value() const;
+
+private:
+    uint8_t unit_;
+    int32_t decimals_ = 0;
+    int64_t units_ = 0;
+};
 
 // The product's price and norm time: the totals over the operations (a node header's time is that of its
 // lines and is not counted again; a divided operation is priced whole, as it is before it is divided).
@@ -119,6 +137,10 @@ float CalcShiftOutput(float time);
 float ShiftOutput(double shiftSeconds, float time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);
+
+// One worker's part of an operation's time shared by that many workers, in the decimals the file keeps of a
+// place time: 118 s for three are 39.33 s each, the own place keeping what the others leave.
+float WorkerShare(float whole, int32_t workers);
 
 // Place times of a line read from a file of a format without them.
 void RecalcPlaceTimes(Op &line);

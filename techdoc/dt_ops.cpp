@@ -1,6 +1,7 @@
 #include "dt_ops.h"
 
 #include "dt_norm.h"
+#include "dt_time.h"
 #include "dt_undo.h"
 
 #include "d_Common.h"
@@ -785,11 +786,13 @@ float MainPlaceTime(const Op &line)
     double parts = 0;
     for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
         if (line.OPUCh.nom[std::size_t(k)] != 0)
-            parts += double(line.OPUCh.tim[std::size_t(k)]);
+            parts += SingleDecimal(line.OPUCh.tim[std::size_t(k)]);
+    // The own place keeps what the others leave, to the thousandth the full time is kept to; a place time
+    // read from a file is rounded to hundredths and may be off it.
     const float own = line.OPUCh.tim[0];
-    if (std::abs(double(own) + parts - double(line.OpUchTime)) <= 0.001)
+    if (std::abs(SingleDecimal(own) + parts - SingleDecimal(line.OpUchTime)) < 0.0005)
         return own;
-    return float(std::max(0.0, double(line.OpUchTime) - parts));
+    return TimeLeft(line.OpUchTime, parts);
 }
 
 bool DivideOpsByPlaces(Ops &doc)
@@ -881,7 +884,7 @@ int32_t JoinDividedOps(Ops &doc)
             ++k;
             main.OPUCh.nom[k] = PlaceWord(part.OpCurUch);
             main.OPUCh.tim[k] = part.OpUchTime;
-            main.OpUchTime += part.OpUchTime;
+            main.OpUchTime = AddTimes(main.OpUchTime, part.OpUchTime);
             part.delop = true;
         }
         main.OPUCh.num = MaxI(main.OPUCh.num, k);

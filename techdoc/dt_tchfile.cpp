@@ -93,6 +93,25 @@ int32_t Bit(bool b)
     return b ? 1 : 0;
 }
 
+// Place times as the file holds them, two decimals. A time the file keeps finer elsewhere is taken from there
+// where it agrees to those decimals: the line's time is its full time (a line worked at one place reads back
+// the 74.075 s typed, not 74.08), and its own place keeps what the further places leave of it.
+void KeepPlaceTimes(Op &op)
+{
+    for (float &t : op.OPUCh.tim)
+        t = KeptPlaceTime(SingleDecimal(t));
+    op.OpUchTime = KeptPlaceTime(SingleDecimal(op.OpUchTime));
+    if (op.OpUchTime == KeptPlaceTime(SingleDecimal(op.OpTime0)))
+        op.OpUchTime = op.OpTime0;
+    double further = 0;
+    for (int32_t k = 1; k <= ClampI(op.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (op.OPUCh.nom[std::size_t(k)] != 0)
+            further += SingleDecimal(op.OPUCh.tim[std::size_t(k)]);
+    if (const float own = TimeLeft(op.OpUchTime, further);
+        op.OPUCh.tim[0] == KeptPlaceTime(SingleDecimal(own)))
+        op.OPUCh.tim[0] = own;
+}
+
 // ---- writer -------------------------------------------------------------------------------------------
 
 void Zeros(TDataWriter &out, int32_t n, int32_t w)
@@ -127,13 +146,15 @@ void WriteLineBlock(TDataWriter &out, const Op &op, int32_t p)
     }
     out.Text(NumberHeading).Ln();
     out.I(op.OpNum, 10).I(op.OpGroup, 10).I(p, 4).I(op.OpIDx, 4).I(op.OpLevel, 2).I(op.OpCurUch, 4);
-    out.R(op.OpUchTime, 7, 2).Ln();
+    // Times are written as the decimals they stand for, rounded as the views round them: 74.075 s stands as
+    // 74.08, as shown, where the Single's binary value would give 74.07.
+    out.R(SingleDecimal(op.OpUchTime), 7, 2).Ln();
     out.Text(PlaceHeading).Ln();
     out.I(op.OpNPart, 5);
     for (int32_t k = 1; k <= p; ++k)
         out.I(op.OPUCh.nom[std::size_t(k)], 3);
     for (int32_t k = 0; k <= p; ++k)
-        out.R(op.OPUCh.tim[std::size_t(k)], 7, 2);
+        out.R(SingleDecimal(op.OPUCh.tim[std::size_t(k)]), 7, 2);
     out.Ln();
     out.S(op.OpDepthSeam);
     out.I(op.OPLine, 5)
@@ -160,7 +181,8 @@ void WriteLineBlock(TDataWriter &out, const Op &op, int32_t p)
     Zeros(out, 4, 10);
     out.Ln();
     out.Text(TimesHeading).Ln();
-    out.R(op.OpTime0, 15, 3).R(op.OpTimeM, 15, 3).R(op.OpTimeA, 15, 3).R(0, 7, 3).R(op.KoefTime, 10, 3).Ln();
+    out.R(SingleDecimal(op.OpTime0), 15, 3).R(op.OpTimeM, 15, 3).R(op.OpTimeA, 15, 3);
+    out.R(0, 7, 3).R(op.KoefTime, 10, 3).Ln();
     out.Text(PriceHeading).Ln();
     out.R(op.OpPrice, 15, 5).Ln();
     out.Text(StaffHeading).Ln();
@@ -407,10 +429,12 @@ bool TechFileReader::ReadLineBlock(Op &op)
         in.Real();
         op.KoefTime = in.Real();
     }
-    op.OpTime0 = float(UnitTimeToSeconds(unit_, double(op.OpTime0)));
+    op.OpTime0 = KeptFullTime(UnitTimeToSeconds(unit_, SingleDecimal(op.OpTime0)));
     in.Skip(1);
     if (v_ < SincePlaceTimes)
         RecalcPlaceTimes(op);
+    else
+        KeepPlaceTimes(op);
     in.NumLine();
     op.OpPrice = in.Real();
 
@@ -470,7 +494,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     // Older files store no place times: the full time is spread over the workers, as far as the places go.
     if (v_ < SincePlaceTimes && op.OpNumWrk > 1) {
         op.OPUCh.num = MinI(op.OpNumWrk, MaxExtraPlaces);
-        const float t = float(double(op.OpTime0) / double(op.OpNumWrk));
+        const float t = WorkerShare(op.OpTime0, op.OpNumWrk);
         for (int32_t k = 0; k <= op.OPUCh.num; ++k)
             op.OPUCh.tim[std::size_t(k)] = t;
     }

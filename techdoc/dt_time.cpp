@@ -3,7 +3,7 @@
 #include "d_Common.h"
 #include "d_msg.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
 uint8_t TimeUnitMain = TimeUnitSeconds;
@@ -55,15 +55,24 @@ QString GetTimeUnitCaption(uint8_t unit)
     }
 }
 
-double SingleDecimal(float x)
+float KeptFullTime(double seconds)
 {
-    if (!std::isfinite(x))
-        return double(x);
-    char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
-    double d = 0;
-    std::from_chars(buf, r.ptr, d);
-    return d;
+    return float(RoundAsShown(seconds, FullTimeDecimals));
+}
+
+float KeptPlaceTime(double seconds)
+{
+    return float(RoundAsShown(seconds, PlaceTimeDecimals));
+}
+
+float AddTimes(float a, float b)
+{
+    return float(SingleDecimal(a) + SingleDecimal(b));
+}
+
+float TimeLeft(float whole, double taken)
+{
+    return float(std::max(0.0, SingleDecimal(whole) - taken));
 }
 
 QString FormatTimeMain(float t)

@@ -2,6 +2,8 @@
 // or types, and the formats of times in views and reports (technology document and storage).
 #pragma once
 
+#include "d_decimal.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -23,10 +25,18 @@ double SecondsToUnitTime(uint8_t unit, double t);
 float SecondsToUnitTimeS(uint8_t unit, double t);
 QString GetTimeUnitCaption(uint8_t unit);
 
-// The decimal a Single stands for: the shortest text that reads back as the same Single (what was typed or
-// shown), as a double. A time or a rate is worked on as this decimal, so a figure at a half rounds as the user
-// rounds it.
-double SingleDecimal(float x);
+// Decimals the technology file keeps of a line's times: the full time and the times at its places. A time the
+// document takes in is held in them, so that what the views show and price is what Write stores and Read
+// gives back.
+constexpr int32_t FullTimeDecimals = 3;
+constexpr int32_t PlaceTimeDecimals = 2;
+// Seconds in those decimals, rounded as a figure is shown (a half away from zero).
+float KeptFullTime(double seconds);
+float KeptPlaceTime(double seconds);
+// Times added and taken away as the decimals they stand for: 21.34 + 42.665 is 64.005, which the Singles
+// added as they are would miss by a hair, and a hair decides a figure at a half.
+float AddTimes(float a, float b);
+float TimeLeft(float whole, double taken); // whole less taken (a sum of SingleDecimal), never below 0
 
 QString FormatTimeMain(float t);
 QString FormatTimeMainTrim(float t);

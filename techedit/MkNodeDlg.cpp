@@ -208,7 +208,8 @@ void TMkNodeDlg::ShowContents()
 {
     ListBox2->clear();
     // The node's time and price add up its lines' as the view shows them.
-    TDecimalSum time = TimeSum(), price = PriceSum();
+    TTimeSum time;
+    TDecimalSum price = PriceSum();
     for (int32_t i = 1; i <= ClampI(curnode->NumberOpers, 0, MaxOpers); ++i) {
         const Op &line = curnode->o[i];
         ListBox2->addItem(line.OpName);

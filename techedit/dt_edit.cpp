@@ -5,9 +5,10 @@
 #include "dn_globl.h"
 #include "dn_opsdb.h"
 #include "dt_ops.h"
-#include "dt_tchfile.h"
 #include "dt_render.h"
 #include "dt_sortops.h"
+#include "dt_tchfile.h"
+#include "dt_time.h"
 #include "dt_undo.h"
 #include "op_edit.h"
 
@@ -243,15 +244,38 @@ TEditOutcome SplitOperation(Ops &doc, TEditPlace &place)
         return {};
     }
     const int32_t p = place.ClickedOpIndex;
-    Op half = doc.o[p];
+    const Op &whole = doc.o[p];
+    Op upper = whole, lower = whole;
     // The norm time and the price follow the place times, so they are halved with the full time: the two
-    // halves together cost the product what the operation did.
-    half.OpTime0 = half.OpTime0 / 2.0f;
-    half.OpUchTime = half.OpUchTime / 2.0f;
-    for (float &t : half.OPUCh.tim)
-        t = t / 2.0f;
-    doc.o.Renew(p, half);
-    InsertOpAt(doc, p + 1, half);
+    // halves together cost the product what the operation did. Each half is held in the decimals the file
+    // keeps of it, the lower half keeping what the upper leaves: 74.075 s are 37.038 and 37.037.
+    const auto halve = [](float t, float &first, float &second, int32_t decimals) {
+        first = float(RoundAsShown(SingleDecimal(t) / 2, decimals));
+        second = TimeLeft(t, SingleDecimal(first));
+    };
+    halve(whole.OpTime0, upper.OpTime0, lower.OpTime0, FullTimeDecimals);
+    // A place time that is the full time stays it.
+    const auto halvePlace = [&](float t, float &first, float &second) {
+        if (t == whole.OpTime0) {
+            first = upper.OpTime0;
+            second = lower.OpTime0;
+        } else {
+            halve(t, first, second, PlaceTimeDecimals);
+        }
+    };
+    halvePlace(whole.OpUchTime, upper.OpUchTime, lower.OpUchTime);
+    for (std::size_t k = 1; k < whole.OPUCh.tim.size(); ++k)
+        halvePlace(whole.OPUCh.tim[k], upper.OPUCh.tim[k], lower.OPUCh.tim[k]);
+    // The own place keeps what the further places leave of each half.
+    for (Op *half : {&upper, &lower}) {
+        double further = 0;
+        for (int32_t k = 1; k <= ClampI(half->OPUCh.num, 0, MaxExtraPlaces); ++k)
+            if (half->OPUCh.nom[std::size_t(k)] != 0)
+                further += SingleDecimal(half->OPUCh.tim[std::size_t(k)]);
+        half->OPUCh.tim[0] = TimeLeft(half->OpUchTime, further);
+    }
+    doc.o.Renew(p, upper);
+    InsertOpAt(doc, p + 1, lower);
     RenumberTechOps(false);
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
@@ -293,10 +317,10 @@ TEditOutcome JoinOperation(Ops &doc, TEditPlace &place)
     const Op other = doc.o[partner];
     Op &line = doc.o.Edit(p);
     line.OpName = upperName;
-    line.OpTime0 += other.OpTime0;
-    line.OpUchTime += other.OpUchTime;
+    line.OpTime0 = AddTimes(line.OpTime0, other.OpTime0);
+    line.OpUchTime = AddTimes(line.OpUchTime, other.OpUchTime);
     for (std::size_t k = 0; k < line.OPUCh.tim.size(); ++k)
-        line.OPUCh.tim[k] += other.OPUCh.tim[k];
+        line.OPUCh.tim[k] = AddTimes(line.OPUCh.tim[k], other.OPUCh.tim[k]);
     RemoveOpAt(doc, partner);
     const int32_t joined = partner < p ? p - 1 : p;
     place.CurOpIndex = joined;

@@ -317,7 +317,8 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
         out << QStringLiteral("    ");
         for (int32_t place = 1; place <= MaxPlace; ++place) {
             // The sums of the lines' prices and times, as the technology's totals add them.
-            TDecimalSum price = PriceSum(), time = TimeSum();
+            TDecimalSum price = PriceSum();
+            TTimeSum time;
             for (int32_t i = 1; i <= n; ++i)
                 if (node.o[i].OpNPart == place) {
                     price.Add(GetOpPrice(node.o[i]));
@@ -338,7 +339,8 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
 
     if (TechSet1[13]) {
         out << QStringLiteral("  ");
-        TDecimalSum price = PriceSum(), time = TimeSum();
+        TDecimalSum price = PriceSum();
+        TTimeSum time;
         for (int32_t i = 1; i <= n; ++i) {
             price.Add(GetOpPrice(node.o[i]));
             time.Add(GetOpNormTime(node.o[i]));

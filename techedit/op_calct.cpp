@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "dn_globl.h"
+#include "dt_time.h"
 
 #include <algorithm>
 
@@ -259,5 +260,5 @@ void TCalcTEngine::Store(Op &op, MashData &machine) const
     t.ComT = A[13];
     t.ChainT = A[14];
     op.KoefTime = A[20];
-    op.OpTime0 = ParseFloat(Text[19]);
+    op.OpTime0 = KeptFullTime(SingleDecimal(ParseFloat(Text[19])));
 }

@@ -185,12 +185,18 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.LenChain = readFloat(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread);
     op.LenFix = readFloat(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread);
     op.OPKvali = uint8_t(ClampI(t.ComboBox9 + 1, 1, MaxI(MaxGrade, 1)));
-    op.OpPrice = readFloat(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate);
-    op.OpNUT = readFloat(t.Edit12, shown.Edit12, op.OpNUT, 1000);
+    // A typed rate and percentage are held in the decimals the file keeps of them, as a typed time is.
+    const auto readKept = [&readFloat](QString &text, const QString &shownText, float current, float hi) {
+        const float value = readFloat(text, shownText, current, hi);
+        return text == shownText ? value : KeptRate(SingleDecimal(value));
+    };
+    op.OpPrice = readKept(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate);
+    op.OpNUT = readKept(t.Edit12, shown.Edit12, op.OpNUT, 1000);
     const float shownTime = SecondsToUnitTimeS(TimeUnitInput, op.OpTime0);
+    // A typed time is held in the decimals the file keeps of it, so that it reads back as the views show it.
     if (t.LabeledEdit7 != shown.LabeledEdit7 || shownTime < 0 || shownTime > OpDlgMaxTime)
-        op.OpTime0 =
-            float(UnitTimeToSeconds(TimeUnitInput, TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime)));
+        op.OpTime0 = KeptFullTime(UnitTimeToSeconds(
+            TimeUnitInput, SingleDecimal(TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime))));
     op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
     // An operation is done by one worker at least: the time per worker divides by the count.
     op.OpNumWrk = TextIntClamped(t.EditWrk, 1, OpDlgMaxWorkers);

@@ -459,7 +459,7 @@ std::vector<double> WordMachineLoads()
     std::vector<double> loads(std::size_t(machines) + 1, 0.0);
     for (int32_t m = 1; m <= machines; ++m) {
         const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
-        TDecimalSum load = TimeSum();
+        TTimeSum load;
         for (int32_t i = 1; i <= LineCount(doc); ++i)
             if (TrimStr(doc.o[i].OpMachName) == name)
                 load.Add(GetOpNormTime(doc.o[i]));

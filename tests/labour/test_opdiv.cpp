@@ -121,6 +121,32 @@ TEST_F(OpSplit, PartTimesAndPlacesAreHeldToTheirRanges)
     EXPECT_FLOAT_EQ(doc->o[4].OpUchTime, 30);
 }
 
+// Parts are made in hundredths of a second, as the file keeps a place time, and never take more than the
+// line holds: 118.005 s in three, parts of 39.335 s typed are parts of 39.34 s, the line keeping 39.325;
+// two parts of 59.005 s would be 59.01 each and take more than the line has, so they are 59.00 and the line
+// keeps 0.005. A part typed under a percentage is stored in the line's own seconds.
+TEST_F(OpSplit, PartsAreMadeInHundredthsAndFitTheLine)
+{
+    Build({{1, 1, 118.005f}, {1, 1, 118.005f}}, 1);
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    ASSERT_TRUE(SplitOperation(*doc, 2, 2, 59.005f, 4));
+    ASSERT_TRUE(SplitOperation(*doc, 1, 2, 39.335f, 4));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{39.325f, 1, 1, 2},
+                                        {39.34f, 4, 2, 2},
+                                        {39.34f, 4, 2, 2},
+                                        {0.005f, 1, 1, 1},
+                                        {59.0f, 4, 2, 1},
+                                        {59.0f, 4, 2, 1}}));
+    ASSERT_TRUE(JoinDividedOps(*doc) == 0);
+    EXPECT_EQ(doc->o[1].OpUchTime, 118.005f);
+    EXPECT_EQ(doc->o[2].OpUchTime, 118.005f);
+
+    Op line = doc->o[1];
+    line.OpNUT = 10;
+    EXPECT_EQ(StoredPartTime(line, 33.0f), 30.0f);
+    EXPECT_EQ(StoredPartTime(line, 33.339f), 30.31f); // 30.308 s
+}
+
 TEST_F(OpSplit, ButtonsOfferOnlySplitsThePlaceListHoldsRoomFor)
 {
     struct Case {

@@ -110,6 +110,14 @@ TEST_F(NormRules, TariffsByKindAndGradeStayInsideTheTable)
         line.OPKvali = c.grade;
         EXPECT_FLOAT_EQ(GetOpTariff(line), c.tariff);
     }
+    // A product of more decimals than the file keeps of a rate is rounded to them: 0.0331 x 1.103 =
+    // 0.0365093, 0.03651.
+    PriceTable.p[5][1] = 0.0331f;
+    Op line;
+    InitNewOp(line);
+    line.OPTWNum = 5;
+    line.OPKvali = 2;
+    EXPECT_EQ(GetOpTariff(line), 0.03651f);
 }
 
 TEST_F(NormRules, GradeSetWithinTheGradesAndTheTariffTaken)
@@ -528,4 +536,34 @@ TEST_F(NormRules, NormTimeShownInTheMainUnit)
     TimeUnitMain = TimeUnitMinutes;
     TimeFormatMain = u"7.2"_s;
     EXPECT_EQ(FormatOpNormTime(Timed(0, 90)), u"   1.50");
+}
+
+// A total of times is the sum of its lines' times as the lines show them, in any unit and format: in minutes
+// 64, 40 and 118 s show 1.07, 0.67 and 1.97 and total 3.71 (222 s are 3.70 min); three shares of 118 / 3 s at
+// a place show 39.33 each and total 117.99 s.
+TEST_F(NormRules, TimeTotalsAddTheTimesAsShown)
+{
+    const struct {
+        uint8_t unit;
+        const char *format;
+        std::vector<float> times;
+        const char *total;
+    } cases[] = {
+        {TimeUnitMinutes, "7.2", {64, 40, 118}, "   3.71"},
+        {TimeUnitMinutes, "7.1", {64, 40, 118}, "    3.8"},              // 1.1 + 0.7 + 2.0
+        {TimeUnitMinutes, "7.2", {33.3f, 33.3f}, "   1.12"},             // 0.555 min show 0.56
+        {TimeUnitCentiMinutes, "7.1", {0.33f, 0.33f, 0.33f}, "    1.8"}, // 0.55 show 0.6
+        {TimeUnitSeconds, "7.2", {39.333332f, 39.333332f, 39.333332f}, " 117.99"},
+        {TimeUnitSeconds, "7.3", {74.075f, 74.075f}, "148.150"},
+        {TimeUnitSeconds, "7.2", {74.075f, 74.075f}, " 148.16"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.unit) << " " << c.format << " " << c.total);
+        TimeUnitMain = TimeUnitAlt = c.unit;
+        TimeFormatMain = TimeFormatAlt = QString::fromLatin1(c.format);
+        TTimeSum sum;
+        for (const float t : c.times)
+            sum.Add(t);
+        EXPECT_EQ(FormatTimeAlt(sum.Value()), QString::fromLatin1(c.total));
+    }
 }

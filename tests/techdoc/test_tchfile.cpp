@@ -4,6 +4,7 @@
 #include "tchfile_fixture.h"
 
 #include "d_Common.h"
+#include "dt_norm.h"
 #include "dt_ops.h"
 #include "p_codepage.h"
 
@@ -609,6 +610,58 @@ TEST_F(TchFileTest, WorkersSpreadTheTimeOnlyWhereNoPlaceTimesAreStored)
     EXPECT_EQ(doc->o[1].OPUCh.num, 1);
     EXPECT_FLOAT_EQ(doc->o[1].OPUCh.tim[0], 12.5f);
     EXPECT_FLOAT_EQ(doc->o[1].OPUCh.tim[1], 17.5f);
+}
+
+// A full time keeps three decimals in the file, a place time two, each written as the decimal its Single
+// stands for and rounded as the views round it: 74.075 s at one place stands as 74.08 on the place lines and
+// reads back as 74.075 from the full time; shares of hundredths, the own place keeping the rest to the
+// thousandth, and a rate of the price table in the five decimals of a rate read back as the Singles they
+// were, and price alike.
+TEST_F(TchFileTest, TimesAndSharesReadBackAsTheSinglesTheyWere)
+{
+    const float times[] = {74.075f, 74.074f, 64.005f, 0.125f, 118.0f};
+    auto doc = NewDoc();
+    for (const float t : times)
+        for (const int32_t workers : {1, 2, 3, 6}) {
+            Op &line = Add(*doc, QStringLiteral("%1 s, %2 workers").arg(double(t)).arg(workers),
+                           doc->NumberOpers + 1);
+            line.OpTime0 = line.OpUchTime = line.OPUCh.tim[0] = t;
+            line.OpNumWrk = workers;
+            if (workers > 1) {
+                // The second worker at place 2; the others at the own place.
+                line.OPUCh.nom[1] = 2;
+                line.OPUCh.tim[1] = WorkerShare(t, workers);
+                line.OPUCh.tim[0] = TimeLeft(t, SingleDecimal(line.OPUCh.tim[1]));
+            }
+        }
+    // A rate of the price table of more decimals than the file keeps (0.0331 x 1.103).
+    PriceTable.p[5][1] = 0.0331f;
+    Op &rated = Add(*doc, u"0.0331 x 1.103"_s, doc->NumberOpers + 1);
+    rated.OpTime0 = rated.OpUchTime = rated.OPUCh.tim[0] = 150;
+    rated.OPTWNum = 5;
+    SetOpGrade(rated, 2);
+    EXPECT_FLOAT_EQ(doc->o[11].OPUCh.tim[1], 21.34f) << "64.005 / 3";
+    EXPECT_FLOAT_EQ(doc->o[11].OPUCh.tim[0], 42.665f);
+    EXPECT_FLOAT_EQ(doc->o[20].OPUCh.tim[1], 19.67f) << "118 / 6";
+    const QString file = Work() + "decimals.tch";
+    ASSERT_TRUE(SaveTechFile(file, *doc));
+    const QByteArray bytes = ReadBytes(file);
+    EXPECT_TRUE(bytes.contains("   1   0 0   0  74.08\r\n")) << "74.075 s as the view shows it";
+    EXPECT_TRUE(bytes.contains("    1  0  74.08   0.00\r\n"));
+    EXPECT_TRUE(bytes.contains("         74.075"));
+    auto read = NewDoc();
+    ASSERT_TRUE(LoadTechFile(file, *read, false, false));
+    ASSERT_EQ(read->NumberOpers, doc->NumberOpers);
+    for (int32_t i = 1; i <= doc->NumberOpers; ++i) {
+        const Op &a = doc->o[i], &b = read->o[i];
+        SCOPED_TRACE(a.OpName.toStdString());
+        EXPECT_EQ(b.OpTime0, a.OpTime0);
+        EXPECT_EQ(b.OpUchTime, a.OpUchTime);
+        EXPECT_EQ(b.OPUCh.tim[0], a.OPUCh.tim[0]);
+        EXPECT_EQ(b.OPUCh.tim[1], a.OPUCh.tim[1]);
+        EXPECT_EQ(b.OpPrice, a.OpPrice);
+        EXPECT_EQ(GetOpPrice(b), GetOpPrice(a));
+    }
 }
 
 TEST_F(TchFileTest, PersonnelNumbersOfEveryPlaceReadBack)

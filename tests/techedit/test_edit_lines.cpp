@@ -234,6 +234,38 @@ TEST_F(EditTest, SplitHalvesAndJoinAddsBack)
     EXPECT_EQ(Doc().NumberOpers, 3);
 }
 
+// Each half is held in the decimals the file keeps: 74.075 s split into 37.038 and 37.037, a place share of
+// 39.33 into 19.67 and 19.66, the own place keeping what the further place leaves of each half; joined they
+// are the Singles they were.
+TEST_F(EditTest, SplitHalvesInTheDecimalsTheFileKeepsAndJoinGivesTheTimesBack)
+{
+    Op &line = Add(u"B"_s, 1);
+    line.OpTime0 = line.OpUchTime = 74.075f;
+    line.OPUCh.nom = {1, 2, 0, 0, 0, 0};
+    line.OPUCh.tim = {34.745f, 39.33f, 0, 0, 0, 0};
+    const Op whole = line;
+    TEditPlace place;
+    place.CurOpIndex = 1;
+    ASSERT_TRUE(SplitOperation(Doc(), place).Refresh);
+    const struct {
+        float full, atPlaces, own, further;
+    } halves[] = {{37.038f, 37.038f, 17.368f, 19.67f}, {37.037f, 37.037f, 17.377f, 19.66f}};
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const Op &half = Doc().o[k + 1];
+        EXPECT_EQ(half.OpTime0, halves[k].full);
+        EXPECT_EQ(half.OpUchTime, halves[k].atPlaces);
+        EXPECT_EQ(half.OPUCh.tim[0], halves[k].own);
+        EXPECT_EQ(half.OPUCh.tim[1], halves[k].further);
+    }
+    place.CurOpIndex = 2;
+    ASSERT_TRUE(JoinOperation(Doc(), place).Refresh);
+    EXPECT_EQ(Doc().o[1].OpTime0, whole.OpTime0);
+    EXPECT_EQ(Doc().o[1].OpUchTime, whole.OpUchTime);
+    EXPECT_EQ(Doc().o[1].OPUCh.tim[0], whole.OPUCh.tim[0]);
+    EXPECT_EQ(Doc().o[1].OPUCh.tim[1], whole.OPUCh.tim[1]);
+}
+
 // A Write or Read numbers the lower half of a split apart ("B (2) "); the halves still find each other, and
 // the joined line takes the upper half's name. Names the numbering cannot have made stay apart.
 TEST_F(EditTest, JoinFindsTheHalfThatAReadNumbered)

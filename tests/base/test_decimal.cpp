@@ -1,0 +1,179 @@
+// Figures rounded without text: every value gives, bit for bit, the double the formatted text read back gives
+// (FloatToFixed for a figure at its decimals, the shortest text of a Single for the decimal it stands for).
+#include "d_Common.h"
+#include "d_decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+double ByText(double x, int32_t d)
+{
+    return FloatToFixed(x, 0, d).toDouble();
+}
+
+double SingleByText(float x)
+{
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The doubles the figures of a technology are made of, and the edges of the arithmetic: halves at every
+// decimal (as products and quotients leave them, a hair either side), powers of ten and two, fifteen and
+// sixteen significant digits, a run of nines, the smallest and largest magnitudes and signed zeros.
+std::vector<double> FigureCases()
+{
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             7.6635,
+                             150.0 * 0.05109,
+                             118.0 * 0.04509,
+                             39.333333333333336 * 0.04509,
+                             74.075,
+                             74.07499694824219,
+                             0.125,
+                             0.0005,
+                             0.00049999999999999,
+                             2.675,
+                             1.005,
+                             1.0049999999999999,
+                             0.9995,
+                             9.9995,
+                             99.995,
+                             999999.9995,
+                             0.1 + 0.2,
+                             1.425,
+                             85.5 / 60,
+                             33.3 / 60,
+                             1146.6 / 60,
+                             123456789012345.6,
+                             99999999999999.95,
+                             999999999999999.5,
+                             9007199254740993.0,
+                             1e15,
+                             1e-8,
+                             9.9999999999999995e-9,
+                             1e-20,
+                             1e22,
+                             1e23,
+                             5e-324,
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (int32_t d = 0; d <= 10; ++d)
+        for (const double whole : {0.0, 1.0, 7.0, 42.0, 118.0, 12345.0}) {
+            const double half = whole + 0.5 / std::pow(10.0, d) + 0.1234 * double(d);
+            v.insert(v.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+        }
+    for (int32_t e = -25; e <= 25; ++e) {
+        const double p = std::pow(10.0, e);
+        v.insert(v.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 5 * p, 9.5 * p, 0.95 * p});
+    }
+    for (int32_t e = -80; e <= 80; e += 7)
+        v.push_back(std::ldexp(1.0, e));
+    std::mt19937_64 random(20260105);
+    for (int32_t k = 0; k < 4000; ++k) {
+        // Decimals of up to eight places near and at their halves, times and rates as Singles, quotients.
+        const double decimal = double(random() % 100000000) / std::pow(10.0, double(random() % 9));
+        const float time = float(random() % 300000) / 100.0f, rate = float(random() % 100000) / 100000.0f;
+        v.insert(v.end(), {decimal, std::nextafter(decimal, 1e300), SingleDecimal(time) * SingleDecimal(rate),
+                           double(time) * double(rate), double(time) / double(1 + random() % 10)});
+    }
+    return v;
+}
+
+std::vector<float> SingleCases()
+{
+    std::vector<float> v = {0.0f,
+                            -0.0f,
+                            0.05109f,
+                            74.075f,
+                            64.005f,
+                            0.125f,
+                            39.33f,
+                            1.703f,
+                            0.1f,
+                            16777216.0f,
+                            16777218.0f,
+                            3.4028235e38f,
+                            1.17549435e-38f,
+                            1e-45f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    // Every Single a few steps either side of each power of ten and of two, where the neighbours below lie
+    // closer and the shortest text may be the one on the far side.
+    const auto around = [&v](float centre) {
+        float lo = centre, hi = centre;
+        for (int32_t k = 0; k < 300; ++k) {
+            lo = std::nextafter(lo, 0.0f);
+            hi = std::nextafter(hi, 1e30f);
+            v.insert(v.end(), {lo, hi});
+        }
+        v.push_back(centre);
+    };
+    for (int32_t e = -12; e <= 14; ++e)
+        around(float(std::pow(10.0, e)));
+    for (int32_t e = -40; e <= 50; ++e)
+        around(std::ldexp(1.0f, e));
+    std::mt19937 random(20260105);
+    for (int32_t k = 0; k < 100000; ++k) {
+        const uint32_t bits = random();
+        float x = 0;
+        std::memcpy(&x, &bits, sizeof x);
+        v.insert(v.end(), {x, float(random() % 1000000) / 1000.0f, float(random() % 100000) / 100000.0f});
+    }
+    return v;
+}
+} // namespace
+
+TEST(DecimalFigures, RoundedAsShownWithoutTextIsTheTextReadBack)
+{
+    int64_t units = 0;
+    for (const double x : FigureCases())
+        for (const double signed_ : {x, -x})
+            for (int32_t d = 0; d <= 10; ++d) {
+                const double expected = ByText(signed_, d), got = RoundAsShown(signed_, d);
+                ASSERT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
+                    << std::hexfloat << signed_ << " at " << d << ": " << got << " against " << expected;
+                if (ShownUnits(signed_, d, units))
+                    ASSERT_EQ(FloatToFixed(double(units) / std::pow(10.0, d), 0, d),
+                              FloatToFixed(signed_, 0, d))
+                        << std::hexfloat << signed_ << " at " << d;
+            }
+    // The figures the issue names: a price at a half, a time at a half, a share of three workers.
+    EXPECT_EQ(RoundAsShown(150.0 * double(0.05109f), 3), 7.663);
+    EXPECT_EQ(RoundAsShown(150.0 * 0.05109, 3), 7.664);
+    ASSERT_TRUE(ShownUnits(74.075, 2, units));
+    EXPECT_EQ(units, 7408);
+    ASSERT_TRUE(ShownUnits(-118.0 / 3, 2, units));
+    EXPECT_EQ(units, -3933);
+    EXPECT_FALSE(ShownUnits(std::numeric_limits<double>::infinity(), 2, units));
+}
+
+TEST(DecimalFigures, TheDecimalOfASingleIsItsShortestTextReadBack)
+{
+    for (const float x : SingleCases()) {
+        const double expected = SingleByText(x), got = SingleDecimal(x);
+        ASSERT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
+            << std::hexfloat << x << ": " << got << " against " << expected;
+    }
+    EXPECT_EQ(SingleDecimal(0.05109f), 0.05109);
+    EXPECT_EQ(SingleDecimal(74.075f), 74.075);
+    EXPECT_EQ(SingleDecimal(-64.005f), -64.005);
+}

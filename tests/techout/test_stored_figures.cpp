@@ -1,0 +1,263 @@
+// Figures a technology file keeps in fewer decimals than the windows take them: times typed with three
+// decimals (the file keeps a place time to two), operations shared by three and six workers (each share a
+// fraction of a hundredth), and totals in minutes. What the program shows and prices before Write is what it
+// shows after Write and after Read, in every output, and it is what the user works out by hand from the
+// figures shown.
+#include "carry_fixture.h"
+
+#include "f_opset1.h"
+
+#include <QPlainTextEdit>
+
+namespace
+{
+void Type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+QString LineWith(const QStringList &view, const QString &part)
+{
+    for (const QString &line : view)
+        if (line.contains(part))
+            return line;
+    return {};
+}
+
+// The view's line of a place, " Участок :   2. ..."
+QString PlaceLine(const QStringList &view, int32_t place)
+{
+    return LineWith(view, ColonText(TechMsg(u"T300"_s)) + PadLeftStr(QString::number(place), 3) + u"."_s);
+}
+
+QString ProductLine(const QStringList &view)
+{
+    return LineWith(view, TechMsg(u"T308"_s));
+}
+} // namespace
+
+class StoredFiguresTest : public CarryThroughTest
+{
+protected:
+    // Types a full time into the operation dialog of the line whose name holds the text.
+    void TypeTime(TdTech &w, const QString &name, const QString &seconds)
+    {
+        const int32_t line = LineOf(*CurOps, name);
+        ASSERT_GT(line, 0) << name.toStdString();
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
+            Type(FindIn<QLineEdit>(dlg, "LabeledEdit7"), seconds);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton6")->trigger();
+    }
+
+    // The older manual window: each operation number gets its workers and the place of its second worker.
+    void ShareOperations(const std::vector<std::tuple<int32_t, int32_t, int32_t>> &shares)
+    {
+        OperDivisionNew = false;
+        OnModal<THandOperDialog>([shares](THandOperDialog &hand) {
+            QTableWidget *grid = hand.StringGrid1;
+            for (const auto &[number, workers, second] : shares) {
+                const int32_t row = GridRowOf(grid, number);
+                ASSERT_GT(row, 0) << number;
+                grid->item(row, 4)->setText(QString::number(workers));
+                grid->item(row, 7)->setText(QString::number(second));
+            }
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
+    // The print settings' time formats of the table and of the totals, and their units.
+    void SetTimes(const QString &format, bool minutes)
+    {
+        OnModal<QDialog>([format, minutes](QDialog &d) {
+            FindIn<QRadioButton>(d, minutes ? "RadioGroup3Item1" : "RadioGroup3Item0")->setChecked(true);
+            FindIn<QRadioButton>(d, minutes ? "RadioGroup2Item1" : "RadioGroup2Item0")->setChecked(true);
+            FindIn<QLineEdit>(d, "LabeledEdit5")->setText(format);
+            FindIn<QLineEdit>(d, "LabeledEdit4")->setText(format);
+            FindIn<QPushButton>(d, "BitBtn1")->click();
+        });
+        Act("ToolButton10")->trigger();
+    }
+
+    QStringList View(TdTech &w)
+    {
+        w.RefreshTechView(TMark::Kept, -1);
+        return w.MainTech->toPlainText().split(u'\n');
+    }
+};
+
+// Line .4 "Стачать боковые швы" typed as 74.075 s: the view shows 74.08 s and 74.075 x 0.0391 = 2.896, place
+// 2 158 + 74.075 = 232.075 s, 232.08, the product 692 + 74.075 = 766.075 s, 766.08. Exit without writing and
+// a start on the autosave, and Write and Read, show the same, and the operation dialog still holds 74.075:
+// its untouched OK changes nothing.
+TEST_F(StoredFiguresTest, ATimeWithMoreDecimalsThanAPlaceTimeReadsBackAsShown)
+{
+    TdTech *w = &Open();
+    w->show();
+    const QString name = u"Стачать боковые швы"_s;
+    ASSERT_NO_FATAL_FAILURE(TypeTime(*w, name, u"74.075"_s));
+    const auto expectShown = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QStringList view = View(*w);
+        EXPECT_TRUE(LineWith(view, name).contains(u" 74.08 "_s) &&
+                    LineWith(view, name).contains(u" 2.896 "_s))
+            << LineWith(view, name).toStdString();
+        EXPECT_TRUE(PlaceLine(view, 2).contains(u"232.08"_s)) << PlaceLine(view, 2).toStdString();
+        EXPECT_TRUE(ProductLine(view).contains(u"766.08"_s)) << ProductLine(view).toStdString();
+    };
+    expectShown("typed");
+
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
+    Act("ToolButton21")->trigger();
+    Win.reset();
+    w = &Open();
+    w->show();
+    expectShown("started again on the autosave");
+    const int32_t line = LineOf(*CurOps, name);
+    w->SelectRowInView(line);
+    w->ViewMouseUp();
+    QString shown;
+    OnModal<TOpDlg>([&shown](TOpDlg &dlg) {
+        shown = FindIn<QLineEdit>(dlg, "LabeledEdit7")->text();
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    const QByteArray before = BuildTechFile(*CurOps);
+    const Op held = CurOps->o[std::size_t(line)];
+    Act("ToolButton6")->trigger();
+    EXPECT_EQ(shown, u"74.075"_s);
+    EXPECT_FALSE(TechModified);
+    EXPECT_EQ(BuildTechFile(*CurOps), before);
+    EXPECT_EQ(CurOps->o[std::size_t(line)].OpUchTime, held.OpUchTime);
+    expectShown("after an untouched OK");
+
+    WriteAndReadBack(*w, u"2"_s);
+    expectShown("written and read");
+}
+
+// The figures the file cannot hold as they were made: times of three decimals (74.075, 74.074, 64.005,
+// 0.125) and operations shared by two, three and six workers, in the view's node form and by places, the
+// manual windows, the automatic division, the load chart, the report's PDF and XLSX, the Word export and the
+// accounting export, with times shown to two and to three decimals: each output reads after Write and after
+// Read as it read before. Operation 6 (118 s at 0.04509 a second) shared by three workers, the second one at
+// its own place 2: the second worker's part is 118 / 3 = 39.33 s, 39.33 x 0.04509 = 1.773, 28800 / 39.33 =
+// 732.3 a shift, the rest of the place's line 118 - 39.33 = 78.67 s, 3.547, 366.1.
+TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
+{
+    TdTech &w = Open();
+    w.show();
+    TechSet1[8] = TechSet1[17] = true;
+    TechSet2[36] = true;
+    TotalInShift = true;
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, u"Стачать боковые швы"_s, u"74.075"_s));
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, u"Разутюжить боковые швы"_s, u"74.074"_s));
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, u"Пришить пуговицу"_s, u"64.005"_s));
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, u"Обметать петлю"_s, u"0.125"_s));
+    // Line 10 split in two in the main window: 64.005 s are 32.003 and 32.002.
+    w.SelectRowInView(LineOf(*CurOps, u"Пришить пуговицу"_s));
+    w.ViewMouseUp();
+    Act("ToolButton26")->trigger();
+    ASSERT_EQ(CurOps->NumberOpers, 14);
+    // Operation 6 by three workers, the second at its own place 2; operation 7 by six, the second at place
+    // 1; operation 9 by two, the second at place 4.
+    ASSERT_NO_FATAL_FAILURE(ShareOperations({{6, 3, 2}, {7, 6, 1}, {9, 2, 4}}));
+    ASSERT_TRUE(CurOps->FormByParts);
+    // The newer window: operation 5 (74.074 s) split in three, the parts at place 4: 24.69 s each, the line
+    // keeping 24.694.
+    OperDivisionNew = true;
+    OnModal<THandOperNew>([](THandOperNew &hand) {
+        const int32_t row = GridRowOf(hand.StringGrid1, 5);
+        ASSERT_GT(row, 0);
+        hand.StringGrid1->setCurrentCell(row, 1);
+        QTimer::singleShot(0, [] {
+            auto *split = dynamic_cast<TOpDivOP *>(QApplication::activeModalWidget());
+            ASSERT_NE(split, nullptr);
+            split->PartBtns[2]->click();
+            EXPECT_EQ(split->PartTimeEdit->text(), u"24.69"_s);
+            split->PlaceEdit->setText(u"4"_s);
+            split->OKBtn->click();
+        });
+        hand.SplitBtn->click();
+        hand.OKBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+
+    std::vector<std::pair<TFigures, TFigures>> shown; // by places and joined, at two and at three decimals
+    for (const QString &format : {u"7.2"_s, u"7.3"_s}) {
+        SetTimes(format, false);
+        const TFigures byPlaces = Figures(w);
+        Act("DivisionItem")->trigger();
+        shown.emplace_back(byPlaces, Figures(w));
+        Act("DivisionItem")->trigger();
+    }
+    // The share of three workers as the user works it out.
+    const QStringList parts = shown[0].first.view.filter(u"Втачать потайную"_s);
+    ASSERT_EQ(parts.size(), 2) << parts.join(u'\n').toStdString();
+    EXPECT_TRUE(parts.join(u' ').contains(u" 39.33 "_s) && parts.join(u' ').contains(u" 1.773 "_s) &&
+                parts.join(u' ').contains(u"732.3"_s))
+        << parts.join(u'\n').toStdString();
+    EXPECT_TRUE(parts.join(u' ').contains(u" 78.67 "_s) && parts.join(u' ').contains(u" 3.547 "_s) &&
+                parts.join(u' ').contains(u"366.1"_s))
+        << parts.join(u'\n').toStdString();
+
+    WriteAs(w, 1);
+    ReadTechBack(w, 1);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(k == 0 ? "two decimals" : "three decimals");
+        SetTimes(k == 0 ? u"7.2"_s : u"7.3"_s, false);
+        ExpectSame(Figures(w), shown[k].second, "read back");
+        Act("DivisionItem")->trigger();
+        ExpectSame(Figures(w), shown[k].first, "read back, by places");
+        Act("DivisionItem")->trigger();
+    }
+}
+
+// The sample with its times and totals in minutes, as the print settings set them: its lines show 1.07 + 0.80
+// + 0.50 (place 1), 1.20 + 0.67 + 1.97 (place 2) and 1.53 + 0.35 + 1.40 + 0.75 + 2.50 (place 3) minutes,
+// which add up to 2.37, 3.84 and 6.53, the product to 12.74 (764 s are 12.73 min, place 2's 230 s 3.83).
+// Every total reads as the sum of its lines as they show them: the view in both forms, the totals rows of
+// both manual windows, the load chart, the report's PDF and XLSX and the Word export; the takt is the
+// product's 12.74 min shared by three workers, 4.25 min (not 764 s / 3, 4.24).
+TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
+{
+    TdTech &w = Open();
+    w.show();
+    TechSet1[8] = true;
+    SetTimes(u"7.2"_s, true);
+    ASSERT_EQ(TimeUnitMain, TimeUnitMinutes);
+    const QString product = u"12.74"_s;
+    const TFigures shown = Figures(w);
+    for (const bool byPlaces : {false, true}) {
+        SCOPED_TRACE(byPlaces ? "by places" : "node form");
+        const QStringList view = View(w);
+        EXPECT_TRUE(PlaceLine(view, 1).contains(u" 2.37 "_s)) << PlaceLine(view, 1).toStdString();
+        EXPECT_TRUE(PlaceLine(view, 2).contains(u" 3.84 "_s)) << PlaceLine(view, 2).toStdString();
+        EXPECT_TRUE(PlaceLine(view, 3).contains(u" 6.53 "_s)) << PlaceLine(view, 3).toStdString();
+        EXPECT_TRUE(LineWith(view, TechMsg(u"T309"_s)).contains(u" 12.74 "_s))
+            << LineWith(view, TechMsg(u"T309"_s)).toStdString();
+        Act("DivisionItem")->trigger();
+    }
+    for (const auto &[output, texts] : std::vector<std::pair<const char *, QStringList>>{
+             {"PDF", shown.pdf}, {"XLSX", shown.xlsx}, {"Word", shown.word}}) {
+        SCOPED_TRACE(output);
+        const QString all = texts.join(u' ');
+        EXPECT_TRUE(all.contains(product)) << all.toStdString();
+        EXPECT_TRUE(all.contains(u"3.84"_s));
+        EXPECT_FALSE(all.contains(u"12.73"_s) || all.contains(u"3.83"_s));
+    }
+    for (const auto &[output, texts] : std::vector<std::pair<const char *, QStringList>>{
+             {"older window", shown.older}, {"newer window", shown.newer}}) {
+        SCOPED_TRACE(output);
+        EXPECT_TRUE(texts.filter(QRegularExpression(u"^ \\|  \\|  \\| *12\\.74 "_s)).size() == 1)
+            << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.contains(u"4.25"_s)) << texts.join(u'\n').toStdString();
+    }
+    // Place 2's bar: a kind of 1.20 + 1.97 minutes and one of 0.67, 72 + 118.2 and 40.2 s.
+    EXPECT_TRUE(
+        shown.chart.contains(u"2 0.0000x0 190.2000x2 0.0000x0 0.0000x0 40.2000x1 0.0000x0 0.0000x0"_s))
+        << shown.chart.join(u'\n').toStdString();
+}
