@@ -724,6 +724,7 @@ void TdTech::FormCreate()
     PushTechUndo();
     ApplyDivisionState();
     ResetAfterLoad();
+    NoteStartDocument();
     SetupAutosaveTimer();
 }
 
