@@ -94,27 +94,55 @@ bool EntryAt(const QString &name)
     return !name.isEmpty() && (info.exists() || info.isSymLink());
 }
 
-bool ReadableOrMissing(const QString &name)
+bool Unopenable(const QString &name, QString &reason)
 {
+    reason.clear();
+    if (!EntryAt(name))
+        return false;
     const QString path = ResolveCase(LocalPath(name));
     const QFileInfo info(path);
-    if (!EntryAt(name))
-        return true;
     int32_t error = 0;
     QString text;
     if (info.isFile()) {
         QFile file(path);
         errno = 0;
         if (file.open(QIODevice::ReadOnly))
-            return true;
+            return false;
         error = errno;
         text = error != 0 ? QString() : file.errorString();
     } else {
         // Not opened: a pipe would wait for a writer. A link to nothing has no file behind it.
         error = info.isDir() ? EISDIR : !info.exists() ? ENOENT : 0;
     }
-    NameDamagedFile(name, error != 0 || !text.isEmpty() ? FileErrorReason(error, text) : QString());
+    if (error != 0 || !text.isEmpty())
+        reason = FileErrorReason(error, text);
+    return true;
+}
+
+bool ReadableOrMissing(const QString &name)
+{
+    QString reason;
+    if (!Unopenable(name, reason))
+        return true;
+    NameDamagedFile(name, reason);
     return false;
+}
+
+QString ReadFailureText(const QString &name)
+{
+    const QString text = SubstStr(SysMsg(QStringLiteral("cm011")), name);
+    QString reason;
+    if (!EntryAt(name))
+        reason = SubstStr(SysMsg(QStringLiteral("cmerrreason"), QStringLiteral("Reason: %s")),
+                          SysMsg(QStringLiteral("cmerrnofile"), QStringLiteral("the file does not exist")));
+    else
+        Unopenable(name, reason);
+    return reason.isEmpty() ? text : text + QStringLiteral("\n") + reason;
+}
+
+void ShowUnreadFile(const QString &name)
+{
+    ShowError(ReadFailureText(name));
 }
 
 bool MayWriteOver(const QString &name)

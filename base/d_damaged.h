@@ -20,6 +20,14 @@ bool EntryAt(const QString &name);
 // permission, a folder in the file's place) is named with its reason and marked by NameDamagedFile, and
 // false.
 bool ReadableOrMissing(const QString &name);
+// True when something stands at the name that cannot be opened for reading; reason is then the system's
+// reason as FileErrorReason of d_msg words it (empty when the system gives none).
+bool Unopenable(const QString &name, QString &reason);
+// The read error naming a file a reader could not read, with why on a line of its own when the file cannot be
+// opened at all or is not there; a file that opens and was not read whole is damaged, which the error says.
+QString ReadFailureText(const QString &name);
+// That text in an error box, every time it is asked for (no mark is set).
+void ShowUnreadFile(const QString &name);
 
 // True when the file may be written over: it is not marked damaged, or the user answered Yes to the question
 // naming it, after which the mark is gone; and no other program changed it since this one read or wrote it

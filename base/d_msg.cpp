@@ -400,7 +400,7 @@ QString FileErrorReason(int32_t error, const QString &text)
         {EROFS, "cmerrreadonly", "the file system is read-only"},
         {EISDIR, "cmerrisdir", "a folder stands where the file should be"},
         {ENOENT, "cmerrnofolder", "the folder does not exist"},
-        {ENOTDIR, "cmerrnofolder", "the folder does not exist"},
+        {ENOTDIR, "cmerrnotdir", "a file stands where a folder should be"},
         {EIO, "cmerrio", "input/output error of the device"},
     };
     QString reason = text.isEmpty() && error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : text;

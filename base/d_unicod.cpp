@@ -369,8 +369,10 @@ bool DecodeMarked(QStringDecoder::Encoding encoding, QByteArrayView rest, QStrin
 {
     if (encoding != QStringDecoder::Utf8 && rest.size() % 2 != 0)
         return false;
-    QStringDecoder decoder(encoding,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInvalidToNull);
+    // A mark after the mark is the text's own first letter.
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless |
+                                         QStringDecoder::Flag::ConvertInvalidToNull |
+                                         QStringDecoder::Flag::ConvertInitialBom);
     text = decoder.decode(rest);
     if (decoder.hasError() || !TextCharsSound(text))
         return false;
@@ -389,7 +391,17 @@ QByteArray EncodeTextFileBytes(const QString &text)
         if (!StartsAsAMark(ansi))
             return ansi;
     }
-    return Utf8Mark + text.toUtf8();
+    // The marked reader takes a control character for damage: the file holds a blank in its place (and the
+    // replacement character for a lone half of a surrogate pair), as the writers of data fields do.
+    QString marked = text;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const char16_t u = marked[i].unicode();
+        if (u != u'\r' && u != u'\n' && IsDataStrControl(u))
+            marked[i] = u' ';
+        else if (LoneSurrogateAt(marked, i))
+            marked[i] = QChar::ReplacementCharacter;
+    }
+    return Utf8Mark + marked.toUtf8();
 }
 
 bool DecodeTextFileBytes(const QByteArray &bytes, QString &text)

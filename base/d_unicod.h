@@ -141,7 +141,8 @@ bool DecodeTextFileBytes(const QByteArray &bytes, QString &text);
 // The same text as its lines, without their line ends (CR LF or LF); the end of the last line starts no line.
 bool DecodeTextFileLines(const QByteArray &bytes, QStringList &lines);
 // The bytes of such a file: the ANSI code page while the text fits it and its bytes do not begin as a mark
-// does, else UTF-8 with its mark; either reads back as it was.
+// does, else UTF-8 with its mark; either reads back as it was, except that a marked file holds a blank for a
+// control character other than the tab and the line ends, which its reader would take for damage.
 QByteArray EncodeTextFileBytes(const QString &text);
 
 // A list of lines filled the way a text file is written, and saved at the end in a chosen encoding.

@@ -1,13 +1,17 @@
-// The two automatic divisions of labour on 800 operations with as many trials as lines, the rebuild of the
-// manual assignment's rows, totals and chart after a place edit, and, as an outside yardstick, both run on three SALBP-1 instances (printed after the timings: places found against the lower
+// The two automatic divisions of labour on 800 operations with as many trials as lines, each with the
+// workers per kind a user settles on (those the division takes, so that it keeps them and says nothing), the
+// rebuild of the manual assignment's rows, totals and chart after a place edit, and, as an outside
+// yardstick, both run on three SALBP-1 instances (printed after the timings: places found against the lower
 // bound, the largest place load, and the precedence arcs the division put backwards).
+#include "bench_main.h"
 #include "d_regini.h"
 #include "dl_divdata.h"
 #include "dl_handoper.h"
+#include "dl_proctakt.h"
+#include "dl_worktype.h"
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_time.h"
-#include "bench_main.h"
 #include "p_dialogs.h"
 
 #include "OpHndDlgN.h"
@@ -77,6 +81,58 @@ std::unique_ptr<Ops> MakeLargeDocument()
     return MakeDocument(times, kinds, types);
 }
 
+// Workers asked per kind as a user ends up asking them: "Расчет" says how many places each kind took, and
+// the user asks that many, until every kind takes the places its workers make; a division with those
+// workers keeps them and shows no message. With `taktFollows` the kind takts follow the workers, as the
+// dialog computes them; without, they stay as set (the yardstick's cycle time).
+void AskWorkersAsTaken(TAutoDivision &d, const Ops &doc, bool taktFollows)
+{
+    auto scratch = std::make_unique<Ops>();
+    TakeWorkingOptions(d, doc);
+    for (int32_t round = 0; round < 100; ++round) {
+        if (taktFollows)
+            ComputeTakts(d);
+        *scratch = doc;
+        std::array<int32_t, 6> places{};
+        if (!DivideByWorkType(d, *scratch, &places))
+            return;
+        bool kept = true;
+        for (int32_t k = 0; k <= 5; ++k) {
+            LTIO &rec = d.TypeOpRecs[std::size_t(k)];
+            if (rec.SymTime > 0.1f && places[std::size_t(k)] != rec.NumWrk) {
+                rec.NumWrk = places[std::size_t(k)];
+                kept = false;
+            }
+        }
+        if (kept)
+            return;
+    }
+}
+
+// The same for the division by process takt at the takt set: the workers its places took are asked, shared
+// among the kinds by their times. Its places follow the takt, not the workers: a takt that followed the
+// workers asked would shrink with every worker more and take still more places.
+void AskWorkersForTheProcessTakt(TAutoDivision &d, const Ops &doc)
+{
+    auto scratch = std::make_unique<Ops>();
+    TakeWorkingOptions(d, doc);
+    float total = 0;
+    for (int32_t k = 0; k <= 5; ++k)
+        total += d.TypeOpRecs[std::size_t(k)].SymTime;
+    *scratch = doc;
+    if (!DivideByProcessTakt(d, *scratch))
+        return;
+    SettleAutoDivision(*scratch);
+    const int32_t taken = WorkersOfPlaces(*scratch);
+    int32_t given = 0;
+    for (int32_t k = 0; k <= 5; ++k) {
+        LTIO &rec = d.TypeOpRecs[std::size_t(k)];
+        rec.NumWrk = int32_t(float(taken) * rec.SymTime / total);
+        given += rec.NumWrk;
+    }
+    d.TypeOpRecs[0].NumWrk += taken - given;
+}
+
 double HighestPlace(const Ops &doc)
 {
     int32_t highest = 0;
@@ -92,11 +148,12 @@ void DivideByWorkType800(benchmark::State &state)
     auto d = std::make_unique<TAutoDivision>();
     InitAutoDivision(*d);
     FillTypeOpRecs(*d, *doc);
-    // Workers for a kind takt of about 150 s.
+    // Workers for a kind takt of about 150 s, then as many as the kinds take.
     for (int32_t k = 0; k <= 5; ++k)
         d->TypeOpRecs[std::size_t(k)].NumWrk =
             std::max(1, int32_t(d->TypeOpRecs[std::size_t(k)].SymTime / 150));
-    ComputeTakts(*d);
+    d->Calc1Options.NumCir = 0; // as many starts as lines
+    AskWorkersAsTaken(*d, *doc, true);
     for (auto _ : state) {
         d->Calc1Options.NumCir = 0; // as many starts as lines
         if (!RunAutoDivision(*d, *doc, false))
@@ -113,7 +170,10 @@ void DivideByProcessTakt800(benchmark::State &state)
     auto doc = MakeLargeDocument();
     auto d = std::make_unique<TAutoDivision>();
     InitAutoDivision(*d);
+    FillTypeOpRecs(*d, *doc);
     d->ProcTakt = 150;
+    d->Calc1Options.NumCir = 0; // 800 trials
+    AskWorkersForTheProcessTakt(*d, *doc);
     for (auto _ : state) {
         d->Calc1Options.NumCir = 0; // 800 trials
         if (!RunAutoDivision(*d, *doc, true))
@@ -155,10 +215,10 @@ void HandOperRebuild800(benchmark::State &state)
         }
         cells << FormatTimeMain(totals.norm) << FormatTimeMain(totals.second);
         const float takt = CalcTechTakt();
-        const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
+        const THandPlaces places = HandPlaces(*CurOps);
         for (int32_t p = 1; p <= 30; ++p)
-            cells << LoadRatioText(places[std::size_t(p)].Time, takt);
-        BuildTaktChart(ut, 30, ChartScale(300, takt));
+            cells << LoadRatioText(float(places.figures[std::size_t(p)].Time), takt);
+        BuildTaktChart(ut, places, ChartScale(300, takt));
         benchmark::DoNotOptimize(cells.size());
     }
     state.counters["rows"] = double(HandOperRows(*CurOps, filter).size());
@@ -235,6 +295,15 @@ void PrintYardstick(const Instance &inst, int32_t cycle, bool byProcessTakt)
     FillTypeOpRecs(*d, *doc);
     d->DivTime[0] = float(cycle);
     d->ProcTakt = float(cycle);
+    // The takt is the cycle time; the workers are asked as the division takes them, starting from one a
+    // task, so that no worker count bounds the places it finds.
+    for (LTIO &rec : d->TypeOpRecs)
+        rec.NumWrk = 0;
+    d->TypeOpRecs[0].NumWrk = int32_t(n);
+    if (byProcessTakt)
+        AskWorkersForTheProcessTakt(*d, *doc);
+    else
+        AskWorkersAsTaken(*d, *doc, false);
     const bool done = RunAutoDivision(*d, *doc, byProcessTakt);
 
     float sum = 0;

@@ -158,7 +158,7 @@ QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, float) c
 {
     // Lines of one place share its workers: the total is the workers of their places, not the sum of the
     // column.
-    return QString::number(WorkersOfPlaces(*CurOps, lines));
+    return QString::number(WorkersOfPlaces(*CurOps, lines, Places().figures));
 }
 
 void THandOperDialog::CellEdited(int32_t row, int32_t col)

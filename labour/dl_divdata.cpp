@@ -7,6 +7,7 @@
 #include "d_msg.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_time.h"
 
 #include <QStringList>
 
@@ -75,7 +76,7 @@ void ComputeTakts(TAutoDivision &d)
     d.ProcTakt = workers > 0 ? times / float(workers) : 0.0f;
 }
 
-bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
+void TakeWorkingOptions(TAutoDivision &d, const Ops &doc)
 {
     sops1 &o = d.Calc1Options;
     if (o.NumberOpsForvard == 0)
@@ -86,6 +87,12 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         o.NTypeOrgOp = 2;
     if (o.NTypeOrgOpPO == 0)
         o.NTypeOrgOpPO = 2;
+}
+
+bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
+{
+    TakeWorkingOptions(d, doc);
+    const sops1 &o = d.Calc1Options;
     std::array<int32_t, 6> kindPlaces{};
     if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc, &kindPlaces)))
         return false;
@@ -96,6 +103,8 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         SettleAutoDivision(doc);
         said << KindlessOperationsText(doc, kindless);
     }
+    if (const QString splits = KeptSplitsText(doc); !splits.isEmpty())
+        said << splits;
     const QString workers =
         byProcessTakt ? ProcessTaktWorkersText(d, doc) : WorkTypeWorkersText(d, kindPlaces);
     if (!workers.isEmpty())
@@ -126,6 +135,43 @@ QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6>
                                   "чьи операции заняли меньше участков, чем задано работников, — столько "
                                   "участков, сколько они заняли.")) +
            kinds;
+}
+
+QString KeptSplitsText(const Ops &doc)
+{
+    if (!doc.divided)
+        return {};
+    const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
+    const QString part = TechMsg(QStringLiteral("TDIVSPLITPART"), QStringLiteral("%s на участке %i"));
+    QString named;
+    std::set<int32_t> groups;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &first = doc.o[i];
+        if (first.OpType != 1 || first.OpIDx <= 0 || first.OpLevel == 0 || !groups.insert(first.OpIDx).second)
+            continue;
+        QStringList parts;
+        std::set<int32_t> places;
+        // The main line comes first, as the group's place list has it.
+        for (const int32_t level : {1, 2})
+            for (int32_t j = i; j <= count; ++j) {
+                const Op &line = doc.o[j];
+                if (line.OpType != 1 || line.OpIDx != first.OpIDx || line.OpLevel != level)
+                    continue;
+                places.insert(line.OpNPart);
+                parts << SubstInt(SubstStr(part, FormatTimeMainTrim(GetOpNormTime(line))), line.OpNPart);
+            }
+        if (places.size() > 1)
+            named += QStringLiteral("\n") + QString::number(first.OpNum) + QStringLiteral(". ") +
+                     first.OpName.trimmed() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
+    }
+    if (named.isEmpty())
+        return {};
+    return TechMsg(
+               QStringLiteral("TDIVSPLITKEPT"),
+               QStringLiteral("В форме по участкам разделение ставит каждую строку как отдельную операцию: "
+                              "операция, разделённая по участкам или между несколькими работниками, "
+                              "осталась разделённой, и каждая её часть поставлена на свой участок.")) +
+           named;
 }
 
 QString ProcessTaktWorkersText(const TAutoDivision &d, const Ops &doc)

@@ -52,6 +52,9 @@ void FillTypeOpRecs(TAutoDivision &d, const Ops &doc);
 // DivTime of kinds 0..5 and ProcTakt from the summed times and the worker counts.
 void ComputeTakts(TAutoDivision &d);
 
+// Zeros among the options take their working values: the document's line count for the look-ahead and the
+// trials, 2 for the kinds and the sections a place may hold.
+void TakeWorkingOptions(TAutoDivision &d, const Ops &doc);
 // "Расчет": zeros among the options take their working values, then the division by process takt (or, with
 // byProcessTakt off, by work kind) runs, the operations of no kind are placed within its places
 // (PlaceKindlessOperations); one message names them and says why the workers asked were not kept, when they
@@ -80,6 +83,11 @@ QString KindlessOperationsText(const Ops &doc, const std::vector<int32_t> &lines
 // leave workers over); by process takt, the workers the places took against those asked, as the places
 // follow the takt.
 QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6> &places);
+// In the view by places every line is placed as an operation of its own: an operation split over places, or
+// shared by several workers, stays split, each part at the place the division gave it. Names every such
+// operation whose parts stand at more than one place, with the time and place of each part; empty when none
+// does.
+QString KeptSplitsText(const Ops &doc);
 QString ProcessTaktWorkersText(const TAutoDivision &d, const Ops &doc);
 
 // A division window closed by its close box or Escape with the technology changed: "T9423", Yes (keep the

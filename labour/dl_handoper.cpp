@@ -1,9 +1,11 @@
 #include "dl_handoper.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_time.h"
 
 #include <QRegularExpression>
 
@@ -122,14 +124,43 @@ int32_t LargestListedPlace(const Ops &doc)
     return largest;
 }
 
-int32_t PlacesOfPlannedWorkers(const Ops &doc)
+int32_t PlacesOfPlannedWorkers(const Ops &doc, const std::vector<TPlaceFigures> &figures)
 {
-    const std::vector<TPlaceFigures> places = AllPlaceFigures(doc);
     int32_t extra = 0;
-    for (std::size_t p = 1; p < places.size(); ++p)
-        if (places[p].Any)
-            extra += std::max(0, places[p].Workers - 1);
+    for (std::size_t p = 1; p < figures.size(); ++p)
+        if (figures[p].Any)
+            extra += std::max(0, figures[p].Workers - 1);
     return std::max(0, doc.NormaNumWorkers - extra);
+}
+
+THandPlaces HandPlaces(const Ops &doc)
+{
+    THandPlaces places;
+    places.figures = AllPlaceFigures(doc);
+    for (std::size_t p = 1; p < places.figures.size(); ++p)
+        places.needed += places.figures[p].Workers;
+    places.settled = SettledWorkers(doc.NormaNumWorkers, places.needed, places.figures[0].Any);
+    places.planned = PlacesOfPlannedWorkers(doc, places.figures);
+    places.largest = std::min(LargestListedPlace(doc), MaxPlace);
+    // Place 0 is no work place: it stands for the operations still to be placed, and only while there are.
+    if (places.figures[0].Any)
+        places.shown.push_back(0);
+    for (int32_t p = 1; p <= std::max(places.planned, places.largest); ++p)
+        places.shown.push_back(p);
+    return places;
+}
+
+QString HandPlaceWarning(const Ops &doc, const THandPlaces &places)
+{
+    if (places.largest > doc.NormaNumWorkers)
+        return TechMsg(QStringLiteral("T1200"), QStringLiteral("Номер участка больше числа работников")) +
+               QStringLiteral(" : ") + QString::number(places.largest);
+    if (places.settled != doc.NormaNumWorkers)
+        return SubstStr(SubstInt(TechMsg(QStringLiteral("T1204"),
+                                         QStringLiteral("Участкам нужно работников : %i, задано : %s")),
+                                 places.settled),
+                        QString::number(doc.NormaNumWorkers));
+    return {};
 }
 
 float HandPlaceTime(const Ops &doc, int32_t line)
@@ -152,17 +183,17 @@ float ChartScale(int32_t height, float takt)
     return float(double(height - ChartMargin) / (2.0 * double(takt)));
 }
 
-void BuildTaktChart(uchtime &ut, int32_t n, float sc)
+void BuildTaktChart(uchtime &ut, const THandPlaces &places, float sc)
 {
-    ut.num = std::max(n, 0);
-    ut.u.assign(std::size_t(ut.num + 1), ucht{});
-    const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
-    for (int32_t i = 0; i <= ut.num; ++i) {
-        ucht &bar = ut.u[std::size_t(i)];
-        bar.n = i;
-        bar.t = i <= MaxPlace ? places[std::size_t(i)].Time : 0;
+    ut.num = places.shown.empty() ? 0 : places.shown.back();
+    ut.u.clear();
+    for (const int32_t p : places.shown) {
+        ucht bar;
+        bar.n = p;
+        bar.t = float(places.figures[std::size_t(p)].Time);
         bar.w = ChartBarWidth;
         bar.h = int32_t(RoundHalfEven(double(bar.t) * double(sc)));
+        ut.u.push_back(bar);
     }
 }
 
@@ -184,6 +215,18 @@ float TaktLow(float takt, float minus)
 float TaktHigh(float takt, float plus)
 {
     return float(double(takt) * (1.0 + double(plus) / 100.0));
+}
+
+QString HandTimeText(float seconds, int32_t secondDecimals)
+{
+    if (TimeUnitMain != TimeUnitMinutes && TimeUnitMain != TimeUnitCentiMinutes)
+        return FloatToFixed(seconds, 8, secondDecimals).trimmed();
+    return FormatTimeMainTrim(seconds);
+}
+
+QString HandTimeUnit()
+{
+    return GetTimeUnitCaption(TimeUnitMain).trimmed();
 }
 
 QString LoadRatioText(float load, float takt)

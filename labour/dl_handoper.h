@@ -3,6 +3,7 @@
 // (division of labour).
 #pragma once
 
+#include "dt_norm.h"
 #include "dt_root.h"
 
 #include <QString>
@@ -43,8 +44,28 @@ QStringList HandMachineNames(const Ops &doc);
 // The largest place named anywhere in the operations' place lists (nom[0..5]).
 int32_t LargestListedPlace(const Ops &doc);
 // The places the planned workers make: a place of several workers takes them all, so seven workers with one
-// doubled place stand at six places (never fewer than 0).
-int32_t PlacesOfPlannedWorkers(const Ops &doc);
+// doubled place stand at six places (never fewer than 0). `figures` are the document's AllPlaceFigures.
+int32_t PlacesOfPlannedWorkers(const Ops &doc, const std::vector<TPlaceFigures> &figures);
+
+// What one refresh of a manual window reads of the places, worked out once from the document: pricing every
+// place is the dearest part of a refresh, and the chart, the ratios, the place list, the warning, the totals
+// and the load chart all read it.
+struct THandPlaces {
+    std::vector<TPlaceFigures> figures; // places 0..MaxPlace (AllPlaceFigures)
+    int32_t needed = 0;                 // the workers the places 1.. take
+    int32_t settled = 0;                // the workers OK gives the flow (SettledWorkers)
+    int32_t planned = 0;                // the places the planned workers make
+    int32_t largest = 0;                // the largest place named in a place list, held to MaxPlace
+    // The places listed and charted: 0 while an operation stands at no place, then 1 up to the places the
+    // planned workers make or the largest place in use, whichever is further.
+    std::vector<int32_t> shown;
+};
+THandPlaces HandPlaces(const Ops &doc);
+// The red warning beside the workers: a place number beyond the planned workers (T1200), or else the workers
+// the places need when OK is to give the flow other workers than planned (T1204): a place of several workers
+// takes more than one, and with every operation placed, workers planned beyond the places go. Empty when
+// neither.
+QString HandPlaceWarning(const Ops &doc, const THandPlaces &places);
 
 // ---- figures --------------------------------------------------------------------------------------------
 
@@ -66,26 +87,32 @@ struct ucht {
     float t = 0;
 };
 struct uchtime {
-    int32_t num = 0;
-    std::vector<ucht> u; // places 0..num
+    int32_t num = 0;     // the last place shown
+    std::vector<ucht> u; // the places shown, in order
 };
 
 constexpr int32_t ChartBarWidth = 40;
 constexpr int32_t ChartMargin = 20;
 
-// Width the chart needs for places 0..n.
+// Width the chart needs for n + 1 bars.
 int32_t ChartNeededWidth(int32_t n);
 // Pixels per second: twice the takt fills the height above the base line; 0 without a takt.
 float ChartScale(int32_t height, float takt);
-// The bars of places 0..n of CurOps at scale sc.
-void BuildTaktChart(uchtime &ut, int32_t n, float sc);
-// Left pixel of bar i.
+// One bar for each place shown, at scale sc.
+void BuildTaktChart(uchtime &ut, const THandPlaces &places, float sc);
+// Left pixel of the i-th bar.
 int32_t ChartBarX(int32_t i);
 // The y of a load of t seconds on a chart of the given height.
 int32_t ChartLoadY(int32_t height, float sc, float t);
 // The heights marked by the red lines: the takt less minus percent and plus plus percent.
 float TaktLow(float takt, float minus);
 float TaktHigh(float takt, float plus);
+
+// A time the manual windows show beside the norm times (the takt, a bar's load), trimmed, in their unit:
+// with seconds to the decimals given, in another unit in the norm times' own format.
+QString HandTimeText(float seconds, int32_t secondDecimals);
+// The caption of that unit.
+QString HandTimeUnit();
 
 // The load ratio of a place against the takt as the small grid shows it (7 wide, 2 decimals; 0 without a
 // takt).

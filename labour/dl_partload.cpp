@@ -25,10 +25,12 @@ int32_t BarWidth(int32_t planned, int32_t width)
 }
 } // namespace
 
-void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height)
+void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
+                   const std::vector<TPlaceFigures> *given)
 {
     const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
-    const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
+    const std::vector<TPlaceFigures> own = given ? std::vector<TPlaceFigures>() : AllPlaceFigures(doc);
+    const std::vector<TPlaceFigures> &figures = given ? *given : own;
     chart.p.clear();
     std::array<int32_t, MaxPlace + 1> index{};
     for (int32_t place = 1; place <= MaxPlace; ++place)

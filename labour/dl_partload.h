@@ -2,6 +2,7 @@
 // filter made from a choice of places (division of labour).
 #pragma once
 
+#include "dt_norm.h"
 #include "dt_root.h"
 
 #include <QString>
@@ -36,8 +37,10 @@ constexpr std::array<int32_t, ChartKinds> KindColours{255,    65280,   0xFFFFFF,
 
 // The places 1..300 some operation line is worked at, ascending, each with its lines' load as every view
 // counts it (OpPlaces: a line's norm time over its workers, taken as 1..10); the document is not written.
-// Bars and scale fit a paint box of width x height pixels.
-void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height);
+// Bars and scale fit a paint box of width x height pixels. `figures`: the document's AllPlaceFigures, when
+// the caller has them already.
+void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
+                   const std::vector<TPlaceFigures> *figures = nullptr);
 // The index in chart.p of the bar under x, -1 when none.
 int32_t PartAtX(const parts &chart, int32_t x);
 

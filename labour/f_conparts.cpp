@@ -158,6 +158,12 @@ void TConPartsDialog::reject()
     done(2);
 }
 
+void TConPartsDialog::done(int r)
+{
+    kept_.PutBack();
+    QDialog::done(r);
+}
+
 void TConPartsDialog::showEvent(QShowEvent *event)
 {
     Activate();
@@ -174,6 +180,7 @@ void TConPartsDialog::Activate()
     setWindowTitle(Msg("T920", u"Связать участки "_s));
     SetFirstPlacesFromOpNPart(*CurOps);
     LoadWorkers();
+    kept_.Take(Brigades, BrigadeCount);
     filling_ = true;
     BrigadeBox->clear();
     for (int32_t b = 1; b <= BrigadeCount; ++b)

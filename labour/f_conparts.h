@@ -2,6 +2,7 @@
 // labour).
 #pragma once
 
+#include "d_keptcopy.h"
 #include "dl_workers.h"
 
 #include <QDialog>
@@ -49,6 +50,8 @@ public:
     void ClearClick();
     void SortClick(int32_t s);
     void reject() override;
+    // The brigades are only read and sorted here, never written: leaving puts them back as they were found.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,6 +64,7 @@ private:
     void OperationChecked(QListWidgetItem *item);
     const PeopData *SelectedWorker() const;
     bool filling_ = false;
+    TKeptCopy kept_;
 };
 
 // The one instance, made on first use.

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +63,14 @@ TTaktChart::TTaktChart(THandOperForm *owner) : QWidget(owner), owner_(owner)
     setObjectName(u"PaintBox1"_s);
 }
 
+QStringList TTaktChart::Texts() const
+{
+    QStringList texts{HandTimeUnit(), HandTimeText(owner_->Takt, 1)};
+    for (const ucht &bar : owner_->ut.u)
+        texts << QString::number(bar.n) << HandTimeText(bar.t, 0);
+    return texts;
+}
+
 void TTaktChart::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
@@ -80,8 +89,7 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawRect(x, h - ChartMargin - bar.h, bar.w, bar.h);
         canvas.setPen(Qt::black);
         canvas.drawText(QPoint(x + bar.w / 2 - 10, h - ChartMargin - 15), QString::number(bar.n));
-        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()),
-                        FloatToFixed(bar.t, 8, 0).trimmed());
+        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()), HandTimeText(bar.t, 0));
     }
     const float takt = owner_->Takt, scale = owner_->sc;
     const auto mark = [&](float t, const QColor &colour) {
@@ -92,9 +100,12 @@ void TTaktChart::paintEvent(QPaintEvent *)
     };
     const int32_t y = mark(takt, Qt::green);
     canvas.setPen(Qt::black);
-    canvas.drawText(QPoint(5, y - 2), FloatToFixed(takt, 8, 1).trimmed());
+    canvas.drawText(QPoint(5, y - 2), HandTimeText(takt, 1));
     mark(TaktLow(takt, owner_->DTaktM), Qt::red);
     mark(TaktHigh(takt, owner_->DTaktP), Qt::red);
+    // The loads and the takt are in the unit of the norm times, named once at the top of the time axis.
+    canvas.setPen(Qt::black);
+    canvas.drawText(QPoint(ChartMargin + 4, 2 + metrics.ascent()), HandTimeUnit());
 }
 
 THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owner)
@@ -148,6 +159,8 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     RatioGrid->setFixedWidth(120);
 
     TaktEdit = edit("TaktEdit", 80, true);
+    TaktUnitLabel = new QLabel(this);
+    TaktUnitLabel->setObjectName(u"TaktUnitLabel"_s);
     NumWrkEdit = number("NumWrkEdit", 60, 1, MaxPlace);
     MinusEdit = number("MinusEdit", 50, 0, 99);
     PlusEdit = number("PlusEdit", 50, 0, 99);
@@ -194,6 +207,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     auto *figures = new QHBoxLayout;
     figures->addWidget(new QLabel(MsgHandoper("T1211", u"Такт процесса"_s), this));
     figures->addWidget(TaktEdit);
+    figures->addWidget(TaktUnitLabel);
     figures->addWidget(new QLabel(u"-"_s, this));
     figures->addWidget(MinusEdit);
     figures->addWidget(new QLabel(u"+"_s, this));
@@ -333,6 +347,7 @@ void THandOperForm::StartShowing()
     CurOps->NormaNumWorkers = ClampI(CurOps->NormaNumWorkers, 1, MaxPlace);
     NumWrkEdit->setText(QString::number(CurOps->NormaNumWorkers));
     ShowTolerances();
+    TaktUnitLabel->setText(HandTimeUnit());
     SetupColumns();
     filling_ = false;
     RebuildPlaceFilters();
@@ -384,9 +399,12 @@ THandFilter THandOperForm::Filter() const
     THandFilter filter;
     filter.numbers = ParseNumberFilter(OpersEdit->text());
     filter.showall = PlaceList->count() > 0 && PlaceList->item(0)->checkState() == Qt::Checked;
-    filter.places.assign(std::size_t(std::max(PlaceList->count() - 1, 0)), false);
-    for (int32_t i = 1; i < PlaceList->count(); ++i)
-        filter.places[std::size_t(i - 1)] = PlaceList->item(i)->checkState() == Qt::Checked;
+    filter.places.assign(std::size_t(ChartPlaces()) + 1, false);
+    for (int32_t i = 1; i < PlaceList->count(); ++i) {
+        const int32_t p = PlaceList->item(i)->data(Qt::UserRole).toInt();
+        if (p >= 0 && p < int32_t(filter.places.size()))
+            filter.places[std::size_t(p)] = PlaceList->item(i)->checkState() == Qt::Checked;
+    }
     filter.HFiltrSet = HFiltrSet;
     filter.SelectMash = SelectMash;
     return filter;
@@ -402,13 +420,17 @@ void THandOperForm::RefreshOperGrid()
     const bool was = filling_;
     filling_ = true;
     rows_ = HandOperRows(*CurOps, Filter());
-    // Rows are made anew: no row stays selected.
-    StringGrid1->setCurrentItem(nullptr);
-    StringGrid1->setRowCount(int32_t(rows_.size()) + 2);
-    for (int32_t r = 0; r < int32_t(rows_.size()); ++r)
-        FillRow(r + 1, rows_[std::size_t(r)]);
-    for (int32_t c = 0; c < StringGrid1->columnCount(); ++c)
-        SetCell(c, int32_t(rows_.size()) + 1, QString());
+    {
+        // Each cell filled would signal an edit that filling_ ignores anyway; 800 rows make thousands.
+        const QSignalBlocker quiet(StringGrid1);
+        // Rows are made anew: no row stays selected.
+        StringGrid1->setCurrentItem(nullptr);
+        StringGrid1->setRowCount(int32_t(rows_.size()) + 2);
+        for (int32_t r = 0; r < int32_t(rows_.size()); ++r)
+            FillRow(r + 1, rows_[std::size_t(r)]);
+        for (int32_t c = 0; c < StringGrid1->columnCount(); ++c)
+            SetCell(c, int32_t(rows_.size()) + 1, QString());
+    }
     filling_ = was;
     RowSelected(-1);
     UpdateTotals();
@@ -419,7 +441,8 @@ void THandOperForm::UpdateTotals()
     const bool was = filling_;
     filling_ = true;
     Takt = CalcTechTakt();
-    TaktEdit->setText(FloatToFixed(Takt, 8, 1).trimmed());
+    TaktEdit->setText(HandTimeText(Takt, 1));
+    places_ = HandPlaces(*CurOps);
     THandTotals sums;
     for (int32_t line : rows_) {
         const THandTotals row = RowTotals(line);
@@ -434,7 +457,7 @@ void THandOperForm::UpdateTotals()
     FillRatios();
     ShowWarning();
     ScaleChart();
-    RefreshLoadChart();
+    RefreshLoadChart(&places_.figures);
 }
 
 QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
@@ -463,28 +486,24 @@ int32_t ExecHandOper(THandOperForm &w)
 
 void THandOperForm::KeepWorkersForPlaces()
 {
-    const int32_t needed = std::min(WorkersOfPlaces(*CurOps), MaxPlace);
-    CurOps->NormaNumWorkers = std::max(CurOps->NormaNumWorkers, needed);
+    SettleWorkers(*CurOps);
     Takt = CalcTechTakt();
 }
 
 int32_t THandOperForm::ChartPlaces() const
 {
-    // A place typed beyond the planned workers is drawn and listed at once, beside the warning about it; a
-    // doubled place takes two of them, and no empty place is shown for its second worker.
-    return std::max(PlacesOfPlannedWorkers(*CurOps), std::min(LargestListedPlace(*CurOps), MaxPlace));
+    return places_.shown.empty() ? 0 : places_.shown.back();
 }
 
 void THandOperForm::ScaleChart()
 {
-    const int32_t n = ChartPlaces();
     QSize box = ChartBox->viewport()->size();
-    const int32_t needed = ChartNeededWidth(n);
+    const int32_t needed = ChartNeededWidth(int32_t(places_.shown.size()) - 1);
     if (needed > box.width())
         box = QSize(needed, box.height() - ChartBox->horizontalScrollBar()->sizeHint().height());
     PaintBox1->resize(box);
     sc = ChartScale(box.height(), Takt);
-    BuildTaktChart(ut, n, sc);
+    BuildTaktChart(ut, places_, sc);
     PaintBox1->update();
 }
 
@@ -493,9 +512,8 @@ void THandOperForm::FillRatios()
     const int32_t n = ChartPlaces();
     const int32_t rows = std::max(1, n);
     RatioGrid->setRowCount(rows);
-    const std::vector<TPlaceFigures> places = AllPlaceFigures(*CurOps);
     for (int32_t i = 1; i <= rows; ++i) {
-        const float time = i <= n && i <= MaxPlace ? places[std::size_t(i)].Time : 0;
+        const float time = i <= n && i <= MaxPlace ? float(places_.figures[std::size_t(i)].Time) : 0;
         SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
         SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(time, Takt));
     }
@@ -503,11 +521,7 @@ void THandOperForm::FillRatios()
 
 void THandOperForm::ShowWarning()
 {
-    const int32_t largest = LargestListedPlace(*CurOps);
-    WarnLabel->setText(largest > PlacesOfPlannedWorkers(*CurOps)
-                           ? MsgHandoper("T1200", u"Номер участка больше числа работников"_s) + u" : "_s +
-                                 QString::number(largest)
-                           : QString());
+    WarnLabel->setText(HandPlaceWarning(*CurOps, places_));
 }
 
 void THandOperForm::CheckAllBoxes()
@@ -539,23 +553,31 @@ void THandOperForm::RebuildPlaceFilters()
     showall = true;
     CheckAllBoxes();
     filling_ = was;
-    SyncPlaceList();
-    FillRatios();
-    ShowWarning();
+    // The place items, the ratios and the warning come with the figures of the refresh that follows.
 }
 
 void THandOperForm::SyncPlaceList()
 {
+    // Item 0 is all places, each further item one place shown, its number in the item's data.
+    std::vector<int32_t> listed;
+    for (int32_t i = 1; i < PlaceList->count(); ++i)
+        listed.push_back(PlaceList->item(i)->data(Qt::UserRole).toInt());
+    if (listed == places_.shown)
+        return;
     const bool was = filling_;
     filling_ = true;
-    // Item 0 is all places, item p + 1 place p.
-    const int32_t items = ChartPlaces() + 2;
-    while (PlaceList->count() > items)
+    std::vector<int32_t> checked;
+    for (int32_t i = 1; i < PlaceList->count(); ++i)
+        if (PlaceList->item(i)->checkState() == Qt::Checked)
+            checked.push_back(listed[std::size_t(i - 1)]);
+    while (PlaceList->count() > 1)
         delete PlaceList->takeItem(PlaceList->count() - 1);
-    while (PlaceList->count() < items) {
-        auto *item = new QListWidgetItem(QString::number(PlaceList->count() - 1), PlaceList);
+    for (const int32_t p : places_.shown) {
+        auto *item = new QListWidgetItem(QString::number(p), PlaceList);
+        item->setData(Qt::UserRole, p);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        item->setCheckState(std::find(checked.begin(), checked.end(), p) != checked.end() ? Qt::Checked
+                                                                                          : Qt::Unchecked);
     }
     filling_ = was;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -33,6 +34,8 @@ class TTaktChart : public QWidget
     Q_OBJECT
 public:
     explicit TTaktChart(THandOperForm *owner);
+    // The texts the chart writes: the unit, the takt, then each bar's place and load.
+    QStringList Texts() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,6 +67,7 @@ public:
     QTableWidget *StringGrid1 = nullptr; // the operations
     QTableWidget *RatioGrid = nullptr;   // the load ratios
     QLineEdit *TaktEdit = nullptr;       // "Такт процесса"
+    QLabel *TaktUnitLabel = nullptr;     // the unit of the takt, the loads and the norm times
     QLineEdit *NumWrkEdit = nullptr;     // "Число работников"
     QLineEdit *MinusEdit = nullptr;      // "-"
     QLineEdit *PlusEdit = nullptr;       // "+"
@@ -93,9 +97,11 @@ public:
     void RebuildPlaceFilters();
     // The chart fitted to its box and its bars from the document.
     void ScaleChart();
-    // The places the chart and the load ratios show: 0..the places the planned workers make, or up to the
-    // largest place in use when one lies beyond.
+    // The last place the chart, the load ratios and the place list show: the places the planned workers
+    // make, or the largest place in use when one lies beyond.
     int32_t ChartPlaces() const;
+    // The places as the last refresh worked them out.
+    const THandPlaces &Places() const { return places_; }
     // The filters as the controls hold them.
     THandFilter Filter() const;
     // The document line a grid row stands for, 0 for the heading and totals rows.
@@ -137,8 +143,8 @@ protected:
     void NoteWhetherEdited();
     // On OK: the tolerances into "Takt-" and "Takt+", each only when it was changed here.
     void StoreTolerances();
-    // On OK: a place typed beyond the planned workers needs a worker of its own, so the planned workers
-    // grow to the workers the places take (PlaceFigures), and the takt follows.
+    // On OK: the workers become those the places take (SettleWorkers), as after any edit of the technology,
+    // and the takt follows.
     void KeepWorkersForPlaces();
     // Rows must not answer as edits while the window fills them.
     bool filling_ = false;
@@ -155,6 +161,7 @@ private:
     void ShowWarning();
     void CheckAllBoxes();
     std::vector<int32_t> rows_;
+    THandPlaces places_;
     QPointer<TLog1InfoDialog> info_;
     QByteArray shownDoc_; // the technology as a file, as the window was shown with it
     float shownMinus_ = 10, shownPlus_ = 10;

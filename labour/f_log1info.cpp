@@ -65,10 +65,10 @@ TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller)
     return chart;
 }
 
-void RefreshLoadChart()
+void RefreshLoadChart(const std::vector<TPlaceFigures> *figures)
 {
     if (log1infoInstance && log1infoInstance->isVisible())
-        log1infoInstance->Rebuild();
+        log1infoInstance->Rebuild(figures);
 }
 
 TPartChart::TPartChart(TLog1InfoDialog *owner) : QWidget(owner), owner_(owner)
@@ -159,11 +159,11 @@ TLog1InfoDialog::TLog1InfoDialog(QWidget *owner) : QDialog(owner)
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TLog1InfoDialog::Rebuild()
+void TLog1InfoDialog::Rebuild(const std::vector<TPlaceFigures> *figures)
 {
     if (!CurOps)
         return;
-    BuildPartLoad(p, *CurOps, PaintBox1->width(), PaintBox1->height());
+    BuildPartLoad(p, *CurOps, PaintBox1->width(), PaintBox1->height(), figures);
     HasData = true;
     PaintBox1->update();
 }

@@ -44,8 +44,8 @@ public:
     parts p;
     bool HasData = false;
 
-    // The chart from the open technology, fitted to the paint box.
-    void Rebuild();
+    // The chart from the open technology, fitted to the paint box; `figures` as BuildPartLoad takes them.
+    void Rebuild(const std::vector<TPlaceFigures> *figures = nullptr);
     void DropData();
     // Fills the labels from the bar under x of the paint box, or empties them.
     void ShowFiguresAt(int32_t x);
@@ -61,7 +61,8 @@ TLog1InfoDialog &Log1InfoDialog(QWidget *owner);
 // Shows the chart without blocking, beside the window that asks for it and within its screen's free area;
 // the chart belongs to that window, so that the window's modality does not shut it out.
 TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller);
-// The chart drawn again from the document when it is shown: a window that changes the document calls it.
-void RefreshLoadChart();
+// The chart drawn again from the document when it is shown: a window that changes the document calls it,
+// with the places' figures when it has them already.
+void RefreshLoadChart(const std::vector<TPlaceFigures> *figures = nullptr);
 // Moves a top-level window so that its frame lies within its screen's available area, as far as it fits.
 void KeepWithinScreen(QWidget *window);

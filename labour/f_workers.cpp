@@ -130,6 +130,13 @@ void TWorkers::reject()
         done(2);
 }
 
+void TWorkers::done(int r)
+{
+    if (r != 1)
+        kept_.PutBack();
+    QDialog::done(r);
+}
+
 void TWorkers::showEvent(QShowEvent *event)
 {
     Activate();
@@ -140,6 +147,7 @@ void TWorkers::Activate()
 {
     setWindowTitle(MsgWorkers("T760", u"Работники"_s));
     unread_ = !LoadWorkers() && EntryAt(GetWorkersFileName());
+    kept_.Take(Brigades, BrigadeCount);
     FillBrigadeList();
     // The first brigade as it is stored: what was written is seen again at once.
     arrows.fill(-1);
@@ -237,6 +245,7 @@ bool TWorkers::WriteWorkersFile()
     if (!SaveWorkers())
         return false;
     changed_ = unread_ = false;
+    kept_.Take(Brigades, BrigadeCount);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // labour).
 #pragma once
 
+#include "d_keptcopy.h"
 #include "dl_workers.h"
 
 #include <QDialog>
@@ -49,6 +50,9 @@ public:
     // The close box or Escape: with changes not written the user is asked whether to write them; "Отмена"
     // drops them.
     void reject() override;
+    // Left without writing, the brigades in memory are put back as the window found them (or last wrote
+    // them), whether or not the file can be read at the next opening.
+    void done(int r) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +68,7 @@ private:
     bool changed_ = false;
     // The file is there but could not be read: writing it replaces what was not read.
     bool unread_ = false;
+    TKeptCopy kept_;
 };
 
 // The one instance, made on first use.

@@ -1,6 +1,7 @@
 #include "d_detfiles.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_detfile.h"
 #include "d_detlines.h"
@@ -44,8 +45,14 @@ bool ReadDetFile(DetRec &d, const QString &name, int32_t &version)
     ClearDet(d);
     version = 0;
     TDataTextReader text;
-    if (!text.Open(name))
+    if (!text.Open(name)) {
+        // A missing piece file is no error here; anything else standing in its place is named as a damaged
+        // piece is, with why it cannot be read.
+        QString reason;
+        if (Unopenable(name, reason))
+            ShowUnreadFile(name);
         return false;
+    }
     if (!ReadDetFromText(text, d, version)) {
         ShowReadError(name);
         return false;

@@ -145,11 +145,11 @@ bool LoadTextFileLines(const QString &file, QStringList &lines)
     const QByteArray bytes = f.readAll();
     QString text;
     if (bytes.startsWith("\xFF\xFE"))
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+        text = DecodeAfterMark(QStringDecoder::Utf16LE, QByteArrayView(bytes).sliced(2));
     else if (bytes.startsWith("\xFE\xFF"))
-        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+        text = DecodeAfterMark(QStringDecoder::Utf16BE, QByteArrayView(bytes).sliced(2));
     else if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
+        text = DecodeAfterMark(QStringDecoder::Utf8, QByteArrayView(bytes).sliced(3));
     else
         text = FromAnsi(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -652,7 +652,8 @@ bool ReadSizeRecBody(TDataTextReader &text, SizeRec &sz)
             sz.useout[i] = text.Int() != 0;
         sz.sizeoutgr[i] = Dec(text, text.Line(), false, oem);
     }
-    for (int32_t i = 1; i <= m && !text.Eof(); ++i)
+    // A failed reader stands still, so the count alone would keep the loop going.
+    for (int32_t i = 1; i <= m && text.Ok() && !text.Eof(); ++i)
         text.Readln();
     return text.Ok();
 }
@@ -1028,11 +1029,12 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
         SizeRec &sz = model.sz;
         sz.stname = QString::number(c0);
         const int32_t nsizes = text.Int();
-        sz.ngr0 = uint16_t(text.Int());
+        const int32_t ngr0 = text.Int();
         text.Readln();
-        if (!CheckCount(text, nsizes, SizeTableSlots - 1))
+        if (!CheckCount(text, nsizes, SizeTableSlots - 1) || !CheckCount(text, ngr0, SizeTableSlots - 1))
             return false;
         sz.nsizes = uint16_t(nsizes);
+        sz.ngr0 = uint16_t(ngr0);
         for (int32_t i = 1; i <= nsizes; ++i) {
             text.Real();
             if (f > 24)
@@ -1343,10 +1345,12 @@ bool LoadModel(ModelRec &model, modelnamer &namer, bool showError)
         QFile f(ovo);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = f.readAll();
-            if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
-                model.ovoprog = QStringDecoder(QStringDecoder::Utf16)(bytes);
+            if (bytes.startsWith("\xff\xfe"))
+                model.ovoprog = DecodeAfterMark(QStringDecoder::Utf16LE, QByteArrayView(bytes).sliced(2));
+            else if (bytes.startsWith("\xfe\xff"))
+                model.ovoprog = DecodeAfterMark(QStringDecoder::Utf16BE, QByteArrayView(bytes).sliced(2));
             else if (bytes.startsWith("\xef\xbb\xbf"))
-                model.ovoprog = QString::fromUtf8(bytes.mid(3));
+                model.ovoprog = DecodeAfterMark(QStringDecoder::Utf8, QByteArrayView(bytes).sliced(3));
             else
                 model.ovoprog = FromAnsi(bytes);
         }

@@ -171,3 +171,10 @@ bool FitsAnsi(QStringView text)
     }
     return true;
 }
+
+QString DecodeAfterMark(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
 #include <QStringView>
 
 // The ANSI code page: 1251 unless the settings store says otherwise ("common"/"ansicodepage"); the base
@@ -28,3 +29,7 @@ QByteArray ToOem(const QString &text);
 QString FromOem(const QByteArray &bytes);
 // True when every character of the text has a byte of its own in the ANSI code page.
 bool FitsAnsi(QStringView text);
+
+// The text of bytes in UTF-8 or UTF-16 that follow the byte-order mark naming their coding. Qt's decoders
+// drop a mark at the start as well, but there it is the text's own first letter (U+FEFF), which is kept.
+QString DecodeAfterMark(QStringConverter::Encoding encoding, QByteArrayView bytes);

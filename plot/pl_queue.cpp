@@ -95,6 +95,16 @@ QString TempPlotFileName(int32_t n, int32_t counter)
                                     QString::number(counter));
 }
 
+namespace
+{
+// No job file could be made in the queue folder: the folder is named, with the system's reason.
+void SayNoJobFile(int32_t n)
+{
+    const QString folder = AddBackslash(PlotQueueFolder(n));
+    ShowError(WithWriteFailureReason(SubstStr(PlotterText(QStringLiteral("plt49")), folder), folder));
+}
+} // namespace
+
 QString NewQueueTempFile(int32_t n, const QString &prefix)
 {
     const QString folder = AddBackslash(PlotQueueFolder(n));
@@ -112,8 +122,8 @@ QString NewQueueTempFile(int32_t n, const QString &prefix)
             return name;
         }
         if (errno != EEXIST) {
-            // The callers name the file by its pattern; the reason goes with that name.
-            NoteWriteFailure(folder + prefix + QStringLiteral("????.TMP"), errno, QString());
+            // The callers name the folder, where no job file could be made; the reason goes with it.
+            NoteWriteFailure(folder, errno, QString());
             return QString();
         }
     }
@@ -661,7 +671,7 @@ bool CreateGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg, bool queueIt)
     const QString name = NewQueueTempFile(n, QStringLiteral("G"));
     if (name.isEmpty()) {
         // Nothing is written and nothing queued: a job without its file would plot nothing.
-        ShowWriteError(PlotQueueFilePath(n, QStringLiteral("G????.TMP")));
+        SayNoJobFile(n);
         return false;
     }
     pg.filename = name;
@@ -816,7 +826,7 @@ bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknu
 {
     const QString file = NewQueueTempFile(n, QStringLiteral("M"));
     if (file.isEmpty()) {
-        ShowWriteError(PlotQueueFilePath(n, QStringLiteral("M????.TMP")));
+        SayNoJobFile(n);
         return false;
     }
     if (!SaveMarkerFile(fm, file, true)) {

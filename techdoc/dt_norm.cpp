@@ -335,7 +335,12 @@ std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc)
 
 int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines)
 {
-    const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
+    return WorkersOfPlaces(doc, lines, AllPlaceFigures(doc));
+}
+
+int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines,
+                        const std::vector<TPlaceFigures> &figures)
+{
     std::vector<bool> counted(figures.size(), false);
     int32_t workers = 0;
     for (const int32_t i : lines)

@@ -103,8 +103,11 @@ bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);
 TPlaceFigures PlaceFigures(const Ops &doc, int32_t place);
 // Places 0..MaxPlace in one pass over the lines; place 0 holds the lines without a place.
 std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc);
-// The workers of the places 1..MaxPlace at which the given lines (all operation lines) are worked.
+// The workers of the places 1..MaxPlace at which the given lines (all operation lines) are worked; `figures`
+// the document's AllPlaceFigures, when the caller has them already.
 int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines);
+int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines,
+                        const std::vector<TPlaceFigures> &figures);
 int32_t WorkersOfPlaces(const Ops &doc);
 
 // Figures of CurOps; none of them changes the document.

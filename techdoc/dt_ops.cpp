@@ -915,6 +915,41 @@ void WarnUnjoinedParts(int32_t parts)
                                            "оставлены отдельными операциями.")));
 }
 
+int32_t SettledWorkers(const Ops &doc)
+{
+    // Only the workers of the places are needed here: OpPlaces gives them without pricing the work.
+    std::vector<int32_t> atPlace(std::size_t(MaxPlace) + 1, 0);
+    bool unplaced = false;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        for (const TOpAtPlace &at : OpPlaces(doc, i)) {
+            if (at.Place < 1 || at.Place > MaxPlace)
+                unplaced = true;
+            else
+                atPlace[std::size_t(at.Place)] = MaxI(atPlace[std::size_t(at.Place)], at.Workers);
+        }
+    int32_t needed = 0;
+    for (const int32_t workers : atPlace)
+        needed += workers;
+    return SettledWorkers(doc.NormaNumWorkers, needed, unplaced);
+}
+
+int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced)
+{
+    planned = MaxI(planned, 1);
+    if (needed == 0)
+        return planned;
+    return unplaced ? MaxI(planned, needed) : needed;
+}
+
+bool SettleWorkers(Ops &doc)
+{
+    const int32_t workers = SettledWorkers(doc);
+    if (workers == doc.NormaNumWorkers)
+        return false;
+    doc.NormaNumWorkers = workers;
+    return true;
+}
+
 namespace
 {
 

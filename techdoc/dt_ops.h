@@ -182,6 +182,16 @@ bool DivideOpsByPlaces(Ops &doc);
 // or more than five), which stay as operations of their own. It shows nothing: a command tells the user with
 // WarnUnjoinedParts, while a save in the background stays quiet.
 int32_t JoinDividedOps(Ops &doc);
+// The workers of the flow as its places have them: the workers the places 1.. take, a place as many as the
+// most any of its operations brings there. While some operation stands at no place, workers planned beyond
+// them stay, for the places still to be filled; a document without places keeps its plan. At least 1.
+int32_t SettledWorkers(const Ops &doc);
+// The same rule for `needed` workers of the places, `planned` workers, and whether an operation stands at no
+// place.
+int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced);
+// NormaNumWorkers := SettledWorkers, so that the count, the takt and the places every output shows follow
+// the document after any edit; true when it changed.
+bool SettleWorkers(Ops &doc);
 // Warning "T9002" when parts could not be joined; nothing for 0.
 void WarnUnjoinedParts(int32_t parts);
 // The order technology files are written in: joined, operations by number, each node under its header.

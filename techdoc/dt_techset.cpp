@@ -83,7 +83,7 @@ constexpr int32_t DefaultTemplateCount = 80;
 // Lines that a reader only passes over may be missing at the end of a file written by hand.
 void SkipLines(TDataReader &in, int32_t n)
 {
-    for (int32_t i = 0; i < n && !in.Eof(); ++i)
+    for (int32_t i = 0; i < n && !in.Failed() && !in.Eof(); ++i)
         in.Line();
 }
 

@@ -758,6 +758,9 @@ void TdTech::ShowText()
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
 {
     const bool changed = mark == TMark::Changed ? true : mark == TMark::Unchanged ? false : TechModified;
+    // Every command ends here: the workers follow the places as the edit, the undo step or the file left
+    // them, so that the header, the takt and every window and output count the flow alike.
+    SettleWorkers(*CurOps);
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);

@@ -187,6 +187,7 @@ void TMachDBDialog::FormShow()
     setWindowTitle(Tech("T720", u"Характеристики оборудования"));
     KindNameLabel->clear();
     FileLabel->setText(GetMachDBFileName());
+    kept_.Take(MachDB, MachDBCount);
     ClearMashData(CurMach);
     FillList();
     if (curmashn > 0 && MachDBCount > 0) {
@@ -371,6 +372,8 @@ void TMachDBDialog::ThreadDBClick()
 
 void TMachDBDialog::done(int r)
 {
+    if (r != mrOk)
+        kept_.PutBack();
     shown_ = false;
     QDialog::done(r);
 }

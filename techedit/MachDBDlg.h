@@ -5,6 +5,7 @@
 #include "dn_dbn.h"
 
 #include "d_editbox.h"
+#include "d_keptcopy.h"
 
 #include <QDialog>
 
@@ -39,6 +40,7 @@ public:
     void OKClick();
     void ThreadBoxEntered(int32_t row);
 
+    // Cancel puts the machine base in memory back as the dialog found it: only OK writes what was stored.
     void done(int r) override;
 
 protected:
@@ -59,6 +61,7 @@ private:
 
     bool filling_ = false;
     bool shown_ = false;
+    TKeptCopy kept_;
     QLabel *FileLabel = nullptr, *KindNameLabel = nullptr;
     QLineEdit *NameEdit = nullptr, *CommentEdit = nullptr;
     TNumberEdit *SpeedEdit = nullptr, *ZoneLenEdit = nullptr, *ZoneKoefEdit = nullptr, *PrepNormEdit = nullptr;

@@ -3,6 +3,7 @@
 #include "YarnListDBDlg.h"
 #include "d_Common.h"
 #include "d_editbox.h"
+#include "d_keptcopy.h"
 #include "d_msg.h"
 #include "dt_machines.h"
 #include "dt_mashdb.h"
@@ -320,8 +321,14 @@ void TMachDlg::ToDBClick()
         return;
     LoadMachDB();
     ReadFields();
+    // A machine the base's file did not take (a write declined or failed) does not stay in the base in
+    // memory.
+    TKeptCopy kept;
+    kept.Take(MachDB, MachDBCount);
     if (StoreMachReported(MachInfo, MachNameLabel->text()) && SaveMachDB())
         ShowInformation(Tech("T842", u"Оборудование записано в базу данных"));
+    else
+        kept.PutBack();
 }
 
 void TMachDlg::FromDBClick()

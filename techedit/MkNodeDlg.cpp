@@ -160,6 +160,7 @@ void TMkNodeDlg::Collect()
 void TMkNodeDlg::FormActivate()
 {
     filling_ = true;
+    ownNumber_ = newnod ? 0 : nodenum;
     if (newnod)
         Collect();
     else {
@@ -266,12 +267,34 @@ void TMkNodeDlg::ApplyClick()
     ShowContents();
 }
 
-bool TMkNodeDlg::Finish()
+bool TMkNodeDlg::TakeFreeNodeNumber(int32_t typed)
+{
+    if (!CurOps || !NodeNumberTaken(*CurOps, typed, ownNumber_))
+        return true;
+    const QString taken =
+        SubstInt(MkNodeDlgText("TMKNODETAKEN", u"Номер узла %i уже есть в технологии."), typed);
+    const int32_t free = FindFreeNodeNumber(*CurOps);
+    if (free == 0)
+        ShowWarning(taken);
+    if (free == 0 || AskYesNo(taken + QLatin1Char(' ') +
+                                  SubstInt(MkNodeDlgText("TMKNODEFREE", u"Взять свободный номер %i?"), free),
+                              false) != 0) {
+        Edit5->setFocus();
+        Edit5->selectAll();
+        return false;
+    }
+    Edit5->setText(QString::number(free));
+    return true;
+}
+
+bool TMkNodeDlg::Finish(bool intoTechnology)
 {
     if (!TakeNumbers(*this))
         return false;
     // A range held to its limits is the range the node is made of.
     RangeChanged();
+    if (intoTechnology && !TakeFreeNodeNumber(static_cast<TNumberEdit *>(Edit5)->Int()))
+        return false;
     const int32_t number = static_cast<TNumberEdit *>(Edit5)->Int();
     nodenum = uint8_t(number);
     FinishMkNode(*curnode, Edit1->text(), nodenum, CurGroup);
@@ -280,7 +303,7 @@ bool TMkNodeDlg::Finish()
 
 void TMkNodeDlg::OKClick()
 {
-    if (!OKBtn->isEnabled() || !Finish())
+    if (!OKBtn->isEnabled() || !Finish(true))
         return;
     // A range made unfit by the limits it was held to leaves the window open.
     if (OKBtn->isEnabled())
@@ -291,18 +314,31 @@ void TMkNodeDlg::WriteDBClick()
 {
     if (!WriteDBBtn->isEnabled())
         return;
-    if (!Finish())
+    if (!Finish(false))
         return;
     const QString name = curnode->o[0].OpName;
-    switch (WriteMkNode(*curnode, CurGroup)) {
-    case TMkNodeWrite::Written:
-        ShowInformation(ColonText(MkNodeDlgText("T1513", u"Узел записан в базу данных")) + name);
+    int32_t stored = 0;
+    switch (WriteMkNode(*curnode, CurGroup, &stored)) {
+    case TMkNodeWrite::Written: {
+        // The base numbers a group's nodes in the order they were written, whatever the node's number in the
+        // technology: the box says which number the node took there.
+        QString text = ColonText(MkNodeDlgText("T1513", u"Узел записан в базу данных")) + name +
+                       QLatin1Char('\n') +
+                       SubstInt(MkNodeDlgText("TMKNODEDBNUMBER", u"Номер в базе узлов группы: %i"), stored);
+        if (stored != nodenum)
+            text +=
+                QLatin1Char('\n') + SubstInt(MkNodeDlgText("TMKNODETECHNUMBER",
+                                                           u"Введённый номер %i — номер узла в технологии; в "
+                                                           u"базе узлы группы нумеруются по порядку записи."),
+                                             nodenum);
+        ShowInformation(text);
         ShowNodeList();
         UpdateButtons();
         if (RegIni)
             RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("curgroup"),
                                 TrimStr(ComboBox1->currentText()));
         break;
+    }
     case TMkNodeWrite::NameExists:
         ShowWarning(MkNodeDlgText("T1512", u"Узел с таким наименованием уже есть в группе"));
         break;

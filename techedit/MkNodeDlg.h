@@ -43,8 +43,9 @@ public:
     void RangeChanged();
     void UpdateButtons();
     void ApplyClick();
-    // False (nothing taken) when the node number is no number.
-    bool Finish();
+    // False (nothing taken) when the node number is no number, or, for the technology, another node's number
+    // there that the user does not trade for a free one.
+    bool Finish(bool intoTechnology);
     void OKClick();
     void WriteDBClick();
     void DeleteListedNode(int row);
@@ -55,8 +56,11 @@ protected:
 
 private:
     void ShowNodeList();
+    bool TakeFreeNodeNumber(int32_t typed);
 
     bool filling_ = false;
+    // The number of the node being edited, which it may keep; 0 for a new node.
+    int32_t ownNumber_ = 0;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QListWidget *ListBox1 = nullptr, *ListBox2 = nullptr;

@@ -1,6 +1,7 @@
 #include "OpPickDlg.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_opsdb.h"
@@ -310,6 +311,7 @@ void TOpPickDlg::changeEvent(QEvent *event)
 
 void TOpPickDlg::FormShow()
 {
+    namedUnread_.clear();
     building_ = true;
     setWindowTitle(OpPickDlgText("T1030", u"Набор операций"));
     ModeView = 1;
@@ -374,10 +376,27 @@ void TOpPickDlg::BuildList()
         }
     } else if (ModeView == 2) {
         if (grouped) {
-            entries_ = ListPickNodes(CurGroup, FirstLevelKey == Keyyy::NameOper);
+            // The node list names a file it cannot read the first time it meets it, and says nothing after.
+            QStringList markedBefore;
+            for (int32_t n = 1; n <= MaxNodesInGroup && EntryAt(GetNodeFileName(CurGroup, n)); ++n)
+                if (FileMarkedDamaged(GetNodeFileName(CurGroup, n)))
+                    markedBefore << GetNodeFileName(CurGroup, n);
+            QStringList unread;
+            entries_ = ListPickNodes(CurGroup, FirstLevelKey == Keyyy::NameOper, &unread);
             Label1->setText(GetNodeFileName(CurGroup, int32_t(NodeNames.size())));
             Label2->setText(ColonText(OpPickDlgText("T1012", u"Узлов")) + QString::number(NodeNames.size()));
             Label3->setText(groupName);
+            // The count holds the nodes the list leaves out: the user is told which files and why.
+            QStringList named;
+            for (const QString &file : unread)
+                if (!namedUnread_.contains(file)) {
+                    namedUnread_ << file;
+                    if (markedBefore.contains(file))
+                        named << ReadFailureText(file);
+                }
+            if (!named.isEmpty())
+                ShowWarning(OpPickDlgText("TPICKUNREAD", u"Узлы, файлы которых не прочитаны, не показаны:") +
+                            QLatin1Char('\n') + named.join(QLatin1Char('\n')));
         }
     } else {
         entries_ = ListPickLines(*Oprs, Oprs->NumberOpers, FirstLevelKey, SecondLevelKey, FiltrSet, true);

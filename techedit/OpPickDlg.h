@@ -62,6 +62,8 @@ private:
     void ReadStoredTech();
 
     std::vector<TPickEntry> entries_;
+    // The node files this showing has named as unread: each is named once, not at every rebuild of the list.
+    QStringList namedUnread_;
     bool building_ = false;
     bool noRoom_ = false;
 

@@ -1,11 +1,13 @@
 #include "OpWtDlg.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_modcat.h"
 #include "d_modsel.h"
 #include "d_modstat.h"
 #include "d_msg.h"
+#include "d_syst.h"
 #include "dt_tchfile.h"
 #include "p_path.h"
 #include "te_modelboxes.h"
@@ -212,7 +214,12 @@ void TOpWtDlg::TakeModel(const QString &s)
         modelnamer namer = dp().cm;
         ReadModStatus(namer, false, status);
         Label1->setText(status);
+        const QString file = ModelFileName(namer);
         modelListed_ = LoadModelRec(CurOps->CurMod.Edit(), false);
+        // A model whose file cannot be read takes no technology: the user is told which file and why, rather
+        // than finding OK and "Удалить" disabled without a word.
+        if (!modelListed_)
+            ShowUnreadFile(file.isEmpty() ? TrimStr(s) : file);
     }
     // Only a model of the list, whose record loads, can take the technology: the buttons of the model
     // taken before must not stay enabled for this one.

@@ -7,6 +7,7 @@
 #include "d_Common.h"
 #include "d_controls.h"
 #include "d_editbox.h"
+#include "d_keptcopy.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_globl.h"
@@ -832,6 +833,9 @@ void TOpDlg::AddMachClick()
     else
         ClearMashData(machine);
     LoadMachDB();
+    // The machine is put into the base in memory for the dialog to show; only the dialog's OK keeps it there.
+    TKeptCopy kept;
+    kept.Take(MachDB, MachDBCount);
     int32_t n = FindMachInDB(name);
     if (n == 0) {
         if (MachDBCount >= MaxMachines) {
@@ -845,8 +849,10 @@ void TOpDlg::AddMachClick()
     MachDB.Edit(std::size_t(n)) = machine;
     TMachDBDialog &dialog = MachDBDialog(this);
     dialog.curmashn = n;
-    if (dialog.exec() != mrOk)
+    if (dialog.exec() != mrOk) {
+        kept.PutBack();
         return;
+    }
     // The machine dialog's OK has written the database, and told a failure.
     FillMachineLists();
     ShowMachineName(curoper.OpMachName);

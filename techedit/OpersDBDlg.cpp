@@ -263,8 +263,21 @@ void TOpersDBDlg::AddClick()
         ShowWarning(OpersDBDlgText("T522", u"Операция с таким наименованием уже есть в группе"));
     }
     Op op = editor.curoper;
+    // The code takes the group's first free number, unless the user typed a number of their own that no
+    // operation of the group holds; a typed number that one holds is replaced with a word naming both.
+    const int32_t typed = GetOpCodeNum(op.OpCode);
+    const bool ownNumber = typed >= 1 && typed != GetOpCodeNum(c.OpCode);
+    int32_t number = FindFreeOpNum(*DBOps);
+    if (ownNumber && FindOpByCodeNum(typed, *DBOps) == 0)
+        number = typed;
+    else if (ownNumber)
+        ShowWarning(SubstStr(
+            SubstInt(OpersDBDlgText("TOPSDBNUMBERTAKEN", u"Номер операции %i уже есть в группе; операции дан "
+                                                         u"свободный номер %s."),
+                     typed),
+            IntToText(number)));
     QString code;
-    ReplaceOpCodePart(op.OPTWNum, op.OPOpNum, op.OpCode, code, IntToText(FindFreeOpNum(*DBOps)), 3);
+    ReplaceOpCodePart(op.OPTWNum, op.OPOpNum, op.OpCode, code, IntToText(number), 3);
     op.OpCode = code;
     const int32_t n = LineCount(*DBOps) + 1;
     DBOps->NumberOpers = n;

@@ -85,6 +85,7 @@ void Tdncolor::FormActivate()
 {
     setWindowTitle(T("T1130", u"Цвета"));
     ReadThreadColors(GetThreadColorsFileName(), c);
+    kept_.Take(c);
     DrawTable();
     changed = false;
 }
@@ -157,8 +158,10 @@ bool Tdncolor::WriteClick()
         RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("threadcolors"), chosen);
     const bool written = WriteThreadColors(chosen, c);
     DrawTable();
-    if (written)
+    if (written) {
         changed = false;
+        kept_.Take(c);
+    }
     return written;
 }
 
@@ -179,6 +182,7 @@ void Tdncolor::ReadClick()
         return;
     if (RegIni)
         RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("threadcolors"), chosen);
+    kept_.Take(c);
     DrawTable();
     changed = false;
 }
@@ -194,6 +198,7 @@ void Tdncolor::ExitClick()
                 return;
             break;
         case 1:
+            kept_.PutBack();
             break;
         default:
             return;

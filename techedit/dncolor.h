@@ -2,6 +2,7 @@
 // moved by dragging (technology editor).
 #pragma once
 
+#include "d_keptcopy.h"
 #include "dt_threadcolors.h"
 
 #include <QDialog>
@@ -37,6 +38,9 @@ protected:
 private:
     void LeaveEditMode();
     bool drawing_ = false;
+    // The table as read or last written: leaving without writing puts it back, also when the file cannot be
+    // read at the next opening.
+    TKeptCopy kept_;
     QTableWidget *ColorGrid = nullptr;
     QToolButton *ReadBtn = nullptr, *WriteBtn = nullptr, *ColorBtn = nullptr, *ExitBtn = nullptr;
 };

@@ -92,6 +92,16 @@ bool MkNodeOkEnabled(const Ops &doc, int32_t first, int32_t last, const QString 
            first <= MaxOpers && doc.o[first].OpType == 1;
 }
 
+bool NodeNumberTaken(const Ops &doc, int32_t number, int32_t own)
+{
+    if (number == own)
+        return false;
+    for (int32_t i = 1; i <= ClampI(doc.NumberOpers, 0, MaxOpers); ++i)
+        if (doc.o[i].OpType == 2 && doc.o[i].OPNode == number)
+            return true;
+    return false;
+}
+
 bool MkNodeWriteEnabled(bool ok, int32_t group, int32_t nodeCount)
 {
     return ok && group > 0 && nodeCount < MaxNodesInGroup;
@@ -114,7 +124,7 @@ void FinishMkNode(Ops &node, const QString &name, int32_t nodenum, int32_t group
     }
 }
 
-TMkNodeWrite WriteMkNode(const Ops &node, int32_t group)
+TMkNodeWrite WriteMkNode(const Ops &node, int32_t group, int32_t *number)
 {
     QStringList names;
     ListGroupNodes(group, names);
@@ -126,6 +136,10 @@ TMkNodeWrite WriteMkNode(const Ops &node, int32_t group)
     // the technology stays as it was built.
     auto copy = std::make_unique<Ops>();
     *copy = node;
-    return SaveGroupNode(group, int32_t(names.size()) + 1, *copy) ? TMkNodeWrite::Written
-                                                                  : TMkNodeWrite::Failed;
+    const int32_t next = int32_t(names.size()) + 1;
+    if (!SaveGroupNode(group, next, *copy))
+        return TMkNodeWrite::Failed;
+    if (number)
+        *number = next;
+    return TMkNodeWrite::Written;
 }

@@ -46,6 +46,9 @@ bool TakeTreeNode(const QString &groupName, const QString &nodeName, Ops &node, 
 
 // Whether line first of the document can begin a node of that name ending at line last.
 bool MkNodeOkEnabled(const Ops &doc, int32_t first, int32_t last, const QString &name);
+// Whether a node number is another node's in the technology: a header of that number other than the one of
+// the node being edited (own; 0 for a new node). Two nodes of one number would be taken for one.
+bool NodeNumberTaken(const Ops &doc, int32_t number, int32_t own);
 // Whether a node that passes MkNodeOkEnabled can be stored into the group.
 bool MkNodeWriteEnabled(bool ok, int32_t group, int32_t nodeCount);
 // The header gets the trimmed name, type 2 and the node number (clamped to 1..255); every line gets the group
@@ -53,5 +56,6 @@ bool MkNodeWriteEnabled(bool ok, int32_t group, int32_t nodeCount);
 void FinishMkNode(Ops &node, const QString &name, int32_t nodenum, int32_t group);
 
 enum class TMkNodeWrite { Written, NameExists, Failed };
-// Stores a copy of the node as the group's next node unless the group already holds a node of its name.
-TMkNodeWrite WriteMkNode(const Ops &node, int32_t group);
+// Stores a copy of the node as the group's next node unless the group already holds a node of its name;
+// number is the node's number in the group's base when it was written.
+TMkNodeWrite WriteMkNode(const Ops &node, int32_t group, int32_t *number = nullptr);

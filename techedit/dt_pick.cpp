@@ -138,14 +138,17 @@ std::vector<TPickEntry> ListPickLines(Ops &doc, int32_t n, Keyyy first, Keyyy se
     return entries;
 }
 
-std::vector<TPickEntry> ListPickNodes(int32_t group, bool byName)
+std::vector<TPickEntry> ListPickNodes(int32_t group, bool byName, QStringList *unread)
 {
     ListGroupNodes(group, NodeNames);
     std::vector<TPickEntry> entries;
     auto node = std::make_unique<Ops>();
-    for (qsizetype i = 0; i < NodeNames.size(); ++i)
+    for (qsizetype i = 0; i < NodeNames.size(); ++i) {
         if (LoadGroupNode(group, int32_t(i) + 1, *node, true))
             entries.push_back({int32_t(i) + 1, TrimStr(NodeNames[i])});
+        else if (unread)
+            *unread << GetNodeFileName(group, int32_t(i) + 1);
+    }
     if (byName)
         std::stable_sort(entries.begin(), entries.end(), [](const TPickEntry &a, const TPickEntry &b) {
             return QString::compare(a.Text, b.Text, Qt::CaseSensitive) < 0;

@@ -36,8 +36,8 @@ struct TPickEntry {
 std::vector<TPickEntry> ListPickLines(Ops &doc, int32_t n, Keyyy first, Keyyy second, const TFSet &filter,
                                       bool onlyOperations);
 // Source 2: the node names of the group (NodeNames), ascending when sorted by name; an entry per node whose
-// file loads.
-std::vector<TPickEntry> ListPickNodes(int32_t group, bool byName);
+// file loads. The files of the nodes left out are added to unread.
+std::vector<TPickEntry> ListPickNodes(int32_t group, bool byName, QStringList *unread = nullptr);
 
 // One pick: its memo letter ("o" an operation, "n" a node), its line count and its name.
 struct TPickMemo {

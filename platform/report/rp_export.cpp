@@ -120,6 +120,30 @@ bool ShownNumber(const QString &text, double &value, int &decimals)
     return ok;
 }
 
+// A spreadsheet keeps this many pixels of a cell clear of its text: a column of n digits of seven pixels is
+// n * 7 + 5 pixels wide, and a number wider than that shows as "###".
+constexpr double CellPadding = 5;
+
+// A text cell of the sheet, or a number cell that stands over the columns its text box covers on the page.
+struct TSheetCell {
+    const TPreparedItem *Item = nullptr;
+    QString Shown;
+    lxw_row_t Row = 0;
+    lxw_col_t Column = 0, Last = 0;
+    bool IsNumber = false;
+    double Value = 0;
+    int Decimals = -1;
+};
+
+lxw_format_alignments SheetAlignment(Qt::Alignment align)
+{
+    if (align & Qt::AlignHCenter)
+        return LXW_ALIGN_CENTER;
+    if (align & Qt::AlignRight)
+        return LXW_ALIGN_RIGHT;
+    return LXW_ALIGN_LEFT;
+}
+
 bool ExportXlsx(const TPreparedReport &report, const QString &path)
 {
     // The library writes only to a named file: a temporary one, then copied whole over the target.
@@ -151,56 +175,112 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
     // Each column as wide as the page gives it, up to the next column or the right margin (report units are
     // pixels at 96 to the inch, as the workbook counts them), so that the sheet scaled to the page's width
     // prints at the report's own size.
-    if (ok && !report.Pages.empty()) {
+    std::vector<double> widths(columns.size());
+    if (!report.Pages.empty()) {
         const TPreparedPage &page = report.Pages.front();
         const double right = (page.WidthMm - page.RightMargin) / 25.4 * 96.0;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const double next = c + 1 < columns.size() ? columns[c + 1] : std::max(right, columns[c] + 1);
-            worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c),
-                                        uint32_t(std::lround(next - columns[c])), nullptr);
+            widths[c] = double(std::lround(next - columns[c]));
         }
     }
-    std::map<QString, lxw_format *> formats;
+
+    // The cells row by row. Where the report's columns interleave (a table under another one), a column can
+    // be narrower than a figure in it, and a spreadsheet never lets a number spill into the cell beside it: a
+    // number cell is merged over the columns its text box covers on the page while they are empty in its row,
+    // and aligned as it is there.
+    std::vector<TSheetCell> cells;
     lxw_row_t rowIndex = 0;
     for (const auto &rows : rowsOfPages) {
         for (const TTextRow &row : rows) {
+            const std::size_t first = cells.size();
             for (const TTextCell &cell : row.Cells) {
                 const auto col = std::lower_bound(columns.begin(), columns.end(), cell.Left - RowTolerance);
-                const TPreparedItem &item = *cell.Item;
-                const QString shown = PlainText(item);
+                TSheetCell c;
+                c.Item = cell.Item;
+                c.Shown = PlainText(*cell.Item);
+                c.Row = rowIndex;
+                c.Column = c.Last = lxw_col_t(col - columns.begin());
                 // A number is a number cell that shows its decimals, so that the sheet can add it up.
-                double value = 0;
-                int decimals = -1;
-                const bool isNumber = ShownNumber(shown, value, decimals);
-                const QString key = item.Font.toString() + item.FontColor.name() + u'#' +
-                                    QString::number(isNumber ? decimals : -1);
-                lxw_format *&format = formats[key];
-                if (!format) {
-                    format = workbook_add_format(book);
-                    const QByteArray family = item.Font.family().toUtf8();
-                    format_set_font_name(format, family.constData());
-                    format_set_font_size(format, item.Font.pointSizeF());
-                    if (item.Font.bold())
-                        format_set_bold(format);
-                    if (item.Font.italic())
-                        format_set_italic(format);
-                    format_set_font_color(format, lxw_color_t(item.FontColor.rgb() & 0xFFFFFF));
-                    if (isNumber) {
-                        const QByteArray pattern =
-                            decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
-                        format_set_num_format(format, pattern.constData());
-                    }
-                }
-                const lxw_col_t column = lxw_col_t(col - columns.begin());
-                const QByteArray text = shown.toUtf8();
-                const lxw_error written =
-                    isNumber ? worksheet_write_number(sheet, rowIndex, column, value, format)
-                             : worksheet_write_string(sheet, rowIndex, column, text.constData(), format);
-                if (written != LXW_NO_ERROR)
-                    ok = false;
+                c.IsNumber = ShownNumber(c.Shown, c.Value, c.Decimals);
+                cells.push_back(c);
+            }
+            for (std::size_t i = first; i < cells.size(); ++i) {
+                TSheetCell &c = cells[i];
+                if (!c.IsNumber)
+                    continue;
+                const auto taken = [&](lxw_col_t column) {
+                    for (std::size_t k = first; k < cells.size(); ++k)
+                        if (k != i && cells[k].Column == column)
+                            return true;
+                    return false;
+                };
+                // A text in the same cell writes over the figure, as it always did; two merged ranges from
+                // one cell would make a workbook the spreadsheet has to mend.
+                if (taken(c.Column))
+                    continue;
+                while (std::size_t(c.Last) + 1 < columns.size() &&
+                       columns[c.Last + 1] < c.Item->Rect.right() - RowTolerance && !taken(c.Last + 1))
+                    ++c.Last;
             }
             ++rowIndex;
         }
+    }
+    // A figure still wider than its cells (its box on the page narrower than the spreadsheet needs) widens
+    // the last of them; the spans are taken by their last column, so each sees the widths before it settled.
+    std::vector<const TSheetCell *> byLast;
+    for (const TSheetCell &c : cells)
+        if (c.IsNumber)
+            byLast.push_back(&c);
+    std::stable_sort(byLast.begin(), byLast.end(),
+                     [](const TSheetCell *a, const TSheetCell *b) { return a->Last < b->Last; });
+    for (const TSheetCell *c : byLast) {
+        double has = 0;
+        for (lxw_col_t k = c->Column; k <= c->Last; ++k)
+            has += widths[k];
+        const double needs = MeasureTextWidth(c->Shown.trimmed(), c->Item->Font) + CellPadding;
+        if (has < needs)
+            widths[c->Last] += std::ceil(needs - has);
+    }
+    for (std::size_t c = 0; ok && c < columns.size(); ++c)
+        worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(widths[c]), nullptr);
+
+    std::map<QString, lxw_format *> formats;
+    for (const TSheetCell &c : cells) {
+        if (!ok)
+            break;
+        const TPreparedItem &item = *c.Item;
+        const lxw_format_alignments align = SheetAlignment(item.Align);
+        const QString key = item.Font.toString() + item.FontColor.name() + u'#' +
+                            QString::number(c.IsNumber ? c.Decimals : -1) + u'#' +
+                            QString::number(c.IsNumber ? int(align) : -1);
+        lxw_format *&format = formats[key];
+        if (!format) {
+            format = workbook_add_format(book);
+            const QByteArray family = item.Font.family().toUtf8();
+            format_set_font_name(format, family.constData());
+            format_set_font_size(format, item.Font.pointSizeF());
+            if (item.Font.bold())
+                format_set_bold(format);
+            if (item.Font.italic())
+                format_set_italic(format);
+            format_set_font_color(format, lxw_color_t(item.FontColor.rgb() & 0xFFFFFF));
+            if (c.IsNumber) {
+                const QByteArray pattern =
+                    c.Decimals > 0 ? "0." + QByteArray(c.Decimals, '0') : QByteArray("0");
+                format_set_num_format(format, pattern.constData());
+                format_set_align(format, align);
+            }
+        }
+        if (c.Last > c.Column &&
+            worksheet_merge_range(sheet, c.Row, c.Column, c.Row, c.Last, "", format) != LXW_NO_ERROR)
+            ok = false;
+        const QByteArray text = c.Shown.toUtf8();
+        const lxw_error written =
+            c.IsNumber ? worksheet_write_number(sheet, c.Row, c.Column, c.Value, format)
+                       : worksheet_write_string(sheet, c.Row, c.Column, text.constData(), format);
+        if (written != LXW_NO_ERROR)
+            ok = false;
     }
     if (workbook_close(book) != LXW_NO_ERROR || !ok)
         return false;

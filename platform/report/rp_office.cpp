@@ -35,6 +35,7 @@ struct TPlaced {
     QLineF Line;
     double Width = 1; // of a line
     QColor Color = Qt::black;
+    double GapLeft = 0, GapRight = 0; // of a text, between the box's sides and its lines
 };
 
 bool Framed(const TPreparedItem &item)
@@ -66,8 +67,45 @@ void AddSideLines(std::vector<TPlaced> &placed, const TPreparedItem &item, uint8
         }
 }
 
+// A word processor breaks a word wider than its box's lines, where the page lets it run into the gap and past
+// the side it is aligned away from: the widest word (with the blanks that open its line, which give no break;
+// the widest line of a text that does not wrap) decides the gaps and, past them, the box, on the side the
+// page lets it run to. A pixel more than measured, as the office suite's measure may round the other way.
+void FitWidestWord(TPlaced &p)
+{
+    const TPreparedItem &item = *p.Item;
+    p.GapLeft = p.GapRight = item.GapX;
+    double widest = 0;
+    for (const QString &line : p.Text.split(QLatin1Char('\n'))) {
+        if (!item.WordWrap) {
+            widest = std::max(widest, MeasureTextWidth(line, item.Font));
+            continue;
+        }
+        qsizetype opening = 0;
+        while (opening < line.size() && line[opening] == u' ')
+            ++opening;
+        const QStringList words = line.mid(opening).split(QLatin1Char(' '));
+        for (qsizetype k = 0; k < words.size(); ++k)
+            widest = std::max(widest,
+                              MeasureTextWidth(k == 0 ? line.left(opening) + words[k] : words[k], item.Font));
+    }
+    if (widest == 0)
+        return;
+    double over = widest + 1 - (p.Box.width() - p.GapLeft - p.GapRight);
+    if (over <= 0)
+        return;
+    const Qt::Alignment h = item.Align & Qt::AlignHorizontal_Mask;
+    const double leftShare = h & Qt::AlignHCenter ? 0.5 : h & Qt::AlignRight ? 1 : 0;
+    const double left = over * leftShare, right = over - left;
+    const double fromLeft = std::min(left, p.GapLeft), fromRight = std::min(right, p.GapRight);
+    p.GapLeft -= fromLeft;
+    p.GapRight -= fromRight;
+    p.Box.adjust(-(left - fromLeft), 0, right - fromRight, 0);
+}
+
 // anySides: the format draws any set of frame sides on a text box; otherwise a box draws all four as its
-// outline, and fewer go as lines.
+// outline, and fewer go as lines. A box widened for its widest word leaves its sides to lines where they
+// print on the page.
 std::vector<TPlaced> PlacePage(const TPreparedPage &page, bool anySides)
 {
     std::vector<TPlaced> placed;
@@ -92,7 +130,8 @@ std::vector<TPlaced> PlacePage(const TPreparedPage &page, bool anySides)
                 break;
             p.Item = &item;
             p.Box = item.Rect;
-            p.Sides = anySides || sides == AllSides ? sides : 0;
+            FitWidestWord(p);
+            p.Sides = (anySides || sides == AllSides) && p.Box == item.Rect ? sides : 0;
             placed.push_back(p);
             AddSideLines(placed, item, sides & ~p.Sides);
             break;
@@ -158,9 +197,9 @@ double SpaceAbove(const TPlaced &p)
     const double share = VerticalShare(item.Align);
     if (share == 0 || p.Text.isEmpty())
         return 0;
-    const double inner = p.Box.height() - 2 * item.GapY;
+    const double inner = item.Rect.height() - 2 * item.GapY;
     const double text =
-        MeasureTextHeight(p.Text, item.Font, std::max(1.0, p.Box.width() - 2 * item.GapX), item.WordWrap);
+        MeasureTextHeight(p.Text, item.Font, std::max(1.0, item.Rect.width() - 2 * item.GapX), item.WordWrap);
     return std::max(0.0, (inner - text) * share);
 }
 
@@ -324,14 +363,15 @@ QString TDocxWriter::TextBox(const TPlaced &p)
             "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\">"
             "<wps:wsp><wps:cNvSpPr txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
             "<a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>%3%4"
-            "</wps:spPr><wps:txbx><w:txbxContent>%8</w:txbxContent></wps:txbx>"
-            "<wps:bodyPr rot=\"0\" vert=\"horz\" wrap=\"square\" lIns=\"%5\" tIns=\"%6\" rIns=\"%5\" "
-            "bIns=\"%6\" anchor=\"%7\" anchorCtr=\"0\"><a:noAutofit/></wps:bodyPr></wps:wsp>"
+            "</wps:spPr><wps:txbx><w:txbxContent>%9</w:txbxContent></wps:txbx>"
+            "<wps:bodyPr rot=\"0\" vert=\"horz\" wrap=\"square\" lIns=\"%5\" tIns=\"%7\" rIns=\"%6\" "
+            "bIns=\"%7\" anchor=\"%8\" anchorCtr=\"0\"><a:noAutofit/></wps:bodyPr></wps:wsp>"
             "</a:graphicData>")
             .arg(Emu(p.Box.width()))
             .arg(Emu(p.Box.height()))
             .arg(fill, outline)
-            .arg(Emu(item.GapX))
+            .arg(Emu(p.GapLeft))
+            .arg(Emu(p.GapRight))
             .arg(Emu(item.GapY))
             .arg(anchor, paragraph);
     return Anchor(item.Name, p.Box, shape);
@@ -457,8 +497,8 @@ QString OdtFrameStyle(TOdtStyles &styles, const TPlaced &p, QRectF &box)
     const TPreparedItem &item = *p.Item;
     const double half = item.Frame.Width / 2;
     QString sides;
-    const std::tuple<uint8_t, const char *, double> edges[] = {{FrameLeft, "left", item.GapX},
-                                                               {FrameRight, "right", item.GapX},
+    const std::tuple<uint8_t, const char *, double> edges[] = {{FrameLeft, "left", p.GapLeft},
+                                                               {FrameRight, "right", p.GapRight},
                                                                {FrameTop, "top", item.GapY},
                                                                {FrameBottom, "bottom", item.GapY}};
     for (const auto &[side, name, gap] : edges) {
@@ -785,8 +825,9 @@ QByteArray RtfTextBox(TRtfWriter &rtf, int id, const TPlaced &p)
     // the outline further and the text's gaps shrink by as much, which leaves the outline and the text where
     // they print there and a hair off in the word processor, which centres the outline.
     const double half = p.Sides == AllSides ? item.Frame.Width / 2 : 0;
-    const double gapX = std::max(0.0, item.GapX - half), gapY = std::max(0.0, item.GapY - half);
-    props += RtfProperty("dxTextLeft", Emu(gapX)) + RtfProperty("dxTextRight", Emu(gapX));
+    const double gapY = std::max(0.0, item.GapY - half);
+    props += RtfProperty("dxTextLeft", Emu(std::max(0.0, p.GapLeft - half))) +
+             RtfProperty("dxTextRight", Emu(std::max(0.0, p.GapRight - half)));
     props += RtfProperty("dyTextTop", Emu(gapY)) + RtfProperty("dyTextBottom", Emu(gapY));
     props += RtfProperty("fFitShapeToText", 0);
     const double above = SpaceAbove(p);

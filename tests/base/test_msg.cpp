@@ -337,15 +337,15 @@ TEST_F(MsgTest, ClosingTheRealQuestionBoxGivesTwo)
 TEST_F(MsgTest, ShippedLanguageFilesHoldTheBaseTexts)
 {
     const QStringList keys = {
-        "cm001",       "cm007",         "cm008",         "cm009",      "cm010",          "cm011",
-        "cm012",       "cm018",         "cm019",         "cm030",      "cm031",          "cm032",
-        "cm037",       "cm041",         "cm042",         "cm043",      "cm044",          "cm045",
-        "cm049",       "cm074",         "cm150",         "cm151",      "cm153",          "cm154",
-        "cm155",       "cm156",         "cm160",         "cm161",      "cm162",          "cm269",
-        "sm70",        "sm75",          "sm79",          "sm100",      "sm101",          "sm102",
-        "sm103",       "sm104",         "sm112",         "b01",        "cmdamagedwrite", "cminstancehidden",
-        "cmerrreason", "cmerrnospace",  "cmerrfilesize", "cmerrquota", "cmerraccess",    "cmerrreadonly",
-        "cmerrisdir",  "cmerrnofolder", "cmerrio"};
+        "cm001",       "cm007",         "cm008",         "cm009",       "cm010",          "cm011",
+        "cm012",       "cm018",         "cm019",         "cm030",       "cm031",          "cm032",
+        "cm037",       "cm041",         "cm042",         "cm043",       "cm044",          "cm045",
+        "cm049",       "cm074",         "cm150",         "cm151",       "cm153",          "cm154",
+        "cm155",       "cm156",         "cm160",         "cm161",       "cm162",          "cm269",
+        "sm70",        "sm75",          "sm79",          "sm100",       "sm101",          "sm102",
+        "sm103",       "sm104",         "sm112",         "b01",         "cmdamagedwrite", "cminstancehidden",
+        "cmerrreason", "cmerrnospace",  "cmerrfilesize", "cmerrquota",  "cmerraccess",    "cmerrreadonly",
+        "cmerrisdir",  "cmerrnofolder", "cmerrnotdir",   "cmerrnofile", "cmerrio"};
     for (const char *code : {"RU", "EN"}) {
         SCOPED_TRACE(code);
         ProgDir = SourcePath(QStringLiteral("lang/"));

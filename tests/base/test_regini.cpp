@@ -301,8 +301,8 @@ TEST_F(RegIniTest, AFailedWriteIsReportedOncePerRun)
     EXPECT_FALSE(broken.WriteSection("s", {"c=3"}));
     EXPECT_EQ(broken.ReadString("s", "a", "none"), "none");
     EXPECT_EQ(Dialogs().Boxes().size(), 1u);
-    // The box says why: the settings folder is no folder.
-    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg("cmerrnofolder")))
+    // The box says why: a file stands where the settings folder should be.
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg("cmerrnotdir")))
         << Dialogs().Boxes().back().text.toStdString();
 
     // A folder in the settings file's place: the write is not tried, and the box says why.

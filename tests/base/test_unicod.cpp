@@ -240,6 +240,7 @@ TEST_F(TextWriterTest, AnsiOrUtf8FilesReadBackAsWritten)
         {"begins as the other UTF-16 mark", U("юя"), true},
         {"begins as the UTF-8 mark", U("п»їШов"), true},
         {"holds a mark further on", U("Шов яю"), false},
+        {"begins with U+FEFF", QChar(0xFEFF) + U("Шов"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "fr_r0.h"
 #include "outside_tools.h"
 #include "rp_export.h"
+#include "workbook_widths.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,31 @@ TEST_F(ReportRunTest, MeasurementChartAsCrossTable)
     QString pageSize;
     EXPECT_GE(PdfPageCount(pdf, &pageSize), 1);
     EXPECT_TRUE(pageSize.contains(u"842 x 595")) << pageSize.toStdString(); // A4 across
+}
+
+// Every figure of every model report's workbook is readable at its column's width.
+TEST_F(ReportRunTest, EveryNumberOfEveryReportsWorkbookFitsItsColumn)
+{
+    QStringList grid{QStringLiteral("Measure\t44\t46\t48")};
+    for (const char *measure : {"Chest", "Waist", "Hip"})
+        grid << QString::fromUtf8(measure) + QStringLiteral("\t88.5\t1092.25\t96");
+    // The program's own grading protocol and model test are switched off (their page hidden): the depository
+    // gets them switched on.
+    for (const char *name : {"mod_6.fr3", "mod_7.fr3"}) {
+        QFile builtIn(QStringLiteral(":/exchange/") + QLatin1String(name));
+        ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+        WriteTemplate(QLatin1String(name), builtIn.readAll().replace("Visible=\"False\" ", ""));
+    }
+    for (int32_t n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        Shown = 0;
+        Captured = TPreparedReport();
+        ASSERT_TRUE(RunModelReport(n, *t, dp, n == 10 ? &grid : nullptr, QString()));
+        ASSERT_EQ(Shown, 1);
+        const QString file = Home() + QStringLiteral("report.xlsx");
+        ASSERT_TRUE(ExportPreparedReport(Captured, TExportFormat::Xlsx, file));
+        EXPECT_EQ(NumbersWiderThanTheirColumns(file), QStringList());
+    }
 }
 
 } // namespace

@@ -121,17 +121,18 @@ TEST_F(HandOper, TheWarningLooksAtTheWholePlaceList)
 
 TEST_F(HandOper, ChartGeometryFollowsTheTakt)
 {
-    // Places 0..2: 30 s unassigned, 45 s at place 1 and 25 s at place 2.
+    // Places 0..2 for two workers: 30 s unassigned, 45 s at place 1 and 25 s at place 2.
     Build({{1, 1, 30}, {1, 1, 45}, {1, 1, 25}});
     for (int32_t i = 1; i <= 3; ++i)
-        doc->o.Edit(i).OpNPart = uint16_t(i - 1);
+        doc->o.Edit(i).OpNPart = doc->o.Edit(i).OPUCh.nom[0] = uint16_t(i - 1);
+    doc->NormaNumWorkers = 2;
     *CurOps = *doc;
 
     const float sc = ChartScale(220, 50); // 200 pixels above the base line for twice the takt
     EXPECT_FLOAT_EQ(sc, 2);
     EXPECT_FLOAT_EQ(ChartScale(220, 0), 0);
     uchtime ut;
-    BuildTaktChart(ut, 2, sc);
+    BuildTaktChart(ut, HandPlaces(*CurOps), sc);
     ASSERT_EQ(ut.u.size(), 3u);
     const std::vector<std::pair<float, int32_t>> bars{{30, 60}, {45, 90}, {25, 50}};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -160,9 +161,13 @@ TEST_F(HandOper, ChartGeometryFollowsTheTakt)
     split.OpNumWrk = 1;
     ASSERT_TRUE(DivideOpsByPlaces(*doc));
     *CurOps = *doc;
-    BuildTaktChart(ut, 4, 1);
-    EXPECT_FLOAT_EQ(ut.u[1].t, 20);
-    EXPECT_FLOAT_EQ(ut.u[4].t, 40);
+    BuildTaktChart(ut, HandPlaces(*CurOps), 1);
+    // Every operation has a place: place 0 stands for none and gets no bar.
+    ASSERT_EQ(ut.u.size(), 4u);
+    EXPECT_EQ(ut.u[0].n, 1);
+    EXPECT_FLOAT_EQ(ut.u[0].t, 20);
+    EXPECT_EQ(ut.u[3].n, 4);
+    EXPECT_FLOAT_EQ(ut.u[3].t, 40);
 
     EXPECT_EQ(LoadRatioText(30, 20), u"   1.50"_s);
     EXPECT_EQ(LoadRatioText(30, 0), u"   0.00"_s);

@@ -246,13 +246,14 @@ TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
     emit w.NumWrkEdit->editingFinished();
     EXPECT_EQ(CurOps->NormaNumWorkers, 300);
     EXPECT_EQ(w.NumWrkEdit->text(), u"500"_s);
-    EXPECT_TRUE(w.WarnLabel->text().isEmpty());
-    EXPECT_EQ(w.PaintBox1->width(), ChartNeededWidth(300)); // the chart scrolls sideways
-    EXPECT_EQ(w.PlaceList->count(), 302);
+    // Every operation has a place: OK will give the flow the three workers its places take.
+    EXPECT_EQ(w.WarnLabel->text(), u"The places need 3 workers, 300 planned"_s);
+    EXPECT_EQ(w.PaintBox1->width(), ChartNeededWidth(299)); // 300 bars: the chart scrolls sideways
+    EXPECT_EQ(w.PlaceList->count(), 301);
 
     w.OpersEdit->setText(u"2-3"_s);
     EXPECT_EQ(w.StringGrid1->rowCount(), 4);
-    w.PlaceList->item(3)->setCheckState(Qt::Checked); // place 2
+    w.PlaceList->item(2)->setCheckState(Qt::Checked); // place 2
     EXPECT_EQ(w.PlaceList->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(w.StringGrid1->rowCount(), 3);
     EXPECT_EQ(GridCell(w.StringGrid1, 1, 1), u"Press"_s);
@@ -283,8 +284,9 @@ static void TypePlaceBeyondTheWorkers(THandOperNew &w)
     ASSERT_EQ(w.RatioGrid->rowCount(), 4);
     EXPECT_EQ(GridCell(w.RatioGrid, 0, 3), u"4"_s);
     EXPECT_EQ(GridCell(w.RatioGrid, 1, 3), LoadRatioText(60, 60));
-    ASSERT_EQ(w.ut.u.size(), 5u);
-    EXPECT_FLOAT_EQ(w.ut.u[4].t, 60);
+    ASSERT_EQ(w.ut.u.size(), 4u); // places 1..4, none at no place
+    EXPECT_EQ(w.ut.u[3].n, 4);
+    EXPECT_FLOAT_EQ(w.ut.u[3].t, 60);
     EXPECT_TRUE(w.WarnLabel->text().endsWith(u" : 4"_s)) << w.WarnLabel->text().toStdString();
     ASSERT_TRUE(chart.HasData);
     ASSERT_EQ(chart.p.n, 2);
@@ -362,16 +364,16 @@ TEST_F(HandWindows, APlaceTypedBeyondTheWorkersJoinsThePlaceFilterAtOnce)
         Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}, {u"Press"_s, 2, 30}}, 2);
         main.RefreshTechView(TMark::Kept, -1);
         RunManual<THandOperForm>([newer](THandOperForm &w) {
-            EXPECT_EQ(w.PlaceList->count(), 4); // all, 0, 1, 2
+            EXPECT_EQ(w.PlaceList->count(), 3); // all, 1, 2
             TypePressToPlace8(w, newer);
-            EXPECT_EQ(w.PlaceList->count(), 10);
-            if (w.PlaceList->count() == 10) {
-                EXPECT_EQ(w.PlaceList->item(9)->text(), u"8"_s);
-                w.PlaceList->item(9)->setCheckState(Qt::Checked);
+            EXPECT_EQ(w.PlaceList->count(), 9);
+            if (w.PlaceList->count() == 9) {
+                EXPECT_EQ(w.PlaceList->item(8)->text(), u"8"_s);
+                w.PlaceList->item(8)->setCheckState(Qt::Checked);
                 EXPECT_EQ(w.StringGrid1->rowCount(), 3);
                 EXPECT_EQ(GridCell(w.StringGrid1, 1, 1), u"Press"_s);
                 w.StringGrid1->item(1, newer ? 5 : 6)->setText(u"2"_s);
-                EXPECT_EQ(w.PlaceList->count(), 4);
+                EXPECT_EQ(w.PlaceList->count(), 3);
             }
             w.CancelBtn->click();
         });

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +47,16 @@ QStringList OperationLines(const TdTech &w, int32_t n, const QString &name)
     }
     return lines;
 }
+
+// Closes a modal window still open when a check inside it failed, so that the test goes on.
+struct TCloseAtEnd {
+    QDialog &dialog;
+    ~TCloseAtEnd()
+    {
+        if (dialog.isVisible())
+            dialog.done(2);
+    }
+};
 
 // The main view's line of the product's totals.
 QString TotalsLine(const TdTech &w)
@@ -99,11 +110,25 @@ protected:
         Act("ManualDivItem")->trigger();
     }
 
+    // The older window's workers of operation n and, when given, its second place, then OK.
+    void TypeWorkersOf(int32_t n, const QString &workers, const QString &second = QString())
+    {
+        EditOlderWindow([=](THandOperDialog &hand) {
+            const int32_t row = GridRowOf(hand.StringGrid1, n);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, 4)->setText(workers);
+            if (!second.isEmpty())
+                hand.StringGrid1->item(row, 7)->setText(second);
+        });
+    }
+
     // The load ratios and the chart's bars a manual window shows, then Cancel.
     struct TWindowPlaces {
         QStringList ratios;
         std::vector<float> bars;
         QStringList listed; // the place filter's items
+        std::vector<int32_t> charted; // the places of the bars
+        QString takt, workers, warning;
     };
     template <class T> TWindowPlaces WindowPlaces()
     {
@@ -112,10 +137,15 @@ protected:
         OnModal<THandOperForm>([&shown](THandOperForm &hand) {
             for (int32_t r = 0; r < hand.RatioGrid->rowCount(); ++r)
                 shown.ratios << GridCell(hand.RatioGrid, 0, r) + u' ' + GridCell(hand.RatioGrid, 1, r).trimmed();
-            for (const ucht &bar : hand.ut.u)
+            for (const ucht &bar : hand.ut.u) {
                 shown.bars.push_back(bar.t);
+                shown.charted.push_back(bar.n);
+            }
             for (int32_t i = 0; i < hand.PlaceList->count(); ++i)
                 shown.listed << hand.PlaceList->item(i)->text();
+            shown.takt = hand.TaktEdit->text();
+            shown.workers = hand.NumWrkEdit->text();
+            shown.warning = hand.WarnLabel->text();
             hand.CancelBtn->click();
         });
         Act("ManualDivItem")->trigger();
@@ -236,7 +266,8 @@ TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
         const TWindowPlaces older = WindowPlaces<THandOperDialog>();
         ASSERT_EQ(older.ratios.size(), 3);
         EXPECT_EQ(older.ratios[0], u"1 "_s + LoadRatioText(127, 764.0f / 4).trimmed());
-        EXPECT_FLOAT_EQ(older.bars[1], 127);
+        ASSERT_EQ(older.charted.front(), 1);
+        EXPECT_FLOAT_EQ(older.bars.front(), 127);
         EXPECT_EQ(WindowPlaces<THandOperNew>().ratios, older.ratios);
     };
     expectShared("by places");
@@ -270,12 +301,7 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     TdTech &w = Open();
     TechSet1[8] = TechSet1[17] = true;
     const QString name = u"застёжку-молнию"_s;
-    EditOlderWindow([](THandOperDialog &hand) {
-        const int32_t row = GridRowOf(hand.StringGrid1, 6);
-        ASSERT_GT(row, 0);
-        hand.StringGrid1->item(row, 4)->setText(u"2"_s);
-        hand.StringGrid1->item(row, 7)->setText(u"2"_s);
-    });
+    TypeWorkersOf(6, u"2"_s, u"2"_s);
     ASSERT_TRUE(CurOps->FormByParts);
     const QStringList halves = OperationLines(w, 6, name);
     ASSERT_EQ(halves.size(), 2) << w.MainTech->toPlainText().toStdString();
@@ -285,7 +311,7 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     const TWindowPlaces older = WindowPlaces<THandOperDialog>(), newer = WindowPlaces<THandOperNew>();
     EXPECT_EQ(older.ratios, (QStringList{u"1 0.74"_s, u"2 0.90"_s, u"3 2.05"_s}));
     EXPECT_EQ(newer.ratios, older.ratios);
-    EXPECT_EQ(older.listed.size(), 1 + 4) << older.listed.join(u","_s).toStdString();
+    EXPECT_EQ(older.listed.size(), 1 + 3) << older.listed.join(u","_s).toStdString();
     const auto expectPlace2 = [&](const char *when) {
         SCOPED_TRACE(when);
         const QString place2 = PlaceSummary(w, 2);
@@ -314,14 +340,243 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
 }
 
 // After the sample's automatic division seven workers stand at places 1-6, place 6 doubled: both manual
-// windows list and chart places 0-6 and no seventh.
+// windows list and chart places 1-6 and no seventh.
 TEST_F(SampleDivision, TheManualWindowsShowNoPlaceForTheSecondWorkerOfADoubledPlace)
 {
     OpenDivided();
     ASSERT_EQ(CurOps->NormaNumWorkers, 7);
     for (const TWindowPlaces &shown : {WindowPlaces<THandOperDialog>(), WindowPlaces<THandOperNew>()}) {
         EXPECT_EQ(shown.ratios.size(), 6);
-        EXPECT_EQ(shown.bars.size(), 7u); // places 0..6
-        EXPECT_EQ(shown.listed.size(), 1 + 7);
+        EXPECT_EQ(shown.bars.size(), 6u); // places 1..6
+        EXPECT_EQ(shown.listed.size(), 1 + 6);
+    }
+}
+
+// The older window on the sample (three places of one worker, 764 s): operation 6 (118 s at place 2) given
+// three workers, the second at place 2, makes place 2 one of three workers and the flow five. Its second
+// worker moved to place 3 leaves place 2 two workers and place 3 one: the flow has four, takt 764 / 4 =
+// 191.0, loads 142 / 191, 151.33 / 191 and 431.33 / 191, as the same division typed at once gives, and no
+// place stands for the fifth worker that went. Back to one worker, the three places of one worker again.
+TEST_F(SampleDivision, TheOlderWindowsWorkersFollowThePlacesAsTheyNowAre)
+{
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = true;
+    struct Step {
+        const char *name;
+        QString workers, second;
+        int32_t flow;
+        QString takt;
+        QStringList ratios;
+    };
+    const Step steps[] = {
+        {"three workers, the second at place 2",
+         u"3"_s,
+         u"2"_s,
+         5,
+         u"152.8"_s,
+         {u"1 0.93"_s, u"2 0.99"_s, u"3 2.57"_s}},
+        {"the second moved to place 3",
+         u"3"_s,
+         u"3"_s,
+         4,
+         u"191.0"_s,
+         {u"1 0.74"_s, u"2 0.79"_s, u"3 2.26"_s}},
+        {"one worker again", u"1"_s, QString(), 3, u"254.7"_s, {u"1 0.56"_s, u"2 0.90"_s, u"3 1.54"_s}},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        TypeWorkersOf(6, s.workers, s.second);
+        EXPECT_EQ(CurOps->NormaNumWorkers, s.flow);
+        EXPECT_TRUE(TotalsLine(w).contains(u": %1 "_s.arg(s.flow))) << TotalsLine(w).toStdString();
+        for (const TWindowPlaces &shown : {WindowPlaces<THandOperDialog>(), WindowPlaces<THandOperNew>()}) {
+            EXPECT_EQ(shown.workers, QString::number(s.flow));
+            EXPECT_EQ(shown.takt, s.takt);
+            EXPECT_EQ(shown.ratios, s.ratios);
+            EXPECT_EQ(shown.listed, (QStringList{TechMsg(u"T1198"_s), u"1"_s, u"2"_s, u"3"_s}));
+            EXPECT_EQ(shown.charted, (std::vector<int32_t>{1, 2, 3}));
+            EXPECT_TRUE(shown.warning.isEmpty()) << shown.warning.toStdString();
+        }
+    }
+}
+
+// The newer window on the sample: the last operation (11) typed to place 4 takes a fourth worker at OK; typed
+// back to place 3, the flow has its three workers again and no empty place 4 is listed or charted.
+TEST_F(SampleDivision, TheNewerWindowsWorkersFollowThePlacesAsTheyNowAre)
+{
+    Open();
+    TechSet1[8] = TechSet1[17] = true;
+    OperDivisionNew = true;
+    const auto typeOn11 = [this](const QString &place) {
+        OnModal<THandOperNew>([place](THandOperNew &hand) {
+            const TCloseAtEnd closing{hand};
+            const int32_t row = GridRowOf(hand.StringGrid1, 11);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, 5)->setText(place);
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    };
+    typeOn11(u"4"_s);
+    EXPECT_EQ(CurOps->NormaNumWorkers, 4);
+    EXPECT_EQ(WindowPlaces<THandOperNew>().charted, (std::vector<int32_t>{1, 2, 3, 4}));
+    typeOn11(u"3"_s);
+    EXPECT_EQ(CurOps->NormaNumWorkers, 3);
+    for (const TWindowPlaces &shown : {WindowPlaces<THandOperNew>(), WindowPlaces<THandOperDialog>()}) {
+        EXPECT_EQ(shown.workers, u"3"_s);
+        EXPECT_EQ(shown.takt, u"254.7"_s);
+        EXPECT_EQ(shown.charted, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(shown.listed.size(), 1 + 3);
+    }
+}
+
+// A place 0 is the operations still to be placed: while none is, neither window lists or charts it; an
+// operation typed to place 0 brings it, and its time, at once. Operation 6 of three workers with its second
+// at place 3 (no place number beyond the three planned workers) needs four: the warning says so, and says it
+// too when more are planned than the places, every operation placed, take.
+TEST_F(SampleDivision, PlaceZeroAndTheWarningOfBothWindowsSayWhatThePlacesAre)
+{
+    Open();
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([newer](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            const auto charted = [&hand] {
+                std::vector<int32_t> places;
+                for (const ucht &bar : hand.ut.u)
+                    places.push_back(bar.n);
+                return places;
+            };
+            EXPECT_EQ(charted(), (std::vector<int32_t>{1, 2, 3}));
+            ASSERT_EQ(hand.PlaceList->count(), 4);
+            EXPECT_EQ(hand.PlaceList->item(1)->text(), u"1"_s);
+            const int32_t row = GridRowOf(hand.StringGrid1, 11);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->item(row, newer ? 5 : 6)->setText(u"0"_s);
+            EXPECT_EQ(charted(), (std::vector<int32_t>{0, 1, 2, 3}));
+            ASSERT_EQ(hand.PlaceList->count(), 5);
+            EXPECT_EQ(hand.PlaceList->item(1)->text(), u"0"_s);
+            EXPECT_GT(hand.ut.u[0].t, 0);
+            // Place 0 chosen in the filter shows the line at no place alone.
+            hand.PlaceList->item(1)->setCheckState(Qt::Checked);
+            EXPECT_EQ(hand.StringGrid1->rowCount(), 3);
+            EXPECT_EQ(GridCell(hand.StringGrid1, 0, 1), u"11"_s);
+            hand.CancelBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
+    OperDivisionNew = false;
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        const TCloseAtEnd closing{hand};
+        EXPECT_TRUE(hand.WarnLabel->text().isEmpty());
+        const int32_t row = GridRowOf(hand.StringGrid1, 6);
+        ASSERT_GT(row, 0);
+        hand.StringGrid1->item(row, 4)->setText(u"3"_s);
+        hand.StringGrid1->item(row, 7)->setText(u"3"_s);
+        EXPECT_EQ(hand.WarnLabel->text(), u"The places need 4 workers, 3 planned"_s);
+        hand.NumWrkEdit->setText(u"4"_s);
+        emit hand.NumWrkEdit->editingFinished();
+        EXPECT_TRUE(hand.WarnLabel->text().isEmpty());
+        hand.NumWrkEdit->setText(u"6"_s);
+        emit hand.NumWrkEdit->editingFinished();
+        EXPECT_EQ(hand.WarnLabel->text(), u"The places need 4 workers, 6 planned"_s);
+        hand.CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+}
+
+// With the time unit minutes both windows show the takt, the chart's loads and its takt in minutes, as the
+// norm times are, and name the unit: 764 s over three workers are 254.67 s, 4.24 min.
+TEST_F(SampleDivision, BothWindowsShowEveryTimeInTheUnitOfTheNormTimes)
+{
+    Open();
+    struct TUnit {
+        TUnit() : unit(TimeUnitMain), format(TimeFormatMain)
+        {
+            TimeUnitMain = TimeUnitMinutes;
+            TimeFormatMain = u"7.2"_s;
+        }
+        ~TUnit()
+        {
+            TimeUnitMain = unit;
+            TimeFormatMain = format;
+        }
+        uint8_t unit;
+        QString format;
+    } minutes;
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer);
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            const int32_t row = GridRowOf(hand.StringGrid1, 6);
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(GridCell(hand.StringGrid1, 3, row).trimmed(), u"1.97"_s); // 118 s
+            EXPECT_EQ(hand.TaktEdit->text(), u"4.24"_s);
+            EXPECT_EQ(hand.TaktUnitLabel->text(), TechMsg(u"T290"_s).trimmed());
+            // The unit, the takt, then place and load of each bar: place 2 holds 230 s, 3.83 min.
+            const QStringList texts = hand.PaintBox1->Texts();
+            ASSERT_EQ(texts.size(), 2 + 2 * 3);
+            EXPECT_EQ(texts[0], TechMsg(u"T290"_s).trimmed());
+            EXPECT_EQ(texts[1], u"4.24"_s);
+            EXPECT_EQ(texts[4], u"2"_s);
+            EXPECT_EQ(texts[5], u"3.83"_s);
+            hand.CancelBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+}
+
+// Operation 6 of three workers at places 2, 2 and 0 stands in the view by places as two lines, 78.67 s of the
+// two at its own place and 39.33 s of the second. "Algorithm I" places every line as an operation of its own
+// and gives it one worker: the lines go to places of their own, the operation stays split, and the message
+// after "Расчет" names it with each part and its place. By operations the line is one and is placed whole,
+// with one worker, and the message names no split.
+TEST_F(SampleDivision, AlgorithmOneSaysWhichOperationsStaySplit)
+{
+    const QString name = u"застёжку-молнию"_s;
+    for (const bool byPlaces : {true, false}) {
+        SCOPED_TRACE(byPlaces);
+        // Each round starts from the sample as the program reads it at start.
+        Win.reset();
+        Open();
+        ASSERT_EQ(CurOps->o[std::size_t(LineOf(*CurOps, name))].OpNumWrk, 1);
+        TypeWorkersOf(6, u"3"_s, u"2"_s);
+        ASSERT_TRUE(CurOps->FormByParts);
+        if (!byPlaces)
+            Act("DivisionItem")->trigger();
+        const std::size_t before = Dialogs().Boxes().size();
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok); // the workers the places took
+        OnModal<TLog1Dialog>([](TLog1Dialog &dlg) {
+            dlg.CalcBtn->click();
+            dlg.OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+        Dialogs().CheckAllUsed();
+        ASSERT_EQ(Dialogs().Boxes().size(), before + 1);
+        const QString said = Dialogs().Boxes().back().text;
+
+        std::vector<std::pair<float, int32_t>> parts;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[i].OpType == 1 && CurOps->o[i].OpName.contains(name)) {
+                EXPECT_EQ(CurOps->o[i].OpNumWrk, 1);
+                parts.emplace_back(GetOpNormTime(CurOps->o[i]), CurOps->o[i].OpNPart);
+            }
+        if (byPlaces) {
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_NE(parts[0].second, parts[1].second);
+            QString named =
+                u"6. "_s + CurOps->o[std::size_t(LineOf(*CurOps, name))].OpName.trimmed() + u": "_s;
+            for (const auto &[time, place] : parts)
+                named += FormatTimeMainTrim(time) + u" at place "_s + QString::number(place) +
+                         (&time == &parts.back().first ? u""_s : u", "_s);
+            EXPECT_TRUE(said.contains(named)) << said.toStdString() << "\n" << named.toStdString();
+            EXPECT_TRUE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+        } else {
+            ASSERT_EQ(parts.size(), 1u);
+            EXPECT_FLOAT_EQ(parts[0].first, 118);
+            EXPECT_FALSE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+        }
     }
 }

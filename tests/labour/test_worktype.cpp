@@ -2,6 +2,7 @@
 #include "division_fixture.h"
 
 #include "dl_worktype.h"
+#include "dt_time.h"
 
 #include <QString>
 
@@ -142,13 +143,18 @@ TEST_F(WorkTypeDivision, CalculateLeavesEveryLineAgreeingWithItsPlace)
         EXPECT_EQ(doc->o[i].OpCurUch, i);
     EXPECT_EQ(doc->NormaNumWorkers, 2);
 
-    // Divided form: the group's lines list the places of the main line and its part, wherever they went.
+    // Divided form: the group's lines list the places of the main line and its part, wherever they went, and
+    // the message after "Расчет" names the operation that stays split, with its parts and their places.
     Fresh();
     ASSERT_NO_FATAL_FAILURE(BuildDividedDocument(10));
     data->TypeOpRecs[0].NumWrk = 3;
     FillTypeOpRecs(*data, *doc);
     ComputeTakts(*data);
+    const QString ten = FormatTimeMainTrim(10);
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
+                        u"\n1. : "_s + ten + u" на участке 1, "_s + ten + u" на участке 2"_s);
     ASSERT_TRUE(RunAutoDivision(*data, *doc, false));
+    Dialogs().CheckAllUsed();
     EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 3}));
     for (int32_t i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace Qt::Literals::StringLiterals;
+
 class ListTest : public ModelFileTest
 {
 };
@@ -130,6 +132,64 @@ TEST_F(ListTest, AListIsNotTakenForAMarkedOneAndAMarkedOneDamagedIsNamed)
     EXPECT_FALSE(list.SaveList(name));
     Dialogs().CheckAllUsed();
     EXPECT_EQ(ReadBytes(name), utf16);
+}
+
+// Awkward items through a save and a read: every list reads back as it was saved, and a second save writes
+// the same bytes. A control character stays in a list the code page holds whole; in a list marked for letters
+// the code page lacks it is a blank, since the marked reader takes one for damage. A first item that begins
+// with U+FEFF keeps it.
+TEST_F(ListTest, AwkwardItemsReadBackAsSaved)
+{
+    const QString control = u"a"_s + QChar(1) + u"b"_s;
+    const QString bom = QChar(0xFEFF) + u"Шов"_s;
+    struct Case {
+        const char *name;
+        QStringList items, read;
+    } cases[] = {
+        {"control character, code page", {control, u"Шов"_s}, {control, u"Шов"_s}},
+        {"control character, letters the code page lacks", {control, u"中文"_s}, {u"a b"_s, u"中文"_s}},
+        {"a tab", {u"a\tb"_s, u"中文"_s}, {u"a\tb"_s, u"中文"_s}},
+        {"first item begins with U+FEFF", {bom, u"x"_s}, {bom, u"x"_s}},
+        {"right to left", {u"آلة خياطة"_s, u"מכונה"_s}, {u"آلة خياطة"_s, u"מכונה"_s}},
+        {"CJK and beyond the basic plane", {u"缝纫机 😀"_s}, {u"缝纫机 😀"_s}},
+    };
+    const QString name = Home() + u"awkward.lst"_s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TList list;
+        list.append(c.items);
+        ASSERT_TRUE(list.SaveList(name));
+        const QByteArray saved = ReadBytes(name);
+        TList back;
+        EXPECT_TRUE(back.LoadList(name, true));
+        EXPECT_EQ(QStringList(back), c.read);
+        ASSERT_TRUE(back.SaveList(name));
+        EXPECT_EQ(ReadBytes(name), saved);
+    }
+    Dialogs().CheckAllUsed();
+
+    // A list in the code page with a control character in an item reads; an item the code page lacks is added
+    // and the list saved: it reads back.
+    const QString old = WriteFile(u"old.lst"_s, ToAnsi(control + u"\r\nШов\r\n"_s));
+    TList list;
+    ASSERT_TRUE(list.LoadList(old, true));
+    EXPECT_EQ(QStringList(list), (QStringList{control, u"Шов"_s}));
+    list.append(u"آلة"_s);
+    ASSERT_TRUE(list.SaveList(old));
+    TList back;
+    EXPECT_TRUE(back.LoadList(old, true));
+    EXPECT_EQ(QStringList(back), (QStringList{u"a b"_s, u"Шов"_s, u"آلة"_s}));
+    Dialogs().CheckAllUsed();
+
+    // Marked files of other writers whose first item begins with U+FEFF.
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar ch : bom + u"\r\nx\r\n"_s)
+        utf16.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
+    for (const QByteArray &bytes : {QByteArray("\xEF\xBB\xBF") + (bom + u"\r\nx\r\n"_s).toUtf8(), utf16}) {
+        TList marked;
+        EXPECT_TRUE(marked.LoadList(WriteFile(u"marked.lst"_s, bytes), true));
+        EXPECT_EQ(QStringList(marked), (QStringList{bom, u"x"_s}));
+    }
 }
 
 TEST_F(ListTest, MarksListDialogsRememberTheFile)

@@ -1,3 +1,4 @@
+#include "awkward_texts.h"
 #include "catalog_fixture.h"
 
 #include <QImage>
@@ -521,6 +522,31 @@ TEST_F(CatalogTest, ModelPicture)
     namer.mtype = PackModel;
     ShowModelPicture(picture, namer);
     EXPECT_FALSE(picture.visible);
+}
+
+// ---- text files of lines ------------------------------------------------------------------------------
+
+// The UTF-16 files of lines (recent models, notes, piece programs) give every line back as written, a first
+// line that begins with U+FEFF too; so do the UTF-8 files other programs write.
+TEST_F(CatalogTest, TextFilesOfLinesReadBackAsWritten)
+{
+    QStringList lines;
+    for (const TAwkwardText &a : AwkwardTexts)
+        lines << a.text;
+    for (const TAwkwardText &a : AwkwardTexts) {
+        SCOPED_TRACE(a.name);
+        QStringList written = lines;
+        written.move(written.indexOf(a.text), 0);
+        const QString file = Work() + QStringLiteral("lines.txt");
+        ASSERT_TRUE(SaveUnicodeTextLines(file, written));
+        QStringList back;
+        ASSERT_TRUE(LoadTextFileLines(file, back));
+        EXPECT_EQ(back, written);
+        const QString utf8 = WriteFile(QStringLiteral("utf8.txt"),
+                                       "\xEF\xBB\xBF" + written.join(QStringLiteral("\r\n")).toUtf8());
+        ASSERT_TRUE(LoadTextFileLines(utf8, back));
+        EXPECT_EQ(back, written);
+    }
 }
 
 // ---- recent models ------------------------------------------------------------------------------------

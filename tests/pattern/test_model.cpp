@@ -1,4 +1,5 @@
 #include "file_size_limit.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_marks.h"
 #include "d_model.h"
@@ -390,6 +391,20 @@ TEST_F(ModelFileTest, OvoProgramTravelsInItsOwnFile)
     EXPECT_EQ(again->ovoprog, QString::fromUtf8("ПРОГРАММА 1"));
     EXPECT_TRUE(TestBitW(again->wrd, WrdOvoProgram));
     EXPECT_FALSE(TestBitW(again->wrd, WrdMd0)); // no "md0" file beside it
+    // A program whose text begins with U+FEFF keeps it, in each coding a byte-order mark names.
+    const QString text = QChar(0xFEFF) + QString::fromUtf8("ПРОГРАММА 1");
+    QByteArray be("\xfe\xff");
+    for (const QChar ch : text)
+        be.append(char(ch.unicode() >> 8)).append(char(ch.unicode() & 0xFF));
+    again->ovoprog = text;
+    ASSERT_TRUE(SaveModelRec(*again));
+    for (const QByteArray &bytes : {ReadBytes(ModelOvoFileName(namer)), be, "\xef\xbb\xbf" + text.toUtf8()}) {
+        SCOPED_TRACE(bytes.left(2).toHex().toStdString());
+        WriteFile(QDir(Home()).relativeFilePath(ModelOvoFileName(namer)), bytes);
+        auto back = NewModel();
+        ASSERT_TRUE(LoadModel(*back, namer, true));
+        EXPECT_EQ(back->ovoprog, text);
+    }
 }
 
 // ---- damaged files and failed writes
@@ -468,21 +483,75 @@ TEST_F(ModelFileTest, UnreadableModelLeavesTheSelectionAsItWas)
     }
 }
 
-// Files older than the size block keep the size limits on the line after the piece headers; limits past the
-// size tables are damage, since later loops index the tables with them.
+// Files older than the size block keep the size limits on the line after the piece headers and the count of
+// sizes and of sizes per group after the components; limits and counts past the size tables are damage, since
+// later loops index the tables with them and a save would write a size block that no longer reads.
 TEST_F(ModelFileTest, OldSizeLimitsPastTheTablesAreDamage)
 {
-    QList<QByteArray> lines = ReadBytes(DataPath("pattern/old100/SUIT.$/SUIT.@@M")).split('\n');
-    ASSERT_TRUE(lines[4].startsWith("    3   1   2   2"));
-    for (const char *limits : {"    3   1   2 600   0.50   0.25   2048", "    3  -1   2   2   0.50   0.25   2048"}) {
-        SCOPED_TRACE(limits);
-        lines[4] = QByteArray(limits) + "\r";
+    const QList<QByteArray> sound = ReadBytes(DataPath("pattern/old100/SUIT.$/SUIT.@@M")).split('\n');
+    ASSERT_TRUE(sound[4].startsWith("    3   1   2   2"));
+    ASSERT_TRUE(sound[15].startsWith("    2    1"));
+    const std::pair<int, const char *> cases[] = {
+        {4, "    3   1   2 600   0.50   0.25   2048"},
+        {4, "    3  -1   2   2   0.50   0.25   2048"},
+        {15, "    2  501"},
+        {15, "    2   -1"},
+    };
+    for (const auto &[line, text] : cases) {
+        SCOPED_TRACE(text);
+        QList<QByteArray> lines = sound;
+        lines[line] = QByteArray(text) + "\r";
         const QString file = WriteFile("models/OLD.$/OLD.@@M", lines.join('\n'));
         Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
         auto m = NewModel();
         modelnamer namer = Namer("OLD");
         EXPECT_FALSE(LoadModel(*m, namer, true));
         EXPECT_EQ(m->sz.maxsize, 1);
+    }
+}
+
+// The size block ends with a count of lines to skip. A count up to the largest integer, in a block that is
+// damaged before it, ends the read as damage, in the model file and in the size table file beside it (which
+// is named while the model file's sizes are used).
+TEST_F(ModelFileTest, ACountOfLinesToSkipInADamagedSizeBlockEndsTheRead)
+{
+    const QByteArray sizeLine = "    1    2    1    3     42    3    0  0  0    0    0  0 &@s1-&@s2";
+    const auto damaged = [&sizeLine](QByteArray bytes, const char *skip) {
+        // The first in-group line holds a word where its in-use number stands.
+        EXPECT_TRUE(bytes.contains(sizeLine + "\r\n 1 44"));
+        return bytes.replace(sizeLine + "\r\n 1 44",
+                             "    1    2    1    3     42    3    0  0  0    0    0 " + QByteArray(skip) +
+                                 " &@s1-&@s2\r\n x 44");
+    };
+    modelnamer namer = CopyModel("model371", "COAT");
+    const QString file = ModelFile(namer);
+    const QByteArray sound = ReadBytes(file);
+    for (const char *skip : {"2147483647", "100000000"}) {
+        SCOPED_TRACE(skip);
+        {
+            SCOPED_TRACE("model file");
+            WriteFile("models/COAT.$/COAT.@@M", damaged(sound, skip));
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+            auto m = NewModel();
+            EXPECT_FALSE(LoadModel(*m, namer, true));
+            EXPECT_EQ(m->sz.nsizes, 0);
+            Dialogs().CheckAllUsed();
+        }
+        {
+            SCOPED_TRACE("size table file");
+            const QString setFile = Base() + "/COAT.$/COAT.set";
+            QFile::remove(setFile);
+            WriteFile("models/COAT.$/COAT.@@M", sound);
+            auto m = NewModel();
+            ASSERT_TRUE(LoadModel(*m, namer, true));
+            ASSERT_TRUE(SaveModelRec(*m));
+            WriteFile("models/COAT.$/COAT.set", damaged(ReadBytes(setFile), skip));
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, setFile);
+            EXPECT_TRUE(LoadModel(*m, namer, true));
+            EXPECT_EQ(m->sz.nsizes, 3);
+            Dialogs().CheckAllUsed();
+            ForgetDamagedFiles();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "det_fixture.h"
 #include "model_fixture.h"
 
+#include "awkward_texts.h"
 #include "coded_damage.h"
 #include "d_damaged.h"
 #include "d_datatext.h"
@@ -162,6 +163,13 @@ TEST_F(ModelFileTest, EveryWriterKeepsNamesTheCodePageLacks)
             }
         }
     }
+    // Awkward texts after the plain ones, each writer's record holding them in turn.
+    for (const Writer &w : writers)
+        for (const TAwkwardText &a : AwkwardTexts) {
+            SCOPED_TRACE(std::string(w.name) + ", " + a.name);
+            ASSERT_TRUE(w.write(a.text));
+            EXPECT_EQ(w.read(), a.inDataField);
+        }
 }
 
 // A file of several records: each record takes the flag its own names need, so the pieces of the exchange

@@ -1029,6 +1029,46 @@ TEST_F(QueueTest, MarkerFileOfAJobThatWasNotQueuedIsRemoved)
     EXPECT_EQ(QDir(folder).entryList({u"M*.TMP"_s}).size(), 0);
 }
 
+// No job file can be made in the queue folder: the grades and the marker job each name the folder and why
+// (a file in the folder's place, or no folder at all), never a stand-in file name, and nothing is queued.
+TEST_F(QueueTest, AJobFileThatCannotBeMadeNamesTheFolderAndWhy)
+{
+    const struct {
+        const char *name;
+        const char *reason;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"a file in the folder's place", "cmerrnotdir",
+         [this] {
+             QDir(folder).removeRecursively();
+             QFile f(folder.chopped(1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+        {"no folder", "cmerrnofolder",
+         [this] {
+             QFile::remove(folder.chopped(1));
+             QDir(folder).removeRecursively();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const QString text = SubstStr(PlotterMsg(u"plt49"_s), folder) + u'\n' +
+                             SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(QLatin1String(c.reason)));
+        plotgrade pg;
+        TGradeFile f;
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, text);
+        EXPECT_FALSE(CreateGradePlotFile(1, f, pg, true));
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(Dialogs().Boxes().back().text, text);
+        auto fm = PiecesMarker();
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, text);
+        EXPECT_FALSE(QueueMarkerJob(1, *fm, u"COAT"_s, 4, 0, 1));
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(Dialogs().Boxes().back().text, text);
+    }
+}
+
 TEST_F(QueueTest, GradesFileOfAJobThatWasNotQueuedIsRemoved)
 {
     struct Case {

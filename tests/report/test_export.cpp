@@ -5,6 +5,7 @@
 #include "rp_export.h"
 #include "rp_paint.h"
 #include "rp_preview.h"
+#include "workbook_widths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,18 @@ QStringList NonEmptyLines(const QString &text)
     return lines;
 }
 
+// A text in Arial of the size given.
+TPreparedItem TextItem(const QString &t, const QRectF &rect,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop, double points = 9)
+{
+    TPreparedItem item;
+    item.Text = t;
+    item.Rect = rect;
+    item.Align = align;
+    item.Font = MakeReportFont(u"Arial"_s, points, 0);
+    return item;
+}
+
 // Three pages, the first on a paper of its own, the other two on another one with a word each. The first
 // holds what a band prints beside its texts: a framed heading centred over a filled value cell, a text with
 // only its bottom side, text of two lines and one at the right, a straight and a turned line and a picture.
@@ -40,12 +53,7 @@ TPreparedReport ObjectsReport()
 {
     const auto text = [](const QString &t, const QRectF &rect,
                          Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop) {
-        TPreparedItem item;
-        item.Text = t;
-        item.Rect = rect;
-        item.Align = align;
-        item.Font = MakeReportFont(u"Arial"_s, 9, 0);
-        return item;
+        return TextItem(t, rect, align);
     };
     TPreparedReport report;
     TPreparedPage first;
@@ -82,6 +90,15 @@ TPreparedReport ObjectsReport()
     picture.Image = QImage(40, 30, QImage::Format_RGB32);
     picture.Image.fill(Qt::blue);
     first.Items.push_back(picture);
+    // Figures wider than their boxes' lines, which the page lets run into the gap and past the left side:
+    // one in a framed box narrower than itself, one whose opening blank leaves no break in a box just wide
+    // enough for the figure alone.
+    TPreparedItem narrow = text(u"118.00"_s, {40, 450, 30, 20}, Qt::AlignRight | Qt::AlignTop);
+    narrow.Frame.Typ = 15;
+    first.Items.push_back(narrow);
+    const double figure = MeasureTextWidth(u"150.00"_s, text(u""_s, {}).Font);
+    first.Items.push_back(
+        text(u" 150.00"_s, {40, 490, figure + 2 * 2 + 1, 20}, Qt::AlignRight | Qt::AlignTop));
     report.Pages.push_back(first);
     TPreparedPage second;
     second.WidthMm = 210;
@@ -114,6 +131,8 @@ const Probe ObjectProbes[] = {
     {"beside the turned line", {60, 340}, Ink::White},
     {"the picture, scaled to its height", {340, 350}, Ink::Blue},
     {"right of the picture", {392, 350}, Ink::White},
+    {"the narrow box's left side", {40, 465}, Ink::Dark},
+    {"the narrow box's right side", {70, 465}, Ink::Dark},
 };
 
 bool Is(QRgb c, Ink ink)
@@ -183,6 +202,18 @@ QByteArray Content(const QByteArray &bytes)
     if (bytes.startsWith("%PDF"))
         return QString::fromLatin1(bytes).replace(created, QString()).toLatin1();
     return bytes;
+}
+
+// The first sheet and the styles of a written workbook.
+bool WorkbookParts(const QString &file, QString &sheet, QString &styles)
+{
+    QFile workbook(file);
+    std::vector<TZipEntry> entries;
+    if (!workbook.open(QIODevice::ReadOnly) || !ReadZipArchive(workbook.readAll(), entries))
+        return false;
+    sheet = workbook_widths::Entry(entries, u"xl/worksheets/sheet1.xml"_s);
+    styles = workbook_widths::Entry(entries, u"xl/styles.xml"_s);
+    return !sheet.isEmpty() && !styles.isEmpty();
 }
 
 } // namespace
@@ -443,15 +474,8 @@ TEST_F(ExportTest, TheWorkbookHoldsFiguresAsNumbersWithTheirDecimals)
     const QString file = Home() + u"figures.xlsx"_s;
     ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
 
-    std::vector<TZipEntry> entries;
-    ASSERT_TRUE(ReadZipArchive(ReadBytes(file), entries));
     QString sheet, styles;
-    for (const TZipEntry &e : entries) {
-        if (e.Name == u"xl/worksheets/sheet1.xml"_s)
-            sheet = QString::fromUtf8(e.Bytes);
-        else if (e.Name == u"xl/styles.xml"_s)
-            styles = QString::fromUtf8(e.Bytes);
-    }
+    ASSERT_TRUE(WorkbookParts(file, sheet, styles));
     // The number format of each cell style: cellXfs in order, their numFmtId, and the codes of the workbook's
     // own formats.
     std::map<int, QString> codes;
@@ -492,6 +516,65 @@ TEST_F(ExportTest, TheWorkbookHoldsFiguresAsNumbersWithTheirDecimals)
         ASSERT_LT(std::size_t(s), formatOfStyle.size());
         EXPECT_EQ(formatOfStyle[std::size_t(s)], QString::fromUtf8(c.format));
     }
+}
+
+// Where the report's columns interleave, a figure's column can be narrower than the figure, which a
+// spreadsheet shows as "###": the number cell stands over the columns its box covers on the page while they
+// are empty in its row, aligned as there; a box narrower than its figure widens the figure's last column, the
+// columns keeping their order.
+TEST_F(ExportTest, EveryFigureOfTheWorkbookIsReadableAtItsColumnsWidth)
+{
+    const auto text = [](const QString &t, const QRectF &rect, Qt::Alignment align = Qt::AlignLeft) {
+        return TextItem(t, rect, align | Qt::AlignTop, 8);
+    };
+    TPreparedReport report;
+    TPreparedPage page;
+    page.WidthMm = 210;
+    page.HeightMm = 297;
+    // Headings whose left edges fall inside the figures' boxes: columns from 40, 44, 48 and 100.
+    page.Items.push_back(text(u"Factor"_s, {44, 20, 50, 20}));
+    page.Items.push_back(text(u"Length"_s, {48, 40, 50, 20}));
+    // A figure at the right of its box beside a text; a figure in the middle of its box, alone in its row:
+    // both over columns A to C, which their boxes cover.
+    page.Items.push_back(text(u"857.0"_s, {40, 60, 60, 20}, Qt::AlignRight));
+    page.Items.push_back(text(u"Note"_s, {100, 60, 60, 20}));
+    page.Items.push_back(text(u"2.5"_s, {40, 80, 60, 20}, Qt::AlignHCenter));
+    // A figure whose box is narrower than the figure, a text right beside it.
+    page.Items.push_back(text(u"123456.789"_s, {40, 100, 4, 20}));
+    page.Items.push_back(text(u"beside"_s, {44, 100, 50, 20}));
+    // Two figures in one cell: the later one writes over the first, and neither is merged.
+    page.Items.push_back(text(u"7.5"_s, {40, 120, 60, 20}));
+    page.Items.push_back(text(u"8.5"_s, {41, 120, 60, 20}));
+    report.Pages.push_back(page);
+    const QString file = Home() + u"figures.xlsx"_s;
+    ASSERT_TRUE(ExportPreparedReport(report, TExportFormat::Xlsx, file));
+    EXPECT_EQ(NumbersWiderThanTheirColumns(file), QStringList());
+
+    QString sheet, styles;
+    ASSERT_TRUE(WorkbookParts(file, sheet, styles));
+    QStringList merged;
+    static const QRegularExpression merge(u"<mergeCell ref=\"([A-Z0-9:]+)\""_s);
+    for (auto it = merge.globalMatch(sheet); it.hasNext();)
+        merged << it.next().captured(1);
+    EXPECT_EQ(merged, (QStringList{u"A3:C3"_s, u"A4:C4"_s}));
+    // The texts in the columns of their left edges, in their order.
+    for (const char *cell : {"B1", "C2", "D3", "B5"})
+        EXPECT_TRUE(sheet.contains(u"<c r=\""_s + QLatin1String(cell) + u"\" "_s)) << cell;
+    // The figures aligned as on the page.
+    std::vector<QString> xfs;
+    static const QRegularExpression xf(u"<xf [^>]*?(/>|>.*?</xf>)"_s);
+    for (auto it = xf.globalMatch(styles.section(u"<cellXfs"_s, 1).section(u"</cellXfs>"_s, 0, 0));
+         it.hasNext();)
+        xfs.push_back(it.next().captured(0));
+    const auto alignment = [&](const char *cell) {
+        const QRegularExpression style(u"<c r=\""_s + QLatin1String(cell) + u"\" s=\"(\\d+)\""_s);
+        const std::size_t s = std::size_t(style.match(sheet).captured(1).toInt());
+        return s < xfs.size() ? QRegularExpression(u"horizontal=\"(\\w+)\""_s).match(xfs[s]).captured(1)
+                              : u"?"_s;
+    };
+    EXPECT_EQ(alignment("A3"), u"right"_s);
+    EXPECT_EQ(alignment("A4"), u"center"_s);
+    EXPECT_EQ(alignment("A5"), u"left"_s);
 }
 
 namespace

@@ -3,6 +3,8 @@
 // text, as it always has.
 #include "ops_fixture.h"
 
+#include "awkward_texts.h"
+
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
@@ -223,5 +225,12 @@ TEST_F(UnicodeFlagTest, EveryWriterKeepsNamesTheCodePageLacks)
             EXPECT_EQ(bytes.contains(ToAnsi(text)), text == Cyrillic);
         }
     }
+    // Awkward texts after the plain ones, each writer's record holding them in turn.
+    for (const Writer &w : writers)
+        for (const TAwkwardText &a : AwkwardTexts) {
+            SCOPED_TRACE(std::string(w.name) + ", " + a.name);
+            ASSERT_TRUE(w.write(a.text));
+            EXPECT_EQ(w.read(), a.inDataField);
+        }
     Dialogs().CheckAllUsed();
 }

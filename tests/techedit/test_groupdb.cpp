@@ -360,6 +360,37 @@ TEST_F(OpersDBTest, AddChangeDeleteByName)
     dlg.done(mrOk);
 }
 
+// A number typed for a new operation is its code's number when no operation of the group holds it; one that
+// an operation holds gives way to the group's first free number, with a warning that names both. A number
+// left as the dialog showed it is the free one, without a word.
+TEST_F(OpersDBTest, ATypedNumberIsKeptOrReplacedWithAWord)
+{
+    Group2({NewOp(u"Петля"_s, 12), NewOp(u"Заутюжить"_s, 7)});
+    TOpersDBDlg dlg;
+    OpenOn(dlg, 2);
+    const auto add = [&dlg](const QString &name, const QString &number) {
+        WhenModal<TOpDlg>([name, number](TOpDlg &op) {
+            if (!number.isEmpty())
+                Find<QLineEdit>(op, "Edit7")->setText(number);
+            Find<QPlainTextEdit>(op, "Memo1")->setPlainText(name);
+            op.OKClick();
+        });
+        Click(dlg, "AddBtn");
+        return GetOpCodeNum(DBOps->o[DBOps->NumberOpers].OpCode);
+    };
+    EXPECT_EQ(add(u"Настрочить"_s, u"9"_s), 9);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok,
+                        SubstInt(TechMsg(u"TOPSDBNUMBERTAKEN"_s), 12).section(u'%', 0, 0));
+    EXPECT_EQ(add(u"Обметать"_s, u"12"_s), 1);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(u" 1."_s))
+        << Dialogs().Boxes().back().text.toStdString();
+    // The dialog opens on the operation added last; its number left as shown is no number of the user's.
+    EXPECT_EQ(add(u"Подшить"_s, QString()), 2);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    dlg.done(mrCancel);
+}
+
 TEST_F(OpersDBTest, CloseQuestionWithEachAnswer)
 {
     Group2({NewOp(u"Петля"_s, 5), NewOp(u"Заутюжить"_s, 5), NewOp(u"Обметать"_s, 7)});

@@ -97,7 +97,7 @@ TEST_F(MachDBDialogTest, StoreReplaceDeleteAndTheQuestionOnSwitching)
     EXPECT_FLOAT_EQ((*stored)[1].Speed, 10000);
 }
 
-// Cancel writes nothing; what was stored stays in memory until the file is read again.
+// Cancel writes nothing and puts the base in memory back as the dialog found it.
 TEST_F(MachDBDialogTest, OkAsksForTheLastEditAndCancelWritesNothing)
 {
     const QByteArray before = ReadBytes(GetMachDBFileName());
@@ -106,10 +106,11 @@ TEST_F(MachDBDialogTest, OkAsksForTheLastEditAndCancelWritesNothing)
     dlg.show();
     Type(dlg, "KoefEdit1", u"3"_s);
     Click(dlg, "ChangeBtn");
+    EXPECT_FLOAT_EQ(InDB(u"Juki 1022"_s).koef[0], 3);
     Click(dlg, "CancelBtn");
     EXPECT_EQ(dlg.result(), mrCancel);
     EXPECT_EQ(ReadBytes(GetMachDBFileName()), before);
-    EXPECT_FLOAT_EQ(InDB(u"Juki 1022"_s).koef[0], 3);
+    EXPECT_FLOAT_EQ(InDB(u"Juki 1022"_s).koef[0], 1);
 
     dlg.show();
     Type(dlg, "KoefEdit2", u"150"_s);
@@ -117,7 +118,7 @@ TEST_F(MachDBDialogTest, OkAsksForTheLastEditAndCancelWritesNothing)
     Click(dlg, "OKBtn");
     std::unique_ptr<Mchns> stored;
     StoredNames(GetMachDBFileName(), &stored);
-    EXPECT_FLOAT_EQ((*stored)[1].koef[0], 3);
+    EXPECT_FLOAT_EQ((*stored)[1].koef[0], 1);
     EXPECT_FLOAT_EQ((*stored)[1].koef[1], 100); // coefficients are held to 0..100 here
     EXPECT_EQ(CurMach.NameMachine, u"Juki 1022"_s);
 }

@@ -242,6 +242,29 @@ TEST_F(MachDlgTest, ClearThreadsAndTheDatabaseBothWays)
     EXPECT_FLOAT_EQ(Used(3).koef[1], 1);
 }
 
+// "-> БД" over a base whose file could not be read: No to writing over it leaves the base in memory without
+// the machine, as the file is, so that no other window offers a machine the base never took.
+TEST_F(MachDlgTest, AMachineTheBaseDidNotTakeStaysOutOfMemory)
+{
+    const QByteArray damaged = "    1   371  0    0\r\nno machine here\r\n";
+    {
+        QFile f(GetMachDBFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    const int32_t before = MachDBCount;
+    TMachDlg dlg;
+    dlg.show();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, GetMachDBFileName());
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, GetMachDBFileName());
+    Click(dlg, "ToDBBtn");
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(ReadBytes(GetMachDBFileName()), damaged);
+    EXPECT_EQ(FindMachInDB(dlg.MachInfo.NameMachine), 0);
+    EXPECT_EQ(MachDBCount, before);
+}
+
 TEST_F(MachDlgTest, FullDatabaseTakesNoMachine)
 {
     for (int32_t i = 1; i <= MaxMachines; ++i)

@@ -288,6 +288,71 @@ TEST_F(MkNodeTest, WriteToTheDatabaseRefusesAKnownName)
     EXPECT_EQ(dlg.curnode->o[0].OpPrice, 0.0f);
 }
 
+// "Записать в БД" stores the node as the next of its group's base, whatever "Номер узла" holds (that is the
+// node's number in the technology): the box names the number the node took in the base, and says what the
+// number typed stands for when the two differ.
+TEST_F(MkNodeTest, WriteToTheDatabaseNamesTheNumberTheNodeTook)
+{
+    const std::pair<const char16_t *, bool> cases[] = {{u"2", true}, {u"4", false}};
+    for (const auto &[typed, differs] : cases) {
+        SCOPED_TRACE(QString::fromUtf16(typed).toStdString());
+        TMkNodeDlg dlg;
+        Open(dlg, 1, 2);
+        Find<QLineEdit>(dlg, "Edit1")->setText(u"Клапан "_s + QString::fromUtf16(typed));
+        Find<QLineEdit>(dlg, "Edit5")->setText(QString::fromUtf16(typed));
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
+                            SubstInt(TechMsg(u"TMKNODEDBNUMBER"_s), 4));
+        Click(dlg, "WriteDBBtn");
+        Dialogs().CheckAllUsed();
+        const QString techLine = SubstInt(TechMsg(u"TMKNODETECHNUMBER"_s), QString::fromUtf16(typed).toInt());
+        EXPECT_EQ(Dialogs().Boxes().back().text.contains(techLine), differs)
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_EQ(NodesOf(1).value(3), u"Клапан "_s + QString::fromUtf16(typed));
+        // The number typed is the node's own inside the stored node.
+        auto stored = std::make_unique<Ops>();
+        ASSERT_TRUE(LoadGroupNode(1, 4, *stored, false));
+        EXPECT_EQ(stored->o[0].OpNum, QString::fromUtf16(typed).toInt());
+        ASSERT_TRUE(QFile::remove(GetNodeFileName(1, 4)));
+    }
+}
+
+// A node number that another node of the technology holds would join the two nodes into one: OK asks whether
+// to take the free number it names, and No keeps the dialog open with the number typed. The node being
+// edited keeps its own number without a question.
+TEST_F(MkNodeTest, ANumberAnotherNodeHoldsIsTakenOnlyWithAWord)
+{
+    TMkNodeDlg dlg;
+    Open(dlg, 1, 2);
+    Find<QLineEdit>(dlg, "Edit1")->setText(u"Узел"_s);
+    Find<QLineEdit>(dlg, "Edit5")->setText(u"5"_s);
+    const QString taken = SubstInt(TechMsg(u"TMKNODETAKEN"_s), 5);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, taken);
+    Click(dlg, "OKBtn");
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), mrOk);
+    EXPECT_EQ(Find<QLineEdit>(dlg, "Edit5")->text(), u"5"_s);
+    // Node 5 holds lines 3..6; lines 1 and 2 belong to no node, so 1 is free.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, SubstInt(TechMsg(u"TMKNODEFREE"_s), 1));
+    Click(dlg, "OKBtn");
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_EQ(dlg.nodenum, 1);
+    EXPECT_EQ(dlg.curnode->o[0].OpNum, 1);
+
+    TMkNodeDlg edit;
+    edit.newnod = false;
+    edit.nodenum = 5;
+    edit.FirstOper = 4;
+    edit.LastOper = 6;
+    edit.curnode->o.Edit(0).OpName = u"Узел 5"_s;
+    edit.curnode->o.Edit(0).OpGroup = 1;
+    edit.show();
+    Click(edit, "OKBtn");
+    EXPECT_EQ(edit.result(), mrOk);
+    EXPECT_EQ(edit.nodenum, 5);
+}
+
 // A node file that is there but cannot be read (no rights, a folder in its place) is named when the list
 // meets it, keeps its number in the list, and "Записать в БД" writes the new node after the last, never over
 // it.

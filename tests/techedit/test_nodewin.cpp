@@ -8,6 +8,7 @@
 #include "OpAddNodeDlg.h"
 #include "OpNodDlg.h"
 #include "OpPickDlg.h"
+#include "d_damaged.h"
 #include "dn_globl.h"
 #include "dt_techset.h"
 #include "dt_windows.h"
@@ -200,6 +201,40 @@ TEST_F(NodeEditorTest, CardSelectionMovesAndDeletes)
     Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
     editor.reject();
     EXPECT_EQ(FileBytes(2, 3), before);
+}
+
+// A node file of the group that cannot be read (a folder in its place) is counted but not listed by the
+// pick dialog's node source: the user is told which file and why. The node list names such a file the first
+// time it meets it; met before, the dialog names it itself, once while it is shown, not at every rebuild.
+TEST_F(NodeEditorTest, PickDialogNamesTheNodesItLeavesOut)
+{
+    RegIni->WriteString(u"technolog"_s, u"curgroup"_s, u"Спинка"_s);
+    const QString file = GetNodeFileName(2, 2);
+    for (const bool metBefore : {true, false}) {
+        SCOPED_TRACE(metBefore ? "met before" : "met first here");
+        ForgetDamagedFiles();
+        WriteDatabase();
+        ASSERT_TRUE(QFile::remove(file) && QDir().mkpath(file));
+        if (metBefore) {
+            QStringList names;
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, file);
+            ListGroupNodes(2, names);
+        }
+        TOpPickDlg pick;
+        pick.show();
+        Dialogs().ExpectBox(metBefore ? TMsgKind::Warning : TMsgKind::Error, TMsgButton::Ok, file);
+        Find<QRadioButton>(pick, "RadioButton2")->click();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrisdir"_s)))
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_EQ(Find<QListWidget>(pick, "ListBox1")->count(), 2);
+        EXPECT_EQ(Find<QLabel>(pick, "Label2")->text(), ColonText(TechMsg(u"T1012"_s)) + u"3"_s);
+        // Sorted by name: the list is built again, and nothing more is said.
+        Find<QRadioButton>(pick, "FirstKeyNameOper")->click();
+        EXPECT_EQ(Find<QListWidget>(pick, "ListBox1")->count(), 2);
+        pick.reject();
+        QDir(file).removeRecursively();
+    }
 }
 
 TEST_F(NodeEditorTest, PickDialogSourcesAndMemoMenu)

@@ -204,16 +204,46 @@ TEST_F(OpWtTest, OkOnlyForAListedModel)
     EXPECT_FALSE(QFile::exists(ModelDir(u"NOSUCH"_s) + u"5.tch"_s));
 }
 
-TEST_F(OpWtTest, AModelWhoseRecordDoesNotLoadCannotBeWrittenTo)
+// A model whose file cannot be read cannot take the technology, and the user is told which file and why
+// when the model is taken: no model file, a damaged one, a folder in its place.
+TEST_F(OpWtTest, AModelWhoseRecordDoesNotLoadIsNamedAndCannotBeWrittenTo)
 {
-    // A model folder without a model file, listed after a rescan; COAT (OK enabled) was taken before it.
-    QDir().mkpath(BasePath + u"/BROKEN.$"_s);
-    dlg->Button2Click();
-    ASSERT_GE(Row(models, u"BROKEN"_s), 0);
-    ASSERT_TRUE(ok->isEnabled());
-    dlg->ListBox1Click(Row(models, u"BROKEN"_s));
-    EXPECT_FALSE(ok->isEnabled());
-    EXPECT_FALSE(del->isEnabled());
+    const struct {
+        const char *name;
+        const char *reason; // the key of the reason the box gives; none for a file that opens
+        std::function<void(const QString &)> spoil;
+    } cases[] = {
+        {"no model file", "cmerrnofile", [](const QString &) {}},
+        {"a damaged model file", nullptr,
+         [](const QString &file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("    abc\r\nno model here\r\n");
+         }},
+        {"a folder in the model file's place", "cmerrisdir",
+         [](const QString &file) { ASSERT_TRUE(QDir().mkpath(file)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A model folder with the case's model file, listed after a rescan; COAT (OK enabled) is taken first.
+        const QString folder = BasePath + u"/BROKEN.$"_s;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        c.spoil(folder + u"/BROKEN.@@M"_s);
+        dlg->Button2Click();
+        ASSERT_GE(Row(models, u"BROKEN"_s), 0);
+        dlg->ListBox1Click(Row(models, u"COAT"_s));
+        ASSERT_TRUE(ok->isEnabled());
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"BROKEN.@@M"_s);
+        dlg->ListBox1Click(Row(models, u"BROKEN"_s));
+        Dialogs().CheckAllUsed();
+        ASSERT_FALSE(Dialogs().Boxes().empty());
+        if (c.reason)
+            EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(QLatin1String(c.reason))))
+                << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(del->isEnabled());
+    }
 }
 
 TEST_F(OpWtTest, DeletingTheOnlyTechnologiesClearsTheMark)

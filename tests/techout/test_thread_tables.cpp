@@ -5,6 +5,7 @@
 
 #include "d_msg.h"
 #include "d_regini.h"
+#include "dt_nodecard.h"
 
 class ThreadTablesTest : public OutputsTest
 {

@@ -29,6 +29,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -195,9 +196,11 @@ TEST_F(SampleDivision, TheSummaryTheManualWindowAndTheChartCountEachPlaceOnce)
             SCOPED_TRACE(p);
             EXPECT_EQ(GridCell(hand->RatioGrid, 0, p - 1), QString::number(p));
             EXPECT_NEAR(GridCell(hand->RatioGrid, 1, p - 1).toDouble(), expected.Time / Takt(), 0.006);
-            EXPECT_LT(std::size_t(p), hand->ut.u.size());
-            if (std::size_t(p) < hand->ut.u.size()) {
-                EXPECT_NEAR(hand->ut.u[std::size_t(p)].t, expected.Time, 0.001);
+            const auto bar = std::find_if(hand->ut.u.begin(), hand->ut.u.end(),
+                                          [p = p](const ucht &b) { return b.n == p; });
+            EXPECT_NE(bar, hand->ut.u.end());
+            if (bar != hand->ut.u.end()) {
+                EXPECT_NEAR(bar->t, expected.Time, 0.001);
             }
         }
         hand->CancelBtn->click();

@@ -585,33 +585,55 @@ TEST_F(SamplePatternTest, SavingTheMarkedModelLeavesOutAPieceThatWasNotRead)
     EXPECT_EQ(int32_t(front->dscr.NSew), int32_t(sk::Seams(sk::Front).size()) + 1);
 }
 
-// The back's file cut short: the seam table names it when it opens the model, and the lengths taken from
-// the marking say that they leave the back out; the side seams' row is the front's alone.
+// The back's file cut short, or a folder in its place: the seam table names it when it opens the model (the
+// folder with why it cannot be read), and the lengths taken from the marking say that they leave the back
+// out; the side seams' row is the front's alone.
 TEST_F(SampleSeamTableTest, LengthsWithoutAPieceThatWasNotReadSaySo)
 {
     const int32_t s = sk::TechnologySize;
-    ASSERT_TRUE(QFile(Work() + u"MODELS/SKIRT01.$/2.ptn"_s).resize(3000));
-    Op line = LineNamed(u"Стачать боковые швы"_s);
-    float row = -1;
-    QTimer::singleShot(0, [&] {
-        TOpDlg &dlg = OperationDialog(dtech);
+    const QString back = Work() + u"MODELS/SKIRT01.$/2.ptn"_s;
+    const struct {
+        const char *name;
+        const char *reason; // the key of the reason the read error gives
+        std::function<bool()> spoil;
+    } cases[] = {
+        {"cut short", nullptr, [&back] { return QFile(back).resize(3000); }},
+        {"a folder in its place", "cmerrisdir",
+         [&back] { return QFile::remove(back) && QDir().mkpath(back); }},
+    };
+    const QByteArray sound = ReadBytes(back);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.spoil());
+        Op line = LineNamed(u"Стачать боковые швы"_s);
+        float row = -1;
         QTimer::singleShot(0, [&] {
-            TOpLenDialogx &table = OpLenDialogx();
-            Dialogs().CheckAllUsed();
-            ASSERT_TRUE(table.BitBtn3->isEnabled());
-            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
-            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);
-            QTimer::singleShot(0, [] { FTech().Button(24)->click(); });
-            table.BitBtn3->click();
-            row = table.StringGrid1->item(1, 0)->text().toFloat();
-            table.BitBtn2->click();
+            TOpDlg &dlg = OperationDialog(dtech);
+            QTimer::singleShot(0, [&] {
+                TOpLenDialogx &table = OpLenDialogx();
+                Dialogs().CheckAllUsed();
+                if (c.reason)
+                    EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(QLatin1String(c.reason))))
+                        << Dialogs().Boxes().back().text.toStdString();
+                ASSERT_TRUE(table.BitBtn3->isEnabled());
+                Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+                Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);
+                QTimer::singleShot(0, [] { FTech().Button(24)->click(); });
+                table.BitBtn3->click();
+                row = table.StringGrid1->item(1, 0)->text().toFloat();
+                table.BitBtn2->click();
+            });
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.ptn"_s);
+            dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
+            dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
         });
-        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"2.ptn"_s);
-        dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
-        dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
-    });
-    EditDialogs.EditOperation(line, false);
-    EXPECT_NEAR(row, 2 * sk::SeamLength(sk::Front, s, 2, 4) / 10, 0.006);
+        EditDialogs.EditOperation(line, false);
+        EXPECT_NEAR(row, 2 * sk::SeamLength(sk::Front, s, 2, 4) / 10, 0.006);
+        QDir(back).removeRecursively();
+        QFile f(back);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+    }
 }
 
 // Every command of the tool bar can be reached: at the width of a laptop screen all buttons show, and on a

@@ -315,6 +315,8 @@ std::vector<TDialogRow> TecheditRows()
          .ok = "OKBtn",
          .cancel = "CancelBtn",
          .numbers = {{u"Edit5"_s}, {u"Edit3"_s}, {u"Edit4"_s}},
+         // A node number held to its limit may be the sample's node's: the free number it offers is declined.
+         .answers = {{u"TMKNODETAKEN"_s, TMsgButton::No}},
          // A node needs a name before OK is offered.
          .prepare = [](QWidget &w) { TypeInto(w.findChild<QLineEdit *>(u"Edit1"_s), u"Пояс"_s); },
          .readBackAfterCommit = true},
