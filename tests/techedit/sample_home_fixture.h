@@ -115,7 +115,7 @@ protected:
 
     // Writes into the sample model's technology of that number, then Reads it back, through the main window's
     // dialogs.
-    static void WriteAndReadBack(TdTech &w, const QString &number)
+    void WriteAndReadBack(TdTech &w, const QString &number)
     {
         WriteTechAs(w, number.toInt());
         ReadTechBack(w, number.toInt());
