@@ -31,6 +31,7 @@ namespace
 {
 // Where the autosave of this run goes once another program wrote the autosave file; empty until then.
 QString AutosaveAside;
+bool AutosaveAsideTold = false;
 } // namespace
 
 bool SetInstanceSuffix(const QString &argument)
@@ -71,6 +72,7 @@ void AllocTechDocument()
     AllocTechDocs();
     AutosaveHeld = false;
     AutosaveAside.clear();
+    AutosaveAsideTold = false;
     AutosaveFailureTold = false;
     LoadWorkInfo();
     CurOps->FormByParts = false;
@@ -189,6 +191,14 @@ bool WriteAutosave(bool askOverDamaged)
             return true;
         target = FreeAsideName();
         AutosaveAside = target;
+        break;
+    }
+    if (!SaveTechFile(target, *CurOps))
+        return false;
+    NoteFileAsRead(target, bytes);
+    // Told once the technology stands there, not before: a failed write has a box of its own.
+    if (!AutosaveAside.isEmpty() && !AutosaveAsideTold) {
+        AutosaveAsideTold = true;
         ShowWarning(SubstStr(
             TechMsg(
                 QStringLiteral("TAUTOSAVEASIDE"),
@@ -196,11 +206,7 @@ bool WriteAutosave(bool askOverDamaged)
                                "wrote it; that file is left as it is, and the technology of this program is "
                                "saved in the file %s.")),
             target));
-        break;
     }
-    if (!SaveTechFile(target, *CurOps))
-        return false;
-    NoteFileAsRead(target, bytes);
     return true;
 }
 
