@@ -4,12 +4,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -19,21 +24,29 @@ class TTestSteps : public QObject
 public:
     TTestSteps(const QStringList &steps, QObject *parent) : QObject(parent), steps_(steps)
     {
-        // A timer keeps running inside the boxes' own loops, which is where the first answers are due.
+        // A timer keeps running inside the boxes' own loops, which is where the first answers are due. A step
+        // is taken off the list and acts from an event of its own, so that the steps after a press that opens
+        // a box go on inside the box's loop: a timer does not fire again while its own call is running.
         auto *timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this, timer] {
-            if (steps_.isEmpty())
+            if (steps_.isEmpty()) {
                 timer->stop();
-            else if (Do(steps_.first().trimmed())) {
-                steps_.removeFirst();
-                pause_.reset();
+                return;
             }
+            std::function<void()> act;
+            if (!Ready(steps_.first().trimmed(), act))
+                return;
+            steps_.removeFirst();
+            pause_.reset();
+            if (act)
+                QMetaObject::invokeMethod(this, act, Qt::QueuedConnection);
         });
         timer->start(50);
     }
 
 private:
-    bool Do(const QString &step)
+    // Whether the step can be done now, and what doing it is.
+    bool Ready(const QString &step, std::function<void()> &act)
     {
         const QString verb = step.section(u' ', 0, 0);
         const QString arg = step.section(u' ', 1).trimmed();
@@ -43,45 +56,106 @@ private:
             return pause_->hasExpired();
         }
         if (verb == QLatin1String("key"))
-            return Key(arg);
-        if (verb == QLatin1String("click"))
-            return Click(arg);
+            return Key(arg, act);
+        if (verb == QLatin1String("type"))
+            return Type(arg, act);
+        if (verb == QLatin1String("click") || verb == QLatin1String("shown")) {
+            std::function<void()> press;
+            const bool ready = Press(arg, press);
+            if (verb == QLatin1String("click"))
+                act = press;
+            return ready;
+        }
+        if (verb == QLatin1String("answer"))
+            return Answer(arg, act);
+        if (verb == QLatin1String("signal")) {
+            act = [arg] {
+                QFile file(arg);
+                file.open(QIODevice::WriteOnly);
+            };
+            return true;
+        }
+        if (verb == QLatin1String("await"))
+            return QFileInfo::exists(arg);
         return true;
     }
 
-    static bool Key(const QString &name)
+    static QWidget *WaitingBox()
     {
         QWidget *box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible())
+        return box && box->isVisible() ? box : nullptr;
+    }
+
+    static bool Key(const QString &name, std::function<void()> &act)
+    {
+        QWidget *box = WaitingBox();
+        if (!box)
             return false;
         const QKeySequence sequence = QKeySequence::fromString(name);
         if (sequence.isEmpty())
             return true;
         const QKeyCombination key = sequence[0];
         QWidget *target = box->focusWidget() ? box->focusWidget() : box;
-        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
-        QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
-        QCoreApplication::sendEvent(target, &press);
-        QCoreApplication::sendEvent(target, &release);
+        act = [target, key] {
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            QCoreApplication::sendEvent(target, &press);
+            QCoreApplication::sendEvent(target, &release);
+        };
         return true;
     }
 
-    static bool Click(const QString &name)
+    static bool Type(const QString &text, std::function<void()> &act)
+    {
+        // Typing waits for the control that takes it: a dialog gives the focus once it is shown.
+        QWidget *box = WaitingBox();
+        QWidget *target = box ? box->focusWidget() : nullptr;
+        if (!target)
+            return false;
+        act = [target, text] {
+            for (const QChar ch : text) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+                QCoreApplication::sendEvent(target, &press);
+                QCoreApplication::sendEvent(target, &release);
+            }
+        };
+        return true;
+    }
+
+    static bool Press(const QString &name, std::function<void()> &act)
     {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (!window->isVisible())
                 continue;
             if (auto *button = window->findChild<QAbstractButton *>(name);
                 button && button->isVisible() && button->isEnabled()) {
-                button->click();
+                act = [button] { button->click(); };
                 return true;
             }
             if (auto *action = window->findChild<QAction *>(name); action && action->isEnabled()) {
-                action->trigger();
+                act = [action] { action->trigger(); };
                 return true;
             }
         }
         return false;
+    }
+
+    static bool Answer(const QString &name, std::function<void()> &act)
+    {
+        auto *box = qobject_cast<QMessageBox *>(WaitingBox());
+        if (!box)
+            return false;
+        const std::pair<const char *, QMessageBox::StandardButton> buttons[] = {
+            {"Yes", QMessageBox::Yes},
+            {"No", QMessageBox::No},
+            {"Cancel", QMessageBox::Cancel},
+            {"Ok", QMessageBox::Ok}};
+        for (const auto &[text, which] : buttons)
+            if (name == QLatin1String(text))
+                if (QAbstractButton *button = box->button(which))
+                    act = [button] { button->click(); };
+        return true;
     }
 
     QStringList steps_;

@@ -6,7 +6,13 @@ class QObject;
 
 // Steps separated by ";", each done once the program is ready for it:
 //   "key <name>"    the key (as QKeySequence names it) pressed in the box or dialog that waits for an answer;
+//   "type <text>"   the text typed there, into the control that has the focus;
 //   "click <name>"  the action or button of that object name pressed, once it is shown and enabled;
-//   "wait <ms>"     a pause.
+//   "shown <name>"  nothing more done until that action or button is shown and enabled;
+//   "answer <button>" the standard button of that name ("Yes", "No", "Cancel", "Ok") pressed in the box that
+//                   waits for an answer;
+//   "wait <ms>"     a pause;
+//   "signal <path>" the file made (empty), so that a test or another program can wait for this point;
+//   "await <path>"  nothing more done until the file is there.
 // Nothing happens without the variable.
 void StartTestSteps(QObject *parent);

@@ -1,6 +1,7 @@
 #include "d_damaged.h"
 
 #include "d_msg.h"
+#include "p_filestamp.h"
 #include "p_path.h"
 
 #include <QCryptographicHash>
@@ -40,10 +41,16 @@ QByteArray Digest(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-// One key for every spelling of a name: "TECHDP.DAT" and "techdp.dat" of one folder are one file.
-QString FileKey(const QString &name)
+// The file was noted and is as it was then.
+bool FileHoldsAsNoted(const QString &name)
 {
-    return QDir::cleanPath(QFileInfo(ResolveCase(LocalPath(name))).absoluteFilePath());
+    if (name.isEmpty() || FilesAsRead().isEmpty())
+        return false;
+    const auto noted = FilesAsRead().constFind(FileKey(name));
+    if (noted == FilesAsRead().constEnd())
+        return false;
+    const QFileInfo file(ResolveCase(LocalPath(name)));
+    return file.isFile() && file.size() == noted->size && file.lastModified() == noted->modified;
 }
 
 } // namespace
@@ -54,6 +61,9 @@ void MarkFileDamaged(const QString &name)
         return;
     DamagedFiles().insert(FileKey(name));
     FilesAsRead().remove(FileKey(name));
+    // The question before a write over it covers the file as it was found here, also by a reader that only
+    // looked at it (a list of names): no second question names it as another program's.
+    NoteFileSeen(name);
 }
 
 void MarkFileSound(const QString &name)
@@ -135,19 +145,32 @@ void ShowUnreadFile(const QString &name)
     ShowError(ReadFailureText(name));
 }
 
-bool MayWriteOverDamaged(const QString &name)
+bool MayWriteOver(const QString &name)
 {
-    if (!FileMarkedDamaged(name))
+    if (FileMarkedDamaged(name)) {
+        const QString question = SubstStr(
+            SysMsg(QStringLiteral("cmdamagedwrite"),
+                   QStringLiteral("The file %s could not be read whole. Write it anew with what is shown "
+                                  "now? What was not read will be lost.")),
+            name);
+        if (AskYesNo(question, true) != 0)
+            return false;
+        MarkFileSound(name);
+    }
+    if (!FileChangedSinceSeen(name))
         return true;
-    const QString question = SubstStr(
-        SysMsg(QStringLiteral("cmdamagedwrite"),
-               QStringLiteral("The file %s could not be read whole. Write it anew with what is shown "
-                              "now? What was not read will be lost.")),
-        name);
-    if (AskYesNo(question, true) != 0)
-        return false;
-    MarkFileSound(name);
-    return true;
+    const QString question =
+        SubstStr(SysMsg(QStringLiteral("cmchangedwrite"),
+                        QStringLiteral(
+                            "Another program changed the file %s after this program read or wrote it. Write "
+                            "it with what is shown here? The changes of the other program will be lost.")),
+                 name);
+    return AskYesNo(question, true) == 0;
+}
+
+bool WriteNeedsQuestion(const QString &name)
+{
+    return FileMarkedDamaged(name) || FileChangedSinceSeen(name);
 }
 
 void NoteFileAsRead(const QString &name, const QByteArray &built)
@@ -164,18 +187,32 @@ void NoteFileAsRead(const QString &name, const QByteArray &built)
 
 bool FileHoldsAsRead(const QString &name, const QByteArray &built)
 {
-    if (name.isEmpty() || FilesAsRead().isEmpty())
-        return false;
-    const auto noted = FilesAsRead().constFind(FileKey(name));
-    if (noted == FilesAsRead().constEnd())
-        return false;
-    const QFileInfo file(ResolveCase(LocalPath(name)));
-    return file.isFile() && file.size() == noted->size && file.lastModified() == noted->modified &&
-           Digest(built) == noted->digest;
+    return FileHoldsAsNoted(name) && Digest(built) == FilesAsRead().value(FileKey(name)).digest;
+}
+
+void NoteFileAsMade(const QString &name, const QByteArray &built)
+{
+    if (!FileHoldsAsRead(name, built) && FileHoldsAsNoted(name))
+        FilesAsRead()[FileKey(name)].digest = Digest(built);
+}
+
+TWriteChoice ChooseWrite(const QString &name, const QByteArray &built, bool ask)
+{
+    if (FileHoldsAsRead(name, built))
+        return TWriteChoice::Skip;
+    if (!WriteNeedsQuestion(name))
+        return TWriteChoice::Write;
+    if (!FileMarkedDamaged(name) && !FilesAsRead().isEmpty()) {
+        const auto noted = FilesAsRead().constFind(FileKey(name));
+        if (noted != FilesAsRead().constEnd() && noted->digest == Digest(built))
+            return TWriteChoice::Skip;
+    }
+    return ask && MayWriteOver(name) ? TWriteChoice::Write : TWriteChoice::Refused;
 }
 
 void ForgetDamagedFiles()
 {
     DamagedFiles().clear();
     FilesAsRead().clear();
+    ForgetFilesSeen();
 }

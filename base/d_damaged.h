@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// A reader that could not read an existing file whole marks it; one that read it whole clears the mark.
+// A reader that could not read an existing file whole marks it (the file is noted as seen as it stands, so
+// that the question of MayWriteOver covers it); one that read it whole clears the mark.
 void MarkFileDamaged(const QString &name);
 void MarkFileSound(const QString &name);
 bool FileMarkedDamaged(const QString &name);
@@ -28,9 +29,13 @@ QString ReadFailureText(const QString &name);
 // That text in an error box, every time it is asked for (no mark is set).
 void ShowUnreadFile(const QString &name);
 
-// True when the file may be written: it is not marked, or the user answered Yes to the question naming it
-// (No is the default), after which the mark is gone.
-bool MayWriteOverDamaged(const QString &name);
+// True when the file may be written over: it is not marked damaged, or the user answered Yes to the question
+// naming it, after which the mark is gone; and no other program changed it since this one read or wrote it
+// (FileChangedSinceSeen of p_filestamp), or the user answered Yes to the question naming it. No is the
+// default of both questions.
+bool MayWriteOver(const QString &name);
+// True when writing the file needs one of those questions: writers that cannot ask (a timer) leave it alone.
+bool WriteNeedsQuestion(const QString &name);
 
 // What the program made of a file it read whole or wrote: the bytes its writer builds of that content. A save
 // of the same content then leaves the file as it stands, with the letters another language wrote into it and
@@ -38,6 +43,19 @@ bool MayWriteOverDamaged(const QString &name);
 void NoteFileAsRead(const QString &name, const QByteArray &built);
 // True when built is what was noted of the file and the file is as it was then: nothing needs writing.
 bool FileHoldsAsRead(const QString &name, const QByteArray &built);
+// What the program made of a noted file once its start was through (the model's record read again, the size
+// taken): noted in place of what was read while the file is as it was noted, so that a run left without a
+// change writes nothing back.
+void NoteFileAsMade(const QString &name, const QByteArray &built);
+
+// What a writer of a noted file does with the bytes it built.
+enum class TWriteChoice {
+    Skip,    // nothing to write: the file holds them as read, or another program changed the file since and
+             // built is still what was noted, so leaving the other's file loses nothing of this program's
+    Write,   // write them
+    Refused, // the user said No, or a question was due and ask was not set
+};
+TWriteChoice ChooseWrite(const QString &name, const QByteArray &built, bool ask);
 
 // Forgets every mark and every note (a new run of the tests, a new work folder).
 void ForgetDamagedFiles();

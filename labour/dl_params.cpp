@@ -1,5 +1,6 @@
 #include "dl_params.h"
 
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_datafile.h"
 #include "dt_folders.h"
@@ -96,6 +97,8 @@ void LoadDivisionParams(TAutoDivision &d)
 bool SaveDivisionParams(const TAutoDivision &d)
 {
     const QString name = DivisionParamsFileName();
+    if (!MayWriteOver(name))
+        return false;
     if (SafeSave(ResolveCase(name), BuildDivisionParams(d)))
         return true;
     ShowWriteError(name);

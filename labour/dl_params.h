@@ -21,5 +21,6 @@ bool ParseDivisionParams(const QByteArray &bytes, TAutoDivision &d);
 // A missing file leaves the fields as they are; a damaged one keeps what was read before the damage and is
 // named in the read error.
 void LoadDivisionParams(TAutoDivision &d);
-// Written through a temporary file; a failure is shown with the file's name and the old file stays.
+// Written through a temporary file; a failure is shown with the file's name and the old file stays. A file
+// another program wrote since this one read or wrote it is written over only after the user's Yes.
 bool SaveDivisionParams(const TAutoDivision &d);

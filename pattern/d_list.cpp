@@ -7,6 +7,7 @@
 #include "d_unicod.h"
 #include "p_codepage.h"
 #include "p_dialogs.h"
+#include "p_filestamp.h"
 #include "p_path.h"
 
 #include <QFile>
@@ -51,7 +52,10 @@ bool TList::LoadList(const QString &lst, bool empty)
     if (empty)
         clear();
     filename = lst;
-    if (IsBlank(lst) || QFileInfo(lst).fileName().isEmpty() || !QFileInfo::exists(ResolveCase(lst)))
+    if (IsBlank(lst) || QFileInfo(lst).fileName().isEmpty())
+        return true;
+    NoteFileSeen(lst);
+    if (!QFileInfo::exists(ResolveCase(lst)))
         return true;
     QStringList items;
     if (ReadListFile(lst, items)) {
@@ -86,7 +90,7 @@ bool TList::SaveList(const QString &lst)
     if (IsBlank(lst))
         return true;
     filename = lst;
-    return isEmpty() || (MayWriteOverDamaged(lst) && WriteListFile(lst, *this));
+    return isEmpty() || (MayWriteOver(lst) && WriteListFile(lst, *this));
 }
 
 QString MakeListFileFilter(const QString &extension)

@@ -7,6 +7,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_unicod.h"
+#include "p_filestamp.h"
 #include "p_path.h"
 #include "p_safesave.h"
 
@@ -254,6 +255,14 @@ QString ModelSelectionNameFileName(const QString &file)
 namespace
 {
 
+// What the selection files hold of dp: the text and the name its companion keeps.
+QByteArray SelectionBytes(dlgprocessor &dp)
+{
+    TDataTextWriter text;
+    WriteDlgProcessor(text, dp);
+    return text.bytes + '\0' + dp.cm.name.toUtf8();
+}
+
 bool SaveSelectionFile(const QString &file, dlgprocessor &dp)
 {
     if (file.isEmpty())
@@ -307,14 +316,31 @@ bool LoadModelSelection(dlgprocessor &dp)
     return ok;
 }
 
-bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp)
+bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp, bool ask)
 {
     const QString file = ModelSelectionFileName(fileName);
     if (file.isEmpty())
         return true;
-    if (!MayWriteOverDamaged(file))
+    // A choice as it was read is not written again, nor one left as it was over the choice another program
+    // made since.
+    const QByteArray built = SelectionBytes(dp);
+    switch (ChooseWrite(file, built, ask)) {
+    case TWriteChoice::Skip:
+        return true;
+    case TWriteChoice::Refused:
         return false;
-    return SaveSelectionFile(file, dp);
+    case TWriteChoice::Write:
+        break;
+    }
+    if (!SaveSelectionFile(file, dp))
+        return false;
+    NoteFileAsRead(file, built);
+    return true;
+}
+
+void NoteModelSelectionAsMade(const QString &fileName, dlgprocessor &dp)
+{
+    NoteFileAsMade(ModelSelectionFileName(fileName), SelectionBytes(dp));
 }
 
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
@@ -324,12 +350,15 @@ bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
     // A choice that could not be read is said, not taken for no choice; the next save asks before it goes
     // over the file.
     const bool readable = ReadableOrMissing(file);
+    NoteFileSeen(file);
     const bool ok = LoadSelectionFile(file, dp) && readable;
     dp.cm.tempmodel = false;
-    if (!ok)
+    if (!ok) {
         NameDamagedFile(file);
-    else
+    } else {
         MarkFileSound(file);
+        NoteFileAsRead(file, SelectionBytes(dp));
+    }
     return ok;
 }
 

@@ -27,15 +27,21 @@ QString ModelSelectionNameFileName(const QString &file);
 
 // Both answer false when the selection text or its companion could not be written, and show the write error
 // of that file themselves (the companion is left alone when the text failed). SaveModelSelectionAs writes
-// over a file that LoadModelSelectionFrom could not read only when the user says so ("cmdamagedwrite").
+// over a file that LoadModelSelectionFrom could not read, or that another program wrote since this one read
+// or wrote it, only when the user says so (MayWriteOver of d_damaged; without ask it leaves such a file alone
+// and answers false); a choice as it was read or written, the file unchanged since, is not written again, and
+// one left as it was is not written over another program's.
 bool SaveModelSelection(dlgprocessor &dp);
-bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp);
+bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp, bool ask = true);
 // A missing file leaves the reset selection ("NO_NAME") and answers true. A damaged file also leaves the
 // reset selection, but answers false, so that the caller shows the read error of ModelSelectionFileName once.
 bool LoadModelSelection(dlgprocessor &dp);
 // The same for a named selection file ("techdp.dat"), which names a file it cannot read itself, in the
 // read-error box the first time, and marks it.
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp);
+// dp as a program made it of the named selection file at its start: SaveModelSelectionAs then writes nothing
+// while dp stays so (NoteFileAsMade of d_damaged).
+void NoteModelSelectionAsMade(const QString &fileName, dlgprocessor &dp);
 
 // ---- technology files of a model ----------------------------------------------------------------------
 

@@ -59,6 +59,11 @@ QString ResolveCase(const QString &path)
     return resolved;
 }
 
+QString FileKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(ResolveCase(LocalPath(path))).absoluteFilePath()).toCaseFolded();
+}
+
 bool IsPlainName(const QString &name)
 {
     if (name.isEmpty() || name == u"." || name == u"..")

@@ -15,5 +15,9 @@ QString LocalPath(const QString &path);
 // file is created with the spelling the program asked for.
 QString ResolveCase(const QString &path);
 
+// One key for every spelling of a file's name: the found entry's absolute path, cleaned and case-folded, so
+// that "TECHDP.DAT", "techdp.dat" and a relative name of one file are one file.
+QString FileKey(const QString &path);
+
 // True for a bare file or folder name that cannot leave its folder: not empty, no "/" or "\", not "." or "..".
 bool IsPlainName(const QString &name);

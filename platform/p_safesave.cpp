@@ -20,15 +20,10 @@ QHash<QString, TWriteFailure> &Failures()
     return failures;
 }
 
-QString FailureKey(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(ResolveCase(LocalPath(path))).absoluteFilePath()).toCaseFolded();
-}
-
 void NoteWriteSuccess(const QString &path)
 {
     if (!Failures().isEmpty())
-        Failures().remove(FailureKey(path));
+        Failures().remove(FileKey(path));
 }
 
 } // namespace
@@ -37,7 +32,7 @@ TWriteFailure LastWriteFailure(const QString &path)
 {
     if (path.isEmpty() || Failures().isEmpty())
         return {};
-    return Failures().value(FailureKey(path));
+    return Failures().value(FileKey(path));
 }
 
 void NoteWriteFailure(const QString &path, int32_t error, const QString &text)
@@ -50,7 +45,7 @@ void NoteWriteFailure(const QString &path, int32_t error, const QString &text)
     TWriteFailure failure;
     failure.error = error;
     failure.text = text.isEmpty() && error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : text;
-    Failures().insert(FailureKey(path), failure);
+    Failures().insert(FileKey(path), failure);
 }
 
 void NoteWriteFailure(const QFileDevice &file, int32_t error)
@@ -105,6 +100,8 @@ bool TSafeSaveStream::Write(const char *data, qsizetype size)
         else
             done += n;
     }
+    if (!failed_)
+        digest_.Add(QByteArrayView(data, size));
     return !failed_;
 }
 
@@ -115,6 +112,9 @@ bool TSafeSaveStream::Commit()
             file_->commit(); // cancelled: this only removes the temporary file
         return false;
     }
+    // The temporary file becomes the target with its inode, size and time, so its stamp taken now is the
+    // target's, whatever another program puts at the name after the rename.
+    const FileStamp written = StampOfDescriptor(file_->handle());
     errno = 0;
     if (!file_->commit()) {
         failed_ = true;
@@ -123,6 +123,7 @@ bool TSafeSaveStream::Commit()
         return false;
     }
     NoteWriteSuccess(path_);
+    NoteFileSeen(path_, written, digest_.Result());
     return true;
 }
 

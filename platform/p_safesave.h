@@ -1,6 +1,8 @@
 // Writing a data file whole or not at all (platform stand-in for the original's direct file writes).
 #pragma once
 
+#include "p_filestamp.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -14,7 +16,8 @@ class QSaveFile;
 
 // A file written piece by piece into a temporary file beside the target, which Commit renames over the
 // target. Until then, and after any failure, the target keeps its old contents. Writes after a failure are
-// dropped, so a writer may check once at the end. A stream dropped without Commit leaves no trace.
+// dropped, so a writer may check once at the end. A stream dropped without Commit leaves no trace. A file
+// written is noted as seen (NoteFileSeen of p_filestamp).
 class TSafeSaveStream
 {
 public:
@@ -36,6 +39,7 @@ private:
 
     QString path_;
     std::unique_ptr<QSaveFile> file_;
+    TContentDigest digest_;
     bool failed_ = false;
 };
 

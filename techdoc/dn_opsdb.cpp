@@ -6,10 +6,11 @@
 #include "d_syst.h"
 #include "d_unicod.h"
 #include "dt_datafile.h"
-#include "dt_norm.h"
-#include "dt_ops.h"
 #include "dt_dopelem.h"
 #include "dt_folders.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
+#include "p_filestamp.h"
 #include "p_path.h"
 #include "p_safesave.h"
 
@@ -451,6 +452,9 @@ bool ReadOpsDBFile(const QString &name, Ops &doc, int32_t &count, bool withNumbe
     const QString path = ResolveCase(name);
     if (name.isEmpty() || !QFileInfo(path).isFile())
         return false;
+    // A whole group or node is what its window writes back; a name alone is only looked at.
+    if (!nameOnly)
+        NoteFileSeen(path);
     QByteArray bytes;
     bool ok = TDataReader::ReadWholeFile(path, bytes);
     if (ok) {
@@ -510,7 +514,7 @@ bool LoadOpsGroup(int32_t g, Ops &doc, int32_t &count)
 
 bool SaveOpsGroup(int32_t g, Ops &doc)
 {
-    if (!GroupInRange(g) || !MayWriteOverDamaged(GetOpsDBFileName(g)))
+    if (!GroupInRange(g) || !MayWriteOver(GetOpsDBFileName(g)))
         return false;
     RemoveUnnamedOps(doc);
     for (int32_t e = 0; e <= doc.NumberOpers; ++e)
@@ -572,7 +576,7 @@ void DeleteOpsGroup(int32_t g)
 bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
 {
     const QString name = GetNodeFileName(g, n);
-    if (name.isEmpty() || !MayWriteOverDamaged(name))
+    if (name.isEmpty() || !MayWriteOver(name))
         return false;
     RemoveUnnamedOps(doc);
     TDecimalSum price = PriceSum();

@@ -3,9 +3,10 @@
 #include "d_Common.h"
 #include "d_damaged.h"
 #include "d_msg.h"
-#include "p_path.h"
 #include "d_unicod.h"
 #include "p_codepage.h"
+#include "p_filestamp.h"
+#include "p_path.h"
 #include "p_safesave.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ bool TDataReader::ReadExistingFile(const QString &name, QByteArray &bytes, bool 
     // A folder or a link to nothing in the file's place is no missing file: taken for one, the defaults
     // would be shown without a word and later written over it.
     missing = !EntryAt(name);
+    NoteFileSeen(path);
     if (missing || !ReadableOrMissing(name))
         return false;
     if (ReadWholeFile(path, bytes))

@@ -31,7 +31,8 @@ public:
     // Reads a data file found without regard to case. A missing file sets missing and is no error; a file
     // that is there but cannot be read (a folder in its place, no read permission) shows the read error with
     // its name (with the reason, the first time, when it cannot even be opened) and is marked damaged. True
-    // when the bytes were read.
+    // when the bytes were read. The file is noted as seen (NoteFileSeen of p_filestamp): its readers fill
+    // the copies that the program writes back.
     static bool ReadExistingFile(const QString &name, QByteArray &bytes, bool &missing);
 
     bool Eof() const { return next_ >= bytes_.size(); }

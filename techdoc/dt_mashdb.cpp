@@ -239,13 +239,15 @@ bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
     return true;
 }
 
-// A table as it was read is not written again: the file keeps the kind letters of the language that wrote it.
+// A table as it was read is not written again: the file keeps the kind letters of the language that wrote it;
+// nor one left as it was over the table another program wrote since.
 bool SaveMachTable(const QString &name, const Mchns &table, int32_t count)
 {
     const QByteArray bytes = BuildMachDBFile(count, table);
-    if (FileHoldsAsRead(name, bytes))
+    const TWriteChoice choice = ChooseWrite(name, bytes, true);
+    if (choice == TWriteChoice::Skip)
         return true;
-    if (!MayWriteOverDamaged(name) || !SaveMachDBBytes(name, bytes))
+    if (choice == TWriteChoice::Refused || !SaveMachDBBytes(name, bytes))
         return false;
     NoteFileAsRead(name, bytes);
     return true;
@@ -298,7 +300,7 @@ bool WriteThreadsFile(const QString &name, const Threads &threads)
         const TUnicodeDataFile unicode;
         return WriteThreadsFile(name, threads);
     }
-    if (!MayWriteOverDamaged(name))
+    if (!MayWriteOver(name))
         return false;
     if (SafeSave(ResolveCase(name), out.Bytes()))
         return true;

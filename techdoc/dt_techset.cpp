@@ -97,7 +97,7 @@ int32_t ReadVersion(TDataReader &in)
 // failure. Every other failure is told here, once, with the file and the system's reason.
 bool SaveBytes(const QString &name, const QByteArray &bytes)
 {
-    if (!name.isEmpty() && !MayWriteOverDamaged(name))
+    if (!name.isEmpty() && !MayWriteOver(name))
         return false;
     if (!name.isEmpty() && SafeSave(ResolveCase(name), bytes))
         return true;

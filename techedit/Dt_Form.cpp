@@ -724,6 +724,7 @@ void TdTech::FormCreate()
     PushTechUndo();
     ApplyDivisionState();
     ResetAfterLoad();
+    NoteStartDocument();
     SetupAutosaveTimer();
 }
 
@@ -990,6 +991,20 @@ bool TdTech::AskSaveIfModified()
     }
 }
 
+bool TdTech::AskBeforeReplacing(bool &mark)
+{
+    // "Технология изменена" is asked only of a technology that was changed: one just started or read is
+    // what its file holds.
+    mark = TechModified;
+    if (!AskSaveIfModified()) {
+        TechModified = mark;
+        return false;
+    }
+    // A technology written (or empty) at the question has nothing left to save, whatever comes next.
+    mark = TechModified;
+    return true;
+}
+
 bool TdTech::CloseDocumentQuery()
 {
     // Written whatever the answer, so that the next start finds the document as it was at this request.
@@ -1103,16 +1118,9 @@ void TdTech::keyPressEvent(QKeyEvent *event)
 
 void TdTech::NewTechClick()
 {
-    // "Технология изменена" is asked only of a technology that was changed: one just started or read is
-    // what its file holds.
-    bool wasModified = TechModified;
-    if (!AskSaveIfModified()) {
-        TechModified = wasModified;
+    bool wasModified = false;
+    if (!AskBeforeReplacing(wasModified))
         return;
-    }
-    // A technology written (or empty) at the question has nothing left to save, whatever comes next.
-    if (!TechModified)
-        wasModified = false;
     dlgprocessor copy = CurOps->CurMod->dp;
     // Without the model chooser the new technology stays with the model of the open one.
     if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {
@@ -1134,18 +1142,25 @@ void TdTech::ReadTechClick()
 {
     if (!TechWindows.ReadRoutDlg)
         return;
+    bool wasModified = false;
+    if (!AskBeforeReplacing(wasModified))
+        return;
     dlgprocessor curdp = CurOps->CurMod->dp;
     int32_t base = curdp.cm.bpath;
-    if (TechWindows.ReadRoutDlg(curdp, base) != mrOk)
+    if (TechWindows.ReadRoutDlg(curdp, base) != mrOk) {
+        TechModified = wasModified;
         return;
+    }
     // The technology is read into a document of its own: one that cannot be read whole leaves the open
     // document, its pictures, the view and the undo ring as they were, with the reader's message.
     auto read = std::make_unique<Ops>();
     ClearTechDoc(*read);
     read->CurMod.Edit().dp = curdp;
     modelnamer namer = curdp.cm;
-    if (!LoadModelTech(namer, curdp.cloun, *read))
+    if (!LoadModelTech(namer, curdp.cloun, *read)) {
+        TechModified = wasModified;
         return;
+    }
     SetModelBase(read->CurMod.Edit().dp, base);
     *CurOps = *read;
     TimeFactor = 1.0f;
@@ -1224,6 +1239,9 @@ QString TdTech::ImportExportFolder()
 
 void TdTech::ImportClick()
 {
+    bool wasModified = false;
+    if (!AskBeforeReplacing(wasModified))
+        return;
     TFileDialogRequest request;
     request.title = Action(QStringLiteral("ImportItem"))->text();
     request.filter = QStringLiteral("Routing (*.tch;*.pth)|*.tch;*.pth|") + Text("T39", u"Все файлы") +
@@ -1231,20 +1249,25 @@ void TdTech::ImportClick()
     request.initialDir = ImportExportFolder();
     request.mustExist = true;
     QString name;
-    if (!DialogService().FileDialog(request, name))
+    if (!DialogService().FileDialog(request, name)) {
+        TechModified = wasModified;
         return;
+    }
     // The open document stays as it is until the file has shown itself to be a technology.
     auto read = std::make_unique<Ops>();
+    bool taken = false;
     if (QFileInfo(name).suffix().compare(QStringLiteral("pth"), Qt::CaseInsensitive) == 0) {
         const QString temp = MakeTempFileName();
         const bool unpacked = UnpackSingleFile(name, temp);
-        const bool taken = unpacked && ReadImportedTech(temp, name, *read);
+        taken = unpacked && ReadImportedTech(temp, name, *read);
         QFile::remove(temp);
         if (!unpacked)
             ShowReadError(name);
-        if (!taken)
-            return;
-    } else if (!ReadImportedTech(name, name, *read)) {
+    } else {
+        taken = ReadImportedTech(name, name, *read);
+    }
+    if (!taken) {
+        TechModified = wasModified;
         return;
     }
     *CurOps = *read;

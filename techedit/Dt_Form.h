@@ -96,6 +96,11 @@ public:
     bool FormCloseQuery();
     bool CloseDocumentQuery();
     bool AskSaveIfModified();
+    // Before New, Read or Import puts another technology in place of the open one: the question of
+    // AskSaveIfModified. True when the command may go on; mark is then the changed mark to put back should
+    // the command end without replacing the document (after No it stays changed; written at the question, it
+    // is not).
+    bool AskBeforeReplacing(bool &mark);
     void Timer2Timer();
     // Set by the fatal path: the autosave has been written and the window closes without a question.
     bool ClosingForShutdown = false;

@@ -87,6 +87,8 @@ TGroupEdit AddOpsGroup(const QString &name, Ops &doc, int32_t &g)
     const QString wanted = TrimStr(name);
     if (wanted.isEmpty())
         return TGroupEdit::Empty;
+    // The groups as the folder holds them now: another program may have added one since they were listed.
+    LoadGroupNames();
     if (FindGroupByName(wanted) > 0)
         return TGroupEdit::Exists;
     if (GroupCount >= MaxGroups)

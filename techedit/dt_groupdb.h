@@ -30,7 +30,8 @@ bool RenumberOpsDB(Ops &doc);
 
 enum class TGroupEdit { Done, Empty, Exists, Full, WriteFailed };
 // A new last group of that trimmed name, written as an empty group file (doc holds it afterwards); the group
-// names are read again. Full when MaxGroups exist.
+// names are read before and after, so that a group another program added meanwhile is kept. Full when
+// MaxGroups exist.
 TGroupEdit AddOpsGroup(const QString &name, Ops &doc, int32_t &g);
 // Renames group g (doc holds its operations) and writes it again; Exists when another group has that name.
 TGroupEdit RenameOpsGroup(int32_t g, const QString &name, Ops &doc);

@@ -35,7 +35,11 @@ TNameNodeButtons NameNodeButtons(const QStringList &names, const QString &name)
 int32_t CreateGroupNode(int32_t group, QStringList &names, const QString &name, Ops &node)
 {
     const QString trimmed = TrimStr(name);
-    if (trimmed.isEmpty() || names.size() >= MaxNodesInGroup || NodeNumberOf(names, trimmed) > 0)
+    if (trimmed.isEmpty())
+        return 0;
+    // The nodes as the folder holds them now: another program may have added one since they were listed.
+    ListGroupNodes(group, names);
+    if (names.size() >= MaxNodesInGroup || NodeNumberOf(names, trimmed) > 0)
         return 0;
     ClearAllOps(node);
     Op &head = node.o.Edit(0);

@@ -23,8 +23,9 @@ struct TNameNodeButtons {
     bool Delete = false;
 };
 TNameNodeButtons NameNodeButtons(const QStringList &names, const QString &name);
-// Appends the name to the list and writes an empty node of that name as the group's next node, which is
-// left in node; its number, 0 when nothing was written (an empty name, a full group, a failed write).
+// Lists the group's nodes afresh into names, appends the name and writes an empty node of that name as the
+// group's next node, which is left in node; its number, 0 when nothing was written (an empty name, a name
+// listed already, a full group, a failed write).
 int32_t CreateGroupNode(int32_t group, QStringList &names, const QString &name, Ops &node);
 
 // ---- the tree of groups and nodes -----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "dt_start.h"
 
+#include "Dt_Form.h"
 #include "d_Common.h"
 #include "d_baseinit.h"
 #include "d_damaged.h"
@@ -12,6 +13,7 @@
 #include "dt_tchfile.h"
 #include "dt_techset.h"
 #include "p_dialogs.h"
+#include "p_filestamp.h"
 #include "p_path.h"
 
 #include <QFile>
@@ -24,6 +26,13 @@ QString TechInstanceName;
 const QString TechSelectionFile = QStringLiteral("techdp.dat");
 bool AutosaveHeld = false;
 bool AutosaveFailureTold = false;
+
+namespace
+{
+// Where the autosave of this run goes once another program wrote the autosave file; empty until then.
+QString AutosaveAside;
+bool AutosaveAsideTold = false;
+} // namespace
 
 bool SetInstanceSuffix(const QString &argument)
 {
@@ -62,6 +71,8 @@ void AllocTechDocument()
 {
     AllocTechDocs();
     AutosaveHeld = false;
+    AutosaveAside.clear();
+    AutosaveAsideTold = false;
     AutosaveFailureTold = false;
     LoadWorkInfo();
     CurOps->FormByParts = false;
@@ -101,6 +112,7 @@ bool ReadAutosave(Ops &doc)
     auto read = std::make_unique<Ops>();
     ClearTechDoc(*read);
     read->CurMod.Edit().dp = doc.CurMod->dp;
+    NoteFileSeen(file);
     if (LoadTechFile(file, *read, false, false, AutosaveFileName()) || !there) {
         doc = *read;
         if (there)
@@ -128,23 +140,73 @@ bool ReadAutosave(Ops &doc)
     return false;
 }
 
+void NoteStartDocument()
+{
+    if (!CurOps)
+        return;
+    dlgprocessor dp = CurOps->CurMod->dp;
+    NoteModelSelectionAsMade(TechSelectionFile, dp);
+    NoteFileAsMade(AutosaveFileName(), BuildTechFile(*CurOps));
+}
+
+namespace
+{
+
+// "krvtech<suffix>-<n>.tch" beside the autosave, under the first number free: no autosave file of any
+// instance ends so, and Import lists it.
+QString FreeAsideName()
+{
+    for (int32_t n = 1;; ++n) {
+        const QString name =
+            WorkDir + QStringLiteral("krvtech") + InstanceSuffix + QStringLiteral("-%1.tch").arg(n);
+        if (!EntryAt(name))
+            return name;
+    }
+}
+
+} // namespace
+
 bool WriteAutosave(bool askOverDamaged)
 {
     if (!CurOps || AutosaveHeld)
         return false;
     dlgprocessor dp = CurOps->CurMod->dp;
-    // The timed autosave and the end after a fatal error ask nothing: a choice that could not be read is
-    // left for the close request, which asks.
-    if (askOverDamaged || !FileMarkedDamaged(ModelSelectionFileName(TechSelectionFile)))
-        SaveModelSelectionAs(TechSelectionFile, dp);
+    // The timed autosave and the end after a fatal error ask nothing: a choice that could not be read, or
+    // that another program wrote since, is left for the close request, which asks.
+    SaveModelSelectionAs(TechSelectionFile, dp, askOverDamaged);
     // The technology as it was read is not written again: the file keeps the code letters of the language
     // that wrote it.
     const QByteArray bytes = BuildTechFile(*CurOps);
-    if (FileHoldsAsRead(AutosaveFileName(), bytes))
+    QString target = AutosaveAside.isEmpty() ? AutosaveFileName() : AutosaveAside;
+    switch (ChooseWrite(target, bytes, false)) {
+    case TWriteChoice::Skip:
         return true;
-    if (!SaveTechFile(AutosaveFileName(), *CurOps))
+    case TWriteChoice::Write:
+        break;
+    case TWriteChoice::Refused:
+        // Another program wrote the file since: it keeps what that program wrote. A technology that is
+        // stored elsewhere (read, written or imported, and not changed since) or empty loses nothing there;
+        // any other goes beside it, under a name of its own, which is told.
+        if (!TechModified || CurOps->NumberOpers == 0)
+            return true;
+        target = FreeAsideName();
+        AutosaveAside = target;
+        break;
+    }
+    if (!SaveTechFile(target, *CurOps))
         return false;
-    NoteFileAsRead(AutosaveFileName(), bytes);
+    NoteFileAsRead(target, bytes);
+    // Told once the technology stands there, not before: a failed write has a box of its own.
+    if (!AutosaveAside.isEmpty() && !AutosaveAsideTold) {
+        AutosaveAsideTold = true;
+        ShowWarning(SubstStr(
+            TechMsg(
+                QStringLiteral("TAUTOSAVEASIDE"),
+                QStringLiteral("Another program changed the autosave file after this program read or "
+                               "wrote it; that file is left as it is, and the technology of this program is "
+                               "saved in the file %s.")),
+            target));
+    }
     return true;
 }
 

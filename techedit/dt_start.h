@@ -35,10 +35,17 @@ void SetOutputDefaults();
 // is left as it was then.
 bool ReadAutosave(Ops &doc);
 
+// What the start made of "techdp.dat" and the autosave file (CurOps once the window is up): a run left
+// without a change writes neither back, and leaves another program's alone.
+void NoteStartDocument();
+
 // Writes "techdp.dat" and the autosave file from CurOps. The file holds a normalised copy: the open document
 // keeps the order the user sees. False when the autosave file could not be written (its box was shown) or is
-// held for the run, a damaged one that could not be kept aside. A "techdp.dat" that could not be read is
-// written only with askOverDamaged (the close request), after the question; otherwise it is left alone.
+// held for the run, a damaged one that could not be kept aside. A "techdp.dat" that could not be read, or
+// that another program wrote since this one read or wrote it, is written only with askOverDamaged (the close
+// request), after the question; otherwise it is left alone. An autosave file that another program wrote
+// since is never written over: a changed technology goes beside it, "krvtech<suffix>-<n>.tch", told in a
+// box, and the run's later autosaves go there.
 bool WriteAutosave(bool askOverDamaged = false);
 // Set when the autosave of the run is held (above).
 extern bool AutosaveHeld;

@@ -158,7 +158,7 @@ bool SaveTechniqueGroup(const QString &group, const DopTimeElements &techniques)
     if (TrimStr(group).isEmpty())
         return false;
     const QString fileName = ResolveCase(GetTechniqueFileName(group));
-    if (!MayWriteOverDamaged(fileName))
+    if (!MayWriteOver(fileName))
         return false;
     // The group file stays in place until the new one is whole, so a failed write never loses the group.
     if (QFileInfo::exists(fileName)) {

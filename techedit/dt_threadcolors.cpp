@@ -71,7 +71,7 @@ bool WriteThreadColors(const QString &name, const colors &table)
     QByteArray bytes = build(false);
     if (check.Lost())
         bytes = build(true);
-    if (!MayWriteOverDamaged(name))
+    if (!MayWriteOver(name))
         return false;
     if (SafeSave(ResolveCase(name), bytes))
         return true;

@@ -8,6 +8,7 @@
 #include "dt_techset.h"
 #include "dt_windows.h"
 #include "p_dialogs.h"
+#include "p_filestamp.h"
 #include "p_inifile.h"
 #include "p_path.h"
 #include "te_techgrid.h"
@@ -293,6 +294,8 @@ void TTechProc::LoadGroup()
     const QString group = ActiveGroup();
     proclst.clear();
     // A group file that cannot be read shows no rows; it is named, and a save asks before it goes over it.
+    if (!group.isEmpty())
+        NoteFileSeen(GetTechniqueFileName(group));
     if (!group.isEmpty() && ReadableOrMissing(GetTechniqueFileName(group))) {
         const TIniFile file(ResolveCase(GetTechniqueFileName(group)));
         file.ReadSections(proclst);

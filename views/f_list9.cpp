@@ -282,7 +282,7 @@ bool Tlist9::SaveListFile()
     }
     CollectGrid(list);
     // A list that could not be read whole is written over only when the user says so.
-    if (!MayWriteOverDamaged(name))
+    if (!MayWriteOver(name))
         return false;
     // A file that could not be written is no saving: the editor keeps its changes for another try.
     if (!WriteListText(name, list)) {
@@ -522,7 +522,7 @@ void TComList::Add()
     // A text already listed, in whatever case, leaves the file as it is.
     if (!items.contains(text, Qt::CaseInsensitive)) {
         items << text;
-        if (!MayWriteOverDamaged(fnx))
+        if (!MayWriteOver(fnx))
             return;
         if (!WriteListText(fnx, items)) {
             ShowWriteError(fnx);

@@ -156,9 +156,10 @@ TEST_F(ModelFileTest, EveryWriterKeepsNamesTheCodePageLacks)
                 SetDialogService(&boxes);
                 EXPECT_NE(w.read(), text);
                 SetDialogService(&Dialogs());
-                // The sound file is back: a reader that marked the damaged one would ask before the next write.
+                // The sound file is back, put there as another program would: a reader that marked or saw the
+                // damaged one would ask before the next write, so the run forgets what it met.
                 put(w.file(), bytes);
-                MarkFileSound(w.file());
+                ForgetDamagedFiles();
             }
         }
     }

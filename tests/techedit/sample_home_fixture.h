@@ -87,9 +87,12 @@ protected:
         });
         w.WriteTechClick();
     }
-    // Reads technology n of the sample model through the Read command's dialog.
-    static void ReadTechBack(TdTech &w, int32_t n)
+    // Reads technology n of the sample model through the Read command's dialog, after No to the question
+    // that a changed technology brings first.
+    void ReadTechBack(TdTech &w, int32_t n)
     {
+        if (TechModified && CurOps->NumberOpers > 0)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(QStringLiteral("T31")));
         OnModal<QDialog>([n](QDialog &dlg) {
             auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
             const auto found = techs->findItems(QString::number(n), Qt::MatchExactly);
@@ -112,7 +115,7 @@ protected:
 
     // Writes into the sample model's technology of that number, then Reads it back, through the main window's
     // dialogs.
-    static void WriteAndReadBack(TdTech &w, const QString &number)
+    void WriteAndReadBack(TdTech &w, const QString &number)
     {
         WriteTechAs(w, number.toInt());
         ReadTechBack(w, number.toInt());

@@ -4,6 +4,7 @@
 #include "mainwin_fixture.h"
 #include "sample_skirt.h"
 
+#include "d_damaged.h"
 #include "d_detfile.h"
 #include "d_detmarks.h"
 #include "d_detparts.h"
@@ -375,14 +376,18 @@ protected:
         RunOnceWithoutAChange();
     }
 
-    // The main window started on the work folder and left with "Выход" without a change.
-    void StartAndExitUntouched()
+    // The main window started on the work folder and left with "Выход" without a change. A run left so writes
+    // back nothing it read; with `rewrite` it is taken for one that read neither the autosave nor the model
+    // choice, and writes both as it made them.
+    void StartAndExitUntouched(bool rewrite = false)
     {
         InstallEditorWindows();
         TdTech &w = Open();
         w.show();
         QCoreApplication::processEvents();
         ASSERT_FALSE(TechModified);
+        if (rewrite)
+            ForgetDamagedFiles();
         w.Action(QStringLiteral("ToolButton21"))->trigger();
         ASSERT_FALSE(w.isVisible());
         Win.reset();
@@ -394,7 +399,7 @@ protected:
     // default price table a first start writes names its own path, so each home gets it at its first start.
     void RunOnceWithoutAChange()
     {
-        StartAndExitUntouched();
+        StartAndExitUntouched(true);
         for (const QString &table : FirstStartFiles)
             ASSERT_TRUE(QFile::remove(Work() + table)) << table.toStdString();
         const QByteArray local = QDir::toNativeSeparators(Work() + QStringLiteral("MODELS")).toLocal8Bit();

@@ -450,8 +450,9 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     EXPECT_EQ(CurOps->NumberOpers, 2);
     EXPECT_FALSE(Act("ToolButton20")->isEnabled());
 
-    // Files that are no technology: one read error names each, and the open document, its title and its
-    // changed mark stay; undo still has the document before.
+    // Files that are no technology, chosen after No to the question of the changed technology: one read error
+    // names each, and the open document, its title and its changed mark stay; undo still has the document
+    // before.
     w.RefreshTechView(TMark::Changed, 1);
     const QString title = w.windowTitle();
     const QString text = WriteFile(QStringLiteral("notes.txt"), QByteArray("shopping list\r\nmilk\r\n"));
@@ -476,6 +477,7 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Dialogs().ExpectFile(c.file);
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
         Dialogs().ExpectBox(c.box, TMsgButton::Ok, QFileInfo(c.file).fileName());
         w.ImportClick();
         Dialogs().CheckAllUsed();

@@ -304,13 +304,17 @@ TEST_F(DamagedReadTest, AnUndamagedTechnologyIsTakenByReadAndImport)
         SCOPED_TRACE(import ? "import" : "read");
         OpenEdited();
         const TState before = State();
+        boxes.texts.clear();
+        boxes.kinds.clear();
         if (import) {
             boxes.file = SampleFile();
             Act("ImportItem")->trigger();
         } else {
             ReadFirstTechnology();
         }
-        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+        // Both ask about the changed technology first, answered No here, and say nothing more.
+        ASSERT_EQ(boxes.kinds.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(boxes.kinds.front(), TMsgKind::YesNoCancel);
         EXPECT_FALSE(TechModified);
         EXPECT_EQ(TimeFactor, 1.0f);
         EXPECT_EQ(OperUndo->Cundo, before.cundo + 1);

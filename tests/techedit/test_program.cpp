@@ -1,6 +1,6 @@
 // The built program on a fresh home: the default data is laid out as ./run.sh does, and the main window comes
 // up with the sample technology.
-#include "krv_test.h"
+#include "played_program.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,39 +67,6 @@ TEST_F(KrvTest, ProgramStartsQuietlyWithoutARuntimeFolder)
     EXPECT_FALSE(errors.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << errors.toStdString();
     EXPECT_TRUE(QFileInfo(Home() + QStringLiteral("tmp/krv-runtime-") + QString::number(getuid())).isDir());
 }
-
-namespace
-{
-
-// The built program with the test's own runtime folder, played by KORVANTI_TEST_STEPS.
-class PlayedProgram
-{
-public:
-    PlayedProgram(const QString &runtimeDir, const QString &steps, const QString &report = QString())
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("KORVANTI_TEST_STEPS"), steps);
-        if (!report.isEmpty()) {
-            env.insert(QStringLiteral("KORVANTI_TEST_QUIT_MS"), QStringLiteral("3000"));
-            env.insert(QStringLiteral("KORVANTI_TEST_REPORT"), report);
-        }
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(ProgramFile(), {});
-    }
-    ~PlayedProgram()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(10000);
-        }
-    }
-    QProcess process;
-};
-
-} // namespace
 
 // A damaged autosave: the read-error box and the notice of the kept copy answered with Return, and the exit
 // button pressed while the splash still stands. The program ends, and the next start is a program of its own,

@@ -25,6 +25,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -553,4 +555,98 @@ TEST_F(SampleHomeTest, NamesTheCodePageLacksComeBackThroughEveryFile)
     ASSERT_EQ(CurOps->NumberOpers, count + 3);
     EXPECT_EQ(CurOps->o[std::size_t(count + 1)].OpName, node);
     EXPECT_EQ(CurOps->o[std::size_t(count + 2)].OpName, button);
+}
+
+// Read and Import ask about a changed technology as "Новая" does. Cancel, or No and then the command's own
+// Cancel, keep the document as it is and changed; No and a technology chosen put that one in its place.
+TEST_F(SampleHomeTest, ReadAndImportAskBeforeTheyDropAChangedTechnology)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    const int32_t lines = CurOps->NumberOpers;
+    const auto numbered = [](int32_t number) {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[std::size_t(i)].OpType == 1 && CurOps->o[std::size_t(i)].OpNum == number)
+                return i;
+        return 0;
+    };
+    const QString question = TechMsg(QStringLiteral("T31"));
+    const QString stored = Work() + QStringLiteral("MODELS/SKIRT01.$/1.tch");
+    ASSERT_TRUE(QFileInfo::exists(stored));
+    struct TCommand {
+        const char *name;
+        // Runs the command; its dialog is cancelled, or technology 1 of the sample chosen after No to the
+        // question.
+        std::function<void(bool choose)> run;
+    };
+    const TCommand commands[] = {
+        {"Read",
+         [&](bool choose) {
+             if (choose) {
+                 ReadTechBack(w, 1);
+                 return;
+             }
+             OnModal<QDialog>([](QDialog &dialog) { dialog.reject(); });
+             w.ReadTechClick();
+         }},
+        {"Import",
+         [&](bool choose) {
+             if (choose)
+                 Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, question);
+             Dialogs().ExpectFile(choose ? stored : QString());
+             Act("ImportItem")->trigger();
+         }},
+    };
+    for (const TCommand &command : commands) {
+        SCOPED_TRACE(command.name);
+        ASSERT_GT(numbered(11), 0);
+        w.SelectRowInView(numbered(11));
+        w.ViewMouseUp();
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+        Act("ToolButton5")->trigger();
+        ASSERT_EQ(CurOps->NumberOpers, lines - 1);
+        ASSERT_TRUE(TechModified);
+        const auto kept = [&] {
+            EXPECT_EQ(CurOps->NumberOpers, lines - 1);
+            EXPECT_EQ(numbered(11), 0);
+            EXPECT_TRUE(TechModified);
+        };
+
+        // Cancel: no dialog opens (a read dialog that did is closed here and told).
+        bool dialogOpened = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&dialogOpened] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                dialogOpened = true;
+                dialog->reject();
+            }
+        });
+        guard.start(0);
+        const std::size_t fileDialogs = Dialogs().FileRequests().size();
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel, question);
+        if (std::string_view(command.name) == "Read")
+            w.ReadTechClick();
+        else
+            Act("ImportItem")->trigger();
+        guard.stop();
+        Dialogs().CheckAllUsed();
+        EXPECT_FALSE(dialogOpened);
+        EXPECT_EQ(Dialogs().FileRequests().size(), fileDialogs);
+        kept();
+
+        // No, then the command's own Cancel.
+        Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, question);
+        command.run(false);
+        Dialogs().CheckAllUsed();
+        kept();
+
+        // No, then technology 1 chosen: the deletion is dropped as the user said.
+        command.run(true);
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(CurOps->NumberOpers, lines);
+        EXPECT_GT(numbered(11), 0);
+        EXPECT_FALSE(TechModified);
+    }
 }
