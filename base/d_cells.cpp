@@ -39,6 +39,23 @@ char32_t NextChar(QStringView s, qsizetype &i)
         return QChar::surrogateToUcs4(c, s[i++]);
     return c.unicode();
 }
+
+// Latin without its combining marks and the Cyrillic letters: one cell each and left to right. The texts of
+// the program are mostly made of them, so they are counted without a look at the character's properties.
+constexpr bool IsPlainUnit(char16_t u)
+{
+    return u < 0x300 || (u >= 0x400 && u < 0x483);
+}
+
+// How many units from i on are plain, up to end.
+qsizetype PlainRun(QStringView s, qsizetype i, qsizetype end)
+{
+    const char16_t *p = s.utf16();
+    qsizetype k = i;
+    while (k < end && IsPlainUnit(p[k]))
+        ++k;
+    return k - i;
+}
 } // namespace
 
 int32_t CharCells(char32_t c)
@@ -60,16 +77,23 @@ int32_t CharCells(char32_t c)
 
 int32_t TextCells(QStringView s)
 {
-    int32_t cells = 0;
-    for (qsizetype i = 0; i < s.size();)
+    qsizetype i = PlainRun(s, 0, s.size());
+    int32_t cells = int32_t(i);
+    while (i < s.size())
         cells += CharCells(NextChar(s, i));
     return cells;
 }
 
+bool PlainCells(QStringView s)
+{
+    return PlainRun(s, 0, s.size()) == s.size();
+}
+
 qsizetype CellsPrefixLength(QStringView s, int32_t w)
 {
-    int32_t cells = 0;
-    qsizetype i = 0;
+    // Plain units take a cell each as far as the room goes; the marks after the last of them are taken below.
+    qsizetype i = PlainRun(s, 0, std::min<qsizetype>(s.size(), std::max(w, 0)));
+    int32_t cells = int32_t(i);
     while (i < s.size()) {
         qsizetype next = i;
         const int32_t c = CharCells(NextChar(s, next));

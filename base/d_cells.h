@@ -14,6 +14,9 @@
 int32_t CharCells(char32_t c);
 // The cells of the text.
 int32_t TextCells(QStringView s);
+// Whether the text is made of Latin and Cyrillic letters, digits and signs alone: a cell each, drawn by any
+// fixed-pitch face, left to right.
+bool PlainCells(QStringView s);
 // The length, in UTF-16 units, of the longest start of the text that takes at most w cells; a wide character
 // that would reach past w is left out, a surrogate pair is never split, and the marks that follow the last
 // character taken stay with it.

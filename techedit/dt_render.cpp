@@ -44,6 +44,7 @@ struct Builder {
     bool Centred = false;
     std::vector<TPlaceFigures> Places; // 0..300, filled on first use
     bool PlacesReady = false;
+    QStringList Separators; // the separator lines, made on first use
     // Price and norm time of every line, worked out once: the table, the places and the totals all use them.
     std::vector<float> Price;
     std::vector<float> Norm;
@@ -118,6 +119,7 @@ struct Builder {
     int32_t Count() const { return int32_t(Out.Lines.size()); }
 
     void BuildPlaces();
+    QString SeparatorLine(int32_t j);
     QString PlaceLine(int32_t place, float takt);
     QString ThreadCell(const Op &line, int32_t k, int32_t threadLines, int32_t usedIndex) const;
     void OpLines(int32_t i, bool withSeparators);
@@ -178,6 +180,19 @@ void Builder::BuildPlaces()
         return;
     PlacesReady = true;
     Places = AllPlaceFigures(Doc);
+}
+
+QString Builder::SeparatorLine(int32_t j)
+{
+    if (Separators.isEmpty())
+        for (const QString &unit : S.Separator) {
+            // The file's line repeated over the table's width (a line of marks alone, which take no cells,
+            // once a cell, so that the repetition ends).
+            const int32_t cells = std::max(1, TextCells(unit));
+            Separators.append(
+                LeftCells(TrimStr(unit.repeated((Out.TableWidth + cells - 1) / cells)), Out.TableWidth));
+        }
+    return Separators.value(j - 1);
 }
 
 QString Builder::PlaceLine(int32_t place, float takt)
@@ -338,14 +353,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
     int32_t separators = 0;
     if (withSeparators) {
         for (int32_t j = 1; j <= WorkInfo.SpaceStr; ++j) {
-            QString sep;
-            if (j <= S.Separator.size() && !S.Separator[j - 1].isEmpty()) {
-                const QString unit = S.Separator[j - 1];
-                while (TextCells(sep) < Out.TableWidth)
-                    sep += unit;
-                sep = LeftCells(TrimStr(sep), Out.TableWidth);
-            }
-            Add(sep);
+            Add(SeparatorLine(j));
             ++separators;
         }
     }
