@@ -3,6 +3,7 @@
 #include "d_Common.h"
 
 #include <QChar>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -259,6 +260,16 @@ QString FixedCells(const QString &s, int32_t w)
     return PadRightCells(LeftCells(TrimStr(s), w), w);
 }
 
+bool FixedPitchFont(const QFont &font)
+{
+    if (QFontInfo(font).fixedPitch())
+        return true;
+    const QFontMetricsF metrics(font);
+    const qreal cell = metrics.horizontalAdvance(u'0');
+    return std::abs(metrics.horizontalAdvance(u'i') - cell) < 0.01 * cell &&
+           std::abs(metrics.horizontalAdvance(u'W') - cell) < 0.01 * cell;
+}
+
 QList<QTextLayout::FormatRange> CellSpacings(QStringView line, const QFont &font, const QPaintDevice *device)
 {
     QList<QTextLayout::FormatRange> spacings;
@@ -279,6 +290,15 @@ QList<QTextLayout::FormatRange> CellSpacings(QStringView line, const QFont &font
         range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         range.format.setFontLetterSpacing(pixels * units);
         return range;
+    };
+    // Adds to the spacing of the plain character at.
+    const auto addTo = [&spacings, &spaced, units](qsizetype at, qreal pixels) {
+        const auto taken = std::find_if(spacings.begin(), spacings.end(),
+                                        [at](const QTextLayout::FormatRange &r) { return r.start == at; });
+        if (taken != spacings.end())
+            taken->format.setFontLetterSpacing(taken->format.fontLetterSpacing() + pixels * units);
+        else
+            spacings << spaced(at, 1, pixels);
     };
     while (i < n) {
         // A run of characters that are not plain, measured with the plain one before it, so that a mark at
@@ -318,17 +338,56 @@ QList<QTextLayout::FormatRange> CellSpacings(QStringView line, const QFont &font
         // letters would shape them apart.
         const qreal rest = qreal(TextCells(line.mid(from, i - from))) * cell - drawn;
         const qsizetype at = from > 0 ? from - 1 : i;
-        if (at < n && std::abs(rest) > 0.01 * cell) {
-            // The plain character between two runs may take from both.
-            const auto taken =
-                std::find_if(spacings.begin(), spacings.end(),
-                             [at](const QTextLayout::FormatRange &r) { return r.start == at; });
-            if (taken != spacings.end())
-                taken->format.setFontLetterSpacing(taken->format.fontLetterSpacing() + rest * units);
-            else
-                spacings << spaced(at, 1, rest);
-        }
+        // The plain character between two runs may take from both.
+        if (at < n && std::abs(rest) > 0.01 * cell)
+            addTo(at, rest);
         i += PlainRun(line, i, n);
+    }
+
+    // Blanks and figures take the script of the letters beside them, and a line whose letters the face lacks
+    // draws them in the face that stands in (a name's second line, say): the line is laid out as spaced so
+    // far, and at each boundary outside the names what the line is drawn off its cells is taken from the
+    // character before it.
+    QTextLayout layout(line.toString(), font, const_cast<QPaintDevice *>(device));
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setFormats(spacings);
+    layout.beginLayout();
+    QTextLine one = layout.createLine();
+    one.setLineWidth(1e9);
+    layout.endLayout();
+    // Where a boundary before a unit may be measured (a plain character or an isolate that opens outside
+    // every isolate), and which units may take what the stretch before a boundary is off (a plain character
+    // outside every isolate, or the end of an isolate: a spacing inside one would shape joined letters
+    // apart).
+    std::vector<bool> opens(std::size_t(n) + 1, false), takes(std::size_t(n), false);
+    opens[std::size_t(n)] = true;
+    int32_t depth = 0;
+    for (qsizetype k = 0; k < n; ++k) {
+        const char16_t u = line[k].unicode();
+        if (u == PDI && depth > 0) {
+            takes[std::size_t(k)] = --depth == 0;
+            continue;
+        }
+        opens[std::size_t(k)] = depth == 0 && (IsPlainUnit(u) || IsIsolateInitiator(u));
+        takes[std::size_t(k)] = depth == 0 && IsPlainUnit(u);
+        if (IsIsolateInitiator(u))
+            ++depth;
+    }
+    int32_t cells = 0;
+    qreal taken = 0; // what the characters before were given so far
+    for (qsizetype k = 0; k < n;) {
+        qsizetype next = k;
+        cells += CharCells(NextChar(line, next));
+        k = next;
+        if (!takes[std::size_t(k - 1)] || !opens[std::size_t(k)])
+            continue;
+        const qreal off = one.cursorToX(int(k)) - qreal(cells) * cell - taken;
+        if (std::abs(off) > 0.01 * cell) {
+            addTo(k - 1, -off);
+            taken += off;
+        }
     }
     return spacings;
 }

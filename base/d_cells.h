@@ -50,6 +50,10 @@ QString CenterCells(const QString &s, int32_t w);
 // Exactly w cells: the text trimmed, cut to w cells and padded after.
 QString FixedCells(const QString &s, int32_t w);
 
+// Whether the font draws every character of Latin and Cyrillic on one width: as its face says, or as it
+// measures ("0", "i" and "W" alike; some fixed-pitch faces do not say so).
+bool FixedPitchFont(const QFont &font);
+
 // The letter spacings a line needs so that every character stands on the cells TextCells counts, whatever
 // face stands in for the letters the fixed-pitch face lacks: each wide letter is drawn on its two cells, and
 // what a run of other letters (right-to-left, Thai, marks, ...) takes more or less than its cells is given to

@@ -317,7 +317,7 @@ public:
     static QString Name() { return QStringLiteral("CellsHighlighter"); }
     void SetFont(const QFont &font)
     {
-        fixed_ = QFontInfo(font).fixedPitch();
+        fixed_ = FixedPitchFont(font);
         regular_ = font;
         bold_ = font;
         bold_.setBold(true);

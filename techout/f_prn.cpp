@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFontInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -388,8 +387,8 @@ void TPRN::write(const QString &s)
         // drawn on their cells.
         const QFont font = c->MakeQFont();
         c->TextOut(LineOffset, YOffset, s,
-                   QFontInfo(font).fixedPitch() ? CellSpacings(s, font, c->Device())
-                                                : QList<QTextLayout::FormatRange>());
+                   FixedPitchFont(font) ? CellSpacings(s, font, c->Device())
+                                        : QList<QTextLayout::FormatRange>());
     } else if (c) {
         c->TextOut(LineOffset, YOffset, s);
     }

@@ -62,7 +62,7 @@ bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, boo
     if (PlainCells(text))
         return false;
     const QFont font = painter.font();
-    if (!QFontInfo(font).fixedPitch())
+    if (!FixedPitchFont(font))
         return false;
     QPaintDevice *device = painter.device();
     QTextOption option(align & Qt::AlignHorizontal_Mask);

@@ -109,9 +109,10 @@ TDrawnLine LaidOut(const QString &text)
 // cells, nor do letters of a face that stands in for the fixed-pitch one.
 TEST(Cells, FiguresAfterANameStandInTheirColumnsWhateverItsScript)
 {
+    // The last two of letters the fixed-pitch face lacks, whose face the blanks and figures beside them take.
     const QString names[] = {
-        u"آلة"_s,     u"آلة لاصقة"_s, u"آلة 2"_s,      u"מכונה"_s,       u"מכונה CNC"_s,
-        u"CNC آلة"_s, u"縫製機"_s,    u"縫製 מכונה"_s, u"מכונה\u202E"_s, u"а\u0301ב"_s,
+        u"آلة"_s,    u"آلة لاصقة"_s,  u"آلة 2"_s,       u"מכונה"_s,    u"מכונה CNC"_s, u"CNC آلة"_s,
+        u"縫製機"_s, u"縫製 מכונה"_s, u"מכונה\u202E"_s, u"а\u0301ב"_s, u"ߞߊ߲"_s,        u"ߞߊ߲ 2"_s,
     };
     const auto line = [](const QString &name) {
         return u"10 "_s + PadRightCells(name, 12) + u" 640.0  1.489 "_s + CenterCells(name, 13) + u" 3 "_s +
@@ -120,9 +121,13 @@ TEST(Cells, FiguresAfterANameStandInTheirColumnsWhateverItsScript)
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(StandsAsWithLatinNames(LaidOut(line(LatinStandIn(name))), LaidOut(line(name)), 0.5));
-        // A name that begins the line neither turns the line around.
-        EXPECT_TRUE(StandsAsWithLatinNames(LaidOut(PadRightCells(LatinStandIn(name), 12) + u" 45.00"_s),
-                                           LaidOut(PadRightCells(name, 12) + u" 45.00"_s), 0.5));
+        // A name that begins the line neither turns the line around, nor does a line of blanks and figures
+        // besides the name (a name's second line) stand off its cells.
+        for (const QString &before : {QString(), u"      "_s}) {
+            EXPECT_TRUE(
+                StandsAsWithLatinNames(LaidOut(before + PadRightCells(LatinStandIn(name), 12) + u" 45.00"_s),
+                                       LaidOut(before + PadRightCells(name, 12) + u" 45.00"_s), 0.5));
+        }
     }
 }
 } // namespace
