@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QSyntaxHighlighter>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QTextBlock>
@@ -305,28 +306,56 @@ QFont ColumnTextFont(const QFont &font)
     return fixed;
 }
 
-void SpaceWideLetters(QTextDocument *doc, const QFont &font)
+namespace
 {
-    const QFontMetricsF metrics(font);
-    const qreal cell = metrics.horizontalAdvance(u'0');
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        for (qsizetype i = 0; i < text.size();) {
-            const qsizetype at = i;
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            i += length;
-            const QStringView letter = QStringView(text).mid(at, length);
-            if (TextCells(letter) != 2)
-                continue;
-            QTextCursor c(doc);
-            c.setPosition(block.position() + int(at));
-            c.setPosition(block.position() + int(i), QTextCursor::KeepAnchor);
-            QTextCharFormat f;
-            f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            f.setFontLetterSpacing(2 * cell - metrics.horizontalAdvance(letter.toString()));
-            c.mergeCharFormat(f);
-        }
+// Spaces the characters of each block onto their cells; its formats lie over the document's own, so they
+// are neither undone nor written, and text typed later is spaced as it is laid out.
+class TCellsHighlighter : public QSyntaxHighlighter
+{
+public:
+    explicit TCellsHighlighter(QTextDocument *doc) : QSyntaxHighlighter(doc) { setObjectName(Name()); }
+    static QString Name() { return QStringLiteral("CellsHighlighter"); }
+    void SetFont(const QFont &font)
+    {
+        fixed_ = FixedPitchFont(font);
+        regular_ = font;
+        bold_ = font;
+        bold_.setBold(true);
     }
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        if (!fixed_ || PlainCells(text))
+            return;
+        // A line drawn bold (the view's lines in error) is measured in the bold face.
+        const QTextBlock::iterator first = currentBlock().begin();
+        const bool bold = !first.atEnd() && first.fragment().charFormat().fontWeight() >= QFont::Bold;
+        for (const QTextLayout::FormatRange &range : CellSpacings(text, bold ? bold_ : regular_, nullptr))
+            setFormat(range.start, range.length, range.format);
+    }
+
+private:
+    bool fixed_ = false;
+    QFont regular_, bold_;
+};
+} // namespace
+
+void KeepTextOnCells(QTextDocument *doc, const QFont &font)
+{
+    auto *highlighter = static_cast<TCellsHighlighter *>(
+        doc->findChild<QSyntaxHighlighter *>(TCellsHighlighter::Name(), Qt::FindDirectChildrenOnly));
+    if (!highlighter)
+        highlighter = new TCellsHighlighter(doc);
+    highlighter->SetFont(font);
+    // Lines of columns run left to right: a view would take a line's direction from its first letter, a
+    // name's too, as it does not pass over the isolates that set names apart.
+    QTextOption option = doc->defaultTextOption();
+    if (option.textDirection() != Qt::LeftToRight) {
+        option.setTextDirection(Qt::LeftToRight);
+        doc->setDefaultTextOption(option);
+    }
+    highlighter->rehighlight();
 }
 
 // ---- rich-text views ----------------------------------------------------------------------------------

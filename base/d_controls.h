@@ -68,9 +68,11 @@ QString WrapLineText(const QString &text, int32_t w, int32_t k);
 // The face for texts written as lines with columns padded by blanks (the text reports): the font itself when
 // it is fixed-pitch, else its size and style in the fixed-pitch face, in which alone the columns line up.
 QFont ColumnTextFont(const QFont &font);
-// Each letter of East Asian width of the text drawn on exactly two cells of the fixed-pitch font: the face
-// that stands in for such letters gives them a width of its own, which would move the columns after them.
-void SpaceWideLetters(QTextDocument *doc, const QFont &font);
+// Every character of the document, as shown and as typed later, drawn on the cells TextCells counts while the
+// font is of fixed pitch (CellSpacings): the faces that stand in for letters the font lacks (East Asian,
+// Hebrew, ...) give them widths of their own, which would move the columns after them. Its lines run left to
+// right. Call again after the font changed.
+void KeepTextOnCells(QTextDocument *doc, const QFont &font);
 
 // ---- rich-text views ----------------------------------------------------------------------------------
 

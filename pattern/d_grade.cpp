@@ -1,6 +1,7 @@
 #include "d_grade.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "d_datatext.h"
 #include "d_detfile.h"
 #include "d_detfiles.h"
@@ -758,7 +759,8 @@ QString FullSizeLabel(const SizeRec &sz, int32_t c)
     c = std::clamp(c, 1, MaxSizeCount);
     if (c > sz.nsizes)
         return NoSizeLabel;
-    return GetSizeDefName(sz, c) + QStringLiteral(" (") + QString::number(c) + QStringLiteral(") ");
+    return IsolateDirection(GetSizeDefName(sz, c)) + QStringLiteral(" (") + QString::number(c) +
+           QStringLiteral(") ");
 }
 
 // 1.5 -> "1.5 ", 2 -> "2.0 ", 1.25 -> "1.25", in 7 characters.
@@ -793,7 +795,8 @@ void WriteRuleTable(TTextWriter &w, const SizeRec &sz, const RuleRec &rr, int32_
                 return FullSizeLabel(sz, last ? (c - 1) * g + 1 : c * g);
             return FullSizeLabel(sz, c);
         case 1:
-            return (kind == 1 ? sz.sizeingr : sz.sizeoutgr)[size_t(std::clamp(c, 0, SizeTableSlots - 1))];
+            return IsolateDirection(
+                (kind == 1 ? sz.sizeingr : sz.sizeoutgr)[size_t(std::clamp(c, 0, SizeTableSlots - 1))]);
         case 2:
             return QString::number(c);
         default:
@@ -813,14 +816,17 @@ void WriteRuleTable(TTextWriter &w, const SizeRec &sz, const RuleRec &rr, int32_
         if (lines.back().to == NoSizeLabel)
             break;
     }
-    qsizetype width = 5;
+    // The labels are padded by character cells, so that the figures stand in their columns whatever letters
+    // the size names have.
+    int32_t width = 5;
     for (const Line &line : lines)
-        width = std::max({width, line.from.size(), line.to.size()});
-    w.StrLn(title.left(2 * width + 5).leftJustified(2 * width + 5, QLatin1Char(' ')) +
-            SysMsg(QStringLiteral("cm218")));
+        width = std::max({width, TextCells(line.from), TextCells(line.to)});
+    const auto pad = [width](const QString &label) {
+        return label + QString(std::max(0, width - TextCells(label)), u' ');
+    };
+    w.StrLn(PadRightCells(LeftCells(title, 2 * width + 5), 2 * width + 5) + SysMsg(QStringLiteral("cm218")));
     for (const Line &line : lines) {
-        QString text = line.from.leftJustified(width, QLatin1Char(' ')) + QStringLiteral("- ") +
-                       line.to.leftJustified(width, QLatin1Char(' '));
+        QString text = pad(line.from) + QStringLiteral("- ") + pad(line.to);
         for (const float v : {line.row->dx, line.row->dy, line.row->d1, line.row->d2, line.row->db})
             text += RuleValueText(v);
         w.StrLn(text);

@@ -514,6 +514,34 @@ void TCanvas::TextOut(int32_t x, int32_t y, const QString &s)
     p.restore();
 }
 
+void TCanvas::TextOut(int32_t x, int32_t y, const QString &s, const QList<QTextLayout::FormatRange> &formats)
+{
+    if (formats.isEmpty()) {
+        TextOut(x, y, s);
+        return;
+    }
+    Record(TCanvasOp::TextOut, {QPoint(x, y)}, s);
+    if (!painter_ || Font.Color == clNone)
+        return;
+    const FontCache &f = CachedFont();
+    QPainter &p = *painter_;
+    QTextLayout layout(s, f.font, p.device());
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e7);
+    layout.endLayout();
+    p.save();
+    p.setPen(WinColor(Font.Color));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.translate(x, y);
+    p.rotate(-Font.Escapement / 10.0);
+    p.scale(f.widthScale, 1.0);
+    // The layout's line stands on the font's ascent as drawText puts it.
+    layout.draw(&p, QPointF(0, f.metrics->ascent() - line.ascent()));
+    p.restore();
+}
+
 QSize TCanvas::TextExtent(const QString &s) const
 {
     const FontCache &f = CachedFont();

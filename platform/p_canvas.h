@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTextLayout>
 
 #include <cstdint>
 #include <initializer_list>
@@ -120,6 +121,9 @@ public:
     void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // Text with its top-left corner at (x, y), turned about that corner by Font.Escapement.
     void TextOut(int32_t x, int32_t y, const QString &s);
+    // The same in the formats of a text layout (letter spacings that put a line of fixed-width columns on
+    // its cells, say).
+    void TextOut(int32_t x, int32_t y, const QString &s, const QList<QTextLayout::FormatRange> &formats);
     QSize TextExtent(const QString &s) const;
     int32_t TextWidth(const QString &s) const { return TextExtent(s).width(); }
     int32_t TextHeight(const QString &s) const { return TextExtent(s).height(); }

@@ -372,6 +372,7 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
     MainTech->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MainTech->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MainTech->setContextMenuPolicy(Qt::CustomContextMenu);
+    KeepTextOnCells(MainTech->document(), MainTech->font());
     // The headings scroll sideways with the table.
     connect(MainTech->horizontalScrollBar(), &QScrollBar::valueChanged, RichEdit1->horizontalScrollBar(),
             &QScrollBar::setValue);
@@ -683,7 +684,7 @@ void TdTech::FormCreate()
     TechViewFontHook = [this](const QFont &font) {
         MainTech->setFont(ViewFont(font));
         RichEdit1->setFont(ViewFont(font));
-        SpaceWideLetters(MainTech->document(), MainTech->font());
+        KeepTextOnCells(MainTech->document(), MainTech->font());
     };
     if (TechFont)
         TechViewFontHook(*TechFont);
@@ -752,7 +753,6 @@ void TdTech::ShowText()
         f.setForeground(WindowsColor(s.Color));
         c.mergeCharFormat(f);
     }
-    SpaceWideLetters(doc, MainTech->font());
 }
 
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)

@@ -105,6 +105,7 @@ TOpNodDlg::TOpNodDlg(QWidget *owner) : QDialog(owner)
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    KeepTextOnCells(Memo1->document(), Memo1->font());
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
     StatusBar1 = new QStatusBar;
@@ -157,7 +158,6 @@ void TOpNodDlg::BuildCard()
     const QString groupName = group_ >= 1 && group_ <= MaxGroups ? GroupNames[group_] : QString();
     BuildNodeCard(*NodeOps, groupName, card_);
     Memo1->setPlainText(card_.Lines.join(u'\n'));
-    SpaceWideLetters(Memo1->document(), Memo1->font());
     setWindowTitle(ColonText(OpNodDlgText("T1450", u"Узел")) + NodeOps->o[0].OpName + QStringLiteral(".  ") +
                    ColonText(OpNodDlgText("T1451", u"Группа")) + groupName);
     const bool any = NodeOps->NumberOpers > 0;

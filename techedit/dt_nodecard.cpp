@@ -274,8 +274,9 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
         return;
     InitTechUnitTexts();
     QStringList &out = card.Lines;
-    out << QStringLiteral("     ") + ColonText(NodecardText("T402", u"Группа")) + groupName + QStringLiteral("   ") +
-               ColonText(NodecardText("T403", u"Узел")) + node.o[0].OpName;
+    out << QStringLiteral("     ") + ColonText(NodecardText("T402", u"Группа")) +
+               IsolateDirection(groupName) + QStringLiteral("   ") +
+               ColonText(NodecardText("T403", u"Узел")) + IsolateDirection(node.o[0].OpName);
     out << QString();
 
     if (TechSet1[2]) {

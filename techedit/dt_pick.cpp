@@ -1,6 +1,7 @@
 #include "dt_pick.h"
 
 #include "d_Common.h"
+#include "d_cells.h"
 #include "dn_opsdb.h"
 #include "dt_nodeedit.h"
 #include "dt_norm.h"
@@ -116,11 +117,10 @@ QString PickListLine(const Op &line)
 {
     const QString code = TrimStr(line.OpCode);
     const float time = GetOpNormTime(line);
-    return (code.isEmpty() ? QStringLiteral("XXXXXXX") : PadRightStr(code.left(5), 7)) +
+    return (code.isEmpty() ? QStringLiteral("XXXXXXX") : PadRightCells(LeftCells(code, 5), 7)) +
            QStringLiteral("  ") + QString::number(line.OPKvali) + QStringLiteral("  ") +
-           FloatToFixed(time, 5, 1) + QStringLiteral("  ") +
-           FloatToFixed(GetOpPrice(line), 6, 2) + QStringLiteral("  ") +
-           TrimStr(line.OpName);
+           FloatToFixed(time, 5, 1) + QStringLiteral("  ") + FloatToFixed(GetOpPrice(line), 6, 2) +
+           QStringLiteral("  ") + TrimStr(line.OpName);
 }
 
 std::vector<TPickEntry> ListPickLines(Ops &doc, int32_t n, Keyyy first, Keyyy second, const TFSet &filter,

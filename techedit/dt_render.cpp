@@ -44,6 +44,7 @@ struct Builder {
     bool Centred = false;
     std::vector<TPlaceFigures> Places; // 0..300, filled on first use
     bool PlacesReady = false;
+    QStringList Separators; // the separator lines, made on first use
     // Price and norm time of every line, worked out once: the table, the places and the totals all use them.
     std::vector<float> Price;
     std::vector<float> Norm;
@@ -91,7 +92,7 @@ struct Builder {
     }
 
     // A cell of exactly the column's width in character cells (a wide letter takes two): the value trimmed
-    // (and shifted), cut, then padded.
+    // (and shifted), cut, set apart when its letters run right to left, then padded.
     void AppendCell(QString &line, int32_t col, const QString &value, Align align, int32_t shift) const
     {
         const int32_t w = Width(col);
@@ -110,7 +111,10 @@ struct Builder {
         else if (align == Align::Right || align == Align::Number)
             before = free;
         line.resize(line.size() + before + lead, u' ');
-        line.append(shown);
+        if (HoldsDirection(shown))
+            line.append(IsolateDirection(shown));
+        else
+            line.append(shown);
         line.resize(line.size() + free - before, u' ');
     }
 
@@ -118,6 +122,7 @@ struct Builder {
     int32_t Count() const { return int32_t(Out.Lines.size()); }
 
     void BuildPlaces();
+    QString SeparatorLine(int32_t j);
     QString PlaceLine(int32_t place, float takt);
     QString ThreadCell(const Op &line, int32_t k, int32_t threadLines, int32_t usedIndex) const;
     void OpLines(int32_t i, bool withSeparators);
@@ -178,6 +183,19 @@ void Builder::BuildPlaces()
         return;
     PlacesReady = true;
     Places = AllPlaceFigures(Doc);
+}
+
+QString Builder::SeparatorLine(int32_t j)
+{
+    if (Separators.isEmpty())
+        for (const QString &unit : S.Separator) {
+            // The file's line repeated over the table's width (a line of marks alone, which take no cells,
+            // once a cell, so that the repetition ends).
+            const int32_t cells = std::max(1, TextCells(unit));
+            Separators.append(
+                LeftCells(TrimStr(unit.repeated((Out.TableWidth + cells - 1) / cells)), Out.TableWidth));
+        }
+    return Separators.value(j - 1);
 }
 
 QString Builder::PlaceLine(int32_t place, float takt)
@@ -338,14 +356,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
     int32_t separators = 0;
     if (withSeparators) {
         for (int32_t j = 1; j <= WorkInfo.SpaceStr; ++j) {
-            QString sep;
-            if (j <= S.Separator.size() && !S.Separator[j - 1].isEmpty()) {
-                const QString unit = S.Separator[j - 1];
-                while (TextCells(sep) < Out.TableWidth)
-                    sep += unit;
-                sep = LeftCells(TrimStr(sep), Out.TableWidth);
-            }
-            Add(sep);
+            Add(SeparatorLine(j));
             ++separators;
         }
     }
@@ -388,8 +399,9 @@ void Builder::PlaceBlock(int32_t place, float takt)
     if (TechSet1[25]) {
         PeopData worker;
         FindPlaceWorker(place, worker);
-        Add(QStringLiteral("  ") + ColonText(T("T306", u"Работник")) + worker.Name + QStringLiteral("    ") +
-            T("T307", u"Таб. N") + QStringLiteral(" ___") + worker.Tabnum);
+        Add(QStringLiteral("  ") + ColonText(T("T306", u"Работник")) + IsolateDirection(worker.Name) +
+            QStringLiteral("    ") + T("T307", u"Таб. N") + QStringLiteral(" ___") +
+            IsolateDirection(worker.Tabnum));
     }
     Add(QString());
     Add(QString(40, u'-'));
@@ -404,7 +416,7 @@ void Builder::Totals()
         Add(QStringLiteral("  "));
         // In the totals' price format, as the report and the word-processor export show it.
         line = ColonText(T("T308", u"Стоимость изделия")) + FormatPriceTotal(price) + u' ' +
-               TechCurrencyText;
+               IsolateDirection(TechCurrencyText);
     }
     if (TechSet1[14])
         line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + FormatTimeAlt(time) + u' ' +
@@ -594,12 +606,13 @@ int32_t CollectUsedMachinesOf(Ops &doc)
 void RenderTechHeader(const TRenderSettings &settings, const QString &modelName, TTechText &text)
 {
     const Ops &doc = *CurOps;
+    // Names of right-to-left letters each set apart, so that two of them never run into one.
     QString line = settings.DateText;
     if (!doc.Author.isEmpty())
-        line += QStringLiteral("  ") + ColonText(T("T295", u"Автор")) + doc.Author;
-    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + modelName + QStringLiteral("  ") +
-            ParenText(doc.CurMod->dp.cm.modelname);
-    line += QStringLiteral(" ") + ColonText(T("T297", u"Размер")) + doc.ThrSize.SName;
+        line += QStringLiteral("  ") + ColonText(T("T295", u"Автор")) + IsolateDirection(doc.Author);
+    line += QStringLiteral("    ") + ColonText(T("T296", u"Модель")) + IsolateDirection(modelName) +
+            QStringLiteral("  ") + ParenText(IsolateDirection(doc.CurMod->dp.cm.modelname));
+    line += QStringLiteral(" ") + ColonText(T("T297", u"Размер")) + IsolateDirection(doc.ThrSize.SName);
     text.Lines.append(line);
     text.Lines.append(QString());
     int32_t added = 2;

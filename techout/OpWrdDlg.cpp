@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_cells.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "d_word.h"
@@ -312,7 +313,7 @@ QString WordIndicatorsText(double t, double s, int32_t w, double cost)
          output(ShiftOutput(s, float(t)))},
         // The product's cost in the currency and the totals' format every other output gives it in.
         {QStringLiteral("7. Стоимость обработки,                      ") +
-             PadLeftStr(TrimStr(WorkInfo.RubSym), 4) + QStringLiteral(" :     "),
+             PadLeftCells(TrimStr(WorkInfo.RubSym), 4) + QStringLiteral(" :     "),
          PadLeftStr(FormatPriceTotal(cost), 7)},
     };
     QString text;

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_baseinit.h"
+#include "d_cells.h"
 #include "d_controls.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -184,6 +185,15 @@ QIcon ToolIcon(const QString &name)
     return QIcon(picture);
 }
 
+// The reports set names of right-to-left letters apart between isolate controls, which no code page holds:
+// the code pages of such letters hold the LRM mark, which keeps the figures after a name in their order as
+// well; in any other the names' letters are lost anyway.
+QString AnsiIsolates(const QString &text)
+{
+    static const QString mark(QChar(0x200E));
+    return IsolatesAsMarks(text, FitsAnsi(mark));
+}
+
 } // namespace
 
 // ---- the texts as files ---------------------------------------------------------------------------------
@@ -196,7 +206,7 @@ QByteArray UnicodeTextBytes(const QString &text)
 
 QByteArray AnsiTextBytes(const QString &text)
 {
-    return ToAnsi(WithCrLf(text));
+    return ToAnsi(WithCrLf(AnsiIsolates(text)));
 }
 
 QByteArray RichTextBytes(const QTextDocument &doc)
@@ -252,7 +262,7 @@ bool WriteTextFile(const QString &file, const QString &text, TTextFileKind kind,
         bytes = UnicodeTextBytes(text);
         break;
     case TTextFileKind::Ansi:
-        WarnLettersLost(file, text.split(u'\n'));
+        WarnLettersLost(file, AnsiIsolates(text).split(u'\n'));
         bytes = AnsiTextBytes(text);
         break;
     case TTextFileKind::Rich:
@@ -300,6 +310,7 @@ TMemInf::TMemInf(QWidget *owner) : QDialog(owner)
     RMemo1->setAcceptRichText(false);
     RMemo1->setLineWrapMode(QTextEdit::NoWrap);
     RMemo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    KeepTextOnCells(RMemo1->document(), RMemo1->font());
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
@@ -748,6 +759,7 @@ void TMemInf::FontClick()
     WriteFontSettings(PrintSetupSection, chosen);
     ReadPrintSetup();
     RMemo1->setFont(ColumnTextFont(ProgFont ? ProgFont->ToQFont() : font));
+    KeepTextOnCells(RMemo1->document(), RMemo1->font());
 }
 
 void TMemInf::showEvent(QShowEvent *event)
@@ -758,6 +770,7 @@ void TMemInf::showEvent(QShowEvent *event)
         TFont font = *ProgFont;
         ReadFontSettings(QStringLiteral("FONT"), font);
         RMemo1->setFont(ColumnTextFont(font.ToQFont()));
+        KeepTextOnCells(RMemo1->document(), RMemo1->font());
     }
     ReadPrintSetup();
     PrintBtn->setEnabled(Printer().CanPrint());

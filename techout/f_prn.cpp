@@ -3,6 +3,7 @@
 #include "Frrx.h"
 #include "d_Common.h"
 #include "d_capacity.h"
+#include "d_cells.h"
 #include "d_controls.h"
 #include "d_det.h"
 #include "d_detchord.h"
@@ -380,8 +381,17 @@ void TPRN::AddLineoffset(const QString &s)
 void TPRN::write(const QString &s)
 {
     CheckNewPage(StringHeight);
-    if (TCanvas *c = Canvas())
+    TCanvas *c = Canvas();
+    if (c && !PlainCells(s)) {
+        // The reports printed here are columns padded by blanks: letters the fixed-pitch face lacks are
+        // drawn on their cells.
+        const QFont font = c->MakeQFont();
+        c->TextOut(LineOffset, YOffset, s,
+                   FixedPitchFont(font) ? CellSpacings(s, font, c->Device())
+                                        : QList<QTextLayout::FormatRange>());
+    } else if (c) {
         c->TextOut(LineOffset, YOffset, s);
+    }
     AddLineoffset(s);
 }
 

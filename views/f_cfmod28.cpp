@@ -115,7 +115,7 @@ void MeasureInfoReport(TMemMod &m, const infolenstr &st, const dlgprocessor &dpx
         if (!dpx.usesize[size_t(s)])
             continue;
         if (SizeCount(sz) > 0)
-            w->StrLn(SubstStr(Pattern("ctm140"), GetSizeName(sz, s)));
+            w->StrLn(SubstStr(Pattern("ctm140"), ReportSizeName(sz, s)));
         int32_t k = 0;
         for (int32_t j = 1; j <= rows; ++j) {
             const infolen &r = st.s[size_t(j)];
@@ -349,7 +349,7 @@ void Tcfmod28::Refill()
                 continue;
             if (SizeCount(sz) > 0)
                 AddGridRow(
-                    {QString(), QString(), QString(), SubstStr(Pattern("ctm140"), GetSizeName(sz, s))});
+                    {QString(), QString(), QString(), SubstStr(Pattern("ctm140"), ReportSizeName(sz, s))});
             for (int32_t j = 1; j <= rows; ++j) {
                 const QString &form = st->s[size_t(j)].form;
                 QString value;

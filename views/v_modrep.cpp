@@ -165,16 +165,16 @@ std::unique_ptr<DetRec> Fetch(TMemMod &m, int32_t size, int32_t n)
 void SizeRangeBlock(TTextWriter &w, const SizeRec &sz)
 {
     if (sz.individ) {
-        w.StrLn(SubstStr(Pat("cfm1207"), GetSizeName(sz, 1)));
+        w.StrLn(SubstStr(Pat("cfm1207"), ReportSizeName(sz, 1)));
         w.StrLn(sz.tabname);
         return;
     }
     w.StrLn(SubstStr(Sys("cm114"), sz.stname));
     w.StrLn(sz.tabname);
     if (HasSizes(sz)) {
-        w.StrLn(SubstStr(Pat("ctm06"),
-                         GetSizeName(sz, sz.minsize) + QStringLiteral(" - ") + GetSizeName(sz, sz.maxsize)));
-        w.StrLn(SubstStr(Pat("ctm07"), GetSizeName(sz, sz.basesize)));
+        w.StrLn(SubstStr(Pat("ctm06"), ReportSizeName(sz, sz.minsize) + QStringLiteral(" - ") +
+                                           ReportSizeName(sz, sz.maxsize)));
+        w.StrLn(SubstStr(Pat("ctm07"), ReportSizeName(sz, sz.basesize)));
     }
 }
 
@@ -264,7 +264,7 @@ void Metrics(TTextWriter &w, TMemMod &m)
                   L = QStringLiteral("L") + PrintLengthUnitName();
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz))
-            w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
+            w.StrLn(SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
         const std::vector<PieceRow> rows =
             PieceRows(m, s, [&m](int32_t n) { return m.ADTestDetAtr(n, atrOnScreen); });
         const int32_t aw = ColumnWidth(wd.aw, QString(), Texts(rows, FormatArea, AreaOf), 1);
@@ -301,7 +301,7 @@ void Sets(TTextWriter &w, TMemMod &m)
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz)) {
             w.Ln();
-            w.StrLn(QString(6, u' ') + SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
+            w.StrLn(QString(6, u' ') + SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
         }
         // Every set of the size in one layout, its totals counted in: the sums are the widest figures.
         std::vector<std::vector<PieceRow>> sets(size_t(SetCountOf(md)) + 1);
@@ -429,7 +429,7 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
         TList parts;
         parts.LoadList(CpnListFileName(namer, md.cpnlistx), true);
         if (HasSizes(md.sz))
-            w.StrLn(SubstStr(Sys("cm032"), GetSizeName(md.sz, s)));
+            w.StrLn(SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
         std::vector<CrossingRow> rows;
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
             if (!m.ADTestDetAtr(n, atrOnScreen))
@@ -513,6 +513,14 @@ void PiecesOfSpec(TTextWriter &w, const ModelRec &md, int32_t c, bool all)
 } // namespace
 
 // ---- entries ----------------------------------------------------------------------------------------------
+
+QString ReportSizeName(const SizeRec &sz, int32_t s)
+{
+    const QString name = GetSizeName(sz, s);
+    const QString own = sz.sizedef[size_t(std::clamp(s, 1, MaxSizeCount))].trimmed();
+    const qsizetype at = own.isEmpty() ? -1 : name.indexOf(own);
+    return at < 0 ? name : name.left(at) + IsolateDirection(own) + name.mid(at + own.size());
+}
 
 QString ReportDateLine()
 {
@@ -637,7 +645,7 @@ QStringList GradingCheckLines(TMemMod &m, const ModelRec &md, int32_t nd, bool r
         modelnamer namer = md.dp.cm;
         for (int32_t s = sz.minsize; s <= sz.maxsize; ++s)
             if (QFile::exists(GetDetFileName(md, namer, s, nd))) {
-                rows << SubstStr(Pat("CFM211"), GetSizeName(sz, s));
+                rows << SubstStr(Pat("CFM211"), ReportSizeName(sz, s));
                 problem = true;
             }
     }
@@ -739,7 +747,7 @@ void ModelTestReport(TMemMod &m, ModXY &buf, QStringList &list)
     w->StrLn(Pat("ctm63"));
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz))
-            w->StrLn(SubstStr(Pat("ctm66"), GetSizeName(md.sz, s)));
+            w->StrLn(SubstStr(Pat("ctm66"), ReportSizeName(md.sz, s)));
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
             if (m.ADTestDetAtr(n, atrPlaceholder))
                 continue;
@@ -797,7 +805,7 @@ void SegmentTypeReport(TMemMod &m, const QStringList &typeNames,
     WriteReportHead(w, *m.cm);
     const ModelRec &md = m.cm->md;
     if (HasSizes(md.sz))
-        w->StrLn(SubstStr(ReportHeaderText(2), GetSizeName(md.sz, md.dp.csize)));
+        w->StrLn(SubstStr(ReportHeaderText(2), ReportSizeName(md.sz, md.dp.csize)));
     w->StrLn(Sys("cmt023"));
     w->Ln();
     for (qsizetype i = 0; i < typeNames.size(); ++i)

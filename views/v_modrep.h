@@ -28,6 +28,8 @@ extern dlgprocessor InfoSizes;
 extern std::function<QDateTime()> ReportClock;
 // The head's first line: the print date and time.
 QString ReportDateLine();
+// A size's name with its number as the reports write it, the name's own letters set apart from the number.
+QString ReportSizeName(const SizeRec &sz, int32_t s);
 
 // Creates the writer and writes the common head: print date, the selection's model name, the model's name
 // and its non-blank further name lines. The hourglass is shown until the report entry restores the cursor.

@@ -52,18 +52,19 @@ void SetUpRichText(QTextDocument &document, const QString &html, const QFont &fo
     document.setTextWidth(std::max(1.0, width));
 }
 
-// A text in a fixed-pitch face with letters of East Asian width (a line of the technology view, say): each
-// such letter drawn on two cells, as the fixed-width texts count it, whatever face stands in for it, so that
-// the columns after it stay where they are. False, with nothing drawn, for any other text.
+// A text in a fixed-pitch face with letters the face lacks (a line of the technology view with an East Asian
+// or a Hebrew name, say): each character drawn on the cells the fixed-width texts count for it, whatever face
+// stands in for it, so that the columns after it stay where they are. False, with nothing drawn, for any
+// other text.
 bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, bool wordWrap,
                  const QString &text)
 {
+    if (PlainCells(text))
+        return false;
     const QFont font = painter.font();
-    if (!QFontInfo(font).fixedPitch())
+    if (!FixedPitchFont(font))
         return false;
     QPaintDevice *device = painter.device();
-    const QFontMetricsF metrics(font, device);
-    const qreal cell = metrics.horizontalAdvance(u'0');
     QTextOption option(align & Qt::AlignHorizontal_Mask);
     option.setWrapMode(wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     std::vector<std::unique_ptr<QTextLayout>> paragraphs;
@@ -73,20 +74,7 @@ bool DrawOnCells(QPainter &painter, const QRectF &rect, Qt::Alignment align, boo
                                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                         .replace(u'\r', u'\n')
                                         .split(u'\n')) {
-        QList<QTextLayout::FormatRange> ranges;
-        for (qsizetype i = 0; i < paragraph.size();) {
-            const qsizetype at = i;
-            i += paragraph[i].isHighSurrogate() && i + 1 < paragraph.size() ? 2 : 1;
-            const QString letter = paragraph.mid(at, i - at);
-            if (TextCells(letter) != 2)
-                continue;
-            QTextLayout::FormatRange range;
-            range.start = int(at);
-            range.length = int(i - at);
-            range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            range.format.setFontLetterSpacing(2 * cell - metrics.horizontalAdvance(letter));
-            ranges << range;
-        }
+        const QList<QTextLayout::FormatRange> ranges = CellSpacings(paragraph, font, device);
         wide = wide || !ranges.isEmpty();
         auto layout = std::make_unique<QTextLayout>(paragraph, font, device);
         layout->setTextOption(option);

@@ -1,6 +1,9 @@
 // Text in character cells: wide letters take two, combining marks none, and the fixed-width helpers pad, cut
 // and split by cells without splitting a letter.
 #include "d_cells.h"
+#include "text_columns.h"
+
+#include <QFontDatabase>
 
 #include <gtest/gtest.h>
 
@@ -56,5 +59,75 @@ TEST(Cells, PaddingCuttingAndSplittingCountCells)
     EXPECT_EQ(SplitCells(u"中\U00020B9F"_s, 1), (QStringList{u"中"_s, u"\U00020B9F"_s}));
     EXPECT_EQ(SplitCells(u"abc"_s, 0), QStringList{u"abc"_s});
     EXPECT_TRUE(SplitCells(QString(), 4).isEmpty());
+}
+
+// A name of right-to-left letters is set apart between FSI and PDI, and nothing else is; isolates a name
+// leaves open are dropped, as they would pair with the name's own.
+TEST(Cells, OnlyTextsThatSetADirectionAreSetApart)
+{
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), lrm(QChar(0x200E));
+    const struct {
+        const char *what;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"Latin", u"Stitch 12"_s, u"Stitch 12"_s},
+        {"Cyrillic", u"Обметать"_s, u"Обметать"_s},
+        {"Chinese", u"縫製機"_s, u"縫製機"_s},
+        {"Arabic", u"آلة"_s, fsi + u"آلة"_s + pdi},
+        {"Hebrew with a number", u"מכונה 2"_s, fsi + u"מכונה 2"_s + pdi},
+        {"a right-to-left mark", u"a\u200Fb"_s, fsi + u"a\u200Fb"_s + pdi},
+        {"an override left open", u"ab\u202Ec"_s, fsi + u"ab\u202Ec"_s + pdi},
+        {"an isolate left open", u"\u2067آلة"_s, fsi + u"آلة"_s + pdi},
+        {"a PDI without its isolate", u"ab\u2069c"_s, u"abc"_s},
+        {"a paired isolate", u"a\u2068آ\u2069"_s, fsi + u"a\u2068آ\u2069"_s + pdi},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsolateDirection(c.text), c.shown);
+        EXPECT_EQ(HoldsDirection(c.text), c.shown != c.text);
+    }
+    // Padding counts cells, the controls taking none; the blanks stay outside.
+    EXPECT_EQ(PadRightCells(u"آلة"_s, 5), fsi + u"آلة"_s + pdi + u"  "_s);
+    EXPECT_EQ(PadLeftCells(u"אב"_s, 3), u" "_s + fsi + u"אב"_s + pdi);
+    EXPECT_EQ(TextCells(FixedCells(u"آلة خياطة"_s, 4)), 4);
+    // A file that holds no isolates gets marks, or nothing.
+    const QString line = u"1. "_s + fsi + u"אב"_s + pdi + u" 2.5"_s;
+    EXPECT_EQ(IsolatesAsMarks(line, true), u"1. "_s + lrm + u"אב"_s + lrm + u" 2.5"_s);
+    EXPECT_EQ(IsolatesAsMarks(line, false), u"1. אב 2.5"_s);
+}
+
+// A line as the fixed-pitch views and prints lay it out: spaced onto its cells.
+TDrawnLine LaidOut(const QString &text)
+{
+    return LaidOutLine(text,
+                       CellSpacings(text, QFontDatabase::systemFont(QFontDatabase::FixedFont), nullptr));
+}
+
+// The figures after a name in a column stand where they stand after a Latin name of its cells, whatever the
+// name's letters: right-to-left ones draw no figure into their direction and take no more room than their
+// cells, nor do letters of a face that stands in for the fixed-pitch one.
+TEST(Cells, FiguresAfterANameStandInTheirColumnsWhateverItsScript)
+{
+    // The last two of letters the fixed-pitch face lacks, whose face the blanks and figures beside them take.
+    const QString names[] = {
+        u"آلة"_s,    u"آلة لاصقة"_s,  u"آلة 2"_s,       u"מכונה"_s,    u"מכונה CNC"_s, u"CNC آلة"_s,
+        u"縫製機"_s, u"縫製 מכונה"_s, u"מכונה\u202E"_s, u"а\u0301ב"_s, u"ߞߊ߲"_s,        u"ߞߊ߲ 2"_s,
+    };
+    const auto line = [](const QString &name) {
+        return u"10 "_s + PadRightCells(name, 12) + u" 640.0  1.489 "_s + CenterCells(name, 13) + u" 3 "_s +
+               PadLeftCells(name, 12) + u":45.00 "_s + FixedCells(name, 4) + u"|"_s;
+    };
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(StandsAsWithLatinNames(LaidOut(line(LatinStandIn(name))), LaidOut(line(name)), 0.5));
+        // A name that begins the line neither turns the line around, nor does a line of blanks and figures
+        // besides the name (a name's second line) stand off its cells.
+        for (const QString &before : {QString(), u"      "_s}) {
+            EXPECT_TRUE(
+                StandsAsWithLatinNames(LaidOut(before + PadRightCells(LatinStandIn(name), 12) + u" 45.00"_s),
+                                       LaidOut(before + PadRightCells(name, 12) + u" 45.00"_s), 0.5));
+        }
+    }
 }
 } // namespace

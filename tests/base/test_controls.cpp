@@ -431,7 +431,7 @@ TEST(Controls, WideLettersAreDrawnOnTwoCells)
     view.setLineWrapMode(QTextEdit::NoWrap);
     view.resize(600, 200);
     view.setPlainText(QStringLiteral("中文縫製:x\n00000000:x\n\U00020B9F中:x\n0000:x"));
-    SpaceWideLetters(view.document(), view.font());
+    KeepTextOnCells(view.document(), view.font());
     view.show();
     const auto xOfColon = [&view](int32_t line) {
         const QTextBlock block = view.document()->findBlockByNumber(line);

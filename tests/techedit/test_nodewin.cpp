@@ -15,6 +15,7 @@
 #include "p_path.h"
 
 #include "file_size_limit.h"
+#include "text_columns.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -395,5 +396,40 @@ TEST_F(NodeEditorTest, AWriteThatFailsKeepsTheEditorOpenWithItsEdits)
                             SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(u"cmerrisdir"_s)));
     editor.Action(u"PrintSetBtn"_s)->trigger();
     TechWindows = TTechWindows();
+}
+} // namespace
+
+namespace
+{
+// Names of right-to-left and East Asian letters in the node card: every figure and caption stands where it
+// stands with Latin names, drawn there whatever face draws the names.
+TEST_F(NodeEditorTest, TheCardKeepsItsColumnsWhateverTheNamesLetters)
+{
+    for (const int32_t k : {8, 13, 19, 20, 21, 22, 23, 29})
+        TechSet1[std::size_t(k)] = true;
+    TOpNodDlg editor;
+    OpenOn(editor, 1, 3);
+    auto *memo = editor.findChild<QPlainTextEdit *>(u"Memo1"_s);
+    ASSERT_NE(memo, nullptr);
+    const auto drawn = [&](const QString &machine, const QString &second, const QString &name) {
+        for (int32_t i = 1; i <= NodeOps->NumberOpers; ++i) {
+            Op &line = NodeOps->o.Edit(std::size_t(i));
+            line.OpMachName = machine;
+            line.OpAddMh1 = second;
+            line.OpName = name;
+        }
+        editor.BuildCard();
+        return DrawnLines(*memo);
+    };
+    const QString names[][3] = {
+        {u"آلة"_s, u"آلة 2"_s, u"درز جانبي لاصق"_s},
+        {u"מכונה"_s, u"מכונה CNC"_s, u"תפר צד"_s},
+        {u"縫製機"_s, u"CNC מכונה"_s, u"中文 תפר"_s},
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n[0].toStdString());
+        const TDrawnLines latin = drawn(LatinStandIn(n[0]), LatinStandIn(n[1]), LatinStandIn(n[2]));
+        EXPECT_TRUE(StandAsWithLatinNames(latin, drawn(n[0], n[1], n[2]), 1));
+    }
 }
 } // namespace

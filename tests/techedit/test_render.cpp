@@ -152,6 +152,18 @@ TEST_F(RenderRulesTest, SeparatorFileDrawsRulesAfterOperations)
     EXPECT_EQ(ViewLineToRow(text, r.OPSLine + 5), 2);
 }
 
+// A separator line of marks alone takes no cells: the rebuild still ends, its rule as many marks as the table
+// has cells.
+TEST_F(RenderRulesTest, ASeparatorOfMarksAloneEndsItsRule)
+{
+    WriteFile(u"KORVANTI/oper_separator.dat"_s, "\xEF\xBB\xBF\xCC\x81\r\n");
+    WorkDir = Work();
+    WorkInfo.SpaceStr = 1;
+    Oper(u"Стачать"_s, 1, 1, 10);
+    const TTechText text = Build();
+    EXPECT_EQ(text.Lines[text.Rows[1].OPSLine + 1], QString(120, QChar(0x301)));
+}
+
 TEST_F(RenderRulesTest, EmptyDocumentOrBothPartsOffGiveNoText)
 {
     TTechText text = Build();

@@ -4,11 +4,14 @@
 #include "outside_tools.h"
 #include "rp_export.h"
 #include "rp_paint.h"
+#include "text_columns.h"
 
 #include "../techedit/mainwin_fixture.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+
+using namespace Qt::Literals::StringLiterals;
 
 class StringListTest : public ReportCaptureTest
 {
@@ -174,4 +177,45 @@ TEST_F(ScreenPrintTest, ALineOfTheDefaultLayoutFitsTheLandscapePageInThePreviewA
         SCOPED_TRACE(operation.toStdString());
         EXPECT_TRUE(pdfLines.contains(words(operation))) << PdfText(pdf).toStdString();
     }
+}
+
+// Names of right-to-left letters in the view's lines: the screen print and its PDF show every figure, heading
+// and caption where they stand with Latin names, the figures after a name in their columns.
+TEST_F(ScreenPrintTest, FiguresAfterRightToLeftNamesStandInTheirColumnsInThePdf)
+{
+    WriteAutosaveOf({1, 2, 3});
+    InstallReportWindows();
+    TdTech &w = Open();
+    TechSet1[3] = true;
+    TPreparedReport shown;
+    ReportPreviewHook = [&](TReport &report) { shown = report.Prepared; };
+    const auto printed = [&](const QString &machine, const QString &name, const QString &comment) {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            Op &line = CurOps->o.Edit(std::size_t(i));
+            line.OpMachName = machine;
+            line.OpName = name;
+            line.OpComment = comment;
+            line.OpDepthSeam = u"1.0"_s;
+        }
+        w.RefreshTechView(TMark::Kept, -1);
+        Act("ScreenPrintItem")->trigger();
+        const QString pdf = Work() + LatinStandIn(machine) + u".pdf"_s;
+        EXPECT_TRUE(ExportPreparedReport(shown, TExportFormat::Pdf, pdf));
+        return WordsBesideNames(PdfWords(pdf));
+    };
+    const struct {
+        const char *script;
+        QString machine, name, comment;
+    } cases[] = {
+        {"Arabic", u"آلة"_s, u"درز جانبي"_s, u"ملاحظة"_s},
+        {"Hebrew", u"מכונה ב"_s, u"תפר צד"_s, u"הערה"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::vector<TPdfWord> latin =
+            printed(LatinStandIn(c.machine), LatinStandIn(c.name), LatinStandIn(c.comment));
+        ASSERT_GT(latin.size(), 20u);
+        EXPECT_TRUE(WordsStandAsPrinted(latin, printed(c.machine, c.name, c.comment), 0.5));
+    }
+    ReportPreviewHook = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "f_meminf.h"
 
 #include "Frrx.h"
+#include "d_cells.h"
 #include "d_syst.h"
 #include "f_prn.h"
 #include "file_size_limit.h"
@@ -314,6 +315,31 @@ TEST_F(MemInfTest, PlainExportsAreUtf16OrAnsiBytes)
         EXPECT_TRUE(W().ExportText());
         EXPECT_TRUE(ReadBytes(out).startsWith(c.start));
     }
+}
+
+// A report's line with a name in Hebrew letters exported as ANSI text: under the Hebrew code page the name
+// stands between LRM marks, so that an editor keeps the figures after it in their order; under a code page
+// without the letters they are lost as before, and nothing else takes a place in the line's columns.
+TEST_F(MemInfTest, AnAnsiExportKeepsTheFiguresAfterARightToLeftName)
+{
+    const QString line = u"  1. "_s + PadRightCells(u"גב"_s, 6) + u" 12.50"_s;
+    const struct {
+        int page;
+        QByteArray bytes;
+    } cases[] = {{1255, "  1. \xFD\xE2\xE1\xFD     12.50"}, {1251, "  1. ??     12.50"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(SetAnsiCodePage(c.page));
+        FreeMemInf();
+        W().ShowList({line});
+        const QString out = Home() + u"export%1.txt"_s.arg(c.page);
+        Dialogs().ExpectFile(out, 2);
+        if (c.page == 1251)
+            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"גב"_s);
+        EXPECT_TRUE(W().ExportText());
+        EXPECT_EQ(ReadBytes(out), c.bytes);
+    }
+    SetAnsiCodePage(1251);
 }
 
 TEST_F(MemInfTest, TheRichTextExportKeepsRedLinesRedAndReadsBackInTheOfficeSuite)

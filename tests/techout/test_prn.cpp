@@ -1,9 +1,11 @@
 #include "report_capture.h"
 
+#include "d_cells.h"
 #include "d_det.h"
 #include "f_prn.h"
 #include "outside_tools.h"
 #include "p_printer.h"
+#include "text_columns.h"
 
 #include <QFile>
 
@@ -349,4 +351,27 @@ TEST_F(PrintLayerReportTest, TheReportRouteShowsThePreviewInsteadOfPrinting)
     EXPECT_TRUE(Printer().Recorded.empty());
     FreePRN();
     Printer().SetSystemOutput();
+}
+
+// A report of names in right-to-left and East Asian letters printed from the text window: every figure
+// stands where it stands with Latin names, in the fixed-pitch face whatever face draws the names.
+TEST_F(PrintLayerTest, APrintedListKeepsItsColumnsWhateverTheNamesLetters)
+{
+    Set(QStringLiteral("size"), QStringLiteral("10"));
+    const auto printed = [this](const QString &name) {
+        QStringList lines;
+        for (int i = 1; i <= 3; ++i)
+            lines << QStringLiteral("%1. ").arg(i, 3) + PadRightCells(name, 20) +
+                         QStringLiteral("   12.50 *  2 =  25.00   %1").arg(i * 7);
+        Printer().SetPdfOutput(Pdf(), 600);
+        PRN->PrintStringlist(QStringLiteral("T"), lines);
+        return WordsBesideNames(PdfWords(Pdf()));
+    };
+    for (const QString &name :
+         {QStringLiteral("ظهر أمام"), QStringLiteral("גב חזית"), QStringLiteral("中文 גב")}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::vector<TPdfWord> latin = printed(LatinStandIn(name));
+        ASSERT_EQ(latin.size(), 3u * 7u);
+        EXPECT_TRUE(WordsStandAsPrinted(latin, printed(name), 0.5));
+    }
 }

@@ -12,6 +12,7 @@
 #include "outside_tools.h"
 #include "p_docx.h"
 #include "p_zip.h"
+#include "text_columns.h"
 
 #include "techreport_fixture.h"
 
@@ -751,5 +752,40 @@ TEST_F(WordExportTest, NoWordOfTheExportMixesLatinAndCyrillicLetters)
                 EXPECT_FALSE(c.Text.contains(mixed)) << c.Text.toStdString();
             }
         EXPECT_GT(texts, 20);
+    }
+}
+
+// Machines and a currency named in right-to-left letters in the Word export's lines of text (the machines'
+// loads, the indicators): each figure stands in its column as the word processor lays the lines out.
+TEST_F(WordExportTest, LinesOfTextKeepTheirColumnsWhateverTheNamesLetters)
+{
+    TechSet1[2] = TechSet1[39] = TechSet1[8] = true;
+    ASSERT_GE(CurOps->NumberUsedMach, 1);
+    const auto lines = [this](const QString &machine, const QString &currency) {
+        const QString old = CurOps->UsedMachines[1].NameMachine;
+        CurOps->UsedMachines.Edit(1).NameMachine = machine;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[std::size_t(i)].OpMachName == old)
+                CurOps->o.Edit(std::size_t(i)).OpMachName = machine;
+        WorkInfo.RubSym = currency;
+        InitTechUnitTexts();
+        Calls.clear();
+        EXPECT_TRUE(ExportTechToWord());
+        return BlockWith(u"Загрузка оборудования"_s).split(u'\r') +
+               WordIndicatorsText(842, 28800, 6, 12.5).split(u'\r');
+    };
+    const struct {
+        const char *script;
+        QString machine, currency;
+    } cases[] = {{"Arabic", u"آلة خياطة"_s, u"ر.س"_s}, {"Hebrew", u"מכונה 2"_s, u"ש״ח"_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const QStringList latin = lines(LatinStandIn(c.machine), LatinStandIn(c.currency));
+        const QStringList other = lines(c.machine, c.currency);
+        ASSERT_EQ(latin.size(), other.size());
+        for (qsizetype k = 0; k < latin.size(); ++k)
+            EXPECT_TRUE(
+                StandsAsWithLatinNames(LaidOutLine(latin[k]), LaidOutLine(other[k]), FixedCellWidth()));
+        lines(u"JUKI"_s, u"EUR"_s);
     }
 }

@@ -4,6 +4,7 @@
 #include "d_rules.h"
 #include "d_units.h"
 #include "f_meminf.h"
+#include "text_columns.h"
 #include "v_install.h"
 #include "v_screen.h"
 
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <functional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
@@ -256,4 +259,85 @@ TEST_F(ModelReportTest, SharedTextWindowInsertsTheSpecificationReadFromTheModelF
     missing.name = QStringLiteral("NOSUCH");
     Dialogs().ExpectBox(TMsgKind::Error);
     EXPECT_TRUE(ModelSpecificationHook(missing).isEmpty());
+}
+
+// Names of right-to-left letters (pieces, sets, parts, sizes, segment types) in the reports as the shared
+// text window shows them: every figure, heading and caption stands where it stands with Latin names, the
+// figures after a name in their columns.
+TEST_F(ModelReportTest, FiguresStandInTheirColumnsInTheTextWindowWhateverTheNames)
+{
+    FlagReportSizes();
+    // The program's font, whose fixed-pitch face the window shows the reports in.
+    TFont program;
+    ProgFont = &program;
+    struct TScript {
+        const char *name;
+        QStringList pieces, sizes;
+        QString part, set, segment;
+    };
+    const TScript scripts[] = {
+        {"Arabic",
+         {u"ظهر"_s, u"أمام 2"_s, u"جيب"_s, u"لسان"_s},
+         {u"صغير"_s, u"وسط"_s, u"كبير"_s},
+         u"أمام"_s,
+         u"قماش"_s,
+         u"درز"_s},
+        {"Hebrew",
+         {u"גב"_s, u"חזית 2"_s, u"כיס"_s, u"לשונית"_s},
+         {u"קטן"_s, u"בינוני"_s, u"גדול"_s},
+         u"חזית"_s,
+         u"בד"_s,
+         u"תפר"_s},
+    };
+    const auto standIns = [](const QStringList &names) {
+        QStringList latin;
+        for (const QString &name : names)
+            latin << LatinStandIn(name);
+        return latin;
+    };
+    // The reports with the names given, in the text window.
+    const auto shown = [&](const QStringList &pieces, const QStringList &sizes, const QString &part,
+                           const QString &set, const QString &segment, int32_t report) {
+        ModelRec &md = buf->md;
+        for (int32_t n = 1; n <= 4; ++n)
+            md.d[size_t(n - 1)].detname = pieces[n - 1];
+        for (int32_t s = 1; s <= 3; ++s)
+            md.sz.sizedef[size_t(s)] = sizes[s - 1];
+        md.cmp[1].name = set;
+        EXPECT_TRUE(WriteListText(Base() + u"/REPMODEL.$/CPNList.cpn"_s, {part}));
+        QStringList lines;
+        switch (report) {
+        case 5:
+            ShrinkInfoReport(*buf, lines);
+            break;
+        case 6:
+            ModelTestReport(*t, *buf, lines);
+            break;
+        case 7: {
+            auto d = Fetch(1);
+            PointRuleReport(md, *d, -2, lines);
+            break;
+        }
+        case 8:
+            SegmentTypeReport(
+                *t, {segment, u"Обтачной"_s}, [](int32_t type) { return 125.5f * float(type); }, lines);
+            break;
+        default:
+            ModelReport(report, *t, lines);
+            break;
+        }
+        TMemInf &window = GetMemInf();
+        window.ShowList(lines);
+        return DrawnLines(*window.RMemo1);
+    };
+    for (const TScript &s : scripts)
+        for (const int32_t report : {1, 2, 3, 4, 5, 6, 7, 8}) {
+            SCOPED_TRACE(testing::Message() << s.name << ", report " << report);
+            const TDrawnLines latin = shown(standIns(s.pieces), standIns(s.sizes), LatinStandIn(s.part),
+                                            LatinStandIn(s.set), LatinStandIn(s.segment), report);
+            EXPECT_TRUE(
+                StandAsWithLatinNames(latin, shown(s.pieces, s.sizes, s.part, s.set, s.segment, report), 1));
+        }
+    FreeMemInf();
+    ProgFont = nullptr;
 }
