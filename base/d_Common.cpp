@@ -1,5 +1,6 @@
 #include "d_Common.h"
 
+#include "d_decimal.h"
 #include "p_codepage.h"
 #include "p_path.h"
 #include "p_safesave.h"
@@ -13,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -551,7 +553,41 @@ uint16_t CommaFieldWord(const QString &s, int32_t n)
     return TextToWord(ExtractWordN(n, s, CommaSet()), v) ? v : 0;
 }
 
+namespace
+{
+// A figure counted in units of its last of d decimals, laid out with its point and padded to w.
+QString UnitsToFixed(int64_t units, int32_t w, int32_t d)
+{
+    char digits[24]; // |units| has at most 19 digits, and d is at most 22
+    int32_t n = 0;
+    for (uint64_t u = units < 0 ? 0 - uint64_t(units) : uint64_t(units); u != 0 || n == 0; u /= 10)
+        digits[n++] = char('0' + u % 10);
+    while (n < d + 1)
+        digits[n++] = '0';
+    const int32_t length = n + (d > 0 ? 1 : 0) + (units < 0 ? 1 : 0);
+    const int32_t pad = std::max(0, w - length);
+    QString text(pad + length, u' ');
+    QChar *out = text.data() + pad;
+    if (units < 0)
+        *out++ = u'-';
+    for (int32_t i = n - 1; i >= 0; --i) {
+        *out++ = QLatin1Char(digits[i]);
+        if (i == d && d > 0)
+            *out++ = u'.';
+    }
+    return text;
+}
+} // namespace
+
 QString FloatToFixed(double x, int32_t w, int32_t d)
+{
+    int64_t units = 0;
+    if (ShownUnits(x, d, units))
+        return UnitsToFixed(units, w, d);
+    return FloatToFixedByDigits(x, w, d);
+}
+
+QString FloatToFixedByDigits(double x, int32_t w, int32_t d)
 {
     // The suite's files were written by a runtime that takes 15 significant digits and rounds the last kept
     // digit half away from zero: 0.125 gives "0.13" and 2.5 with no decimals "3". Files must match that.
@@ -604,7 +640,9 @@ QString FloatToFixed(double x, int32_t w, int32_t d)
     return PadLeftStr(QString::fromLatin1(text.data(), qsizetype(text.size())), w);
 }
 
-void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d)
+namespace
+{
+void ReadNumFormat(const QString &fmt, int32_t &w, int32_t &d)
 {
     static const CharSet separators = MakeCharSet({u'.', u','});
     if (!TextToInt(ExtractWordN(1, fmt, separators), w))
@@ -614,6 +652,28 @@ void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d)
     // Widths and decimals beyond these are typing errors in a setting; a negative one has no meaning.
     w = qBound(0, w, 100);
     d = qBound(0, d, 100);
+}
+} // namespace
+
+void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d)
+{
+    // A view formats thousands of figures through a handful of formats: the last ones read are kept.
+    struct TReadFormat {
+        QString fmt;
+        int32_t w = 0, d = 0;
+        bool used = false;
+    };
+    thread_local std::array<TReadFormat, 8> read;
+    thread_local std::size_t nextSlot = 0;
+    for (const TReadFormat &r : read)
+        if (r.used && r.fmt == fmt) {
+            w = r.w;
+            d = r.d;
+            return;
+        }
+    ReadNumFormat(fmt, w, d);
+    read[nextSlot] = {fmt, w, d, true};
+    nextSlot = (nextSlot + 1) % read.size();
 }
 
 bool IsNumFormat(const QString &fmt)
@@ -627,7 +687,7 @@ QString FormatFloatWD(const QString &fmt, bool trimZeros, double x)
 {
     int32_t w = 0, d = 0;
     ParseNumFormat(fmt, w, d);
-    QString text = TrimStr(FloatToFixed(x, w, d));
+    QString text = FloatToFixed(x, 0, d);
     if (d != 0 && trimZeros) {
         while (text.endsWith(u'0'))
             text.chop(1);

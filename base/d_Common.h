@@ -87,6 +87,8 @@ int32_t CommaFieldInt(const QString &s, int32_t n);
 uint16_t CommaFieldWord(const QString &s, int32_t n);
 // C locale; digits rounded from the exact binary value; a value that rounds to zero has no minus sign.
 QString FloatToFixed(double x, int32_t w, int32_t d);
+// The same, digit by digit through the text of 15 significant digits, for any magnitude and up to 100 decimals.
+QString FloatToFixedByDigits(double x, int32_t w, int32_t d);
 void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d);
 // A number format as a user types one: a width, and a point (or comma) with the decimals, each 0..100.
 bool IsNumFormat(const QString &fmt);

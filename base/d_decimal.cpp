@@ -2,7 +2,9 @@
 
 #include "d_Common.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace
@@ -34,43 +36,26 @@ constexpr uint64_t IntegerTens[] = {1ULL,
                                     10000000000000000000ULL};
 constexpr int64_t FifteenDigits = 1000000000000000LL;        // 10^15
 constexpr int64_t DoubleIntegers = int64_t(1) << 53;         // integers a double counts without a gap
-constexpr double Log10Of2 = 0.30102999566398119521373889472; // log10(2)
 
 // The decimal exponent of a magnitude of 2^(binary - 1) .. 2^binary: the power of ten at or below it, or the
-// one below that.
+// one below that. 78913 / 2^18 stands for log10(2): the floor of the product is the same for every binary
+// exponent a double has.
 int32_t TenExponentAtMost(int binary)
 {
-    return int32_t(std::floor(double(binary - 1) * Log10Of2));
+    return ((binary - 1) * 78913) >> 18;
 }
 
-using Wide = unsigned __int128;
-
-Wide WideTen(int32_t k)
+// The binary exponent frexp gives a magnitude, read from its bits where it is a normal double.
+int BinaryExponent(double a)
 {
-    Wide t = 1;
-    for (int32_t i = 0; i < k; ++i)
-        t *= 10;
-    return t;
-}
-
-// A Single's magnitude m x 2^q times 10^j as the fraction num / den of whole numbers, and one unit of its
-// last bit times 10^j as lastBit / den.
-struct TScaledSingle {
-    Wide num = 0, den = 1, lastBit = 1;
-};
-TScaledSingle ScaleSingle(uint64_t m, int32_t q, int32_t j)
-{
-    TScaledSingle s;
-    Wide unit = j >= 0 ? WideTen(j) : Wide(1);
-    if (j < 0)
-        s.den = WideTen(-j);
-    if (q >= 0)
-        unit <<= q;
-    else
-        s.den <<= -q;
-    s.lastBit = unit;
-    s.num = Wide(m) * unit;
-    return s;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const auto biased = int((bits >> 52) & 0x7ff);
+    if (biased != 0)
+        return biased - 1022;
+    int binary = 0;
+    std::frexp(a, &binary);
+    return binary;
 }
 
 double SingleDecimalByText(float x)
@@ -80,6 +65,39 @@ double SingleDecimalByText(float x)
     double d = 0;
     std::from_chars(buf, r.ptr, d);
     return d;
+}
+
+double ShortestTextValue(float x)
+{
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
+    // The shortest text has at most nine digits: they and a power of ten up to 10^22 are exact doubles, so one
+    // product or quotient rounds as reading the text back does.
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t digits = 0;
+    int32_t shift = 0; // the power of ten the digits are counted in
+    bool afterPoint = false;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + uint64_t(*p - '0');
+        if (afterPoint)
+            --shift;
+    }
+    if (p < r.ptr) {
+        int32_t exponent = 0;
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exponent);
+        shift += exponent;
+    }
+    if (shift < -MaxExactTen || shift > MaxExactTen)
+        return SingleDecimalByText(x);
+    const double value = shift >= 0 ? double(digits) * ExactTens[shift] : double(digits) / ExactTens[-shift];
+    return negative ? -value : value;
 }
 } // namespace
 
@@ -95,9 +113,7 @@ bool ShownUnits(double x, int32_t d, int64_t &units)
     // FloatToFixed keeps 15 significant digits, the last one rounded to nearest (a tie to even), and rounds
     // those half away from zero at d decimals. The digits are n = a x 10^(14 - e) with 10^e <= a < 10^(e +
     // 1).
-    int binary = 0;
-    std::frexp(a, &binary);
-    int32_t e = TenExponentAtMost(binary);
+    int32_t e = TenExponentAtMost(BinaryExponent(a));
     // Past the first digit beyond the decimals kept nothing is left to round up.
     if (e + d + 2 < 0) {
         units = 0;
@@ -109,7 +125,7 @@ bool ShownUnits(double x, int32_t d, int64_t &units)
             return false;
         const double p = a * ExactTens[j];
         const double error = std::fma(a, ExactTens[j], -p); // a x 10^j is p + error exactly
-        const double whole = std::floor(p);
+        const double whole = double(int64_t(p)); // p is below 2 x 10^16: cut is floor
         const double overHalf = (p - whole) - 0.5; // exact: the fraction is made of p's own bits
         int64_t n = int64_t(whole);
         if (overHalf > -error || (overHalf == -error && (n & 1) != 0))
@@ -147,57 +163,18 @@ double SingleDecimal(float x)
 {
     if (!std::isfinite(x) || x == 0)
         return double(x);
-    int binary = 0;
-    const float fraction = std::frexp(std::fabs(x), &binary);
-    // Beyond these magnitudes (and for the Singles below the normal ones) the whole numbers below would not
-    // fit; figures of a garment never come near them.
-    if (binary < -40 || binary > 50)
-        return SingleDecimalByText(x);
-    const auto m = uint64_t(std::ldexp(fraction, 24)); // |x| = m x 2^q, 2^23 <= m < 2^24
-    const int32_t q = binary - 24;
-    int32_t e = TenExponentAtMost(binary);
-    if (const TScaledSingle s = ScaleSingle(m, q, -(e + 1)); s.num >= s.den)
-        ++e; // 10^e <= |x| < 10^(e + 1)
-    // A decimal of n digits reads back as x when it lies within half of x's last bit on either side (a
-    // quarter below a power of two, where the Singles below lie twice as close), a tie included when m is
-    // even, as reading rounds a tie to even. The shortest such decimal is the nearest one of the fewest
-    // digits; only where the Singles below lie closer can the nearest miss while its neighbour holds.
-    const bool evenBit = (m & 1) == 0;
-    const bool closerBelow = m == (uint64_t(1) << 23);
-    for (int32_t n = 1; n <= 9; ++n) {
-        const int32_t j = n - 1 - e; // |x| x 10^j has n digits before its point
-        const TScaledSingle s = ScaleSingle(m, q, j);
-        Wide nearest = s.num / s.den;
-        const Wide rest = s.num % s.den;
-        if (2 * rest > s.den || (2 * rest == s.den && (nearest & 1) != 0))
-            ++nearest;
-        const auto readsBack = [&](Wide c) {
-            // c x den against num = m x lastBit, in quarters of the last bit
-            const Wide at = 4 * c * s.den, x4 = 4 * s.num;
-            const Wide above = 2 * s.lastBit, below = closerBelow ? s.lastBit : 2 * s.lastBit;
-            if (at >= x4)
-                return evenBit ? at - x4 <= above : at - x4 < above;
-            return evenBit ? x4 - at <= below : x4 - at < below;
-        };
-        Wide found = 0;
-        bool any = false;
-        if (readsBack(nearest)) {
-            found = nearest;
-            any = true;
-        } else if (const Wide other = nearest * s.den < s.num ? nearest + 1 : nearest - 1; readsBack(other)) {
-            found = other;
-            any = true;
-        }
-        if (!any)
-            continue;
-        // The text is the shorter of the fixed and the exponent form. A whole Single of more digits than
-        // its shortest decimal is written out whole when that is no longer than "d.ddde+dd": 99999992 stays
-        // 99999992 where the digits alone would give 99999990.
-        if (j < 0 && e + 1 <= n + (n > 1 ? 1 : 0) + 4)
-            return double(x);
-        const double digits = double(uint64_t(found));
-        const double value = j >= 0 ? digits / ExactTens[j] : digits * ExactTens[-j];
-        return x < 0 ? -value : value;
-    }
-    return SingleDecimalByText(x);
+    // A view asks for the same few hundred times and rates many times over: the last ones found are kept.
+    struct TFound {
+        uint32_t bits = 0; // 0 is the Single 0, never kept
+        double decimal = 0;
+    };
+    thread_local std::array<TFound, 1024> found{};
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    TFound &slot = found[(bits * 2654435761U) >> 22];
+    if (slot.bits == bits)
+        return slot.decimal;
+    slot = {bits, ShortestTextValue(x)};
+    return slot.decimal;
 }
+

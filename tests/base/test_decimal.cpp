@@ -1,5 +1,6 @@
 // Figures rounded without text: every value gives, bit for bit, the double the formatted text read back gives
-// (FloatToFixed for a figure at its decimals, the shortest text of a Single for the decimal it stands for).
+// (the text of 15 significant digits for a figure at its decimals, the shortest text of a Single for the
+// decimal it stands for), and a figure is written as that text writes it.
 #include "d_Common.h"
 #include "d_decimal.h"
 
@@ -16,7 +17,7 @@ namespace
 {
 double ByText(double x, int32_t d)
 {
-    return FloatToFixed(x, 0, d).toDouble();
+    return FloatToFixedByDigits(x, 0, d).toDouble();
 }
 
 double SingleByText(float x)
@@ -151,6 +152,9 @@ TEST(DecimalFigures, RoundedAsShownWithoutTextIsTheTextReadBack)
                 const double expected = ByText(signed_, d), got = RoundAsShown(signed_, d);
                 ASSERT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
                     << std::hexfloat << signed_ << " at " << d << ": " << got << " against " << expected;
+                for (const int32_t w : {0, 12})
+                    ASSERT_EQ(FloatToFixed(signed_, w, d), FloatToFixedByDigits(signed_, w, d))
+                        << std::hexfloat << signed_ << " at " << d << ", width " << w;
                 if (ShownUnits(signed_, d, units))
                     ASSERT_EQ(FloatToFixed(double(units) / std::pow(10.0, d), 0, d),
                               FloatToFixed(signed_, 0, d))
@@ -168,10 +172,12 @@ TEST(DecimalFigures, RoundedAsShownWithoutTextIsTheTextReadBack)
 
 TEST(DecimalFigures, TheDecimalOfASingleIsItsShortestTextReadBack)
 {
+    // Each asked twice: the second answer is the one kept from the first.
     for (const float x : SingleCases()) {
-        const double expected = SingleByText(x), got = SingleDecimal(x);
-        ASSERT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
-            << std::hexfloat << x << ": " << got << " against " << expected;
+        const double expected = SingleByText(x);
+        for (const double got : {SingleDecimal(x), SingleDecimal(x)})
+            ASSERT_TRUE(SameBits(got, expected) || (std::isnan(got) && std::isnan(expected)))
+                << std::hexfloat << x << ": " << got << " against " << expected;
     }
     EXPECT_EQ(SingleDecimal(0.05109f), 0.05109);
     EXPECT_EQ(SingleDecimal(74.075f), 74.075);
