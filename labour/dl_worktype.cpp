@@ -1,7 +1,7 @@
 #include "dl_worktype.h"
 
 #include <algorithm>
-#include <memory>
+#include <vector>
 
 namespace
 {
@@ -9,6 +9,37 @@ namespace
 bool KindHasTime(const LTIO &rec)
 {
     return rec.SymTime > 0.1f;
+}
+
+// The leftover FillWorkPlace leaves for the variant from `start`: the times taken in its order (start, then
+// the others from the first), summed in the same Singles, without writing a place anywhere.
+float VariantLeftover(const std::vector<float> &times, int32_t start, int32_t places, float upper, float lower)
+{
+    float leftover = 0, sum = 0;
+    int32_t made = 0;
+    bool open = false, last = false;
+    const auto take = [&](float time) {
+        if (!open) {
+            open = true;
+            last = ++made >= places;
+            sum = 0;
+        }
+        sum += time;
+        if (last)
+            return;
+        const bool over = sum > upper;
+        if (over)
+            leftover += sum - upper;
+        if (over || sum > lower)
+            open = false;
+    };
+    take(times[std::size_t(start)]);
+    for (std::size_t e = 1; e < times.size(); ++e)
+        if (e != std::size_t(start))
+            take(times[e]);
+    if (open && last && sum > upper)
+        leftover += sum - upper;
+    return leftover;
 }
 } // namespace
 
@@ -71,35 +102,36 @@ void TWorkTypeDivision::FindBestTypeFilling(int32_t kind)
     const float takt = d.DivTime[std::size_t(kind)];
     const float upper = takt * (1 + d.DeltaTakt.PlusTakt / 100);
     const float lower = takt * (1 - d.DeltaTakt.MinusTakt / 100);
-    float bestLeftover = 10000.0f;
     const int32_t base = PlaceCounter;
+    // The workers asked for the kind are its places; a kind asked none still needs one for its work.
+    const int32_t places = std::max(rec.NumWrk, 1);
 
-    auto kept = std::make_unique<LTIO>();
-    int32_t keptCounter = base;
-    for (int32_t start = 1; start == 1 || (start <= d.Calc1Options.NumCir && start <= rec.NumOps); ++start) {
-        PlaceCounter = base;
-        float leftover = 0;
-        std::fill(Used.begin(), Used.begin() + rec.NumOps + 1, false);
-        freeFrom_ = 1;
-        bool first = true;
-        bool done = false;
-        // The workers asked for the kind are its places; a kind asked none still needs one for its work.
-        const int32_t places = std::max(rec.NumWrk, 1);
-        do
-            FillWorkPlace(kind, start, first, done, upper, lower, leftover, PlaceCounter - base + 1 >= places);
-        while (!done);
+    // The variants are compared by their leftovers alone; only the kept one is then filled into the table.
+    int32_t kept = 1;
+    if (rec.NumOps >= 1) {
+        std::vector<float> times(std::size_t(std::min(rec.NumOps, MaxOpers)) + 1, 0.0f);
+        for (std::size_t e = 1; e < times.size(); ++e)
+            times[e] = InfoOpTime(rec, int32_t(e));
         // The first variant is kept even when no variant comes below the 10000 s the search starts from.
-        if (leftover < bestLeftover || start == 1) {
-            if (leftover < bestLeftover)
+        float bestLeftover = std::min(10000.0f, VariantLeftover(times, 1, places, upper, lower));
+        for (int32_t start = 2; start <= d.Calc1Options.NumCir && start <= rec.NumOps; ++start)
+            if (const float leftover = VariantLeftover(times, start, places, upper, lower);
+                leftover < bestLeftover) {
                 bestLeftover = leftover;
-            *kept = rec;
-            keptCounter = PlaceCounter;
-        }
+                kept = start;
+            }
     }
-    rec = *kept;
+    PlaceCounter = base;
+    float leftover = 0;
+    std::fill(Used.begin(), Used.begin() + std::clamp(rec.NumOps, 0, MaxOpers) + 1, false);
+    freeFrom_ = 1;
+    bool first = true;
+    bool done = false;
+    do
+        FillWorkPlace(kind, kept, first, done, upper, lower, leftover, PlaceCounter - base + 1 >= places);
+    while (!done);
     if (kind >= 0 && kind < int32_t(KindPlaces.size()))
-        KindPlaces[std::size_t(kind)] = keptCounter - base;
-    PlaceCounter = keptCounter;
+        KindPlaces[std::size_t(kind)] = PlaceCounter - base;
 }
 
 bool DivideByWorkType(TAutoDivision &d, Ops &doc, std::array<int32_t, 6> *places)

@@ -371,10 +371,19 @@ int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines,
 
 int32_t WorkersOfPlaces(const Ops &doc)
 {
+    // The workers of AllPlaceFigures without its times and prices: a division asks this after every run.
+    std::vector<int32_t> atPlace(std::size_t(MaxPlace) + 1, 0);
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        int32_t main = i;
+        const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
+        if (main != i)
+            continue;
+        for (const TWorkAt &at : places)
+            atPlace[std::size_t(at.Place)] = MaxI(atPlace[std::size_t(at.Place)], at.Workers);
+    }
     int32_t workers = 0;
-    const std::vector<TPlaceFigures> figures = AllPlaceFigures(doc);
-    for (std::size_t p = 1; p < figures.size(); ++p)
-        workers += figures[p].Workers;
+    for (std::size_t p = 1; p < atPlace.size(); ++p)
+        workers += atPlace[p];
     return workers;
 }
 

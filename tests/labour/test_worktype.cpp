@@ -6,7 +6,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <random>
 #include <string>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,6 +87,80 @@ TEST_F(WorkTypeDivision, OneOperationIsOneVariantWhateverTheTrials)
         EXPECT_EQ(run.PlaceCounter, 1);
         EXPECT_EQ(data->TypeOpRecs[0].InfoOp[1][2], 1);
         EXPECT_EQ(data->TypeOpRecs[0].InfoOp[2][2], 1);
+    }
+}
+
+namespace
+{
+// The search fills every variant into the table and keeps a copy of the best: what the division kept before
+// it compared the variants by their leftovers alone.
+void FillEveryVariant(TAutoDivision &d, TWorkTypeDivision &run, int32_t kind)
+{
+    LTIO &rec = d.TypeOpRecs[std::size_t(kind)];
+    const float takt = d.DivTime[std::size_t(kind)];
+    const float upper = takt * (1 + d.DeltaTakt.PlusTakt / 100), lower = takt * (1 - d.DeltaTakt.MinusTakt / 100);
+    const int32_t base = run.PlaceCounter, places = std::max(rec.NumWrk, 1);
+    float bestLeftover = 10000.0f;
+    auto kept = std::make_unique<LTIO>();
+    int32_t keptCounter = base;
+    for (int32_t start = 1; start == 1 || (start <= d.Calc1Options.NumCir && start <= rec.NumOps); ++start) {
+        TWorkTypeDivision variant(d); // every operation free again
+        variant.PlaceCounter = base;
+        float leftover = 0;
+        bool first = true, done = false;
+        do
+            variant.FillWorkPlace(kind, start, first, done, upper, lower, leftover,
+                                  variant.PlaceCounter - base + 1 >= places);
+        while (!done);
+        if (leftover < bestLeftover || start == 1) {
+            bestLeftover = std::min(bestLeftover, leftover);
+            *kept = rec;
+            keptCounter = variant.PlaceCounter;
+        }
+    }
+    rec = *kept;
+    run.PlaceCounter = keptCounter;
+}
+} // namespace
+
+TEST_F(WorkTypeDivision, TheKeptVariantIsTheOneEveryVariantFilledWouldKeep)
+{
+    // Kinds of 1 to 120 operations of times in tenths or whole seconds, with takts, tolerances, workers and
+    // trials drawn alike; whole seconds make ties between starts frequent.
+    std::mt19937 random(20261216);
+    for (int32_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Fresh();
+        const int32_t count = 1 + int32_t(random() % 120);
+        const bool whole = round % 2 == 0;
+        std::vector<TestLine> lines;
+        for (int32_t i = 0; i < count; ++i)
+            lines.push_back({1, 1, whole ? float(1 + random() % 30) : float(1 + random() % 400) / 10.0f});
+        Build(lines);
+        data->TypeOpRecs[0].NumWrk = int32_t(random() % 12);
+        data->DeltaTakt.PlusTakt = float(random() % 20);
+        data->DeltaTakt.MinusTakt = float(random() % 20);
+        data->Calc1Options.NumCir = int32_t(random() % (count + 5));
+        FillTypeOpRecs(*data, *doc);
+        ComputeTakts(*data);
+        // A whole takt without tolerance, so that whole-second places meet its bounds exactly.
+        if (data->DivTime[0] == 0 || round % 4 == 0) {
+            data->DivTime[0] = float(1 + random() % 60);
+            data->DeltaTakt = {};
+        }
+
+        auto expected = std::make_unique<TAutoDivision>(*data);
+        TWorkTypeDivision former(*expected);
+        former.PlaceCounter = 5;
+        FillEveryVariant(*expected, former, 0);
+        TWorkTypeDivision run(*data);
+        run.PlaceCounter = 5;
+        run.FindBestTypeFilling(0);
+        ASSERT_EQ(run.PlaceCounter, former.PlaceCounter);
+        EXPECT_EQ(run.KindPlaces[0], former.PlaceCounter - 5);
+        for (int32_t e = 1; e <= count; ++e)
+            ASSERT_EQ(data->TypeOpRecs[0].InfoOp[std::size_t(e)], expected->TypeOpRecs[0].InfoOp[std::size_t(e)])
+                << "operation " << e;
     }
 }
 

@@ -467,11 +467,14 @@ TEST_F(NormRules, BothFormsOfATechnologyCountAnOperationAlike)
             EXPECT_NEAR(totals.Price, 0.03 * 80 + 2.706, 1e-9);
             EXPECT_FLOAT_EQ(CalcTechTakt(), 140.0f / 3);
             const std::vector<TPlaceFigures> all = AllPlaceFigures(*CurOps);
+            int32_t workers = 0;
             for (const TPlace &p : c.places) {
                 SCOPED_TRACE(p.place);
                 EXPECT_FLOAT_EQ(all[std::size_t(p.place)].Time, p.time);
                 EXPECT_EQ(all[std::size_t(p.place)].Workers, p.workers);
+                workers += p.workers;
             }
+            EXPECT_EQ(WorkersOfPlaces(*CurOps), workers);
             // The lines' shares add up to the places' times.
             std::vector<double> shares(std::size_t(MaxPlace) + 1, 0);
             for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
