@@ -103,15 +103,18 @@ struct Builder {
             --to;
         const int32_t lead = std::min(shift, w);
         const QStringView trimmed = QStringView(value).mid(from, to - from);
-        const QStringView shown = trimmed.left(CellsPrefixLength(trimmed, w - lead));
-        const int32_t free = w - lead - TextCells(shown);
+        // Figures and Latin or Cyrillic names take a cell a unit and set no direction: one look at them.
+        const bool plain = PlainCells(trimmed);
+        const QStringView shown =
+            plain ? trimmed.left(std::max(0, w - lead)) : trimmed.left(CellsPrefixLength(trimmed, w - lead));
+        const int32_t free = w - lead - (plain ? int32_t(shown.size()) : TextCells(shown));
         int32_t before = 0;
         if (Centred && (align == Align::Text || align == Align::Number))
             before = free / 2;
         else if (align == Align::Right || align == Align::Number)
             before = free;
         line.resize(line.size() + before + lead, u' ');
-        if (HoldsDirection(shown))
+        if (!plain && HoldsDirection(shown))
             line.append(IsolateDirection(shown));
         else
             line.append(shown);
