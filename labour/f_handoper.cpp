@@ -444,16 +444,15 @@ void THandOperForm::UpdateTotals()
     TaktEdit->setText(HandTimeText(Takt, 1));
     places_ = HandPlaces(*CurOps);
     // The norm time total is the sum of the times the rows show.
-    TTimeSum norm;
-    float second = 0;
+    TTimeSum norm, second;
     for (int32_t line : rows_) {
         const THandTotals row = RowTotals(line);
         norm.Add(row.norm);
-        second += row.second;
+        second.Add(row.second);
     }
     const int32_t last = int32_t(rows_.size()) + 1;
     SetCell(3, last, FormatTimeMain(float(norm.Value())));
-    SetCell(4, last, SecondTotal(rows_, second));
+    SetCell(4, last, SecondTotal(rows_, float(second.Value())));
     filling_ = was;
     SyncPlaceList();
     FillRatios();
@@ -462,12 +461,9 @@ void THandOperForm::UpdateTotals()
     RefreshLoadChart(&places_.figures);
 }
 
-QString THandOperForm::SecondTotal(const std::vector<int32_t> &lines, float) const
+QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
 {
-    TTimeSum sum;
-    for (const int32_t line : lines)
-        sum.Add(RowTotals(line).second);
-    return FormatTimeMain(float(sum.Value()));
+    return FormatTimeMain(sum);
 }
 
 void THandOperForm::NoteWhetherEdited()
