@@ -77,11 +77,7 @@ void SpreadWorkers(Op &line)
     line.OPUCh.num = std::max<int32_t>(ClampI(line.OPUCh.num, 0, MaxExtraPlaces), ExtraPlaceColumns());
     for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
         line.OPUCh.tim[std::size_t(k)] = perWorker;
-    double further = 0;
-    for (int32_t k = 1; k <= line.OPUCh.num; ++k)
-        if (line.OPUCh.nom[std::size_t(k)] != 0)
-            further += SingleDecimal(line.OPUCh.tim[std::size_t(k)]);
-    line.OPUCh.tim[0] = TimeLeft(line.OpUchTime, further);
+    line.OPUCh.tim[0] = OwnPlaceLeft(line);
 }
 
 bool TakePlaceCell(const QString &text, int32_t &place)

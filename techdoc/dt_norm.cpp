@@ -369,22 +369,30 @@ int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines,
     return workers;
 }
 
-int32_t WorkersOfPlaces(const Ops &doc)
+TPlaceWorkers PlaceWorkers(const Ops &doc)
 {
-    // The workers of AllPlaceFigures without its times and prices: a division asks this after every run.
+    // The workers of AllPlaceFigures without its times and prices: a division and every edit ask this.
     std::vector<int32_t> atPlace(std::size_t(MaxPlace) + 1, 0);
+    TPlaceWorkers workers;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         int32_t main = i;
         const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
         if (main != i)
             continue;
         for (const TWorkAt &at : places)
-            atPlace[std::size_t(at.Place)] = MaxI(atPlace[std::size_t(at.Place)], at.Workers);
+            if (at.Place == 0)
+                workers.Unplaced = true;
+            else
+                atPlace[std::size_t(at.Place)] = MaxI(atPlace[std::size_t(at.Place)], at.Workers);
     }
-    int32_t workers = 0;
-    for (std::size_t p = 1; p < atPlace.size(); ++p)
-        workers += atPlace[p];
+    for (const int32_t n : atPlace)
+        workers.Needed += n;
     return workers;
+}
+
+int32_t WorkersOfPlaces(const Ops &doc)
+{
+    return PlaceWorkers(doc).Needed;
 }
 
 TTechTotals TechTotals(const Ops &doc)

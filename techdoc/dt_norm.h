@@ -127,6 +127,13 @@ int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines);
 int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines,
                         const std::vector<TPlaceFigures> &figures);
 int32_t WorkersOfPlaces(const Ops &doc);
+// The workers the places 1..MaxPlace take (a place as many as the most any of its operations brings there),
+// counted without pricing the work, and whether some operation stands at no place.
+struct TPlaceWorkers {
+    int32_t Needed = 0;
+    bool Unplaced = false;
+};
+TPlaceWorkers PlaceWorkers(const Ops &doc);
 
 // Figures of CurOps; none of them changes the document.
 float CalcTechTakt();

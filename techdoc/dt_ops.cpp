@@ -779,14 +779,25 @@ bool OpUsesExtraPlace(const uchs &places, int32_t place, int32_t &index)
 
 // ---- divided form and stored order ---------------------------------------------------------------------
 
+double FurtherPlacesTime(const Op &line)
+{
+    double further = 0;
+    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (line.OPUCh.nom[std::size_t(k)] != 0)
+            further += SingleDecimal(line.OPUCh.tim[std::size_t(k)]);
+    return further;
+}
+
+float OwnPlaceLeft(const Op &line)
+{
+    return TimeLeft(line.OpUchTime, FurtherPlacesTime(line));
+}
+
 float MainPlaceTime(const Op &line)
 {
     if (line.OpType != 1)
         return line.OPUCh.tim[0];
-    double parts = 0;
-    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
-        if (line.OPUCh.nom[std::size_t(k)] != 0)
-            parts += SingleDecimal(line.OPUCh.tim[std::size_t(k)]);
+    const double parts = FurtherPlacesTime(line);
     // The own place keeps what the others leave, to the thousandth the full time is kept to; a place time
     // read from a file is rounded to hundredths and may be off it.
     const float own = line.OPUCh.tim[0];
@@ -920,20 +931,8 @@ void WarnUnjoinedParts(int32_t parts)
 
 int32_t SettledWorkers(const Ops &doc)
 {
-    // Only the workers of the places are needed here: OpPlaces gives them without pricing the work.
-    std::vector<int32_t> atPlace(std::size_t(MaxPlace) + 1, 0);
-    bool unplaced = false;
-    for (int32_t i = 1; i <= LineCount(doc); ++i)
-        for (const TOpAtPlace &at : OpPlaces(doc, i)) {
-            if (at.Place < 1 || at.Place > MaxPlace)
-                unplaced = true;
-            else
-                atPlace[std::size_t(at.Place)] = MaxI(atPlace[std::size_t(at.Place)], at.Workers);
-        }
-    int32_t needed = 0;
-    for (const int32_t workers : atPlace)
-        needed += workers;
-    return SettledWorkers(doc.NormaNumWorkers, needed, unplaced);
+    const TPlaceWorkers workers = PlaceWorkers(doc);
+    return SettledWorkers(doc.NormaNumWorkers, workers.Needed, workers.Unplaced);
 }
 
 int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced)

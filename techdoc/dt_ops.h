@@ -174,6 +174,10 @@ bool FindPlaceInUchsFrom(const uchs &places, int32_t from, int32_t place, int32_
 // lines) leave of its whole time OpUchTime. The place list's own entry tim[0] says the same when the list
 // adds up; a list written as times per worker, with a worker at no further place, does not.
 float MainPlaceTime(const Op &line);
+// What a line's further places (those its place list names) take of its time, as the decimals their times
+// stand for, and what that leaves its own place of OpUchTime (never below 0).
+double FurtherPlacesTime(const Op &line);
+float OwnPlaceLeft(const Op &line);
 // One line per work place; the main line keeps MainPlaceTime, so no time of an operation is lost. Refused
 // with a message, the document unchanged, when the result would not fit
 // into 800 lines; true when the document is divided afterwards.

@@ -103,12 +103,7 @@ void KeepPlaceTimes(Op &op)
     op.OpUchTime = KeptPlaceTime(SingleDecimal(op.OpUchTime));
     if (op.OpUchTime == KeptPlaceTime(SingleDecimal(op.OpTime0)))
         op.OpUchTime = op.OpTime0;
-    double further = 0;
-    for (int32_t k = 1; k <= ClampI(op.OPUCh.num, 0, MaxExtraPlaces); ++k)
-        if (op.OPUCh.nom[std::size_t(k)] != 0)
-            further += SingleDecimal(op.OPUCh.tim[std::size_t(k)]);
-    if (const float own = TimeLeft(op.OpUchTime, further);
-        op.OPUCh.tim[0] == KeptPlaceTime(SingleDecimal(own)))
+    if (const float own = OwnPlaceLeft(op); op.OPUCh.tim[0] == KeptPlaceTime(SingleDecimal(own)))
         op.OPUCh.tim[0] = own;
 }
 

@@ -267,13 +267,8 @@ TEditOutcome SplitOperation(Ops &doc, TEditPlace &place)
     for (std::size_t k = 1; k < whole.OPUCh.tim.size(); ++k)
         halvePlace(whole.OPUCh.tim[k], upper.OPUCh.tim[k], lower.OPUCh.tim[k]);
     // The own place keeps what the further places leave of each half.
-    for (Op *half : {&upper, &lower}) {
-        double further = 0;
-        for (int32_t k = 1; k <= ClampI(half->OPUCh.num, 0, MaxExtraPlaces); ++k)
-            if (half->OPUCh.nom[std::size_t(k)] != 0)
-                further += SingleDecimal(half->OPUCh.tim[std::size_t(k)]);
-        half->OPUCh.tim[0] = TimeLeft(half->OpUchTime, further);
-    }
+    for (Op *half : {&upper, &lower})
+        half->OPUCh.tim[0] = OwnPlaceLeft(*half);
     doc.o.Renew(p, upper);
     InsertOpAt(doc, p + 1, lower);
     RenumberTechOps(false);
