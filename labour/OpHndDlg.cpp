@@ -150,7 +150,7 @@ THandTotals THandOperDialog::RowTotals(int32_t line) const
     return {GetOpNormTime(op), float(op.OpNumWrk)};
 }
 
-QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, float) const
+QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, const TTimeTotal &) const
 {
     // Lines of one place share its workers: the total is the workers of their places, not the sum of the
     // column.

@@ -125,7 +125,7 @@ protected:
     virtual void FillRow(int32_t row, int32_t line) = 0;
     virtual THandTotals RowTotals(int32_t line) const = 0;
     // The totals row's text of the second summed column over the shown lines.
-    virtual QString SecondTotal(const std::vector<int32_t> & /*lines*/, float sum) const;
+    virtual QString SecondTotal(const std::vector<int32_t> & /*lines*/, const TTimeTotal &sum) const;
     virtual void CellEdited(int32_t row, int32_t col) = 0;
     virtual void RowSelected(int32_t /*row*/) {}
     virtual bool TakeTolerance(QLineEdit *box, float &value);
