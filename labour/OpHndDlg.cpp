@@ -7,6 +7,7 @@
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QLineEdit>
@@ -125,20 +126,19 @@ void THandOperDialog::SetupColumns()
 void THandOperDialog::FillRow(int32_t row, int32_t line)
 {
     const Op &held = CurOps->o[line];
-    const float norm = GetOpNormTime(held);
     // An operation at a second place has at least two workers, and the document says so from now on.
     if (held.OPUCh.nom[1] != 0 && held.OpNumWrk < 2)
         CurOps->o.Edit(line).OpNumWrk = 2;
     const Op &op = CurOps->o[line];
-    // The time at its own place is what one of its workers there spends on it, as the chart counts it.
-    const std::vector<TOpAtPlace> places = OpPlaces(*CurOps, line);
-    const float perWorker = places.empty() ? 0.0f : places.front().Time;
+    // The time at its own place is what one of its workers there spends on it, as the place's total adds it.
+    const TOneOperation work = OperationWork(*CurOps, line);
+    const int32_t own = work.Places.empty() ? 0 : work.Places.front().Place;
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
-    SetCell(3, row, FormatTimeMain(norm));
+    SetCell(3, row, FormatOpNormTime(op));
     SetCell(WorkersCol, row, QString::number(op.OpNumWrk), true);
-    SetCell(5, row, FormatTimeMain(perWorker));
+    SetCell(5, row, ShownOneWorkerTime(work, own));
     SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
     for (int32_t k = 1; k <= ExtraPlaceColumns(); ++k)
         SetCell(PlaceCol + k, row, QString::number(op.OPUCh.nom[std::size_t(k)]), k == 1 && op.OpNumWrk != 1);

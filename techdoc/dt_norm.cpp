@@ -257,6 +257,48 @@ std::vector<TRawWork> OperationPlaces(const Ops &doc, int32_t i, TOperation &op)
 }
 } // namespace
 
+namespace
+{
+// The work of operation line i (its main line) appended to the parts and places given.
+TOperationWork AppendWork(const Ops &doc, int32_t i, const TOperation &op, const std::vector<TRawWork> &at,
+                          std::vector<TOpPart> &parts, std::vector<TWorkAt> &places)
+{
+    const Op &main = doc.o[i];
+    TOperationWork work;
+    work.Main = i;
+    work.Whole = NormSeconds(main.OpNUT, SingleDecimal(op.whole));
+    work.FirstPart = int32_t(parts.size());
+    double further = 0;
+    parts.push_back({i, PlaceOrNoPlace(main.OpNPart), 0});
+    for (const TRawPart &part : op.further) {
+        const double t = NormSeconds(main.OpNUT, SingleDecimal(part.time));
+        parts.push_back({part.line, part.place, t});
+        further += t;
+    }
+    // The own part keeps what the further ones leave, so that the parts make the whole.
+    parts[std::size_t(work.FirstPart)].Time = std::max(0.0, work.Whole - further);
+    work.PartCount = int32_t(parts.size()) - work.FirstPart;
+    work.FirstPlace = int32_t(places.size());
+    for (const TRawWork &w : at)
+        places.push_back({w.place, w.workers, NormSeconds(main.OpNUT, w.time), NormSeconds(main.OpNUT, w.oneWorker)});
+    work.PlaceCount = int32_t(places.size()) - work.FirstPlace;
+    return work;
+}
+} // namespace
+
+TOneOperation OperationWork(const Ops &doc, int32_t line)
+{
+    TOneOperation one;
+    if (line < 1 || line > LineCount(doc))
+        return one;
+    TOperation op;
+    const std::vector<TRawWork> at = OperationPlaces(doc, line, op);
+    if (doc.o[line].OpType != 1)
+        return one;
+    one.Work = AppendWork(doc, op.main, op, at, one.Parts, one.Places);
+    return one;
+}
+
 TPlaceModel::TPlaceModel(const Ops &doc)
 {
     const int32_t lines = ::LineCount(doc);
@@ -276,26 +318,10 @@ TPlaceModel::TPlaceModel(const Ops &doc)
         if (op.main != i)
             continue; // a divided operation is counted at its main line
         const Op &main = doc.o[i];
-        TOperationWork work;
-        work.Main = i;
-        work.Whole = NormSeconds(main.OpNUT, SingleDecimal(op.whole));
-        work.FirstPart = int32_t(parts_.size());
-        double further = 0;
-        parts_.push_back({i, PlaceOrNoPlace(main.OpNPart), 0});
-        for (const TRawPart &part : op.further) {
-            const double t = NormSeconds(main.OpNUT, SingleDecimal(part.time));
-            parts_.push_back({part.line, part.place, t});
-            further += t;
-        }
-        // The own part keeps what the further ones leave, so that the parts make the whole.
-        parts_[std::size_t(work.FirstPart)].Time = std::max(0.0, work.Whole - further);
-        work.PartCount = int32_t(parts_.size()) - work.FirstPart;
-        work.FirstPlace = int32_t(workAt_.size());
+        const TOperationWork work = AppendWork(doc, i, op, at, parts_, workAt_);
         for (const TRawWork &w : at) {
-            workAt_.push_back({w.place, w.workers, NormSeconds(main.OpNUT, w.time),
-                               NormSeconds(main.OpNUT, w.oneWorker)});
             TPlaceFigures &f = places_[std::size_t(w.place)];
-            const TWorkAt &added = workAt_.back();
+            const TWorkAt &added = workAt_[std::size_t(work.FirstPlace) + std::size_t(&w - at.data())];
             f.Any = true;
             f.Workers = MaxI(f.Workers, w.workers);
             f.Time += added.OneWorker;
@@ -304,7 +330,6 @@ TPlaceModel::TPlaceModel(const Ops &doc)
             prices[std::size_t(w.place)].Add(
                 CalcTimePrice(main.OpNUT, float(w.time), main.OpTime0, main.OpPrice));
         }
-        work.PlaceCount = int32_t(workAt_.size()) - work.FirstPlace;
         totals_.Time += work.Whole;
         price.Add(CalcTimePrice(main.OpNUT, op.whole, main.OpTime0, main.OpPrice));
         operations_.push_back(work);
@@ -465,19 +490,19 @@ float CalcPlaceTime(int32_t place)
 
 float CalcShiftOutput(float time)
 {
-    return ShiftOutputOf(SingleDecimal(time));
+    return float(ShiftOutputOf(SingleDecimal(time)));
 }
 
-float ShiftOutputOf(double time)
+double ShiftOutputOf(double time)
 {
-    return ShiftOutput(double(ShiftHours) * 3600.0, time);
+    return ShiftOutput(SingleDecimal(ShiftHours) * 3600.0, time);
 }
 
-float ShiftOutput(double shiftSeconds, double time)
+double ShiftOutput(double shiftSeconds, double time)
 {
     if (std::abs(time) < 0.001)
         return 0;
-    return float(shiftSeconds / time);
+    return shiftSeconds / time;
 }
 
 void BuildNodeTimeTable(NodeTimeTable &table)

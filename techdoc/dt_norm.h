@@ -158,6 +158,16 @@ private:
     double takt_ = 0;
 };
 
+// One operation alone, with its parts and places (FirstPart and FirstPlace 0): what the model holds of it, for
+// a window that asks about one line without the whole document's work.
+struct TOneOperation {
+    TOperationWork Work;
+    std::vector<TOpPart> Parts;
+    std::vector<TWorkAt> Places;
+};
+// The operation document line i belongs to; no parts for a node header.
+TOneOperation OperationWork(const Ops &doc, int32_t line);
+
 struct TOpAtPlace {
     int32_t Place = 0;
     float Time = 0;      // what one worker of the place spends on the line there
@@ -192,9 +202,10 @@ float CalcTechTakt();
 float CalcPlaceTime(int32_t place); // the Time of PlaceFigures
 float CalcShiftOutput(float time);
 // The output of a shift of that many seconds at that time per piece; CalcShiftOutput at the shift of the work
-// settings. The time in seconds as the model has it, never as a window shows it.
-float ShiftOutput(double shiftSeconds, double time);
-float ShiftOutputOf(double time);
+// settings. The time in seconds as the model has it, never as a window shows it; the output the decimal
+// quotient, so that it rounds as the user's division does (28800 / 24.003 s = 1199.85002, 1199.9).
+double ShiftOutput(double shiftSeconds, double time);
+double ShiftOutputOf(double time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);
 

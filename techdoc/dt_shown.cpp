@@ -3,6 +3,38 @@
 #include <algorithm>
 #include <utility>
 
+namespace
+{
+// The units each part of an operation shows: each further part its time rounded, the own part (the first)
+// what they leave of the whole as shown.
+void PartUnitsOf(double whole, std::span<const TOpPart> parts, const TTimeFormat &table, int64_t *units)
+{
+    units[0] = table.Units(whole);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        units[k] = table.Units(parts[k].Time);
+        units[0] -= units[k];
+    }
+}
+
+int64_t OneWorkerUnitsOf(std::span<const TOpPart> parts, const int64_t *partUnits, std::span<const TWorkAt> places,
+                         int32_t place, const TTimeFormat &table)
+{
+    for (const TWorkAt &at : places) {
+        if (at.Place != place)
+            continue;
+        if (at.Workers > 1)
+            return table.Units(at.OneWorker);
+        // One worker does every part there: what they show.
+        int64_t units = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            if (parts[k].Place == place)
+                units += partUnits[k];
+        return units;
+    }
+    return 0;
+}
+} // namespace
+
 TShownTimes::TShownTimes(const Ops &doc) : TShownTimes(TPlaceModel(doc)) {}
 
 TShownTimes::TShownTimes(TPlaceModel work)
@@ -19,13 +51,7 @@ TShownTimes::TShownTimes(TPlaceModel work)
         if (partUnits_.size() < std::size_t(op.FirstPart + op.PartCount))
             partUnits_.resize(std::size_t(op.FirstPart + op.PartCount), 0);
         const int64_t whole = table_.Units(op.Whole);
-        int64_t further = 0;
-        for (std::size_t k = 1; k < parts.size(); ++k) {
-            const int64_t units = table_.Units(parts[k].Time);
-            partUnits_[std::size_t(op.FirstPart) + k] = units;
-            further += units;
-        }
-        partUnits_[std::size_t(op.FirstPart)] = whole - further;
+        PartUnitsOf(op.Whole, parts, table_, partUnits_.data() + op.FirstPart);
         product_.Add(op.Whole, whole);
         // Joined, the operation's line shows the whole; divided, each part's line shows the part and the main
         // line what the others leave.
@@ -58,20 +84,7 @@ QString TShownTimes::LineText(int32_t line) const
 
 int64_t TShownTimes::OneWorkerUnits(const TOperationWork &op, int32_t place) const
 {
-    for (const TWorkAt &at : model_.Places(op)) {
-        if (at.Place != place)
-            continue;
-        if (at.Workers > 1)
-            return table_.Units(at.OneWorker);
-        // One worker does every part there: what they show.
-        const std::span<const TOpPart> parts = model_.Parts(op);
-        int64_t units = 0;
-        for (std::size_t k = 0; k < parts.size(); ++k)
-            if (parts[k].Place == place)
-                units += PartUnits(op, k);
-        return units;
-    }
-    return 0;
+    return OneWorkerUnitsOf(model_.Parts(op), partUnits_.data() + op.FirstPart, model_.Places(op), place, table_);
 }
 
 const TTimeTotal &TShownTimes::PlaceTotal(int32_t place) const
@@ -91,4 +104,13 @@ QString ShownLineTime(double seconds)
 {
     const TTimeFormat table = MainTimeFormat();
     return table.Text(table.Units(seconds));
+}
+
+QString ShownOneWorkerTime(const TOneOperation &op, int32_t place)
+{
+    const TTimeFormat table = MainTimeFormat();
+    std::vector<int64_t> units(op.Parts.size(), 0);
+    if (!op.Parts.empty())
+        PartUnitsOf(op.Work.Whole, op.Parts, table, units.data());
+    return table.Text(OneWorkerUnitsOf(op.Parts, units.data(), op.Places, place, table));
 }

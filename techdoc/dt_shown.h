@@ -50,3 +50,6 @@ private:
 
 // A time of one line alone, as the table shows it (a line of a node's card, a database operation).
 QString ShownLineTime(double seconds);
+// What one worker of the place spends on one operation there, as the table shows it: the figure a place's
+// total adds, worked out from that operation alone.
+QString ShownOneWorkerTime(const TOneOperation &op, int32_t place);

@@ -305,7 +305,7 @@ QString WordIndicatorsText(const TTimeTotal &time, double s, int32_t w, double c
     const double t = time.Seconds();
     const double shown = time.In(TimeUnitSeconds);
     const double takt = w > 0 ? t / double(w) : 0.0;
-    const auto output = [](float pieces) {
+    const auto output = [](double pieces) {
         return PadLeftStr(TrimStr(FormatFloatWD(WorkInfo.OutFx, false, pieces)), 7);
     };
     const QString lines[7][2] = {

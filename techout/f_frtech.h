@@ -32,7 +32,7 @@ struct TSectionTotals {
     double Price = 0; // totals, as TPlaceFigures holds them
     double Time = 0;  // seconds
     QString TimeText; // as its lines show it, in the totals' unit and format
-    float Output = 0;
+    double Output = 0;
     float Load = 0;
     float MeanGrade = 0;
 };
