@@ -6,6 +6,7 @@
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_queue.h"
 #include "pl_writer.h"
 
 #include <QDir>
@@ -592,13 +593,13 @@ TEST_F(DialectTest, FinalFileFromTheSaveDialog)
     EXPECT_EQ(ReadBytes(chosen), "IN;\r\nPU;SP;\r\n");
     EXPECT_EQ(RegIni->ReadInteger(u"plotters"_s, u"PlotFileTypeIdx"_s, 0), 2);
 
-    // Cancelled: no final file, the temporary one stays.
+    // Cancelled: no final file, and the temporary one, which only the copy needed, is gone too.
     Dialogs().ExpectFile(QString());
     StartPlotJob(*fm, grades);
     EndPlotJob(TestJobNames(Home() + u"out/"_s), true);
     EXPECT_TRUE(PlotFileCancelled);
     EXPECT_TRUE(PlotOutputFile.isEmpty());
-    EXPECT_TRUE(QFile::exists(JobTempFileName(1, 2)));
+    EXPECT_FALSE(QFile::exists(JobTempFileName(1, 2)));
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~2.plt"_s));
 }
 
@@ -668,7 +669,10 @@ TEST_F(DialectTest, FailedCloseIsReportedAndPassesNoFileOn)
     QDir().mkpath(Home() + u"out"_s);
     UseModel(29);
     StartPlotJob(*fm, grades);
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"@@@WPLOT_1.1"_s);
+    // The output is written first into the plotter's queue folder: the box names that folder, which the user
+    // knows, and not the temporary file.
+    const QString folder = AddBackslash(PlotQueueFolder(1));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(PlotterMsg(u"plt49"_s), folder));
     {
         FileSizeLimit limit(12);
         for (int i = 0; i < 10; ++i)
@@ -679,7 +683,10 @@ TEST_F(DialectTest, FailedCloseIsReportedAndPassesNoFileOn)
     // The box says why: the file grew past what the system allows.
     EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrfilesize"_s)))
         << Dialogs().Boxes().back().text.toStdString();
+    EXPECT_FALSE(Dialogs().Boxes().back().text.contains(u"@@@"_s));
+    EXPECT_TRUE(PlotJobFailed);
     EXPECT_TRUE(PlotOutputFile.isEmpty());
     EXPECT_FALSE(PlotOutputOpen());
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~1.plt"_s));
+    EXPECT_FALSE(QFile::exists(JobTempFileName(1, 1))) << "the short output is not left behind";
 }
