@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -557,7 +558,8 @@ void Tfpltlon::RebuildPreview()
 
 bool Tfpltlon::JobFileMissing() const
 {
-    return modetype == 0 && filen.isEmpty();
+    // Another program may have cleared the queue folder since the build.
+    return modetype == 0 && (filen.isEmpty() || !QFileInfo::exists(ResolveCase(filen)));
 }
 
 void Tfpltlon::PaintPreview()
@@ -574,9 +576,7 @@ void Tfpltlon::PaintPreview()
             mw->DrawMedia(j + 1, i + 1, float(j) * PlotSheetX(), float(i) * PlotSheetY());
         }
     }
-    // A grades job whose file could not be made has no picture; why was told when it was built.
-    if (!JobFileMissing())
-        mw->DrawPictureFile(CurrentPlotter, mm, plotmode, filen, pg.get(), PlotMarginX(), PlotMarginY());
+    mw->DrawPictureFile(CurrentPlotter, mm, plotmode, filen, pg.get(), PlotMarginX(), PlotMarginY());
 }
 
 void Tfpltlon::StoreShowSettings()
@@ -597,7 +597,7 @@ void Tfpltlon::OkClick()
         return;
     SaveDefaultPlotter(ComboBox1->currentIndex());
     // The job queued is the one the boxes show.
-    if (!showpic || GradeSettingsChanged())
+    if (!showpic || GradeSettingsChanged() || JobFileMissing())
         RebuildPreview();
     // No job file could be made (the build said where and why): nothing to queue, and the user may mend it.
     if (JobFileMissing())

@@ -151,7 +151,7 @@ private:
     void StoreOkSettings();
     // Enter presses OK: the focus goes where it does not take Enter from it.
     void FocusDefault();
-    // A grades job whose file could not be made: nothing to queue, plot or show.
+    // A grades job whose file could not be made, or is gone: nothing to queue or plot.
     bool JobFileMissing() const;
     bool GradeSettingsChanged();
     bool fileOutputPossible_ = false;

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -661,6 +663,43 @@ TEST_F(DialectTest, FileNameKindsByModel)
         PlotPrm.PlotModified = c.modified;
         SetPlotterDialect(c.model);
         EXPECT_EQ(PlotFileKindOf(c.model), c.kind);
+    }
+}
+
+// An output that cannot be opened in the queue folder names that folder, with the cause in the interface's
+// language, and the job gets no final file.
+TEST_F(DialectTest, AnOutputThatCannotBeMadeNamesTheQueueFolderAndWhy)
+{
+    UseModel(29);
+    const QString folder = AddBackslash(PlotQueueFolder(1));
+    struct Case {
+        const char *name;
+        const char *reason;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"a folder in the output's place", "cmerrisdir",
+         [] { QDir().mkpath(JobTempFileName(1, PlotJobCounter + 1)); }},
+        {"a file in the queue folder's place", "cmerrnotdir",
+         [&folder] {
+             QDir(folder).removeRecursively();
+             QFile f(folder.chopped(1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(PlotterMsg(u"plt49"_s), folder));
+        StartPlotJob(*fm, grades);
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.endsWith(
+            u'\n' + SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(QLatin1String(c.reason)))))
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_TRUE(PlotJobFailed);
+        EXPECT_FALSE(PlotOutputOpen());
+        EndPlotJob(TestJobNames(Home() + u"out/"_s), false);
+        EXPECT_TRUE(PlotOutputFile.isEmpty());
     }
 }
 

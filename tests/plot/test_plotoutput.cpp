@@ -70,13 +70,19 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // The grades of the open model sent as the viewer sends them, act run on the dialog once it is up; the
-    // one dialog is kept from sending to sending, as the program keeps it.
+    // The grades of the open model sent as the viewer sends them, act run on the dialog once it is up and the
+    // dialog then left by "Отмена" if still open; the one dialog is kept from sending to sending, as the
+    // program keeps it.
     bool SendGrades(const std::function<void(Tfpltlon &)> &act)
     {
         if (!dialog)
             dialog = new Tfpltlon;
-        WhenModal([act](QWidget *modal) { act(*static_cast<Tfpltlon *>(modal)); });
+        WhenModal([act](QWidget *modal) {
+            auto &d = *static_cast<Tfpltlon *>(modal);
+            act(d);
+            if (d.isVisible())
+                Click(d.CancelBtn);
+        });
         return dialog->SendPlotMod(*t);
     }
     // The buttons as a user presses them: with the mouse, which moves the focus there.
@@ -88,11 +94,6 @@ protected:
         if (!focus || (focus != &window && !window.isAncestorOf(focus)))
             focus = window.focusWidget();
         QTest::keyClick(focus ? focus : &window, key);
-    }
-    static void LeaveIfOpen(Tfpltlon &d)
-    {
-        if (d.isVisible())
-            Click(d.CancelBtn);
     }
 };
 
@@ -452,10 +453,7 @@ TEST_F(WiredPlotDialogTest, EveryStepLeftWithoutGoingOnLeavesEveryFileAsItWas)
         SCOPED_TRACE(c.name);
         c.setup();
         const auto before = FilesBelow(Home());
-        EXPECT_FALSE(SendGrades([&c](Tfpltlon &d) {
-            c.act(d);
-            LeaveIfOpen(d);
-        }));
+        EXPECT_FALSE(SendGrades(c.act));
         Dialogs().CheckAllUsed();
         EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
     }
@@ -512,7 +510,8 @@ TEST_F(WiredPlotDialogTest, EveryFailureNamesTheFileTheUserKnowsAndWhy)
              Click(d.FileBtn);
              EXPECT_TRUE(d.isVisible());
              Click(d.CheckBox1);
-             d.PaintBox1->repaint();
+             ASSERT_TRUE(d.showpic);
+             d.PaintBox1->grab();
              Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
              Click(d.OkBtn);
              EXPECT_TRUE(d.isVisible()) << "OK without a job file to queue";
@@ -634,10 +633,7 @@ TEST_F(WiredPlotDialogTest, EveryFailureNamesTheFileTheUserKnowsAndWhy)
         // A queue folder that cannot hold the job file is told as the dialog opens.
         if (c.boxes > 1)
             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, c.known);
-        SendGrades([&c](Tfpltlon &d) {
-            c.act(d);
-            LeaveIfOpen(d);
-        });
+        SendGrades(c.act);
         Dialogs().CheckAllUsed();
         const QString why = SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(QLatin1String(c.reason)));
         int told = 0;
@@ -650,6 +646,35 @@ TEST_F(WiredPlotDialogTest, EveryFailureNamesTheFileTheUserKnowsAndWhy)
         EXPECT_EQ(told, c.boxes) << "boxes naming " << c.known.toStdString() << " with " << why.toStdString();
         EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
     }
+}
+
+// A job file gone since it was built (another program cleared the queue folder) is built again: "Файл" plots
+// the job and OK queues an entry whose file is there, with the preview on as with it off.
+TEST_F(WiredPlotDialogTest, AJobFileGoneSinceItWasBuiltIsBuiltAgain)
+{
+    OpenTiny();
+    QDir().mkpath(Home() + u"out"_s);
+    RegIni->WriteBool(u"MARKMAIN"_s, u"showpic"_s, true);
+    const auto clear = [](Tfpltlon &d) {
+        ASSERT_TRUE(d.showpic);
+        ASSERT_TRUE(QFile::remove(d.filen));
+    };
+    Dialogs().ExpectFile(Home() + u"out/TINY3.plt"_s);
+    SendGrades([&clear](Tfpltlon &d) {
+        clear(d);
+        Click(d.FileBtn);
+    });
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(PlotOutputFile, Home() + u"out/TINY3.plt"_s);
+    EXPECT_TRUE(QFileInfo::exists(PlotOutputFile));
+
+    EXPECT_TRUE(SendGrades([&clear](Tfpltlon &d) {
+        clear(d);
+        Click(d.OkBtn);
+    }));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_TRUE(QFileInfo::exists(PlotQueueFilePath(1, q[1].pltfile))) << q[1].pltfile.toStdString();
 }
 
 } // namespace
