@@ -121,7 +121,11 @@ THandOperDialog::THandOperDialog(QWidget *owner) : THandOperForm(owner, u"HandOp
 
 void THandOperDialog::showEvent(QShowEvent *event)
 {
-    // The caller has joined the divided operations; the places are columns here.
+    // The caller has joined the divided operations; the places are columns here. Every line has the workers
+    // its places take before the window compares an OK with what it showed, rows the number filter hides too.
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i)
+        if (CurOps->o[i].OpType == 1)
+            RaiseWorkersToPlaces(*CurOps, i);
     StartShowing();
     THandOperForm::showEvent(event);
 }

@@ -374,7 +374,8 @@ TEST_F(DivisionWindows, AfterAlgorithmOneByWorkKindsEveryWindowReadsThePlacesOfT
 
 // "Алгоритм I" by process takt in the view by places puts the lines of an operation three workers share at
 // places of their own, each line one worker's; the older window then counts the operation's two workers at
-// those places as every output does, and its OK with nothing typed, like the newer window's, is no step.
+// those places as every output does, and its OK with nothing typed, like the newer window's, is no step,
+// also when the number filter hid the operation's row at first.
 TEST_F(DivisionWindows, AfterAlgorithmOneByProcessTaktAnUntouchedOkIsNoStep)
 {
     TdTech &w = Open();
@@ -386,5 +387,25 @@ TEST_F(DivisionWindows, AfterAlgorithmOneByProcessTaktAnUntouchedOkIsNoStep)
     EXPECT_EQ(OperUndo->Cundo, start + 2);
     ExpectEveryWindowAgrees(w, {6});
     ExpectUntouchedOksChangeNothing(w);
+    EXPECT_EQ(OperUndo->Cundo, start + 2);
+
+    // The operation-number box keeps its text to the next showing: a row it hid at first and shows later is
+    // as untouched as the others.
+    OperDivisionNew = false;
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        hand.OpersEdit->setText(u"1-5"_s);
+        hand.CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+    const QByteArray before = BuildTechFile(*CurOps);
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        const TCloseAtEnd closing{hand};
+        EXPECT_TRUE(RowsOf(hand.StringGrid1, 6).empty());
+        hand.OpersEdit->clear();
+        EXPECT_EQ(RowsOf(hand.StringGrid1, 6).size(), 1u);
+        hand.OKBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+    EXPECT_TRUE(BytesEqual(before, BuildTechFile(*CurOps)));
     EXPECT_EQ(OperUndo->Cundo, start + 2);
 }
