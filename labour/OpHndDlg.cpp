@@ -84,7 +84,11 @@ void SpreadWorkers(Op &line)
 
 bool RaiseWorkersToPlaces(Ops &doc, int32_t line)
 {
-    const std::vector<TOpAtPlace> before = OpPlaces(doc, line);
+    return RaiseWorkersToPlaces(doc, line, OpPlaces(doc, line));
+}
+
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line, const std::vector<TOpAtPlace> &before)
+{
     int32_t workers = 0;
     for (const TOpAtPlace &at : before)
         workers += at.Workers;
@@ -151,13 +155,14 @@ void THandOperDialog::SetupColumns()
 
 void THandOperDialog::FillRow(int32_t row, int32_t line)
 {
-    // An operation worked at further places has the workers they take, and the document says so from now on.
-    RaiseWorkersToPlaces(*CurOps, line);
-    const Op &op = CurOps->o[line];
-    const float norm = GetOpNormTime(op);
     // The time at its own place is what one of its workers there spends on it, as the chart counts it.
     const std::vector<TOpAtPlace> places = OpPlaces(*CurOps, line);
     const float perWorker = places.empty() ? 0.0f : places.front().Time;
+    // An operation worked at further places has the workers they take, and the document says so from now on;
+    // its figures stay as they are.
+    RaiseWorkersToPlaces(*CurOps, line, places);
+    const Op &op = CurOps->o[line];
+    const float norm = GetOpNormTime(op);
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);

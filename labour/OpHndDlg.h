@@ -45,3 +45,5 @@ void ClearFurtherPlaces(Op &line);
 // left there by the division of a line of one worker, brings none. Only where the figures stay as they were;
 // false when nothing was raised.
 bool RaiseWorkersToPlaces(Ops &doc, int32_t line);
+// The same with the line's places as OpPlaces gives them now.
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line, const std::vector<TOpAtPlace> &places);
