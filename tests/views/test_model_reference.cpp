@@ -1,7 +1,8 @@
 // The open technology's model reference on a fresh home, through the main window's own dialogs: whichever
 // path sets its size (Read, Import, the size chooser, the model chooser, the marking window), the model choice
 // "techdp.dat", the autosave "krvtech.dat" and the technology Write stores hold the size's own name, the one
-// the size table holds.
+// the size table holds; and Read and New open on the technology open, also while "techdp.dat" still names the
+// one before it.
 #include "sample_fixture.h"
 
 #include "OperDlgN.h"
@@ -333,3 +334,66 @@ TEST_F(ModelReferenceTest, EveryPathThatSetsTheSizeStoresTheSizesName)
     }
 }
 
+// After each step below "techdp.dat" still names the technology before it (technology 1 of the sample, or the
+// sample itself): "Чтение" opens on the technology open, its number chosen, and the model chooser of
+// "Новая последовательность" on its model.
+TEST_F(ModelReferenceTest, ReadAndNewOpenOnTheTechnologyOpen)
+{
+    const struct {
+        const char *step;
+        std::function<void()> run;
+        QString model;
+        int32_t number; // 0: the model has no technology to choose
+    } cases[] = {
+        {"Write as technology 2", [this] { WriteAs(2); }, u"SKIRT01"_s, 2},
+        {"Import of technology 3",
+         [this] {
+             WriteAs(3);
+             ExportTo(Home() + u"third.tch"_s);
+             ReadTech(u"SKIRT01"_s, 1);
+             Import(Home() + u"third.tch"_s);
+         },
+         u"SKIRT01"_s, 3},
+        {"another model chosen", [this] { ChooseModel(Second); }, Second, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        FreshHome();
+        Start();
+        c.run();
+        Dialogs().CheckAllUsed();
+        const QString caption =
+            c.number > 0 ? c.model + u" / "_s + QString::number(c.number) : c.model + u" / "_s;
+        ASSERT_TRUE(Win->windowTitle().contains(caption)) << Win->windowTitle().toStdString();
+        const bool changed = TechModified;
+
+        QString model, number = u"none"_s;
+        if (changed)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
+        WhenModal([&](QDialog &dlg) {
+            const QListWidgetItem *m = dlg.findChild<QListWidget *>(u"ListBox1"_s)->currentItem();
+            const QListWidgetItem *t = dlg.findChild<QListWidget *>(u"ListBox2"_s)->currentItem();
+            model = m ? ModelNameOfEntry(m->text()) : QString();
+            number = t ? t->text().trimmed() : QString();
+            Click(dlg, "BitBtn2");
+        });
+        Act("ReadItem")->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(model, c.model) << "Read";
+        EXPECT_EQ(number, c.number > 0 ? QString::number(c.number) : QString());
+
+        model.clear();
+        if (changed)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
+        QTimer::singleShot(0, [&model] {
+            TFModel &f = FModel();
+            const QListWidgetItem *m = f.ListBox1->currentItem();
+            model = m ? ModelNameOfEntry(m->text()) : QString();
+            f.reject();
+        });
+        Act("ToolButton17")->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(model, c.model) << "New";
+        Win.reset();
+    }
+}
