@@ -1618,29 +1618,22 @@ void TdTech::ManualDivisionClick()
     if (!OperDivisionNew) {
         WarnUnjoinedParts(JoinDividedOps(*CurOps));
         CurOps->FormByParts = false;
-        if (ModalCancelled(TechWindows.HandOperDialog())) {
-            copy.Restore();
-            RefreshTechView(TMark::Kept, -1);
-            return;
-        }
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
     }
-    if (ModalCancelled(TechWindows.HandOperNew())) {
+    if (ModalCancelled(OperDivisionNew ? TechWindows.HandOperNew() : TechWindows.HandOperDialog())) {
         copy.Restore();
         RefreshTechView(TMark::Kept, -1);
         return;
     }
+    // The OK is one undo step, of the technology as the view then shows it: formed by sections, each place
+    // once, the lines following the places typed in any order.
     if (!CurOps->FormByParts) {
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
+        CurOps->OpSortType = 0;
+        if (DivideOpsByPlaces(*CurOps))
+            CurOps->FormByParts = true;
     }
-    // Places typed in any order: the lines follow them, so that the view lists each place once.
     SortSections();
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
+    PushTechUndo();
 }
 
 void TdTech::AutoDivisionClick()
