@@ -7,13 +7,14 @@
 #include "d_archive.h"
 #include "d_baseinit.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_editbox.h"
 #include "d_list.h"
 #include "d_moddlg.h"
 #include "d_msg.h"
 #include "d_regini.h"
-#include "d_units.h"
 #include "d_unitpanels.h"
+#include "d_units.h"
 #include "p_bitmap.h"
 #include "p_canvas.h"
 #include "p_dialogs.h"
@@ -1524,7 +1525,7 @@ void Tcpltf3::BitBtn8Click()
     if (!DialogService().FileDialog(request, path))
         return;
     if (!LoadPlotConfigFile(path, PlotIO)) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return;
     }
     configDir_ = QFileInfo(path).absolutePath();
