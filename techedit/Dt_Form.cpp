@@ -1122,10 +1122,15 @@ void TdTech::NewTechClick()
     if (!AskBeforeReplacing(wasModified))
         return;
     dlgprocessor copy = CurOps->CurMod->dp;
-    // Without the model chooser the new technology stays with the model of the open one.
-    if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {
-        TechModified = wasModified;
-        return;
+    // Without the model chooser the new technology stays with the model of the open one. The chooser opens on
+    // that model, not on "techdp.dat", which names it only once the autosave has run; the choice made is
+    // kept there for the next run.
+    if (TechWindows.AskOldOrDummy) {
+        if (!TechWindows.AskOldOrDummy(copy, QString())) {
+            TechModified = wasModified;
+            return;
+        }
+        SaveModelSelectionAs(TechSelectionFile, copy);
     }
     ClearTechDoc(*CurOps);
     ResetTechPictFolder();
