@@ -162,7 +162,7 @@ void THandOperDialog::FillRow(int32_t row, int32_t line)
     const QString perWorker = ShownOneWorkerTime(work, own);
     // An operation worked at further places has the workers they take, and the document says so from now on;
     // its figures stay as they are.
-    RaiseWorkersToPlaces(*CurOps, line, OpPlaces(*CurOps, line));
+    RaiseWorkersToPlaces(*CurOps, line, OpPlaces(*CurOps, line, work));
     const Op &op = CurOps->o[line];
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);

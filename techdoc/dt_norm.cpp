@@ -35,6 +35,10 @@ int32_t PlaceOrNoPlace(int32_t place)
 
 double NormSeconds(float percent, double time)
 {
+    // No percentage and no factor, as most lines are: the time itself (the divisions ask this for every line
+    // again and again).
+    if (percent == 0.0f && TimeFactor == 1.0f)
+        return time;
     return (1.0 + SingleDecimal(percent) / 100.0) * time * SingleDecimal(TimeFactor);
 }
 
@@ -45,6 +49,8 @@ double OpNormSeconds(const Op &line)
 
 float CalcNormTime(float percent, float time)
 {
+    if (percent == 0.0f && TimeFactor == 1.0f)
+        return time;
     return float(NormSeconds(percent, SingleDecimal(time)));
 }
 
@@ -240,8 +246,11 @@ std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
     }
     at[0].time = SingleDecimal(TimeLeft(whole, elsewhere));
     at[0].workers = MaxI(1, workers - taken);
-    const double rest = SingleDecimal(whole) - workers * SingleDecimal(WorkerShare(whole, workers));
-    at[0].oneWorker = at[0].workers == 1 ? at[0].time : (at[0].time - rest) / at[0].workers;
+    at[0].oneWorker = at[0].time;
+    if (at[0].workers > 1) {
+        const double rest = SingleDecimal(whole) - workers * SingleDecimal(WorkerShare(whole, workers));
+        at[0].oneWorker = (at[0].time - rest) / at[0].workers;
+    }
     return at;
 }
 
@@ -402,6 +411,18 @@ std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
     return places;
 }
 
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i, const TOneOperation &work)
+{
+    // A line that speaks for its whole operation is worked where the operation is.
+    if (i < 1 || i > LineCount(doc) || work.Work.Main != i || (doc.divided && doc.o[i].OpLevel == 1))
+        return OpPlaces(doc, i);
+    std::vector<TOpAtPlace> places;
+    places.reserve(work.Places.size());
+    for (const TWorkAt &at : work.Places)
+        places.push_back({at.Place, float(at.OneWorker), at.Workers});
+    return places;
+}
+
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place)
 {
     if (i < 1 || i > LineCount(doc) || doc.o[i].OpType != 1)
@@ -475,12 +496,27 @@ int32_t WorkersOfPlaces(const Ops &doc)
 
 TTechTotals TechTotals(const Ops &doc)
 {
-    return TPlaceModel(doc).Totals();
+    // The model's totals without its places: the takt is asked far more often than the places.
+    TTechTotals totals;
+    TDecimalSum price = PriceSum();
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        if (doc.o[i].OpType != 1)
+            continue;
+        const TOperation op = OperationOf(doc, i);
+        if (op.main != i)
+            continue;
+        const Op &line = doc.o[i];
+        price.Add(CalcTimePrice(line.OpNUT, op.whole, line.OpTime0, line.OpPrice));
+        totals.Time += NormSeconds(line.OpNUT, SingleDecimal(op.whole));
+    }
+    totals.Price = price.Value();
+    return totals;
 }
 
 float CalcTechTakt()
 {
-    return float(TPlaceModel(Cur()).Takt());
+    const Ops &doc = Cur();
+    return doc.NormaNumWorkers >= 1 ? float(TechTotals(doc).Time / doc.NormaNumWorkers) : 0.0f;
 }
 
 float CalcPlaceTime(int32_t place)

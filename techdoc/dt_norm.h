@@ -140,6 +140,8 @@ public:
     // the divided form, a node header's own.
     double LineTime(int32_t line) const;
     int32_t LineCount() const { return int32_t(lineTime_.size()) - 1; }
+    // The parts of every operation together.
+    std::size_t PartCount() const { return parts_.size(); }
 
     const std::vector<TPlaceFigures> &PlaceFigures() const { return places_; }
     const TPlaceFigures &Place(int32_t place) const;
@@ -177,6 +179,8 @@ struct TOpAtPlace {
 // of a divided operation is worked at its own place only; where several of the operation's workers stand
 // there, the line takes its part of what one of them spends on the operation.
 std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i);
+// The same of line i when its operation was worked out already.
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i, const TOneOperation &work);
 // Whether document line i is worked at the place, as OpPlaces has it: the lists of places by place, in the
 // report and the Word export, show a line where it is worked and nowhere else.
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);

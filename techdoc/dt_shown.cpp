@@ -43,15 +43,18 @@ TShownTimes::TShownTimes(TPlaceModel work)
     const TPlaceModel &model = model_;
     const int32_t lines = model.LineCount();
     lineUnits_.assign(std::size_t(lines) + 1, 0);
+    // Operation lines take their parts' figures below; the others (node headers) show their own time.
     for (int32_t i = 1; i <= lines; ++i)
-        lineUnits_[std::size_t(i)] = table_.Units(model.LineTime(i));
-    places_.assign(std::size_t(MaxPlace) + 1, TTimeTotal(table_, totals_));
+        if (!model.OperationOfLine(i))
+            lineUnits_[std::size_t(i)] = table_.Units(model.LineTime(i));
+    places_.assign(std::size_t(MaxPlace) + 1, {0.0, 0});
+    partUnits_.assign(model.PartCount(), 0);
     for (const TOperationWork &op : model.Operations()) {
         const std::span<const TOpPart> parts = model.Parts(op);
-        if (partUnits_.size() < std::size_t(op.FirstPart + op.PartCount))
-            partUnits_.resize(std::size_t(op.FirstPart + op.PartCount), 0);
-        const int64_t whole = table_.Units(op.Whole);
         PartUnitsOf(op.Whole, parts, table_, partUnits_.data() + op.FirstPart);
+        int64_t whole = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            whole += PartUnits(op, k);
         product_.Add(op.Whole, whole);
         // Joined, the operation's line shows the whole; divided, each part's line shows the part and the main
         // line what the others leave.
@@ -62,8 +65,11 @@ TShownTimes::TShownTimes(TPlaceModel work)
                 lineUnits_[std::size_t(parts[k].Line)] = PartUnits(op, k);
                 main -= PartUnits(op, k);
             }
-        for (const TWorkAt &at : model.Places(op))
-            places_[std::size_t(at.Place)].Add(at.OneWorker, OneWorkerUnits(op, at.Place));
+        for (const TWorkAt &at : model.Places(op)) {
+            auto &[seconds, units] = places_[std::size_t(at.Place)];
+            seconds += at.OneWorker;
+            units += OneWorkerUnits(op, at.Place);
+        }
     }
 }
 
@@ -87,9 +93,12 @@ int64_t TShownTimes::OneWorkerUnits(const TOperationWork &op, int32_t place) con
     return OneWorkerUnitsOf(model_.Parts(op), partUnits_.data() + op.FirstPart, model_.Places(op), place, table_);
 }
 
-const TTimeTotal &TShownTimes::PlaceTotal(int32_t place) const
+TTimeTotal TShownTimes::PlaceTotal(int32_t place) const
 {
-    return places_[std::size_t(std::clamp(place, 0, MaxPlace))];
+    TTimeTotal total(table_, totals_);
+    const auto &[seconds, units] = places_[std::size_t(std::clamp(place, 0, MaxPlace))];
+    total.Add(seconds, units);
+    return total;
 }
 
 TTimeTotal TShownTimes::LinesTotal(const std::vector<int32_t> &lines) const

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The figures of one place model under the settings of the moment. The parts of an operation shown apart (its
@@ -32,7 +33,7 @@ public:
     // operation is not worked.
     int64_t OneWorkerUnits(const TOperationWork &op, int32_t place) const;
     // A place's time and the product's: their seconds and their texts in the totals' unit and format.
-    const TTimeTotal &PlaceTotal(int32_t place) const;
+    TTimeTotal PlaceTotal(int32_t place) const;
     const TTimeTotal &ProductTotal() const { return product_; }
     // A total of document lines as shown (a node's, a machine's).
     TTimeTotal LinesTotal(const std::vector<int32_t> &lines) const;
@@ -44,7 +45,7 @@ private:
     TTimeFormat table_, totals_;
     std::vector<int64_t> partUnits_; // of every part, as the model lists them, the own part keeping the rest
     std::vector<int64_t> lineUnits_;
-    std::vector<TTimeTotal> places_;
+    std::vector<std::pair<double, int64_t>> places_; // seconds and table units of each place's total
     TTimeTotal product_;
 };
 
