@@ -1039,6 +1039,16 @@ TEST_F(FigureMatrixTest, TheSampleShowsTheFiguresWorkedOutByHand)
             parts << Cell(w->TechText, w->TechText.Lines.value(w->TechText.Rows[std::size_t(i)].OPSLine), 11);
     parts.sort();
     EXPECT_EQ(parts, (QStringList{u"36.60"_s, u"73.23"_s}));
+    // "Algorithm I" by places keeps the operation split and names its parts as the view shows them.
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok);
+    OnModal<TLog1Dialog>([](TLog1Dialog &dlg) {
+        dlg.CalcBtn->click();
+        dlg.OKBtn->click();
+    });
+    Act("AutoDivItem")->trigger();
+    Dialogs().CheckAllUsed();
+    const QString said = Dialogs().Boxes().back().text;
+    EXPECT_TRUE(said.contains(u" 73.23 "_s) && said.contains(u" 36.60 "_s)) << said.toStdString();
     Act("DivisionItem")->trigger();
     EXPECT_EQ(Cell(w->TechText, line(u"застёжку-молнию"_s), 11), u"109.83"_s);
     Apply({TimeUnitSeconds, TimeUnitSeconds, u"7.3"_s, u"7.3"_s, 1.0f});
