@@ -13,6 +13,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // ---- filters ------------------------------------------------------------------------------------------
@@ -72,10 +73,13 @@ QString HandPlaceWarning(const Ops &doc, const THandPlaces &places);
 
 // ---- figures --------------------------------------------------------------------------------------------
 
-// Sums of the totals row: the norm time column and the place time (or, in the older window, worker) column.
+// Sums of the totals row: the norm time column and the place time (or, in the older window, worker) column,
+// with the figures the row shows of them in the table's unit and format where they are not the times' own
+// (the parts of an operation as the view shows them).
 struct THandTotals {
     float norm = 0;
     float second = 0;
+    std::optional<int64_t> normShown, secondShown;
 };
 
 // "Время на участке" of the newer window: a line of a divided operation (the own place's rest or a further

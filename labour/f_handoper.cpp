@@ -422,6 +422,8 @@ void THandOperForm::RefreshOperGrid()
     const bool was = filling_;
     filling_ = true;
     rows_ = HandOperRows(*CurOps, Filter());
+    // The rows show the times as the places have them.
+    places_ = HandPlaces(*CurOps);
     {
         // Each cell filled would signal an edit that filling_ ignores anyway; 800 rows make thousands.
         const QSignalBlocker quiet(StringGrid1);
@@ -435,22 +437,25 @@ void THandOperForm::RefreshOperGrid()
     }
     filling_ = was;
     RowSelected(-1);
-    UpdateTotals();
+    UpdateTotals(true);
 }
 
-void THandOperForm::UpdateTotals()
+void THandOperForm::UpdateTotals(bool placesFresh)
 {
     const bool was = filling_;
     filling_ = true;
     Takt = CalcTechTakt();
     TaktEdit->setText(HandTimeText(Takt, 1));
-    places_ = HandPlaces(*CurOps);
+    if (!placesFresh)
+        places_ = HandPlaces(*CurOps);
     // The norm time total is the sum of the times the rows show, in their unit and format.
     TTimeTotal norm, second;
+    const TTimeFormat table = MainTimeFormat();
     for (int32_t line : rows_) {
         const THandTotals row = RowTotals(line);
-        norm.Add(SingleDecimal(row.norm));
-        second.Add(SingleDecimal(row.second));
+        const double n = SingleDecimal(row.norm), s = SingleDecimal(row.second);
+        norm.Add(n, row.normShown.value_or(table.Units(n)));
+        second.Add(s, row.secondShown.value_or(table.Units(s)));
     }
     const int32_t last = int32_t(rows_.size()) + 1;
     SetCell(3, last, norm.TableText());

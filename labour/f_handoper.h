@@ -90,8 +90,9 @@ public:
 
     // The only way rows are made: the grid from the document through the filters, then the figures.
     void RefreshOperGrid();
-    // The takt, the totals row, the load ratios and the chart.
-    void UpdateTotals();
+    // The takt, the totals row, the load ratios and the chart; `placesFresh` when the places were just worked
+    // out for the rows.
+    void UpdateTotals(bool placesFresh = false);
     // Machine list, place list (places 0..ChartPlaces), load ratios and the warning from the document; every
     // kind and section box checked.
     void RebuildPlaceFilters();

@@ -545,6 +545,13 @@ protected:
                     if (!newer && doc.o[std::size_t(LineOfNumber(number))].OpNumWrk > 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 5, row),
                                e.TableText(e.ownShareUnits.at(number)));
+                    // The newer window's rows are the lines: a part of a divided operation, or a line of one
+                    // worker, at its time as the view shows it.
+                    const int32_t i = GridCell(hand.StringGrid1, 6, row).toInt();
+                    const Op &line = doc.o[std::size_t(i)];
+                    if (newer && ((line.OpIDx > 0 && line.OpLevel != 0) || line.OpNumWrk == 1))
+                        c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 4, row),
+                               e.TableText(e.lineUnits[std::size_t(i)]));
                 }
                 c.Same(name + u" totals row"_s,
                        GridCell(hand.StringGrid1, 3, hand.StringGrid1->rowCount() - 1),
