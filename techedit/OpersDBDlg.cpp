@@ -3,6 +3,7 @@
 #include "OperDlgN.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dn_opsdb.h"
 #include "dt_groupdb.h"
@@ -106,6 +107,9 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(RenumberBtn, &QPushButton::clicked, this, [this] { RenumberClick(); });
     connect(ExitBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+    // Enter in the list or the search box takes no button: the first one after the search box in the focus
+    // order renumbers the group, which would then be saved at "Выход" though the user changed nothing.
+    MakeOkTheDefault(*this, nullptr);
 }
 
 bool TOpersDBDlg::WithNumbers() const
