@@ -142,7 +142,8 @@ QString ReadFailureText(const QString &name)
 
 void ShowUnreadFile(const QString &name)
 {
-    ShowError(ReadFailureText(name));
+    if (FirstNamingInVisit(name))
+        ShowError(ReadFailureText(name));
 }
 
 bool MayWriteOver(const QString &name)

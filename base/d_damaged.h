@@ -26,7 +26,8 @@ bool Unopenable(const QString &name, QString &reason);
 // The read error naming a file a reader could not read, with why on a line of its own when the file cannot be
 // opened at all or is not there; a file that opens and was not read whole is damaged, which the error says.
 QString ReadFailureText(const QString &name);
-// That text in an error box, every time it is asked for (no mark is set).
+// That text in an error box, every time it is asked for outside dialogs and once in a dialog's visit
+// (FirstNamingInVisit of d_msg); no mark is set.
 void ShowUnreadFile(const QString &name);
 
 // True when the file may be written over: it is not marked damaged, or the user answered Yes to the question
