@@ -37,6 +37,11 @@ void ShowUnreadFile(const QString &name);
 bool MayWriteOver(const QString &name);
 // True when writing the file needs one of those questions: writers that cannot ask (a timer) leave it alone.
 bool WriteNeedsQuestion(const QString &name);
+// True when the last MayWriteOver of the file was answered No to writing over what another program wrote: the
+// write was refused, not failed. A window then shows what the file holds, so that its next write goes over
+// that without the same question again. (A No over a damaged file keeps the window's changes and the
+// question.)
+bool WriteRefused(const QString &name);
 
 // What the program made of a file it read whole or wrote: the bytes its writer builds of that content. A save
 // of the same content then leaves the file as it stands, with the letters another language wrote into it and
