@@ -651,8 +651,6 @@ namespace
 
 void WriteTechLines(const Ops &d, TDataWriter &out)
 {
-    if (PlacesPerOp < 1)
-        PlacesPerOp = 1;
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
     const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
 
@@ -724,6 +722,9 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
         ShowWriteError(fileName);
         return false;
     }
+    // The writer raises the setting; the bytes built for a comparison leave it as it is.
+    if (PlacesPerOp < 1)
+        PlacesPerOp = 1;
     // Written as it is built, through the safe save's stream: the bytes of a large technology never stand
     // whole in memory, and the old file stays until the new one is complete.
     const auto write = [&](bool unicode) {
