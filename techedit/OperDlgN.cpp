@@ -746,7 +746,10 @@ void TOpDlg::ReadTimeAndShow()
     TOpDlgTexts t = GetTexts();
     Op probe = curoper;
     ReadOpDlgTexts(t, probe);
+    // A line its workers share takes the time typed with its places (TakeOpTime).
     curoper.OpTime0 = probe.OpTime0;
+    curoper.OpUchTime = probe.OpUchTime;
+    curoper.OPUCh.tim = probe.OPUCh.tim;
     curoper.OpNUT = probe.OpNUT;
     // The box being typed into keeps what is typed; OK takes it, or refuses it, with a word.
     ShowTimeAndPrice();
@@ -917,7 +920,10 @@ void TOpDlg::CalcTimeClick()
     TCalcTDlgx &calc = CalcTimeDialog(this);
     calc.curop = curoper;
     if (!ModalCancelled(calc.exec())) {
+        const float held = curoper.OpTime0;
         curoper = calc.curop;
+        curoper.OpTime0 = held;
+        TakeOpTime(curoper, calc.curop.OpTime0);
         LabeledEdit7->setText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, curoper.OpTime0)));
         ShowTimeAndPrice();
     }
