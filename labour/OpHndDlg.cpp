@@ -52,13 +52,11 @@ void ClearFurtherPlaces(Op &line)
 
 bool TakeWorkerCount(Op &line, const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return false;
-    // A count beyond the workers a line can have is held to it with a word; a text that is no number is
-    // refused with a word.
+    // A line has its workers: an empty cell, like a text that is no number, is refused with a word (the
+    // column named); a count beyond the workers a line can have is held to it with a word.
     QString typed = text;
     double count = 0;
-    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count))
+    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count, MsgOpHndDlg("T1193", u"Работников"_s)))
         return false;
     const int32_t workers = int32_t(count);
     line.OpNumWrk = workers;
