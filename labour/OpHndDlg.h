@@ -40,3 +40,10 @@ void SpreadWorkers(Op &line);
 bool TakePlaceCell(const QString &text, int32_t &place);
 // The further places of a line emptied, as one worker leaves them.
 void ClearFurtherPlaces(Op &line);
+// The worker count of a joined line raised to the workers its places take as every figure counts them
+// (OpPlaces): a further place elsewhere stands for a worker of its own, while one at the line's own place,
+// left there by the division of a line of one worker, brings none. Only where the figures stay as they were;
+// false when nothing was raised.
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line);
+// The same with the line's places as OpPlaces gives them now.
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line, const std::vector<TOpAtPlace> &places);

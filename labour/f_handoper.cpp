@@ -333,7 +333,6 @@ void THandOperForm::SetCell(int32_t col, int32_t row, const QString &text, bool 
 
 void THandOperForm::StartShowing()
 {
-    shownDoc_ = BuildTechFile(*CurOps);
     OkEdited = false;
     filling_ = true;
     setWindowTitle(HandOperCaption(*CurOps));
@@ -353,6 +352,9 @@ void THandOperForm::StartShowing()
     filling_ = false;
     RebuildPlaceFilters();
     RefreshOperGrid();
+    // Taken as the rows first show it: what showing settles in the technology (the workers a line's places
+    // take) changes no figure, and an OK with nothing typed is no edit.
+    shownDoc_ = BuildTechFile(*CurOps);
     PushUndo();
 }
 

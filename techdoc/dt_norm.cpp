@@ -314,6 +314,20 @@ std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
     return places;
 }
 
+std::vector<TOpAtPlace> OperationShares(const Ops &doc, int32_t i)
+{
+    std::vector<TOpAtPlace> shares;
+    if (i < 1 || i > LineCount(doc))
+        return shares;
+    int32_t main = i;
+    const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
+    if (main != i)
+        return shares;
+    for (const TWorkAt &at : places)
+        shares.push_back({at.Place, ShareOf(doc.o[main], at.Time, at.Workers), at.Workers});
+    return shares;
+}
+
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place)
 {
     if (i < 1 || i > LineCount(doc) || doc.o[i].OpType != 1)

@@ -115,6 +115,10 @@ struct TOpAtPlace {
 // The places 0..MaxPlace document line i is worked at, with its share there; none for a node header. A line
 // of a divided operation is worked at its own place only.
 std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i);
+// The places of the operation document line i speaks for, with the operation's share at each, as
+// AllPlaceFigures adds them: a divided operation's at its main line, none at its other lines; none for a node
+// header.
+std::vector<TOpAtPlace> OperationShares(const Ops &doc, int32_t i);
 // Whether document line i is worked at the place, as OpPlaces has it: the lists of places by place, in the
 // report and the Word export, show a line where it is worked and nowhere else.
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);

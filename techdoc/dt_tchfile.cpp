@@ -652,8 +652,6 @@ namespace
 void WriteTechFile(const Ops &doc, TDataWriter &out)
 {
     const std::unique_ptr<Ops> copy = StoredTechForm(doc);
-    if (PlacesPerOp < 1)
-        PlacesPerOp = 1;
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
     const Ops &d = *copy;
     const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
@@ -714,6 +712,9 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
         ShowWriteError(fileName);
         return false;
     }
+    // The writer raises the setting; the bytes built for a comparison leave it as it is.
+    if (PlacesPerOp < 1)
+        PlacesPerOp = 1;
     // Written as it is built, through the safe save's stream: the bytes of a large technology never stand
     // whole in memory, and the old file stays until the new one is complete.
     const auto write = [&](bool unicode) {

@@ -1122,10 +1122,15 @@ void TdTech::NewTechClick()
     if (!AskBeforeReplacing(wasModified))
         return;
     dlgprocessor copy = CurOps->CurMod->dp;
-    // Without the model chooser the new technology stays with the model of the open one.
-    if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {
-        TechModified = wasModified;
-        return;
+    // Without the model chooser the new technology stays with the model of the open one. The chooser opens on
+    // that model, not on "techdp.dat", which names it only once the autosave has run; the choice made is
+    // kept there for the next run.
+    if (TechWindows.AskOldOrDummy) {
+        if (!TechWindows.AskOldOrDummy(copy, QString())) {
+            TechModified = wasModified;
+            return;
+        }
+        SaveModelSelectionAs(TechSelectionFile, copy);
     }
     ClearTechDoc(*CurOps);
     ResetTechPictFolder();
@@ -1613,29 +1618,22 @@ void TdTech::ManualDivisionClick()
     if (!OperDivisionNew) {
         WarnUnjoinedParts(JoinDividedOps(*CurOps));
         CurOps->FormByParts = false;
-        if (ModalCancelled(TechWindows.HandOperDialog())) {
-            copy.Restore();
-            RefreshTechView(TMark::Kept, -1);
-            return;
-        }
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
     }
-    if (ModalCancelled(TechWindows.HandOperNew())) {
+    if (ModalCancelled(OperDivisionNew ? TechWindows.HandOperNew() : TechWindows.HandOperDialog())) {
         copy.Restore();
         RefreshTechView(TMark::Kept, -1);
         return;
     }
+    // The OK is one undo step, of the technology as the view then shows it: formed by sections, each place
+    // once, the lines following the places typed in any order.
     if (!CurOps->FormByParts) {
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
+        CurOps->OpSortType = 0;
+        if (DivideOpsByPlaces(*CurOps))
+            CurOps->FormByParts = true;
     }
-    // Places typed in any order: the lines follow them, so that the view lists each place once.
     SortSections();
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
+    PushTechUndo();
 }
 
 void TdTech::AutoDivisionClick()

@@ -375,6 +375,7 @@ void TOpWtDlg::BitBtn1Click()
     const double oldCreate = doc.DateCreate;
     const double oldUpdate = doc.DateUpdate;
     const TSharedValue<ModelRec> oldModel = doc.CurMod;
+    const auto oldSize = doc.ThrSize;
 
     // Every way out but a written technology puts these back.
     const auto keepOld = [&] {
@@ -382,6 +383,7 @@ void TOpWtDlg::BitBtn1Click()
         doc.DateCreate = oldCreate;
         doc.DateUpdate = oldUpdate;
         doc.CurMod = oldModel;
+        doc.ThrSize = oldSize;
     };
     doc.ComComment = TrimStr(Edit1->text());
     if (n > 0)
@@ -390,7 +392,11 @@ void TOpWtDlg::BitBtn1Click()
     if (model != SourMod) {
         if (AskYesNo(ColonText(TechMsg(QStringLiteral("T987"))) + model + QStringLiteral(" ?"), false) == 1)
             return keepOld();
+        // The technology takes the model's base size, by number and name, in its header as in its reference.
         dp().csize = dp().basesize;
+        dp().cm.csname = GetSizeDefName(doc.CurMod->sz, dp().csize);
+        doc.ThrSize.SNumber = dp().csize;
+        doc.ThrSize.SName = dp().cm.csname;
     }
     const int32_t k = dp().cloun;
     // The number list shows both name forms, so a technology stored under the older name is one to replace

@@ -12,6 +12,7 @@
 #include "pl_protocol.h"
 #include "pl_queue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -43,8 +45,9 @@ TEST_F(PlotDialogTest, PictureSizeHasTheMarginsAndTheEndAllowance)
     EXPECT_FLOAT_EQ(PlotPrm.PlotListX, 1060.05f);
     EXPECT_FLOAT_EQ(PlotPrm.PlotListY, 510.05f);
     EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), QString());
-    d.OkClick();
-    EXPECT_EQ(d.result(), mrOk);
+    // OK of a job that goes on stores it.
+    QTimer::singleShot(0, [] { static_cast<Tfpltlon *>(QApplication::activeModalWidget())->OkClick(); });
+    EXPECT_TRUE(d.SendPlotSegm(Home() + u"sections.txt"_s, 500, 1000));
     EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), u"1060.05,510.05,0"_s);
 }
 

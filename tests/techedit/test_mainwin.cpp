@@ -312,8 +312,9 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
         WriteAutosaveOf({1, 2});
         OperUndo->InitUndo(); // the undo outlives a window; each case starts its own
         TdTech &w = Open();
+        // The chooser opens on the open technology's model, not on the selection file.
         TechWindows.AskOldOrDummy = [&](dlgprocessor &, const QString &file) {
-            EXPECT_EQ(file, QStringLiteral("techdp.dat"));
+            EXPECT_TRUE(file.isEmpty());
             return c.chooserOk;
         };
         TechWindows.OpWtDlg = [] { return mrOk; };
