@@ -322,6 +322,17 @@ TEST_F(StoredFiguresTest, ATimeTypedForASharedLineIsItsTimeAndItsPlacesShareIt)
         }
     };
     expectShared("typed");
+    // The older window shares the line as the dialog did: 80.00, two workers, 40.00 at the own place.
+    OperDivisionNew = false;
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        const int32_t row = GridRowOf(hand.StringGrid1, 4);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 3, row).trimmed(), u"80.00"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 4, row).trimmed(), u"2"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 5, row).trimmed(), u"40.00"_s);
+        hand.CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
     WriteAndReadBack(w, u"2"_s);
     expectShared("written and read");
 
