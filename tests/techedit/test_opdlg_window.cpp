@@ -159,8 +159,8 @@ TEST_F(OpDlgWindowTest, NewOperationIsAddedToTheOpenTechnology)
     delete &dlg;
 }
 
-// The calculator's time is the operation's, also for a line that two workers share (the second at place 4): the
-// line takes it whole and each of them half.
+// The calculator's time is the operation's, also for a line that two workers share (the second at place 4):
+// the line takes it whole and each of them half.
 TEST_F(OpDlgWindowTest, CalculatorResultIsWrittenBack)
 {
     TOpDlg dlg;
