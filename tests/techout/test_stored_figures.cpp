@@ -264,11 +264,12 @@ TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
 
 // A time typed for a line its workers share is the line's time: its places are shared again as the manual
 // windows share them, each further worker's place taking the share of one worker and the own place what they
-// leave, and what the view shows is what Write keeps. Line .4 by two workers, the second at place 4, typed 80
-// s: 80.00 at 3.127 (80 x 0.03909), places 40.00 and 40.00. Operation 6 by three, the second at its own place
-// 2, typed 95.5 s: 95.50 at 4.306, the second worker's 95.5 / 3 = 31.83 s, the own place's line 95.5 - 31.83
-// = 63.67 s for its two workers. A typed time of three decimals split in the main window keeps them: 80.005 s
-// are 40.003 and 40.002. In the view by places a line of a divided operation takes a time for the operation.
+// leave, and what the view shows is what Write keeps. Line .4 by two workers, the second at place 4, typed
+// 80 s: 80.00 at 3.127 (80 x 0.03909), places 40.00 and 40.00. Operation 6 by three, the second at its own
+// place 2, typed 95.5 s: 95.50 at 4.306, the second worker's 95.5 / 3 = 31.83 s, the own place's line
+// 95.5 - 31.83 = 63.67 s for its two workers. A typed time of three decimals split in the main window keeps
+// them: 80.005 s are 40.003 and 40.002. In the view by places a line of a divided operation takes a time for
+// the whole operation.
 TEST_F(StoredFiguresTest, ATimeTypedForASharedLineIsItsTimeAndItsPlacesShareIt)
 {
     TdTech &w = Open();
