@@ -649,11 +649,9 @@ int32_t StoredLineCount(const Ops &doc)
 namespace
 {
 
-void WriteTechFile(const Ops &doc, TDataWriter &out)
+void WriteTechLines(const Ops &d, TDataWriter &out)
 {
-    const std::unique_ptr<Ops> copy = StoredTechForm(doc);
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
-    const Ops &d = *copy;
     const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
 
     out.S(d.ComComment);
@@ -695,7 +693,19 @@ void WriteTechFile(const Ops &doc, TDataWriter &out)
     out.Raw(ref.bytes);
 }
 
+void WriteTechFile(const Ops &doc, TDataWriter &out)
+{
+    WriteTechLines(*StoredTechForm(doc), out);
+}
+
 } // namespace
+
+QByteArray TechDocumentImage(const Ops &doc)
+{
+    TDataWriter out(true);
+    WriteTechLines(doc, out);
+    return out.Bytes();
+}
 
 QByteArray BuildTechFile(const Ops &doc)
 {

@@ -344,7 +344,7 @@ void InstallTechShutdownHook()
 // ---- creation
 // ------------------------------------------------------------------------------------------------
 
-TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
+TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<Ops>())
 {
     dtech = this;
     setObjectName(QStringLiteral("dtech"));
@@ -722,9 +722,11 @@ void TdTech::FormCreate()
     if (krvlabel)
         krvlabel->Resume();
 
-    PushTechUndo();
     ApplyDivisionState();
     ResetAfterLoad();
+    // The first step holds the document as shown, its names made unique and its lines in the form of its
+    // division.
+    PushTechUndo();
     NoteStartDocument();
     SetupAutosaveTimer();
 }
@@ -757,10 +759,14 @@ void TdTech::ShowText()
 
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
 {
-    const bool changed = mark == TMark::Changed ? true : mark == TMark::Unchanged ? false : TechModified;
     // Every command ends here: the workers follow the places as the edit, the undo step or the file left
     // them, so that the header, the takt and every window and output count the flow alike.
     SettleWorkers(*CurOps);
+    const bool changed = mark == TMark::Unchanged ? false
+                         : mark == TMark::Kept
+                             ? TechModified
+                             : TechModified || TechDocumentImage(*shown_) != TechDocumentImage(*CurOps);
+    *shown_ = *CurOps;
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
@@ -802,7 +808,7 @@ int32_t TdTech::RowUnderCaret() const
 void TdTech::PushTechUndo()
 {
     if (OperUndo)
-        OperUndo->PlusUndo();
+        OperUndo->PlusUndoOfChange();
     UpdateUndoButtons();
 }
 
@@ -1139,8 +1145,8 @@ void TdTech::NewTechClick()
     RefreshModelRecord();
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
-    PushTechUndo();
     ResetAfterLoad();
+    PushTechUndo();
 }
 
 void TdTech::ReadTechClick()
@@ -1170,9 +1176,9 @@ void TdTech::ReadTechClick()
     *CurOps = *read;
     TimeFactor = 1.0f;
     ResetTechPictFolder();
-    PushTechUndo();
     RefreshModelRecord();
     ResetAfterLoad();
+    PushTechUndo();
 }
 
 namespace

@@ -35,12 +35,13 @@ bool IsDocLine(const Ops &doc, int32_t n)
     return n >= 1 && n <= Count(doc);
 }
 
-// The commands work on the open technology: its undo and the renumbering watch CurOps.
+// The commands work on the open technology: its undo and the renumbering watch CurOps. A command that left
+// the document as it was takes no step (the main window's refresh then leaves the changed mark alone).
 void PushUndo(const Ops &doc)
 {
     assert(&doc == CurOps);
     if (OperUndo)
-        OperUndo->PlusUndo();
+        OperUndo->PlusUndoOfChange();
 }
 
 TEditOutcome Refreshed(TEditMark mark, int32_t select)

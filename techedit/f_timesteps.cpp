@@ -150,6 +150,16 @@ void TTimeStepsDlg::UpdateButtons()
     OKBtn->setEnabled(TrimStr(TotalEdit->text()) != QStringLiteral("0"));
 }
 
+void TTimeStepsDlg::ShowFileAfterUnwritten(const std::array<stpr, MaxTimeSteps + 1> &kept, int32_t keptCount)
+{
+    // What the file holds: as it was after a failed write, with another program's steps after the user
+    // declined to write over them (the list in memory stands when the file cannot be read).
+    TimeSteps = kept;
+    TimeStepCount = keptCount;
+    if (WriteRefused(GetTimeStepsFileName()))
+        LoadTimeSteps();
+}
+
 bool TTimeStepsDlg::WriteSteps()
 {
     return SaveTimeSteps(); // a failure is told by the writer
@@ -172,10 +182,8 @@ void TTimeStepsDlg::AddBtnClick()
         break;
     }
     // The list shows only what the file holds.
-    if (!WriteSteps()) {
-        TimeSteps = *kept;
-        TimeStepCount = keptCount;
-    }
+    if (!WriteSteps())
+        ShowFileAfterUnwritten(*kept, keptCount);
     FillList();
 }
 
@@ -191,10 +199,8 @@ void TTimeStepsDlg::DelBtnClick()
     const auto kept = std::make_unique<std::array<stpr, MaxTimeSteps + 1>>(TimeSteps);
     const int32_t keptCount = TimeStepCount;
     DeleteTimeStep(focused);
-    if (!WriteSteps()) {
-        TimeSteps = *kept;
-        TimeStepCount = keptCount;
-    }
+    if (!WriteSteps())
+        ShowFileAfterUnwritten(*kept, keptCount);
     FillList();
 }
 

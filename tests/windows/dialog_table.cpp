@@ -622,7 +622,11 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
     // A window without OK and with nothing to change takes Enter as its text's own (a text window).
     if (!row.noEdits || row.ok) {
         SCOPED_TRACE("Enter right after opening");
-        EnterAtOnce(row);
+        // A database window is also given Enter on an entry of its list, as a user does who picked one.
+        if (EnterAtOnce(row, false) && row.kind == TRowKind::WritesAtOnce) {
+            SCOPED_TRACE("Enter after choosing an entry");
+            EnterAtOnce(row, true);
+        }
     }
     if (row.cancel && !row.noEdits) {
         SCOPED_TRACE("Cancel after changing every control");
@@ -665,24 +669,53 @@ void TDialogTableTest::UntouchedOk(const TDialogRow &row)
                command && row.commandChangesDocument, true);
 }
 
-void TDialogTableTest::EnterAtOnce(const TDialogRow &row)
+bool TDialogTableTest::EnterAtOnce(const TDialogRow &row, bool afterChoice)
 {
     const TState before = State();
+    bool lists = false;
+    // Whatever Enter did is then kept: every question on the way out is answered Yes, so that a window that
+    // took Enter for a change of its own (a renumbering) would store it.
+    boxes_.acceptQuestions = true;
     Drive(row, [&](QWidget &w) {
         QWidget *focus = QApplication::focusWidget();
         if (!focus || (focus != &w && !w.isAncestorOf(focus)))
             focus = w.focusWidget();
+        // An entry chosen by a click, which leaves the focus in its list.
+        for (QListWidget *l : w.findChildren<QListWidget *>())
+            if (l->count() > 0 && ReachableControl(l, &w) && l->isVisible()) {
+                lists = true;
+                if (afterChoice) {
+                    if (!l->currentItem()) {
+                        l->setCurrentRow(0);
+                        emit l->itemClicked(l->item(0));
+                    }
+                    l->setFocus();
+                    focus = l;
+                }
+            }
         // What Enter would press: the default button, or a button with the focus that takes Enter.
         for (QPushButton *b : w.findChildren<QPushButton *>())
             if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault())))
                 EXPECT_FALSE(IsDeleteButton(*b)) << "Enter presses " << b->objectName().toStdString();
+        // A window Enter opens (the entry chosen, opened) is left again by Esc.
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&w] {
+            QWidget *opened = QApplication::activeModalWidget();
+            if (opened && opened != &w && opened->isVisible())
+                CloseByEscape(*opened);
+        });
+        closer.start();
         QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+        closer.stop();
         if (w.isVisible())
             Leave(w, row);
     });
+    boxes_.acceptQuestions = false;
     const bool command = row.kind == TRowKind::Command;
-    ExpectKept(before, "Enter right after opening", command ? row.commandWrites : QStringList(),
-               command && row.commandChangesDocument, true);
+    ExpectKept(before, afterChoice ? "Enter after choosing an entry" : "Enter right after opening",
+               command ? row.commandWrites : QStringList(), command && row.commandChangesDocument, true);
+    return lists;
 }
 
 void TDialogTableTest::CancelAfterEdits(const TDialogRow &row, bool byEscape)

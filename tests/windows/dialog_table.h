@@ -162,7 +162,10 @@ protected:
 
 private:
     void UntouchedOk(const TDialogRow &row);
-    void EnterAtOnce(const TDialogRow &row);
+    // Enter, right after opening or after choosing the first entry of every list (as a click does, the focus
+    // in the list), then the window left with every question answered Yes: nothing stored. True when the
+    // window shows a list with entries.
+    bool EnterAtOnce(const TDialogRow &row, bool afterChoice);
     void CancelAfterEdits(const TDialogRow &row, bool byEscape);
     void CommandThenLeave(const TDialogRow &row, bool byOk);
     void NumberBoxes(const TDialogRow &row);
