@@ -70,14 +70,8 @@ bool TakeWorkerCount(Op &line, const QString &text)
 
 void SpreadWorkers(Op &line)
 {
-    const int32_t workers = ClampI(line.OpNumWrk, 1, MaxLineWorkers);
-    // Place times are in the line's own seconds, as its time at the place is; the norm percentage applies
-    // on top of them.
-    const float perWorker = WorkerShare(line.OpUchTime, workers);
     line.OPUCh.num = std::max<int32_t>(ClampI(line.OPUCh.num, 0, MaxExtraPlaces), ExtraPlaceColumns());
-    for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
-        line.OPUCh.tim[std::size_t(k)] = perWorker;
-    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+    ShareLineTime(line);
 }
 
 bool RaiseWorkersToPlaces(Ops &doc, int32_t line)
