@@ -55,13 +55,11 @@ void ClearFurtherPlaces(Op &line)
 
 bool TakeWorkerCount(Op &line, const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return false;
-    // A count beyond the workers a line can have is held to it with a word; a text that is no number is
-    // refused with a word.
+    // A line has its workers: an empty cell, like a text that is no number, is refused with a word (the
+    // column named); a count beyond the workers a line can have is held to it with a word.
     QString typed = text;
     double count = 0;
-    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count))
+    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count, MsgOpHndDlg("T1193", u"Работников"_s)))
         return false;
     const int32_t workers = int32_t(count);
     line.OpNumWrk = workers;
@@ -73,14 +71,8 @@ bool TakeWorkerCount(Op &line, const QString &text)
 
 void SpreadWorkers(Op &line)
 {
-    const int32_t workers = ClampI(line.OpNumWrk, 1, MaxLineWorkers);
-    // Place times are in the line's own seconds, as its time at the place is; the norm percentage applies
-    // on top of them.
-    const float perWorker = WorkerShare(line.OpUchTime, workers);
     line.OPUCh.num = std::max<int32_t>(ClampI(line.OPUCh.num, 0, MaxExtraPlaces), ExtraPlaceColumns());
-    for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
-        line.OPUCh.tim[std::size_t(k)] = perWorker;
-    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+    ShareLineTime(line);
 }
 
 bool RaiseWorkersToPlaces(Ops &doc, int32_t line)

@@ -27,9 +27,9 @@ THandOperDialog &HandOperDialog(QWidget *owner);
 
 // The workers an operation line can have: every figure of a place shares a line's time among 1..10 of them.
 constexpr int32_t MaxLineWorkers = 10;
-// The worker count column of the older window typed in: an empty text changes nothing; otherwise the number
-// (0 when it is none) held to 1..MaxLineWorkers becomes OpNumWrk, 1 clears the further places, and the
-// places are spread over the workers (SpreadWorkers). False when nothing changed.
+// The worker count column of the older window typed in: an empty text or one that is no number is refused
+// with a word and changes nothing; otherwise the number held to 1..MaxLineWorkers becomes OpNumWrk, 1 clears
+// the further places, and the places are spread over the workers (SpreadWorkers). False when nothing changed.
 bool TakeWorkerCount(Op &line, const QString &text);
 // The place list of a line worked by OpNumWrk workers, each spending its time over the workers: the further
 // places of its workers (the first OpNumWrk - 1) take a worker's time each, and the own place keeps the rest,

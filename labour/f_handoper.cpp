@@ -162,6 +162,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     TaktUnitLabel = new QLabel(this);
     TaktUnitLabel->setObjectName(u"TaktUnitLabel"_s);
     NumWrkEdit = number("NumWrkEdit", 60, 1, MaxPlace);
+    MarkRequired(NumWrkEdit, MsgHandoper("T1212", u"Число работников"_s));
     MinusEdit = number("MinusEdit", 50, 0, 99);
     PlusEdit = number("PlusEdit", 50, 0, 99);
     OpersEdit = edit("OpersEdit", 220);

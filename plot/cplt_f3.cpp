@@ -373,6 +373,13 @@ Tcpltf3::Tcpltf3(QWidget *parent) : QDialog(parent)
     StringGrid2->setRowCount(6);
     SetupLengthFormatPanel(Panel4, false);
     SetupLengthFormatPanel(Panel3, false);
+    // A figure whose range holds no 0 (a pen, a size, a step, the sheet) cannot be left out.
+    for (const TPlotControl &row : PlotControlTable())
+        if (row.getN && row.lo > 0)
+            if (auto *edit = qobject_cast<QLineEdit *>(Ctl(QString::fromLatin1(row.name))))
+                MarkRequired(edit);
+    for (const QString &name : {u"LabeledEdit17"_s, u"LabeledEdit18"_s, u"Edit29"_s})
+        MarkRequired(Ctl<QLineEdit>(name));
 }
 
 Tcpltf3::~Tcpltf3() = default;

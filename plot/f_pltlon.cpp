@@ -105,6 +105,7 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
     auto *copies = new QHBoxLayout(GroupBox1);
     copies->addWidget(Label1);
     copies->addWidget(Edit1);
+    MarkRequired(Edit1);
     copies->addWidget(UpDown1Up);
     copies->addWidget(UpDown1Down);
 

@@ -4,6 +4,7 @@
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dn_opsdb.h"
+#include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_render.h"
 #include "dt_sortops.h"
@@ -212,7 +213,11 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
         return {};
     // An OK that changed nothing is no edit: no undo step, and the technology's changed mark stays.
     const QByteArray before = BuildTechFile(doc);
+    const float time = doc.o[n].OpTime0;
     doc.o.Renew(n, line);
+    // A time given to one line of a divided operation is the operation's: its lines share it again.
+    if (line.OpTime0 != time)
+        ShareDividedTime(doc, n, line.OpTime0);
     if (BuildTechFile(doc) == before)
         return Refreshed(TEditMark::Kept, n);
     PushUndo(doc);

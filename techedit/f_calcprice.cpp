@@ -79,6 +79,7 @@ TCalcPriceDlg::TCalcPriceDlg(QWidget *parent) : QDialog(parent)
     options->addWidget(new QLabel(Tech("T264", u"Формат"), body));
     FormatEdit = new TFormatEdit(body);
     FormatEdit->setObjectName(QStringLiteral("FormatEdit"));
+    MarkRequired(FormatEdit, Tech("T264", u"Формат"));
     FormatEdit->setMaximumWidth(80);
     options->addWidget(FormatEdit);
     options->addSpacing(20);

@@ -36,6 +36,8 @@ TTimeStepsDlg::TTimeStepsDlg(QWidget *owner) : QDialog(owner)
     // A step's time in seconds, as its list line shows it (seven places, one decimal).
     TimeEdit = new TNumberEdit(0, 10000, TNumberEdit::Real, this);
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
+    // A step is added with its time.
+    TimeEdit->SetRequired(Tech("T1341", u"Время"));
     TotalEdit = new QLineEdit(this);
     TotalEdit->setObjectName(QStringLiteral("TotalEdit"));
     TotalEdit->setReadOnly(true);

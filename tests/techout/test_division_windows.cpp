@@ -250,8 +250,9 @@ protected:
             EXPECT_EQ(shown.places, view) << Listed(shown.places);
             EXPECT_EQ(shown.workers, workers);
             EXPECT_TRUE(shown.warning.isEmpty()) << shown.warning.toStdString();
-            if (!takt.isEmpty())
+            if (!takt.isEmpty()) {
                 EXPECT_EQ(shown.takt, takt);
+            }
             takt = shown.takt;
         }
     }

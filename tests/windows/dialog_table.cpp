@@ -857,6 +857,27 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                                             [&name](const TNumberBox &b) { return b.box == name; });
             if (!listed && ReachableControl(e, &w) && !e->isReadOnly())
                 boxes.push_back({name});
+            // A box that cannot hold 0 cannot be left out: its figure is required.
+            if (ReachableControl(e, &w) && !e->isReadOnly() && (e->Lo() > 0 || e->Hi() < 0))
+                EXPECT_FALSE(RequiredCaption(e).isEmpty())
+                    << name.toStdString() << " holds no 0 and is not required";
+        }
+        // Figures are always shown in some format: a format box is never left out.
+        for (TFormatEdit *e : w.findChildren<TFormatEdit *>())
+            if (ReachableControl(e, &w) && !e->isReadOnly())
+                EXPECT_FALSE(RequiredCaption(e).isEmpty())
+                    << BoxName(w, *e).toStdString() << " is not required";
+        // The table names every box the window requires, with the caption its word names it by.
+        for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+            const QString caption = RequiredCaption(e);
+            if (caption.isEmpty() || !ReachableControl(e, &w) || e->isReadOnly())
+                continue;
+            const QString name = BoxName(w, InsideAControl(e, &w) ? *e->parentWidget() : *e);
+            const auto listed = std::find_if(row.numbers.begin(), row.numbers.end(),
+                                             [&name](const TNumberBox &b) { return b.box == name; });
+            EXPECT_TRUE(listed != row.numbers.end() && listed->required == caption)
+                << name.toStdString() << " is required (\"" << caption.toStdString()
+                << "\") and the row does not say so";
         }
         Leave(w, row);
     });
@@ -913,6 +934,21 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                 ExpectKept(before, "a text the window does not offer to take", {}, false);
                 continue;
             }
+            if (typed.isEmpty() && !b.required.isEmpty()) {
+                // A required figure left out: refused with one word naming the box, nothing stored.
+                EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
+                EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                        [&b](const QString &text) { return text.contains(b.required); }))
+                    << "no warning names " << b.required.toStdString() << ": "
+                    << words.join(u" | "_s).toStdString();
+                if (b.commit.isEmpty())
+                    EXPECT_TRUE(stayedOpen) << "the window closed on a required figure left out";
+                ExpectKept(before, "a required figure left out", {}, false);
+                continue;
+            }
+            if (typed.isEmpty())
+                EXPECT_TRUE(words.isEmpty()) << "an optional box left empty is 0, without a word: "
+                                             << words.join(u" | "_s).toStdString();
             if (typed == u"1x"_s) {
                 EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
                 EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
