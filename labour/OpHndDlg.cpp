@@ -170,7 +170,7 @@ void THandOperDialog::FillRow(int32_t row, int32_t line)
 THandTotals THandOperDialog::RowTotals(int32_t line) const
 {
     const Op &op = CurOps->o[line];
-    return {GetOpNormTime(op), float(op.OpNumWrk)};
+    return {GetOpNormTime(op), float(op.OpNumWrk), std::nullopt, std::nullopt};
 }
 
 QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, const TTimeTotal &) const
