@@ -236,6 +236,65 @@ TEST_F(HandWindows, TheSplitDialogSpeaksInNormTimesUnderATimeFactor)
     EXPECT_FLOAT_EQ(GetOpNormTime(CurOps->o[2]), 30);
 }
 
+// The split dialog's norm time and place list follow the table's unit while its part is typed in seconds: in
+// minutes a 60 s line shows 1.000 beside a proposed part of 30, so each box names its unit, also when the
+// unit changed since the dialog was made.
+TEST_F(HandWindows, TheSplitDialogNamesTheUnitOfEachTime)
+{
+    Operations({{u"Cut"_s, 1, 60}, {u"Sew"_s, 2, 30}}, 4);
+    struct TUnits {
+        ~TUnits()
+        {
+            TimeUnitMain = TimeUnitSeconds;
+            TimeFormatMain = u"7.2"_s;
+        }
+    } restore;
+    struct Case {
+        const char *name;
+        uint8_t unit;
+        QString format, time;
+    };
+    const Case cases[] = {
+        {"seconds", TimeUnitSeconds, u"7.2"_s, u"60.00"_s},
+        {"minutes", TimeUnitMinutes, u"7.3"_s, u"1.000"_s},
+        {"hundredths of a minute", TimeUnitCentiMinutes, u"7.2"_s, u"100.00"_s},
+    };
+    // The units as the view's heading names them.
+    const auto named = [](uint8_t unit) { return u'(' + GetTimeUnitCaption(unit).trimmed() + u')'; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeUnitMain = c.unit;
+        TimeFormatMain = c.format;
+        THandOperNew w;
+        w.show();
+        w.StringGrid1->setCurrentCell(1, 1);
+        ASSERT_EQ(w.curoper, 1);
+        bool asked = false;
+        QString time, place, part, timeLabel, partLabel;
+        WhenModal([&] {
+            auto *split = Modal<TOpDivOP>();
+            ASSERT_NE(split, nullptr);
+            asked = true;
+            time = split->TimeEdit->text().trimmed();
+            place = GridCell(split->PlaceGrid, 1, 0).trimmed();
+            part = split->PartTimeEdit->text();
+            if (const auto *label = split->findChild<QLabel *>(u"TimeLabel"_s))
+                timeLabel = label->text();
+            if (const auto *label = split->findChild<QLabel *>(u"PartTimeLabel"_s))
+                partLabel = label->text();
+            split->CancelBtn->click();
+        });
+        w.SplitBtn->click();
+        ASSERT_TRUE(asked);
+        w.CancelBtn->click();
+        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(place, c.time);
+        EXPECT_EQ(part, u"30"_s);
+        EXPECT_TRUE(timeLabel.contains(named(c.unit))) << timeLabel.toStdString();
+        EXPECT_TRUE(partLabel.contains(named(TimeUnitSeconds))) << partLabel.toStdString();
+    }
+}
+
 TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 7, 60}, {u"Press"_s, 2, 30}}, 5);
