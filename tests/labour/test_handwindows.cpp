@@ -295,6 +295,47 @@ TEST_F(HandWindows, TheSplitDialogNamesTheUnitOfEachTime)
     }
 }
 
+// In hundredths of a minute the place times under the bars are wider than a bar: 582.45 beside 81.50 ran
+// into one another and read as "582.4581.50". Each is written under its own bar, in both windows.
+TEST_F(HandWindows, ThePlaceTimesUnderTheChartStayApart)
+{
+    struct TUnits {
+        ~TUnits()
+        {
+            TimeUnitMain = TimeUnitSeconds;
+            TimeFormatMain = u"7.2"_s;
+        }
+    } restore;
+    TimeUnitMain = TimeUnitCentiMinutes;
+    TimeFormatMain = u"7.2"_s;
+    // 349.47 s are 582.45 min/100, 1106.13 s 1843.55.
+    Operations({{u"Cut"_s, 1, 40.5f},
+                {u"Sew"_s, 2, 372.6f},
+                {u"Hem"_s, 3, 349.47f},
+                {u"Tack"_s, 4, 48.9f},
+                {u"Press"_s, 5, 198},
+                {u"Fold"_s, 6, 1106.13f},
+                {u"Pack"_s, 7, 33.34f}},
+               7);
+    THandOperNew fresh;
+    THandOperDialog older;
+    for (THandOperForm *w : std::initializer_list<THandOperForm *>{&fresh, &older}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        const QStringList texts = w->PaintBox1->Texts();
+        ASSERT_TRUE(texts.contains(u"582.45"_s)) << texts.join(u' ').toStdString();
+        const std::vector<QRect> rects = w->PaintBox1->LabelRects();
+        ASSERT_EQ(rects.size(), 7u);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_GE(rects[i].left(), ChartBarX(int32_t(i)));
+            EXPECT_LE(rects[i].right(), ChartBarX(int32_t(i)) + ChartBarWidth - 2);
+            if (i > 0)
+                EXPECT_FALSE(rects[i].intersects(rects[i - 1])) << i;
+        }
+        w->hide();
+    }
+}
+
 TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 7, 60}, {u"Press"_s, 2, 30}}, 5);
