@@ -75,8 +75,9 @@ struct THandTotals {
     float second = 0;
 };
 
-// What one worker of the line's places spends on it there, summed over its places: the line's share of their
-// times as the ratios, the chart and every other figure count it (OpPlaces), a doubled line half its time.
+// "Время на участке" of the newer window: a line of a divided operation (the own place's rest or a further
+// place's share) its time at its place, as the view shows it; a line that is a whole operation what one of
+// its workers spends on it (OpPlaces), a doubled line half its time.
 float HandPlaceTime(const Ops &doc, int32_t line);
 
 // One bar of the takt chart: place n, width w (40), height h pixels, load t seconds.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -42,22 +41,19 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
         }
     chart.n = int32_t(chart.p.size());
 
-    // An operation divided into several lines at one place is one operation there, as in the joined form.
-    std::set<std::pair<int32_t, int32_t>> groupsCounted;
-    // A kind's load at a place is a total: the sum of its lines' times as they show them.
+    // A kind's load at a place is a total of its operations' shares there, as the place's time adds them, so
+    // that the kinds of a bar add up to the place's time; an operation divided into several lines is one
+    // operation there, as in the joined form.
     std::vector<std::array<TTimeSum, ChartKinds>> loads(chart.p.size());
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const std::size_t kind = line.OPTWNum >= 1 && line.OPTWNum <= 6 ? line.OPTWNum - 1u : ChartKinds - 1u;
-        const bool grouped = doc.divided && line.OpIDx > 0 && line.OpLevel != 0;
-        for (const TOpAtPlace &at : OpPlaces(doc, i)) {
+        for (const TOpAtPlace &at : OperationShares(doc, i)) {
             if (at.Place < 1)
                 continue;
             const auto bar = std::size_t(index[std::size_t(at.Place)]);
-            partinfo &info = chart.p[bar];
             loads[bar][kind].Add(at.Time);
-            if (!grouped || groupsCounted.insert({line.OpIDx, at.Place}).second)
-                ++info.n[kind];
+            ++chart.p[bar].n[kind];
         }
     }
 

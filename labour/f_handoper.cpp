@@ -162,6 +162,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     TaktUnitLabel = new QLabel(this);
     TaktUnitLabel->setObjectName(u"TaktUnitLabel"_s);
     NumWrkEdit = number("NumWrkEdit", 60, 1, MaxPlace);
+    MarkRequired(NumWrkEdit, MsgHandoper("T1212", u"Число работников"_s));
     MinusEdit = number("MinusEdit", 50, 0, 99);
     PlusEdit = number("PlusEdit", 50, 0, 99);
     OpersEdit = edit("OpersEdit", 220);
@@ -332,7 +333,6 @@ void THandOperForm::SetCell(int32_t col, int32_t row, const QString &text, bool 
 
 void THandOperForm::StartShowing()
 {
-    shownDoc_ = BuildTechFile(*CurOps);
     OkEdited = false;
     filling_ = true;
     setWindowTitle(HandOperCaption(*CurOps));
@@ -352,6 +352,9 @@ void THandOperForm::StartShowing()
     filling_ = false;
     RebuildPlaceFilters();
     RefreshOperGrid();
+    // Taken as the rows first show it: what showing settles in the technology (the workers a line's places
+    // take) changes no figure, and an OK with nothing typed is no edit.
+    shownDoc_ = BuildTechFile(*CurOps);
     PushUndo();
 }
 

@@ -314,6 +314,20 @@ std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
     return places;
 }
 
+std::vector<TOpAtPlace> OperationShares(const Ops &doc, int32_t i)
+{
+    std::vector<TOpAtPlace> shares;
+    if (i < 1 || i > LineCount(doc))
+        return shares;
+    int32_t main = i;
+    const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
+    if (main != i)
+        return shares;
+    for (const TWorkAt &at : places)
+        shares.push_back({at.Place, ShareOf(doc.o[main], at.Time, at.Workers), at.Workers});
+    return shares;
+}
+
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place)
 {
     if (i < 1 || i > LineCount(doc) || doc.o[i].OpType != 1)
@@ -482,6 +496,43 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table)
 float WorkerShare(float whole, int32_t workers)
 {
     return KeptPlaceTime(SingleDecimal(whole) / double(MaxI(1, workers)));
+}
+
+void ShareLineTime(Op &line)
+{
+    const int32_t workers = WorkerCount(line);
+    const float perWorker = WorkerShare(line.OpUchTime, workers);
+    for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
+        line.OPUCh.tim[std::size_t(k)] = perWorker;
+    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+}
+
+void ShareDividedTime(Ops &doc, int32_t i, float seconds)
+{
+    if (!doc.divided || i < 1 || i > LineCount(doc))
+        return;
+    const int32_t group = doc.o[i].OpIDx;
+    const int32_t main = doc.o[i].OpLevel != 0 && group > 0 ? MainLineOf(doc, group) : 0;
+    if (main == 0)
+        return;
+    const int32_t workers = WorkerCount(doc.o[main]);
+    const float perWorker = WorkerShare(seconds, workers);
+    // The parts stand for the further places in document order, as joining the operation numbers them.
+    int32_t k = 0;
+    double further = 0;
+    for (int32_t j = 1; j <= LineCount(doc); ++j) {
+        const Op &look = doc.o[j];
+        if (look.OpType != 1 || look.OpIDx != group || look.OpLevel != 2)
+            continue;
+        Op &part = doc.o.Edit(j);
+        part.OpTime0 = seconds;
+        if (++k < workers)
+            part.OpUchTime = perWorker;
+        further += SingleDecimal(part.OpUchTime);
+    }
+    Op &head = doc.o.Edit(main);
+    head.OpTime0 = seconds;
+    head.OpUchTime = TimeLeft(seconds, further);
 }
 
 void RecalcPlaceTimes(Op &line)

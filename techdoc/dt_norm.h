@@ -115,6 +115,10 @@ struct TOpAtPlace {
 // The places 0..MaxPlace document line i is worked at, with its share there; none for a node header. A line
 // of a divided operation is worked at its own place only.
 std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i);
+// The places of the operation document line i speaks for, with the operation's share at each, as
+// AllPlaceFigures adds them: a divided operation's at its main line, none at its other lines; none for a node
+// header.
+std::vector<TOpAtPlace> OperationShares(const Ops &doc, int32_t i);
 // Whether document line i is worked at the place, as OpPlaces has it: the lists of places by place, in the
 // report and the Word export, show a line where it is worked and nowhere else.
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);
@@ -148,6 +152,14 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table);
 // One worker's part of an operation's time shared by that many workers, in the decimals the file keeps of a
 // place time: 118 s for three are 39.33 s each, the own place keeping what the others leave.
 float WorkerShare(float whole, int32_t workers);
+// A line's time shared by its workers: the further places of its workers (the first OpNumWrk - 1) take one
+// worker's share of OpUchTime each, the own place what they leave. Every window that shares a line so asks
+// this.
+void ShareLineTime(Op &line);
+// The time given to line i of the divided form, a line of a divided operation, is the operation's time: every
+// line of its division group takes it, the lines of its further workers one worker's share each and its main
+// line what they leave, as the operation joined and shared by ShareLineTime would be divided.
+void ShareDividedTime(Ops &doc, int32_t i, float seconds);
 
 // Place times of a line read from a file of a format without them.
 void RecalcPlaceTimes(Op &line);

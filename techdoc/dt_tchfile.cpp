@@ -649,13 +649,9 @@ int32_t StoredLineCount(const Ops &doc)
 namespace
 {
 
-void WriteTechFile(const Ops &doc, TDataWriter &out)
+void WriteTechLines(const Ops &d, TDataWriter &out)
 {
-    const std::unique_ptr<Ops> copy = StoredTechForm(doc);
-    if (PlacesPerOp < 1)
-        PlacesPerOp = 1;
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
-    const Ops &d = *copy;
     const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
 
     out.S(d.ComComment);
@@ -697,7 +693,19 @@ void WriteTechFile(const Ops &doc, TDataWriter &out)
     out.Raw(ref.bytes);
 }
 
+void WriteTechFile(const Ops &doc, TDataWriter &out)
+{
+    WriteTechLines(*StoredTechForm(doc), out);
+}
+
 } // namespace
+
+QByteArray TechDocumentImage(const Ops &doc)
+{
+    TDataWriter out(true);
+    WriteTechLines(doc, out);
+    return out.Bytes();
+}
 
 QByteArray BuildTechFile(const Ops &doc)
 {
@@ -714,6 +722,9 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
         ShowWriteError(fileName);
         return false;
     }
+    // The writer raises the setting; the bytes built for a comparison leave it as it is.
+    if (PlacesPerOp < 1)
+        PlacesPerOp = 1;
     // Written as it is built, through the safe save's stream: the bytes of a large technology never stand
     // whole in memory, and the old file stays until the new one is complete.
     const auto write = [&](bool unicode) {

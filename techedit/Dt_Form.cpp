@@ -344,7 +344,7 @@ void InstallTechShutdownHook()
 // ---- creation
 // ------------------------------------------------------------------------------------------------
 
-TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
+TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<Ops>())
 {
     dtech = this;
     setObjectName(QStringLiteral("dtech"));
@@ -722,9 +722,11 @@ void TdTech::FormCreate()
     if (krvlabel)
         krvlabel->Resume();
 
-    PushTechUndo();
     ApplyDivisionState();
     ResetAfterLoad();
+    // The first step holds the document as shown, its names made unique and its lines in the form of its
+    // division.
+    PushTechUndo();
     NoteStartDocument();
     SetupAutosaveTimer();
 }
@@ -757,10 +759,14 @@ void TdTech::ShowText()
 
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
 {
-    const bool changed = mark == TMark::Changed ? true : mark == TMark::Unchanged ? false : TechModified;
     // Every command ends here: the workers follow the places as the edit, the undo step or the file left
     // them, so that the header, the takt and every window and output count the flow alike.
     SettleWorkers(*CurOps);
+    const bool changed = mark == TMark::Unchanged ? false
+                         : mark == TMark::Kept
+                             ? TechModified
+                             : TechModified || TechDocumentImage(*shown_) != TechDocumentImage(*CurOps);
+    *shown_ = *CurOps;
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
@@ -802,7 +808,7 @@ int32_t TdTech::RowUnderCaret() const
 void TdTech::PushTechUndo()
 {
     if (OperUndo)
-        OperUndo->PlusUndo();
+        OperUndo->PlusUndoOfChange();
     UpdateUndoButtons();
 }
 
@@ -1122,10 +1128,15 @@ void TdTech::NewTechClick()
     if (!AskBeforeReplacing(wasModified))
         return;
     dlgprocessor copy = CurOps->CurMod->dp;
-    // Without the model chooser the new technology stays with the model of the open one.
-    if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {
-        TechModified = wasModified;
-        return;
+    // Without the model chooser the new technology stays with the model of the open one. The chooser opens on
+    // that model, not on "techdp.dat", which names it only once the autosave has run; the choice made is
+    // kept there for the next run.
+    if (TechWindows.AskOldOrDummy) {
+        if (!TechWindows.AskOldOrDummy(copy, QString())) {
+            TechModified = wasModified;
+            return;
+        }
+        SaveModelSelectionAs(TechSelectionFile, copy);
     }
     ClearTechDoc(*CurOps);
     ResetTechPictFolder();
@@ -1134,8 +1145,8 @@ void TdTech::NewTechClick()
     RefreshModelRecord();
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
-    PushTechUndo();
     ResetAfterLoad();
+    PushTechUndo();
 }
 
 void TdTech::ReadTechClick()
@@ -1165,9 +1176,9 @@ void TdTech::ReadTechClick()
     *CurOps = *read;
     TimeFactor = 1.0f;
     ResetTechPictFolder();
-    PushTechUndo();
     RefreshModelRecord();
     ResetAfterLoad();
+    PushTechUndo();
 }
 
 namespace
@@ -1613,29 +1624,22 @@ void TdTech::ManualDivisionClick()
     if (!OperDivisionNew) {
         WarnUnjoinedParts(JoinDividedOps(*CurOps));
         CurOps->FormByParts = false;
-        if (ModalCancelled(TechWindows.HandOperDialog())) {
-            copy.Restore();
-            RefreshTechView(TMark::Kept, -1);
-            return;
-        }
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
     }
-    if (ModalCancelled(TechWindows.HandOperNew())) {
+    if (ModalCancelled(OperDivisionNew ? TechWindows.HandOperNew() : TechWindows.HandOperDialog())) {
         copy.Restore();
         RefreshTechView(TMark::Kept, -1);
         return;
     }
+    // The OK is one undo step, of the technology as the view then shows it: formed by sections, each place
+    // once, the lines following the places typed in any order.
     if (!CurOps->FormByParts) {
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
+        CurOps->OpSortType = 0;
+        if (DivideOpsByPlaces(*CurOps))
+            CurOps->FormByParts = true;
     }
-    // Places typed in any order: the lines follow them, so that the view lists each place once.
     SortSections();
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
+    PushTechUndo();
 }
 
 void TdTech::AutoDivisionClick()

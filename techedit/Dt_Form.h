@@ -68,7 +68,10 @@ public:
 
     // ---- operations used by other units
     // --------------------------------------------------------------------
+    // Changed marks the technology changed only when the document differs from what the view showed before
+    // (TechDocumentImage): a command that changed nothing leaves the mark as it was.
     void RefreshTechView(TMark mark, int32_t lineToSelect);
+    // An undo step, unless the document is what the current step holds already.
     void PushTechUndo();
     void UpdateUndoButtons();
     void UpdateMenuStates();
@@ -166,6 +169,7 @@ private:
     bool ViewKey(QKeyEvent *event);
     void ViewMouseDown(QMouseEvent *event);
 
+    std::unique_ptr<Ops> shown_; // the document as the view last showed it
     QMenu *printMenu_ = nullptr;
     QMenu *sortMenu_ = nullptr;
     QAction *headerItem_ = nullptr;

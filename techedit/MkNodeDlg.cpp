@@ -67,6 +67,10 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
     Edit3 = number("Edit3", 0, 20000);
     Edit4 = number("Edit4", 0, 20000);
     Edit5 = number("Edit5", 1, MaxNodeNumbers);
+    // A node has a number and its lines: none of them is left out.
+    MarkRequired(Edit5, MkNodeDlgText("T1523", u"Номер узла"));
+    MarkRequired(Edit3, MkNodeDlgText("T1524", u"Со строки"));
+    MarkRequired(Edit4, MkNodeDlgText("T1525", u"По строку"));
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ListBox1 = new QListWidget;

@@ -402,6 +402,7 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
     RadioButton2 = named(new QRadioButton(MsgOpWrdDlg("TWX21", u"Альбомная"), this), QStringLiteral("RadioButton2"));
     Edit1 = named(new TNumberEdit(200, 1500, TNumberEdit::Whole, this), QStringLiteral("Edit1"));
     Edit1->setMaximumWidth(70);
+    MarkRequired(Edit1, MsgOpWrdDlg("TWX23", u"Ширина листа"));
     auto *page = new QGridLayout;
     page->addWidget(named(new QLabel(MsgOpWrdDlg("TWX22", u"Ориентация"), this), QStringLiteral("Label5")), 0, 0);
     page->addWidget(RadioButton1, 0, 1);

@@ -352,9 +352,11 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     LabeledEdit9 = format("LabeledEdit9");
     row(costGrid, Tech("T618", u"Обозначение"), LabeledEdit7);
     row(costGrid, Tech("T619", u"Формат (таблица)"), LabeledEdit8);
+    MarkRequired(LabeledEdit8, Tech("T619", u"Формат (таблица)"));
     CheckBox27 = check("CheckBox27", "T620", u"округление +");
     costGrid->addWidget(CheckBox27, costGrid->rowCount(), 0, 1, 2);
     row(costGrid, Tech("TOS05", u"Формат (итоги)"), LabeledEdit9);
+    MarkRequired(LabeledEdit9, Tech("TOS05", u"Формат (итоги)"));
 
     // " Единицы времени в формах "
     QGroupBox *units = group("GroupBox11", Spaced(Tech("T642", u"Единицы времени в формах")));
@@ -376,6 +378,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
         auto *tableFormat = new QGridLayout;
         LabeledEdit5 = format("LabeledEdit5");
         row(tableFormat, Tech("T641", u"Формат"), LabeledEdit5);
+        MarkRequired(LabeledEdit5, tableText.trimmed() + QStringLiteral(" — ") + Tech("T641", u"Формат"));
         tableBox->addLayout(tableFormat);
         unitsBox->addWidget(tableGroup);
 
@@ -390,6 +393,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
         auto *totalFormat = new QGridLayout;
         LabeledEdit4 = format("LabeledEdit4");
         row(totalFormat, Tech("T641", u"Формат"), LabeledEdit4);
+        MarkRequired(LabeledEdit4, totalText.trimmed() + QStringLiteral(" — ") + Tech("T641", u"Формат"));
         totalUnitBox->addLayout(totalFormat);
         unitsBox->addWidget(totalGroup);
     }
@@ -413,6 +417,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
                          QStringLiteral("12")});
     auto *label12 = Named(new QLabel(Tech("T636", u"Размер шрифта (печать экрана)"), this), "Label12");
     reportGrid->addWidget(label12, 0, 0);
+    MarkRequired(ComboBox1->lineEdit(), label12->text());
     reportGrid->addWidget(ComboBox1, 0, 1, 1, 2);
     Edit1 = Named(new QLineEdit(this), "Edit1");
     Edit1->setMinimumWidth(160);
@@ -426,6 +431,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     auto *outputGrid = new QGridLayout(output);
     LabeledEdit6 = format("LabeledEdit6");
     row(outputGrid, Tech("T641", u"Формат"), LabeledEdit6);
+    MarkRequired(LabeledEdit6, Tech("T621", u"Выработка") + QStringLiteral(" — ") + Tech("T641", u"Формат"));
 
     // An empty group box of the form that has no function is left out.
     Button1 = Named(new QPushButton(Tech("T591", u"Шрифт"), this), "Button1");

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -455,6 +456,49 @@ TEST_F(HandWindows, OlderWindowWorkersPlacesAndOwnLines)
     });
     EXPECT_FALSE(CurOps->OPNewDivProc);
     EXPECT_TRUE(CurOps->FormByParts);
+}
+
+// A joined line of 118 s at place 2 as the division of its lines leaves it: the older window shows as many
+// workers as its places take, and writes that count only where every figure stays as it was. A further place
+// at the line's own place left by the division of a line of one worker is that worker's (one worker doing all
+// 118 s there); one elsewhere is a worker of its own.
+TEST_F(HandWindows, TheOlderWindowCountsTheWorkersTheLinesPlacesTake)
+{
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> places; // own place first
+        int32_t held, shown;
+    };
+    const Case cases[] = {
+        {"a part at the own place, one worker", {2, 2}, 1, 1},
+        {"a part elsewhere", {2, 3}, 1, 2},
+        {"two parts elsewhere", {2, 3, 4}, 1, 3},
+        {"two parts at one place elsewhere", {2, 3, 3}, 1, 2},
+        // Counted as two workers by the places, but two as the line's count would double the own place.
+        {"a part at the own place before one elsewhere", {2, 2, 3}, 1, 1},
+        {"workers beyond the places", {2, 3}, 3, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Operations({{u"Zip"_s, 2, 118}}, 3);
+        Op &line = CurOps->o.Edit(1);
+        line.OpNumWrk = c.held;
+        line.OPUCh.num = int32_t(c.places.size()) - 1;
+        for (std::size_t k = 0; k < c.places.size(); ++k) {
+            line.OPUCh.nom[k] = c.places[k];
+            line.OPUCh.tim[k] = k == 0 ? 118.0f - 20.0f * float(c.places.size() - 1) : 20.0f;
+        }
+        const auto figures = [] {
+            std::vector<std::tuple<int32_t, float, int32_t>> at;
+            for (const TOpAtPlace &p : OpPlaces(*CurOps, 1))
+                at.emplace_back(p.Place, p.Time, p.Workers);
+            return at;
+        };
+        const auto before = figures();
+        EXPECT_EQ(RaiseWorkersToPlaces(*CurOps, 1), c.shown != c.held);
+        EXPECT_EQ(CurOps->o[1].OpNumWrk, c.shown);
+        EXPECT_EQ(figures(), before);
+    }
 }
 
 TEST_F(HandWindows, WindowsFitTheSmallestScreen)

@@ -292,7 +292,7 @@ TEST_F(OpSet1Test, UnderTheSecondLanguageTheWordSwitchIsOffAndThePanelHidden)
     EXPECT_TRUE(WordExportEnabled);
 }
 
-TEST_F(OpSet1Test, ThePrintSettingsButtonSnapshotsAndRebuildsOnOkOnly)
+TEST_F(OpSet1Test, ThePrintSettingsButtonRebuildsOnOkOnly)
 {
     InstallReportWindows();
     WriteAutosaveOf({1, 2});
@@ -320,7 +320,8 @@ TEST_F(OpSet1Test, ThePrintSettingsButtonSnapshotsAndRebuildsOnOkOnly)
     });
     button->trigger();
     EXPECT_TRUE(TechSet1[14]);
-    EXPECT_EQ(OperUndo->Cundo, undo + 1);
+    // The switches are settings, not the technology: an undo step would bring back the same document.
+    EXPECT_EQ(OperUndo->Cundo, undo);
     EXPECT_TRUE(w.TechText.Lines.join(u'\n').contains(totalTime));
 }
 
