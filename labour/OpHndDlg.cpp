@@ -7,6 +7,7 @@
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QLineEdit>
@@ -147,20 +148,20 @@ void THandOperDialog::SetupColumns()
 
 void THandOperDialog::FillRow(int32_t row, int32_t line)
 {
-    // The time at its own place is what one of its workers there spends on it, as the chart counts it.
-    const std::vector<TOpAtPlace> places = OpPlaces(*CurOps, line);
-    const float perWorker = places.empty() ? 0.0f : places.front().Time;
+    // The time at its own place is what one of its workers there spends on it, as the place's total adds it.
+    const TOneOperation work = OperationWork(*CurOps, line);
+    const int32_t own = work.Places.empty() ? 0 : work.Places.front().Place;
+    const QString perWorker = ShownOneWorkerTime(work, own);
     // An operation worked at further places has the workers they take, and the document says so from now on;
     // its figures stay as they are.
-    RaiseWorkersToPlaces(*CurOps, line, places);
+    RaiseWorkersToPlaces(*CurOps, line, OpPlaces(*CurOps, line, work));
     const Op &op = CurOps->o[line];
-    const float norm = GetOpNormTime(op);
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
-    SetCell(3, row, FormatTimeMain(norm));
+    SetCell(3, row, FormatOpNormTime(op));
     SetCell(WorkersCol, row, QString::number(op.OpNumWrk), true);
-    SetCell(5, row, FormatTimeMain(perWorker));
+    SetCell(5, row, perWorker);
     SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
     for (int32_t k = 1; k <= ExtraPlaceColumns(); ++k)
         SetCell(PlaceCol + k, row, QString::number(op.OPUCh.nom[std::size_t(k)]), k == 1 && op.OpNumWrk != 1);
@@ -169,10 +170,10 @@ void THandOperDialog::FillRow(int32_t row, int32_t line)
 THandTotals THandOperDialog::RowTotals(int32_t line) const
 {
     const Op &op = CurOps->o[line];
-    return {GetOpNormTime(op), float(op.OpNumWrk)};
+    return {GetOpNormTime(op), float(op.OpNumWrk), std::nullopt, std::nullopt};
 }
 
-QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, float) const
+QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, const TTimeTotal &) const
 {
     // Lines of one place share its workers: the total is the workers of their places, not the sum of the
     // column.

@@ -17,7 +17,7 @@ protected:
     void SetupColumns() override;
     void FillRow(int32_t row, int32_t line) override;
     THandTotals RowTotals(int32_t line) const override;
-    QString SecondTotal(const std::vector<int32_t> &lines, float sum) const override;
+    QString SecondTotal(const std::vector<int32_t> &lines, const TTimeTotal &sum) const override;
     void CellEdited(int32_t row, int32_t col) override;
     bool TakeTolerance(QLineEdit *box, float &value) override;
 };

@@ -7,6 +7,7 @@
 #include "d_msg.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QStringList>
@@ -143,6 +144,8 @@ QString KeptSplitsText(const Ops &doc)
         return {};
     const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
     const QString part = TechMsg(QStringLiteral("TDIVSPLITPART"), QStringLiteral("%s на участке %i"));
+    // Each part as the view shows it, so that the parts named add up to the operation.
+    const TShownTimes times(doc);
     QString named;
     std::set<int32_t> groups;
     for (int32_t i = 1; i <= count; ++i) {
@@ -156,7 +159,7 @@ QString KeptSplitsText(const Ops &doc)
                 const Op &line = doc.o[j];
                 if (line.OpType != 1 || line.OpIDx != first.OpIDx || line.OpLevel != level)
                     continue;
-                parts << SubstInt(SubstStr(part, FormatTimeMainTrim(GetOpNormTime(line))), line.OpNPart);
+                parts << SubstInt(SubstStr(part, TrimStr(times.LineText(j))), line.OpNPart);
             }
         // Parts that came to one place still stand as lines of their own: the operation stays split.
         if (parts.size() > 1)

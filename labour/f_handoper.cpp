@@ -67,7 +67,7 @@ QStringList TTaktChart::Texts() const
 {
     QStringList texts{HandTimeUnit(), HandTimeText(owner_->Takt, 1)};
     for (const ucht &bar : owner_->ut.u)
-        texts << QString::number(bar.n) << HandTimeText(bar.t, 0);
+        texts << QString::number(bar.n) << bar.label;
     return texts;
 }
 
@@ -89,7 +89,7 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawRect(x, h - ChartMargin - bar.h, bar.w, bar.h);
         canvas.setPen(Qt::black);
         canvas.drawText(QPoint(x + bar.w / 2 - 10, h - ChartMargin - 15), QString::number(bar.n));
-        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()), HandTimeText(bar.t, 0));
+        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()), bar.label);
     }
     const float takt = owner_->Takt, scale = owner_->sc;
     const auto mark = [&](float t, const QColor &colour) {
@@ -423,6 +423,8 @@ void THandOperForm::RefreshOperGrid()
     const bool was = filling_;
     filling_ = true;
     rows_ = HandOperRows(*CurOps, Filter());
+    // The rows show the times as the places have them.
+    places_ = HandPlaces(*CurOps);
     {
         // Each cell filled would signal an edit that filling_ ignores anyway; 800 rows make thousands.
         const QSignalBlocker quiet(StringGrid1);
@@ -436,37 +438,40 @@ void THandOperForm::RefreshOperGrid()
     }
     filling_ = was;
     RowSelected(-1);
-    UpdateTotals();
+    UpdateTotals(true);
 }
 
-void THandOperForm::UpdateTotals()
+void THandOperForm::UpdateTotals(bool placesFresh)
 {
     const bool was = filling_;
     filling_ = true;
     Takt = CalcTechTakt();
     TaktEdit->setText(HandTimeText(Takt, 1));
-    places_ = HandPlaces(*CurOps);
-    // The norm time total is the sum of the times the rows show.
-    TTimeSum norm, second;
+    if (!placesFresh)
+        places_ = HandPlaces(*CurOps);
+    // The norm time total is the sum of the times the rows show, in their unit and format.
+    TTimeTotal norm, second;
+    const TTimeFormat table = MainTimeFormat();
     for (int32_t line : rows_) {
         const THandTotals row = RowTotals(line);
-        norm.Add(row.norm);
-        second.Add(row.second);
+        const double n = SingleDecimal(row.norm), s = SingleDecimal(row.second);
+        norm.Add(n, row.normShown.value_or(table.Units(n)));
+        second.Add(s, row.secondShown.value_or(table.Units(s)));
     }
     const int32_t last = int32_t(rows_.size()) + 1;
-    SetCell(3, last, FormatTimeMain(float(norm.Value())));
-    SetCell(4, last, SecondTotal(rows_, float(second.Value())));
+    SetCell(3, last, norm.TableText());
+    SetCell(4, last, SecondTotal(rows_, second));
     filling_ = was;
     SyncPlaceList();
     FillRatios();
     ShowWarning();
     ScaleChart();
-    RefreshLoadChart(&places_.figures);
+    RefreshLoadChart(places_.times.get());
 }
 
-QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
+QString THandOperForm::SecondTotal(const std::vector<int32_t> &, const TTimeTotal &sum) const
 {
-    return FormatTimeMain(sum);
+    return sum.TableText();
 }
 
 void THandOperForm::NoteWhetherEdited()

@@ -128,6 +128,95 @@ QString FormatTimeAlt(double t)
 
 namespace
 {
+uint8_t KnownUnit(uint8_t unit)
+{
+    return unit == TimeUnitMinutes || unit == TimeUnitCentiMinutes ? unit : TimeUnitSeconds;
+}
+
+TTimeFormat TimeFormatOf(uint8_t unit, const QString &format)
+{
+    TTimeFormat f;
+    f.Unit = KnownUnit(unit);
+    f.Format = format;
+    int32_t width = 0;
+    ParseNumFormat(format, width, f.Decimals);
+    f.Decimals = std::clamp(f.Decimals, 0, 10);
+    return f;
+}
+
+double TenTo(int32_t d)
+{
+    static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+    return tens[std::clamp(d, 0, 10)];
+}
+} // namespace
+
+int64_t TTimeFormat::Units(double seconds) const
+{
+    const double shown = SecondsToUnitTime(Unit, seconds);
+    int64_t units = 0;
+    if (!ShownUnits(shown, Decimals, units))
+        units = RoundHalfEven(shown * TenTo(Decimals));
+    return units;
+}
+
+double TTimeFormat::Value(int64_t units) const
+{
+    return double(units) / TenTo(Decimals);
+}
+
+QString TTimeFormat::Text(int64_t units) const
+{
+    return FormatFloatWD(Format, false, Value(units));
+}
+
+TTimeFormat MainTimeFormat()
+{
+    return TimeFormatOf(TimeUnitMain, TimeFormatMain);
+}
+
+TTimeFormat TotalTimeFormat()
+{
+    return TimeFormatOf(TimeUnitAlt, TimeFormatAlt);
+}
+
+TTimeTotal::TTimeTotal() : TTimeTotal(MainTimeFormat(), TotalTimeFormat()) {}
+
+TTimeTotal::TTimeTotal(const TTimeFormat &table, const TTimeFormat &totals) : table_(table), totals_(totals) {}
+
+void TTimeTotal::Add(double seconds, int64_t shown)
+{
+    seconds_ += seconds;
+    units_ += shown;
+}
+
+void TTimeTotal::Add(double seconds)
+{
+    Add(seconds, table_.Units(seconds));
+}
+
+void TTimeTotal::Add(const TTimeTotal &other)
+{
+    Add(other.seconds_, other.units_);
+}
+
+double TTimeTotal::In(uint8_t unit) const
+{
+    return KnownUnit(unit) == table_.Unit ? table_.Value(units_) : SecondsToUnitTime(unit, seconds_);
+}
+
+QString TTimeTotal::Text() const
+{
+    return FormatFloatWD(totals_.Format, false, In(totals_.Unit));
+}
+
+QString TTimeTotal::TableText() const
+{
+    return table_.Text(units_);
+}
+
+namespace
+{
 QString TwoDigits(int64_t n)
 {
     return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);

@@ -384,6 +384,11 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<O
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(StatusPanel0, 1);
+    TimeFactorPanel = new QLabel(this);
+    TimeFactorPanel->setObjectName(QStringLiteral("TimeFactorPanel"));
+    TimeFactorPanel->setStyleSheet(QStringLiteral("color: #b00000"));
+    TimeFactorPanel->hide();
+    statusBar()->addPermanentWidget(TimeFactorPanel);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -887,6 +892,14 @@ void TdTech::UpdateCaption()
                    QString::number(dp.cloun) + QStringLiteral("   ") + ColonText(Text("T24", u"Размер")) +
                    CurOps->ThrSize.SName + QStringLiteral(" ") + ParenText(CurOps->ComComment));
     UpdateDivisionCaption();
+    // The factor is no part of the technology: Read sets it back to 1 and Write keeps the times without it,
+    // so the figures it gives are said to be the factor's.
+    const bool factor = std::abs(TimeFactor - 1.0f) > 1e-6f;
+    if (factor)
+        TimeFactorPanel->setText(SubstStr(
+            Text("T1153", u"Время операций умножено на %s; запись сохраняет время без коэффициента"),
+            FloatToShortText(TimeFactor)));
+    TimeFactorPanel->setVisible(factor);
 }
 
 void TdTech::UpdateDivisionCaption()

@@ -48,6 +48,9 @@ public:
     QToolBar *ToolBar1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QLabel *StatusPanel0 = nullptr; // panel 0 of StatusBar1
+    // Beside it, while a time factor other than 1 is in effect: the factor, and that Write keeps the times
+    // without it.
+    QLabel *TimeFactorPanel = nullptr;
     QTimer *Timer2 = nullptr;       // the autosave
 
     QAction *ToolButton17 = nullptr, *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton4 = nullptr,

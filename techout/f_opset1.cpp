@@ -99,6 +99,24 @@ void RestoreOpSet1Memory(const TOpSet1Memory &m)
     DefaultReportForm = m.DefaultReportForm;
 }
 
+namespace
+{
+// The units' items: seconds, and minutes, which stands for hundredths of a minute as well (a unit only the
+// settings store sets); a unit the program counts as seconds shows as seconds.
+int32_t UnitItem(uint8_t unit)
+{
+    return unit == TimeUnitMinutes || unit == TimeUnitCentiMinutes ? 1 : 0;
+}
+
+// The unit an item gives: the second item keeps hundredths of a minute as they were.
+uint8_t UnitOfItem(int32_t item, uint8_t unit)
+{
+    if (item == 0)
+        return unit == TimeUnitMinutes || unit == TimeUnitCentiMinutes ? TimeUnitSeconds : unit;
+    return unit == TimeUnitCentiMinutes ? unit : TimeUnitMinutes;
+}
+} // namespace
+
 TOpSet1Values LoadOpSet1Values()
 {
     TOpSet1Values v;
@@ -112,8 +130,8 @@ TOpSet1Values LoadOpSet1Values()
     v.Stitch5 = TechSet1[26];
     v.EquipmentShort = TechSet1[37];
     v.RoundUp = WorkInfo.roundup;
-    v.TableUnitItem = TimeUnitMain == TimeUnitSeconds ? 0 : 1;
-    v.TotalUnitItem = TimeUnitAlt == TimeUnitSeconds ? 0 : 1;
+    v.TableUnitItem = UnitItem(TimeUnitMain);
+    v.TotalUnitItem = UnitItem(TimeUnitAlt);
     v.SpaceStr = QString::number(WorkInfo.SpaceStr);
     v.SpaceNd = QString::number(WorkInfo.SpaceNd);
     v.SpaceOp = QString::number(WorkInfo.SpaceOp);
@@ -140,8 +158,8 @@ void TakeOverOpSet1Switches(const TOpSet1Values &v, bool firstLanguage)
     PlacePriceShown = v.PlacePrice;
     // The Word export speaks the first language only.
     WordExportEnabled = v.MSWord && firstLanguage;
-    TimeUnitMain = v.TableUnitItem == 0 ? TimeUnitSeconds : TimeUnitMinutes;
-    TimeUnitAlt = v.TotalUnitItem == 0 ? TimeUnitSeconds : TimeUnitMinutes;
+    TimeUnitMain = UnitOfItem(v.TableUnitItem, TimeUnitMain);
+    TimeUnitAlt = UnitOfItem(v.TotalUnitItem, TimeUnitAlt);
     StitchBasis = v.Stitch5 ? 5 : 1;
     for (int32_t i : {5, 18, 24, 41, 42, 43})
         TechSet1[std::size_t(i)] = true;

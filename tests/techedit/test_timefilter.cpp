@@ -1,9 +1,11 @@
 // The time factor dialog and the operation-number filter, driven by their controls.
 #include "mainwin_fixture.h"
+#include "sample_home_fixture.h"
 
 #include "f_opselnum.h"
 #include "f_settime.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -57,6 +59,36 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
     dialog.CancelBtn->click();
     EXPECT_EQ(dialog.result(), mrCancel);
     EXPECT_EQ(TimeFactor, 2.0f);
+}
+
+// The factor is no part of the technology: while one other than 1 is in effect the main window says so, and
+// what Write keeps is the times without it, which Read brings back at a factor of 1.
+TEST_F(SampleHomeTest, TheMainWindowSaysWhileATimeFactorIsInEffect)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    auto *panel = w.findChild<QLabel *>(QStringLiteral("TimeFactorPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    const auto view = [&w] { return w.MainTech->toPlainText(); };
+    EXPECT_TRUE(view().contains(QStringLiteral(" 64.00 ")));
+
+    OnModal<TSetTime>([](TSetTime &dialog) {
+        dialog.Edit1->setText(QStringLiteral("1.15"));
+        dialog.OkBtn->click();
+    });
+    Act("TimeItem")->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->text().contains(QStringLiteral("1.15"))) << panel->text().toStdString();
+    EXPECT_EQ(panel->text(), SubstStr(TechMsg(QStringLiteral("T1153")), QStringLiteral("1.15")));
+    EXPECT_TRUE(view().contains(QStringLiteral(" 73.60 "))); // 64 s x 1.15
+
+    WriteAndReadBack(w, QStringLiteral("2"));
+    EXPECT_EQ(TimeFactor, 1.0f);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(view().contains(QStringLiteral(" 64.00 ")));
+    EXPECT_FALSE(view().contains(QStringLiteral(" 73.60 ")));
 }
 
 TEST_F(MainWinTest, NumberFilterIsHeldToTheLineCount)

@@ -220,8 +220,9 @@ TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
 // + 0.50 (place 1), 1.20 + 0.67 + 1.97 (place 2) and 1.53 + 0.35 + 1.40 + 0.75 + 2.50 (place 3) minutes,
 // which add up to 2.37, 3.84 and 6.53, the product to 12.74 (764 s are 12.73 min, place 2's 230 s 3.83).
 // Every total reads as the sum of its lines as they show them: the view in both forms, the totals rows of
-// both manual windows, the load chart, the report's PDF and XLSX and the Word export; the takt is the
-// product's 12.74 min shared by three workers, 4.25 min (not 764 s / 3, 4.24).
+// both manual windows, the load chart's figures, the report's PDF and XLSX and the Word export. What is worked
+// out from a time comes from its seconds: the takt is 764 s shared by three workers, 4.24 min (not the
+// 12.74 min shown over three, 4.25), and the chart's bars stand as tall as their seconds.
 TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
 {
     TdTech &w = Open();
@@ -254,11 +255,12 @@ TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
         SCOPED_TRACE(output);
         EXPECT_TRUE(texts.filter(QRegularExpression(u"^ \\|  \\|  \\| *12\\.74 "_s)).size() == 1)
             << texts.join(u'\n').toStdString();
-        EXPECT_TRUE(texts.contains(u"4.25"_s)) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.contains(u"4.24"_s)) << texts.join(u'\n').toStdString();
     }
-    // Place 2's bar: a kind of 1.20 + 1.97 minutes and one of 0.67, 72 + 118.2 and 40.2 s.
-    EXPECT_TRUE(
-        shown.chart.contains(u"2 0.0000x0 190.2000x2 0.0000x0 0.0000x0 40.2000x1 0.0000x0 0.0000x0"_s))
+    // Place 2's bar: a kind of 72 + 118 s, which its figures give as 1.20 + 1.97 minutes, and one of 40 s,
+    // 0.67.
+    EXPECT_TRUE(shown.chart.contains(u"2 0.0000x0=0.00 190.0000x2=3.17 0.0000x0=0.00 0.0000x0=0.00 "
+                                     u"40.0000x1=0.67 0.0000x0=0.00 0.0000x0=0.00"_s))
         << shown.chart.join(u'\n').toStdString();
 }
 

@@ -610,7 +610,7 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
                                                  : TechMsg(key, missing);
         if (text == missing)
             text = PatternMsg(key);
-        for (const QString placeholder : {u"%s"_s, u"%i"_s})
+        for (const QString &placeholder : {u"%s"_s, u"%i"_s})
             if (const qsizetype at = text.indexOf(placeholder); at >= 0)
                 text.truncate(at);
         boxes_.answers.push_back({text.trimmed(), answer});
@@ -659,8 +659,9 @@ void TDialogTableTest::UntouchedOk(const TDialogRow &row)
         auto *ok = row.ok ? qobject_cast<QAbstractButton *>(Named(w, QString::fromLatin1(row.ok))) : nullptr;
         if (row.ok && (!ok || ok->isEnabled())) {
             Press(w, row.ok);
-            if (!row.okRefusedUntouched)
+            if (!row.okRefusedUntouched) {
                 EXPECT_FALSE(w.isVisible()) << "OK left the window open";
+            }
         }
         Leave(w, row);
     });
@@ -695,8 +696,9 @@ bool TDialogTableTest::EnterAtOnce(const TDialogRow &row, bool afterChoice)
             }
         // What Enter would press: the default button, or a button with the focus that takes Enter.
         for (QPushButton *b : w.findChildren<QPushButton *>())
-            if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault())))
+            if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault()))) {
                 EXPECT_FALSE(IsDeleteButton(*b)) << "Enter presses " << b->objectName().toStdString();
+            }
         // A window Enter opens (the entry chosen, opened) is left again by Esc.
         QTimer closer;
         closer.setInterval(5);
@@ -845,8 +847,9 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
         for (const TNumberBox &b : row.numbers) {
             QWidget *box = b.row >= 0 ? w.findChild<QWidget *>(b.box) : BoxWidget(w, b.box);
             EXPECT_NE(box, nullptr) << "no number box " << b.box.toStdString();
-            if (box)
+            if (box) {
                 EXPECT_TRUE(ReachableControl(box, &w)) << b.box.toStdString() << " cannot be reached";
+            }
         }
         for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
             // A choice's own edit is typed into through the choice.
@@ -858,15 +861,17 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             if (!listed && ReachableControl(e, &w) && !e->isReadOnly())
                 boxes.push_back({name});
             // A box that cannot hold 0 cannot be left out: its figure is required.
-            if (ReachableControl(e, &w) && !e->isReadOnly() && (e->Lo() > 0 || e->Hi() < 0))
+            if (ReachableControl(e, &w) && !e->isReadOnly() && (e->Lo() > 0 || e->Hi() < 0)) {
                 EXPECT_FALSE(RequiredCaption(e).isEmpty())
                     << name.toStdString() << " holds no 0 and is not required";
+            }
         }
         // Figures are always shown in some format: a format box is never left out.
         for (TFormatEdit *e : w.findChildren<TFormatEdit *>())
-            if (ReachableControl(e, &w) && !e->isReadOnly())
+            if (ReachableControl(e, &w) && !e->isReadOnly()) {
                 EXPECT_FALSE(RequiredCaption(e).isEmpty())
                     << BoxName(w, *e).toStdString() << " is not required";
+            }
         // The table names every box the window requires, with the caption its word names it by.
         for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
             const QString caption = RequiredCaption(e);
@@ -888,7 +893,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             ADD_FAILURE() << b.box.toStdString() << ": no button takes it";
             continue;
         }
-        for (const QString typed : {u"1x"_s, QString(), u"-5"_s, u"99999999999"_s}) {
+        for (const QString &typed : {u"1x"_s, QString(), u"-5"_s, u"99999999999"_s}) {
             SCOPED_TRACE((b.box + (b.row >= 0 ? u"[%1,%2]"_s.arg(b.row).arg(b.column) : QString()) +
                           u" = \""_s + typed + u"\""_s)
                              .toStdString());
@@ -941,19 +946,22 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                                         [&b](const QString &text) { return text.contains(b.required); }))
                     << "no warning names " << b.required.toStdString() << ": "
                     << words.join(u" | "_s).toStdString();
-                if (b.commit.isEmpty())
+                if (b.commit.isEmpty()) {
                     EXPECT_TRUE(stayedOpen) << "the window closed on a required figure left out";
+                }
                 ExpectKept(before, "a required figure left out", {}, false);
                 continue;
             }
-            if (typed.isEmpty())
+            if (typed.isEmpty()) {
                 EXPECT_TRUE(words.isEmpty()) << "an optional box left empty is 0, without a word: "
                                              << words.join(u" | "_s).toStdString();
+            }
             if (typed == u"1x"_s) {
                 EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
                 EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
-                if (b.commit.isEmpty())
+                if (b.commit.isEmpty()) {
                     EXPECT_TRUE(stayedOpen) << "the window closed on a text that is no number";
+                }
                 ExpectKept(before, "a text that is no number refused", {}, false);
                 if (!atCell && !row.noEdits)
                     LeaveKeepingNoNumber(row, b);
