@@ -104,15 +104,15 @@ void NewGuidInto(QString &text)
 // Every text of a line, in one order, for a clear that keeps their room.
 constexpr std::size_t TextsPerOp = 13 + MaxOpSteps + 2 * std::tuple_size_v<decltype(Op::oppeop)>;
 static_assert(TextsPerOp <= 64, "a line's texts are marked in one word");
-template <class Fn> void ForEachText(Op &op, Fn &&fn)
+template <class Line, class Fn> void ForEachText(Line &op, Fn &&fn)
 {
-    for (QString *s :
+    for (auto *s :
          {&op.OpName, &op.OPGid, &op.OpCode, &op.OpMachName, &op.OpDepthSeam, &op.OpAddMh1, &op.OpAddMh2,
           &op.OpAddMh1Com, &op.OpAddMh2Com, &op.OpComment, &op.OpPicName, &op.OpMachSpd, &op.OpShName})
         fn(*s);
-    for (QString &s : op.OpSteps)
+    for (auto &s : op.OpSteps)
         fn(s);
-    for (PeopData &worker : op.oppeop) {
+    for (auto &worker : op.oppeop) {
         fn(worker.Tabnum);
         fn(worker.Name);
     }
@@ -225,10 +225,34 @@ TFreshLines::TFreshLines(Ops &doc) : doc_(doc)
     guid_ = TextPlaces(fresh_, {&fresh_.OPGid});
 }
 
+namespace
+{
+// A line is some 2.4 kB of its own in the heap, and renewing it writes every byte and looks at each text's
+// room. Asked for a few lines ahead, that memory comes while the lines before are read instead of each
+// renewal waiting for it.
+constexpr std::size_t LineAhead = 3, TextsAhead = 2;
+
+void PrefetchLine(const Op &op)
+{
+    const char *bytes = reinterpret_cast<const char *>(&op);
+    for (std::size_t at = 0; at < sizeof(Op); at += 64)
+        __builtin_prefetch(bytes + at, 1);
+}
+
+void PrefetchTexts(const Op &op)
+{
+    ForEachText(op, [](const QString &s) { __builtin_prefetch(s.constData(), 1); });
+}
+} // namespace
+
 Op &TFreshLines::Renew(uint64_t left)
 {
     assert(next_ < doc_.o.size());
     const std::size_t i = next_++;
+    if (i + LineAhead < doc_.o.size())
+        PrefetchLine(doc_.o[i + LineAhead]);
+    if (i + TextsAhead < doc_.o.size())
+        PrefetchTexts(doc_.o[i + TextsAhead]);
     Op *own = doc_.o.Owned(i);
     if (own)
         RenewOpKeepingRoom(*own, fresh_, left | guid_);
