@@ -80,12 +80,11 @@ bool CheckSettingsFolders()
 {
     const QString cannotMake = TechMsg(QStringLiteral("T803"), QStringLiteral("Не удалось создать папку %s"));
     for (const QString *folder : {&TechDBFolder, &TechNodeFolder, &TechPicFolder}) {
-        // A file in the folder's place is found, but no base could be read or written in it: the windows would
-        // show empty bases without a word.
+        // A file in the folder's place is found, but no base could be read or written in it: the windows
+        // would show empty bases without a word.
         if (FileInFolderPlace(*folder)) {
             ShowError(SubstStr(cannotMake, *folder) + QStringLiteral("\n") +
-                      SubstStr(SysMsg(QStringLiteral("cmerrreason")),
-                               SysMsg(QStringLiteral("cmerrnotdir"))));
+                      SubstStr(SysMsg(QStringLiteral("cmerrreason")), SysMsg(QStringLiteral("cmerrnotdir"))));
             return false;
         }
         if (DirFound(*folder))
