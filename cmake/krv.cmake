@@ -155,20 +155,28 @@ function(krv_library_batches target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
-# krv_test_code(<target>): the target's own units are test code (test files, their fixtures, a benchmark's
-# measuring code). In the test build they keep the address sanitizer but go without the undefined-behaviour
-# sanitizer, whose checks made up some 40 % of their compile time: that sanitizer guards the program's code,
-# and the program's libraries stay built with it. A function of the program written in one of its headers is
-# compiled into the test unit too, without those checks; so that the program runs its libraries' checked
-# copy of it, the target links the objects of every library of the program it uses ahead of its own
-# (krv_link_product_first), and the linker keeps the first copy it meets. The check
-# base/harness_AHeaderFunctionKeepsItsChecks (tests/CMakeLists.txt) fails when it does not.
+# krv_test_code(<target>): the target's own units are test code (test files and their fixtures). In the test
+# build they keep the address sanitizer but go without the undefined-behaviour sanitizer, whose checks made up
+# some 40 % of their compile time: that sanitizer guards the program's code, and the program's libraries stay
+# built with it. A function of the program written in one of its headers is compiled into the test unit too,
+# without those checks; so that the program runs its libraries' checked copy of it, the target links the
+# objects of every library of the program it uses ahead of its own (krv_link_product_first), and the linker
+# keeps the first copy it meets. The check base/harness_AHeaderFunctionKeepsItsChecks (tests/CMakeLists.txt)
+# fails when it does not.
 function(krv_test_code target)
     if(KRV_SANITIZE)
-        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+        krv_test_code_options(${target})
         # A deferred call reads its arguments when it runs: the name goes in as written now.
         cmake_language(EVAL CODE
             "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL krv_link_product_first [[${target}]])")
+    endif()
+endfunction()
+
+# The compile options of test code alone, for the object that owns its precompiled header: the inline code of
+# the headers a precompiled header holds is instrumented as it is read.
+function(krv_test_code_options target)
+    if(KRV_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
     endif()
 endfunction()
 
