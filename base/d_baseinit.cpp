@@ -55,10 +55,12 @@ void InitBaseServices(const QString &programFile)
     InitTexts();
     // The folder settings' defaults include texts, so they come after the language files.
     LoadGlobalSettings();
+    WatchWindowVisits(true);
 }
 
 void DoneBaseServices()
 {
+    WatchWindowVisits(false);
     DoneTexts();
     ClearGlobalSettings();
     delete RegIni;

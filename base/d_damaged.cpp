@@ -36,6 +36,12 @@ QHash<QString, TFileAsRead> &FilesAsRead()
     return files;
 }
 
+QSet<QString> &RefusedWrites()
+{
+    static QSet<QString> files;
+    return files;
+}
+
 QByteArray Digest(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
@@ -142,11 +148,18 @@ QString ReadFailureText(const QString &name)
 
 void ShowUnreadFile(const QString &name)
 {
-    ShowError(ReadFailureText(name));
+    if (FirstNamingInVisit(name))
+        ShowError(ReadFailureText(name));
 }
 
 bool MayWriteOver(const QString &name)
 {
+    if (!RefusedWrites().isEmpty())
+        RefusedWrites().remove(FileKey(name));
+    const auto refused = [&name] {
+        RefusedWrites().insert(FileKey(name));
+        return false;
+    };
     if (FileMarkedDamaged(name)) {
         const QString question = SubstStr(
             SysMsg(QStringLiteral("cmdamagedwrite"),
@@ -165,12 +178,17 @@ bool MayWriteOver(const QString &name)
                             "Another program changed the file %s after this program read or wrote it. Write "
                             "it with what is shown here? The changes of the other program will be lost.")),
                  name);
-    return AskYesNo(question, true) == 0;
+    return AskYesNo(question, true) == 0 || refused();
 }
 
 bool WriteNeedsQuestion(const QString &name)
 {
     return FileMarkedDamaged(name) || FileChangedSinceSeen(name);
+}
+
+bool WriteRefused(const QString &name)
+{
+    return !name.isEmpty() && !RefusedWrites().isEmpty() && RefusedWrites().contains(FileKey(name));
 }
 
 void NoteFileAsRead(const QString &name, const QByteArray &built)
@@ -213,6 +231,7 @@ TWriteChoice ChooseWrite(const QString &name, const QByteArray &built, bool ask)
 void ForgetDamagedFiles()
 {
     DamagedFiles().clear();
+    RefusedWrites().clear();
     FilesAsRead().clear();
     ForgetFilesSeen();
 }

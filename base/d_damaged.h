@@ -26,7 +26,8 @@ bool Unopenable(const QString &name, QString &reason);
 // The read error naming a file a reader could not read, with why on a line of its own when the file cannot be
 // opened at all or is not there; a file that opens and was not read whole is damaged, which the error says.
 QString ReadFailureText(const QString &name);
-// That text in an error box, every time it is asked for (no mark is set).
+// That text in an error box, every time it is asked for outside dialogs and once in a dialog's visit
+// (FirstNamingInVisit of d_msg); no mark is set.
 void ShowUnreadFile(const QString &name);
 
 // True when the file may be written over: it is not marked damaged, or the user answered Yes to the question
@@ -36,6 +37,11 @@ void ShowUnreadFile(const QString &name);
 bool MayWriteOver(const QString &name);
 // True when writing the file needs one of those questions: writers that cannot ask (a timer) leave it alone.
 bool WriteNeedsQuestion(const QString &name);
+// True when the last MayWriteOver of the file was answered No to writing over what another program wrote: the
+// write was refused, not failed. A window then shows what the file holds, so that its next write goes over
+// that without the same question again. (A No over a damaged file keeps the window's changes and the
+// question.)
+bool WriteRefused(const QString &name);
 
 // What the program made of a file it read whole or wrote: the bytes its writer builds of that content. A save
 // of the same content then leaves the file as it stands, with the letters another language wrote into it and

@@ -6,6 +6,10 @@
 #include "d_unicod.h"
 
 #include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -56,14 +60,28 @@ void WarnNoNumber(const QString &typed)
                 typed);
 }
 
-void RefuseNonNumber(QLineEdit *edit)
+void WarnEmptyRequired(const QString &caption)
 {
-    const bool first = !watching || !watching->Refused();
-    WarnNoNumber(edit->text());
     ConvError = -1;
-    if (!first || quiet)
+    if (watching && watching->refused_)
         return;
-    // The box may lie on a tab that is not shown: show it.
+    if (watching)
+        watching->refused_ = true;
+    if (quiet)
+        return;
+    ShowWarning(TechMsg(QStringLiteral("tempty1"), QStringLiteral("Не задано значение")) +
+                QStringLiteral(" : ") + caption);
+}
+
+namespace
+{
+const char *const RequiredProperty = "krvRequiredCaption";
+// The caption a box marked by its label holds until the word is said.
+const QString ByItsLabel = QStringLiteral("\x01");
+
+// The refused box is put before the user: shown if it lies on a tab that is not, focused and selected.
+void FocusRefusedBox(QLineEdit *edit)
+{
     for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
         if (auto *tabs = qobject_cast<QTabWidget *>(w))
             for (int i = 0; i < tabs->count(); ++i)
@@ -71,6 +89,108 @@ void RefuseNonNumber(QLineEdit *edit)
                     tabs->setCurrentIndex(i);
     edit->setFocus();
     edit->selectAll();
+}
+} // namespace
+
+void RefuseNonNumber(QLineEdit *edit)
+{
+    const bool first = !watching || !watching->Refused();
+    WarnNoNumber(edit->text());
+    ConvError = -1;
+    if (first && !quiet)
+        FocusRefusedBox(edit);
+}
+
+namespace
+{
+// A label reads "Время (сек):" or "&Шаг"; the word names the box as the user reads it.
+QString CaptionText(const QString &caption)
+{
+    QString name = caption;
+    name.remove(QLatin1Char('&'));
+    name = name.simplified();
+    while (name.endsWith(QLatin1Char(':')))
+        name = name.chopped(1).trimmed();
+    return name;
+}
+
+// The label a box is read by: its buddy, or the label before it in its row of a layout.
+const QLabel *LabelOf(const QWidget *box)
+{
+    const QWidget *parent = box->parentWidget();
+    if (!parent)
+        return nullptr;
+    for (const QLabel *label : box->window()->findChildren<QLabel *>())
+        if (label->buddy() == box)
+            return label;
+    QList<QLayout *> layouts = parent->findChildren<QLayout *>();
+    if (parent->layout())
+        layouts.prepend(parent->layout());
+    for (QLayout *layout : layouts) {
+        const int index = layout->indexOf(box);
+        if (index < 0)
+            continue;
+        if (auto *form = qobject_cast<QFormLayout *>(layout))
+            return qobject_cast<const QLabel *>(form->labelForField(const_cast<QWidget *>(box)));
+        // The label stands before the box, or before the boxes of a row it names together ("X", "Y").
+        int row = 0, column = 0, rows = 0, columns = 0;
+        auto *grid = qobject_cast<QGridLayout *>(layout);
+        if (grid)
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+        for (int k = 1;; ++k) {
+            QLayoutItem *item = grid ? (column - k >= 0 ? grid->itemAtPosition(row, column - k) : nullptr)
+                                     : (index - k >= 0 ? layout->itemAt(index - k) : nullptr);
+            QWidget *before = item ? item->widget() : nullptr;
+            if (!qobject_cast<QLineEdit *>(before))
+                return qobject_cast<const QLabel *>(before);
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void MarkRequired(QLineEdit *edit, const QString &caption)
+{
+    edit->setProperty(RequiredProperty, CaptionText(caption));
+}
+
+void MarkRequired(QLineEdit *edit)
+{
+    // Named by its label when the word is said; a box without one keeps the word's text alone.
+    edit->setProperty(RequiredProperty, ByItsLabel);
+}
+
+QString RequiredCaption(const QLineEdit *edit)
+{
+    const QString caption = edit->property(RequiredProperty).toString();
+    if (caption != ByItsLabel)
+        return caption;
+    const QLabel *label = LabelOf(edit);
+    const QString text = label ? CaptionText(label->text()) : QString();
+    if (text.isEmpty())
+        return CaptionText(edit->toolTip());
+    // A label of a letter ("X", "Y") names an axis of what the box's group is about.
+    if (text.size() <= 2)
+        for (const QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
+            if (const auto *group = qobject_cast<const QGroupBox *>(w);
+                group && !CaptionText(group->title()).isEmpty())
+                return CaptionText(group->title()) + QLatin1Char(' ') + text;
+    return text;
+}
+
+bool RefuseEmptyRequired(QLineEdit *edit)
+{
+    // A box the user cannot reach now is not held against him.
+    if (!edit->isEnabled() || !edit->text().trimmed().isEmpty())
+        return false;
+    const QString caption = RequiredCaption(edit);
+    if (caption.isEmpty())
+        return false;
+    const bool first = !watching || !watching->Refused();
+    WarnEmptyRequired(caption);
+    if (first && !quiet)
+        FocusRefusedBox(edit);
+    return true;
 }
 
 void WarnNumberClamped(const QString &typed, const QString &lo, const QString &hi, const QString &taken)
@@ -101,6 +221,8 @@ bool WholeNumber(const QLineEdit *edit, int32_t &v)
 
 int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
 {
+    if (RefuseEmptyRequired(edit))
+        return ClampI(0, lo, hi);
     int32_t v = 0;
     if (!WholeNumber(edit, v)) {
         if (!Blank(edit)) {
@@ -132,6 +254,8 @@ int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi)
 
 uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
 {
+    if (RefuseEmptyRequired(edit))
+        return uint16_t(ClampI(0, lo, hi));
     // Read as a signed number so that "-3" or "70000" are clamped, not wrapped.
     int32_t v = 0;
     if (!WholeNumber(edit, v)) {
@@ -154,6 +278,8 @@ uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi)
 
 float EditFloatClamped(QLineEdit *edit, float lo, float hi)
 {
+    if (RefuseEmptyRequired(edit))
+        return ClampF(0, lo, hi);
     const float v = ParseFloat(edit->text());
     if (ConvError != 0 && !Blank(edit)) {
         RefuseNonNumber(edit);
@@ -211,9 +337,14 @@ void RefuseCharsOutsideCodePage(QLineEdit *edit)
     RefuseChars(edit, CharsOutsideCodePage, WarnCharsOutsideCodePage);
 }
 
-bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value)
+bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value,
+                     const QString &requiredCaption)
 {
     const QString t = text.trimmed();
+    if (t.isEmpty() && !requiredCaption.isEmpty()) {
+        WarnEmptyRequired(requiredCaption);
+        return false;
+    }
     if (t.isEmpty()) {
         value = std::clamp(0.0, lo, hi);
         return true;
@@ -278,6 +409,11 @@ bool TNumberEdit::IsBlank() const
     return Blank(this);
 }
 
+void TNumberEdit::SetRequired(const QString &caption)
+{
+    MarkRequired(this, caption);
+}
+
 double TNumberEdit::Take()
 {
     return kind_ == Whole ? double(Int()) : double(Float());
@@ -297,6 +433,8 @@ TFormatEdit::TFormatEdit(QWidget *parent) : QLineEdit(parent) {}
 
 bool TFormatEdit::Take()
 {
+    if (RefuseEmptyRequired(this))
+        return false;
     // A format the window put there itself is taken as the program reads it.
     if (IsNumFormat(text()) || !isModified())
         return true;

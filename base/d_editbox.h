@@ -14,6 +14,20 @@ int32_t EditIntClamped(QLineEdit *edit, int32_t lo, int32_t hi);
 uint16_t EditWordClamped(QLineEdit *edit, uint16_t lo, uint16_t hi);
 float EditFloatClamped(QLineEdit *edit, float lo, float hi);
 
+// A box whose figure is required: the readers above, GetEditLength and the number box refuse it empty, as
+// they refuse a text that is no number, with a warning that names the box by its caption (the text of its
+// label as the window shows it). Only a box not so marked reads empty as 0, an optional value left out.
+void MarkRequired(QLineEdit *edit, const QString &caption);
+// The same for a box whose caption is the label beside it (its buddy, or the label before it in its layout),
+// read when the word is said, so that it is named in the language the window shows.
+void MarkRequired(QLineEdit *edit);
+// The caption a required box is named by; empty for an optional box.
+QString RequiredCaption(const QLineEdit *edit);
+// Refuses a required box left empty (true), as RefuseNonNumber refuses a text; false for any other box.
+bool RefuseEmptyRequired(QLineEdit *edit);
+// Says that a required figure was left out (a grid's cell; as RefuseEmptyRequired does for a box).
+void WarnEmptyRequired(const QString &caption);
+
 // Refuses the box's text as no number, as the readers above do (for readers of other boxes).
 void RefuseNonNumber(QLineEdit *edit);
 // Says that a text typed as a number is none (a grid's cell; as RefuseNonNumber does for a box).
@@ -35,6 +49,7 @@ public:
 
 private:
     friend void WarnNoNumber(const QString &typed);
+    friend void WarnEmptyRequired(const QString &caption);
     friend void WarnNumberClamped(const QString &, const QString &, const QString &, const QString &);
     TTypedNumbers *outer_;
     bool refused_ = false;
@@ -62,6 +77,8 @@ public:
     double Take();
     // Whether the box holds no text: an optional value left out.
     bool IsBlank() const;
+    // The box's figure is required: left empty it is refused with a word naming the caption (MarkRequired).
+    void SetRequired(const QString &caption);
     // The text as shown (for a window that compares it with what it was filled with); its number is read
     // only through Int, Word, Float or Take.
     QString Typed() const { return QLineEdit::text(); }
@@ -73,10 +90,12 @@ private:
     TKind kind_ = Real;
 };
 
-// A number typed as the text of a grid's cell, of the box's kind, taken within lo..hi: a blank text reads as 0, a
-// number beyond the range is held to its limit with a word and the text rewritten to it; a text that is no
-// number is refused with a word (false).
-bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value);
+// A number typed as the text of a grid's cell, of the box's kind, taken within lo..hi: a blank text reads as
+// 0, a number beyond the range is held to its limit with a word and the text rewritten to it; a text that is
+// no number is refused with a word (false). A column whose figure is required passes its caption: a blank
+// text is then refused with a word naming it (false).
+bool TakeTypedNumber(QString &text, double lo, double hi, bool whole, double &value,
+                     const QString &requiredCaption = QString());
 
 // A box that takes a number format ("w.d": how figures are shown): OK refuses a text that is none, as a number
 // box refuses a text that is no number.

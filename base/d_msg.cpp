@@ -9,13 +9,19 @@
 #include "p_safesave.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLocale>
+#include <QPointer>
+#include <QSet>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 QString LangCode = QStringLiteral("RU");
 TIniFile *MsgIni = nullptr;
@@ -379,9 +385,85 @@ int32_t AskOkCancel(const QString &text, bool defaultCancel)
     return answer == TMsgButton::Ok ? 0 : answer == TMsgButton::Cancel ? 1 : 2;
 }
 
+namespace
+{
+
+// A dialog from its showing to its hiding, and the files named in read-error boxes meanwhile.
+struct TWindowVisit {
+    QPointer<QWidget> window;
+    QSet<QString> named;
+};
+
+std::vector<TWindowVisit> &WindowVisits()
+{
+    static std::vector<TWindowVisit> visits;
+    return visits;
+}
+
+// Sees every dialog shown and hidden by the program (a window minimised and restored by the user is the same
+// visit).
+class TVisitWatcher final : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() ||
+            !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || !qobject_cast<QDialog *>(w))
+            return false;
+        std::vector<TWindowVisit> &visits = WindowVisits();
+        std::erase_if(visits, [w](const TWindowVisit &v) { return v.window.isNull() || v.window == w; });
+        if (type == QEvent::Show)
+            visits.push_back({w, {}});
+        return false;
+    }
+};
+
+std::unique_ptr<TVisitWatcher> &VisitWatcher()
+{
+    static std::unique_ptr<TVisitWatcher> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void WatchWindowVisits(bool on)
+{
+    WindowVisits().clear();
+    std::unique_ptr<TVisitWatcher> &watcher = VisitWatcher();
+    if (on && !watcher && QCoreApplication::instance()) {
+        watcher = std::make_unique<TVisitWatcher>();
+        QCoreApplication::instance()->installEventFilter(watcher.get());
+    } else if (!on && watcher) {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(watcher.get());
+        watcher.reset();
+    }
+}
+
+bool FirstNamingInVisit(const QString &name)
+{
+    std::vector<TWindowVisit> &visits = WindowVisits();
+    // The innermost dialog still shown is the window that reads.
+    for (auto v = visits.rbegin(); v != visits.rend(); ++v) {
+        if (!v->window || !v->window->isVisible())
+            continue;
+        const QString key = FileKey(name);
+        if (v->named.contains(key))
+            return false;
+        v->named.insert(key);
+        return true;
+    }
+    return true;
+}
+
 void ShowReadError(const QString &name)
 {
-    ShowError(SubstStr(SysMsg(QStringLiteral("cm011")), name));
+    if (FirstNamingInVisit(name))
+        ShowError(SubstStr(SysMsg(QStringLiteral("cm011")), name));
 }
 
 QString FileErrorReason(int32_t error, const QString &text)

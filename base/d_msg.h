@@ -74,7 +74,16 @@ void ShowFatal(const QString &text);
 int32_t AskYesNoCancel(const QString &text, int32_t defaultButton);
 int32_t AskYesNo(const QString &text, bool defaultNo);
 int32_t AskOkCancel(const QString &text, bool defaultCancel);
+// The read error naming a file; a window that reads the same file again and again (a list re-read at every
+// click) names it once while it is shown (FirstNamingInVisit).
 void ShowReadError(const QString &name);
+// Whether a box naming a file that cannot be read is due: true outside dialogs, and in a dialog the first
+// time the file is named since the dialog was shown (a window's visit). Each showing of a dialog is a visit
+// of its own, so the next one names the file again.
+bool FirstNamingInVisit(const QString &name);
+// Follows the showing and hiding of dialogs for FirstNamingInVisit; InitBaseServices starts it, once the
+// application object stands, and DoneBaseServices stops it.
+void WatchWindowVisits(bool on);
 // "cm012" with the name and, on a line of its own, why the last write of that file failed (below).
 void ShowWriteError(const QString &name);
 // A file error's reason ("cmerrreason" with it): the reasons a user can act on in the interface's language

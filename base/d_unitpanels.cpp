@@ -78,6 +78,10 @@ void SetupPanel(QWidget *panel, const QString &captionKey, const QStringList &it
     }
     if (QLabel *label = Label(panel))
         label->setText(SysMsg(QStringLiteral("cm161")));
+    // Figures are always shown in some format: the panel's is never left out.
+    if (QLineEdit *edit = Edit(panel))
+        MarkRequired(edit,
+                     SysMsg(captionKey).trimmed() + QStringLiteral(" — ") + SysMsg(QStringLiteral("cm161")));
 }
 
 } // namespace
@@ -194,6 +198,8 @@ QString SetEditLength(QLineEdit *edit, float x)
 
 float GetEditLength(QLineEdit *edit, float min, float max)
 {
+    if (RefuseEmptyRequired(edit))
+        return ClampF(0, min, max);
     bool clamped = false;
     const float x = ParseLengthTextEx(edit->text(), clamped, min, max);
     if (ConvError == -2 && !edit->text().trimmed().isEmpty()) { // no number: ParseFloat's failure

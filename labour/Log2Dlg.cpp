@@ -61,13 +61,15 @@ QString Msg(const char *key, const QString &deflt)
     return TechMsg(QString::fromLatin1(key), deflt);
 }
 
-// A whole number within low..high typed into a cell.
-// A number typed into a cell: in range it is taken; beyond it, or a text that is no number, the value stays
-// as it was, said in a word.
+// A whole number within low..high typed into a cell: in range it is taken; beyond it, or a text that is no
+// number, the value stays as it was, said in a word. The cells hold workers and weights, which may be none:
+// an empty cell is 0.
 bool TypedCellNumber(const QString &text, int32_t low, int32_t high, int32_t &value)
 {
     int32_t v = 0;
-    if (!TextToInt(text.trimmed(), v)) {
+    if (text.trimmed().isEmpty())
+        v = 0;
+    else if (!TextToInt(text.trimmed(), v)) {
         WarnNoNumber(text);
         return false;
     }

@@ -7,12 +7,15 @@
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,13 +55,11 @@ void ClearFurtherPlaces(Op &line)
 
 bool TakeWorkerCount(Op &line, const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return false;
-    // A count beyond the workers a line can have is held to it with a word; a text that is no number is
-    // refused with a word.
+    // A line has its workers: an empty cell, like a text that is no number, is refused with a word (the
+    // column named); a count beyond the workers a line can have is held to it with a word.
     QString typed = text;
     double count = 0;
-    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count))
+    if (!TakeTypedNumber(typed, 1, MaxLineWorkers, true, count, MsgOpHndDlg("T1193", u"Работников"_s)))
         return false;
     const int32_t workers = int32_t(count);
     line.OpNumWrk = workers;
@@ -70,14 +71,33 @@ bool TakeWorkerCount(Op &line, const QString &text)
 
 void SpreadWorkers(Op &line)
 {
-    const int32_t workers = ClampI(line.OpNumWrk, 1, MaxLineWorkers);
-    // Place times are in the line's own seconds, as its time at the place is; the norm percentage applies
-    // on top of them.
-    const float perWorker = WorkerShare(line.OpUchTime, workers);
     line.OPUCh.num = std::max<int32_t>(ClampI(line.OPUCh.num, 0, MaxExtraPlaces), ExtraPlaceColumns());
-    for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
-        line.OPUCh.tim[std::size_t(k)] = perWorker;
-    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+    ShareLineTime(line);
+}
+
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line)
+{
+    return RaiseWorkersToPlaces(doc, line, OpPlaces(doc, line));
+}
+
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line, const std::vector<TOpAtPlace> &before)
+{
+    int32_t workers = 0;
+    for (const TOpAtPlace &at : before)
+        workers += at.Workers;
+    workers = std::min(workers, MaxLineWorkers);
+    const int32_t held = doc.o[line].OpNumWrk;
+    if (workers <= held)
+        return false;
+    doc.o.Edit(line).OpNumWrk = workers;
+    const std::vector<TOpAtPlace> after = OpPlaces(doc, line);
+    const bool same = std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                                 [](const TOpAtPlace &a, const TOpAtPlace &b) {
+                                     return a.Place == b.Place && a.Time == b.Time && a.Workers == b.Workers;
+                                 });
+    if (!same)
+        doc.o.Edit(line).OpNumWrk = held;
+    return same;
 }
 
 bool TakePlaceCell(const QString &text, int32_t &place)
@@ -98,7 +118,11 @@ THandOperDialog::THandOperDialog(QWidget *owner) : THandOperForm(owner, u"HandOp
 
 void THandOperDialog::showEvent(QShowEvent *event)
 {
-    // The caller has joined the divided operations; the places are columns here.
+    // The caller has joined the divided operations; the places are columns here. Every line has the workers
+    // its places take before the window compares an OK with what it showed, rows the number filter hides too.
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i)
+        if (CurOps->o[i].OpType == 1)
+            RaiseWorkersToPlaces(*CurOps, i);
     StartShowing();
     THandOperForm::showEvent(event);
 }
@@ -124,21 +148,20 @@ void THandOperDialog::SetupColumns()
 
 void THandOperDialog::FillRow(int32_t row, int32_t line)
 {
-    const Op &held = CurOps->o[line];
-    const float norm = GetOpNormTime(held);
-    // An operation at a second place has at least two workers, and the document says so from now on.
-    if (held.OPUCh.nom[1] != 0 && held.OpNumWrk < 2)
-        CurOps->o.Edit(line).OpNumWrk = 2;
+    // The time at its own place is what one of its workers there spends on it, as the place's total adds it.
+    const TOneOperation work = OperationWork(*CurOps, line);
+    const int32_t own = work.Places.empty() ? 0 : work.Places.front().Place;
+    const QString perWorker = ShownOneWorkerTime(work, own);
+    // An operation worked at further places has the workers they take, and the document says so from now on;
+    // its figures stay as they are.
+    RaiseWorkersToPlaces(*CurOps, line, OpPlaces(*CurOps, line, work));
     const Op &op = CurOps->o[line];
-    // The time at its own place is what one of its workers there spends on it, as the chart counts it.
-    const std::vector<TOpAtPlace> places = OpPlaces(*CurOps, line);
-    const float perWorker = places.empty() ? 0.0f : places.front().Time;
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
-    SetCell(3, row, FormatTimeMain(norm));
+    SetCell(3, row, FormatOpNormTime(op));
     SetCell(WorkersCol, row, QString::number(op.OpNumWrk), true);
-    SetCell(5, row, FormatTimeMain(perWorker));
+    SetCell(5, row, perWorker);
     SetCell(PlaceCol, row, QString::number(op.OpNPart), true);
     for (int32_t k = 1; k <= ExtraPlaceColumns(); ++k)
         SetCell(PlaceCol + k, row, QString::number(op.OPUCh.nom[std::size_t(k)]), k == 1 && op.OpNumWrk != 1);
@@ -147,10 +170,10 @@ void THandOperDialog::FillRow(int32_t row, int32_t line)
 THandTotals THandOperDialog::RowTotals(int32_t line) const
 {
     const Op &op = CurOps->o[line];
-    return {GetOpNormTime(op), float(op.OpNumWrk)};
+    return {GetOpNormTime(op), float(op.OpNumWrk), std::nullopt, std::nullopt};
 }
 
-QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, float) const
+QString THandOperDialog::SecondTotal(const std::vector<int32_t> &lines, const TTimeTotal &) const
 {
     // Lines of one place share its workers: the total is the workers of their places, not the sum of the
     // column.

@@ -17,7 +17,7 @@ protected:
     void SetupColumns() override;
     void FillRow(int32_t row, int32_t line) override;
     THandTotals RowTotals(int32_t line) const override;
-    QString SecondTotal(const std::vector<int32_t> &lines, float sum) const override;
+    QString SecondTotal(const std::vector<int32_t> &lines, const TTimeTotal &sum) const override;
     void CellEdited(int32_t row, int32_t col) override;
     bool TakeTolerance(QLineEdit *box, float &value) override;
 };
@@ -27,9 +27,9 @@ THandOperDialog &HandOperDialog(QWidget *owner);
 
 // The workers an operation line can have: every figure of a place shares a line's time among 1..10 of them.
 constexpr int32_t MaxLineWorkers = 10;
-// The worker count column of the older window typed in: an empty text changes nothing; otherwise the number
-// (0 when it is none) held to 1..MaxLineWorkers becomes OpNumWrk, 1 clears the further places, and the
-// places are spread over the workers (SpreadWorkers). False when nothing changed.
+// The worker count column of the older window typed in: an empty text or one that is no number is refused
+// with a word and changes nothing; otherwise the number held to 1..MaxLineWorkers becomes OpNumWrk, 1 clears
+// the further places, and the places are spread over the workers (SpreadWorkers). False when nothing changed.
 bool TakeWorkerCount(Op &line, const QString &text);
 // The place list of a line worked by OpNumWrk workers, each spending its time over the workers: the further
 // places of its workers (the first OpNumWrk - 1) take a worker's time each, and the own place keeps the rest,
@@ -40,3 +40,10 @@ void SpreadWorkers(Op &line);
 bool TakePlaceCell(const QString &text, int32_t &place);
 // The further places of a line emptied, as one worker leaves them.
 void ClearFurtherPlaces(Op &line);
+// The worker count of a joined line raised to the workers its places take as every figure counts them
+// (OpPlaces): a further place elsewhere stands for a worker of its own, while one at the line's own place,
+// left there by the division of a line of one worker, brings none. Only where the figures stay as they were;
+// false when nothing was raised.
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line);
+// The same with the line's places as OpPlaces gives them now.
+bool RaiseWorkersToPlaces(Ops &doc, int32_t line, const std::vector<TOpAtPlace> &places);

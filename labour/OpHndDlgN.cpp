@@ -123,14 +123,38 @@ void THandOperNew::DefaultWidthsClick()
         StringGrid1->setColumnWidth(c, DefaultWidths[std::size_t(c)]);
 }
 
+namespace
+{
+// The row's norm time and time at the place, as the view shows them: the norm time of the whole operation,
+// a line of a divided operation its part (the parts adding up to the operation as shown), another line what
+// one worker of its place spends on it.
+THandTotals ShownRow(const TShownTimes *times, int32_t line)
+{
+    const Op &op = CurOps->o[line];
+    THandTotals row{GetOpNormTime0(op), HandPlaceTime(*CurOps, line), {}, {}};
+    if (!times)
+        return row;
+    const TTimeFormat &table = times->TableFormat();
+    if (const TOperationWork *work = times->Model().OperationOfLine(line)) {
+        row.norm = float(work->Whole);
+        row.normShown = table.Units(work->Whole);
+    }
+    if (CurOps->divided && op.OpType == 1 && op.OpIDx > 0 && op.OpLevel != 0)
+        row.secondShown = times->LineUnits(line);
+    return row;
+}
+} // namespace
+
 void THandOperNew::FillRow(int32_t row, int32_t line)
 {
     const Op &op = CurOps->o[line];
+    const THandTotals shown = ShownRow(Places().times.get(), line);
+    const TTimeFormat table = MainTimeFormat();
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
-    SetCell(3, row, FormatTimeMain(GetOpNormTime0(op)));
-    SetCell(4, row, FormatTimeMain(HandPlaceTime(*CurOps, line)));
+    SetCell(3, row, shown.normShown ? table.Text(*shown.normShown) : FormatTimeMain(shown.norm));
+    SetCell(4, row, shown.secondShown ? table.Text(*shown.secondShown) : FormatTimeMain(shown.second));
     SetCell(PlaceColOpHndDlgN, row, QString::number(op.OpNPart), true);
     SetCell(LineCol, row, QString::number(line));
 }
@@ -140,7 +164,12 @@ THandTotals THandOperNew::RowTotals(int32_t line) const
     const Op &op = CurOps->o[line];
     // The parts of a divided operation show its norm time on every line; the total counts it once.
     const bool part = CurOps->divided && op.OpLevel == 2 && op.OpIDx > 0;
-    return {part ? 0.0f : GetOpNormTime0(op), HandPlaceTime(*CurOps, line)};
+    THandTotals row = ShownRow(Places().times.get(), line);
+    if (part) {
+        row.norm = 0;
+        row.normShown = 0;
+    }
+    return row;
 }
 
 void THandOperNew::CellEdited(int32_t row, int32_t col)

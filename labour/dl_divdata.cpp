@@ -7,6 +7,7 @@
 #include "d_msg.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QStringList>
@@ -143,6 +144,8 @@ QString KeptSplitsText(const Ops &doc)
         return {};
     const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
     const QString part = TechMsg(QStringLiteral("TDIVSPLITPART"), QStringLiteral("%s на участке %i"));
+    // Each part as the view shows it, so that the parts named add up to the operation.
+    const TShownTimes times(doc);
     QString named;
     std::set<int32_t> groups;
     for (int32_t i = 1; i <= count; ++i) {
@@ -150,17 +153,16 @@ QString KeptSplitsText(const Ops &doc)
         if (first.OpType != 1 || first.OpIDx <= 0 || first.OpLevel == 0 || !groups.insert(first.OpIDx).second)
             continue;
         QStringList parts;
-        std::set<int32_t> places;
         // The main line comes first, as the group's place list has it.
         for (const int32_t level : {1, 2})
             for (int32_t j = i; j <= count; ++j) {
                 const Op &line = doc.o[j];
                 if (line.OpType != 1 || line.OpIDx != first.OpIDx || line.OpLevel != level)
                     continue;
-                places.insert(line.OpNPart);
-                parts << SubstInt(SubstStr(part, FormatTimeMainTrim(GetOpNormTime(line))), line.OpNPart);
+                parts << SubstInt(SubstStr(part, TrimStr(times.LineText(j))), line.OpNPart);
             }
-        if (places.size() > 1)
+        // Parts that came to one place still stand as lines of their own: the operation stays split.
+        if (parts.size() > 1)
             named += QStringLiteral("\n") + QString::number(first.OpNum) + QStringLiteral(". ") +
                      first.OpName.trimmed() + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
     }
@@ -170,7 +172,7 @@ QString KeptSplitsText(const Ops &doc)
                QStringLiteral("TDIVSPLITKEPT"),
                QStringLiteral("В форме по участкам разделение ставит каждую строку как отдельную операцию: "
                               "операция, разделённая по участкам или между несколькими работниками, "
-                              "осталась разделённой, и каждая её часть поставлена на свой участок.")) +
+                              "осталась разделённой. Её части и их участки:")) +
            named;
 }
 

@@ -85,8 +85,8 @@ QString KindlessOperationsText(const Ops &doc, const std::vector<int32_t> &lines
 QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6> &places);
 // In the view by places every line is placed as an operation of its own: an operation split over places, or
 // shared by several workers, stays split, each part at the place the division gave it. Names every such
-// operation whose parts stand at more than one place, with the time and place of each part; empty when none
-// does.
+// operation, wherever its parts stand (two of them may come to one place), with the time and place of each
+// part; empty when none stays split.
 QString KeptSplitsText(const Ops &doc);
 QString ProcessTaktWorkersText(const TAutoDivision &d, const Ops &doc);
 

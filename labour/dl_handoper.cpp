@@ -136,7 +136,8 @@ int32_t PlacesOfPlannedWorkers(const Ops &doc, const std::vector<TPlaceFigures> 
 THandPlaces HandPlaces(const Ops &doc)
 {
     THandPlaces places;
-    places.figures = AllPlaceFigures(doc);
+    places.times = std::make_shared<const TShownTimes>(doc);
+    places.figures = places.times->Model().PlaceFigures();
     for (std::size_t p = 1; p < places.figures.size(); ++p)
         places.needed += places.figures[p].Workers;
     places.settled = SettledWorkers(doc.NormaNumWorkers, places.needed, places.figures[0].Any);
@@ -165,10 +166,15 @@ QString HandPlaceWarning(const Ops &doc, const THandPlaces &places)
 
 float HandPlaceTime(const Ops &doc, int32_t line)
 {
-    TTimeSum time;
+    // The lines of an operation divided over places or shared by workers are its workers' parts already (the
+    // own place keeping what the others' shares leave): each is shown as the view shows it, not shared again.
+    const Op &op = doc.o[line];
+    if (doc.divided && op.OpType == 1 && op.OpIDx > 0 && op.OpLevel != 0)
+        return GetOpNormTime(op);
+    double time = 0;
     for (const TOpAtPlace &at : OpPlaces(doc, line))
-        time.Add(at.Time);
-    return float(time.Value());
+        time += SingleDecimal(at.Time);
+    return float(time);
 }
 
 int32_t ChartNeededWidth(int32_t n)
@@ -191,6 +197,10 @@ void BuildTaktChart(uchtime &ut, const THandPlaces &places, float sc)
         ucht bar;
         bar.n = p;
         bar.t = float(places.figures[std::size_t(p)].Time);
+        if (places.times)
+            bar.label = HandTimeText(places.times->PlaceTotal(p), 0);
+        else
+            bar.label = HandTimeText(bar.t, 0);
         bar.w = ChartBarWidth;
         bar.h = int32_t(RoundHalfEven(double(bar.t) * double(sc)));
         ut.u.push_back(bar);
@@ -222,6 +232,13 @@ QString HandTimeText(float seconds, int32_t secondDecimals)
     if (TimeUnitMain != TimeUnitMinutes && TimeUnitMain != TimeUnitCentiMinutes)
         return FloatToFixed(seconds, 8, secondDecimals).trimmed();
     return FormatTimeMainTrim(seconds);
+}
+
+QString HandTimeText(const TTimeTotal &time, int32_t secondDecimals)
+{
+    if (TimeUnitMain != TimeUnitMinutes && TimeUnitMain != TimeUnitCentiMinutes)
+        return FloatToFixed(time.Seconds(), 8, secondDecimals).trimmed();
+    return time.TableText().trimmed();
 }
 
 QString HandTimeUnit()

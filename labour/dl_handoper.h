@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dt_norm.h"
+#include "dt_shown.h"
 #include "dt_root.h"
 
 #include <QString>
@@ -11,6 +12,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // ---- filters ------------------------------------------------------------------------------------------
@@ -51,7 +54,8 @@ int32_t PlacesOfPlannedWorkers(const Ops &doc, const std::vector<TPlaceFigures> 
 // place is the dearest part of a refresh, and the chart, the ratios, the place list, the warning, the totals
 // and the load chart all read it.
 struct THandPlaces {
-    std::vector<TPlaceFigures> figures; // places 0..MaxPlace (AllPlaceFigures)
+    std::shared_ptr<const TShownTimes> times; // the document's work and the times it shows
+    std::vector<TPlaceFigures> figures; // places 0..MaxPlace, as the model counts them
     int32_t needed = 0;                 // the workers the places 1.. take
     int32_t settled = 0;                // the workers OK gives the flow (SettledWorkers)
     int32_t planned = 0;                // the places the planned workers make
@@ -69,22 +73,28 @@ QString HandPlaceWarning(const Ops &doc, const THandPlaces &places);
 
 // ---- figures --------------------------------------------------------------------------------------------
 
-// Sums of the totals row: the norm time column and the place time (or, in the older window, worker) column.
+// Sums of the totals row: the norm time column and the place time (or, in the older window, worker) column,
+// with the figures the row shows of them in the table's unit and format where they are not the times' own
+// (the parts of an operation as the view shows them).
 struct THandTotals {
     float norm = 0;
     float second = 0;
+    std::optional<int64_t> normShown, secondShown;
 };
 
-// What one worker of the line's places spends on it there, summed over its places: the line's share of their
-// times as the ratios, the chart and every other figure count it (OpPlaces), a doubled line half its time.
+// "Время на участке" of the newer window: a line of a divided operation (the own place's rest or a further
+// place's share) its time at its place, as the view shows it; a line that is a whole operation what one of
+// its workers spends on it (OpPlaces), a doubled line half its time.
 float HandPlaceTime(const Ops &doc, int32_t line);
 
-// One bar of the takt chart: place n, width w (40), height h pixels, load t seconds.
+// One bar of the takt chart: place n, width w (40), height h pixels, load t seconds, and the load as written
+// under the bar (the place's time as its lines show it).
 struct ucht {
     int32_t n = 0;
     int32_t w = 40;
     int32_t h = 0;
     float t = 0;
+    QString label;
 };
 struct uchtime {
     int32_t num = 0;     // the last place shown
@@ -111,6 +121,8 @@ float TaktHigh(float takt, float plus);
 // A time the manual windows show beside the norm times (the takt, a bar's load), trimmed, in their unit:
 // with seconds to the decimals given, in another unit in the norm times' own format.
 QString HandTimeText(float seconds, int32_t secondDecimals);
+// A place's time so: in another unit than seconds the sum of its lines' times as they show them.
+QString HandTimeText(const TTimeTotal &time, int32_t secondDecimals);
 // The caption of that unit.
 QString HandTimeUnit();
 

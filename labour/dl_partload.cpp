@@ -5,8 +5,8 @@
 #include "dt_ops.h"
 
 #include <algorithm>
+#include <optional>
 #include <array>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,12 +27,12 @@ int32_t BarWidth(int32_t planned, int32_t width)
 }
 } // namespace
 
-void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
-                   const std::vector<TPlaceFigures> *given)
+void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height, const TShownTimes *given)
 {
-    const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
-    const std::vector<TPlaceFigures> own = given ? std::vector<TPlaceFigures>() : AllPlaceFigures(doc);
-    const std::vector<TPlaceFigures> &figures = given ? *given : own;
+    const std::optional<TShownTimes> own = given ? std::nullopt : std::optional<TShownTimes>(std::in_place, doc);
+    const TShownTimes &times = given ? *given : *own;
+    const TPlaceModel &model = times.Model();
+    const std::vector<TPlaceFigures> &figures = model.PlaceFigures();
     chart.p.clear();
     std::array<int32_t, MaxPlace + 1> index{};
     for (int32_t place = 1; place <= MaxPlace; ++place)
@@ -42,28 +42,29 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
         }
     chart.n = int32_t(chart.p.size());
 
-    // An operation divided into several lines at one place is one operation there, as in the joined form.
-    std::set<std::pair<int32_t, int32_t>> groupsCounted;
-    // A kind's load at a place is a total: the sum of its lines' times as they show them.
-    std::vector<std::array<TTimeSum, ChartKinds>> loads(chart.p.size());
-    for (int32_t i = 1; i <= count; ++i) {
-        const Op &line = doc.o[i];
+    // A kind's load at a place is a total: what one worker there spends on each of its operations, the
+    // operation once however many of its lines stand there.
+    const TTimeTotal none(times.TableFormat(), TotalTimeFormat());
+    std::vector<std::array<TTimeTotal, ChartKinds>> loads(chart.p.size());
+    for (auto &bar : loads)
+        bar.fill(none);
+    for (const TOperationWork &op : model.Operations()) {
+        const Op &line = doc.o[op.Main];
         const std::size_t kind = line.OPTWNum >= 1 && line.OPTWNum <= 6 ? line.OPTWNum - 1u : ChartKinds - 1u;
-        const bool grouped = doc.divided && line.OpIDx > 0 && line.OpLevel != 0;
-        for (const TOpAtPlace &at : OpPlaces(doc, i)) {
+        for (const TWorkAt &at : model.Places(op)) {
             if (at.Place < 1)
                 continue;
             const auto bar = std::size_t(index[std::size_t(at.Place)]);
-            partinfo &info = chart.p[bar];
-            loads[bar][kind].Add(at.Time);
-            if (!grouped || groupsCounted.insert({line.OpIDx, at.Place}).second)
-                ++info.n[kind];
+            loads[bar][kind].Add(at.OneWorker, times.OneWorkerUnits(op, at.Place));
+            ++chart.p[bar].n[kind];
         }
     }
 
     for (std::size_t bar = 0; bar < chart.p.size(); ++bar)
-        for (std::size_t kind = 0; kind < std::size_t(ChartKinds); ++kind)
-            chart.p[bar].f[kind] = float(loads[bar][kind].Value());
+        for (std::size_t kind = 0; kind < std::size_t(ChartKinds); ++kind) {
+            chart.p[bar].f[kind] = float(loads[bar][kind].Seconds());
+            chart.p[bar].shown[kind] = loads[bar][kind].Text();
+        }
 
     chart.bw = BarWidth(doc.NormaNumWorkers, width);
     float largest = 0;

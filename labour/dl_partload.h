@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dt_norm.h"
+#include "dt_shown.h"
 #include "dt_root.h"
 
 #include <QString>
@@ -15,10 +16,13 @@
 // a bar is the place's whole load.
 constexpr int32_t ChartKinds = 7;
 
-// One place of the chart: the load (s) and line count of each kind slot, and its bar's pixels.
+// One place of the chart: the load (s) and line count of each kind slot, the loads as the chart's figures show
+// them (in the totals' unit and format, each the sum of its operations' times there as shown), and its bar's
+// pixels.
 struct partinfo {
     int32_t num = 0;
     std::array<float, ChartKinds> f{};
+    std::array<QString, ChartKinds> shown{};
     std::array<int32_t, ChartKinds> n{};
     int32_t xl = 0;
     int32_t xr = 0;
@@ -35,12 +39,12 @@ struct parts {
 constexpr std::array<int32_t, ChartKinds> KindColours{255,    65280,   0xFFFFFF, 0xFFFF00,
                                                       0xFFFF, 8421504, 0xFF80C0};
 
-// The places 1..300 some operation line is worked at, ascending, each with its lines' load as every view
-// counts it (OpPlaces: a line's norm time over its workers, taken as 1..10); the document is not written.
-// Bars and scale fit a paint box of width x height pixels. `figures`: the document's AllPlaceFigures, when
-// the caller has them already.
+// The places 1..300 some operation line is worked at, ascending, each with its operations' load as every view
+// counts it (what one worker of the place spends on each); the document is not written. Bars and scale fit a
+// paint box of width x height pixels. `times`: the document's place model with its times shown, when the
+// caller has it already.
 void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
-                   const std::vector<TPlaceFigures> *figures = nullptr);
+                   const TShownTimes *times = nullptr);
 // The index in chart.p of the bar under x, -1 when none.
 int32_t PartAtX(const parts &chart, int32_t x);
 

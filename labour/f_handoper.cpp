@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -67,8 +69,39 @@ QStringList TTaktChart::Texts() const
 {
     QStringList texts{HandTimeUnit(), HandTimeText(owner_->Takt, 1)};
     for (const ucht &bar : owner_->ut.u)
-        texts << QString::number(bar.n) << HandTimeText(bar.t, 0);
+        texts << QString::number(bar.n) << bar.label;
     return texts;
+}
+
+QRect TTaktChart::LabelRect(int32_t i, QFont &font) const
+{
+    // A time wider than its bar (582.45 in hundredths of a minute) would run into the next one's and read as
+    // one figure with it: it is written smaller, whole, under its own bar.
+    font = this->font();
+    const QString &label = owner_->ut.u[std::size_t(i)].label;
+    const int32_t room = ChartBarWidth - 3;
+    for (int32_t step = 0; step < 8; ++step) {
+        const int32_t advance = QFontMetrics(font).horizontalAdvance(label);
+        if (advance <= room)
+            break;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, font.pixelSize() * room / advance));
+        else
+            font.setPointSizeF(font.pointSizeF() * room / advance);
+    }
+    const QFontMetrics metrics(font);
+    const int32_t advance = std::min(metrics.horizontalAdvance(label), room);
+    return QRect(ChartBarX(i) + 1 + (room - advance) / 2, height() - ChartMargin + 2, advance,
+                 metrics.height());
+}
+
+std::vector<QRect> TTaktChart::LabelRects() const
+{
+    std::vector<QRect> rects;
+    QFont font;
+    for (std::size_t i = 0; i < owner_->ut.u.size(); ++i)
+        rects.push_back(LabelRect(int32_t(i), font));
+    return rects;
 }
 
 void TTaktChart::paintEvent(QPaintEvent *)
@@ -89,7 +122,11 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawRect(x, h - ChartMargin - bar.h, bar.w, bar.h);
         canvas.setPen(Qt::black);
         canvas.drawText(QPoint(x + bar.w / 2 - 10, h - ChartMargin - 15), QString::number(bar.n));
-        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()), HandTimeText(bar.t, 0));
+        QFont font;
+        const QRect at = LabelRect(int32_t(i), font);
+        canvas.setFont(font);
+        canvas.drawText(QPoint(at.left(), at.top() + QFontMetrics(font).ascent()), bar.label);
+        canvas.setFont(this->font());
     }
     const float takt = owner_->Takt, scale = owner_->sc;
     const auto mark = [&](float t, const QColor &colour) {
@@ -162,6 +199,7 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     TaktUnitLabel = new QLabel(this);
     TaktUnitLabel->setObjectName(u"TaktUnitLabel"_s);
     NumWrkEdit = number("NumWrkEdit", 60, 1, MaxPlace);
+    MarkRequired(NumWrkEdit, MsgHandoper("T1212", u"Число работников"_s));
     MinusEdit = number("MinusEdit", 50, 0, 99);
     PlusEdit = number("PlusEdit", 50, 0, 99);
     OpersEdit = edit("OpersEdit", 220);
@@ -332,7 +370,6 @@ void THandOperForm::SetCell(int32_t col, int32_t row, const QString &text, bool 
 
 void THandOperForm::StartShowing()
 {
-    shownDoc_ = BuildTechFile(*CurOps);
     OkEdited = false;
     filling_ = true;
     setWindowTitle(HandOperCaption(*CurOps));
@@ -352,6 +389,9 @@ void THandOperForm::StartShowing()
     filling_ = false;
     RebuildPlaceFilters();
     RefreshOperGrid();
+    // Taken as the rows first show it: what showing settles in the technology (the workers a line's places
+    // take) changes no figure, and an OK with nothing typed is no edit.
+    shownDoc_ = BuildTechFile(*CurOps);
     PushUndo();
 }
 
@@ -420,6 +460,8 @@ void THandOperForm::RefreshOperGrid()
     const bool was = filling_;
     filling_ = true;
     rows_ = HandOperRows(*CurOps, Filter());
+    // The rows show the times as the places have them.
+    places_ = HandPlaces(*CurOps);
     {
         // Each cell filled would signal an edit that filling_ ignores anyway; 800 rows make thousands.
         const QSignalBlocker quiet(StringGrid1);
@@ -433,37 +475,40 @@ void THandOperForm::RefreshOperGrid()
     }
     filling_ = was;
     RowSelected(-1);
-    UpdateTotals();
+    UpdateTotals(true);
 }
 
-void THandOperForm::UpdateTotals()
+void THandOperForm::UpdateTotals(bool placesFresh)
 {
     const bool was = filling_;
     filling_ = true;
     Takt = CalcTechTakt();
     TaktEdit->setText(HandTimeText(Takt, 1));
-    places_ = HandPlaces(*CurOps);
-    // The norm time total is the sum of the times the rows show.
-    TTimeSum norm, second;
+    if (!placesFresh)
+        places_ = HandPlaces(*CurOps);
+    // The norm time total is the sum of the times the rows show, in their unit and format.
+    TTimeTotal norm, second;
+    const TTimeFormat table = MainTimeFormat();
     for (int32_t line : rows_) {
         const THandTotals row = RowTotals(line);
-        norm.Add(row.norm);
-        second.Add(row.second);
+        const double n = SingleDecimal(row.norm), s = SingleDecimal(row.second);
+        norm.Add(n, row.normShown.value_or(table.Units(n)));
+        second.Add(s, row.secondShown.value_or(table.Units(s)));
     }
     const int32_t last = int32_t(rows_.size()) + 1;
-    SetCell(3, last, FormatTimeMain(float(norm.Value())));
-    SetCell(4, last, SecondTotal(rows_, float(second.Value())));
+    SetCell(3, last, norm.TableText());
+    SetCell(4, last, SecondTotal(rows_, second));
     filling_ = was;
     SyncPlaceList();
     FillRatios();
     ShowWarning();
     ScaleChart();
-    RefreshLoadChart(&places_.figures);
+    RefreshLoadChart(places_.times.get());
 }
 
-QString THandOperForm::SecondTotal(const std::vector<int32_t> &, float sum) const
+QString THandOperForm::SecondTotal(const std::vector<int32_t> &, const TTimeTotal &sum) const
 {
-    return FormatTimeMain(sum);
+    return sum.TableText();
 }
 
 void THandOperForm::NoteWhetherEdited()

@@ -7,11 +7,14 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -36,11 +39,16 @@ public:
     explicit TTaktChart(THandOperForm *owner);
     // The texts the chart writes: the unit, the takt, then each bar's place and load.
     QStringList Texts() const;
+    // Where each bar's time is written under the axis, as the chart paints it.
+    std::vector<QRect> LabelRects() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The place and the font of bar i's time.
+    QRect LabelRect(int32_t i, QFont &font) const;
+
     THandOperForm *owner_;
 };
 
@@ -90,8 +98,9 @@ public:
 
     // The only way rows are made: the grid from the document through the filters, then the figures.
     void RefreshOperGrid();
-    // The takt, the totals row, the load ratios and the chart.
-    void UpdateTotals();
+    // The takt, the totals row, the load ratios and the chart; `placesFresh` when the places were just worked
+    // out for the rows.
+    void UpdateTotals(bool placesFresh = false);
     // Machine list, place list (places 0..ChartPlaces), load ratios and the warning from the document; every
     // kind and section box checked.
     void RebuildPlaceFilters();
@@ -125,7 +134,7 @@ protected:
     virtual void FillRow(int32_t row, int32_t line) = 0;
     virtual THandTotals RowTotals(int32_t line) const = 0;
     // The totals row's text of the second summed column over the shown lines.
-    virtual QString SecondTotal(const std::vector<int32_t> & /*lines*/, float sum) const;
+    virtual QString SecondTotal(const std::vector<int32_t> & /*lines*/, const TTimeTotal &sum) const;
     virtual void CellEdited(int32_t row, int32_t col) = 0;
     virtual void RowSelected(int32_t /*row*/) {}
     virtual bool TakeTolerance(QLineEdit *box, float &value);

@@ -65,7 +65,7 @@ TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller)
     return chart;
 }
 
-void RefreshLoadChart(const std::vector<TPlaceFigures> *figures)
+void RefreshLoadChart(const TShownTimes *figures)
 {
     if (log1infoInstance && log1infoInstance->isVisible())
         log1infoInstance->Rebuild(figures);
@@ -159,7 +159,7 @@ TLog1InfoDialog::TLog1InfoDialog(QWidget *owner) : QDialog(owner)
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TLog1InfoDialog::Rebuild(const std::vector<TPlaceFigures> *figures)
+void TLog1InfoDialog::Rebuild(const TShownTimes *figures)
 {
     if (!CurOps)
         return;
@@ -187,7 +187,7 @@ void TLog1InfoDialog::ShowFiguresAt(int32_t x)
         }
         const partinfo &info = p.p[std::size_t(i)];
         CountLabels[k]->setText(QString::number(info.n[k]));
-        TimeLabels[k]->setText(FormatTimeAlt(info.f[k]));
+        TimeLabels[k]->setText(info.shown[k]);
     }
 }
 

@@ -45,7 +45,7 @@ public:
     bool HasData = false;
 
     // The chart from the open technology, fitted to the paint box; `figures` as BuildPartLoad takes them.
-    void Rebuild(const std::vector<TPlaceFigures> *figures = nullptr);
+    void Rebuild(const TShownTimes *figures = nullptr);
     void DropData();
     // Fills the labels from the bar under x of the paint box, or empties them.
     void ShowFiguresAt(int32_t x);
@@ -63,6 +63,6 @@ TLog1InfoDialog &Log1InfoDialog(QWidget *owner);
 TLog1InfoDialog &ShowLoadChartBeside(QWidget *caller);
 // The chart drawn again from the document when it is shown: a window that changes the document calls it,
 // with the places' figures when it has them already.
-void RefreshLoadChart(const std::vector<TPlaceFigures> *figures = nullptr);
+void RefreshLoadChart(const TShownTimes *figures = nullptr);
 // Moves a top-level window so that its frame lies within its screen's available area, as far as it fits.
 void KeepWithinScreen(QWidget *window);

@@ -242,8 +242,19 @@ bool TWorkers::WriteWorkersFile()
         return false;
     if (unread_)
         MarkFileSound(GetWorkersFileName()); // answered above: no second question from the writer
-    if (!SaveWorkers())
+    if (!SaveWorkers()) {
+        // Declined over another program's workers: the window shows what the file holds, nothing left to ask.
+        if (WriteRefused(GetWorkersFileName()) && LoadWorkers()) {
+            const int32_t shown = cbrg;
+            Activate();
+            cbrg = ClampI(shown, 0, BrigadeCount);
+            if (cbrg > 0) {
+                BrigadeBox->setCurrentIndex(cbrg - 1);
+                ShowBrigade(cbrg, -1);
+            }
+        }
         return false;
+    }
     changed_ = unread_ = false;
     kept_.Take(Brigades, BrigadeCount);
     return true;

@@ -1325,7 +1325,9 @@ bool LoadModelRec(ModelRec &model, bool showError)
     dp.ndet = model.ndet;
     dp.csize = uint16_t(ClampI(dp.csize, 1, MaxI(sz.maxsize, 1)));
     dp.cm.modelname = model.name;
-    dp.cm.csname = GetSizeName(sz, dp.csize);
+    // The size's own name, as the size table and the technology's header hold it: the shown label adds the
+    // number in brackets.
+    dp.cm.csname = GetSizeDefName(sz, dp.csize);
     dp.cm.baseszx = sz.basesize;
     return ok;
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -77,10 +78,10 @@ bool ReadModelNamer(TDataTextReader &text, modelnamer &namer)
 namespace
 {
 
-void WriteDlgProcessorText(TDataTextWriter &text, dlgprocessor &dp)
+void WriteDlgProcessorText(TDataTextWriter &text, const dlgprocessor &dp)
 {
     const bool u = DataFileUnicode();
-    modelnamer &cm = dp.cm;
+    const modelnamer &cm = dp.cm;
     text.Raw(EncodeDataStr(cm.name, u));
     text.Ln();
     text.I(dp.csize, 5);
@@ -88,8 +89,6 @@ void WriteDlgProcessorText(TDataTextWriter &text, dlgprocessor &dp)
     text.Ch(' ');
     text.Raw(EncodeDataStr(cm.cpath, u));
     text.Ln();
-    if (dp.csize == 0)
-        dp.csize = 1;
     text.I(BitModsel(dp.xf2), 3);
     text.I(ModelDataVersion, 5);
     text.I(NotInBase(cm.stpath), 3);
@@ -131,7 +130,11 @@ void WriteDlgProcessorText(TDataTextWriter &text, dlgprocessor &dp)
 
 void WriteDlgProcessor(TDataTextWriter &text, dlgprocessor &dp)
 {
+    // The text is built whole, once more with the Unicode flag when a name lost letters: each build writes the
+    // record as it was given, and the size 0 becomes 1 only once the text stands.
     WriteFlaggedRecord(text, [&](TDataTextWriter &record) { WriteDlgProcessorText(record, dp); });
+    if (dp.csize == 0)
+        dp.csize = 1;
 }
 
 namespace
@@ -255,12 +258,17 @@ QString ModelSelectionNameFileName(const QString &file)
 namespace
 {
 
-// What the selection files hold of dp: the text and the name its companion keeps.
-QByteArray SelectionBytes(dlgprocessor &dp)
+// What the selection files hold of dp: the text and the name its companion keeps, built of a copy, so that
+// comparing changes nothing of dp. A size 0 is written as it stands but read as 1: built as 1, both stand for
+// the one file.
+QByteArray SelectionBytes(const dlgprocessor &dp)
 {
+    auto copy = std::make_unique<dlgprocessor>(dp);
+    if (copy->csize == 0)
+        copy->csize = 1;
     TDataTextWriter text;
-    WriteDlgProcessor(text, dp);
-    return text.bytes + '\0' + dp.cm.name.toUtf8();
+    WriteDlgProcessor(text, *copy);
+    return text.bytes + '\0' + copy->cm.name.toUtf8();
 }
 
 bool SaveSelectionFile(const QString &file, dlgprocessor &dp)
@@ -338,7 +346,7 @@ bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp, bool ask)
     return true;
 }
 
-void NoteModelSelectionAsMade(const QString &fileName, dlgprocessor &dp)
+void NoteModelSelectionAsMade(const QString &fileName, const dlgprocessor &dp)
 {
     NoteFileAsMade(ModelSelectionFileName(fileName), SelectionBytes(dp));
 }

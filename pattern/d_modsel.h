@@ -41,7 +41,7 @@ bool LoadModelSelection(dlgprocessor &dp);
 bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp);
 // dp as a program made it of the named selection file at its start: SaveModelSelectionAs then writes nothing
 // while dp stays so (NoteFileAsMade of d_damaged).
-void NoteModelSelectionAsMade(const QString &fileName, dlgprocessor &dp);
+void NoteModelSelectionAsMade(const QString &fileName, const dlgprocessor &dp);
 
 // ---- technology files of a model ----------------------------------------------------------------------
 

@@ -86,6 +86,9 @@ Tcdbf12n::Tcdbf12n(QWidget *parent) : QDialog(parent)
     area->addWidget(LabeledEdit3, 0, 1);
     area->addWidget(new QLabel(u"Y"_s, GroupBox2), 1, 0);
     area->addWidget(LabeledEdit4, 1, 1);
+    // A plotter draws on some area.
+    MarkRequired(LabeledEdit3, GroupBox2->title() + u" X"_s);
+    MarkRequired(LabeledEdit4, GroupBox2->title() + u" Y"_s);
     area->addWidget(Label5, 2, 0, 1, 2);
 
     LabeledEdit1 = static_cast<QLineEdit *>(named(new QLineEdit(this), "LabeledEdit1"));

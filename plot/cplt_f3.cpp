@@ -7,13 +7,14 @@
 #include "d_archive.h"
 #include "d_baseinit.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_editbox.h"
 #include "d_list.h"
 #include "d_moddlg.h"
 #include "d_msg.h"
 #include "d_regini.h"
-#include "d_units.h"
 #include "d_unitpanels.h"
+#include "d_units.h"
 #include "p_bitmap.h"
 #include "p_canvas.h"
 #include "p_dialogs.h"
@@ -45,8 +46,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cmath>
 #include <type_traits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -256,18 +261,59 @@ bool PlotFolderClearable(const QString &folder)
     return !QDir(canonical).isRoot() && !same(QDir::homePath()) && !same(WorkDir);
 }
 
-bool ClearPlotFolder(const QString &folder)
+namespace
 {
-    if (!PlotFolderClearable(folder))
+
+// Why a folder may not be emptied: missing or a file in its place by the system's number, 0 for a folder
+// that is there but must be left alone.
+TClearFailure RefusedFolder(const QString &folder)
+{
+    const QString path = TrimStr(folder);
+    const QFileInfo info(path);
+    int32_t error = 0;
+    if (path.isEmpty() || QDir::isRelativePath(path) || !info.exists())
+        error = ENOENT;
+    else if (!info.isDir())
+        error = ENOTDIR;
+    return {path, error};
+}
+
+} // namespace
+
+bool ClearPlotFolder(const QString &folder, TClearFailure *failure)
+{
+    const auto fail = [&](const TClearFailure &f) {
+        if (failure)
+            *failure = f;
         return false;
+    };
+    if (!PlotFolderClearable(folder))
+        return fail(RefusedFolder(folder));
     QDir dir(QFileInfo(TrimStr(folder)).canonicalFilePath());
-    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(file.absoluteFilePath());
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray name = QFile::encodeName(file.absoluteFilePath());
+        // The first file left is named; the rest are still tried, so that as little as possible stays.
+        if (::unlink(name.constData()) != 0 && failure && failure->name.isEmpty())
+            *failure = {file.absoluteFilePath(), errno};
+    }
     const QString name = dir.dirName();
     const QString path = dir.absolutePath();
     dir.cdUp();
     dir.rmdir(name);
-    return QDir().mkpath(path);
+    if (!QFileInfo(path).isDir() && ::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+        return fail({path, errno});
+    return !failure || failure->name.isEmpty();
+}
+
+QString ClearFailureText(const TClearFailure &failure, bool refused)
+{
+    const QString text = refused ? SubstStr(P("plt51", u"Папку %s нельзя очистить"), failure.name)
+                                 : SubstStr(P("plt50", u"Не удалось удалить файл %s"), failure.name);
+    const QString reason = failure.error != 0
+                               ? FileErrorReason(failure.error, QString())
+                               : SubstStr(SysMsg(u"cmerrreason"_s, u"Reason: %s"_s),
+                                          P("plt52", u"это корневая, домашняя или рабочая папка"));
+    return text + u"\n"_s + reason;
 }
 
 // ---- building -------------------------------------------------------------------------------------------
@@ -327,6 +373,13 @@ Tcpltf3::Tcpltf3(QWidget *parent) : QDialog(parent)
     StringGrid2->setRowCount(6);
     SetupLengthFormatPanel(Panel4, false);
     SetupLengthFormatPanel(Panel3, false);
+    // A figure whose range holds no 0 (a pen, a size, a step, the sheet) cannot be left out.
+    for (const TPlotControl &row : PlotControlTable())
+        if (row.getN && row.lo > 0)
+            if (auto *edit = qobject_cast<QLineEdit *>(Ctl(QString::fromLatin1(row.name))))
+                MarkRequired(edit);
+    for (const QString &name : {u"LabeledEdit17"_s, u"LabeledEdit18"_s, u"Edit29"_s})
+        MarkRequired(Ctl<QLineEdit>(name));
 }
 
 Tcpltf3::~Tcpltf3() = default;
@@ -1524,7 +1577,7 @@ void Tcpltf3::BitBtn8Click()
     if (!DialogService().FileDialog(request, path))
         return;
     if (!LoadPlotConfigFile(path, PlotIO)) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return;
     }
     configDir_ = QFileInfo(path).absolutePath();
@@ -1611,10 +1664,15 @@ void Tcpltf3::ListSaveClick(QTableWidget *grid)
 void Tcpltf3::Button15Click()
 {
     const QString folder = PlotPrm.PlotFolder;
-    if (!PlotFolderClearable(folder))
+    TClearFailure failure;
+    if (!PlotFolderClearable(folder)) {
+        ClearPlotFolder(folder, &failure);
+        ShowError(ClearFailureText(failure, true));
         return;
-    if (AskYesNo(SubstStr(P("plt12", u"Удалить все файлы папки %s?"), folder), true) == 0)
-        ClearPlotFolder(folder);
+    }
+    if (AskYesNo(SubstStr(P("plt12", u"Удалить все файлы папки %s?"), folder), true) == 0 &&
+        !ClearPlotFolder(folder, &failure))
+        ShowError(ClearFailureText(failure, false));
 }
 
 void Tcpltf3::SpeedButton2Click()

@@ -127,8 +127,17 @@ void FreePlotSettings();
 // Whether "Очистить папку" may act on folder: an existing absolute folder that is no root, not the home
 // folder and not the work folder.
 bool PlotFolderClearable(const QString &folder);
-// Deletes the files of the folder, removes it and creates it again; false (nothing touched) when refused.
-bool ClearPlotFolder(const QString &folder);
+// What "Очистить папку" could not do: the file or folder and the system's error number, 0 for a folder it
+// must not empty (a root, the home or the work folder).
+struct TClearFailure {
+    QString name;
+    int32_t error = 0;
+};
+// Deletes the files of the folder, removes it and creates it again; false when refused (nothing touched) or
+// when a file could not be deleted or the folder made again, as `failure` then says.
+bool ClearPlotFolder(const QString &folder, TClearFailure *failure = nullptr);
+// The box's text for a failure: the file or folder named, and the cause on a line of its own.
+QString ClearFailureText(const TClearFailure &failure, bool refused);
 // The radio-button group of a page as an item index (-1 when none is checked).
 int32_t RadioGroupIndex(const QGroupBox *group);
 void SetRadioGroupIndex(QGroupBox *group, int32_t index);

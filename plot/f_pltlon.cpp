@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,6 +105,7 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
     auto *copies = new QHBoxLayout(GroupBox1);
     copies->addWidget(Label1);
     copies->addWidget(Edit1);
+    MarkRequired(Edit1);
     copies->addWidget(UpDown1Up);
     copies->addWidget(UpDown1Down);
 
@@ -382,6 +384,16 @@ void Tfpltlon::FormShow()
     }
     }
     RebuildPreview();
+    FocusDefault();
+}
+
+void Tfpltlon::FocusDefault()
+{
+    // The dialog keeps the control last pressed; a button with the focus would take Enter from OK.
+    if (OkBtn->isEnabled())
+        OkBtn->setFocus();
+    else
+        ComboBox1->setFocus();
 }
 
 void Tfpltlon::LoadGradeSettings()
@@ -545,6 +557,12 @@ void Tfpltlon::RebuildPreview()
     PaintBox1->update();
 }
 
+bool Tfpltlon::JobFileMissing() const
+{
+    // Another program may have cleared the queue folder since the build.
+    return modetype == 0 && (filen.isEmpty() || !QFileInfo::exists(ResolveCase(filen)));
+}
+
 void Tfpltlon::PaintPreview()
 {
     if (!showpic || !mw)
@@ -564,8 +582,13 @@ void Tfpltlon::PaintPreview()
 
 void Tfpltlon::StoreShowSettings()
 {
-    copy = TakeCopies();
     RegIni->WriteBool(MarkMainSection, u"showpic"_s, CheckBox1->isChecked());
+}
+
+void Tfpltlon::StoreOkSettings()
+{
+    StoreShowSettings();
+    StoreAutoPageSize();
 }
 
 void Tfpltlon::OkClick()
@@ -575,15 +598,18 @@ void Tfpltlon::OkClick()
         return;
     SaveDefaultPlotter(ComboBox1->currentIndex());
     // The job queued is the one the boxes show.
-    if (!showpic || GradeSettingsChanged())
+    if (!showpic || GradeSettingsChanged() || JobFileMissing())
         RebuildPreview();
+    // No job file could be made (the build said where and why): nothing to queue, and the user may mend it.
+    if (JobFileMissing())
+        return;
     // The job goes to the chosen plotter's queue, so that is the queue that must be free.
     if (PlotQueueBusy(CurrentPlotter)) {
         ShowError(Msg("plt47"));
         return;
     }
-    StoreShowSettings();
-    StoreAutoPageSize();
+    // The settings go with the job: its entry stores them once the job is queued.
+    copy = TakeCopies();
     exfile = false;
     done(mrOk);
 }
@@ -592,10 +618,15 @@ void Tfpltlon::FileClick()
 {
     if (!TakeJobBoxes())
         return;
-    StoreShowSettings();
-    if (!PlotEntryServices.PlotQueueEntry) {
-        done(mrCancel);
+    if (!PlotEntryServices.PlotQueueEntry)
         return;
+    // The plot is drawn from the job file: one that could not be made is tried again, and told again.
+    if (JobFileMissing()) {
+        RebuildPreview();
+        if (JobFileMissing()) {
+            FocusDefault();
+            return;
+        }
     }
     CurrentPlotter = CurrentPlotterNumber();
     // The preview's paint sets the sheet overlaps to 0 in the shared parameters: the output reads them anew.
@@ -617,10 +648,8 @@ void Tfpltlon::FileClick()
         e.marknum = 0;
         break;
     case 1:
-        if (!mm) {
-            done(mrCancel);
+        if (!mm)
             return;
-        }
         pic.t = MarkerJobKind(*mm);
         e.plttype = pic.t == PltMark ? 0 : 1;
         e.name = MarkerJobName(*mm);
@@ -641,12 +670,22 @@ void Tfpltlon::FileClick()
     if (e.name != prevname || e.marknum != prevnum)
         PlotJobCounter = 0;
 
+    PlotFileCancelled = false;
+    PlotJobFailed = false;
     PlotEntryServices.PlotQueueEntry(mm, pg.get(), 0);
     TPlotNameEntry names;
     names.name = e.name;
     names.kind = pic.t;
     names.marknum = e.marknum;
     EndPlotJob(TPlotEntryNames(names), true);
+    prevname = e.name;
+    prevnum = e.marknum;
+    // A plot that made no file (its save cancelled, or a failure told in its box) leaves the dialog open as
+    // it was, with nothing stored or recorded: the user goes back a step, not out.
+    if (PlotFileCancelled || PlotJobFailed) {
+        FocusDefault();
+        return;
+    }
 
     quex one;
     one.nque = 1;
@@ -654,8 +693,8 @@ void Tfpltlon::FileClick()
     one.outfile = PlotOutputFile;
     LogPlotEvent(1, one);
     LogPlotEvent(5, one);
-    prevname = e.name;
-    prevnum = e.marknum;
+    copy = TakeCopies();
+    StoreShowSettings();
     done(mrCancel);
 }
 
@@ -724,6 +763,14 @@ bool Tfpltlon::EndPlotMod(int32_t result)
     bool queued = false;
     if (result == mrOk && mmd && mmd->cm && pg) {
         TakeGradeSettings();
+        pg->comment = q.comment;
+        queued = !filen.isEmpty() && QueueGradeJob(CurrentPlotter, *pg);
+        // A job file that no entry names would only lie in the queue folder.
+        if (!queued)
+            exfile = true;
+    }
+    // A job not queued (refused, or No to a queue that cannot be read) stores nothing.
+    if (queued) {
         const QString section = PlotterSectionName(CurrentPlotter);
         RegIni->WriteString(section, u"listsize"_s,
                             QString::number(gr.GradeListX) + u","_s + QString::number(gr.GradeListY) +
@@ -731,11 +778,7 @@ bool Tfpltlon::EndPlotMod(int32_t result)
         RegIni->WriteBool(section, u"buildsym"_s, gr.GradeBSym);
         RegIni->WriteInteger(PlottersSectionPltlon, u"calctime"_s, gr.calctime);
         RegIni->WriteBool(PlottersSectionPltlon, u"tressalock"_s, gr.ss);
-        pg->comment = q.comment;
-        queued = !filen.isEmpty() && QueueGradeJob(CurrentPlotter, *pg);
-        // A job file that no entry names would only lie in the queue folder.
-        if (!queued)
-            exfile = true;
+        StoreOkSettings();
     }
     DeleteJobFile();
     pg.reset();
@@ -763,6 +806,7 @@ bool Tfpltlon::EndPlotLO(int32_t result, bool send)
         for (int32_t i = 1; i <= copy; ++i)
             QueueMarker(CurrentPlotter, *mm, MarkerJobName(*mm), MarkerJobNumber(*mm),
                         uint16_t(copy > 1 ? i : 0));
+    StoreOkSettings();
     return true;
 }
 
@@ -780,7 +824,10 @@ bool Tfpltlon::SendPlotSegm(const QString &fileName, float width, float length)
     filen = fileName;
     plotpicsizex0 = length;
     plotpicsizey0 = width;
-    return exec() == mrOk;
+    if (exec() != mrOk)
+        return false;
+    StoreOkSettings();
+    return true;
 }
 
 Tfpltlon &PlotOutputDialog(QWidget *owner)

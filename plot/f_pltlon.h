@@ -147,6 +147,12 @@ private:
     void DeleteJobFile();
     void LoadJobPlotter(int32_t n, PlotDrawType kind);
     void StoreShowSettings();
+    // What OK stores once the job went to the queue: the preview choice and the sheet sized to the plot.
+    void StoreOkSettings();
+    // Enter presses OK: the focus goes where it does not take Enter from it.
+    void FocusDefault();
+    // A grades job whose file could not be made, or is gone: nothing to queue or plot.
+    bool JobFileMissing() const;
     bool GradeSettingsChanged();
     bool fileOutputPossible_ = false;
     calcgrdparam builtgr_;

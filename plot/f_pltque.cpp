@@ -312,13 +312,7 @@ void TpltForm2::Unlock()
 
 bool TpltForm2::LockForEdit()
 {
-    if (lock == nullptr)
-        LockPlotQueue(lock, cplt);
-    if (lock == nullptr) {
-        ShowError(MsgPltque("plt47"));
-        return false;
-    }
-    return true;
+    return lock != nullptr || TakePlotQueueLock(lock, cplt);
 }
 
 std::vector<queuerec> TpltForm2::SelectedJobs() const
@@ -416,11 +410,11 @@ void TpltForm2::ForwardJobs(int32_t target)
     LockPlotQueue(targetLock, target);
     if (targetLock == nullptr) {
         Unlock();
-        // Held by another program, or no lock can be made there (a missing queue folder).
+        // Held by another program, or no lock can be made there (no queue folder, a file in its place).
         if (PlotQueueBusy(target))
             ShowError(MsgPltque("plt47"));
         else
-            ShowWarning(SysMsg(u"cm016"_s));
+            SayNotForwarded(target, PlotQueueLockName(target));
         return;
     }
     quex source;
@@ -430,6 +424,10 @@ void TpltForm2::ForwardJobs(int32_t target)
     QStringList copies;
     std::vector<int32_t> moved;
     bool ok = !into.cut;
+    // What stopped the forwarding: the file whose write failed, or the reason given instead of one.
+    QString failedFile, reason;
+    if (into.cut)
+        reason = MsgPltque("plt45");
     for (const queuerec &job : jobs) {
         const int32_t i = FindQueueEntry(source, job);
         if (i == 0)
@@ -439,13 +437,21 @@ void TpltForm2::ForwardJobs(int32_t target)
         if (!e.pltfile.isEmpty() && IsPlainName(e.pltfile)) {
             const QString to = PlotQueueFilePath(target, e.pltfile);
             // A job file of the same name there belongs to another job.
-            if (QFile::exists(ResolveCase(to)) || !CopyOneFile(PlotQueueFilePath(cplt, e.pltfile), to)) {
+            if (QFile::exists(ResolveCase(to))) {
+                reason = SubstStr(SysMsg(u"cmerrreason"_s),
+                                  SysMsg(u"cmerrexists"_s, u"a file of that name is already there"_s));
+                ok = false;
+                break;
+            }
+            if (!CopyOneFile(PlotQueueFilePath(cplt, e.pltfile), to)) {
+                failedFile = to;
                 ok = false;
                 break;
             }
             copies.append(to);
         }
         if (into.nque >= PlotQueueCapacity) {
+            reason = MsgPltque("plt45");
             ok = false;
             break;
         }
@@ -454,14 +460,19 @@ void TpltForm2::ForwardJobs(int32_t target)
         ++into.nque;
         moved.push_back(i);
     }
-    if (ok && !moved.empty())
+    // A queue that could not be written has said so itself.
+    bool told = false;
+    if (ok && !moved.empty()) {
         ok = SavePlotQueue(target, into);
+        told = !ok;
+    }
     UnlockPlotQueue(targetLock);
     if (!ok) {
         for (const QString &copy : copies)
             QFile::remove(copy);
         Unlock();
-        ShowWarning(SysMsg(u"cm016"_s));
+        if (!told)
+            SayNotForwarded(target, failedFile, reason);
         return;
     }
     for (const int32_t i : moved)
@@ -469,6 +480,15 @@ void TpltForm2::ForwardJobs(int32_t target)
     PackPlotQueue(cplt, source);
     Unlock();
     RefreshList();
+}
+
+void TpltForm2::SayNotForwarded(int32_t target, const QString &failedFile, const QString &reason)
+{
+    const QString text = SubstStr(SysMsg(u"cm016"_s), PlotQueueFileName(target));
+    if (!reason.isEmpty())
+        ShowWarning(text + u'\n' + reason);
+    else
+        ShowWarning(failedFile.isEmpty() ? text : WithWriteFailureReason(text, failedFile));
 }
 
 void TpltForm2::DetailsClick()

@@ -63,6 +63,9 @@ public:
     void ForwardClick();
     // The selected jobs moved into plotter target's queue.
     void ForwardJobs(int32_t target);
+    // "cm016" naming the target's queue, with what stopped it: the reason given, or why failedFile could not
+    // be written.
+    void SayNotForwarded(int32_t target, const QString &failedFile, const QString &reason = QString());
     void DetailsClick();
 
 protected:

@@ -13,6 +13,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -202,18 +203,22 @@ bool OpenSTDFile(const QString &title, float length, float width)
         return false;
     int64_t number = name.toLongLong();
     auto file = std::make_unique<QFile>();
+    // The system's number of the last refusal gives its reason in the interface's language.
+    int32_t error = 0;
     for (int32_t tries = 0; tries < 10000; ++tries, ++number) {
         name = QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
         if (name == s.lastName)
             continue;
         file->setFileName(folder + name + QStringLiteral(".STD"));
+        errno = 0;
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
+        error = errno;
         if (!file->exists())
             break;
     }
     if (!file->isOpen()) {
-        NoteWriteFailure(*file);
+        NoteWriteFailure(*file, error);
         ShowWriteError(file->fileName());
         return false;
     }

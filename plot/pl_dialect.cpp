@@ -12,6 +12,7 @@
 #include "pl_plotters.h"
 #include "pl_writer.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -565,7 +566,8 @@ void StartPlotJob(const fullmark &marker, const TPlotGradesTitle &grades)
     const QString temp = JobTempFileName(CurrentPlotter, PlotJobCounter);
     MakeDir(QFileInfo(temp).path());
     if (!OpenPlotOutput(temp)) {
-        ShowWriteError(temp);
+        PlotJobFailed = true;
+        ShowNoJobFile(CurrentPlotter, temp);
         return;
     }
     if (model == 62)
@@ -676,8 +678,13 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
             ChoosePlotFileName(job, tell);
     } else {
         PlotOutputFile.clear();
-        ShowWriteError(temp);
+        PlotJobFailed = true;
+        ShowNoJobFile(CurrentPlotter, temp);
     }
+    // The temporary output of a model that writes a final file is only the copy's source: a job that got no
+    // final file (cancelled or failed) leaves nothing behind.
+    if (PlotOutputFile.isEmpty() && PlotFileKindOf(model) != PlotFileKind::None)
+        QFile::remove(temp);
     dev.ClearPoints();
 }
 
@@ -758,13 +765,15 @@ void ChoosePlotFileName(const TPlotJobNames &job, bool tell)
     }
     if (CopyPlotFile(JobTempFileName(CurrentPlotter, PlotJobCounter), name))
         PlotOutputFile = name;
+    else
+        PlotJobFailed = true;
 }
 
 bool CopyPlotFile(const QString &source, const QString &target)
 {
     if (CopyFileBlocks(source, target))
         return true;
-    ShowWarning(SubstStr(SysMsg(QStringLiteral("cm058")), target));
+    ShowWarning(WithWriteFailureReason(SubstStr(SysMsg(QStringLiteral("cm058")), target), target));
     return false;
 }
 

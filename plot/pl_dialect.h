@@ -32,11 +32,13 @@ enum PlotDrawType : uint8_t {
 extern int32_t PlotJobCounter;
 extern QString PlotOutputFile; // the job's final file, empty when none
 extern bool PlotCutting;
+// Set when the user declined the final file (its save dialog or the question about its folder).
 extern bool PlotFileCancelled;
 extern uint8_t PlotPicKind;
 extern int32_t PlotSheetA, PlotSheetB;
 extern int32_t PlotPieceCounter;
-// Set when an output limit ended the job: it gets no final file.
+// Set when the job failed (its output not written whole, an output limit, a job file not read, the copy to
+// the final file): it gets no final file, and the failure has been told.
 extern bool PlotJobFailed;
 
 // What a grades job's title needs of the grades record.

@@ -1,6 +1,7 @@
 #include "pl_entry.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_det.h"
 #include "d_detmeas.h"
@@ -412,8 +413,10 @@ bool PlotGradesJob(const QString &path, plotgrade &pg)
     const int32_t savedColour = PlotPrm.PlotWinDrawColor;
     const bool cutting = PlotPrm.PlotCut && PlotPrm.PlotCutGrade;
     TDataTextReader text;
-    if (!ReadGradeFile(path, text, pg))
+    if (!ReadGradeFile(path, text, pg)) {
+        ShowUnreadFile(path);
         return false;
+    }
     const bool seams = PlotDrawOptions.ShowSeams;
     if (pg.sz > 1)
         PlotDrawOptions.ShowSeams = false;
@@ -532,7 +535,7 @@ bool ReplotHPGLFile(const QString &path)
 {
     // The reader tells of a file without coordinates; one that is missing or unreadable is told here.
     if (!QFileInfo(ResolveCase(path)).isReadable()) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return false;
     }
     auto f = std::make_unique<hpfile>();
@@ -596,13 +599,13 @@ void CopyFileLines(const QString &path)
 {
     QFile f(ResolveCase(path));
     if (!f.open(QIODevice::ReadOnly)) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         FailJob();
         return;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         FailJob();
         return;
     }

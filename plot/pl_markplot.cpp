@@ -1,6 +1,7 @@
 #include "pl_markplot.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_det.h"
 #include "d_detmeas.h"
 #include "d_dettrans.h"
@@ -30,7 +31,7 @@ bool ReadJobMarker(fullmark &fm, const QString &jobFile)
     const QString path =
         QFileInfo(jobFile).isAbsolute() ? jobFile : PlotQueueFilePath(CurrentPlotter, jobFile);
     if (!QFileInfo(ResolveCase(path)).isFile()) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return false;
     }
     return ReadMarkerFile(fm, path);

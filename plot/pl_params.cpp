@@ -11,6 +11,7 @@
 #include "pl_plotters.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -799,9 +800,13 @@ bool OpenPlotOutput(const QString &path)
     out.failed = false;
     out.file.setFileName(path);
     // Unbuffered, so that a short write (a full disk) shows at the write that made it.
+    errno = 0;
     if (out.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return true;
-    NoteWriteFailure(out.file);
+    // The system's number gives the reason in the interface's language; Qt refuses a folder in the file's
+    // place before the system is asked.
+    const int32_t error = QFileInfo(path).isDir() ? EISDIR : errno;
+    NoteWriteFailure(out.file, error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_datatext.h"
 #include "d_det.h"
 #include "d_detchord.h"
@@ -135,7 +136,7 @@ template <class Read> bool TPlotWindow::ReadOnce(const QString &file, Read read)
     }
     // Some readers answer a file that does not open with no word: the user still hears of it, once.
     if (!reported && boxes.shown == 0)
-        ShowReadError(file);
+        ShowUnreadFile(file);
     reportedFiles.insert(file);
     return false;
 }
@@ -1015,6 +1016,9 @@ void TPlotWindow::DrawMarker(fullmark &marker, float xshift)
 
 void TPlotWindow::DrawGrades(plotgrade &grades, const QString &fileName)
 {
+    // A job whose file could not be made has no pieces to show; why was told when it was built.
+    if (TrimStr(fileName).isEmpty())
+        return;
     const int32_t savedDraw = PlotPrm.PlotWinDrawColor;
     TDataTextReader text;
     if (!ReadOnce(fileName, [&] { return ReadGradeFile(fileName, text, grades); }))

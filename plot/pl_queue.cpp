@@ -25,9 +25,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -95,15 +97,12 @@ QString TempPlotFileName(int32_t n, int32_t counter)
                                     QString::number(counter));
 }
 
-namespace
-{
-// No job file could be made in the queue folder: the folder is named, with the system's reason.
-void SayNoJobFile(int32_t n)
+void ShowNoJobFile(int32_t n, const QString &failed)
 {
     const QString folder = AddBackslash(PlotQueueFolder(n));
-    ShowError(WithWriteFailureReason(SubstStr(PlotterText(QStringLiteral("plt49")), folder), folder));
+    ShowError(WithWriteFailureReason(SubstStr(PlotterText(QStringLiteral("plt49")), folder),
+                                     failed.isEmpty() ? folder : failed));
 }
-} // namespace
 
 QString NewQueueTempFile(int32_t n, const QString &prefix)
 {
@@ -243,7 +242,7 @@ int32_t LoadPlotQueue(int32_t n, quex &q)
         return 0;
     const QString path = PlotQueueFileName(n);
     if (ReadPlotQueueFile(path, q, PlotQueueCapacity) < 0) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return 0;
     }
     return q.nque;
@@ -343,10 +342,30 @@ void LockPlotQueue(QFile *&stream, int32_t n)
     const QString lock = PlotQueueLockName(n);
     if (!QFile::exists(ResolveCase(lock))) {
         QFile f(lock);
-        if (!f.open(QIODevice::WriteOnly))
+        errno = 0;
+        if (!f.open(QIODevice::WriteOnly)) {
+            NoteWriteFailure(f, errno);
             return;
+        }
     }
     OpenReadStream(stream, lock);
+    // Only a file that opens can be held; another program's hold is no failure of the file.
+    if (stream == nullptr && !PlotQueueBusy(n)) {
+        const QFileInfo info(ResolveCase(lock));
+        NoteWriteFailure(lock, info.isDir() ? EISDIR : !info.exists() ? ENOENT : EACCES, QString());
+    }
+}
+
+bool TakePlotQueueLock(QFile *&stream, int32_t n)
+{
+    LockPlotQueue(stream, n);
+    if (stream != nullptr)
+        return true;
+    if (PlotQueueBusy(n))
+        ShowError(PlotterText(QStringLiteral("plt47")));
+    else
+        ShowWriteError(PlotQueueLockName(n));
+    return false;
 }
 
 void UnlockPlotQueue(QFile *&stream)
@@ -381,17 +400,14 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
     if (PlotterNotConfigured())
         return false;
     QFile *lock = nullptr;
-    LockPlotQueue(lock, n);
-    if (lock == nullptr) {
-        ShowError(PlotterText(QStringLiteral("plt47")));
+    if (!TakePlotQueueLock(lock, n))
         return false;
-    }
     const QString path = PlotQueueFileName(n);
     // A queue that is there but cannot be opened (no read permission, a folder in its place) is named and left
     // alone: no question can put the job after entries that cannot be read.
     if (!QueueFileOpens(path)) {
         UnlockPlotQueue(lock);
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return false;
     }
     quex q;
@@ -402,11 +418,8 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
         UnlockPlotQueue(lock);
         if (AskYesNo(SubstStr(PlotterText(QStringLiteral("plt48")), path), true) != 0)
             return false;
-        LockPlotQueue(lock, n);
-        if (lock == nullptr) {
-            ShowError(PlotterText(QStringLiteral("plt47")));
+        if (!TakePlotQueueLock(lock, n))
             return false;
-        }
         count = ReadPlotQueueFile(path, q, PlotQueueCapacity);
     }
     if (count >= PlotQueueCapacity) {
@@ -437,7 +450,7 @@ bool AppendPlotJob(int32_t n, int32_t kind, const QString &name, int32_t marknum
         if (f.exists() &&
             !(f.open(QIODevice::ReadOnly) && (bytes = f.readAll(), f.error() == QFile::NoError))) {
             UnlockPlotQueue(lock);
-            ShowReadError(path);
+            ShowUnreadFile(path);
             return false;
         }
     }
@@ -481,7 +494,7 @@ bool AddToQueueHistory(int32_t n, const quex &q, const queuerec &entry)
     const QString path = PlotQueueHistoryFileName(n);
     quex h;
     if (ReadPlotQueueFile(path, h, QueueHistoryCapacity) < 0) {
-        ShowReadError(path);
+        ShowUnreadFile(path);
         return false;
     }
     // A longer list written by another program loses the entries the reader let go as well as its last one.
@@ -671,7 +684,7 @@ bool CreateGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg, bool queueIt)
     const QString name = NewQueueTempFile(n, QStringLiteral("G"));
     if (name.isEmpty()) {
         // Nothing is written and nothing queued: a job without its file would plot nothing.
-        SayNoJobFile(n);
+        ShowNoJobFile(n);
         return false;
     }
     pg.filename = name;
@@ -703,7 +716,7 @@ bool CloseGradePlotFile(int32_t n, TGradeFile &f, const plotgrade &pg)
     // A job file that was not written whole, or that no entry names, would only lie in the folder until
     // someone deleted it by hand.
     if (!SafeSave(f.path, f.w->bytes)) {
-        ShowWriteError(pg.filename);
+        ShowNoJobFile(n, f.path);
         QFile::remove(pg.filename);
         return false;
     }
@@ -826,7 +839,7 @@ bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknu
 {
     const QString file = NewQueueTempFile(n, QStringLiteral("M"));
     if (file.isEmpty()) {
-        SayNoJobFile(n);
+        ShowNoJobFile(n);
         return false;
     }
     if (!SaveMarkerFile(fm, file, true)) {

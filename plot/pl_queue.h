@@ -87,6 +87,10 @@ QString TempPlotFileName(int32_t n, int32_t counter);
 // A new empty file in the queue folder: the prefix, four upper-case hex digits, ".TMP", created exclusively.
 // Empty text when none could be made.
 QString NewQueueTempFile(int32_t n, const QString &prefix);
+// No job file (or plot output) could be made or written in plotter n's queue folder: the folder is named,
+// which the user knows from the plotter list where the files' made-up names mean nothing, with the reason of
+// the failed write of failed (of the folder itself when empty).
+void ShowNoJobFile(int32_t n, const QString &failed = QString());
 
 // Number of entries read; -1 after a read error (a missing file reads as 0 entries).
 int32_t ReadPlotQueueFile(const QString &path, quex &q, int32_t capacity);
@@ -101,6 +105,9 @@ bool SavePlotQueue(int32_t n, quex &q);
 // The lock is an advisory one on "PLOTQUE.LCK" beside the queue, which safe saves never replace.
 QString PlotQueueLockName(int32_t n);
 void LockPlotQueue(QFile *&stream, int32_t n);
+// LockPlotQueue, and when the lock cannot be had, why: "plt47" while another program holds it, else the lock
+// file named with the reason it could not be made or opened.
+bool TakePlotQueueLock(QFile *&stream, int32_t n);
 void UnlockPlotQueue(QFile *&stream);
 bool PlotQueueBusy(int32_t n);
 

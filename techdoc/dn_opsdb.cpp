@@ -9,6 +9,7 @@
 #include "dt_dopelem.h"
 #include "dt_folders.h"
 #include "dt_norm.h"
+#include "dt_time.h"
 #include "dt_ops.h"
 #include "p_filestamp.h"
 #include "p_path.h"
@@ -580,14 +581,14 @@ bool SaveGroupNode(int32_t g, int32_t n, Ops &doc)
         return false;
     RemoveUnnamedOps(doc);
     TDecimalSum price = PriceSum();
-    TTimeSum time;
+    double time = 0; // the node's seconds, whatever unit the table shows them in
     for (int32_t e = 1; e <= doc.NumberOpers; ++e) {
         price.Add(GetOpPrice(doc.o[std::size_t(e)]));
-        time.Add(GetOpNormTime(doc.o[std::size_t(e)]));
+        time += OpNormSeconds(doc.o[std::size_t(e)]);
     }
     Op &head = doc.o.Edit(0);
     head.OpPrice = float(price.Value());
-    head.OpTime0 = float(time.Value());
+    head.OpTime0 = KeptFullTime(time);
     const bool ok = WriteOpsDBFile(name, doc, doc.NumberOpers, true);
     CurNode = n;
     return ok;

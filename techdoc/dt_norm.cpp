@@ -33,9 +33,25 @@ int32_t PlaceOrNoPlace(int32_t place)
 }
 } // namespace
 
+double NormSeconds(float percent, double time)
+{
+    // No percentage and no factor, as most lines are: the time itself (the divisions ask this for every line
+    // again and again).
+    if (percent == 0.0f && TimeFactor == 1.0f)
+        return time;
+    return (1.0 + SingleDecimal(percent) / 100.0) * time * SingleDecimal(TimeFactor);
+}
+
+double OpNormSeconds(const Op &line)
+{
+    return NormSeconds(line.OpNUT, SingleDecimal(line.OpUchTime));
+}
+
 float CalcNormTime(float percent, float time)
 {
-    return float((1.0 + double(percent) / 100.0) * double(time) * double(TimeFactor));
+    if (percent == 0.0f && TimeFactor == 1.0f)
+        return time;
+    return float(NormSeconds(percent, SingleDecimal(time)));
 }
 
 float GetOpNormTime(const Op &line)
@@ -128,73 +144,25 @@ TDecimalSum PriceSum()
     return TDecimalSum(WorkInfo.APt3);
 }
 
-TTimeSum::TTimeSum() : unit_(TimeUnitMain)
-{
-    int32_t width = 0;
-    ParseNumFormat(TimeFormatMain, width, decimals_);
-    decimals_ = ClampI(decimals_, 0, MaxPriceDecimals);
-}
-
-void TTimeSum::Add(float seconds, int32_t times)
-{
-    const double shown = SecondsToUnitTime(unit_, SingleDecimal(seconds));
-    int64_t units = 0;
-    if (!ShownUnits(shown, decimals_, units))
-        units = RoundHalfEven(shown * std::pow(10.0, decimals_));
-    units_ += units * times;
-}
-
-double TTimeSum::Value() const
-{
-    return UnitTimeToSeconds(unit_, double(units_) / std::pow(10.0, decimals_));
-}
-
 namespace
 {
-// The work of an operation at one of its places, before the norm percentage: the seconds worked there and
-// the operation's workers standing there.
-struct TWorkAt {
-    int32_t Place = 0;
-    float Time = 0;
-    int32_t Workers = 1;
+// A part of an operation as the document holds it: seconds before the norm percentage and the factor.
+struct TRawPart {
+    int32_t line = 0;
+    int32_t place = 0;
+    float time = 0;
 };
 
-// Where an operation is worked. Its workers share its time. A further place names where one of them stands
-// (the first OpNumWrk - 1 further places are its workers' places; one beyond them still needs a worker), and
-// every worker not given a place of his own stands at the operation's own place, which keeps what the
-// further places leave of the whole time. So a second worker at no place, or at the own place, doubles the
-// own place, and the time of an operation is never lost nor counted twice, in either form of a technology.
-std::vector<TWorkAt> PlacesOfWork(int32_t own, float whole, int32_t workers,
-                                  const std::vector<std::pair<int32_t, float>> &further)
-{
-    std::vector<TWorkAt> at{{own, 0, 1}};
-    std::vector<int32_t> workerSlots{0};
-    double elsewhere = 0; // as the decimals the times stand for
-    for (std::size_t k = 1; k <= further.size(); ++k) {
-        const auto [place, time] = further[k - 1];
-        if (place == own)
-            continue;
-        std::size_t e = 1;
-        while (e < at.size() && at[e].Place != place)
-            ++e;
-        if (e == at.size()) {
-            at.push_back({place, 0, 1});
-            workerSlots.push_back(0);
-        }
-        at[e].Time = AddTimes(at[e].Time, time);
-        elsewhere += SingleDecimal(time);
-        if (int32_t(k) < workers)
-            ++workerSlots[e];
-    }
-    int32_t taken = 0;
-    for (std::size_t e = 1; e < at.size(); ++e) {
-        at[e].Workers = MaxI(1, workerSlots[e]);
-        taken += workerSlots[e];
-    }
-    at[0].Time = TimeLeft(whole, elsewhere);
-    at[0].Workers = MaxI(1, workers - taken);
-    return at;
-}
+// The operation document line i stands for: in the joined form the line itself with its further places;
+// in the divided form the lines of its division group (its main line speaking for it: rate, percentage,
+// grade and workers), or the line alone. `main` is that line; `whole` the operation's time, before the norm
+// percentage; `further` its further places with their times, in slot order (in the divided form, the lines
+// of the group after the main line, in document order).
+struct TOperation {
+    int32_t main = 0;
+    float whole = 0;
+    std::vector<TRawPart> further;
+};
 
 // The first line of division group g, 0 when it has none.
 int32_t MainLineOf(const Ops &doc, int32_t g)
@@ -205,15 +173,6 @@ int32_t MainLineOf(const Ops &doc, int32_t g)
     return 0;
 }
 
-// The operation document line i stands for: in the joined form the line itself with its further places;
-// in the divided form the lines of its division group (its main line speaking for it: rate, percentage,
-// grade and workers), or the line alone. `main` is that line; `whole` the operation's time, before the norm
-// percentage; `further` its further places with their times, in slot order.
-struct TOperation {
-    int32_t main = 0;
-    float whole = 0;
-    std::vector<std::pair<int32_t, float>> further;
-};
 TOperation OperationOf(const Ops &doc, int32_t i)
 {
     const Op &line = doc.o[i];
@@ -221,7 +180,7 @@ TOperation OperationOf(const Ops &doc, int32_t i)
     if (!doc.divided) {
         for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
             if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0)
-                op.further.emplace_back(PlaceOrNoPlace(p), line.OPUCh.tim[std::size_t(k)]);
+                op.further.push_back({i, PlaceOrNoPlace(p), line.OPUCh.tim[std::size_t(k)]});
         return op;
     }
     const int32_t head = line.OpIDx > 0 && line.OpLevel != 0 ? MainLineOf(doc, line.OpIDx) : 0;
@@ -236,81 +195,231 @@ TOperation OperationOf(const Ops &doc, int32_t i)
             continue;
         op.whole = AddTimes(op.whole, part.OpUchTime);
         if (part.OpLevel == 2)
-            op.further.emplace_back(PlaceOrNoPlace(part.OpNPart), part.OpUchTime);
+            op.further.push_back({j, PlaceOrNoPlace(part.OpNPart), part.OpUchTime});
     }
     return op;
 }
 
-// The places of the operation line i stands for; empty for a node header.
-std::vector<TWorkAt> OperationPlaces(const Ops &doc, int32_t i, int32_t &main)
-{
-    main = i;
-    if (doc.o[i].OpType != 1)
-        return {};
-    const TOperation op = OperationOf(doc, i);
-    main = op.main;
-    const Op &first = doc.o[main];
-    return PlacesOfWork(PlaceOrNoPlace(first.OpNPart), op.whole, WorkerCount(first), op.further);
-}
-
-float ShareOf(const Op &main, float time, int32_t workers)
-{
-    return float(double(CalcNormTime(main.OpNUT, time)) / double(MaxI(1, workers)));
-}
-
-// The running totals of the places while the operations are added.
-struct TPlaceSums {
-    TTimeSum Time;
-    TDecimalSum Price = PriceSum();
+// An operation's work at one of its places before the norm percentage: the seconds worked there by all its
+// workers there, their number, and what one of them spends.
+struct TRawWork {
+    int32_t place = 0;
+    double time = 0;
+    int32_t workers = 1;
+    double oneWorker = 0;
 };
 
-// Adds operation line i (a divided operation once, at its main line) to the places; `only` >= 0 adds it
-// to that place alone, held in slot 0.
-void AddOperation(const Ops &doc, int32_t i, int32_t only, std::vector<TPlaceFigures> &figures,
-                  std::vector<TPlaceSums> &sums)
+// Where an operation is worked. Its workers share its time. A further place names where one of them stands
+// (the first OpNumWrk - 1 further places are its workers' places; one beyond them still needs a worker), and
+// every worker not given a place of his own stands at the operation's own place, which keeps what the
+// further places leave of the whole time. So a second worker at no place, or at the own place, doubles the
+// own place, and the time of an operation is never lost nor counted twice, in either form of a technology.
+// One worker's share is WorkerShare of the whole: where several of its workers stand at one place, each of
+// them spends that share, the own place's rest (what the shares leave of the whole) aside.
+std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
+                                   const std::vector<TRawPart> &further)
 {
-    int32_t main = i;
-    const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
-    if (main != i)
-        return;
-    const Op &op = doc.o[main];
-    for (const TWorkAt &at : places) {
-        if (only >= 0 && at.Place != only)
+    std::vector<TRawWork> at{{own, 0, 1, 0}};
+    std::vector<int32_t> workerSlots{0};
+    double elsewhere = 0; // as the decimals the times stand for
+    for (std::size_t k = 1; k <= further.size(); ++k) {
+        const TRawPart &part = further[k - 1];
+        if (part.place == own)
             continue;
-        const std::size_t slot = std::size_t(only >= 0 ? 0 : at.Place);
-        TPlaceFigures &f = figures[slot];
-        const float share = ShareOf(op, at.Time, at.Workers);
-        f.Any = true;
-        f.Workers = MaxI(f.Workers, at.Workers);
-        sums[slot].Time.Add(share);
-        // The work done there is paid whole, whoever of the place's workers does it.
-        sums[slot].Price.Add(CalcTimePrice(op.OpNUT, at.Time, op.OpTime0, op.OpPrice));
-        f.Time = sums[slot].Time.Value();
-        f.Price = sums[slot].Price.Value();
-        f.TimeGrade += double(share) * double(op.OPKvali);
+        std::size_t e = 1;
+        while (e < at.size() && at[e].place != part.place)
+            ++e;
+        if (e == at.size()) {
+            at.push_back({part.place, 0, 1, 0});
+            workerSlots.push_back(0);
+        }
+        at[e].time += SingleDecimal(part.time);
+        elsewhere += SingleDecimal(part.time);
+        if (int32_t(k) < workers)
+            ++workerSlots[e];
     }
+    int32_t taken = 0;
+    for (std::size_t e = 1; e < at.size(); ++e) {
+        at[e].workers = MaxI(1, workerSlots[e]);
+        at[e].oneWorker = at[e].time / at[e].workers;
+        taken += workerSlots[e];
+    }
+    at[0].time = SingleDecimal(TimeLeft(whole, elsewhere));
+    at[0].workers = MaxI(1, workers - taken);
+    at[0].oneWorker = at[0].time;
+    if (at[0].workers > 1) {
+        const double rest = SingleDecimal(whole) - workers * SingleDecimal(WorkerShare(whole, workers));
+        at[0].oneWorker = (at[0].time - rest) / at[0].workers;
+    }
+    return at;
+}
+
+// The places of the operation line i stands for; empty for a node header.
+std::vector<TRawWork> OperationPlaces(const Ops &doc, int32_t i, TOperation &op)
+{
+    op = {i, 0, {}};
+    if (doc.o[i].OpType != 1)
+        return {};
+    op = OperationOf(doc, i);
+    const Op &first = doc.o[op.main];
+    return PlacesOfWork(PlaceOrNoPlace(first.OpNPart), op.whole, WorkerCount(first), op.further);
 }
 } // namespace
+
+namespace
+{
+// The work of operation line i (its main line) appended to the parts and places given.
+TOperationWork AppendWork(const Ops &doc, int32_t i, const TOperation &op, const std::vector<TRawWork> &at,
+                          std::vector<TOpPart> &parts, std::vector<TWorkAt> &places)
+{
+    const Op &main = doc.o[i];
+    TOperationWork work;
+    work.Main = i;
+    work.Whole = NormSeconds(main.OpNUT, SingleDecimal(op.whole));
+    work.FirstPart = int32_t(parts.size());
+    double further = 0;
+    parts.push_back({i, PlaceOrNoPlace(main.OpNPart), 0});
+    for (const TRawPart &part : op.further) {
+        const double t = NormSeconds(main.OpNUT, SingleDecimal(part.time));
+        parts.push_back({part.line, part.place, t});
+        further += t;
+    }
+    // The own part keeps what the further ones leave, so that the parts make the whole.
+    parts[std::size_t(work.FirstPart)].Time = std::max(0.0, work.Whole - further);
+    work.PartCount = int32_t(parts.size()) - work.FirstPart;
+    work.FirstPlace = int32_t(places.size());
+    for (const TRawWork &w : at)
+        places.push_back({w.place, w.workers, NormSeconds(main.OpNUT, w.time), NormSeconds(main.OpNUT, w.oneWorker)});
+    work.PlaceCount = int32_t(places.size()) - work.FirstPlace;
+    return work;
+}
+} // namespace
+
+TOneOperation OperationWork(const Ops &doc, int32_t line)
+{
+    TOneOperation one;
+    if (line < 1 || line > LineCount(doc))
+        return one;
+    TOperation op;
+    const std::vector<TRawWork> at = OperationPlaces(doc, line, op);
+    if (doc.o[line].OpType != 1)
+        return one;
+    one.Work = AppendWork(doc, op.main, op, at, one.Parts, one.Places);
+    return one;
+}
+
+TPlaceModel::TPlaceModel(const Ops &doc)
+{
+    const int32_t lines = ::LineCount(doc);
+    operationOfLine_.assign(std::size_t(lines) + 1, -1);
+    lineTime_.assign(std::size_t(lines) + 1, 0.0);
+    places_.assign(std::size_t(MaxPlace) + 1, TPlaceFigures());
+    std::vector<TDecimalSum> prices(places_.size(), PriceSum());
+    TDecimalSum price = PriceSum();
+    TOperation op;
+    for (int32_t i = 1; i <= lines; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 1) {
+            lineTime_[std::size_t(i)] = OpNormSeconds(line);
+            continue;
+        }
+        const std::vector<TRawWork> at = OperationPlaces(doc, i, op);
+        if (op.main != i)
+            continue; // a divided operation is counted at its main line
+        const Op &main = doc.o[i];
+        const TOperationWork work = AppendWork(doc, i, op, at, parts_, workAt_);
+        for (const TRawWork &w : at) {
+            TPlaceFigures &f = places_[std::size_t(w.place)];
+            const TWorkAt &added = workAt_[std::size_t(work.FirstPlace) + std::size_t(&w - at.data())];
+            f.Any = true;
+            f.Workers = MaxI(f.Workers, w.workers);
+            f.Time += added.OneWorker;
+            f.TimeGrade += added.OneWorker * double(main.OPKvali);
+            // The work done there is paid whole, whoever of the place's workers does it.
+            prices[std::size_t(w.place)].Add(
+                CalcTimePrice(main.OpNUT, float(w.time), main.OpTime0, main.OpPrice));
+        }
+        totals_.Time += work.Whole;
+        price.Add(CalcTimePrice(main.OpNUT, op.whole, main.OpTime0, main.OpPrice));
+        operations_.push_back(work);
+    }
+    for (std::size_t k = 0; k < operations_.size(); ++k) {
+        const TOperationWork &work = operations_[k];
+        for (const TOpPart &part : Parts(work)) {
+            operationOfLine_[std::size_t(part.Line)] = int32_t(k);
+            // In the joined form every part is the operation's line, which shows the whole.
+            lineTime_[std::size_t(part.Line)] = doc.divided ? part.Time : work.Whole;
+        }
+    }
+    for (std::size_t p = 0; p < places_.size(); ++p)
+        places_[p].Price = prices[p].Value();
+    totals_.Price = price.Value();
+    takt_ = doc.NormaNumWorkers >= 1 ? totals_.Time / doc.NormaNumWorkers : 0.0;
+}
+
+std::span<const TOpPart> TPlaceModel::Parts(const TOperationWork &op) const
+{
+    return {parts_.data() + op.FirstPart, std::size_t(op.PartCount)};
+}
+
+std::span<const TWorkAt> TPlaceModel::Places(const TOperationWork &op) const
+{
+    return {workAt_.data() + op.FirstPlace, std::size_t(op.PlaceCount)};
+}
+
+const TOperationWork *TPlaceModel::OperationOfLine(int32_t line) const
+{
+    if (line < 1 || line >= int32_t(operationOfLine_.size()) || operationOfLine_[std::size_t(line)] < 0)
+        return nullptr;
+    return &operations_[std::size_t(operationOfLine_[std::size_t(line)])];
+}
+
+double TPlaceModel::LineTime(int32_t line) const
+{
+    return line >= 1 && line < int32_t(lineTime_.size()) ? lineTime_[std::size_t(line)] : 0.0;
+}
+
+const TPlaceFigures &TPlaceModel::Place(int32_t place) const
+{
+    static const TPlaceFigures none;
+    return place >= 0 && place <= MaxPlace ? places_[std::size_t(place)] : none;
+}
 
 std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
 {
     std::vector<TOpAtPlace> places;
     if (i < 1 || i > LineCount(doc))
         return places;
-    int32_t main = i;
-    const std::vector<TWorkAt> work = OperationPlaces(doc, i, main);
+    TOperation op;
+    const std::vector<TRawWork> work = OperationPlaces(doc, i, op);
     const Op &line = doc.o[i];
-    if (main == i && !(doc.divided && line.OpLevel == 1)) {
-        for (const TWorkAt &at : work)
-            places.push_back({at.Place, ShareOf(line, at.Time, at.Workers), at.Workers});
+    const Op &main = doc.o[op.main];
+    if (op.main == i && !(doc.divided && line.OpLevel == 1)) {
+        for (const TRawWork &at : work)
+            places.push_back({at.place, float(NormSeconds(main.OpNUT, at.oneWorker)), at.workers});
         return places;
     }
-    // A line of a divided operation is the operation's work at its own place, shared by the operation's
-    // workers there.
+    // A line of a divided operation is the operation's work at its own place. One worker there spends the
+    // line's time; where several of its workers stand, the line takes its part of what one of them spends.
     const int32_t own = PlaceOrNoPlace(line.OpNPart);
-    for (const TWorkAt &at : work)
-        if (at.Place == own)
-            places.push_back({own, ShareOf(doc.o[main], line.OpUchTime, at.Workers), at.Workers});
+    for (const TRawWork &at : work)
+        if (at.place == own) {
+            const double time = SingleDecimal(line.OpUchTime);
+            const double share = at.workers == 1 || at.time <= 0 ? time : at.oneWorker * time / at.time;
+            places.push_back({own, float(NormSeconds(main.OpNUT, share)), at.workers});
+        }
+    return places;
+}
+
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i, const TOneOperation &work)
+{
+    // A line that speaks for its whole operation is worked where the operation is.
+    if (i < 1 || i > LineCount(doc) || work.Work.Main != i || (doc.divided && doc.o[i].OpLevel == 1))
+        return OpPlaces(doc, i);
+    std::vector<TOpAtPlace> places;
+    places.reserve(work.Places.size());
+    for (const TWorkAt &at : work.Places)
+        places.push_back({at.Place, float(at.OneWorker), at.Workers});
     return places;
 }
 
@@ -332,22 +441,12 @@ bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place)
 
 TPlaceFigures PlaceFigures(const Ops &doc, int32_t place)
 {
-    std::vector<TPlaceFigures> one(1);
-    if (place < 0 || place > MaxPlace)
-        return one[0];
-    std::vector<TPlaceSums> sums(1);
-    for (int32_t i = 1; i <= LineCount(doc); ++i)
-        AddOperation(doc, i, place, one, sums);
-    return one[0];
+    return TPlaceModel(doc).Place(place);
 }
 
 std::vector<TPlaceFigures> AllPlaceFigures(const Ops &doc)
 {
-    std::vector<TPlaceFigures> figures(std::size_t(MaxPlace) + 1);
-    std::vector<TPlaceSums> sums(figures.size());
-    for (int32_t i = 1; i <= LineCount(doc); ++i)
-        AddOperation(doc, i, -1, figures, sums);
-    return figures;
+    return TPlaceModel(doc).PlaceFigures();
 }
 
 int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines)
@@ -371,19 +470,19 @@ int32_t WorkersOfPlaces(const Ops &doc, const std::vector<int32_t> &lines,
 
 TPlaceWorkers PlaceWorkers(const Ops &doc)
 {
-    // The workers of AllPlaceFigures without its times and prices: a division and every edit ask this.
+    // The workers of the place model without its times and prices: a division and every edit ask this.
     std::vector<int32_t> atPlace(std::size_t(MaxPlace) + 1, 0);
     TPlaceWorkers workers;
+    TOperation op;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        int32_t main = i;
-        const std::vector<TWorkAt> places = OperationPlaces(doc, i, main);
-        if (main != i)
+        const std::vector<TRawWork> places = OperationPlaces(doc, i, op);
+        if (op.main != i)
             continue;
-        for (const TWorkAt &at : places)
-            if (at.Place == 0)
+        for (const TRawWork &at : places)
+            if (at.place == 0)
                 workers.Unplaced = true;
             else
-                atPlace[std::size_t(at.Place)] = MaxI(atPlace[std::size_t(at.Place)], at.Workers);
+                atPlace[std::size_t(at.place)] = MaxI(atPlace[std::size_t(at.place)], at.workers);
     }
     for (const int32_t n : atPlace)
         workers.Needed += n;
@@ -397,8 +496,9 @@ int32_t WorkersOfPlaces(const Ops &doc)
 
 TTechTotals TechTotals(const Ops &doc)
 {
+    // The model's totals without its places: the takt is asked far more often than the places.
+    TTechTotals totals;
     TDecimalSum price = PriceSum();
-    TTimeSum time;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         if (doc.o[i].OpType != 1)
             continue;
@@ -407,17 +507,16 @@ TTechTotals TechTotals(const Ops &doc)
             continue;
         const Op &line = doc.o[i];
         price.Add(CalcTimePrice(line.OpNUT, op.whole, line.OpTime0, line.OpPrice));
-        time.Add(CalcNormTime(line.OpNUT, op.whole));
+        totals.Time += NormSeconds(line.OpNUT, SingleDecimal(op.whole));
     }
-    return {price.Value(), time.Value()};
+    totals.Price = price.Value();
+    return totals;
 }
 
 float CalcTechTakt()
 {
     const Ops &doc = Cur();
-    if (doc.NormaNumWorkers < 1)
-        return 0;
-    return float(TechTotals(doc).Time / double(doc.NormaNumWorkers));
+    return doc.NormaNumWorkers >= 1 ? float(TechTotals(doc).Time / doc.NormaNumWorkers) : 0.0f;
 }
 
 float CalcPlaceTime(int32_t place)
@@ -427,14 +526,19 @@ float CalcPlaceTime(int32_t place)
 
 float CalcShiftOutput(float time)
 {
-    return ShiftOutput(double(ShiftHours) * 3600.0, time);
+    return float(ShiftOutputOf(SingleDecimal(time)));
 }
 
-float ShiftOutput(double shiftSeconds, float time)
+double ShiftOutputOf(double time)
 {
-    if (ZeroF(time))
+    return ShiftOutput(SingleDecimal(ShiftHours) * 3600.0, time);
+}
+
+double ShiftOutput(double shiftSeconds, double time)
+{
+    if (std::abs(time) < 0.001)
         return 0;
-    return float(shiftSeconds / double(time));
+    return shiftSeconds / time;
 }
 
 void BuildNodeTimeTable(NodeTimeTable &table)
@@ -444,8 +548,8 @@ void BuildNodeTimeTable(NodeTimeTable &table)
     // The stored order repeats a node's header wherever its lines resume, and lines are moved about in the
     // editor: a node's time is that of its own lines wherever they stand, its header counted once.
     std::array<int32_t, MaxNodeNumbers + 1> entryOfNode{};
-    // A node's time is a total: the sum of its lines' times as they show them.
-    std::vector<TTimeSum> sums(1);
+    // A node's time is the sum of its lines' seconds.
+    std::vector<double> sums(1);
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 2)
@@ -456,7 +560,7 @@ void BuildNodeTimeTable(NodeTimeTable &table)
             break;
         ++table.count;
         table.e[table.count].key = NodeHeaderNumber(line);
-        sums.emplace_back().Add(GetOpNormTime(line));
+        sums.push_back(OpNormSeconds(line));
         if (line.OPNode != 0)
             entryOfNode[line.OPNode] = table.count;
     }
@@ -464,10 +568,10 @@ void BuildNodeTimeTable(NodeTimeTable &table)
         const Op &line = doc.o[i];
         if (line.OpType == 2 || line.OPNode == 0 || entryOfNode[line.OPNode] == 0)
             continue;
-        sums[std::size_t(entryOfNode[line.OPNode])].Add(GetOpNormTime(line));
+        sums[std::size_t(entryOfNode[line.OPNode])] += OpNormSeconds(line);
     }
     for (int32_t k = 1; k <= table.count; ++k)
-        table.e[std::size_t(k)].time = float(sums[std::size_t(k)].Value());
+        table.e[std::size_t(k)].time = float(sums[std::size_t(k)]);
 }
 
 float GetNodeTime(int32_t key, const NodeTimeTable &table)
@@ -482,6 +586,43 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table)
 float WorkerShare(float whole, int32_t workers)
 {
     return KeptPlaceTime(SingleDecimal(whole) / double(MaxI(1, workers)));
+}
+
+void ShareLineTime(Op &line)
+{
+    const int32_t workers = WorkerCount(line);
+    const float perWorker = WorkerShare(line.OpUchTime, workers);
+    for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
+        line.OPUCh.tim[std::size_t(k)] = perWorker;
+    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+}
+
+void ShareDividedTime(Ops &doc, int32_t i, float seconds)
+{
+    if (!doc.divided || i < 1 || i > LineCount(doc))
+        return;
+    const int32_t group = doc.o[i].OpIDx;
+    const int32_t main = doc.o[i].OpLevel != 0 && group > 0 ? MainLineOf(doc, group) : 0;
+    if (main == 0)
+        return;
+    const int32_t workers = WorkerCount(doc.o[main]);
+    const float perWorker = WorkerShare(seconds, workers);
+    // The parts stand for the further places in document order, as joining the operation numbers them.
+    int32_t k = 0;
+    double further = 0;
+    for (int32_t j = 1; j <= LineCount(doc); ++j) {
+        const Op &look = doc.o[j];
+        if (look.OpType != 1 || look.OpIDx != group || look.OpLevel != 2)
+            continue;
+        Op &part = doc.o.Edit(j);
+        part.OpTime0 = seconds;
+        if (++k < workers)
+            part.OpUchTime = perWorker;
+        further += SingleDecimal(part.OpUchTime);
+    }
+    Op &head = doc.o.Edit(main);
+    head.OpTime0 = seconds;
+    head.OpUchTime = TimeLeft(seconds, further);
 }
 
 void RecalcPlaceTimes(Op &line)
@@ -565,5 +706,6 @@ bool FindPlaceWorker(int32_t place, PeopData &worker)
 
 QString FormatOpNormTime(const Op &line)
 {
-    return FormatTimeMain(GetOpNormTime(line));
+    const TTimeFormat table = MainTimeFormat();
+    return table.Text(table.Units(OpNormSeconds(line)));
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 constexpr int32_t MaxNodeTimes = 400;
@@ -26,10 +27,15 @@ struct NodeTimeTable {
     std::array<NodeTimeRec, MaxNodeTimes + 1> e{};
 };
 
-// (1 + percent / 100) x time x TimeFactor.
+// (1 + percent / 100) x time x TimeFactor, rounded to a Single.
 float CalcNormTime(float percent, float time);
 float GetOpNormTime(const Op &line);  // at the line's work place
 float GetOpNormTime0(const Op &line); // of the whole operation
+// The same worked on the decimals the figures stand for, without the Single's rounding: 74.075 s at a factor
+// of 0.9 are 66.6675 s, which a window rounds to 66.668. `time` is a decimal of seconds (SingleDecimal of a
+// held time, or a sum of such).
+double NormSeconds(float percent, double time);
+double OpNormSeconds(const Op &line); // at the line's work place
 // The price of the place time's share of the full time at the rate, to APt3 decimals (rounded up when
 // WorkInfo.roundup is on).
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate);
@@ -64,29 +70,11 @@ private:
 };
 TDecimalSum PriceSum(); // in the price decimals APt3
 
-// A total of times read as the sum of the times its lines show: each time is taken in the lines' unit
-// (TimeUnitMain) and rounded to the decimals they show it with (TimeFormatMain), and added as a whole number
-// of units of that decimal. In minutes 0.5 min and 0.505 min show 0.50 and 0.51, and their total 1.01, not
-// 1.005 read as 1.00 or 1.01 by chance. The total is given in seconds, for FormatTimeAlt and the figures
-// worked out from it (outputs, loads, the takt).
-class TTimeSum
-{
-public:
-    TTimeSum();
-    void Add(float seconds, int32_t times = 1);
-    double Value() const;
-
-private:
-    uint8_t unit_;
-    int32_t decimals_ = 0;
-    int64_t units_ = 0;
-};
-
 // The product's price and norm time: the totals over the operations (a node header's time is that of its
 // lines and is not counted again; a divided operation is priced whole, as it is before it is divided).
 struct TTechTotals {
     double Price = 0;
-    double Time = 0;
+    double Time = 0; // seconds, the decimal sum of the operations' norm times
 };
 TTechTotals TechTotals(const Ops &doc);
 
@@ -95,26 +83,104 @@ TTechTotals TechTotals(const Ops &doc);
 // others stand and every worker given no place of his own standing at the operation's own place, which keeps
 // the time its further places leave. In the divided form the lines of one division group are that operation,
 // its main line speaking for it. A place's time is the time one of its workers spends on a garment: each
-// operation adds its time there over its workers there. Its output per shift and its load against the takt
-// come from that time. The operations of a place share its workers: it has as many as the most any of them
-// brings. Its price is what the work done there is paid, each operation's time there priced once. Time and
-// price are totals, summed as TDecimalSum sums them.
+// operation adds what one of its workers there spends on it (OneWorker). Its output per shift, its load
+// against the takt and its mean grade come from that time in seconds, whatever unit or format shows it. The
+// operations of a place share its workers: it has as many as the most any of them brings. Its price is what
+// the work done there is paid, each operation's time there priced once (summed as TDecimalSum sums them).
 struct TPlaceFigures {
     bool Any = false; // an operation line is worked there
     int32_t Workers = 0;
     double Time = 0; // seconds one worker of the place spends on a garment
     double Price = 0;
     double TimeGrade = 0; // Time weighted by the lines' grades
-    float MeanGrade() const { return Time < 0.1 ? 0.0f : float(TimeGrade / Time); }
+    float MeanGrade() const { return Time > 0 ? float(TimeGrade / Time) : 0.0f; }
 };
+
+// A part of an operation: its own place, or a further place its place list names (in the divided form, one
+// line of its division group). The own part keeps what the further parts leave of the whole.
+struct TOpPart {
+    int32_t Line = 0; // the document line that shows the part: its own line in the divided form
+    int32_t Place = 0;
+    double Time = 0; // norm seconds
+};
+// An operation's work at one of its places, each place once: all its workers there, and what one of them
+// spends on it. A worker's share of an operation of several workers is made in the decimals the file keeps
+// of a place time (WorkerShare): 118 s for three are 39.33 s each, wherever they stand; the own place keeps
+// the rest, which the one worker standing there alone spends with his share.
+struct TWorkAt {
+    int32_t Place = 0;
+    int32_t Workers = 1;
+    double Time = 0;      // norm seconds of all its workers there
+    double OneWorker = 0; // norm seconds one of them spends on it
+};
+// One operation: the line speaking for it, its whole norm time, its parts (the own part first) and its places
+// (the own place first), as ranges of the model's Parts and Places.
+struct TOperationWork {
+    int32_t Main = 0;
+    double Whole = 0; // norm seconds
+    int32_t FirstPart = 0, PartCount = 0;
+    int32_t FirstPlace = 0, PlaceCount = 0;
+};
+
+// The document's work in seconds, worked out once: every operation's parts and places, every document line's
+// norm time as it stands in the document's form, the places 0..MaxPlace (place 0 holds the lines without a
+// place) and the product's totals. No unit, format or window changes any of it; what a window shows is made
+// from it (dt_shown).
+class TPlaceModel
+{
+public:
+    explicit TPlaceModel(const Ops &doc);
+
+    const std::vector<TOperationWork> &Operations() const { return operations_; }
+    std::span<const TOpPart> Parts(const TOperationWork &op) const;
+    std::span<const TWorkAt> Places(const TOperationWork &op) const;
+    // The operation a document line belongs to, nullptr for a node header or a line out of range.
+    const TOperationWork *OperationOfLine(int32_t line) const;
+    // Norm seconds document line i stands for: an operation's whole time in the joined form, its part's in
+    // the divided form, a node header's own.
+    double LineTime(int32_t line) const;
+    int32_t LineCount() const { return int32_t(lineTime_.size()) - 1; }
+    // The parts of every operation together.
+    std::size_t PartCount() const { return parts_.size(); }
+
+    const std::vector<TPlaceFigures> &PlaceFigures() const { return places_; }
+    const TPlaceFigures &Place(int32_t place) const;
+    const TTechTotals &Totals() const { return totals_; }
+    // The product's time over the planned workers; 0 without workers.
+    double Takt() const { return takt_; }
+
+private:
+    std::vector<TOperationWork> operations_;
+    std::vector<TOpPart> parts_;
+    std::vector<TWorkAt> workAt_;
+    std::vector<int32_t> operationOfLine_; // index into operations_, -1 for none
+    std::vector<double> lineTime_;
+    std::vector<TPlaceFigures> places_;
+    TTechTotals totals_;
+    double takt_ = 0;
+};
+
+// One operation alone, with its parts and places (FirstPart and FirstPlace 0): what the model holds of it, for
+// a window that asks about one line without the whole document's work.
+struct TOneOperation {
+    TOperationWork Work;
+    std::vector<TOpPart> Parts;
+    std::vector<TWorkAt> Places;
+};
+// The operation document line i belongs to; no parts for a node header.
+TOneOperation OperationWork(const Ops &doc, int32_t line);
+
 struct TOpAtPlace {
     int32_t Place = 0;
     float Time = 0;      // what one worker of the place spends on the line there
     int32_t Workers = 1; // the operation's workers at the place
 };
 // The places 0..MaxPlace document line i is worked at, with its share there; none for a node header. A line
-// of a divided operation is worked at its own place only.
+// of a divided operation is worked at its own place only; where several of the operation's workers stand
+// there, the line takes its part of what one of them spends on the operation.
 std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i);
+// The same of line i when its operation was worked out already.
+std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i, const TOneOperation &work);
 // Whether document line i is worked at the place, as OpPlaces has it: the lists of places by place, in the
 // report and the Word export, show a line where it is worked and nowhere else.
 bool OpWorkedAt(const Ops &doc, int32_t i, int32_t place);
@@ -140,14 +206,24 @@ float CalcTechTakt();
 float CalcPlaceTime(int32_t place); // the Time of PlaceFigures
 float CalcShiftOutput(float time);
 // The output of a shift of that many seconds at that time per piece; CalcShiftOutput at the shift of the work
-// settings.
-float ShiftOutput(double shiftSeconds, float time);
+// settings. The time in seconds as the model has it, never as a window shows it; the output the decimal
+// quotient, so that it rounds as the user's division does (28800 / 24.003 s = 1199.85002, 1199.9).
+double ShiftOutput(double shiftSeconds, double time);
+double ShiftOutputOf(double time);
 void BuildNodeTimeTable(NodeTimeTable &table);
 float GetNodeTime(int32_t key, const NodeTimeTable &table);
 
 // One worker's part of an operation's time shared by that many workers, in the decimals the file keeps of a
 // place time: 118 s for three are 39.33 s each, the own place keeping what the others leave.
 float WorkerShare(float whole, int32_t workers);
+// A line's time shared by its workers: the further places of its workers (the first OpNumWrk - 1) take one
+// worker's share of OpUchTime each, the own place what they leave. Every window that shares a line so asks
+// this.
+void ShareLineTime(Op &line);
+// The time given to line i of the divided form, a line of a divided operation, is the operation's time: every
+// line of its division group takes it, the lines of its further workers one worker's share each and its main
+// line what they leave, as the operation joined and shared by ShareLineTime would be divided.
+void ShareDividedTime(Ops &doc, int32_t i, float seconds);
 
 // Place times of a line read from a file of a format without them.
 void RecalcPlaceTimes(Op &line);

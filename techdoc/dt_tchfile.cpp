@@ -99,11 +99,11 @@ int32_t Bit(bool b)
 void KeepPlaceTimes(Op &op)
 {
     for (float &t : op.OPUCh.tim)
-        t = KeptPlaceTime(SingleDecimal(t));
-    op.OpUchTime = KeptPlaceTime(SingleDecimal(op.OpUchTime));
-    if (op.OpUchTime == KeptPlaceTime(SingleDecimal(op.OpTime0)))
+        t = KeptPlaceTimeOf(t);
+    op.OpUchTime = KeptPlaceTimeOf(op.OpUchTime);
+    if (op.OpUchTime == KeptPlaceTimeOf(op.OpTime0))
         op.OpUchTime = op.OpTime0;
-    if (const float own = OwnPlaceLeft(op); op.OPUCh.tim[0] == KeptPlaceTime(SingleDecimal(own)))
+    if (const float own = OwnPlaceLeft(op); op.OPUCh.tim[0] == KeptPlaceTimeOf(own))
         op.OPUCh.tim[0] = own;
 }
 
@@ -424,7 +424,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
         in.Real();
         op.KoefTime = in.Real();
     }
-    op.OpTime0 = KeptFullTime(UnitTimeToSeconds(unit_, SingleDecimal(op.OpTime0)));
+    op.OpTime0 = KeptFullTimeIn(unit_, op.OpTime0);
     in.Skip(1);
     if (v_ < SincePlaceTimes)
         RecalcPlaceTimes(op);
@@ -649,13 +649,9 @@ int32_t StoredLineCount(const Ops &doc)
 namespace
 {
 
-void WriteTechFile(const Ops &doc, TDataWriter &out)
+void WriteTechLines(const Ops &d, TDataWriter &out)
 {
-    const std::unique_ptr<Ops> copy = StoredTechForm(doc);
-    if (PlacesPerOp < 1)
-        PlacesPerOp = 1;
     const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
-    const Ops &d = *copy;
     const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
 
     out.S(d.ComComment);
@@ -697,7 +693,19 @@ void WriteTechFile(const Ops &doc, TDataWriter &out)
     out.Raw(ref.bytes);
 }
 
+void WriteTechFile(const Ops &doc, TDataWriter &out)
+{
+    WriteTechLines(*StoredTechForm(doc), out);
+}
+
 } // namespace
+
+QByteArray TechDocumentImage(const Ops &doc)
+{
+    TDataWriter out(true);
+    WriteTechLines(doc, out);
+    return out.Bytes();
+}
 
 QByteArray BuildTechFile(const Ops &doc)
 {
@@ -714,6 +722,9 @@ bool SaveTechFile(const QString &fileName, const Ops &doc)
         ShowWriteError(fileName);
         return false;
     }
+    // The writer raises the setting; the bytes built for a comparison leave it as it is.
+    if (PlacesPerOp < 1)
+        PlacesPerOp = 1;
     // Written as it is built, through the safe save's stream: the bytes of a large technology never stand
     // whole in memory, and the old file stays until the new one is complete.
     const auto write = [&](bool unicode) {

@@ -28,6 +28,10 @@ int32_t StoredLineCount(const Ops &doc);
 // The bytes of the file: a normalised copy of the document is written (stored order, joined, counts
 // recounted), so the document itself never changes.
 QByteArray BuildTechFile(const Ops &doc);
+// What the file would hold of the document as it stands, in its own order and form and with every name coded
+// whole: two documents of one image show and store alike, so a command that leaves it as it was changed
+// nothing.
+QByteArray TechDocumentImage(const Ops &doc);
 // Writes the file whole or not at all: on any failure the write-error box names the file, the file that was
 // there stays, and the result is false.
 bool SaveTechFile(const QString &fileName, const Ops &doc);

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_regini.h"
+#include "dt_tchfile.h"
 
 #include <cassert>
 
@@ -50,6 +51,16 @@ void TOperUndo::PlusUndo()
         oldest_ = (oldest_ + 1) % (CMaxUndo + 1); // the oldest state gives its slot to the newest
     *UndoOpers[(oldest_ + Cundo) % (CMaxUndo + 1)] = doc_;
     RightUndo = Cundo;
+}
+
+bool TOperUndo::PlusUndoOfChange()
+{
+    if (CMaxUndo <= 0)
+        return false;
+    if (Cundo >= 0 && TechDocumentImage(Snapshot(Cundo)) == TechDocumentImage(doc_))
+        return false;
+    PlusUndo();
+    return true;
 }
 
 void TOperUndo::RetakeUndo()

@@ -1,6 +1,7 @@
 #include "AMachDBDlg.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "dt_machines.h"
@@ -113,10 +114,13 @@ bool TAMachDBDialog::Written(const Mchns &kept, int32_t keptCount)
 {
     if (SaveAddMachDB())
         return true;
-    // The list shows what the file holds: the change that could not be written is dropped, and what was typed
-    // stays in the boxes.
+    // The list shows what the file holds, another program's devices too after the user declined to write over
+    // them (the list in memory stands when the file cannot be read): the change that was not written is
+    // dropped, and what was typed stays in the boxes.
     AddMachDB = kept;
     AddMachDBCount = keptCount;
+    if (WriteRefused(GetAddMachDBFileName()))
+        LoadAddMachDB();
     FillList();
     return false;
 }

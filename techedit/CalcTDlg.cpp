@@ -101,6 +101,10 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
         auto *name = new QLabel(QStringLiteral("A%1").arg(v.k), this);
         QLineEdit *box = new TNumberEdit(0, TCalcTEngine::High(v.k), TNumberEdit::Real, this);
         box->setObjectName(QStringLiteral("EditA%1").arg(v.k));
+        // A coefficient multiplies what it weighs: left out it would be no 0 but the time's loss.
+        if (v.k == 3 || v.k == 10 || v.k == 17 || v.k == 20)
+            MarkRequired(box,
+                         (v.k == 17 ? regripHeading_->text() + QLatin1Char(' ') : QString()) + label->text());
         boxes_[v.k] = box;
         grid->addWidget(label, row, 0);
         grid->addWidget(name, row, 1);

@@ -344,7 +344,7 @@ void InstallTechShutdownHook()
 // ---- creation
 // ------------------------------------------------------------------------------------------------
 
-TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
+TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<Ops>())
 {
     dtech = this;
     setObjectName(QStringLiteral("dtech"));
@@ -384,6 +384,11 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent)
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(StatusPanel0, 1);
+    TimeFactorPanel = new QLabel(this);
+    TimeFactorPanel->setObjectName(QStringLiteral("TimeFactorPanel"));
+    TimeFactorPanel->setStyleSheet(QStringLiteral("color: #b00000"));
+    TimeFactorPanel->hide();
+    statusBar()->addPermanentWidget(TimeFactorPanel);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -722,9 +727,11 @@ void TdTech::FormCreate()
     if (krvlabel)
         krvlabel->Resume();
 
-    PushTechUndo();
     ApplyDivisionState();
     ResetAfterLoad();
+    // The first step holds the document as shown, its names made unique and its lines in the form of its
+    // division.
+    PushTechUndo();
     NoteStartDocument();
     SetupAutosaveTimer();
 }
@@ -757,10 +764,14 @@ void TdTech::ShowText()
 
 void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
 {
-    const bool changed = mark == TMark::Changed ? true : mark == TMark::Unchanged ? false : TechModified;
     // Every command ends here: the workers follow the places as the edit, the undo step or the file left
     // them, so that the header, the takt and every window and output count the flow alike.
     SettleWorkers(*CurOps);
+    const bool changed = mark == TMark::Unchanged ? false
+                         : mark == TMark::Kept
+                             ? TechModified
+                             : TechModified || TechDocumentImage(*shown_) != TechDocumentImage(*CurOps);
+    *shown_ = *CurOps;
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
@@ -802,7 +813,7 @@ int32_t TdTech::RowUnderCaret() const
 void TdTech::PushTechUndo()
 {
     if (OperUndo)
-        OperUndo->PlusUndo();
+        OperUndo->PlusUndoOfChange();
     UpdateUndoButtons();
 }
 
@@ -881,6 +892,14 @@ void TdTech::UpdateCaption()
                    QString::number(dp.cloun) + QStringLiteral("   ") + ColonText(Text("T24", u"Размер")) +
                    CurOps->ThrSize.SName + QStringLiteral(" ") + ParenText(CurOps->ComComment));
     UpdateDivisionCaption();
+    // The factor is no part of the technology: Read sets it back to 1 and Write keeps the times without it,
+    // so the figures it gives are said to be the factor's.
+    const bool factor = std::abs(TimeFactor - 1.0f) > 1e-6f;
+    if (factor)
+        TimeFactorPanel->setText(SubstStr(
+            Text("T1153", u"Время операций умножено на %s; запись сохраняет время без коэффициента"),
+            FloatToShortText(TimeFactor)));
+    TimeFactorPanel->setVisible(factor);
 }
 
 void TdTech::UpdateDivisionCaption()
@@ -1122,10 +1141,15 @@ void TdTech::NewTechClick()
     if (!AskBeforeReplacing(wasModified))
         return;
     dlgprocessor copy = CurOps->CurMod->dp;
-    // Without the model chooser the new technology stays with the model of the open one.
-    if (TechWindows.AskOldOrDummy && !TechWindows.AskOldOrDummy(copy, TechSelectionFile)) {
-        TechModified = wasModified;
-        return;
+    // Without the model chooser the new technology stays with the model of the open one. The chooser opens on
+    // that model, not on "techdp.dat", which names it only once the autosave has run; the choice made is
+    // kept there for the next run.
+    if (TechWindows.AskOldOrDummy) {
+        if (!TechWindows.AskOldOrDummy(copy, QString())) {
+            TechModified = wasModified;
+            return;
+        }
+        SaveModelSelectionAs(TechSelectionFile, copy);
     }
     ClearTechDoc(*CurOps);
     ResetTechPictFolder();
@@ -1134,8 +1158,8 @@ void TdTech::NewTechClick()
     RefreshModelRecord();
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
-    PushTechUndo();
     ResetAfterLoad();
+    PushTechUndo();
 }
 
 void TdTech::ReadTechClick()
@@ -1165,9 +1189,9 @@ void TdTech::ReadTechClick()
     *CurOps = *read;
     TimeFactor = 1.0f;
     ResetTechPictFolder();
-    PushTechUndo();
     RefreshModelRecord();
     ResetAfterLoad();
+    PushTechUndo();
 }
 
 namespace
@@ -1613,29 +1637,22 @@ void TdTech::ManualDivisionClick()
     if (!OperDivisionNew) {
         WarnUnjoinedParts(JoinDividedOps(*CurOps));
         CurOps->FormByParts = false;
-        if (ModalCancelled(TechWindows.HandOperDialog())) {
-            copy.Restore();
-            RefreshTechView(TMark::Kept, -1);
-            return;
-        }
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
     }
-    if (ModalCancelled(TechWindows.HandOperNew())) {
+    if (ModalCancelled(OperDivisionNew ? TechWindows.HandOperNew() : TechWindows.HandOperDialog())) {
         copy.Restore();
         RefreshTechView(TMark::Kept, -1);
         return;
     }
+    // The OK is one undo step, of the technology as the view then shows it: formed by sections, each place
+    // once, the lines following the places typed in any order.
     if (!CurOps->FormByParts) {
-        PushTechUndo();
-        DivisionToggleClick();
-        return;
+        CurOps->OpSortType = 0;
+        if (DivideOpsByPlaces(*CurOps))
+            CurOps->FormByParts = true;
     }
-    // Places typed in any order: the lines follow them, so that the view lists each place once.
     SortSections();
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
+    PushTechUndo();
 }
 
 void TdTech::AutoDivisionClick()

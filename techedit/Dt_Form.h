@@ -48,6 +48,9 @@ public:
     QToolBar *ToolBar1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QLabel *StatusPanel0 = nullptr; // panel 0 of StatusBar1
+    // Beside it, while a time factor other than 1 is in effect: the factor, and that Write keeps the times
+    // without it.
+    QLabel *TimeFactorPanel = nullptr;
     QTimer *Timer2 = nullptr;       // the autosave
 
     QAction *ToolButton17 = nullptr, *ToolButton1 = nullptr, *ToolButton2 = nullptr, *ToolButton4 = nullptr,
@@ -68,7 +71,10 @@ public:
 
     // ---- operations used by other units
     // --------------------------------------------------------------------
+    // Changed marks the technology changed only when the document differs from what the view showed before
+    // (TechDocumentImage): a command that changed nothing leaves the mark as it was.
     void RefreshTechView(TMark mark, int32_t lineToSelect);
+    // An undo step, unless the document is what the current step holds already.
     void PushTechUndo();
     void UpdateUndoButtons();
     void UpdateMenuStates();
@@ -166,6 +172,7 @@ private:
     bool ViewKey(QKeyEvent *event);
     void ViewMouseDown(QMouseEvent *event);
 
+    std::unique_ptr<Ops> shown_; // the document as the view last showed it
     QMenu *printMenu_ = nullptr;
     QMenu *sortMenu_ = nullptr;
     QAction *headerItem_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "YarnListDBDlg.h"
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "dn_globl.h"
@@ -383,9 +384,13 @@ void TMachDBDialog::OKClick()
     // A box refused as no number keeps the window open with every edit of the machine.
     if (!TrimStr(NameEdit->text()).isEmpty() && changed && !AskAndStore())
         return;
-    // A base that could not be written keeps the window open with its edits; the error named the file.
-    if (!SaveMachDB())
+    // A base that could not be written keeps the window open with its edits; the error named the file. One
+    // the user declined to write over another program's shows what the file holds, with nothing left to ask.
+    if (!SaveMachDB()) {
+        if (WriteRefused(GetMachDBFileName()) && LoadMachDB())
+            FormShow();
         return;
+    }
     done(mrOk);
 }
 

@@ -9,6 +9,7 @@
 #include "dt_nodedb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 #include "dt_windows.h"
 #include "te_dlgbody.h"
@@ -67,6 +68,10 @@ TMkNodeDlg::TMkNodeDlg(QWidget *owner) : QDialog(owner), curnode(std::make_uniqu
     Edit3 = number("Edit3", 0, 20000);
     Edit4 = number("Edit4", 0, 20000);
     Edit5 = number("Edit5", 1, MaxNodeNumbers);
+    // A node has a number and its lines: none of them is left out.
+    MarkRequired(Edit5, MkNodeDlgText("T1523", u"Номер узла"));
+    MarkRequired(Edit3, MkNodeDlgText("T1524", u"Со строки"));
+    MarkRequired(Edit4, MkNodeDlgText("T1525", u"По строку"));
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ListBox1 = new QListWidget;
@@ -208,15 +213,27 @@ void TMkNodeDlg::ShowContents()
 {
     ListBox2->clear();
     // The node's time and price add up its lines' as the view shows them.
-    TTimeSum time;
+    TTimeTotal time;
     TDecimalSum price = PriceSum();
     for (int32_t i = 1; i <= ClampI(curnode->NumberOpers, 0, MaxOpers); ++i) {
         const Op &line = curnode->o[i];
         ListBox2->addItem(line.OpName);
-        time.Add(GetOpNormTime(line));
+        time.Add(OpNormSeconds(line));
         price.Add(GetOpPrice(line));
     }
-    ndt = time.Value();
+    if (newnod && CurOps) {
+        // Lines of the technology are taken with the times the view shows them: the parts of an operation
+        // shared over places add up to the operation as shown.
+        const TShownTimes shown(*CurOps);
+        const TPlaceModel &model = shown.Model();
+        std::vector<int32_t> lines;
+        for (int32_t i = MaxI(CollectedFirst, 1); i <= MinI(CollectedLast, model.LineCount()); ++i)
+            if (CurOps->o[i].OpType == 1)
+                lines.push_back(i);
+        if (int32_t(lines.size()) == curnode->NumberOpers)
+            time = shown.LinesTotal(lines);
+    }
+    ndt = time.Seconds();
     ndp = price.Value();
     const int32_t count = CurOps ? ClampI(CurOps->NumberOpers, 0, MaxOpers) : 0;
     // The range fields take numbers past the document's end; such a line has no number to show.
@@ -225,7 +242,7 @@ void TMkNodeDlg::ShowContents()
     };
     Label5->setText(number(FirstOper));
     Label6->setText(number(LastOper));
-    Label7->setText(ColonText(MkNodeDlgText("TMKNODETIME", u"Время узла")) + FormatTimeMainTrim(float(ndt)));
+    Label7->setText(ColonText(MkNodeDlgText("TMKNODETIME", u"Время узла")) + TrimStr(time.TableText()));
     Label8->setText(ColonText(MkNodeDlgText("TMKNODEPRICE", u"Стоимость узла")) + FormatPrice(ndp));
     UpdateButtons();
 }

@@ -5,6 +5,7 @@
 #include "OperDlgN.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dn_opsdb.h"
@@ -251,6 +252,12 @@ bool TOpNodDlg::WriteNodeClick(bool ask)
     const bool ok = SaveGroupNode(group_, node_, *NodeOps);
     if (ok)
         changed = false;
+    // Declined over another program's node: the card shows what the file holds, with nothing left to ask.
+    else if (auto read = std::make_unique<Ops>();
+             WriteRefused(file) && LoadGroupNode(group_, node_, *read, false)) {
+        *NodeOps = *read;
+        changed = false;
+    }
     BuildCard();
     return ok;
 }
@@ -386,8 +393,9 @@ void TOpNodDlg::reject()
         const int32_t answer = AskYesNoCancel(OpNodDlgText("T1469", u"Узел изменён. Записать его?"), 0);
         if (answer == 2)
             return;
-        // A node that could not be written stays open with its edits; the writer has said why.
-        if (answer == 0 && !WriteNodeClick(false))
+        // A node that could not be written stays open with its edits; the writer has said why. One the user
+        // declined to write over another program's shows that and leaves.
+        if (answer == 0 && !WriteNodeClick(false) && changed)
             return;
     }
     QDialog::reject();

@@ -77,6 +77,9 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
                       TechMsg(QStringLiteral("TWRITENUMBER"), QStringLiteral("Номер последовательности")));
     Label8 = NewLabel(this, "Label8", TechMsg(QStringLiteral("T986"), QStringLiteral("Технолог")));
     Label9 = NewLabel(this, "Label9", TechMsg(QStringLiteral("T981"), QStringLiteral("Model")));
+    BlockedLabel = NewLabel(this, "BlockedLabel");
+    BlockedLabel->setWordWrap(true);
+    BlockedLabel->setStyleSheet(QStringLiteral("color: #c00000"));
     BitBtn1 = NewButton(this, "BitBtn1", QStringLiteral("OK"));
     BitBtn2 = NewButton(this, "BitBtn2", TechMsg(QStringLiteral("TWRITECANCEL"), QStringLiteral("Отмена")));
     Button1 = NewButton(this, "Button1", TechMsg(QStringLiteral("TWRITEDELETE"), QStringLiteral("Удалить")));
@@ -102,7 +105,7 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
         right->addWidget(w);
     right->addStretch(1);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(BlockedLabel, 1);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     grid->addLayout(left, 0, 0);
@@ -206,6 +209,7 @@ void TOpWtDlg::TakeModel(const QString &s)
         ComboBox3->clear();
     }
     Label1->clear();
+    BlockedLabel->clear();
     modelListed_ = false;
     SetModelByListEntry(dp(), QLatin1Char(' ') + TrimStr(s));
     if (FindModelListEntry(ListBox().items, s) >= 0) {
@@ -217,9 +221,17 @@ void TOpWtDlg::TakeModel(const QString &s)
         const QString file = ModelFileName(namer);
         modelListed_ = LoadModelRec(CurOps->CurMod.Edit(), false);
         // A model whose file cannot be read takes no technology: the user is told which file and why, rather
-        // than finding OK and "Удалить" disabled without a word.
-        if (!modelListed_)
-            ShowUnreadFile(file.isEmpty() ? TrimStr(s) : file);
+        // than finding OK and "Удалить" disabled without a word, in a box and, for as long as the model stays
+        // taken, in the dialog.
+        if (!modelListed_) {
+            const QString named = file.isEmpty() ? TrimStr(s) : file;
+            ShowUnreadFile(named);
+            BlockedLabel->setText(SubstStr(TechMsg(QStringLiteral("TWRITEMODELUNREAD"),
+                                                   QStringLiteral("The model file %s cannot be read: no "
+                                                                  "technology is written into this model nor "
+                                                                  "deleted from it.")),
+                                           named));
+        }
     }
     // Only a model of the list, whose record loads, can take the technology: the buttons of the model
     // taken before must not stay enabled for this one.
@@ -375,6 +387,7 @@ void TOpWtDlg::BitBtn1Click()
     const double oldCreate = doc.DateCreate;
     const double oldUpdate = doc.DateUpdate;
     const TSharedValue<ModelRec> oldModel = doc.CurMod;
+    const auto oldSize = doc.ThrSize;
 
     // Every way out but a written technology puts these back.
     const auto keepOld = [&] {
@@ -382,6 +395,7 @@ void TOpWtDlg::BitBtn1Click()
         doc.DateCreate = oldCreate;
         doc.DateUpdate = oldUpdate;
         doc.CurMod = oldModel;
+        doc.ThrSize = oldSize;
     };
     doc.ComComment = TrimStr(Edit1->text());
     if (n > 0)
@@ -390,7 +404,11 @@ void TOpWtDlg::BitBtn1Click()
     if (model != SourMod) {
         if (AskYesNo(ColonText(TechMsg(QStringLiteral("T987"))) + model + QStringLiteral(" ?"), false) == 1)
             return keepOld();
+        // The technology takes the model's base size, by number and name, in its header as in its reference.
         dp().csize = dp().basesize;
+        dp().cm.csname = GetSizeDefName(doc.CurMod->sz, dp().csize);
+        doc.ThrSize.SNumber = dp().csize;
+        doc.ThrSize.SName = dp().cm.csname;
     }
     const int32_t k = dp().cloun;
     // The number list shows both name forms, so a technology stored under the older name is one to replace

@@ -67,6 +67,7 @@ private:
     QLineEdit *Edit1 = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
            *Label6 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
+    QLabel *BlockedLabel = nullptr; // why OK and "Удалить" are disabled for the model taken
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *Button1 = nullptr, *Button2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
 };

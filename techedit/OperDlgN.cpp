@@ -109,6 +109,9 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     Memo1->setMaximumHeight(60);
     Memo1->installEventFilter(this);
     MaskEdit3 = number("MaskEdit3", MaxOpNum, TNumberEdit::Whole);
+    // An operation has a number, a rate and a time (its caption follows the unit, set on show): none of them
+    // is left out.
+    MarkRequired(MaskEdit3, Tech("T463", u"№ операции"));
     Edit4 = edit("Edit4");
     Edit14 = number("Edit14", MaxNodeNumbers, TNumberEdit::Whole);
     MaskEdit1 = edit("MaskEdit1");
@@ -205,6 +208,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     auto *timeGrid = new QGridLayout(timeBox);
     ComboBox9 = combo("ComboBox9", false);
     Edit2 = number("Edit2", OpDlgMaxRate, TNumberEdit::Real);
+    MarkRequired(Edit2, Tech("T487", u"Стоимость сек"));
     Edit12 = number("Edit12", 1000, TNumberEdit::Real);
     LabeledEdit7 = number("LabeledEdit7", OpDlgMaxTime, TNumberEdit::Real);
     Label38 = new QLabel(this);
@@ -536,6 +540,7 @@ void TOpDlg::FormShow()
 
     changed = false;
     TimeLabel->setText(Tech("T510", u"Время") + ParenText(GetTimeUnitCaption(TimeUnitInput)));
+    MarkRequired(LabeledEdit7, TimeLabel->text());
     if (TechFont)
         Memo1->setFont(*TechFont);
     ApplyBtn->setEnabled(false);
@@ -746,7 +751,10 @@ void TOpDlg::ReadTimeAndShow()
     TOpDlgTexts t = GetTexts();
     Op probe = curoper;
     ReadOpDlgTexts(t, probe);
+    // A line its workers share takes the time typed with its places (TakeOpTime).
     curoper.OpTime0 = probe.OpTime0;
+    curoper.OpUchTime = probe.OpUchTime;
+    curoper.OPUCh.tim = probe.OPUCh.tim;
     curoper.OpNUT = probe.OpNUT;
     // The box being typed into keeps what is typed; OK takes it, or refuses it, with a word.
     ShowTimeAndPrice();
@@ -917,7 +925,10 @@ void TOpDlg::CalcTimeClick()
     TCalcTDlgx &calc = CalcTimeDialog(this);
     calc.curop = curoper;
     if (!ModalCancelled(calc.exec())) {
+        const float held = curoper.OpTime0;
         curoper = calc.curop;
+        curoper.OpTime0 = held;
+        TakeOpTime(curoper, calc.curop.OpTime0);
         LabeledEdit7->setText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, curoper.OpTime0)));
         ShowTimeAndPrice();
     }

@@ -3,6 +3,8 @@
 #include "OperDlgN.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
+#include "d_editbox.h"
 #include "d_msg.h"
 #include "dn_opsdb.h"
 #include "dt_groupdb.h"
@@ -20,6 +22,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace
 {
@@ -106,6 +110,9 @@ TOpersDBDlg::TOpersDBDlg(QWidget *owner) : QDialog(owner)
     connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(RenumberBtn, &QPushButton::clicked, this, [this] { RenumberClick(); });
     connect(ExitBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
+    // Enter in the list or the search box takes no button: the first one after the search box in the focus
+    // order renumbers the group, which would then be saved at "Выход" though the user changed nothing.
+    MakeOkTheDefault(*this, nullptr);
 }
 
 bool TOpersDBDlg::WithNumbers() const
@@ -332,9 +339,20 @@ void TOpersDBDlg::DeleteClick()
 
 void TOpersDBDlg::SaveClick()
 {
-    // A group that was not written (refused over a damaged file, or failed) still holds unsaved changes.
-    if (DBOps && SaveOpsGroup(curgrp, *DBOps))
+    // A group that failed to be written still holds unsaved changes. One the user declined to write over
+    // another program's shows what the file holds, with nothing left to ask.
+    if (DBOps && SaveOpsGroup(curgrp, *DBOps)) {
         changed = false;
+    } else if (DBOps && WriteRefused(GetOpsDBFileName(curgrp))) {
+        auto read = std::make_unique<Ops>();
+        int32_t count = 0;
+        if (LoadOpsGroup(curgrp, *read, count)) {
+            *DBOps = *read;
+            changed = false;
+            FillList(-1);
+            SelectOp(NameEdit->text());
+        }
+    }
     UpdateButtons();
 }
 

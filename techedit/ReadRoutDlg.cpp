@@ -183,8 +183,9 @@ void TReadRoutDlg::FormActivate()
 {
     setWindowTitle(
         TechMsg(QStringLiteral("T950"), QStringLiteral("Чтение технологической последовательности")));
-    // The last choice of this dialog (or the main window's autosave) wins over what the caller handed over.
-    LoadModelSelectionFrom(SelectionFile, curdp);
+    // The dialog opens on the technology the caller has open: the selection file is written only by this
+    // dialog's OK and the autosave, so after Write, Import or a size or model chosen it still names the one
+    // before.
     dp0 = curdp;
     curdp.cm.stpath = true;
     CheckBox1->setChecked(false);

@@ -1,6 +1,7 @@
 #include "YarnListDBDlg.h"
 
 #include "d_Common.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dncolor.h"
@@ -247,7 +248,6 @@ void TYarnListDBDlg::AddClick()
     yarn.color = swatch_;
     yarn.colorname = ColorCombo->currentText();
     ClampYarn(yarn);
-    // The list shows only what its file holds: a write declined or failed leaves both as they were.
     const auto kept = std::make_unique<Threads>(*th);
     int32_t index = 0;
     if (StoreYarn(*th, yarn, index) == TYarnStore::Full) {
@@ -255,7 +255,7 @@ void TYarnListDBDlg::AddClick()
         return;
     }
     if (!WriteThreadsFile(GetThreadFileName(), *th)) {
-        *th = *kept;
+        ShowFileAfterUnwritten(*kept);
         return;
     }
     CurYarn = yarn;
@@ -263,6 +263,23 @@ void TYarnListDBDlg::AddClick()
     const auto found = TexList->findItems(tex, Qt::MatchExactly);
     if (!found.isEmpty())
         TexList->setCurrentItem(found.first());
+    changed = false;
+    UpdateAddText();
+}
+
+void TYarnListDBDlg::ShowFileAfterUnwritten(const Threads &kept)
+{
+    // The list shows what its file holds: as it was after a failed write, with another program's threads
+    // after the user declined to write over them (a file that cannot be read leaves the list as it was). What
+    // was typed stays in the boxes, then not asked about again on leaving.
+    const QString name = GetThreadFileName();
+    *th = kept;
+    if (!WriteRefused(name))
+        return;
+    ReadThreadsFile(name, *th);
+    FillTexList();
+    const auto found = TexList->findItems(TrimStr(CurYarn.Tex), Qt::MatchExactly);
+    TexList->setCurrentItem(found.isEmpty() ? nullptr : found.first());
     changed = false;
     UpdateAddText();
 }
@@ -292,7 +309,7 @@ void TYarnListDBDlg::DeleteClick()
     const auto kept = std::make_unique<Threads>(*th);
     DeleteYarn(*th, i - 1);
     if (!WriteThreadsFile(GetThreadFileName(), *th)) {
-        *th = *kept;
+        ShowFileAfterUnwritten(*kept);
         return;
     }
     delete TexList->takeItem(TexList->row(item));

@@ -60,6 +60,9 @@ protected:
 
 private:
     void SetSwatch(int32_t rgb);
+    // After an add or delete that was not written: the list read again from the file (kept stands when it
+    // cannot be read).
+    void ShowFileAfterUnwritten(const Threads &kept);
 
     int32_t swatch_ = 0;
     Tdncolor *colorTable_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dt_windows.h"
@@ -157,11 +158,16 @@ bool Tdncolor::WriteClick()
     if (RegIni)
         RegIni->WriteString(QStringLiteral("Technolog"), QStringLiteral("threadcolors"), chosen);
     const bool written = WriteThreadColors(chosen, c);
-    DrawTable();
     if (written) {
         changed = false;
         kept_.Take(c);
+    } else if (colors read = c; WriteRefused(chosen) && ReadThreadColors(chosen, read)) {
+        // Declined over another program's table: the window shows what the file holds, nothing left to ask.
+        c = read;
+        kept_.Take(c);
+        changed = false;
     }
+    DrawTable();
     return written;
 }
 
@@ -193,8 +199,9 @@ void Tdncolor::ExitClick()
     if (changed) {
         switch (AskYesNoCancel(T("T1121", u"Сохранить изменения?"), 0)) {
         case 0:
-            // Colours that were not written keep the window open.
-            if (!WriteClick())
+            // Colours that were not written keep the window open; declined over another program's, it shows
+            // what the file holds and leaves.
+            if (!WriteClick() && changed)
                 return;
             break;
         case 1:

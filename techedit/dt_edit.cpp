@@ -4,6 +4,7 @@
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dn_opsdb.h"
+#include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_render.h"
 #include "dt_sortops.h"
@@ -34,12 +35,13 @@ bool IsDocLine(const Ops &doc, int32_t n)
     return n >= 1 && n <= Count(doc);
 }
 
-// The commands work on the open technology: its undo and the renumbering watch CurOps.
+// The commands work on the open technology: its undo and the renumbering watch CurOps. A command that left
+// the document as it was takes no step (the main window's refresh then leaves the changed mark alone).
 void PushUndo(const Ops &doc)
 {
     assert(&doc == CurOps);
     if (OperUndo)
-        OperUndo->PlusUndo();
+        OperUndo->PlusUndoOfChange();
 }
 
 TEditOutcome Refreshed(TEditMark mark, int32_t select)
@@ -211,7 +213,11 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
         return {};
     // An OK that changed nothing is no edit: no undo step, and the technology's changed mark stays.
     const QByteArray before = BuildTechFile(doc);
+    const float time = doc.o[n].OpTime0;
     doc.o.Renew(n, line);
+    // A time given to one line of a divided operation is the operation's: its lines share it again.
+    if (line.OpTime0 != time)
+        ShareDividedTime(doc, n, line.OpTime0);
     if (BuildTechFile(doc) == before)
         return Refreshed(TEditMark::Kept, n);
     PushUndo(doc);

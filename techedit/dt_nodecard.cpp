@@ -319,11 +319,11 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
         for (int32_t place = 1; place <= MaxPlace; ++place) {
             // The sums of the lines' prices and times, as the technology's totals add them.
             TDecimalSum price = PriceSum();
-            TTimeSum time;
+            TTimeTotal time;
             for (int32_t i = 1; i <= n; ++i)
                 if (node.o[i].OpNPart == place) {
                     price.Add(GetOpPrice(node.o[i]));
-                    time.Add(GetOpNormTime(node.o[i]));
+                    time.Add(OpNormSeconds(node.o[i]));
                 }
             if (price.Value() <= 0.01)
                 continue;
@@ -332,7 +332,7 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
                        ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price.Value()) + u' ' +
                        PadRightCells(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
                        ColonText(NodecardText("T406", u"Время")) +
-                       PadLeftStr(FormatTimeAlt(time.Value()), 3) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
+                       PadLeftStr(time.Text(), 3) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
                        QStringLiteral(" :");
         }
         out << QString(40, u'-');
@@ -341,15 +341,15 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
     if (TechSet1[13]) {
         out << QStringLiteral("  ");
         TDecimalSum price = PriceSum();
-        TTimeSum time;
+        TTimeTotal time;
         for (int32_t i = 1; i <= n; ++i) {
             price.Add(GetOpPrice(node.o[i]));
-            time.Add(GetOpNormTime(node.o[i]));
+            time.Add(OpNormSeconds(node.o[i]));
         }
         if (price.Value() > 0.01) {
             out << u' ' + ColonText(NodecardText("T407", u"Стоимость узла")) + PriceSumText(price.Value()) +
                        u' ' + TechCurrencyText + QStringLiteral("    ") +
-                       ColonText(NodecardText("T408", u"Время узла")) + PadLeftStr(FormatTimeAlt(time.Value()), 3) +
+                       ColonText(NodecardText("T408", u"Время узла")) + PadLeftStr(time.Text(), 3) +
                        u' ' + ColonText(GetTimeUnitCaption(TimeUnitAlt));
             out << QString(20, u'-');
         }

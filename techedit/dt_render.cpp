@@ -7,6 +7,7 @@
 #include "dt_nodecard.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QDate>
@@ -34,6 +35,67 @@ QStringList ReadTextFileLines(const QString &name)
 
 enum class Align { Left, Right, Text, Number };
 
+// The document's work in seconds, the times it shows and every line's price, worked out once per rebuild:
+// the table, the places and the totals all read them.
+struct TTableFigures {
+    const TShownTimes Shown;
+    const TPlaceModel &Model;
+    std::vector<float> Price;
+
+    explicit TTableFigures(const Ops &doc) : Shown(doc), Model(Shown.Model())
+    {
+        Price.resize(std::size_t(Model.LineCount()) + 1);
+        for (int32_t i = 1; i <= Model.LineCount(); ++i)
+            Price[std::size_t(i)] = GetOpPrice(doc.o[i]);
+    }
+    TTableFigures(const TTableFigures &) = delete;
+    TTableFigures &operator=(const TTableFigures &) = delete;
+};
+
+// Cells a figure of that many units of its last decimal takes written out: 150005 at 3 decimals "150.005".
+int32_t FigureCells(int64_t units, int32_t decimals)
+{
+    int32_t digits = 1;
+    for (uint64_t n = uint64_t(units < 0 ? -units : units); n >= 10; n /= 10)
+        ++digits;
+    return (units < 0 ? 1 : 0) + std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
+}
+
+int32_t FigureCells(double x, const QString &format)
+{
+    int32_t width = 0, decimals = 0;
+    ParseNumFormat(format, width, decimals);
+    int64_t units = 0;
+    if (!ShownUnits(x, decimals, units))
+        return int32_t(TrimStr(FormatFloatWD(format, false, x)).size());
+    return FigureCells(units, decimals);
+}
+
+// The settings with each figure column of the table (time, price, output) at least as wide as its widest
+// figure: a figure cut to its column would read as another (150.005 as 150.00). So is a unit under its
+// heading: "мин/100" cut to the time column's six cells would name tenths of a minute.
+TRenderSettings FitFigures(const TRenderSettings &settings, const TTableFigures &figures, const Ops &doc)
+{
+    TRenderSettings s = settings;
+    if (s.Pos[11] != 0)
+        s.Width[11] = std::max(s.Width[11], TextCells(TrimStr(GetTimeUnitCaption(TimeUnitMain))));
+    if (s.Pos[14] != 0)
+        s.Width[14] = std::max(s.Width[14], TextCells(TrimStr(TechCurrencyText)));
+    const int32_t decimals = figures.Shown.TableFormat().Decimals;
+    for (int32_t i = 1; i <= figures.Model.LineCount(); ++i) {
+        if (doc.o[i].OpType == 2)
+            continue;
+        if (s.Pos[11] != 0)
+            s.Width[11] = std::max(s.Width[11], FigureCells(figures.Shown.LineUnits(i), decimals));
+        if (s.Pos[14] != 0)
+            s.Width[14] = std::max(s.Width[14], FigureCells(double(figures.Price[std::size_t(i)]), WorkInfo.F3));
+        if (s.Pos[15] != 0)
+            s.Width[15] = std::max(s.Width[15],
+                                   FigureCells(double(ShiftOutputOf(figures.Model.LineTime(i))), WorkInfo.OutFx));
+    }
+    return s;
+}
+
 // Everything one rebuild works with.
 struct Builder {
     const TRenderSettings &S;
@@ -42,15 +104,14 @@ struct Builder {
     const int32_t DocLines; // the document's line count, held to the line slots
     std::vector<int32_t> Shown; // shown columns in position order
     bool Centred = false;
-    std::vector<TPlaceFigures> Places; // 0..300, filled on first use
-    bool PlacesReady = false;
+    const TPlaceModel &Model;
+    const TShownTimes &Times;
+    const std::vector<float> &Price; // of every line
     QStringList Separators; // the separator lines, made on first use
-    // Price and norm time of every line, worked out once: the table, the places and the totals all use them.
-    std::vector<float> Price;
-    std::vector<float> Norm;
 
-    Builder(const TRenderSettings &s, TTechText &out, const Ops &doc)
-        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc))
+    Builder(const TRenderSettings &s, TTechText &out, const Ops &doc, const TTableFigures &figures)
+        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc)), Model(figures.Model), Times(figures.Shown),
+          Price(figures.Price)
     {
         const int32_t maxPos = MaxMemoColPos();
         for (int32_t p = 1; p <= maxPos; ++p) {
@@ -59,15 +120,9 @@ struct Builder {
                 Shown.push_back(col);
         }
         Centred = TechSet2[15];
-        Price.resize(std::size_t(DocLines) + 1);
-        Norm.resize(std::size_t(DocLines) + 1);
         // A part routine may be the first to write into a fresh text: every line needs its place in the map.
         if (Out.Rows.size() < std::size_t(DocLines) + 1)
             Out.Rows.resize(std::size_t(DocLines) + 1);
-        for (int32_t i = 1; i <= DocLines; ++i) {
-            Price[i] = GetOpPrice(doc.o[i]);
-            Norm[i] = GetOpNormTime(doc.o[i]);
-        }
     }
 
     int32_t Width(int32_t col) const { return MaxI(0, S.Width[col]); }
@@ -124,13 +179,12 @@ struct Builder {
     void Add(const QString &line) { Out.Lines.append(line); }
     int32_t Count() const { return int32_t(Out.Lines.size()); }
 
-    void BuildPlaces();
     QString SeparatorLine(int32_t j);
-    QString PlaceLine(int32_t place, float takt);
+    QString PlaceLine(int32_t place);
     QString ThreadCell(const Op &line, int32_t k, int32_t threadLines, int32_t usedIndex) const;
     void OpLines(int32_t i, bool withSeparators);
     void NodeLines(int32_t i);
-    void PlaceBlock(int32_t place, float takt);
+    void PlaceBlock(int32_t place);
     void Totals();
 };
 
@@ -180,14 +234,6 @@ bool LineInError(const Op &line)
     return line.OPErr || (line.OpType != 1 && line.OpType != 2);
 }
 
-void Builder::BuildPlaces()
-{
-    if (PlacesReady)
-        return;
-    PlacesReady = true;
-    Places = AllPlaceFigures(Doc);
-}
-
 QString Builder::SeparatorLine(int32_t j)
 {
     if (Separators.isEmpty())
@@ -201,19 +247,20 @@ QString Builder::SeparatorLine(int32_t j)
     return Separators.value(j - 1);
 }
 
-QString Builder::PlaceLine(int32_t place, float takt)
+QString Builder::PlaceLine(int32_t place)
 {
-    BuildPlaces();
-    if (place < 0 || place > MaxPlace || !Places[place].Any)
+    if (place < 0 || place > MaxPlace || !Model.Place(place).Any)
         return {};
-    const TPlaceFigures &sum = Places[place];
+    // The time as its lines show it; the output, the load and the mean grade from its seconds.
+    const TPlaceFigures &sum = Model.Place(place);
+    const double takt = Model.Takt();
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
         line += ColonText(T("T301", u"Стоимость")) + PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
                 PadRightCells(TechCurrencyText, 7);
     if (S.UchTime)
-        line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + FormatTimeAlt(sum.Time) +
+        line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + Times.PlaceTotal(place).Text() +
                 GetTimeUnitCaption(TimeUnitAlt);
     const float average = sum.MeanGrade();
     if (TechSet1[32]) {
@@ -224,8 +271,8 @@ QString Builder::PlaceLine(int32_t place, float takt)
     }
     if (TechSet2[13]) {
         line += QStringLiteral("  ") + ColonText(T("T304", u"Выработка")) +
-                FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(sum.Time));
-        if (NonZeroF(takt))
+                FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(sum.Time));
+        if (takt >= 0.001)
             line += QStringLiteral("  ") + ColonText(T("T305", u"Загрузка")) +
                     FloatToFixed(sum.Time / takt, 7, 2);
     }
@@ -297,7 +344,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             first[10] = QString::number(line.OPKvali);
             break;
         case 11:
-            first[11] = FormatTimeMain(repaired ? GetOpNormTime(line) : Norm[i]);
+            first[11] = repaired ? FormatOpNormTime(line) : Times.LineText(i);
             break;
         case 12:
             first[12] = QString::number(line.OpNumWrk);
@@ -310,7 +357,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             break;
         case 15:
             first[15] = FormatFloatWD(WorkInfo.OutFx, false,
-                                      CalcShiftOutput(repaired ? GetOpNormTime(line) : Norm[i]));
+                                      ShiftOutputOf(repaired ? OpNormSeconds(line) : Model.LineTime(i)));
             break;
         case 17:
             first[17] = FormatOpNumber(line);
@@ -395,10 +442,10 @@ void Builder::NodeLines(int32_t i)
         Out.Styles.push_back({row.OPSLine, row.OPLines, true, RedColor});
 }
 
-void Builder::PlaceBlock(int32_t place, float takt)
+void Builder::PlaceBlock(int32_t place)
 {
     Add(QString(Out.TableWidth, u'-'));
-    Add(PlaceLine(place, takt));
+    Add(PlaceLine(place));
     if (TechSet1[25]) {
         PeopData worker;
         FindPlaceWorker(place, worker);
@@ -412,8 +459,8 @@ void Builder::PlaceBlock(int32_t place, float takt)
 
 void Builder::Totals()
 {
-    const TTechTotals totals = TechTotals(Doc);
-    const double price = totals.Price, time = totals.Time;
+    const double price = Model.Totals().Price;
+    const TTimeTotal &time = Times.ProductTotal();
     QString line;
     if (TechSet1[13]) {
         Add(QStringLiteral("  "));
@@ -422,14 +469,14 @@ void Builder::Totals()
                IsolateDirection(TechCurrencyText);
     }
     if (TechSet1[14])
-        line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + FormatTimeAlt(time) + u' ' +
-                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(time));
+        line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + time.Text() + u' ' +
+                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(float(time.Seconds())));
     if (TechSet1[17])
         line += QStringLiteral(" ") + ColonText(T("T310", u"Работников")) +
                 QString::number(Doc.NormaNumWorkers) + u' ';
     if (S.TotalInShift)
         line += QStringLiteral(" ") + ColonText(T("T338", u"Выпуск")) +
-                TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(CalcTechTakt())));
+                TrimStr(FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(Model.Takt())));
     Add(line);
     Add(QString(20, u'-'));
     Add(QString());
@@ -657,12 +704,13 @@ int32_t RenderColumnHeadings(const TRenderSettings &settings, QStringList &lines
     return int32_t(lines.size()) - before;
 }
 
-void RenderTechTable(const TRenderSettings &settings, TTechText &text)
+namespace
+{
+void RenderTable(const TRenderSettings &settings, TTechText &text, const TTableFigures &figures)
 {
     const Ops &doc = *CurOps;
-    Builder b(settings, text, doc);
+    Builder b(settings, text, doc, figures);
     text.HeadLines += RenderColumnHeadings(settings, text.Lines, text.TableWidth);
-    const float takt = CalcTechTakt();
     if (doc.FormByParts) {
         int32_t place = 0;
         bool found = false;
@@ -676,13 +724,13 @@ void RenderTechTable(const TRenderSettings &settings, TTechText &text)
             if (line.OpType == 2 || !OpPassesFilter(i))
                 continue;
             if (line.OpCurUch != place) {
-                b.PlaceBlock(place, takt);
+                b.PlaceBlock(place);
                 place = line.OpCurUch;
             }
             b.OpLines(i, false);
         }
         if (found)
-            b.PlaceBlock(place, takt);
+            b.PlaceBlock(place);
         b.Add(QString(text.TableWidth, u'-'));
         b.Add(QString());
     } else {
@@ -701,7 +749,7 @@ void RenderTechTable(const TRenderSettings &settings, TTechText &text)
         if (TechSet1[8]) {
             b.Add(QStringLiteral("    "));
             for (int32_t p = 1; p <= MaxPlace; ++p) {
-                const QString line = b.PlaceLine(p, takt);
+                const QString line = b.PlaceLine(p);
                 if (!line.isEmpty())
                     b.Add(line);
             }
@@ -710,14 +758,22 @@ void RenderTechTable(const TRenderSettings &settings, TTechText &text)
     }
     b.Totals();
 }
+} // namespace
+
+void RenderTechTable(const TRenderSettings &settings, TTechText &text)
+{
+    const TTableFigures figures(*CurOps);
+    RenderTable(FitFigures(settings, figures, *CurOps), text, figures);
+}
 
 QString SectionInfoLine(const TRenderSettings &settings, int32_t place)
 {
     if (!CurOps)
         return {};
     TTechText scratch;
-    Builder b(settings, scratch, *CurOps);
-    return b.PlaceLine(place, CalcTechTakt());
+    const TTableFigures figures(*CurOps);
+    Builder b(settings, scratch, *CurOps, figures);
+    return b.PlaceLine(place);
 }
 
 void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
@@ -838,16 +894,22 @@ void BuildTechText(const TRenderSettings &settings, TTechText &text)
     if (LineCount(doc) >= 1 && (TechSet1[2] || TechSet1[3])) {
         text.MachinesLeftOut = CollectUsedMachines();
         InitTechUnitTexts();
+        std::optional<TTableFigures> figures;
+        TRenderSettings fitted = settings;
+        if (TechSet1[2]) {
+            figures.emplace(doc);
+            fitted = FitFigures(settings, *figures, doc);
+        }
         int32_t width = 0;
-        RenderColumnHeadings(settings, text.Headings, width);
+        RenderColumnHeadings(fitted, text.Headings, width);
         text.HasHeadings = true;
         if (TechSet1[0]) {
             text.Lines.append(settings.TitleBegin);
             text.HeadLines += int32_t(settings.TitleBegin.size());
         }
         RenderTechHeader(settings, doc.CurMod->dp.cm.name, text);
-        if (TechSet1[2])
-            RenderTechTable(settings, text);
+        if (figures)
+            RenderTable(fitted, text, *figures);
         if (TechSet1[3])
             RenderThreadUse(settings, text);
         if (TechSet1[1])

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -78,6 +79,7 @@ TCalcPriceDlg::TCalcPriceDlg(QWidget *parent) : QDialog(parent)
     options->addWidget(new QLabel(Tech("T264", u"Формат"), body));
     FormatEdit = new TFormatEdit(body);
     FormatEdit->setObjectName(QStringLiteral("FormatEdit"));
+    MarkRequired(FormatEdit, Tech("T264", u"Формат"));
     FormatEdit->setMaximumWidth(80);
     options->addWidget(FormatEdit);
     options->addSpacing(20);
@@ -215,8 +217,12 @@ void TCalcPriceDlg::OKBtnClick()
     // A grid that was neither typed over nor loaded, shown as it was stored, is the stored table: nothing to
     // write. A table that could not be written stays in the window, and the one in use is what the file holds.
     if (read.typed || changed || read.table.showsalary != PriceTable.showsalary) {
-        if (!SavePriceTable(read.table, GetPriceTableFileName()))
+        if (!SavePriceTable(read.table, GetPriceTableFileName())) {
+            // Declined over another program's table: the one in use and on screen is what the file holds.
+            if (WriteRefused(GetPriceTableFileName()) && LoadPriceTable(PriceTable, GetPriceTableFileName()))
+                FormShow();
             return;
+        }
         PriceTable = read.table;
         changed = changed || read.typed;
     }

@@ -149,7 +149,14 @@ void TMainMemoStruct::GridCellEdited(QTableWidgetItem *item)
     // in a word.
     if (!SetTypedMemoColWidth(Columns, col, item->text())) {
         int32_t typed = 0;
-        if (!TextToInt(TrimStr(item->text()), typed))
+        // A shown column has a width: none is refused, naming the column.
+        if (TrimStr(item->text()).isEmpty())
+            WarnEmptyRequired(Grid->item(2, 0)->text() + QStringLiteral(" (") +
+                              (Grid->item(0, item->column())
+                                   ? Grid->item(0, item->column())->text().simplified()
+                                   : QString()) +
+                              QLatin1Char(')'));
+        else if (!TextToInt(TrimStr(item->text()), typed))
             WarnNoNumber(item->text());
         else
             WarnNumberClamped(item->text(), QString::number(MemoColWidthMin[col]),

@@ -91,6 +91,9 @@ void TOpSelNumDlg::FormShow()
     SetWholeTitle(this, TechMsg(QStringLiteral("T830"), QStringLiteral("Выбор операций")));
     Label1->setText(TechMsg(QStringLiteral("T831"), QStringLiteral("Первая операция")));
     Label2->setText(TechMsg(QStringLiteral("T832"), QStringLiteral("Последняя операция")));
+    // The range the filter shows has both its ends.
+    MarkRequired(Edit1, Label1->text());
+    MarkRequired(Edit2, Label2->text());
     OkBtn->setText(TechMsg(QStringLiteral("T833"), QStringLiteral("OK")));
     AllBtn->setText(TechMsg(QStringLiteral("T834"), QStringLiteral("Все")));
     CancelBtn->setText(TechMsg(QStringLiteral("T835"), QStringLiteral("Отмена")));

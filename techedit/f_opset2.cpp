@@ -44,6 +44,9 @@ TOpSet2Dialog::TOpSet2Dialog(QWidget *parent) : QDialog(parent)
     ShiftEdit->setMaximumWidth(80);
     numbers->addRow(Tech("T651", u"Число разрядов работающих [3..9]"), GradesEdit);
     numbers->addRow(Tech("T652", u"Продолжительность смены (час)"), ShiftEdit);
+    // Neither can be none: every price and output is worked out from them.
+    MarkRequired(GradesEdit, Tech("T651", u"Число разрядов работающих [3..9]"));
+    MarkRequired(ShiftEdit, Tech("T652", u"Продолжительность смены (час)"));
     layout->addLayout(numbers);
 
     const auto check = [body](const char *name, const QString &text) {

@@ -56,6 +56,7 @@ TOpStepDialogx::TOpStepDialogx(QWidget *owner) : QDialog(owner)
     LineLengthEdit = new TNumberEdit(10, 200, TNumberEdit::Whole, this);
     LineLengthEdit->setObjectName(QStringLiteral("LineLengthEdit"));
     LineLengthEdit->setMaximumWidth(60);
+    LineLengthEdit->SetRequired(Tech("TST14", u"Символов в строке"));
     PicNameEdit = new QLineEdit(this);
     PicNameEdit->setObjectName(QStringLiteral("PicNameEdit"));
     StretchBox = new QCheckBox(QStringLiteral("300×320"), this);

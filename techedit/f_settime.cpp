@@ -33,6 +33,7 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new TNumberEdit(0.1, 10, TNumberEdit::Real, this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->SetRequired(Label1->text());
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
@@ -63,10 +64,11 @@ void TSetTime::FormActivate()
 
 bool TSetTime::OkBtnClick()
 {
-    // A factor of 0, or none, leaves the times as they are: 1, said in a word when it was typed so.
+    // A factor of 0 leaves the times as they are: 1, said in a word when it was typed so. None is refused, as
+    // a text that is no number is.
     const QString typed = Edit1->Typed();
     const float x = ParseFloat(TrimStr(typed));
-    if (Edit1->IsBlank() || (ConvError == 0 && x == 0.0f)) {
+    if (!Edit1->IsBlank() && ConvError == 0 && x == 0.0f) {
         if (Edit1->isModified())
             WarnNumberClamped(typed, FloatToShortText(0.1f), FloatToShortText(10), QStringLiteral("1"));
         TimeFactor = 1.0f;

@@ -36,6 +36,8 @@ TTimeStepsDlg::TTimeStepsDlg(QWidget *owner) : QDialog(owner)
     // A step's time in seconds, as its list line shows it (seven places, one decimal).
     TimeEdit = new TNumberEdit(0, 10000, TNumberEdit::Real, this);
     TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
+    // A step is added with its time.
+    TimeEdit->SetRequired(Tech("T1341", u"Время"));
     TotalEdit = new QLineEdit(this);
     TotalEdit->setObjectName(QStringLiteral("TotalEdit"));
     TotalEdit->setReadOnly(true);
@@ -148,6 +150,16 @@ void TTimeStepsDlg::UpdateButtons()
     OKBtn->setEnabled(TrimStr(TotalEdit->text()) != QStringLiteral("0"));
 }
 
+void TTimeStepsDlg::ShowFileAfterUnwritten(const std::array<stpr, MaxTimeSteps + 1> &kept, int32_t keptCount)
+{
+    // What the file holds: as it was after a failed write, with another program's steps after the user
+    // declined to write over them (the list in memory stands when the file cannot be read).
+    TimeSteps = kept;
+    TimeStepCount = keptCount;
+    if (WriteRefused(GetTimeStepsFileName()))
+        LoadTimeSteps();
+}
+
 bool TTimeStepsDlg::WriteSteps()
 {
     return SaveTimeSteps(); // a failure is told by the writer
@@ -170,10 +182,8 @@ void TTimeStepsDlg::AddBtnClick()
         break;
     }
     // The list shows only what the file holds.
-    if (!WriteSteps()) {
-        TimeSteps = *kept;
-        TimeStepCount = keptCount;
-    }
+    if (!WriteSteps())
+        ShowFileAfterUnwritten(*kept, keptCount);
     FillList();
 }
 
@@ -189,10 +199,8 @@ void TTimeStepsDlg::DelBtnClick()
     const auto kept = std::make_unique<std::array<stpr, MaxTimeSteps + 1>>(TimeSteps);
     const int32_t keptCount = TimeStepCount;
     DeleteTimeStep(focused);
-    if (!WriteSteps()) {
-        TimeSteps = *kept;
-        TimeStepCount = keptCount;
-    }
+    if (!WriteSteps())
+        ShowFileAfterUnwritten(*kept, keptCount);
     FillList();
 }
 

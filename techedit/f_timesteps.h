@@ -3,9 +3,11 @@
 #pragma once
 
 #include "d_editbox.h"
+#include "dt_root.h"
 
 #include <QDialog>
 
+#include <array>
 #include <cstdint>
 
 class QLineEdit;
@@ -48,6 +50,8 @@ private:
     int32_t FocusedStep() const;
     // The steps written at once; a write declined or failed puts back the steps the file holds.
     bool WriteSteps();
+    // After an add or delete that was not written: the steps read again from the file.
+    void ShowFileAfterUnwritten(const std::array<stpr, MaxTimeSteps + 1> &kept, int32_t keptCount);
 };
 
 // The one time-steps dialog of the run, created on first use.

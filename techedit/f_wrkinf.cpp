@@ -75,6 +75,8 @@ TWrkInfDlg::TWrkInfDlg(QWidget *parent) : QDialog(parent)
     numbers->addWidget(AutoSaveCheck, 1, 0);
     AutoSaveEdit = Named(new QLineEdit(body), "AutoSaveEdit");
     AutoSaveEdit->setMaximumWidth(80);
+    // The interval is kept whether the autosave is on or not, and none is no interval.
+    MarkRequired(AutoSaveEdit, AutoSaveCheck->text());
     numbers->addWidget(AutoSaveEdit, 1, 1);
     numbers->setColumnStretch(2, 1);
     layout->addLayout(numbers);

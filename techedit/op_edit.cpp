@@ -194,9 +194,13 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.OpNUT = readKept(t.Edit12, shown.Edit12, op.OpNUT, 1000);
     const float shownTime = SecondsToUnitTimeS(TimeUnitInput, op.OpTime0);
     // A typed time is held in the decimals the file keeps of it, so that it reads back as the views show it.
-    if (t.LabeledEdit7 != shown.LabeledEdit7 || shownTime < 0 || shownTime > OpDlgMaxTime)
-        op.OpTime0 = KeptFullTime(UnitTimeToSeconds(
+    bool timeTyped = false;
+    float typedTime = op.OpTime0;
+    if (t.LabeledEdit7 != shown.LabeledEdit7 || shownTime < 0 || shownTime > OpDlgMaxTime) {
+        typedTime = KeptFullTime(UnitTimeToSeconds(
             TimeUnitInput, SingleDecimal(TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime))));
+        timeTyped = true;
+    }
     op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
     // An operation is done by one worker at least: the time per worker divides by the count.
     op.OpNumWrk = TextIntClamped(t.EditWrk, 1, OpDlgMaxWorkers);
@@ -206,8 +210,10 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.OPOpNum = uint8_t(ClampI(t.ComboBox8, 0, MaxOpTypes));
     op.OpCode = ComposeOpDlgCode(t);
 
+    if (timeTyped)
+        TakeOpTime(op, typedTime);
     if (OpIsDivided(op)) {
-        // The dialog edits the main place only; the other places and their times stay as divided.
+        // The dialog edits the main place only; the other places stay as divided.
         if (op.OpLevel == 0)
             op.OPUCh.nom[0] = op.OpNPart;
     } else {
@@ -217,6 +223,18 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
         op.OpCurUch = op.OpNPart;
     }
     SetOpTimeForDisplay(op);
+}
+
+void TakeOpTime(Op &op, float seconds)
+{
+    const bool same = seconds == op.OpTime0 && op.OpUchTime == op.OpTime0;
+    op.OpTime0 = seconds;
+    // A line its workers share at several places takes the time whole and shares it again; a line of the
+    // divided form is one place of its operation, which the command shares over the operation's lines.
+    if (same || op.OpLevel != 0 || op.OpIDx != 0 || !OpIsDivided(op))
+        return;
+    op.OpUchTime = op.OpTime0;
+    ShareLineTime(op);
 }
 
 QString OpNormTimeText(const Op &op)

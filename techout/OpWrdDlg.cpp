@@ -108,10 +108,10 @@ void WriteTitlePage(const Ops &doc)
                    QStringLiteral("  ТЕХНОЛОГИЧЕСКОГО ПРОЦЕССА:") + Br + Br;
     AppendWordBlock(head, WordHeadTxtFont);
     // The garment's time and cost are the totals the view, the report and the table below show.
-    const TTechTotals product = TechTotals(doc);
-    AppendWordBlock(
-        WordIndicatorsText(product.Time, double(ShiftHours) * 3600.0, doc.NormaNumWorkers, product.Price),
-        WordMainTxtFont);
+    const std::shared_ptr<const TShownTimes> times = WordTimes();
+    AppendWordBlock(WordIndicatorsText(times->ProductTotal(), double(ShiftHours) * 3600.0, doc.NormaNumWorkers,
+                                       times->Model().Totals().Price),
+                    WordMainTxtFont);
     if (TechSet1[1])
         WriteEndFile();
     if (!TechSet2[40])
@@ -290,18 +290,28 @@ QString WordStyleText(uint8_t style)
 
 QString WordIndicatorsText(double t, double s, int32_t w, double cost)
 {
+    TTimeTotal time;
+    time.Add(t);
+    return WordIndicatorsText(time, s, w, cost);
+}
+
+QString WordIndicatorsText(const TTimeTotal &time, double s, int32_t w, double cost)
+{
     // Each figure as the view, the division windows and the report give it: the product's time in the totals'
-    // decimals, the takt as CalcTechTakt has it, outputs per shift in the output format of the work settings.
+    // decimals, the takt as the place model has it, outputs per shift in the output format of the work
+    // settings.
     int32_t width = 0, timeDecimals = 0;
     ParseNumFormat(TimeFormatAlt, width, timeDecimals);
-    const float takt = w > 0 ? float(t / double(w)) : 0.0f;
-    const auto output = [](float pieces) {
+    const double t = time.Seconds();
+    const double shown = time.In(TimeUnitSeconds);
+    const double takt = w > 0 ? t / double(w) : 0.0;
+    const auto output = [](double pieces) {
         return PadLeftStr(TrimStr(FormatFloatWD(WorkInfo.OutFx, false, pieces)), 7);
     };
     const QString lines[7][2] = {
         {QStringLiteral("1. Затрата времени на пошив,              сек/час :     "),
-         PadLeftStr(TrimStr(FloatToFixed(t, 7, timeDecimals)), 7) + QStringLiteral(" / ") +
-             TrimStr(FloatToFixed(t / 3600.0, 7, 2))},
+         PadLeftStr(TrimStr(FloatToFixed(shown, 7, timeDecimals)), 7) + QStringLiteral(" / ") +
+             TrimStr(FloatToFixed(shown / 3600.0, 7, 2))},
         {QStringLiteral("2. Продолжительность смены,                   сек :     "), FloatToFixed(s, 7, 0)},
         {QStringLiteral("3. Расчетный такт процесса,                   сек :     "),
          FloatToFixed(takt, 7, 1)},
@@ -310,7 +320,7 @@ QString WordIndicatorsText(double t, double s, int32_t w, double cost)
         {QStringLiteral("5. Количество рабочих фактическое,           чел. :     "),
          FloatToFixed(float(w), 7, 0)},
         {QStringLiteral("6. Производительность труда рабочего в смену, шт. :     "),
-         output(ShiftOutput(s, float(t)))},
+         output(ShiftOutput(s, t))},
         // The product's cost in the currency and the totals' format every other output gives it in.
         {QStringLiteral("7. Стоимость обработки,                      ") +
              PadLeftCells(TrimStr(WorkInfo.RubSym), 4) + QStringLiteral(" :     "),
@@ -328,6 +338,7 @@ bool ExportTechToWord()
     if (LineCount(doc) < 1 || !(TechSet1[2] || TechSet1[3]))
         return false;
     InitTechUnitTexts();
+    const TWordTimesHeld held;
     StartWordDocument();
     if (TechSet1[0]) {
         int32_t count = 0;
@@ -402,6 +413,7 @@ TExportMSWord::TExportMSWord(QWidget *owner) : QDialog(owner)
     RadioButton2 = named(new QRadioButton(MsgOpWrdDlg("TWX21", u"Альбомная"), this), QStringLiteral("RadioButton2"));
     Edit1 = named(new TNumberEdit(200, 1500, TNumberEdit::Whole, this), QStringLiteral("Edit1"));
     Edit1->setMaximumWidth(70);
+    MarkRequired(Edit1, MsgOpWrdDlg("TWX23", u"Ширина листа"));
     auto *page = new QGridLayout;
     page->addWidget(named(new QLabel(MsgOpWrdDlg("TWX22", u"Ориентация"), this), QStringLiteral("Label5")), 0, 0);
     page->addWidget(RadioButton1, 0, 1);

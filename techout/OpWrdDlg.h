@@ -4,6 +4,7 @@
 
 #include "d_regini.h"
 #include "dt_root.h"
+#include "dt_time.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,7 +20,9 @@ class QRadioButton;
 // "Обычный", or the style words of the bits present without separators.
 QString WordStyleText(uint8_t style);
 // The seven indicators of the labour scheme's title page from the product's time T (seconds), the shift S
-// (seconds), the workers W and the cost.
+// (seconds), the workers W and the cost. The time shows as the totals show it in seconds; the takt and the
+// outputs come from its seconds.
+QString WordIndicatorsText(const TTimeTotal &t, double s, int32_t w, double cost);
 QString WordIndicatorsText(double t, double s, int32_t w, double cost);
 
 // Writes the open technology into a new document and hands it to the desktop; false when nothing was written

@@ -45,10 +45,7 @@ const MashData &MachineOf(const Op &line)
     return MachDB[std::size_t(std::max(0, FindMachInDB(line.OpMachName)))];
 }
 
-float NormOf(const Op &line)
-{
-    return GetOpNormTime(line);
-}
+std::shared_ptr<const TShownTimes> HeldTimes;
 
 QString Header(int32_t c, bool sequence)
 {
@@ -176,9 +173,10 @@ int32_t Alignment(int32_t c)
     }
 }
 
-QString Value(int32_t c, const Op &line, bool sequence)
+QString Value(int32_t c, int32_t i, bool sequence)
 {
-    const float norm = NormOf(line);
+    const Op &line = CurOps->o[i];
+    const std::shared_ptr<const TShownTimes> times = WordTimes();
     const float seams = SumOpSeamLengths(line, 1);
     const float chain = float(line.NumChain) * line.LenChain;
     switch (c) {
@@ -209,7 +207,7 @@ QString Value(int32_t c, const Op &line, bool sequence)
     case 10:
         return QString::number(line.OPKvali);
     case 11:
-        return FormatTimeMain(norm);
+        return times->LineText(i);
     case 12:
         return QString::number(line.OpNumWrk);
     case 13:
@@ -219,7 +217,7 @@ QString Value(int32_t c, const Op &line, bool sequence)
         // up).
         return FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line));
     case 15:
-        return FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(norm));
+        return FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(times->Model().LineTime(i)));
     case 16:
         return TrimStr(line.OpComment);
     default: {
@@ -257,7 +255,7 @@ void SetColumnWidths(bool sequence)
         SetWordColumnPoints(points, column);
 }
 
-void WriteRow(int32_t row, const Op &line, bool sequence)
+void WriteRow(int32_t row, int32_t line, bool sequence)
 {
     int32_t column = 0;
     for (int32_t c = 1; c <= 17; ++c) {
@@ -325,7 +323,7 @@ std::vector<int32_t> SequenceRowLines(const Ops &doc)
 QString ShiftOutputText()
 {
     return u' ' + ColonText(TechMsg(QStringLiteral("T338"), QStringLiteral("Выпуск"))) +
-           TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(CalcTechTakt())));
+           TrimStr(FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(WordTimes()->Model().Takt())));
 }
 
 QString LoadLine(double cost, int32_t k)
@@ -336,6 +334,21 @@ QString LoadLine(double cost, int32_t k)
 }
 
 } // namespace
+
+std::shared_ptr<const TShownTimes> WordTimes()
+{
+    return HeldTimes ? HeldTimes : std::make_shared<const TShownTimes>(*CurOps);
+}
+
+TWordTimesHeld::TWordTimesHeld()
+{
+    HeldTimes = std::make_shared<const TShownTimes>(*CurOps);
+}
+
+TWordTimesHeld::~TWordTimesHeld()
+{
+    HeldTimes.reset();
+}
 
 std::vector<double> WordColumnPoints(bool sequence)
 {
@@ -357,7 +370,7 @@ std::vector<double> WordColumnPoints(bool sequence)
         for (int32_t i = 1; doc && i <= LineCount(*doc); ++i) {
             const Op &line = doc->o[i];
             if (line.OpType == 1) {
-                const QString value = Value(c, line, sequence);
+                const QString value = Value(c, i, sequence);
                 values = std::max(values, WordCellPoints(value, font, free));
                 if (free)
                     whole = std::max(whole, WordCellPoints(value, font, false));
@@ -421,7 +434,9 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
     for (int32_t i = 1; i <= lines; ++i)
         if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
             doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-    const TPlaceFigures place = PlaceFigures(doc, k);
+    // The time as its lines show it; the output, the load and the mean grade from its seconds.
+    const std::shared_ptr<const TShownTimes> times = WordTimes();
+    const TPlaceFigures &place = times->Model().Place(k);
     const double time = place.Time;
     cost = place.Price;
     text.clear();
@@ -430,17 +445,17 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
     text = BrWordtable + QStringLiteral("Участок : ") + PadLeftStr(QString::number(k), 4) +
            QStringLiteral(". Стоимость  работ : ") + PadLeftStr(FormatPriceTotal(cost), 3) +
            u' ' + TechCurrencyText + QStringLiteral(" :") + QStringLiteral(" Время : ") +
-           FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt);
+           times->PlaceTotal(k).Text() + u' ' + GetTimeUnitCaption(TimeUnitAlt);
     if (!longForm)
-        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(time));
+        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(float(time)));
     if (TechSet1[32])
         text += QStringLiteral(" Ср. разряд : ") + FormatFloatTrim(QStringLiteral("7.2"), place.MeanGrade());
     // The places' "Выработка" shows a place's output and load here as in the view and the report.
     if (TechSet2[13] || (longForm && TechSet2[35]))
         text += QStringLiteral(" Выработка : ") +
-                FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(float(time)));
-    const float takt = CalcTechTakt();
-    if (TechSet2[13] && NonZeroF(takt))
+                FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(time));
+    const double takt = times->Model().Takt();
+    if (TechSet2[13] && takt >= 0.001)
         text += u' ' + ColonText(TechMsg(QStringLiteral("T305"), QStringLiteral("Загрузка"))) +
                 FloatToFixed(time / takt, 7, 2);
     if (longForm && TechSet1[25]) {
@@ -459,11 +474,11 @@ std::vector<double> WordMachineLoads()
     std::vector<double> loads(std::size_t(machines) + 1, 0.0);
     for (int32_t m = 1; m <= machines; ++m) {
         const QString name = TrimStr(doc.UsedMachines[m].NameMachine);
-        TTimeSum load;
+        double load = 0;
         for (int32_t i = 1; i <= LineCount(doc); ++i)
             if (TrimStr(doc.o[i].OpMachName) == name)
-                load.Add(GetOpNormTime(doc.o[i]));
-        loads[std::size_t(m)] = load.Value();
+                load += OpNormSeconds(doc.o[i]);
+        loads[std::size_t(m)] = load;
     }
     return loads;
 }
@@ -499,7 +514,7 @@ void WriteWordSequenceTable()
     for (const int32_t i : rowLines) {
         const Op &line = doc.o[i];
         if (line.OpType == 1) {
-            WriteRow(r++, line, true);
+            WriteRow(r++, i, true);
         } else {
             MergeWordRowFrom(r, 3, 65.0 * double(ColumnScale));
             WriteWordCellInFont(r, 1, NodeNumberText(line), WordMainTxtFont, AlignLeft);
@@ -533,15 +548,16 @@ void WriteWordSequenceTable()
         }
     }
 
-    const TTechTotals product = TechTotals(doc);
-    const double price = product.Price, time = product.Time;
+    const std::shared_ptr<const TShownTimes> times = WordTimes();
+    const double price = times->Model().Totals().Price;
+    const TTimeTotal &time = times->ProductTotal();
     QString totals;
     if (TechSet1[13])
         totals = BrWordtable + QStringLiteral(" Общая стоимость работ : ") +
                  PadLeftStr(FormatPriceTotal(price), 7) + u' ' + TechCurrencyText;
     if (TechSet1[14])
-        totals += QStringLiteral(" Время : ") + FormatTimeAlt(time) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
-                  QStringLiteral("  ") + ParenText(SecondsToHMSText(time));
+        totals += QStringLiteral(" Время : ") + time.Text() + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
+                  QStringLiteral("  ") + ParenText(SecondsToHMSText(float(time.Seconds())));
     if (TotalInShift)
         totals += ShiftOutputText();
     if (TechSet1[13] || TechSet1[14] || TotalInShift) {
@@ -558,7 +574,7 @@ void WriteWordSequenceTable()
         const std::vector<double> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
             text += QString(16, u' ') + PadRightCells(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
-                    QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
+                    QStringLiteral("  ") + SecondsToHMSText(float(loads[m])) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
                 text += LoadLine(costs[std::size_t(k)], k) + BrWordtable;
@@ -600,7 +616,7 @@ void WriteWordSectionTables()
             r = 2;
         }
         for (int32_t i : rowsOf)
-            WriteRow(r++, doc.o[i], false);
+            WriteRow(r++, i, false);
         WordPositionAfterTable();
         QString text;
         double cost = 0;
@@ -611,13 +627,14 @@ void WriteWordSectionTables()
         first = false;
     }
 
-    const TTechTotals product = TechTotals(doc);
-    const double price = product.Price, time = product.Time;
+    const std::shared_ptr<const TShownTimes> times = WordTimes();
+    const double price = times->Model().Totals().Price;
+    const double time = times->Model().Totals().Time;
     QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
                      PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") +
-                     TechCurrencyText + QStringLiteral("    Время : ") + FormatTimeAlt(time) + u' ' +
+                     TechCurrencyText + QStringLiteral("    Время : ") + times->ProductTotal().Text() + u' ' +
                      GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral("    ") +
-                     ParenText(SecondsToHMSText(time));
+                     ParenText(SecondsToHMSText(float(time)));
     if (TechSet1[17])
         totals += QStringLiteral(" Число работников : ") + QString::number(doc.NormaNumWorkers);
     if (TotalInShift)
@@ -627,7 +644,7 @@ void WriteWordSectionTables()
 
     if (TechSet1[39]) {
         // A section's time is the time of its lines, each shared among its workers.
-        const std::vector<TPlaceFigures> places = AllPlaceFigures(doc);
+        const std::vector<TPlaceFigures> &places = times->Model().PlaceFigures();
         std::vector<double> sectionTime(std::size_t(SectionCount) + 1, 0.0);
         for (int32_t n = 1; n <= SectionCount; ++n) {
             const int32_t section = SectionList[std::size_t(n)];
@@ -653,7 +670,7 @@ void WriteWordSectionTables()
             }
             const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
             text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") +
-                    SecondsToHMSText(load) + FloatToFixed(quantity, 7, 1) + BrWordtable;
+                    SecondsToHMSText(float(load)) + FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)

@@ -5,13 +5,27 @@
 
 #include "d_regini.h"
 #include "dt_root.h"
+#include "dt_shown.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// The open technology's work in seconds and the times it shows, as the export reads them: worked out once
+// for an export while a TWordTimesHeld lives, else anew at every call.
+std::shared_ptr<const TShownTimes> WordTimes();
+class TWordTimesHeld
+{
+public:
+    TWordTimesHeld();
+    ~TWordTimesHeld();
+    TWordTimesHeld(const TWordTimesHeld &) = delete;
+    TWordTimesHeld &operator=(const TWordTimesHeld &) = delete;
+};
 
 // The number of columns the switches give; the section column only in the sequence table.
 int32_t WordTableColumnCount(bool sequence);

@@ -116,22 +116,35 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
     }
 }
 
-TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
+namespace
 {
-    TSectionTotals t;
-    t.Section = section;
+void MainPlacesFirst(Ops &doc)
+{
     for (int32_t i = 1; i <= LineCount(doc); ++i)
         if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
             doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-    const TPlaceFigures place = PlaceFigures(doc, section);
+}
+} // namespace
+
+TSectionTotals CalcSectionTotals(Ops &doc, int32_t section)
+{
+    MainPlacesFirst(doc);
+    return CalcSectionTotals(TShownTimes(doc), section);
+}
+
+TSectionTotals CalcSectionTotals(const TShownTimes &times, int32_t section)
+{
+    TSectionTotals t;
+    t.Section = section;
+    // The time as its lines show it; the output, the load and the mean grade from its seconds.
+    const TPlaceFigures &place = times.Model().Place(section);
     t.Price = place.Price;
     t.Time = place.Time;
-    if (place.Time > 0.1) {
-        t.Output = CalcShiftOutput(float(place.Time));
-        t.MeanGrade = place.MeanGrade();
-    }
-    const float takt = CalcTechTakt();
-    t.Load = NonZeroF(takt) ? float(place.Time / takt) : 0.0f;
+    t.TimeText = times.PlaceTotal(section).Text();
+    t.Output = ShiftOutputOf(place.Time);
+    t.MeanGrade = place.MeanGrade();
+    const double takt = times.Model().Takt();
+    t.Load = takt >= 0.001 ? float(place.Time / takt) : 0.0f;
     return t;
 }
 
@@ -179,7 +192,7 @@ Tfrxtechx::Tfrxtechx()
     frxopers.OnMove = [this](TUserDataSet &ds) { return FilterOperRow(ds.RecNo); };
     const auto sectionMove = [this](TUserDataSet &ds) {
         Section =
-            CalcSectionTotals(*CurOps, UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace))]);
+            CalcSectionTotals(Figures(), UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace))]);
         // A template's separator between the section summaries stands after every one but the last.
         if (TReportComponent *footer = frxReport1.FindComponent(QStringLiteral("Footer2")))
             footer->Visible = ds.RecNo < ds.RecordCount - 1;
@@ -224,7 +237,9 @@ bool Tfrxtechx::PrepareTech(const QString &templateName)
     if (const TReportPage *page = frxReport1.FindPage(QStringLiteral("Page1")); page && !page->Visible)
         return false;
     Ops &doc = *CurOps;
-    ReportTotals = TechTotals(doc);
+    MainPlacesFirst(doc);
+    Times = std::make_shared<const TShownTimes>(doc);
+    ReportTotals = Times->Model().Totals();
     FindUsedSections(doc, UsedSections);
     CollectUsedMachines();
     BuildThreadTypes();
@@ -444,6 +459,13 @@ void Tfrxtechx::LayoutColumns(TReport &report)
     }
 }
 
+const TShownTimes &Tfrxtechx::Figures()
+{
+    if (!Times)
+        Times = std::make_shared<const TShownTimes>(*CurOps);
+    return *Times;
+}
+
 const MashData *Tfrxtechx::RowMachine() const
 {
     const Ops &doc = *CurOps;
@@ -493,7 +515,7 @@ bool Tfrxtechx::LineValue(const QString &name, QString &value)
         if (m > 0)
             value = IsExactly(name, "SewT") ? MachDB[std::size_t(m)].TypeSteg : MachDB[std::size_t(m)].NSteg;
     } else if (IsExactly(name, "OPTime"))
-        value = FormatTimeMain(GetOpNormTime(line));
+        value = node ? FormatOpNormTime(line) : Figures().LineText(n);
     else if (IsExactly(name, "OPRaz"))
         value = QString::number(line.OPKvali);
     else if (IsExactly(name, "OPKol"))
@@ -503,7 +525,7 @@ bool Tfrxtechx::LineValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPPrice"))
         value = TrimStr(FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)));
     else if (IsExactly(name, "OPNorma"))
-        value = FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(GetOpNormTime(line)));
+        value = FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(Figures().Model().LineTime(n)));
     else if (IsExactly(name, "OPComment"))
         value = line.OpComment;
     else if (IsExactly(name, "OPCode"))
@@ -582,7 +604,7 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
 bool Tfrxtechx::TechValue(const QString &name, QString &value)
 {
     const Ops &doc = *CurOps;
-    const float takt = CalcTechTakt();
+    const double takt = Figures().Model().Takt();
     if (IsExactly(name, "OPTakt"))
         value = TrimStr(FormatFloatWD(QStringLiteral("7.1"), true, takt));
     else if (IsExactly(name, "OPTaktOtkMin"))
@@ -594,7 +616,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPSmenaTime"))
         value = FloatToShortText(ShiftHours);
     else if (Is(name, "OPSmena") || Is(name, "OPOutput"))
-        value = TrimStr(FormatFloatWD(WorkInfo.OutFx, false, CalcShiftOutput(takt)));
+        value = TrimStr(FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(takt)));
     else if (IsExactly(name, "NCM"))
         value = TechSet1[26] ? QStringLiteral("5") : QStringLiteral("1");
     else if (IsExactly(name, "TIMEunits"))
@@ -617,9 +639,9 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "Valuta"))
         value = WorkInfo.RubSym;
     else if (IsExactly(name, "OPSumTime"))
-        value = TrimStr(FormatTimeAlt(ReportTotals.Time));
+        value = TrimStr(Figures().ProductTotal().Text());
     else if (IsExactly(name, "OPSumTimeDD"))
-        value = SecondsToHMSText(ReportTotals.Time);
+        value = SecondsToHMSText(float(ReportTotals.Time));
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))
@@ -627,7 +649,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "UchPrice"))
         value = FormatPriceTotal(Section.Price);
     else if (IsExactly(name, "UchTime"))
-        value = TrimStr(FormatTimeAlt(Section.Time));
+        value = TrimStr(Section.TimeText);
     else if (IsExactly(name, "UchVyrab"))
         value = TrimStr(FormatFloatWD(WorkInfo.OutFx, false, Section.Output));
     else if (IsExactly(name, "UchProc"))

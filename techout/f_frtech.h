@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dt_norm.h"
+#include "dt_shown.h"
 #include "dt_root.h"
 #include "rp_report.h"
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,9 @@ inline const QString CardTemplateName = QStringLiteral("KRVTECH_F3");
 struct TSectionTotals {
     int32_t Section = 0;
     double Price = 0; // totals, as TPlaceFigures holds them
-    double Time = 0;
-    float Output = 0;
+    double Time = 0;  // seconds
+    QString TimeText; // as its lines show it, in the totals' unit and format
+    double Output = 0;
     float Load = 0;
     float MeanGrade = 0;
 };
@@ -45,6 +48,8 @@ void FindUsedSections(const Ops &doc, TUsedSections &used);
 // The totals of one section. Every line's first place entry is set to its main place on the way, as the
 // printed sections expect.
 TSectionTotals CalcSectionTotals(Ops &doc, int32_t section);
+// The same of a document whose work was worked out already.
+TSectionTotals CalcSectionTotals(const TShownTimes &times, int32_t section);
 
 // The name of the machine's k-th thread kind (needle, looper, spreader) among those with a take-up
 // coefficient, and its slot (0..2) in slot; empty with slot -1 when there is no such kind.
@@ -64,6 +69,8 @@ public:
     Op curop;
 
     TTechTotals ReportTotals; // price and norm time of the operation lines
+    // The document's work in seconds and the times it shows, worked out once per print.
+    std::shared_ptr<const TShownTimes> Times;
     // The thread summary's rows: the threads with a length, one after another as the view lists them.
     std::vector<int32_t> SummaryThreads;
     TUsedSections UsedSections;
@@ -92,6 +99,8 @@ public:
     void BeginCard();
 
 private:
+    // Times, worked out now when no print did.
+    const TShownTimes &Figures();
     // Report units a heading's longest word takes with the memo's gaps.
     double HeadingNeed(const TReportObject &header);
     void FitColumnsToPage(TReport &report,

@@ -99,6 +99,24 @@ void RestoreOpSet1Memory(const TOpSet1Memory &m)
     DefaultReportForm = m.DefaultReportForm;
 }
 
+namespace
+{
+// The units' items: seconds, and minutes, which stands for hundredths of a minute as well (a unit only the
+// settings store sets); a unit the program counts as seconds shows as seconds.
+int32_t UnitItem(uint8_t unit)
+{
+    return unit == TimeUnitMinutes || unit == TimeUnitCentiMinutes ? 1 : 0;
+}
+
+// The unit an item gives: the second item keeps hundredths of a minute as they were.
+uint8_t UnitOfItem(int32_t item, uint8_t unit)
+{
+    if (item == 0)
+        return unit == TimeUnitMinutes || unit == TimeUnitCentiMinutes ? TimeUnitSeconds : unit;
+    return unit == TimeUnitCentiMinutes ? unit : TimeUnitMinutes;
+}
+} // namespace
+
 TOpSet1Values LoadOpSet1Values()
 {
     TOpSet1Values v;
@@ -112,8 +130,8 @@ TOpSet1Values LoadOpSet1Values()
     v.Stitch5 = TechSet1[26];
     v.EquipmentShort = TechSet1[37];
     v.RoundUp = WorkInfo.roundup;
-    v.TableUnitItem = TimeUnitMain == TimeUnitSeconds ? 0 : 1;
-    v.TotalUnitItem = TimeUnitAlt == TimeUnitSeconds ? 0 : 1;
+    v.TableUnitItem = UnitItem(TimeUnitMain);
+    v.TotalUnitItem = UnitItem(TimeUnitAlt);
     v.SpaceStr = QString::number(WorkInfo.SpaceStr);
     v.SpaceNd = QString::number(WorkInfo.SpaceNd);
     v.SpaceOp = QString::number(WorkInfo.SpaceOp);
@@ -140,8 +158,8 @@ void TakeOverOpSet1Switches(const TOpSet1Values &v, bool firstLanguage)
     PlacePriceShown = v.PlacePrice;
     // The Word export speaks the first language only.
     WordExportEnabled = v.MSWord && firstLanguage;
-    TimeUnitMain = v.TableUnitItem == 0 ? TimeUnitSeconds : TimeUnitMinutes;
-    TimeUnitAlt = v.TotalUnitItem == 0 ? TimeUnitSeconds : TimeUnitMinutes;
+    TimeUnitMain = UnitOfItem(v.TableUnitItem, TimeUnitMain);
+    TimeUnitAlt = UnitOfItem(v.TotalUnitItem, TimeUnitAlt);
     StitchBasis = v.Stitch5 ? 5 : 1;
     for (int32_t i : {5, 18, 24, 41, 42, 43})
         TechSet1[std::size_t(i)] = true;
@@ -352,9 +370,11 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     LabeledEdit9 = format("LabeledEdit9");
     row(costGrid, Tech("T618", u"Обозначение"), LabeledEdit7);
     row(costGrid, Tech("T619", u"Формат (таблица)"), LabeledEdit8);
+    MarkRequired(LabeledEdit8, Tech("T619", u"Формат (таблица)"));
     CheckBox27 = check("CheckBox27", "T620", u"округление +");
     costGrid->addWidget(CheckBox27, costGrid->rowCount(), 0, 1, 2);
     row(costGrid, Tech("TOS05", u"Формат (итоги)"), LabeledEdit9);
+    MarkRequired(LabeledEdit9, Tech("TOS05", u"Формат (итоги)"));
 
     // " Единицы времени в формах "
     QGroupBox *units = group("GroupBox11", Spaced(Tech("T642", u"Единицы времени в формах")));
@@ -376,6 +396,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
         auto *tableFormat = new QGridLayout;
         LabeledEdit5 = format("LabeledEdit5");
         row(tableFormat, Tech("T641", u"Формат"), LabeledEdit5);
+        MarkRequired(LabeledEdit5, tableText.trimmed() + QStringLiteral(" — ") + Tech("T641", u"Формат"));
         tableBox->addLayout(tableFormat);
         unitsBox->addWidget(tableGroup);
 
@@ -390,6 +411,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
         auto *totalFormat = new QGridLayout;
         LabeledEdit4 = format("LabeledEdit4");
         row(totalFormat, Tech("T641", u"Формат"), LabeledEdit4);
+        MarkRequired(LabeledEdit4, totalText.trimmed() + QStringLiteral(" — ") + Tech("T641", u"Формат"));
         totalUnitBox->addLayout(totalFormat);
         unitsBox->addWidget(totalGroup);
     }
@@ -413,6 +435,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
                          QStringLiteral("12")});
     auto *label12 = Named(new QLabel(Tech("T636", u"Размер шрифта (печать экрана)"), this), "Label12");
     reportGrid->addWidget(label12, 0, 0);
+    MarkRequired(ComboBox1->lineEdit(), label12->text());
     reportGrid->addWidget(ComboBox1, 0, 1, 1, 2);
     Edit1 = Named(new QLineEdit(this), "Edit1");
     Edit1->setMinimumWidth(160);
@@ -426,6 +449,7 @@ TOpSet1Dlg::TOpSet1Dlg(QWidget *owner) : QDialog(owner)
     auto *outputGrid = new QGridLayout(output);
     LabeledEdit6 = format("LabeledEdit6");
     row(outputGrid, Tech("T641", u"Формат"), LabeledEdit6);
+    MarkRequired(LabeledEdit6, Tech("T621", u"Выработка") + QStringLiteral(" — ") + Tech("T641", u"Формат"));
 
     // An empty group box of the form that has no function is left out.
     Button1 = Named(new QPushButton(Tech("T591", u"Шрифт"), this), "Button1");

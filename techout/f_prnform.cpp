@@ -106,6 +106,8 @@ QString ScaleText(float v)
 // refused with a warning (an empty edit counts as 0).
 float ScaleOfEdit(QLineEdit *e, float lo, float hi)
 {
+    if (RefuseEmptyRequired(e))
+        return lo;
     bool ok = false;
     float v = QLocale::c().toFloat(e->text().trimmed().replace(u',', u'.'), &ok);
     if (!ok && !e->text().trimmed().isEmpty()) {
@@ -129,6 +131,8 @@ float ScaleOfEdit(QLineEdit *e, float lo, float hi)
 // empty edit counts as 0).
 int32_t IntOfEdit(QLineEdit *e, int32_t lo, int32_t hi)
 {
+    if (RefuseEmptyRequired(e))
+        return lo;
     bool ok = false;
     int32_t v = e->text().trimmed().toInt(&ok);
     if (!ok && !e->text().trimmed().isEmpty()) {
@@ -225,7 +229,8 @@ void TPRN::BuildForm()
         Edit(tabGeneral_, g, 3, "EditBottom", QStringLiteral("↓"));
         Edit(tabGeneral_, g, 4, "EditTop", QStringLiteral("↑"));
         Edit(tabGeneral_, g, 5, "EditSpacing", T("sm8", "Межстрочный интервал (пикс)"));
-        Edit(tabGeneral_, g, 6, "EditLineWidth", T("sm10", "Толщина линий (пикс)"));
+        // A line is drawn at some width.
+        MarkRequired(Edit(tabGeneral_, g, 6, "EditLineWidth", T("sm10", "Толщина линий (пикс)")));
         auto *font = new QPushButton(T("sm12", "Шрифт"), tabGeneral_);
         font->setObjectName(QStringLiteral("FontBtn"));
         g->addWidget(font, 7, 0);
@@ -259,7 +264,9 @@ void TPRN::BuildForm()
     tabPiece_ = page("TabPiece", T("sm21", "Детали"));
     {
         auto *g = new QGridLayout(tabPiece_);
-        Edit(tabPiece_, g, 0, "PieceScale", T("sm22", "Масштаб"));
+        // A page is printed at some scale; the tab names which.
+        MarkRequired(Edit(tabPiece_, g, 0, "PieceScale", T("sm22", "Масштаб")),
+                     T("sm21", "Детали") + QStringLiteral(" — ") + T("sm22", "Масштаб"));
         Box(tabPiece_, g, 1, 0, "PieceNotch", T("sm23", "Надсечки"));
         Box(tabPiece_, g, 2, 0, "PieceInr", T("sm24", "Внутренние точки"));
         Box(tabPiece_, g, 3, 0, "PieceLen", T("sm25", "Длины участков контура"));
@@ -276,7 +283,9 @@ void TPRN::BuildForm()
     tabMark_ = page("TabMark", T("sm32", "Раскладка"));
     {
         auto *g = new QGridLayout(tabMark_);
-        Edit(tabMark_, g, 0, "MarkScale", T("sm33", "Масштаб"));
+        // A page is printed at some scale; the tab names which.
+        MarkRequired(Edit(tabMark_, g, 0, "MarkScale", T("sm33", "Масштаб")),
+                     T("sm32", "Раскладка") + QStringLiteral(" — ") + T("sm33", "Масштаб"));
         Box(tabMark_, g, 1, 0, "MarkSec", T("sm38", "Секции"));
         Box(tabMark_, g, 1, 1, "MarkRotate", T("sm39", "Поворот"));
         Box(tabMark_, g, 2, 0, "MarkOneList", T("sm43", "Разместить на одном листе"));
@@ -316,7 +325,9 @@ void TPRN::BuildForm()
     tabTrace_ = page("TabTrace", T("sm46", "Трасса"));
     {
         auto *g = new QGridLayout(tabTrace_);
-        Edit(tabTrace_, g, 0, "TraceScale", T("sm47", "Масштаб"));
+        // A page is printed at some scale; the tab names which.
+        MarkRequired(Edit(tabTrace_, g, 0, "TraceScale", T("sm47", "Масштаб")),
+                     T("sm46", "Трасса") + QStringLiteral(" — ") + T("sm47", "Масштаб"));
         Box(tabTrace_, g, 1, 0, "TraceRotate", T("sm49", "Поворот"));
         Box(tabTrace_, g, 1, 1, "TraceSec", T("sm53", "Секции"));
         Box(tabTrace_, g, 2, 0, "TraceStchs", T("sm67x", "Перестилы"));
@@ -337,7 +348,9 @@ void TPRN::BuildForm()
     tabTechnol_ = page("TabTechnol", T("smtech1", "Технология"));
     {
         auto *g = new QGridLayout(tabTechnol_);
-        Edit(tabTechnol_, g, 0, "TechScale", T("sm22", "Масштаб"));
+        // A page is printed at some scale; the tab names which.
+        MarkRequired(Edit(tabTechnol_, g, 0, "TechScale", T("sm22", "Масштаб")),
+                     T("smtech1", "Технология") + QStringLiteral(" — ") + T("sm22", "Масштаб"));
         Box(tabTechnol_, g, 1, 0, "TechShapig", T("smtech2", "Подрезка"));
         Box(tabTechnol_, g, 2, 0, "TechNotch", T("sm23", "Надсечки"));
         Box(tabTechnol_, g, 3, 0, "TechFus", T("smtech3", "Клеевая"));

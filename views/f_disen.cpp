@@ -116,6 +116,8 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
     auto *dxfLayout = new QGridLayout(dxf);
     dxfLayout->addWidget(drill, 0, 0, 1, 4);
     dxfLayout->addLayout(Labelled(dxf, Ge("ge170x"), ScaleOut), 1, 0, 1, 2);
+    // The drawing is written at some scale.
+    MarkRequired(ScaleOut);
     dxfLayout->addLayout(Labelled(dxf, Ge("ge193x"), MainLayer), 1, 2, 1, 2);
     auto *notchKind = new QHBoxLayout;
     notchKind->addWidget(NotchBox);

@@ -137,6 +137,8 @@ void TakeModelSizes(dlgprocessor &dp, const ModelRec &model)
     dp.usesize.fill(false);
     if (dp.basesize < dp.usesize.size())
         dp.usesize[dp.basesize] = true;
+    // OK puts the choice on the base size: the size name goes with it, not the one of the model before.
+    dp.cm.csname = GetSizeDefName(model.sz, model.sz.basesize);
 }
 
 TFModel::TFModel(QWidget *parent) : QDialog(parent)

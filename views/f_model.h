@@ -28,7 +28,7 @@ class Tdummymod;
 // A model name typed or listed with the packed and backup marks in front: the name without them.
 QString ModelNameOfEntry(const QString &entry);
 // What OK takes into the selection once a model is accepted: its size range from the model, with only the
-// base size in use and the current size on it.
+// base size in use and its name as the size name (OK puts the current size on the base size).
 void TakeModelSizes(dlgprocessor &dp, const ModelRec &model);
 
 class TFModel : public QDialog

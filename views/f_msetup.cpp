@@ -150,6 +150,10 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     generalLayout->addWidget(AngleSt, 2, 1);
     generalLayout->addWidget(Caption(general, Pat("l125"), SmAngleSt), 3, 0);
     generalLayout->addWidget(SmAngleSt, 3, 1);
+    // A step moves or turns by some amount: none is no step.
+    for (QLineEdit *step :
+         {ArrowSt, SmArrowSt, static_cast<QLineEdit *>(AngleSt), static_cast<QLineEdit *>(SmAngleSt)})
+        MarkRequired(step);
     generalLayout->addWidget(Named(new QLabel(Pat("l49"), general), "CtrlLabel"), 3, 2);
     int r = 4;
     for (auto [name, key, field] : {std::tuple{"MeasurePnt", "l51", FIELD(MeasurePnt)},
@@ -191,6 +195,8 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     screenLayout->addWidget(AddFrame, 2, 1);
     screenLayout->addWidget(Check(screen, "ShowGrid", PatUnit("l91"), FIELD(ShowGrid)), 3, 0);
     screenLayout->addLayout(Row({GridX, GridY}), 3, 1);
+    MarkRequired(GridX, Pat("l91") + QStringLiteral(" X"));
+    MarkRequired(GridY, Pat("l91") + QStringLiteral(" Y"));
     r = 4;
     for (auto [name, key, field] : {std::tuple{"Slider", "l104", FIELD(slider)},
                                     std::tuple{"SaveWindowPos", "l74", FIELD(SaveWindowPos)},
@@ -348,6 +354,7 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     auto *threeDLayout = new QGridLayout(threeD);
     threeDLayout->addWidget(Caption(threeD, Pat("l106"), ConvMult), 0, 0);
     threeDLayout->addWidget(ConvMult, 0, 1);
+    MarkRequired(ConvMult);
     threeDLayout->addWidget(Check(threeD, "ConvDelSource", Pat("l81"), FIELD(c.convdelsource)), 1, 0, 1, 2);
     auto *importLayout = new QVBoxLayout(import);
     importLayout->addWidget(Check(import, "ConvClearArea", Pat("l112"), FIELD(c.convcleararea)));

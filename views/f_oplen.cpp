@@ -3,6 +3,7 @@
 #include "Dt_Form.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_editbox.h"
 #include "d_model.h"
 #include "d_msg.h"
 #include "d_syst.h"
@@ -168,9 +169,14 @@ void TOpLenDialogx::BitBtn1Click()
     for (int32_t r = 1; r <= rows; ++r)
         for (int32_t col = 0; col < 3; ++col) {
             const QString text = GridCell(StringGrid1, col, r);
-            if (SeamCellValid(text, col))
+            // A length left out is none; the coefficients weigh the length and are never left out.
+            const bool empty = TrimStr(text).isEmpty();
+            if ((empty && col == 0) || (!empty && SeamCellValid(text, col)))
                 continue;
-            ShowWarning(TechMsg(u"tlen1"_s, u"Неверное значение"_s) + u" : "_s + text);
+            if (empty)
+                WarnEmptyRequired(GridCell(StringGrid1, col, 0));
+            else
+                ShowWarning(TechMsg(u"tlen1"_s, u"Неверное значение"_s) + u" : "_s + text);
             StringGrid1->setCurrentCell(r, col);
             return;
         }

@@ -113,6 +113,8 @@ Tcdsf10::Tcdsf10(QWidget *parent) : QDialog(parent)
     auto *edit = new QHBoxLayout;
     edit->addWidget(label);
     edit->addWidget(Edit1);
+    // The turn is the figure the window is for.
+    MarkRequired(Edit1);
     edit->addWidget(UpDown1);
     auto *groups = new QHBoxLayout;
     groups->addWidget(dir);
@@ -163,6 +165,8 @@ TForm35::TForm35(QWidget *parent) : QDialog(parent)
     auto *edit = new QHBoxLayout;
     edit->addWidget(label);
     edit->addWidget(Edit1);
+    // The turn is the figure the window is for.
+    MarkRequired(Edit1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(edit);
     layout->addWidget(dir);
@@ -321,6 +325,7 @@ TForm25::TForm25(QWidget *parent) : QDialog(parent)
     auto *number = new QHBoxLayout;
     number->addWidget(label);
     number->addWidget(Edit1);
+    MarkRequired(Edit1);
     number->addWidget(Label2);
     number->addWidget(Label3);
     auto *layout = new QVBoxLayout(this);

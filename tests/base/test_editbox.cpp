@@ -4,6 +4,7 @@
 
 #include "d_Common.h"
 #include "d_editbox.h"
+#include "d_unitpanels.h"
 #include "scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +181,65 @@ TEST_F(EditBox, TheNumberBoxReadsWithinItsRange)
     box.setText(u" "_s);
     EXPECT_TRUE(box.IsBlank());
     EXPECT_FLOAT_EQ(box.Float(), 0);
+}
+
+// A box whose figure is required refuses to be left empty, with a warning naming it by its caption (as its
+// label reads, without the colon), and the dialog's watch says Refused; only a box not so marked reads empty
+// as 0. Every reader takes it so: the integer, word and real readers, the length reader, the number box, a
+// grid's cell; a blank of spaces is empty too.
+TEST_F(EditBox, ARequiredBoxLeftEmptyIsRefusedNamingItsCaption)
+{
+    const struct {
+        const char *reader;
+        std::function<bool(QLineEdit &)> read; // true when it read 0 (or the low limit) for the empty box
+    } readers[] = {
+        {"integer", [](QLineEdit &e) { return EditIntClamped(&e, 0, 10) == 0; }},
+        {"word", [](QLineEdit &e) { return EditWordClamped(&e, 0, 9) == 0; }},
+        {"real", [](QLineEdit &e) { return EditFloatClamped(&e, 0, 5) == 0; }},
+        {"length", [](QLineEdit &e) { return GetEditLength(&e, 0, 100) == 0; }},
+        {"grid cell",
+         [](QLineEdit &e) {
+             QString text = e.text();
+             double value = -1;
+             const bool taken = TakeTypedNumber(text, 0, 10, true, value, RequiredCaption(&e));
+             return taken == RequiredCaption(&e).isEmpty() && (!taken || value == 0);
+         }},
+    };
+    for (const auto &r : readers)
+        for (const bool required : {true, false}) {
+            SCOPED_TRACE(std::string(r.reader) + (required ? ", required" : ", optional"));
+            QLineEdit edit;
+            edit.setText(u"  "_s);
+            edit.setModified(true);
+            if (required) {
+                MarkRequired(&edit, u"&Шаг стрелки: "_s);
+                Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Не задано значение : Шаг стрелки"_s);
+            }
+            const std::size_t boxes = Dialogs().Boxes().size();
+            const TTypedNumbers typed;
+            EXPECT_TRUE(r.read(edit));
+            Dialogs().CheckAllUsed();
+            EXPECT_EQ(typed.Refused(), required);
+            EXPECT_EQ(Dialogs().Boxes().size(), boxes + (required ? 1 : 0));
+            if (required) {
+                EXPECT_EQ(ConvError, -1);
+                EXPECT_TRUE(Dialogs().Boxes().back().text.endsWith(u" : Шаг стрелки"_s))
+                    << Dialogs().Boxes().back().text.toStdString();
+            }
+        }
+
+    // The number box, and a required box holding a number, which reads as any other.
+    TNumberEdit box(1, 10, TNumberEdit::Whole);
+    box.SetRequired(u"Число работников"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"Число работников"_s);
+    {
+        const TTypedNumbers typed;
+        box.Take();
+        EXPECT_TRUE(typed.Refused());
+    }
+    Dialogs().CheckAllUsed();
+    box.setText(u"3"_s);
+    const TTypedNumbers typed;
+    EXPECT_EQ(box.Int(), 3);
+    EXPECT_FALSE(typed.Refused());
 }

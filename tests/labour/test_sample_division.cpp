@@ -487,7 +487,9 @@ TEST_F(SampleDivision, PlaceZeroAndTheWarningOfBothWindowsSayWhatThePlacesAre)
 }
 
 // With the time unit minutes both windows show the takt, the chart's loads and its takt in minutes, as the
-// norm times are, and name the unit: the lines' 12.74 min over three workers are 4.25 min.
+// norm times are, and name the unit. A place's load is the sum of its lines as they show them (1.20 + 0.67 +
+// 1.97 min); the takt is worked out from the seconds, whatever unit shows it: 764 s over three workers are
+// 254.67 s, 4.24 min (not the lines' 12.74 min shown over three, 4.25).
 TEST_F(SampleDivision, BothWindowsShowEveryTimeInTheUnitOfTheNormTimes)
 {
     Open();
@@ -513,13 +515,13 @@ TEST_F(SampleDivision, BothWindowsShowEveryTimeInTheUnitOfTheNormTimes)
             const int32_t row = GridRowOf(hand.StringGrid1, 6);
             ASSERT_GT(row, 0);
             EXPECT_EQ(GridCell(hand.StringGrid1, 3, row).trimmed(), u"1.97"_s); // 118 s
-            EXPECT_EQ(hand.TaktEdit->text(), u"4.25"_s);
+            EXPECT_EQ(hand.TaktEdit->text(), u"4.24"_s);
             EXPECT_EQ(hand.TaktUnitLabel->text(), TechMsg(u"T290"_s).trimmed());
             // The unit, the takt, then place and load of each bar: place 2 holds 1.20 + 0.67 + 1.97 min.
             const QStringList texts = hand.PaintBox1->Texts();
             ASSERT_EQ(texts.size(), 2 + 2 * 3);
             EXPECT_EQ(texts[0], TechMsg(u"T290"_s).trimmed());
-            EXPECT_EQ(texts[1], u"4.25"_s);
+            EXPECT_EQ(texts[1], u"4.24"_s);
             EXPECT_EQ(texts[4], u"2"_s);
             EXPECT_EQ(texts[5], u"3.84"_s);
             hand.CancelBtn->click();

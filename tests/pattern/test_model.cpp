@@ -127,7 +127,7 @@ TEST_F(ModelFileTest, CurrentFileReadsToItsRecord)
     EXPECT_EQ(m->dp.ndet, 2);
     EXPECT_EQ(namer.modelname, "COAT");
     EXPECT_EQ(namer.baseszx, 2);
-    EXPECT_EQ(namer.csname, "44 (1) ");
+    EXPECT_EQ(namer.csname, "44"); // the size's name, not the label with its number
 }
 
 TEST_F(ModelFileTest, FileWithThreeNumbersIsOldAndItsNamesAreOem)

@@ -210,6 +210,20 @@ TEST_F(BinaryOutputTest, StdFilesAreNamedByTheClockAndNeverOverwritten)
     STDClock = [] { return QDateTime::currentDateTime(); };
 }
 
+// A ".STD" file that cannot be made is named with the cause in the interface's language.
+TEST_F(BinaryOutputTest, AnStdFileThatCannotBeMadeIsNamedWithItsCause)
+{
+    WriteFile(u"afile"_s, "x");
+    PlotPrm.PlotFolder = Home() + u"afile"_s;
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"afile"_s);
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, Home() + u"afile/"_s);
+    EXPECT_FALSE(OpenSTDFile(u"ONE"_s, 100, 50));
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(Dialogs().Boxes().back().text.endsWith(
+        u'\n' + SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(u"cmerrnotdir"_s))))
+        << Dialogs().Boxes().back().text.toStdString();
+}
+
 TEST_F(BinaryOutputTest, TooManySegmentsInABandEndTheJobWithoutAFile)
 {
     PlotPrm.PlotFolder = Home() + u"plt"_s;

@@ -6,11 +6,14 @@
 #include "pl_dialect.h"
 #include "pl_params.h"
 #include "pl_plotters.h"
+#include "pl_queue.h"
 #include "pl_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -592,13 +595,13 @@ TEST_F(DialectTest, FinalFileFromTheSaveDialog)
     EXPECT_EQ(ReadBytes(chosen), "IN;\r\nPU;SP;\r\n");
     EXPECT_EQ(RegIni->ReadInteger(u"plotters"_s, u"PlotFileTypeIdx"_s, 0), 2);
 
-    // Cancelled: no final file, the temporary one stays.
+    // Cancelled: no final file, and the temporary one, which only the copy needed, is gone too.
     Dialogs().ExpectFile(QString());
     StartPlotJob(*fm, grades);
     EndPlotJob(TestJobNames(Home() + u"out/"_s), true);
     EXPECT_TRUE(PlotFileCancelled);
     EXPECT_TRUE(PlotOutputFile.isEmpty());
-    EXPECT_TRUE(QFile::exists(JobTempFileName(1, 2)));
+    EXPECT_FALSE(QFile::exists(JobTempFileName(1, 2)));
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~2.plt"_s));
 }
 
@@ -663,12 +666,52 @@ TEST_F(DialectTest, FileNameKindsByModel)
     }
 }
 
+// An output that cannot be opened in the queue folder names that folder, with the cause in the interface's
+// language, and the job gets no final file.
+TEST_F(DialectTest, AnOutputThatCannotBeMadeNamesTheQueueFolderAndWhy)
+{
+    UseModel(29);
+    const QString folder = AddBackslash(PlotQueueFolder(1));
+    struct Case {
+        const char *name;
+        const char *reason;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"a folder in the output's place", "cmerrisdir",
+         [] { QDir().mkpath(JobTempFileName(1, PlotJobCounter + 1)); }},
+        {"a file in the queue folder's place", "cmerrnotdir",
+         [&folder] {
+             QDir(folder).removeRecursively();
+             QFile f(folder.chopped(1));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(PlotterMsg(u"plt49"_s), folder));
+        StartPlotJob(*fm, grades);
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Dialogs().Boxes().back().text.endsWith(
+            u'\n' + SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(QLatin1String(c.reason)))))
+            << Dialogs().Boxes().back().text.toStdString();
+        EXPECT_TRUE(PlotJobFailed);
+        EXPECT_FALSE(PlotOutputOpen());
+        EndPlotJob(TestJobNames(Home() + u"out/"_s), false);
+        EXPECT_TRUE(PlotOutputFile.isEmpty());
+    }
+}
+
 TEST_F(DialectTest, FailedCloseIsReportedAndPassesNoFileOn)
 {
     QDir().mkpath(Home() + u"out"_s);
     UseModel(29);
     StartPlotJob(*fm, grades);
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"@@@WPLOT_1.1"_s);
+    // The output is written first into the plotter's queue folder: the box names that folder, which the user
+    // knows, and not the temporary file.
+    const QString folder = AddBackslash(PlotQueueFolder(1));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(PlotterMsg(u"plt49"_s), folder));
     {
         FileSizeLimit limit(12);
         for (int i = 0; i < 10; ++i)
@@ -679,7 +722,10 @@ TEST_F(DialectTest, FailedCloseIsReportedAndPassesNoFileOn)
     // The box says why: the file grew past what the system allows.
     EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrfilesize"_s)))
         << Dialogs().Boxes().back().text.toStdString();
+    EXPECT_FALSE(Dialogs().Boxes().back().text.contains(u"@@@"_s));
+    EXPECT_TRUE(PlotJobFailed);
     EXPECT_TRUE(PlotOutputFile.isEmpty());
     EXPECT_FALSE(PlotOutputOpen());
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~1.plt"_s));
+    EXPECT_FALSE(QFile::exists(JobTempFileName(1, 1))) << "the short output is not left behind";
 }

@@ -211,8 +211,10 @@ TEST_F(PlotJobTest, UnreadableHpglJobKeepsOnlyStartAndEnd)
     Dialogs().ExpectBox(TMsgKind::Error);
     PlotQueueEntry(*fm, pg, 0, true);
     EXPECT_TRUE(PlotJobFailed);
+    // Up to the end the output holds only the job's start: nothing of the file that could not be read.
+    const QString temp = JobTempFileName(1, PlotJobCounter);
+    EXPECT_EQ(ReadBytes(temp), QByteArray("IN;\r\nSP 1;\r\nPA;PU;\r\nLT;\r\nLT 2;\r\nLT;\r\n"));
     EndPlotJob(TestJobNames(Home() + u"plt/"_s), false);
     EXPECT_TRUE(PlotOutputFile.isEmpty()); // nothing copied on
-    EXPECT_EQ(ReadBytes(JobTempFileName(1, PlotJobCounter)),
-              QByteArray("IN;\r\nSP 1;\r\nPA;PU;\r\nLT;\r\nLT 2;\r\nLT;\r\nPU;SP;\r\n"));
+    EXPECT_FALSE(QFile::exists(temp)) << "a failed job leaves no output behind";
 }

@@ -70,6 +70,31 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The grades of the open model sent as the viewer sends them, act run on the dialog once it is up and the
+    // dialog then left by "Отмена" if still open; the one dialog is kept from sending to sending, as the
+    // program keeps it.
+    bool SendGrades(const std::function<void(Tfpltlon &)> &act)
+    {
+        if (!dialog)
+            dialog = new Tfpltlon;
+        WhenModal([act](QWidget *modal) {
+            auto &d = *static_cast<Tfpltlon *>(modal);
+            act(d);
+            if (d.isVisible())
+                Click(d.CancelBtn);
+        });
+        return dialog->SendPlotMod(*t);
+    }
+    // The buttons as a user presses them: with the mouse, which moves the focus there.
+    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // A key where the user's typing goes: the focused control of the window.
+    static void Key(QWidget &window, Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || (focus != &window && !window.isAncestorOf(focus)))
+            focus = window.focusWidget();
+        QTest::keyClick(focus ? focus : &window, key);
+    }
 };
 
 // The pen positions of an HP-GL output, mm.
@@ -307,6 +332,349 @@ TEST_F(WiredPlotDialogTest, ForwardSendsAQueuedJobToTheChosenPlotter)
     LoadPlotQueue(1, first);
     EXPECT_EQ(first.nque, 0);
     d.EndPlotMod(mrCancel);
+}
+
+// Enter in the output dialog is OK, the default button, whatever was pressed before: "Файл" or "Отмена" in an
+// earlier showing, or "Файл" whose save was cancelled in this one. It queues the job and opens no save
+// dialog.
+TEST_F(WiredPlotDialogTest, EnterQueuesTheJobWhateverWasPressedBefore)
+{
+    OpenTiny();
+    QDir().mkpath(Home() + u"out"_s);
+    struct Case {
+        const char *name;
+        std::function<void(Tfpltlon &)> before;
+    };
+    const Case cases[] = {
+        {"Файл, its file saved",
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectFile(Home() + u"out/TINY3.plt"_s);
+             Click(d.FileBtn);
+         }},
+        {"Отмена", [](Tfpltlon &d) { Click(d.CancelBtn); }},
+        {"Файл, its save cancelled",
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectFile(QString());
+             Click(d.FileBtn);
+         }},
+    };
+    int32_t queued = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Enter in the same showing when the step left the dialog open, else at the next opening.
+        size_t saves = 0;
+        bool sent = SendGrades([&](Tfpltlon &d) {
+            c.before(d);
+            saves = Dialogs().FileRequests().size();
+            if (d.isVisible())
+                Key(d, Qt::Key_Return);
+        });
+        if (!sent) {
+            saves = Dialogs().FileRequests().size();
+            sent = SendGrades([](Tfpltlon &d) { Key(d, Qt::Key_Return); });
+        }
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(Dialogs().FileRequests().size(), saves) << "Enter opened a save dialog";
+        quex q;
+        EXPECT_EQ(LoadPlotQueue(1, q), ++queued);
+        queued = q.nque;
+    }
+}
+
+// Every way of leaving a step of the output dialog without going on (Esc, "Отмена", a save dialog or a
+// question answered No, the dialogs it opens cancelled) leaves every file of the home as it was: no plot
+// output, no job file, no queue entry and no setting.
+TEST_F(WiredPlotDialogTest, EveryStepLeftWithoutGoingOnLeavesEveryFileAsItWas)
+{
+    OpenTiny();
+    const QString queueFile = PlotQueueFileName(1);
+    struct Case {
+        const char *name;
+        std::function<void()> setup;
+        std::function<void(Tfpltlon &)> act;
+    };
+    const Case cases[] = {
+        {"Esc", [] {}, [](Tfpltlon &d) { Key(d, Qt::Key_Escape); }},
+        {"Отмена", [] {}, [](Tfpltlon &d) { Click(d.CancelBtn); }},
+        {"the size chooser cancelled, then Esc", [] {},
+         [](Tfpltlon &d) {
+             WhenModal([](QWidget *sizes) { Click(Control<QPushButton>(sizes, "Button2")); });
+             Click(d.Button3);
+             Key(d, Qt::Key_Escape);
+         }},
+        {"the plotting settings cancelled, then Отмена", [] {},
+         [](Tfpltlon &d) {
+             WhenModal([](QWidget *settings) { Control<QPushButton>(settings, "Button11")->click(); });
+             Click(d.ToolButton4);
+             Click(d.CancelBtn);
+         }},
+        {"the plot queue closed, then Esc", [] {},
+         [](Tfpltlon &d) {
+             WhenModal([](QWidget *queue) { Click(Control<QPushButton>(queue, "CancelBtn")); });
+             Click(d.ToolButton1);
+             Key(d, Qt::Key_Escape);
+         }},
+        {"the preview switched on, then Отмена", [] {},
+         [](Tfpltlon &d) {
+             Click(d.CheckBox1);
+             Click(d.CancelBtn);
+         }},
+        {"Файл with its save dialog cancelled, then Esc", [] {},
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectFile(QString());
+             Click(d.FileBtn);
+             EXPECT_TRUE(d.isVisible()) << "a cancelled save goes back to the dialog";
+             Key(d, Qt::Key_Escape);
+         }},
+        {"Файл into a folder not made, then Отмена",
+         [this] {
+             Prop(1, "PlotAskFile", u"0"_s);
+             Prop(1, "PlotFolder", Home() + u"notyet/"_s);
+         },
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, u"notyet"_s);
+             Click(d.FileBtn);
+             EXPECT_TRUE(d.isVisible());
+             Click(d.CancelBtn);
+         }},
+        // The queue as another program left it, with its lock file.
+        {"OK with No to a queue that cannot be read",
+         [this, queueFile] {
+             WriteFile(queueFile.mid(Home().size()), "    0  371 COAT\r\n    1  xx\r\n");
+             WriteFile(PlotQueueLockName(1).mid(Home().size()), QByteArray());
+         },
+         [this, queueFile](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, queueFile);
+             Click(d.OkBtn);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup();
+        const auto before = FilesBelow(Home());
+        EXPECT_FALSE(SendGrades(c.act));
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
+    }
+}
+
+// A failure while plotting or queueing from the output dialog, its queue dialog or its settings is told in a
+// box that names the file or folder the user knows (never the temporary output or a job file's made-up name)
+// with the cause in the interface's language; the step stores nothing, and the output dialog stays open where
+// the user can mend the cause and try again.
+TEST_F(WiredPlotDialogTest, EveryFailureNamesTheFileTheUserKnowsAndWhy)
+{
+    OpenTiny();
+    const QString folder = Folder(1);
+    const auto makeFile = [this](const QString &path) {
+        QDir(path).removeRecursively();
+        WriteFile(path.mid(Home().size()), "x");
+    };
+    // Every case starts from sound queue folders with their lock files, the spoils of the case before gone.
+    const auto mend = [this, folder] {
+        for (const QString &f : {Folder(1), Folder(3)}) {
+            if (QFileInfo(f.chopped(1)).isFile())
+                QFile::remove(f.chopped(1));
+            QDir().mkpath(f);
+        }
+        for (const QString &spoil : {PlotQueueFileName(1), PlotQueueLockName(1), PlotQueueHistoryFileName(1),
+                                     folder + u"@@@WPLOT_1.1"_s, Home() + u"conf.plc"_s})
+            if (QFileInfo(spoil).isDir())
+                QDir(spoil).removeRecursively();
+        QFile::remove(Home() + u"afile"_s);
+        for (const int32_t n : {1, 3})
+            if (!QFileInfo::exists(PlotQueueLockName(n)))
+                WriteFile(PlotQueueLockName(n).mid(Home().size()), QByteArray());
+        PlotJobCounter = 0;
+    };
+    // One job in plotter 1's queue, for the queue dialog's commands.
+    const auto queueOne = [this] { ASSERT_TRUE(SendGrades([](Tfpltlon &d) { Click(d.OkBtn); })); };
+    struct Case {
+        const char *name;
+        std::function<void()> setup;
+        QString known;      // the file or folder the box names
+        const char *reason; // the cause's key
+        std::function<void(Tfpltlon &)> act;
+        int boxes = 1; // told so many times: at opening and at each command that needs what failed
+    };
+    const Case cases[] = {
+        {"a file in the queue folder's place: the opening, Файл, the preview and OK",
+         [&] {
+             mend();
+             makeFile(folder.chopped(1));
+         },
+         folder, "cmerrnotdir",
+         [this, folder](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
+             Click(d.FileBtn);
+             EXPECT_TRUE(d.isVisible());
+             Click(d.CheckBox1);
+             ASSERT_TRUE(d.showpic);
+             d.PaintBox1->grab();
+             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
+             Click(d.OkBtn);
+             EXPECT_TRUE(d.isVisible()) << "OK without a job file to queue";
+         },
+         3},
+        {"a folder where Файл writes the plot first",
+         [&] {
+             mend();
+             QDir().mkpath(folder + u"@@@WPLOT_1.1"_s);
+         },
+         folder, "cmerrisdir",
+         [this, folder](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
+             Click(d.FileBtn);
+             EXPECT_TRUE(d.isVisible());
+         }},
+        {"a file in the place of the chosen file's folder",
+         [&] {
+             mend();
+             RegIni->WriteInteger(u"plotters"_s, u"PlotFileTypeIdx"_s, 0);
+             makeFile(Home() + u"afile"_s);
+         },
+         Home() + u"afile/TINY3.plt"_s, "cmerrnotdir",
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectFile(Home() + u"afile/TINY3.plt"_s);
+             Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, Home() + u"afile/TINY3.plt"_s);
+             Click(d.FileBtn);
+             EXPECT_TRUE(d.isVisible());
+         }},
+        {"a folder in the queue file's place: OK",
+         [&] {
+             mend();
+             QDir().mkpath(PlotQueueFileName(1));
+         },
+         PlotQueueFileName(1), "cmerrisdir",
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, PlotQueueFileName(1));
+             Click(d.OkBtn);
+         }},
+        {"a folder in the queue file's place: the plot queue",
+         [&] {
+             mend();
+             QDir().mkpath(PlotQueueFileName(1));
+         },
+         PlotQueueFileName(1), "cmerrisdir",
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, PlotQueueFileName(1));
+             WhenModal([](QWidget *queue) { Click(Control<QPushButton>(queue, "CancelBtn")); });
+             Click(d.ToolButton1);
+         }},
+        {"a folder in the queue lock's place: OK",
+         [&] {
+             mend();
+             QFile::remove(PlotQueueLockName(1));
+             QDir().mkpath(PlotQueueLockName(1));
+         },
+         PlotQueueLockName(1), "cmerrisdir",
+         [this](Tfpltlon &d) {
+             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, PlotQueueLockName(1));
+             Click(d.OkBtn);
+         }},
+        {"a folder in the finished list's place: a job deleted",
+         [&] {
+             mend();
+             queueOne();
+             QDir().mkpath(PlotQueueHistoryFileName(1));
+         },
+         PlotQueueHistoryFileName(1), "cmerrisdir",
+         [this](Tfpltlon &d) {
+             WhenModal([this](QWidget *queue) {
+                 Click(Control<QPushButton>(queue, "SelectAllBtn"));
+                 Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+                 Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, PlotQueueHistoryFileName(1));
+                 Click(Control<QPushButton>(queue, "DeleteBtn"));
+                 Click(Control<QPushButton>(queue, "CancelBtn"));
+             });
+             Click(d.ToolButton1);
+         }},
+        {"a file in the place of the queue folder a job is forwarded to",
+         [&] {
+             mend();
+             makeFile(Folder(3).chopped(1));
+         },
+         PlotQueueFileName(3), "cmerrnotdir",
+         [this](Tfpltlon &d) {
+             WhenModal([this](QWidget *queue) {
+                 Click(Control<QPushButton>(queue, "SelectAllBtn"));
+                 WhenModal([](QWidget *chooser) {
+                     Control<QComboBox>(chooser, "ComboBox1")->setCurrentIndex(2);
+                     Click(Control<QPushButton>(chooser, "Button1"));
+                 });
+                 Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, PlotQueueFileName(3));
+                 Click(Control<QPushButton>(queue, "ForwardBtn"));
+                 Click(Control<QPushButton>(queue, "CancelBtn"));
+             });
+             Click(d.ToolButton1);
+         }},
+        {"a folder chosen as the plotter configuration to load",
+         [&] {
+             mend();
+             QDir().mkpath(Home() + u"conf.plc"_s);
+         },
+         Home() + u"conf.plc"_s, "cmerrisdir",
+         [this](Tfpltlon &d) {
+             WhenModal([this](QWidget *settings) {
+                 Dialogs().ExpectFile(Home() + u"conf.plc"_s);
+                 Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, Home() + u"conf.plc"_s);
+                 Control<QPushButton>(settings, "BitBtn8")->click();
+                 Control<QPushButton>(settings, "Button11")->click();
+             });
+             Click(d.ToolButton4);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setup();
+        const auto before = FilesBelow(Home());
+        const size_t shown = Dialogs().Boxes().size();
+        // A queue folder that cannot hold the job file is told as the dialog opens.
+        if (c.boxes > 1)
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, c.known);
+        SendGrades(c.act);
+        Dialogs().CheckAllUsed();
+        const QString why = SubstStr(SysMsg(u"cmerrreason"_s), SysMsg(QLatin1String(c.reason)));
+        int told = 0;
+        for (size_t i = shown; i < Dialogs().Boxes().size(); ++i) {
+            const QString &text = Dialogs().Boxes()[i].text;
+            EXPECT_FALSE(text.contains(u"@@@"_s) || text.contains(u".TMP"_s)) << text.toStdString();
+            if (text.contains(c.known))
+                told += text.contains(u'\n' + why) ? 1 : 0;
+        }
+        EXPECT_EQ(told, c.boxes) << "boxes naming " << c.known.toStdString() << " with " << why.toStdString();
+        EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
+    }
+}
+
+// A job file gone since it was built (another program cleared the queue folder) is built again: "Файл" plots
+// the job and OK queues an entry whose file is there, with the preview on as with it off.
+TEST_F(WiredPlotDialogTest, AJobFileGoneSinceItWasBuiltIsBuiltAgain)
+{
+    OpenTiny();
+    QDir().mkpath(Home() + u"out"_s);
+    RegIni->WriteBool(u"MARKMAIN"_s, u"showpic"_s, true);
+    const auto clear = [](Tfpltlon &d) {
+        ASSERT_TRUE(d.showpic);
+        ASSERT_TRUE(QFile::remove(d.filen));
+    };
+    Dialogs().ExpectFile(Home() + u"out/TINY3.plt"_s);
+    SendGrades([&clear](Tfpltlon &d) {
+        clear(d);
+        Click(d.FileBtn);
+    });
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(PlotOutputFile, Home() + u"out/TINY3.plt"_s);
+    EXPECT_TRUE(QFileInfo::exists(PlotOutputFile));
+
+    EXPECT_TRUE(SendGrades([&clear](Tfpltlon &d) {
+        clear(d);
+        Click(d.OkBtn);
+    }));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_TRUE(QFileInfo::exists(PlotQueueFilePath(1, q[1].pltfile))) << q[1].pltfile.toStdString();
 }
 
 } // namespace

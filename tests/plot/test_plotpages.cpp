@@ -568,9 +568,11 @@ TEST_F(PlotPages, ClearingTheOutputFolder)
     WriteFile(u"KORVANTI/keep.txt"_s, "k");
     for (const QString &folder : {QString(), Work(), Home(), u"/"_s, u"out"_s})
         EXPECT_FALSE(ClearPlotFolder(folder)) << folder.toStdString();
+    // The dialog's button says why it does nothing.
     for (const QString &folder : {Work(), u"/"_s}) {
         RegIni->WriteString(PlotterPropSectionName(1), u"PlotFolder"_s, folder);
         d.show();
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
         Click(d, "Button15");
         Click(d, "Button9");
     }

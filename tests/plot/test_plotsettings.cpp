@@ -12,10 +12,18 @@
 #include "p_printer.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +42,11 @@ protected:
         return RegIni->ReadString(PlotterPropSectionName(CurrentPlotter), key, u"<none>"_s);
     }
     static void Click(Tcpltf3 &d, const char *name) { d.Ctl<QAbstractButton>(QString::fromLatin1(name))->click(); }
+    static bool WriteFileBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
 };
 
 } // namespace
@@ -228,4 +241,84 @@ TEST_F(PlotSettings, ABoxWithoutANumberIsRefusedAndNothingStored)
     Click(d, "Button8");
     EXPECT_EQ(d.result(), mrOk);
     EXPECT_EQ(Stored(u"PlotHole"_s), u"7"_s);
+}
+
+// "Очистить папку" empties the output folder on Yes and keeps it on No; a folder it must not or cannot empty,
+// and a file it could not delete, are named with the cause instead of nothing happening.
+TEST_F(PlotSettings, EmptyingTheFolderSaysWhyWhenItCannot)
+{
+    Configure(1, 5); // a model that writes its output to files
+    const QString out = Home() + u"out/"_s;
+    const QString fileInPlace = Home() + u"standin"_s;
+    const struct {
+        const char *name;
+        QString folder;
+        TMsgButton answer; // to the question; None when no question comes
+        QString error;     // a part of the error box; empty when none comes
+        bool emptied;
+    } cases[] = {
+        {"yes", out, TMsgButton::Yes, QString(), true},
+        {"no", out, TMsgButton::No, QString(), false},
+        {"missing", Home() + u"gone/"_s, TMsgButton::None, u"does not exist"_s, false},
+        {"a file in its place", fileInPlace, TMsgButton::None, u"a file stands where a folder should be"_s,
+         false},
+        {"the work folder", Work(), TMsgButton::None, u"the home or the work folder"_s, false},
+        {"unset", QString(), TMsgButton::None, u"does not exist"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(out));
+        ASSERT_TRUE(WriteFileBytes(out + u"a.plt"_s, "IN;"));
+        ASSERT_TRUE(WriteFileBytes(fileInPlace, "x"));
+        const auto files = FilesBelow(Home());
+        Tcpltf3 d;
+        d.show();
+        // The folder the button empties is the stored one, which the showing has just read.
+        PlotPrm.PlotFolder = c.folder;
+        if (c.answer != TMsgButton::None)
+            Dialogs().ExpectBox(TMsgKind::YesNo, c.answer, c.folder);
+        if (!c.error.isEmpty())
+            Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, c.error);
+        Click(d, "Button15");
+        Dialogs().CheckAllUsed();
+        if (!c.error.isEmpty() && !c.folder.isEmpty()) {
+            EXPECT_TRUE(Dialogs().Boxes().back().text.contains(c.folder));
+        }
+        EXPECT_EQ(QFileInfo::exists(out + u"a.plt"_s), !c.emptied);
+        EXPECT_TRUE(QFileInfo(out).isDir());
+        if (!c.emptied) {
+            EXPECT_EQ(ChangedFiles(files, FilesBelow(Home())), QStringList());
+        }
+        d.Button9Click();
+    }
+}
+
+// A file that stays is named with the cause; the other files are deleted all the same.
+TEST_F(PlotSettings, AFileThatCannotBeDeletedIsNamed)
+{
+    const QString out = Home() + u"locked/"_s;
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(WriteFileBytes(out + u"a.plt"_s, "IN;"));
+    ASSERT_TRUE(WriteFileBytes(out + u"b.plt"_s, "IN;"));
+    // The file is made immutable, which stops the superuser too; a file system without the flag skips.
+    const QByteArray path = QFile::encodeName(out + u"a.plt"_s);
+    const auto setImmutable = [&](bool on) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    };
+    if (!setImmutable(true))
+        GTEST_SKIP() << "no immutable files here";
+    TClearFailure failure;
+    const bool cleared = ClearPlotFolder(out, &failure);
+    setImmutable(false);
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(failure.name, out + u"a.plt"_s);
+    EXPECT_FALSE(QFileInfo::exists(out + u"b.plt"_s));
+    EXPECT_TRUE(ClearFailureText(failure, false).contains(u"no permission"_s));
 }

@@ -4,6 +4,7 @@
 #include "typed_numbers.h"
 
 #include "d_datatext.h"
+#include "d_editbox.h"
 #include "d_unicod.h"
 #include "f_pltlon.h"
 #include "pl_params.h"
@@ -11,6 +12,7 @@
 #include "pl_protocol.h"
 #include "pl_queue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -42,8 +45,9 @@ TEST_F(PlotDialogTest, PictureSizeHasTheMarginsAndTheEndAllowance)
     EXPECT_FLOAT_EQ(PlotPrm.PlotListX, 1060.05f);
     EXPECT_FLOAT_EQ(PlotPrm.PlotListY, 510.05f);
     EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), QString());
-    d.OkClick();
-    EXPECT_EQ(d.result(), mrOk);
+    // OK of a job that goes on stores it.
+    QTimer::singleShot(0, [] { static_cast<Tfpltlon *>(QApplication::activeModalWidget())->OkClick(); });
+    EXPECT_TRUE(d.SendPlotSegm(Home() + u"sections.txt"_s, 500, 1000));
     EXPECT_EQ(RegIni->ReadString(PlotterPropSectionName(1), u"PlotList"_s, QString()), u"1060.05,510.05,0"_s);
 }
 
@@ -89,19 +93,22 @@ TEST_F(PlotDialogTest, OkAndFileFollowThePlotter)
 TEST_F(PlotDialogTest, CopiesAreKeptWithinOneToAHundred)
 {
     Tfpltlon &d = Open();
-    const std::pair<const char *, int> cases[] = {{"0", 1}, {"101", 100}, {"7", 7}, {"-3", 1}, {"", 1}};
+    const std::pair<const char *, int> cases[] = {{"0", 1}, {"101", 100}, {"7", 7}, {"-3", 1}};
     for (const auto &[typed, kept] : cases) {
         SCOPED_TRACE(typed);
         d.Edit1->setText(QString::fromLatin1(typed));
         EXPECT_EQ(d.TakeCopies(), kept);
         EXPECT_EQ(d.Edit1->text(), QString::number(kept));
     }
-    // A text that is no number is named and kept for mending.
-    d.Edit1->setText(u"x"_s);
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"x"_s);
-    EXPECT_EQ(d.TakeCopies(), 1);
-    Dialogs().CheckAllUsed();
-    EXPECT_EQ(d.Edit1->text(), u"x"_s);
+    // A text that is no number is named, and none is refused naming the box; either is kept for mending.
+    for (const auto &[typed, word] : {std::pair{u"x"_s, u"x"_s}, {QString(), RequiredCaption(d.Edit1)}}) {
+        d.Edit1->setText(typed);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, word);
+        EXPECT_EQ(d.TakeCopies(), 1);
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(d.Edit1->text(), typed);
+    }
+    EXPECT_FALSE(RequiredCaption(d.Edit1).isEmpty());
 }
 
 TEST_F(PlotDialogTest, TheGradesSettingsRoundTripThroughThePlotterSection)

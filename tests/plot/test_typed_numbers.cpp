@@ -40,8 +40,8 @@ TEST_F(PlotSettingsTest, EveryKindOfNumberBoxRefusesWhatIsNoNumber)
     Configure(1, 2, u"Pens"_s);
     QDir().mkpath(Work() + u"PLOT"_s);
     const TBoxCase connection[] = {
-        {"plot area along, 100..60000", "LabeledEdit3", "100", "100", "60000"},
-        {"plot area across", "LabeledEdit4", "100", "100", "60000"},
+        {"plot area along, 100..60000", "LabeledEdit3", nullptr, "100", "60000"},
+        {"plot area across", "LabeledEdit4", nullptr, "100", "60000"},
     };
     for (const TBoxCase &c : connection) {
         std::unique_ptr<Tcdbf12n> dialog;

@@ -1,6 +1,7 @@
 // A number box of a dialog given what a user may type: a text that is no number ("1x", or a whole number too
 // long for its box) is named in a warning and the dialog stays open with nothing stored; an empty box reads
-// as 0 and a number out of range is taken at the nearest limit, which the box then shows.
+// as 0, unless its figure is required, when it is refused so too; a number out of range is taken at the
+// nearest limit, which the box then shows.
 #pragma once
 
 #include "control_states.h"

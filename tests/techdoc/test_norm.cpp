@@ -541,32 +541,44 @@ TEST_F(NormRules, NormTimeShownInTheMainUnit)
     EXPECT_EQ(FormatOpNormTime(Timed(0, 90)), u"   1.50");
 }
 
-// A total of times is the sum of its lines' times as the lines show them, in any unit and format: in minutes
-// 64, 40 and 118 s show 1.07, 0.67 and 1.97 and total 3.71 (222 s are 3.70 min); three shares of 118 / 3 s at
-// a place show 39.33 each and total 117.99 s.
+// A total of times is the sum of its lines' times as the lines show them, in the table's unit and format:
+// in minutes 64, 40 and 118 s show 1.07, 0.67 and 1.97 and total 3.71 (222 s are 3.70 min); three shares
+// of 118 / 3 s at a place show 39.33 each and total 117.99 s. A total in another unit than the lines is the
+// sum of their seconds: lines of 64 + 48 + 30 s shown in minutes to three decimals total 142.00 s, not the
+// minutes shown (1.067 + 0.800 + 0.500) turned back into 142.02 s.
 TEST_F(NormRules, TimeTotalsAddTheTimesAsShown)
 {
     const struct {
         uint8_t unit;
         const char *format;
+        uint8_t totalUnit;
+        const char *totalFormat;
         std::vector<float> times;
         const char *total;
     } cases[] = {
-        {TimeUnitMinutes, "7.2", {64, 40, 118}, "   3.71"},
-        {TimeUnitMinutes, "7.1", {64, 40, 118}, "    3.8"},              // 1.1 + 0.7 + 2.0
-        {TimeUnitMinutes, "7.2", {33.3f, 33.3f}, "   1.12"},             // 0.555 min show 0.56
-        {TimeUnitCentiMinutes, "7.1", {0.33f, 0.33f, 0.33f}, "    1.8"}, // 0.55 show 0.6
-        {TimeUnitSeconds, "7.2", {39.333332f, 39.333332f, 39.333332f}, " 117.99"},
-        {TimeUnitSeconds, "7.3", {74.075f, 74.075f}, "148.150"},
-        {TimeUnitSeconds, "7.2", {74.075f, 74.075f}, " 148.16"},
+        {TimeUnitMinutes, "7.2", TimeUnitMinutes, "7.2", {64, 40, 118}, "   3.71"},
+        {TimeUnitMinutes, "7.1", TimeUnitMinutes, "7.1", {64, 40, 118}, "    3.8"}, // 1.1 + 0.7 + 2.0
+        {TimeUnitMinutes, "7.2", TimeUnitMinutes, "7.2", {33.3f, 33.3f}, "   1.12"}, // 0.555 min show 0.56
+        {TimeUnitCentiMinutes, "7.1", TimeUnitCentiMinutes, "7.1", {0.33f, 0.33f, 0.33f}, "    1.8"},
+        {TimeUnitSeconds, "7.2", TimeUnitSeconds, "7.2", {39.333332f, 39.333332f, 39.333332f}, " 117.99"},
+        {TimeUnitSeconds, "7.3", TimeUnitSeconds, "7.3", {74.075f, 74.075f}, "148.150"},
+        {TimeUnitSeconds, "7.2", TimeUnitSeconds, "7.2", {74.075f, 74.075f}, " 148.16"},
+        {TimeUnitSeconds, "7.1", TimeUnitSeconds, "7.3", {64.04f, 64.04f}, "128.000"}, // 64.0 + 64.0
+        {TimeUnitMinutes, "7.3", TimeUnitSeconds, "7.2", {64, 48, 30}, " 142.00"},
+        {TimeUnitMinutes, "7.2", TimeUnitSeconds, "7.2", {64, 48, 30}, " 142.00"},
+        {TimeUnitSeconds, "7.2", TimeUnitMinutes, "7.3", {64, 48, 30}, "  2.367"},
+        {TimeUnitCentiMinutes, "7.1", TimeUnitMinutes, "7.2", {0.33f, 0.33f, 0.33f}, "   0.02"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.unit) << " " << c.format << " " << c.total);
-        TimeUnitMain = TimeUnitAlt = c.unit;
-        TimeFormatMain = TimeFormatAlt = QString::fromLatin1(c.format);
-        TTimeSum sum;
+        SCOPED_TRACE(testing::Message() << int(c.unit) << " " << c.format << " " << int(c.totalUnit) << " "
+                                        << c.totalFormat << " " << c.total);
+        TimeUnitMain = c.unit;
+        TimeUnitAlt = c.totalUnit;
+        TimeFormatMain = QString::fromLatin1(c.format);
+        TimeFormatAlt = QString::fromLatin1(c.totalFormat);
+        TTimeTotal sum;
         for (const float t : c.times)
-            sum.Add(t);
-        EXPECT_EQ(FormatTimeAlt(sum.Value()), QString::fromLatin1(c.total));
+            sum.Add(SingleDecimal(t));
+        EXPECT_EQ(sum.Text(), QString::fromLatin1(c.total));
     }
 }

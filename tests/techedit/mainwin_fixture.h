@@ -42,6 +42,7 @@ protected:
 
     void TearDown() override
     {
+        TimeFactor = 1.0f; // a program-wide figure, not kept in the home
         Win.reset();
         TechWindows = TTechWindows();
         EditDialogs = TEditDialogs();

@@ -312,13 +312,16 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
         WriteAutosaveOf({1, 2});
         OperUndo->InitUndo(); // the undo outlives a window; each case starts its own
         TdTech &w = Open();
+        // The chooser opens on the open technology's model, not on the selection file.
         TechWindows.AskOldOrDummy = [&](dlgprocessor &, const QString &file) {
-            EXPECT_EQ(file, QStringLiteral("techdp.dat"));
+            EXPECT_TRUE(file.isEmpty());
             return c.chooserOk;
         };
         TechWindows.OpWtDlg = [] { return mrOk; };
-        if (c.changed)
+        if (c.changed) {
+            CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
             w.RefreshTechView(TMark::Changed, 1);
+        }
         if (c.answer != TMsgButton::None)
             Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
         w.NewTechClick();
@@ -453,6 +456,7 @@ TEST_F(MainWinTest, ImportCancelledOrDamagedFile)
     // Files that are no technology, chosen after No to the question of the changed technology: one read error
     // names each, and the open document, its title and its changed mark stay; undo still has the document
     // before.
+    CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
     w.RefreshTechView(TMark::Changed, 1);
     const QString title = w.windowTitle();
     const QString text = WriteFile(QStringLiteral("notes.txt"), QByteArray("shopping list\r\nmilk\r\n"));
@@ -547,6 +551,7 @@ TEST_F(MainWinTest, ExportThatCannotBeWrittenKeepsTheMark)
 {
     WriteAutosaveOf({1});
     TdTech &w = Open();
+    CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
     w.RefreshTechView(TMark::Changed, 1);
     Dialogs().ExpectFile(Home() + QStringLiteral("missing/folder/x.tch"), 1);
     Dialogs().ExpectBox(TMsgKind::Error);
@@ -592,6 +597,7 @@ TEST_F(MainWinTest, SortAndRenumberTakeSnapshotsAndAskFirst)
     RemoveOpAt(*CurOps, 3);
     ASSERT_TRUE(InsertOpAt(*CurOps, 1, last));
     w.PushTechUndo();
+    w.RefreshTechView(TMark::Kept, -1);
     w.SortByNumberClick();
     EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{10, 20, 30}));
     EXPECT_TRUE(TechModified);

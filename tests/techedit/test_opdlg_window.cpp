@@ -159,12 +159,20 @@ TEST_F(OpDlgWindowTest, NewOperationIsAddedToTheOpenTechnology)
     delete &dlg;
 }
 
+// The calculator's time is the operation's, also for a line that two workers share (the second at place 4):
+// the line takes it whole and each of them half.
 TEST_F(OpDlgWindowTest, CalculatorResultIsWrittenBack)
 {
     TOpDlg dlg;
     Op op = NewOp(u"Стачать вытачки"_s, 1, u"1022 M"_s);
     op.LenSeams.ns = 1;
     op.LenSeams.s[1] = {0, 50, 1, 0, 1};
+    op.OpNPart = 2;
+    op.OpNumWrk = 2;
+    op.OPUCh.num = 1;
+    op.OPUCh.nom = {2, 4};
+    op.OPUCh.tim = {15, 15};
+    op.OpUchTime = 30;
     dlg.curoper = op;
     dlg.show();
     Find<QLineEdit>(dlg, "LabeledEdit3")->setText(u"3"_s);
@@ -201,6 +209,10 @@ TEST_F(OpDlgWindowTest, CalculatorResultIsWrittenBack)
 
     Click(dlg, "OKBtn");
     EXPECT_FLOAT_EQ(dlg.curoper.OpTime0, full);
+    EXPECT_FLOAT_EQ(dlg.curoper.OpUchTime, full);
+    EXPECT_EQ(dlg.curoper.OPUCh.nom[1], 4);
+    EXPECT_FLOAT_EQ(dlg.curoper.OPUCh.tim[1], WorkerShare(full, 2));
+    EXPECT_FLOAT_EQ(MainPlaceTime(dlg.curoper), full - WorkerShare(full, 2));
     EXPECT_EQ(dlg.curoper.NumChain, 3);
 }
 

@@ -146,6 +146,23 @@ TEST_F(OpWtTest, AnExistingNumberOfEitherNameFormIsAskedForAndKeepsItsCreationDa
 
 TEST_F(OpWtTest, AnotherModelIsAskedForAndTakesItsBaseSize)
 {
+    // DRESS with the sizes S, M and L, M its base size.
+    {
+        auto dress = std::make_unique<ModelRec>();
+        InitModelRec(*dress, false);
+        modelnamer namer = Ref(u"DRESS"_s).cm;
+        ASSERT_TRUE(LoadModel(*dress, namer, false));
+        dress->sz.nsizes = 3;
+        dress->sz.minsize = 1;
+        dress->sz.basesize = 2;
+        dress->sz.maxsize = 3;
+        const char *names[] = {"S", "M", "L"};
+        for (int32_t s = 1; s <= 3; ++s) {
+            dress->sz.sizedef[std::size_t(s)] = QString::fromLatin1(names[s - 1]);
+            dress->sz.usesize[std::size_t(s)] = true;
+        }
+        ASSERT_TRUE(SaveModelRec(*dress));
+    }
     dlg->ListBox1Click(Row(models, u"DRESS"_s));
     EXPECT_EQ(numbers->count(), 0);
     EXPECT_EQ(numbers->currentText(), u"2"_s); // the document's number, as no number is stored there
@@ -156,13 +173,24 @@ TEST_F(OpWtTest, AnotherModelIsAskedForAndTakesItsBaseSize)
     dlg->BitBtn1Click();
     EXPECT_EQ(dlg->result(), 0);
     EXPECT_FALSE(QFile::exists(ModelDir(u"DRESS"_s) + u"2.tch"_s));
+    EXPECT_EQ(CurOps->ThrSize.SName, u" 46 "_s);
 
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"DRESS"_s);
     dlg->BitBtn1Click();
     EXPECT_EQ(dlg->result(), 1);
     EXPECT_TRUE(QFile::exists(ModelDir(u"DRESS"_s) + u"2.tch"_s));
-    EXPECT_EQ(CurOps->CurMod->dp.csize, CurOps->CurMod->dp.basesize);
     EXPECT_TRUE(HasTechMark(u"DRESS"_s));
+    // The base size by number and name, in the reference and the header alike: in the document and in the
+    // technology stored.
+    auto stored = std::make_unique<Ops>();
+    ClearTechDoc(*stored);
+    ASSERT_TRUE(LoadTechFile(ModelDir(u"DRESS"_s) + u"2.tch"_s, *stored, false, false));
+    for (const Ops *doc : {CurOps, stored.get()}) {
+        EXPECT_EQ(doc->CurMod->dp.csize, 2);
+        EXPECT_EQ(doc->CurMod->dp.cm.csname, u"M"_s);
+        EXPECT_EQ(doc->ThrSize.SNumber, 2);
+        EXPECT_EQ(TrimStr(doc->ThrSize.SName), u"M"_s);
+    }
 }
 
 TEST_F(OpWtTest, CancelAfterChoosingAnotherModelPutsTheModelBack)

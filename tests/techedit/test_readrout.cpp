@@ -30,11 +30,12 @@ protected:
     void SetUp() override
     {
         DepositoryTest::SetUp();
-        // The main window's autosave wrote the selection under the lower-case name.
-        dlgprocessor dp = Ref(u"COAT"_s, 2);
+        // The main window's autosave wrote the selection under the lower-case name, before the technology
+        // open now was written or imported: the dialog opens on the open one.
+        dlgprocessor dp = Ref(u"DRESS"_s);
         ASSERT_TRUE(SaveModelSelectionAs(u"techdp.dat"_s, dp));
         dlg = std::make_unique<TReadRoutDlg>();
-        dlg->curdp = Ref(u"DRESS"_s); // what the caller hands over; the file wins
+        dlg->curdp = Ref(u"COAT"_s, 2);
         dlg->show();
         models = dlg->findChild<QListWidget *>(u"ListBox1"_s);
         techs = dlg->findChild<QListWidget *>(u"ListBox2"_s);
@@ -55,7 +56,7 @@ protected:
     QPushButton *ok = nullptr;
 };
 
-TEST_F(ReadRoutTest, OpensOnTheStoredReferenceWithItsTechnologies)
+TEST_F(ReadRoutTest, OpensOnTheCallersReferenceWithItsTechnologies)
 {
     EXPECT_EQ(dlg->windowTitle(), TechMsg(u"T950"_s));
     EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
@@ -63,7 +64,7 @@ TEST_F(ReadRoutTest, OpensOnTheStoredReferenceWithItsTechnologies)
     EXPECT_TRUE(Items(models).contains(u"COAT"_s));
     EXPECT_TRUE(Items(models).contains(u"DRESS"_s));
     EXPECT_EQ(Items(techs), (QStringList{u"1"_s, u"2"_s}));
-    EXPECT_EQ(techs->currentRow(), 1); // technology 2, as stored
+    EXPECT_EQ(techs->currentRow(), 1); // technology 2, the caller's
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(Label("Label3"), u"second"_s);
     EXPECT_EQ(Label("Label5"), ColonText(TechMsg(u"T940"_s)) + u"46"_s);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -649,4 +650,31 @@ TEST_F(SampleHomeTest, ReadAndImportAskBeforeTheyDropAChangedTechnology)
         EXPECT_GT(numbered(11), 0);
         EXPECT_FALSE(TechModified);
     }
+}
+
+// The sample model's file damaged after the start: Write names the file in a box and says in its own window,
+// for as long as the model stays taken, why OK and "Удалить" are disabled.
+TEST_F(SampleHomeTest, TheWriteDialogSaysWhyItWritesNothingIntoAModelItCannotRead)
+{
+    InstallEditorWindows();
+    Open();
+    const QString model = Work() + QStringLiteral("MODELS/SKIRT01.$/SKIRT01.@@M");
+    {
+        QFile f(model);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("    abc\r\nno model here\r\n");
+    }
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, QStringLiteral("SKIRT01.@@M"));
+    OnModal<QDialog>([&](QDialog &dlg) {
+        EXPECT_FALSE(FindIn<QPushButton>(dlg, "BitBtn1")->isEnabled());
+        EXPECT_FALSE(FindIn<QPushButton>(dlg, "Button1")->isEnabled());
+        const QLabel *why = FindIn<QLabel>(dlg, "BlockedLabel");
+        EXPECT_TRUE(why->isVisible());
+        EXPECT_TRUE(why->text().contains(QStringLiteral("SKIRT01.@@M"))) << why->text().toStdString();
+        EXPECT_TRUE(why->text().startsWith(TechMsg(QStringLiteral("TWRITEMODELUNREAD")).section(u'%', 0, 0)))
+            << why->text().toStdString();
+        FindIn<QPushButton>(dlg, "BitBtn2")->click();
+    });
+    Act("WriteItem")->trigger();
+    Dialogs().CheckAllUsed();
 }

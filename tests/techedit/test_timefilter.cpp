@@ -1,9 +1,11 @@
 // The time factor dialog and the operation-number filter, driven by their controls.
 #include "mainwin_fixture.h"
+#include "sample_home_fixture.h"
 
 #include "f_opselnum.h"
 #include "f_settime.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -15,8 +17,8 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
         const char *typed;
         float factor;
     };
-    const Case cases[] = {{"0", 1.0f}, {"25", 10.0f}, {"0.05", 0.1f}, {"1,5", 1.5f},
-                          {"", 1.0f},  {"0.8", 0.8f}, {" 2 ", 2.0f}};
+    const Case cases[] = {{"0", 1.0f},   {"25", 10.0f}, {"0.05", 0.1f},
+                          {"1,5", 1.5f}, {"0.8", 0.8f}, {" 2 ", 2.0f}};
     TSetTime dialog;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -27,15 +29,21 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
         EXPECT_EQ(dialog.result(), mrOk);
         EXPECT_NEAR(TimeFactor, c.factor, 0.0001f);
     }
-    // A text that is no number is refused: a word names it, the dialog stays open and the factor stays.
+    // A text that is no number, and none, are refused: a word names the text or the box, the dialog stays
+    // open and the factor stays.
     TimeFactor = 2.0f;
     dialog.show();
-    dialog.Edit1->setText(QStringLiteral("abc"));
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("abc"));
-    dialog.OkBtn->click();
-    Dialogs().CheckAllUsed();
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(TimeFactor, 2.0f);
+    for (const auto &[typed, word] :
+         {std::pair{QStringLiteral("abc"), QStringLiteral("abc")},
+          {QStringLiteral(" "), TechMsg(QStringLiteral("tempty1")) + QStringLiteral(" : ") +
+                                    dialog.Label1->text().simplified()}}) {
+        dialog.Edit1->setText(typed);
+        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, word);
+        dialog.OkBtn->click();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(TimeFactor, 2.0f);
+    }
     // Typed by the user, a factor taken at a limit, or 1 for 0, is said.
     dialog.Edit1->setText(QStringLiteral("0"));
     dialog.Edit1->setModified(true);
@@ -51,6 +59,36 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
     dialog.CancelBtn->click();
     EXPECT_EQ(dialog.result(), mrCancel);
     EXPECT_EQ(TimeFactor, 2.0f);
+}
+
+// The factor is no part of the technology: while one other than 1 is in effect the main window says so, and
+// what Write keeps is the times without it, which Read brings back at a factor of 1.
+TEST_F(SampleHomeTest, TheMainWindowSaysWhileATimeFactorIsInEffect)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    auto *panel = w.findChild<QLabel *>(QStringLiteral("TimeFactorPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    const auto view = [&w] { return w.MainTech->toPlainText(); };
+    EXPECT_TRUE(view().contains(QStringLiteral(" 64.00 ")));
+
+    OnModal<TSetTime>([](TSetTime &dialog) {
+        dialog.Edit1->setText(QStringLiteral("1.15"));
+        dialog.OkBtn->click();
+    });
+    Act("TimeItem")->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->text().contains(QStringLiteral("1.15"))) << panel->text().toStdString();
+    EXPECT_EQ(panel->text(), SubstStr(TechMsg(QStringLiteral("T1153")), QStringLiteral("1.15")));
+    EXPECT_TRUE(view().contains(QStringLiteral(" 73.60 "))); // 64 s x 1.15
+
+    WriteAndReadBack(w, QStringLiteral("2"));
+    EXPECT_EQ(TimeFactor, 1.0f);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(view().contains(QStringLiteral(" 64.00 ")));
+    EXPECT_FALSE(view().contains(QStringLiteral(" 73.60 ")));
 }
 
 TEST_F(MainWinTest, NumberFilterIsHeldToTheLineCount)
@@ -92,8 +130,7 @@ TEST_F(MainWinTest, NumberFilterTakesOperationNumbers)
         const char *from, *to;
         int32_t storedFrom, storedTo;
     };
-    const Case cases[] = {
-        {"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"", "", 1, 1}, {"120", "250", 120, 250}};
+    const Case cases[] = {{"0", "100", 1, 100}, {"50", "1000", 50, 400}, {"120", "250", 120, 250}};
     TOpSelNumDlg dialog;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from);

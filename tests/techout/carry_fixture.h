@@ -268,7 +268,9 @@ protected:
             for (const partinfo &place : chart.p.p) {
                 QStringList bar{QString::number(place.num)};
                 for (std::size_t k = 0; k < place.f.size(); ++k)
-                    bar << u"%1x%2"_s.arg(double(place.f[k]), 0, 'f', 4).arg(place.n[k]);
+                    bar << u"%1x%2=%3"_s.arg(double(place.f[k]), 0, 'f', 4)
+                               .arg(place.n[k])
+                               .arg(place.shown[k].trimmed());
                 f.chart << bar.join(u' ');
             }
             chart.CloseBtn->click();

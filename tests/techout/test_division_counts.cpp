@@ -241,18 +241,9 @@ TEST_F(DivisionCounts, TheWorkersTheTaktAndThePlacesFollowEveryEdit)
          five},
         // The second moved to place 3: place 2 keeps two, place 3 takes one.
         {"older window: the second worker at place 3", [&] { TypeWorkers(zip, u"3"_s, u"3"_s); }, four},
-        {"undo",
-         [&] {
-             Act("ToolButton20")->trigger(); // back to the same flow by operations
-             Act("ToolButton20")->trigger();
-         },
-         five},
-        {"redo",
-         [&] {
-             Act("ToolButton24")->trigger();
-             Act("ToolButton24")->trigger();
-         },
-         four},
+        // Each OK of the window is one step.
+        {"undo", [&] { Act("ToolButton20")->trigger(); }, five},
+        {"redo", [&] { Act("ToolButton24")->trigger(); }, four},
         {"write and read",
          [&] {
              WriteTechAs(w, 2);

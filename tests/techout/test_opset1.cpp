@@ -292,7 +292,7 @@ TEST_F(OpSet1Test, UnderTheSecondLanguageTheWordSwitchIsOffAndThePanelHidden)
     EXPECT_TRUE(WordExportEnabled);
 }
 
-TEST_F(OpSet1Test, ThePrintSettingsButtonSnapshotsAndRebuildsOnOkOnly)
+TEST_F(OpSet1Test, ThePrintSettingsButtonRebuildsOnOkOnly)
 {
     InstallReportWindows();
     WriteAutosaveOf({1, 2});
@@ -320,8 +320,49 @@ TEST_F(OpSet1Test, ThePrintSettingsButtonSnapshotsAndRebuildsOnOkOnly)
     });
     button->trigger();
     EXPECT_TRUE(TechSet1[14]);
-    EXPECT_EQ(OperUndo->Cundo, undo + 1);
+    // The switches are settings, not the technology: an undo step would bring back the same document.
+    EXPECT_EQ(OperUndo->Cundo, undo);
     EXPECT_TRUE(w.TechText.Lines.join(u'\n').contains(totalTime));
+}
+
+// The units' items are seconds and minutes; hundredths of a minute, which only the settings store sets, show
+// as minutes. An OK keeps them unless seconds are chosen, and a unit that counts as seconds shows as seconds.
+TEST_F(OpSet1Test, TheUnitsItemsKeepHundredthsOfAMinuteUntilAnotherUnitIsChosen)
+{
+    InstallReportWindows();
+    WriteAutosaveOf({1, 2});
+    Open();
+    const struct {
+        uint8_t before;
+        const char *choose; // an item to click, or none
+        int32_t shown;
+        uint8_t after;
+    } cases[] = {
+        {TimeUnitCentiMinutes, nullptr, 1, TimeUnitCentiMinutes},
+        {TimeUnitCentiMinutes, "Item0", 1, TimeUnitSeconds},
+        {TimeUnitMinutes, nullptr, 1, TimeUnitMinutes},
+        {TimeUnitSeconds, "Item1", 0, TimeUnitMinutes},
+        {0, nullptr, 0, 0},
+    };
+    for (const auto &c : cases) {
+        for (const char *group : {"RadioGroup3", "RadioGroup2"}) {
+            SCOPED_TRACE(testing::Message() << group << " " << int(c.before) << " " << (c.choose ? c.choose : ""));
+            const bool table = QByteArray(group) == "RadioGroup3";
+            (table ? TimeUnitMain : TimeUnitAlt) = c.before;
+            WhenModal([&c, group](QDialog &d) {
+                const QString name = QLatin1String(group) + u"Item"_s;
+                EXPECT_TRUE(C<QRadioButton>(d, (name + QString::number(c.shown)).toLatin1().constData())
+                                ->isChecked());
+                if (c.choose)
+                    C<QRadioButton>(d, (QLatin1String(group) + QLatin1String(c.choose)).toLatin1().constData())
+                        ->setChecked(true);
+                C<QPushButton>(d, "BitBtn1")->click();
+            });
+            Act("ToolButton10")->trigger();
+            EXPECT_EQ(table ? TimeUnitMain : TimeUnitAlt, c.after);
+            TimeUnitMain = TimeUnitAlt = TimeUnitSeconds;
+        }
+    }
 }
 
 TEST_F(OpSet1Test, EveryBoxShowsItsTitleOnce)

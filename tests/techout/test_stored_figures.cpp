@@ -220,8 +220,9 @@ TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
 // + 0.50 (place 1), 1.20 + 0.67 + 1.97 (place 2) and 1.53 + 0.35 + 1.40 + 0.75 + 2.50 (place 3) minutes,
 // which add up to 2.37, 3.84 and 6.53, the product to 12.74 (764 s are 12.73 min, place 2's 230 s 3.83).
 // Every total reads as the sum of its lines as they show them: the view in both forms, the totals rows of
-// both manual windows, the load chart, the report's PDF and XLSX and the Word export; the takt is the
-// product's 12.74 min shared by three workers, 4.25 min (not 764 s / 3, 4.24).
+// both manual windows, the load chart's figures, the report's PDF and XLSX and the Word export. What is worked
+// out from a time comes from its seconds: the takt is 764 s shared by three workers, 4.24 min (not the
+// 12.74 min shown over three, 4.25), and the chart's bars stand as tall as their seconds.
 TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
 {
     TdTech &w = Open();
@@ -254,10 +255,143 @@ TEST_F(StoredFiguresTest, TotalsInMinutesAreTheSumsOfTheTimesShown)
         SCOPED_TRACE(output);
         EXPECT_TRUE(texts.filter(QRegularExpression(u"^ \\|  \\|  \\| *12\\.74 "_s)).size() == 1)
             << texts.join(u'\n').toStdString();
-        EXPECT_TRUE(texts.contains(u"4.25"_s)) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(texts.contains(u"4.24"_s)) << texts.join(u'\n').toStdString();
     }
-    // Place 2's bar: a kind of 1.20 + 1.97 minutes and one of 0.67, 72 + 118.2 and 40.2 s.
-    EXPECT_TRUE(
-        shown.chart.contains(u"2 0.0000x0 190.2000x2 0.0000x0 0.0000x0 40.2000x1 0.0000x0 0.0000x0"_s))
+    // Place 2's bar: a kind of 72 + 118 s, which its figures give as 1.20 + 1.97 minutes, and one of 40 s,
+    // 0.67.
+    EXPECT_TRUE(shown.chart.contains(u"2 0.0000x0=0.00 190.0000x2=3.17 0.0000x0=0.00 0.0000x0=0.00 "
+                                     u"40.0000x1=0.67 0.0000x0=0.00 0.0000x0=0.00"_s))
         << shown.chart.join(u'\n').toStdString();
+}
+
+// A time typed for a line its workers share is the line's time: its places are shared again as the manual
+// windows share them, each further worker's place taking the share of one worker and the own place what they
+// leave, and what the view shows is what Write keeps. Line .4 by two workers, the second at place 4, typed
+// 80 s: 80.00 at 3.127 (80 x 0.03909), places 40.00 and 40.00. Operation 6 by three, the second at its own
+// place 2, typed 95.5 s: 95.50 at 4.306, the second worker's 95.5 / 3 = 31.83 s, the own place's line
+// 95.5 - 31.83 = 63.67 s for its two workers. A typed time of three decimals split in the main window keeps
+// them: 80.005 s are 40.003 and 40.002. In the view by places a line of a divided operation takes a time for
+// the whole operation.
+TEST_F(StoredFiguresTest, ATimeTypedForASharedLineIsItsTimeAndItsPlacesShareIt)
+{
+    TdTech &w = Open();
+    w.show();
+    const QString seams = u"Стачать боковые швы"_s, zip = u"Втачать потайную"_s;
+    ASSERT_NO_FATAL_FAILURE(ShareOperations({{4, 2, 4}, {6, 3, 2}}));
+    Act("DivisionItem")->trigger();
+    ASSERT_FALSE(CurOps->FormByParts);
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, seams, u"80"_s));
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, zip, u"95.5"_s));
+
+    const struct {
+        const char *name;
+        QString line;
+        const char *time, *price;                       // the line as the view shows it
+        float whole;                                    // seconds
+        std::vector<std::pair<int32_t, float>> further; // its further places with their times
+        float own;                                      // what they leave the own place
+        QStringList parts;                              // its lines by places, time and price
+    } cases[] = {
+        {"two workers", seams, " 80.00 ", " 3.127 ", 80, {{4, 40}}, 40, {u" 40.00 "_s, u" 40.00 "_s}},
+        {"three workers",
+         zip,
+         " 95.50 ",
+         " 4.306 ",
+         95.5f,
+         {{2, 31.83f}},
+         63.67f,
+         {u" 63.67 "_s, u" 31.83 "_s}},
+    };
+    const auto expectShared = [&](const char *when) {
+        SCOPED_TRACE(when);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const int32_t i = LineOf(*CurOps, c.line);
+            ASSERT_GT(i, 0);
+            const Op &op = CurOps->o[std::size_t(i)];
+            EXPECT_FLOAT_EQ(op.OpTime0, c.whole);
+            EXPECT_FLOAT_EQ(op.OpUchTime, c.whole);
+            for (std::size_t k = 0; k < c.further.size(); ++k) {
+                EXPECT_EQ(op.OPUCh.nom[k + 1], c.further[k].first);
+                EXPECT_FLOAT_EQ(op.OPUCh.tim[k + 1], c.further[k].second);
+            }
+            EXPECT_FLOAT_EQ(MainPlaceTime(op), c.own);
+            const QString line = LineWith(View(w), c.line);
+            EXPECT_TRUE(line.contains(QLatin1String(c.time)) && line.contains(QLatin1String(c.price)))
+                << line.toStdString();
+        }
+        Act("DivisionItem")->trigger();
+        const QStringList byPlaces = View(w);
+        Act("DivisionItem")->trigger();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QStringList parts = byPlaces.filter(c.line);
+            ASSERT_EQ(parts.size(), c.parts.size()) << parts.join(u'\n').toStdString();
+            for (const QString &part : c.parts)
+                EXPECT_EQ(parts.filter(part).size(), c.parts.count(part)) << parts.join(u'\n').toStdString();
+        }
+    };
+    expectShared("typed");
+    // The older window shares the line as the dialog did: 80.00, two workers, 40.00 at the own place.
+    OperDivisionNew = false;
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        const int32_t row = GridRowOf(hand.StringGrid1, 4);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 3, row).trimmed(), u"80.00"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 4, row).trimmed(), u"2"_s);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 5, row).trimmed(), u"40.00"_s);
+        hand.CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+    WriteAndReadBack(w, u"2"_s);
+    expectShared("written and read");
+
+    ASSERT_NO_FATAL_FAILURE(TypeTime(w, seams, u"80.005"_s));
+    w.SelectRowInView(LineOf(*CurOps, seams));
+    w.ViewMouseUp();
+    Act("ToolButton26")->trigger();
+    const auto expectHalves = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const int32_t i = LineOf(*CurOps, seams);
+        ASSERT_GT(i, 0);
+        EXPECT_FLOAT_EQ(CurOps->o[std::size_t(i)].OpTime0, 40.003f);
+        EXPECT_FLOAT_EQ(CurOps->o[std::size_t(i)].OpUchTime, 40.003f);
+        EXPECT_FLOAT_EQ(CurOps->o[std::size_t(i + 1)].OpTime0, 40.002f);
+        EXPECT_FLOAT_EQ(CurOps->o[std::size_t(i + 1)].OpUchTime, 40.002f);
+        SetTimes(u"7.3"_s, false);
+        const QStringList halves = View(w).filter(seams);
+        SetTimes(u"7.2"_s, false);
+        ASSERT_EQ(halves.size(), 2);
+        EXPECT_TRUE(halves[0].contains(u" 40.003 "_s)) << halves[0].toStdString();
+        EXPECT_TRUE(halves[1].contains(u" 40.002 "_s)) << halves[1].toStdString();
+    };
+    expectHalves("split");
+    WriteAndReadBack(w, u"3"_s);
+    expectHalves("split, written and read");
+
+    // By places the line of operation 6's second worker stands for the operation: 118 s typed there are its
+    // time, 39.33 s the second worker's and 78.67 s the own place's line.
+    Act("DivisionItem")->trigger();
+    ASSERT_TRUE(CurOps->FormByParts);
+    int32_t part = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+        if (CurOps->o[std::size_t(i)].OpName.contains(zip) && CurOps->o[std::size_t(i)].OpLevel == 2)
+            part = i;
+    ASSERT_GT(part, 0);
+    w.SelectRowInView(part);
+    w.ViewMouseUp();
+    OnModal<TOpDlg>([](TOpDlg &dlg) {
+        Type(FindIn<QLineEdit>(dlg, "LabeledEdit7"), u"118"_s);
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    Act("EditItem")->trigger();
+    const QStringList byPlaces = View(w).filter(zip);
+    EXPECT_EQ(byPlaces.filter(u" 78.67 "_s).size(), 1) << byPlaces.join(u'\n').toStdString();
+    EXPECT_EQ(byPlaces.filter(u" 39.33 "_s).size(), 1) << byPlaces.join(u'\n').toStdString();
+    Act("DivisionItem")->trigger();
+    const Op &op = CurOps->o[std::size_t(LineOf(*CurOps, zip))];
+    EXPECT_FLOAT_EQ(op.OpUchTime, 118);
+    EXPECT_FLOAT_EQ(op.OPUCh.tim[1], 39.33f);
+    EXPECT_FLOAT_EQ(MainPlaceTime(op), 78.67f);
+    EXPECT_TRUE(LineWith(View(w), zip).contains(u" 118.00 "_s)) << LineWith(View(w), zip).toStdString();
 }

@@ -379,6 +379,7 @@ TEST_F(ChooserInMainWindowTest, NewAndModelCommandTakeTheChosenModel)
     const QString before = CurOps->CurMod->dp.cm.name;
 
     // Cancel keeps the document and its changed mark.
+    CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
     w.RefreshTechView(TMark::Changed, 1);
     Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
     Choose(QString());

@@ -612,9 +612,10 @@ TEST_F(SampleSeamTableTest, LengthsWithoutAPieceThatWasNotReadSaySo)
             QTimer::singleShot(0, [&] {
                 TOpLenDialogx &table = OpLenDialogx();
                 Dialogs().CheckAllUsed();
-                if (c.reason)
+                if (c.reason) {
                     EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(QLatin1String(c.reason))))
                         << Dialogs().Boxes().back().text.toStdString();
+                }
                 ASSERT_TRUE(table.BitBtn3->isEnabled());
                 Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
                 Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.ptn"_s);

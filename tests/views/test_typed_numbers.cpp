@@ -98,13 +98,14 @@ TEST_F(TypedNumbersTest, ABoxWithoutANumberIsRefusedAndTheDialogStaysOpen)
 }
 
 // The model view settings' turning steps and import filters with "1x", "", "-5" and "99999999999": a step
-// turns either way (-180..180), so "-5" is a step backwards and stays; the filters are numbers too.
+// turns either way (-180..180), so "-5" is a step backwards and stays; no step is none, refused; the filters
+// are numbers too.
 TEST_F(TypedNumbersTest, TheViewSettingsStepsAndFiltersGivenWhatAUserMayType)
 {
     const TBoxCase cases[] = {
-        {"turning step", "AngleSt", "", "-5", "180"},
-        {"fine turning step", "SmAngleSt", "", "-5", "180"},
-        {"moving step, a length 0.05..1000", "ArrowSt", "0.05", "0.05", "1000"},
+        {"turning step", "AngleSt", nullptr, "-5", "180"},
+        {"fine turning step", "SmAngleSt", nullptr, "-5", "180"},
+        {"moving step, a length 0.05..1000", "ArrowSt", nullptr, "0.05", "1000"},
     };
     for (const TBoxCase &c : cases) {
         std::unique_ptr<TMSetup> dialog;

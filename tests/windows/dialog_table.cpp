@@ -610,7 +610,7 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
                                                  : TechMsg(key, missing);
         if (text == missing)
             text = PatternMsg(key);
-        for (const QString placeholder : {u"%s"_s, u"%i"_s})
+        for (const QString &placeholder : {u"%s"_s, u"%i"_s})
             if (const qsizetype at = text.indexOf(placeholder); at >= 0)
                 text.truncate(at);
         boxes_.answers.push_back({text.trimmed(), answer});
@@ -622,7 +622,11 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
     // A window without OK and with nothing to change takes Enter as its text's own (a text window).
     if (!row.noEdits || row.ok) {
         SCOPED_TRACE("Enter right after opening");
-        EnterAtOnce(row);
+        // A database window is also given Enter on an entry of its list, as a user does who picked one.
+        if (EnterAtOnce(row, false) && row.kind == TRowKind::WritesAtOnce) {
+            SCOPED_TRACE("Enter after choosing an entry");
+            EnterAtOnce(row, true);
+        }
     }
     if (row.cancel && !row.noEdits) {
         SCOPED_TRACE("Cancel after changing every control");
@@ -655,8 +659,9 @@ void TDialogTableTest::UntouchedOk(const TDialogRow &row)
         auto *ok = row.ok ? qobject_cast<QAbstractButton *>(Named(w, QString::fromLatin1(row.ok))) : nullptr;
         if (row.ok && (!ok || ok->isEnabled())) {
             Press(w, row.ok);
-            if (!row.okRefusedUntouched)
+            if (!row.okRefusedUntouched) {
                 EXPECT_FALSE(w.isVisible()) << "OK left the window open";
+            }
         }
         Leave(w, row);
     });
@@ -665,24 +670,54 @@ void TDialogTableTest::UntouchedOk(const TDialogRow &row)
                command && row.commandChangesDocument, true);
 }
 
-void TDialogTableTest::EnterAtOnce(const TDialogRow &row)
+bool TDialogTableTest::EnterAtOnce(const TDialogRow &row, bool afterChoice)
 {
     const TState before = State();
+    bool lists = false;
+    // Whatever Enter did is then kept: every question on the way out is answered Yes, so that a window that
+    // took Enter for a change of its own (a renumbering) would store it.
+    boxes_.acceptQuestions = true;
     Drive(row, [&](QWidget &w) {
         QWidget *focus = QApplication::focusWidget();
         if (!focus || (focus != &w && !w.isAncestorOf(focus)))
             focus = w.focusWidget();
+        // An entry chosen by a click, which leaves the focus in its list.
+        for (QListWidget *l : w.findChildren<QListWidget *>())
+            if (l->count() > 0 && ReachableControl(l, &w) && l->isVisible()) {
+                lists = true;
+                if (afterChoice) {
+                    if (!l->currentItem()) {
+                        l->setCurrentRow(0);
+                        emit l->itemClicked(l->item(0));
+                    }
+                    l->setFocus();
+                    focus = l;
+                }
+            }
         // What Enter would press: the default button, or a button with the focus that takes Enter.
         for (QPushButton *b : w.findChildren<QPushButton *>())
-            if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault())))
+            if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault()))) {
                 EXPECT_FALSE(IsDeleteButton(*b)) << "Enter presses " << b->objectName().toStdString();
+            }
+        // A window Enter opens (the entry chosen, opened) is left again by Esc.
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&w] {
+            QWidget *opened = QApplication::activeModalWidget();
+            if (opened && opened != &w && opened->isVisible())
+                CloseByEscape(*opened);
+        });
+        closer.start();
         QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+        closer.stop();
         if (w.isVisible())
             Leave(w, row);
     });
+    boxes_.acceptQuestions = false;
     const bool command = row.kind == TRowKind::Command;
-    ExpectKept(before, "Enter right after opening", command ? row.commandWrites : QStringList(),
-               command && row.commandChangesDocument, true);
+    ExpectKept(before, afterChoice ? "Enter after choosing an entry" : "Enter right after opening",
+               command ? row.commandWrites : QStringList(), command && row.commandChangesDocument, true);
+    return lists;
 }
 
 void TDialogTableTest::CancelAfterEdits(const TDialogRow &row, bool byEscape)
@@ -812,8 +847,9 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
         for (const TNumberBox &b : row.numbers) {
             QWidget *box = b.row >= 0 ? w.findChild<QWidget *>(b.box) : BoxWidget(w, b.box);
             EXPECT_NE(box, nullptr) << "no number box " << b.box.toStdString();
-            if (box)
+            if (box) {
                 EXPECT_TRUE(ReachableControl(box, &w)) << b.box.toStdString() << " cannot be reached";
+            }
         }
         for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
             // A choice's own edit is typed into through the choice.
@@ -824,6 +860,29 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                                             [&name](const TNumberBox &b) { return b.box == name; });
             if (!listed && ReachableControl(e, &w) && !e->isReadOnly())
                 boxes.push_back({name});
+            // A box that cannot hold 0 cannot be left out: its figure is required.
+            if (ReachableControl(e, &w) && !e->isReadOnly() && (e->Lo() > 0 || e->Hi() < 0)) {
+                EXPECT_FALSE(RequiredCaption(e).isEmpty())
+                    << name.toStdString() << " holds no 0 and is not required";
+            }
+        }
+        // Figures are always shown in some format: a format box is never left out.
+        for (TFormatEdit *e : w.findChildren<TFormatEdit *>())
+            if (ReachableControl(e, &w) && !e->isReadOnly()) {
+                EXPECT_FALSE(RequiredCaption(e).isEmpty())
+                    << BoxName(w, *e).toStdString() << " is not required";
+            }
+        // The table names every box the window requires, with the caption its word names it by.
+        for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+            const QString caption = RequiredCaption(e);
+            if (caption.isEmpty() || !ReachableControl(e, &w) || e->isReadOnly())
+                continue;
+            const QString name = BoxName(w, InsideAControl(e, &w) ? *e->parentWidget() : *e);
+            const auto listed = std::find_if(row.numbers.begin(), row.numbers.end(),
+                                             [&name](const TNumberBox &b) { return b.box == name; });
+            EXPECT_TRUE(listed != row.numbers.end() && listed->required == caption)
+                << name.toStdString() << " is required (\"" << caption.toStdString()
+                << "\") and the row does not say so";
         }
         Leave(w, row);
     });
@@ -834,7 +893,7 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             ADD_FAILURE() << b.box.toStdString() << ": no button takes it";
             continue;
         }
-        for (const QString typed : {u"1x"_s, QString(), u"-5"_s, u"99999999999"_s}) {
+        for (const QString &typed : {u"1x"_s, QString(), u"-5"_s, u"99999999999"_s}) {
             SCOPED_TRACE((b.box + (b.row >= 0 ? u"[%1,%2]"_s.arg(b.row).arg(b.column) : QString()) +
                           u" = \""_s + typed + u"\""_s)
                              .toStdString());
@@ -880,11 +939,29 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                 ExpectKept(before, "a text the window does not offer to take", {}, false);
                 continue;
             }
+            if (typed.isEmpty() && !b.required.isEmpty()) {
+                // A required figure left out: refused with one word naming the box, nothing stored.
+                EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
+                EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                        [&b](const QString &text) { return text.contains(b.required); }))
+                    << "no warning names " << b.required.toStdString() << ": "
+                    << words.join(u" | "_s).toStdString();
+                if (b.commit.isEmpty()) {
+                    EXPECT_TRUE(stayedOpen) << "the window closed on a required figure left out";
+                }
+                ExpectKept(before, "a required figure left out", {}, false);
+                continue;
+            }
+            if (typed.isEmpty()) {
+                EXPECT_TRUE(words.isEmpty()) << "an optional box left empty is 0, without a word: "
+                                             << words.join(u" | "_s).toStdString();
+            }
             if (typed == u"1x"_s) {
                 EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
                 EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
-                if (b.commit.isEmpty())
+                if (b.commit.isEmpty()) {
                     EXPECT_TRUE(stayedOpen) << "the window closed on a text that is no number";
+                }
                 ExpectKept(before, "a text that is no number refused", {}, false);
                 if (!atCell && !row.noEdits)
                     LeaveKeepingNoNumber(row, b);

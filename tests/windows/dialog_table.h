@@ -3,7 +3,9 @@
 // boxes that take numbers. Every row is held to the same rules: an untouched OK, Enter right after opening,
 // and Cancel or Esc after changing every control leave every file of the home byte for byte and the document
 // as it was, not marked changed; a box given a text that is no number refuses it with a warning that names it
-// and the window stays open; a number beyond the box's range is taken at its limit with a word or refused.
+// and the window stays open; a number beyond the box's range is taken at its limit with a word or refused; a
+// box whose figure is required refuses to be left empty with a word naming it, and any other reads empty as
+// 0.
 #pragma once
 
 #include "../techedit/mainwin_fixture.h"
@@ -28,13 +30,26 @@ enum class TRowKind {
 };
 
 // A box that takes a number: a line edit by its name, or a cell of a grid; commit names the button that takes
-// what was typed (empty: the row's OK; "@cell": the grid takes a cell as it is typed).
+// what was typed (empty: the row's OK; "@cell": the grid takes a cell as it is typed). A box whose figure is
+// required names the caption the word that refuses it empty names; any other box reads empty as 0, without a
+// word.
 struct TNumberBox {
     QString box;
     int row = -1;
     int column = -1;
     QString commit = {};
+    QString required = {};
 };
+// A box, or a grid's cell, whose figure is required: the word that refuses it empty names the caption.
+inline TNumberBox Required(const QString &box, const QString &caption, const QString &commit = {})
+{
+    return {box, -1, -1, commit, caption};
+}
+inline TNumberBox RequiredCell(const QString &grid, int row, int column, const QString &caption,
+                               const QString &commit = {})
+{
+    return {grid, row, column, commit, caption};
+}
 
 struct TDialogRow {
     const char *cls;  // the window's class as the sources name it
@@ -147,7 +162,10 @@ protected:
 
 private:
     void UntouchedOk(const TDialogRow &row);
-    void EnterAtOnce(const TDialogRow &row);
+    // Enter, right after opening or after choosing the first entry of every list (as a click does, the focus
+    // in the list), then the window left with every question answered Yes: nothing stored. True when the
+    // window shows a list with entries.
+    bool EnterAtOnce(const TDialogRow &row, bool afterChoice);
     void CancelAfterEdits(const TDialogRow &row, bool byEscape);
     void CommandThenLeave(const TDialogRow &row, bool byOk);
     void NumberBoxes(const TDialogRow &row);

@@ -66,13 +66,21 @@ std::vector<TDialogRow> PlotRows()
          .open = PlotSettings,
          .ok = "Button1",
          .cancel = "Button9",
-         // The format boxes of the title and screen figures.
-         .numbers = {{u"LabeledEdit11"_s}, {u"LabeledEdit12"_s}}},
+         // The format boxes of the title and screen figures; the pens and the font's repeat the plotter
+         // of the fresh setup offers (a figure whose range holds no 0 is required).
+         .numbers = {Required(u"LabeledEdit11"_s, u"Length units — Format"_s),
+                     Required(u"LabeledEdit12"_s, u"Length units — Format"_s),
+                     Required(u"Edit24"_s, u"Pen number (..15)"_s),
+                     Required(u"Edit40"_s, u"Pen number (..15)"_s),
+                     Required(u"Edit51"_s, u"Cutting (..15)"_s), Required(u"LabeledEdit5"_s, u"Repeat"_s),
+                     Required(u"Edit1"_s, u"Font (mm) X"_s), Required(u"Edit2"_s, u"Font (mm) Y"_s)}},
         {.cls = "Tcdbf12n",
          .what = "the plotting settings' plotter connection",
          .open = Through("Tcpltf3", PlotSettings, "Button14", "Button9"),
          .ok = "Button1",
-         .cancel = "Button2"},
+         .cancel = "Button2",
+         .numbers = {Required(u"LabeledEdit3"_s, u"Plot area (mm) X"_s),
+                     Required(u"LabeledEdit4"_s, u"Plot area (mm) Y"_s)}},
         {.cls = "Tcpltf8",
          .what = "the plotting settings' calibration",
          .open = Through("Tcpltf3", PlotSettings, "Button18", "Button9"),
@@ -87,25 +95,27 @@ std::vector<TDialogRow> PlotRows()
          .setup = PagePlotter},
         {.cls = "Tcpltf4n",
          .what = "the plotter chooser",
-         .open = [](TDialogTableTest &) {
-             int32_t plotter = 1;
-             ChoosePlotter(plotter);
-         },
+         .open =
+             [](TDialogTableTest &) {
+                 int32_t plotter = 1;
+                 ChoosePlotter(plotter);
+             },
          .ok = "Button1",
          .cancel = "Button2"},
         {.cls = "Tfpltlon",
          .what = "the viewer's Вывод на плоттер",
-         .open = [](TDialogTableTest &) {
-             if (!PlotSample) {
-                 PlotBuffer = std::make_unique<ModXY>();
-                 PlotSample = std::make_unique<TMemMod>(PlotBuffer.get());
-                 dlgprocessor dp = CurOps->CurMod->dp;
-                 EXPECT_TRUE(OpenModelInMemMod(dp, *PlotSample, *PlotBuffer));
-             }
-             SendModelToPlotter(*PlotSample);
-         },
-         // OK queues the grades job: its settings for the plotter, the queue with its lock, and the job file it
-         // names.
+         .open =
+             [](TDialogTableTest &) {
+                 if (!PlotSample) {
+                     PlotBuffer = std::make_unique<ModXY>();
+                     PlotSample = std::make_unique<TMemMod>(PlotBuffer.get());
+                     dlgprocessor dp = CurOps->CurMod->dp;
+                     EXPECT_TRUE(OpenModelInMemMod(dp, *PlotSample, *PlotBuffer));
+                 }
+                 SendModelToPlotter(*PlotSample);
+             },
+         // OK queues the grades job: its settings for the plotter, the queue with its lock, and the job file
+         // it names.
          .kind = TRowKind::Command,
          .ok = "OkBtn",
          .cancel = "CancelBtn",

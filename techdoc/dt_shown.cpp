@@ -1,0 +1,125 @@
+#include "dt_shown.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+// The units each part of an operation shows: each further part its time rounded, the own part (the first)
+// what they leave of the whole as shown.
+void PartUnitsOf(double whole, std::span<const TOpPart> parts, const TTimeFormat &table, int64_t *units)
+{
+    units[0] = table.Units(whole);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        units[k] = table.Units(parts[k].Time);
+        units[0] -= units[k];
+    }
+}
+
+int64_t OneWorkerUnitsOf(std::span<const TOpPart> parts, const int64_t *partUnits, std::span<const TWorkAt> places,
+                         int32_t place, const TTimeFormat &table)
+{
+    for (const TWorkAt &at : places) {
+        if (at.Place != place)
+            continue;
+        if (at.Workers > 1)
+            return table.Units(at.OneWorker);
+        // One worker does every part there: what they show.
+        int64_t units = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            if (parts[k].Place == place)
+                units += partUnits[k];
+        return units;
+    }
+    return 0;
+}
+} // namespace
+
+TShownTimes::TShownTimes(const Ops &doc) : TShownTimes(TPlaceModel(doc)) {}
+
+TShownTimes::TShownTimes(TPlaceModel work)
+    : model_(std::move(work)), table_(MainTimeFormat()), totals_(TotalTimeFormat()), product_(table_, totals_)
+{
+    const TPlaceModel &model = model_;
+    const int32_t lines = model.LineCount();
+    lineUnits_.assign(std::size_t(lines) + 1, 0);
+    // Operation lines take their parts' figures below; the others (node headers) show their own time.
+    for (int32_t i = 1; i <= lines; ++i)
+        if (!model.OperationOfLine(i))
+            lineUnits_[std::size_t(i)] = table_.Units(model.LineTime(i));
+    places_.assign(std::size_t(MaxPlace) + 1, {0.0, 0});
+    partUnits_.assign(model.PartCount(), 0);
+    for (const TOperationWork &op : model.Operations()) {
+        const std::span<const TOpPart> parts = model.Parts(op);
+        PartUnitsOf(op.Whole, parts, table_, partUnits_.data() + op.FirstPart);
+        int64_t whole = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k)
+            whole += PartUnits(op, k);
+        product_.Add(op.Whole, whole);
+        // Joined, the operation's line shows the whole; divided, each part's line shows the part and the main
+        // line what the others leave.
+        int64_t &main = lineUnits_[std::size_t(op.Main)];
+        main = whole;
+        for (std::size_t k = 1; k < parts.size(); ++k)
+            if (parts[k].Line != op.Main) {
+                lineUnits_[std::size_t(parts[k].Line)] = PartUnits(op, k);
+                main -= PartUnits(op, k);
+            }
+        for (const TWorkAt &at : model.Places(op)) {
+            auto &[seconds, units] = places_[std::size_t(at.Place)];
+            seconds += at.OneWorker;
+            units += OneWorkerUnits(op, at.Place);
+        }
+    }
+}
+
+int64_t TShownTimes::PartUnits(const TOperationWork &op, std::size_t k) const
+{
+    return partUnits_[std::size_t(op.FirstPart) + k];
+}
+
+int64_t TShownTimes::LineUnits(int32_t line) const
+{
+    return line >= 1 && line < int32_t(lineUnits_.size()) ? lineUnits_[std::size_t(line)] : 0;
+}
+
+QString TShownTimes::LineText(int32_t line) const
+{
+    return table_.Text(LineUnits(line));
+}
+
+int64_t TShownTimes::OneWorkerUnits(const TOperationWork &op, int32_t place) const
+{
+    return OneWorkerUnitsOf(model_.Parts(op), partUnits_.data() + op.FirstPart, model_.Places(op), place, table_);
+}
+
+TTimeTotal TShownTimes::PlaceTotal(int32_t place) const
+{
+    TTimeTotal total(table_, totals_);
+    const auto &[seconds, units] = places_[std::size_t(std::clamp(place, 0, MaxPlace))];
+    total.Add(seconds, units);
+    return total;
+}
+
+TTimeTotal TShownTimes::LinesTotal(const std::vector<int32_t> &lines) const
+{
+    TTimeTotal total(table_, totals_);
+    for (const int32_t i : lines)
+        total.Add(model_.LineTime(i), LineUnits(i));
+    return total;
+}
+
+QString ShownLineTime(double seconds)
+{
+    const TTimeFormat table = MainTimeFormat();
+    return table.Text(table.Units(seconds));
+}
+
+QString ShownOneWorkerTime(const TOneOperation &op, int32_t place)
+{
+    const TTimeFormat table = MainTimeFormat();
+    std::vector<int64_t> units(op.Parts.size(), 0);
+    if (!op.Parts.empty())
+        PartUnitsOf(op.Work.Whole, op.Parts, table, units.data());
+    return table.Text(OneWorkerUnitsOf(op.Parts, units.data(), op.Places, place, table));
+}

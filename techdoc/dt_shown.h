@@ -1,0 +1,56 @@
+// The times a window shows of the place model: each line's time in the table's unit and format, what one
+// worker of a place spends on an operation there, and the totals of places and of the product in the totals'
+// unit and format; the one step between the seconds the model works in and the figures of the view, the
+// division windows, the load chart, the report and the Word export (technology document and storage).
+#pragma once
+
+#include "dt_norm.h"
+#include "dt_time.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// The figures of one place model under the settings of the moment. The parts of an operation shown apart (its
+// places, the lines of its division group) add up to the operation as shown: each further part is its time
+// rounded, the own part what those leave of the whole as shown (95.5 s x 1.15 = 109.825 s shows 109.83; a
+// part of 31.83 x 1.15 = 36.6045 s shows 36.60, so the own part shows 73.23, not 73.2205 rounded to 73.22).
+class TShownTimes
+{
+public:
+    explicit TShownTimes(const Ops &doc);
+    explicit TShownTimes(TPlaceModel model);
+
+    const TPlaceModel &Model() const { return model_; }
+    const TTimeFormat &TableFormat() const { return table_; }
+
+    // The time document line i shows, in units of the table's last decimal, and as text.
+    int64_t LineUnits(int32_t line) const;
+    QString LineText(int32_t line) const;
+    // What one worker of the place spends on an operation there, as the place's total adds it; 0 where the
+    // operation is not worked.
+    int64_t OneWorkerUnits(const TOperationWork &op, int32_t place) const;
+    // A place's time and the product's: their seconds and their texts in the totals' unit and format.
+    TTimeTotal PlaceTotal(int32_t place) const;
+    const TTimeTotal &ProductTotal() const { return product_; }
+    // A total of document lines as shown (a node's, a machine's).
+    TTimeTotal LinesTotal(const std::vector<int32_t> &lines) const;
+
+private:
+    int64_t PartUnits(const TOperationWork &op, std::size_t k) const;
+
+    const TPlaceModel model_;
+    TTimeFormat table_, totals_;
+    std::vector<int64_t> partUnits_; // of every part, as the model lists them, the own part keeping the rest
+    std::vector<int64_t> lineUnits_;
+    std::vector<std::pair<double, int64_t>> places_; // seconds and table units of each place's total
+    TTimeTotal product_;
+};
+
+// A time of one line alone, as the table shows it (a line of a node's card, a database operation).
+QString ShownLineTime(double seconds);
+// What one worker of the place spends on one operation there, as the table shows it: the figure a place's
+// total adds, worked out from that operation alone.
+QString ShownOneWorkerTime(const TOneOperation &op, int32_t place);

@@ -1,0 +1,412 @@
+// The sample technology of a fresh home shared among workers in the older manual window and then divided by
+// "Algorithm I": the view, the technology report, both manual windows and the load chart read every place
+// alike, an OK of a manual window is one undo step of the technology the view then shows, and an OK with
+// nothing typed changes nothing.
+#include "carry_fixture.h"
+
+#include "dt_undo.h"
+
+#include <functional>
+#include <map>
+
+namespace
+{
+// What an output says of one work place.
+struct TPlaceShown {
+    QString time, load;
+    bool operator==(const TPlaceShown &) const = default;
+};
+using TPlaces = std::map<int32_t, TPlaceShown>;
+void PrintTo(const TPlaceShown &shown, std::ostream *out)
+{
+    *out << shown.time.toStdString() << " / " << shown.load.toStdString();
+}
+
+QStringList FiguresIn(const QString &text)
+{
+    static const QRegularExpression number(u"\\d+(?:\\.\\d+)?"_s);
+    QStringList found;
+    for (auto m = number.globalMatch(text); m.hasNext();)
+        found << m.next().captured();
+    return found;
+}
+
+std::string Listed(const TPlaces &places)
+{
+    std::string text;
+    for (const auto &[p, shown] : places)
+        text += std::to_string(p) + ": " + shown.time.toStdString() + " / " + shown.load.toStdString() + "; ";
+    return text;
+}
+
+// The places of the view by places: " Place :   2. Price : 17.44 $  Time :  414.00 sec ... Load : 2.71".
+TPlaces ViewPlaces(const TdTech &w)
+{
+    TPlaces places;
+    const QString head = u" "_s + TechMsg(u"T300"_s) + u" :"_s;
+    for (const QString &line : w.MainTech->toPlainText().split(u'\n'))
+        if (line.startsWith(head)) {
+            const QStringList n = FiguresIn(line.mid(head.size()));
+            if (n.size() >= 5)
+                places[n[0].toInt()] = {n[2], n.back()};
+        }
+    return places;
+}
+
+// The view's times of the lines of operation n, as its time column shows them (the fourth figure from the end
+// of a line: time, place, price, output).
+QStringList ViewLineTimes(const TdTech &w, int32_t n)
+{
+    QStringList times;
+    for (const QString &line : w.MainTech->toPlainText().split(u'\n')) {
+        const QString head = line.left(4).trimmed();
+        const QStringList figures = FiguresIn(line.mid(4));
+        if ((head == u"."_s + QString::number(n) || head == QString::number(n)) && figures.size() >= 4)
+            times << figures[figures.size() - 4];
+    }
+    times.sort();
+    return times;
+}
+
+// The row of a grid's operation of number n: every row that shows it.
+std::vector<int32_t> RowsOf(const QTableWidget *grid, int32_t n)
+{
+    std::vector<int32_t> rows;
+    for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
+        if (GridCell(grid, 0, row) == QString::number(n))
+            rows.push_back(row);
+    return rows;
+}
+
+// Closes a modal window still open when a check inside it failed, so that the test goes on.
+struct TCloseAtEnd {
+    QDialog &dialog;
+    ~TCloseAtEnd()
+    {
+        if (dialog.isVisible())
+            dialog.done(2);
+    }
+};
+} // namespace
+
+class DivisionWindows : public CarryThroughTest
+{
+protected:
+    // One line of the older window: the workers of operation n and, when given, its second place.
+    struct TWorkers {
+        int32_t op;
+        QString workers, second;
+    };
+
+    void SetFactor(const QString &factor)
+    {
+        OnModal<TSetTime>([factor](TSetTime &dlg) {
+            dlg.Edit1->setText(factor);
+            dlg.OkBtn->click();
+        });
+        Act("TimeItem")->trigger();
+    }
+
+    void TypeWorkers(const std::vector<TWorkers> &lines)
+    {
+        OperDivisionNew = false;
+        OnModal<THandOperDialog>([lines](THandOperDialog &hand) {
+            const TCloseAtEnd closing{hand};
+            for (const TWorkers &l : lines) {
+                const std::vector<int32_t> rows = RowsOf(hand.StringGrid1, l.op);
+                ASSERT_EQ(rows.size(), 1u) << l.op;
+                hand.StringGrid1->item(rows[0], 4)->setText(l.workers);
+                if (!l.second.isEmpty())
+                    hand.StringGrid1->item(rows[0], 7)->setText(l.second);
+            }
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
+    // "Алгоритм I", by process takt or by work kinds: "Расчет", then OK. The box after "Расчет" names every
+    // operation that stays split; returns its text.
+    QString AlgorithmOne(bool byProcessTakt)
+    {
+        const std::size_t before = Dialogs().Boxes().size();
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok);
+        OnModal<TLog1Dialog>([byProcessTakt](TLog1Dialog &dlg) {
+            const TCloseAtEnd closing{dlg};
+            dlg.GlobalCalcBox->setChecked(byProcessTakt);
+            dlg.CalcBtn->click();
+            dlg.OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+        Dialogs().CheckAllUsed();
+        return Dialogs().Boxes().size() > before ? Dialogs().Boxes().back().text : QString();
+    }
+
+    // The places of the technology report: "Work place 2", then "Time: 414.00  Output: ...  Load: 2.71".
+    static TPlaces ReportPlaces()
+    {
+        Tfrxtechx report;
+        EXPECT_TRUE(report.PrepareTech(QString()));
+        report.frxReport1.PrepareReport();
+        TPlaces places;
+        int32_t place = -1;
+        for (const TPreparedPage &page : report.frxReport1.Prepared.Pages)
+            for (const TPreparedItem &item : page.Items) {
+                const QStringList n = FiguresIn(item.Text);
+                if (item.Name == u"Memo69"_s && !n.isEmpty())
+                    place = n.back().toInt();
+                else if (item.Name == u"Memo70"_s && place >= 0 && n.size() >= 2)
+                    places[place] = {n.front(), n.back()};
+            }
+        return places;
+    }
+
+    // The load chart of the menu "Информация": each bar's time, its kinds added up.
+    std::map<int32_t, QString> ChartTimes()
+    {
+        std::map<int32_t, QString> times;
+        OnModal<TLog1InfoDialog>([&times](TLog1InfoDialog &chart) {
+            for (const partinfo &bar : chart.p.p) {
+                double sum = 0;
+                for (const float f : bar.f)
+                    sum += double(f);
+                times[bar.num] = QString::number(sum, 'f', 2);
+            }
+            chart.CloseBtn->click();
+        });
+        Act("KindLoadItem")->trigger();
+        return times;
+    }
+
+    // A manual window as it shows the places: each bar's load and its ratio against the takt, the takt, the
+    // workers and the warning; then Cancel. `rows` reads the grid first.
+    struct TWindow {
+        TPlaces places;
+        QString takt, workers, warning;
+    };
+    TWindow Window(bool newer, const std::function<void(THandOperForm &)> &rows = nullptr)
+    {
+        TWindow shown;
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([&](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            for (const ucht &bar : hand.ut.u)
+                if (bar.n >= 1 && bar.n <= hand.RatioGrid->rowCount())
+                    shown.places[bar.n] = {FormatTimeMainTrim(bar.t),
+                                           GridCell(hand.RatioGrid, 1, bar.n - 1).trimmed()};
+            shown.takt = hand.TaktEdit->text();
+            shown.workers = hand.NumWrkEdit->text();
+            shown.warning = hand.WarnLabel->text();
+            if (rows)
+                rows(hand);
+            hand.CancelBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+        return shown;
+    }
+
+    // Every output reads the places as the view by places shows them, and both windows the flow's workers.
+    void ExpectEveryWindowAgrees(TdTech &w, const std::vector<int32_t> &shared)
+    {
+        w.RefreshTechView(TMark::Kept, -1);
+        const TPlaces view = ViewPlaces(w);
+        ASSERT_FALSE(view.empty());
+        EXPECT_EQ(ReportPlaces(), view) << "report: " << Listed(ReportPlaces()) << "\nview: " << Listed(view);
+        std::map<int32_t, QString> viewTimes;
+        for (const auto &[p, shown] : view)
+            viewTimes[p] = shown.time;
+        EXPECT_EQ(ChartTimes(), viewTimes) << "load chart";
+        const QString workers = QString::number(CurOps->NormaNumWorkers);
+        EXPECT_TRUE(TotalsLine(w).contains(TechMsg(u"T310"_s) + u" : "_s + workers + u" "_s))
+            << TotalsLine(w).toStdString();
+
+        QString takt;
+        for (const bool newer : {false, true}) {
+            SCOPED_TRACE(newer ? "newer window" : "older window");
+            const TWindow shown = Window(newer, [&](THandOperForm &hand) {
+                for (const int32_t n : shared) {
+                    SCOPED_TRACE(n);
+                    const std::vector<int32_t> rows = RowsOf(hand.StringGrid1, n);
+                    if (newer) {
+                        // A row for each line of the view, with the line's time at its place.
+                        QStringList times;
+                        for (const int32_t row : rows)
+                            times << GridCell(hand.StringGrid1, 4, row).trimmed();
+                        times.sort();
+                        EXPECT_EQ(times, ViewLineTimes(w, n));
+                    } else {
+                        // One row, the operation's workers as its places take them and the time one of
+                        // them spends at its own place.
+                        ASSERT_EQ(rows.size(), 1u);
+                        const std::vector<TOpAtPlace> at = OpPlaces(*CurOps, RowLineOf(n));
+                        int32_t workers = 0;
+                        for (const TOpAtPlace &p : at)
+                            workers += p.Workers;
+                        EXPECT_EQ(GridCell(hand.StringGrid1, 4, rows[0]), QString::number(workers));
+                        ASSERT_FALSE(at.empty());
+                        EXPECT_EQ(GridCell(hand.StringGrid1, 5, rows[0]), FormatTimeMain(at.front().Time));
+                    }
+                }
+            });
+            EXPECT_EQ(shown.places, view) << Listed(shown.places);
+            EXPECT_EQ(shown.workers, workers);
+            EXPECT_TRUE(shown.warning.isEmpty()) << shown.warning.toStdString();
+            if (!takt.isEmpty()) {
+                EXPECT_EQ(shown.takt, takt);
+            }
+            takt = shown.takt;
+        }
+    }
+
+    static int32_t RowLineOf(int32_t n)
+    {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[i].OpType == 1 && CurOps->o[i].OpNum == n)
+                return i;
+        return 0;
+    }
+
+    // An OK of either manual window with nothing typed: the technology, the view, its changed mark and the
+    // undo steps stay as they were.
+    void ExpectUntouchedOksChangeNothing(TdTech &w)
+    {
+        for (const bool newer : {false, true}) {
+            SCOPED_TRACE(newer ? "newer window" : "older window");
+            const QByteArray before = BuildTechFile(*CurOps);
+            const QString view = w.MainTech->toPlainText();
+            const int32_t steps = OperUndo->Cundo;
+            const bool modified = TechModified;
+            OperDivisionNew = newer;
+            OnModal<THandOperForm>([](THandOperForm &hand) { hand.OKBtn->click(); });
+            Act("ManualDivItem")->trigger();
+            EXPECT_TRUE(BytesEqual(before, BuildTechFile(*CurOps)));
+            EXPECT_EQ(w.MainTech->toPlainText(), view);
+            EXPECT_EQ(OperUndo->Cundo, steps);
+            EXPECT_EQ(TechModified, modified);
+        }
+    }
+
+    static QString TotalsLine(const TdTech &w)
+    {
+        for (const QString &text : w.MainTech->toPlainText().split(u'\n'))
+            if (text.contains(TechMsg(u"T308"_s)))
+                return text;
+        return QString();
+    }
+};
+
+// The sample (764 s at three places of one worker) with operations shared in the older window: the view by
+// places shows operation 6 of three workers, the second at its own place, as lines of 78.67 and 39.33 s, and
+// so does the newer window, the older one 39.33 s for each of its three workers. Then "Алгоритм I" by work
+// kinds, one worker asked per kind: the kinds' operations go to one place each, every line as an operation of
+// its own with one worker, so place 2 holds 48 + 72 + 118 + 92 + 84 = 414.00 s of its one worker, load
+// 414 / (764 / 5) = 2.71, and the flow has 5 workers; an operation the sharing left in several lines stays
+// so, its lines one worker's at one place. Under the factor 1.15 place 2 holds 476.10 s.
+TEST_F(DivisionWindows, AfterAlgorithmOneByWorkKindsEveryWindowReadsThePlacesOfTheView)
+{
+    struct Case {
+        const char *name;
+        QString factor;
+        std::vector<TWorkers> shared;
+        TPlaceShown place2;
+    };
+    const Case cases[] = {
+        {"operation 6 at three workers, the second at place 2",
+         {},
+         {{6, u"3"_s, u"2"_s}},
+         {u"414.00"_s, u"2.71"_s}},
+        {"operation 6 at three workers, the second at place 3",
+         {},
+         {{6, u"3"_s, u"3"_s}},
+         {u"414.00"_s, u"2.71"_s}},
+        {"operation 7 at six workers", {}, {{7, u"6"_s, u"3"_s}}, {u"414.00"_s, u"2.71"_s}},
+        {"operations 6, 7 and 9 shared under the factor 1.15",
+         u"1.15"_s,
+         {{6, u"3"_s, u"2"_s}, {7, u"6"_s, u"3"_s}, {9, u"2"_s, u"4"_s}},
+         {u"476.10"_s, u"2.71"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TimeFactor = 1.0f;
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true; // the places, the workers, the report by places
+        if (!c.factor.isEmpty())
+            SetFactor(c.factor);
+        w.RefreshTechView(TMark::Kept, -1);
+        const QString fresh = w.MainTech->toPlainText();
+        const int32_t start = OperUndo->Cundo;
+
+        TypeWorkers(c.shared);
+        EXPECT_EQ(OperUndo->Cundo, start + 1) << "the older window's OK is one step";
+        ASSERT_TRUE(CurOps->FormByParts);
+        std::vector<int32_t> ops;
+        for (const TWorkers &l : c.shared)
+            ops.push_back(l.op);
+        {
+            SCOPED_TRACE("shared");
+            ExpectEveryWindowAgrees(w, ops);
+            ExpectUntouchedOksChangeNothing(w);
+        }
+        const QString shared = w.MainTech->toPlainText();
+
+        const QString said = AlgorithmOne(false);
+        EXPECT_EQ(OperUndo->Cundo, start + 2);
+        EXPECT_TRUE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+        for (const TWorkers &l : c.shared) {
+            const QString name = CurOps->o[RowLineOf(l.op)].OpName.trimmed();
+            EXPECT_TRUE(said.contains(u"\n%1. %2: "_s.arg(l.op).arg(name))) << l.op << "\n"
+                                                                            << said.toStdString();
+        }
+        const TPlaces view = ViewPlaces(w);
+        ASSERT_TRUE(view.count(2));
+        EXPECT_EQ(view.at(2), c.place2) << Listed(view);
+        EXPECT_EQ(CurOps->NormaNumWorkers, 5);
+        ExpectEveryWindowAgrees(w, ops);
+        ExpectUntouchedOksChangeNothing(w);
+
+        // Each step back shows the technology as the user saw it after the command it takes back.
+        Act("ToolButton20")->trigger();
+        EXPECT_EQ(w.MainTech->toPlainText(), shared);
+        Act("ToolButton20")->trigger();
+        EXPECT_EQ(w.MainTech->toPlainText(), fresh);
+        EXPECT_EQ(OperUndo->Cundo, start);
+    }
+}
+
+// "Алгоритм I" by process takt in the view by places puts the lines of an operation three workers share at
+// places of their own, each line one worker's; the older window then counts the operation's two workers at
+// those places as every output does, and its OK with nothing typed, like the newer window's, is no step,
+// also when the number filter hid the operation's row at first.
+TEST_F(DivisionWindows, AfterAlgorithmOneByProcessTaktAnUntouchedOkIsNoStep)
+{
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+    const int32_t start = OperUndo->Cundo;
+    TypeWorkers({{6, u"3"_s, u"2"_s}});
+    const QString said = AlgorithmOne(true);
+    EXPECT_TRUE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+    EXPECT_EQ(OperUndo->Cundo, start + 2);
+    ExpectEveryWindowAgrees(w, {6});
+    ExpectUntouchedOksChangeNothing(w);
+    EXPECT_EQ(OperUndo->Cundo, start + 2);
+
+    // The operation-number box keeps its text to the next showing: a row it hid at first and shows later is
+    // as untouched as the others.
+    OperDivisionNew = false;
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        hand.OpersEdit->setText(u"1-5"_s);
+        hand.CancelBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+    const QByteArray before = BuildTechFile(*CurOps);
+    OnModal<THandOperDialog>([](THandOperDialog &hand) {
+        const TCloseAtEnd closing{hand};
+        EXPECT_TRUE(RowsOf(hand.StringGrid1, 6).empty());
+        hand.OpersEdit->clear();
+        EXPECT_EQ(RowsOf(hand.StringGrid1, 6).size(), 1u);
+        hand.OKBtn->click();
+    });
+    Act("ManualDivItem")->trigger();
+    EXPECT_TRUE(BytesEqual(before, BuildTechFile(*CurOps)));
+    EXPECT_EQ(OperUndo->Cundo, start + 2);
+}

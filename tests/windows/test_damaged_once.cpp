@@ -1,0 +1,171 @@
+// Every database window with a file it reads cut short: the read-error box names the file once per visit of
+// the window, however often the window reads the file again (a click on each entry of its lists, a delete),
+// and once more at the next visit.
+#include "dialog_table.h"
+
+#include "d_damaged.h"
+#include "d_editbox.h"
+#include "dt_mashdb.h"
+#include "dt_techset.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+struct TDamagedRow {
+    const char *cls;  // the window, opened as the table of every window opens it
+    const char *file; // below the work folder
+    // Deletes in the window are answered Yes (a base kept in memory until OK), else No.
+    bool deleteYes = false;
+};
+
+// clang-format off
+const TDamagedRow DamagedRows[] = {
+    {"TMachDBDialog", "TechDB/wYarn.DAT", true},
+    {"TMachDBDialog", "TechDB/@@Mashs.dat", true},
+    {"TAMachDBDialog", "TechDB/@@AMashs.dat"},
+    {"TYarnListDBDlg", "TechDB/wYarn.DAT"},
+    {"TMachDlg", "TechDB/wYarn.DAT"},
+    {"TGroupDlg", "TechDB/#wOpsDB.1"},
+    {"TGroupDlg", "TechDB/#wOpsDB.2"},
+    {"TNameNodeDlg", "Nodes/#wNd_1.1"},
+    {"TOpPickDlg", "TechDB/#wOpsDB.1"},
+    {"TWorkers", "TechDB/dWorkers.dat"},
+    {"TTimeStepsDlg", "TechDB/dStpsT.dat"},
+};
+// clang-format on
+
+const TDialogRow *TableRow(const std::vector<TDialogRow> &rows, const char *cls)
+{
+    for (const TDialogRow &row : rows)
+        if (QLatin1StringView(row.cls) == QLatin1StringView(cls))
+            return &row;
+    return nullptr;
+}
+
+// Answers every question No, a delete Yes where the row says so, and counts the error boxes naming the file.
+class TCountingDialogs final : public TDialogService
+{
+public:
+    QString file;
+    bool deleteYes = false;
+    int named = 0;
+    QStringList boxes;
+
+    TMsgButton MessageBox(const TMsgBoxRequest &request) override
+    {
+        boxes << request.text;
+        if (request.kind == TMsgKind::Error && request.text.contains(file))
+            ++named;
+        const bool question = request.kind == TMsgKind::YesNo || request.kind == TMsgKind::YesNoCancel ||
+                              request.kind == TMsgKind::OkCancel;
+        if (!question)
+            return TMsgButton::Ok;
+        if (deleteYes && !request.text.contains(file) && request.kind == TMsgKind::YesNo)
+            return TMsgButton::Yes;
+        return request.kind == TMsgKind::OkCancel ? TMsgButton::Cancel : TMsgButton::No;
+    }
+    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
+    bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
+    bool ColorDialog(int32_t &) override { return false; }
+    bool FontDialog(QFont &) override { return false; }
+    void RequestQuit() override {}
+};
+
+} // namespace
+
+class DamagedOnceTest : public TDialogTableTest
+{
+protected:
+    void SetUp() override
+    {
+        TDialogTableTest::SetUp();
+        SetDialogService(&counting_);
+        // The sample has no workers, time steps or techniques: the program writes them first.
+        Brigades[1].BrgdNumber = 3;
+        Brigades[1].NumberWorkers = 1;
+        Brigades[1].Workers[1].Tabnum = u"15"_s;
+        Brigades[1].Workers[1].Name = u"Андреева"_s;
+        BrigadeCount = 1;
+        ASSERT_TRUE(SaveWorkers());
+        TimeSteps[1].Name = u"Петля"_s;
+        TimeSteps[1].time = 2.5f;
+        TimeStepCount = 1;
+        ASSERT_TRUE(SaveTimeSteps());
+    }
+
+    // Every entry of every list of the window clicked, every delete pressed, then the window left.
+    void Walk(QWidget &w, const TDialogRow &row)
+    {
+        for (QListWidget *l : w.findChildren<QListWidget *>()) {
+            if (!ReachableControl(l, &w))
+                continue;
+            for (int i = 0; i < l->count() && i < 8 && w.isVisible(); ++i) {
+                l->setCurrentRow(i);
+                emit l->itemClicked(l->item(i));
+            }
+        }
+        for (QTableWidget *t : w.findChildren<QTableWidget *>()) {
+            if (!ReachableControl(t, &w))
+                continue;
+            for (int r = 0; r < t->rowCount() && r < 8 && w.isVisible(); ++r)
+                t->setCurrentCell(r, 0);
+        }
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>())
+            if (w.isVisible() && b->isEnabled() && ReachableControl(b, &w) &&
+                (b->objectName().startsWith(u"Del"_s) || b->objectName().startsWith(u"Remove"_s)))
+                b->click();
+        if (w.isVisible() && row.cancel)
+            Press(w, row.cancel);
+        if (w.isVisible())
+            CloseByEscape(w);
+    }
+
+    TCountingDialogs counting_;
+};
+
+TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
+{
+    std::vector<TDialogRow> rows = TecheditRows();
+    for (const TDialogRow &row : LabourRows())
+        rows.push_back(row);
+    for (const TDamagedRow &d : DamagedRows) {
+        SCOPED_TRACE(std::string(d.cls) + " with " + d.file + " cut short");
+        const TDialogRow *row = TableRow(rows, d.cls);
+        ASSERT_NE(row, nullptr);
+        if (row->setup)
+            row->setup(*this);
+        const QString file = WorkFolder() + QString::fromUtf8(d.file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the sample has no " << d.file;
+        const QByteArray sound = f.readAll();
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound.left(sound.size() * 2 / 3));
+        f.close();
+        counting_.file = file;
+        counting_.deleteYes = d.deleteYes;
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(visit == 1 ? "first visit" : "second visit");
+            counting_.named = 0;
+            counting_.boxes.clear();
+            Drive(*row, [&](QWidget &w) { Walk(w, *row); });
+            EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
+        }
+        // The next row starts from the sample as it was.
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+        f.close();
+        ForgetDamagedFiles();
+        LoadMachDB();
+        LoadAddMachDB();
+    }
+}
