@@ -20,7 +20,7 @@ TEST(Harness, DISABLED_AFailedExpectationFailsItsCase)
 TEST(Harness, DISABLED_ALeakFailsItsCase)
 {
     // Kept in a volatile pointer so that nothing reaches the block once the case is over.
-    static int *volatile lost = nullptr;
+    [[maybe_unused]] static int *volatile lost = nullptr;
     lost = new int[64]{1};
     lost = nullptr;
     SUCCEED();
