@@ -87,7 +87,12 @@ void NameDamagedFile(const QString &name, const QString &reason)
 {
     if (name.isEmpty())
         return;
-    if (!FileMarkedDamaged(name)) {
+    // Named once in a window's visit, or in a command outside dialogs, whichever reader meets it first there
+    // (this one, or ShowReadError of a reader that found it damaged); untracked, once until a reader finds it
+    // whole.
+    const TNamingInVisit naming = NamingInVisit(name);
+    if (naming == TNamingInVisit::First || naming == TNamingInVisit::Outside ||
+        (naming == TNamingInVisit::Untracked && !FileMarkedDamaged(name))) {
         const QString text = SubstStr(SysMsg(QStringLiteral("cm011")), name);
         ShowError(reason.isEmpty() ? text : text + QStringLiteral("\n") + reason);
     }

@@ -10,8 +10,9 @@
 void MarkFileDamaged(const QString &name);
 void MarkFileSound(const QString &name);
 bool FileMarkedDamaged(const QString &name);
-// A file that a list or a window meets and cannot read: named in the read-error box the first time, with the
-// reason when one is given (FileErrorReason of d_msg), and marked.
+// A file that a list or a window meets and cannot read: named in the read-error box, with the reason when one
+// is given (FileErrorReason of d_msg), and marked. Named once in each window's visit and once in each command
+// outside dialogs (NamingInVisit of d_msg, shared with ShowReadError).
 void NameDamagedFile(const QString &name, const QString &reason = QString());
 // Something stands at the name (found without regard to case): a file, readable or not, a folder, a link to
 // nothing. Only where nothing stands is a file missing; anything else a reader must name, not pass over.
@@ -26,7 +27,7 @@ bool Unopenable(const QString &name, QString &reason);
 // The read error naming a file a reader could not read, with why on a line of its own when the file cannot be
 // opened at all or is not there; a file that opens and was not read whole is damaged, which the error says.
 QString ReadFailureText(const QString &name);
-// That text in an error box, every time it is asked for outside dialogs and once in a dialog's visit
+// That text in an error box, every time it is asked for outside dialogs and once in a window's visit
 // (FirstNamingInVisit of d_msg); no mark is set.
 void ShowUnreadFile(const QString &name);
 

@@ -8,14 +8,17 @@
 #include "p_path.h"
 #include "p_safesave.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 
 #include <array>
 #include <cerrno>
@@ -400,10 +403,44 @@ std::vector<TWindowVisit> &WindowVisits()
     return visits;
 }
 
+// Files named while no dialog is shown, so that one reading of a main window's command that meets a file
+// through several readers names it once. Forgotten when a dialog is shown and when the program waits for the
+// user again.
+QSet<QString> &OutsideNamed()
+{
+    static QSet<QString> named;
+    return named;
+}
+
+// A dialog counts as shown from its show event on, while its showing reads its lists (before Qt counts it
+// visible), until its hide event ends the visit.
+bool VisitShown(const TWindowVisit &v)
+{
+    return v.window && !v.window->isHidden();
+}
+
+bool AnyVisitShown()
+{
+    for (const TWindowVisit &v : WindowVisits())
+        if (VisitShown(v))
+            return true;
+    return false;
+}
+
 // Sees every dialog shown and hidden by the program (a window minimised and restored by the user is the same
-// visit).
+// visit). A message box is no window that reads: it is the naming itself.
 class TVisitWatcher final : public QObject
 {
+public:
+    TVisitWatcher()
+    {
+        if (QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance())
+            connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [] {
+                if (QThread::currentThread()->loopLevel() <= 1 && !AnyVisitShown())
+                    OutsideNamed().clear();
+            });
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -412,12 +449,14 @@ protected:
             !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        if (!w->isWindow() || !qobject_cast<QDialog *>(w))
+        if (!w->isWindow() || !qobject_cast<QDialog *>(w) || qobject_cast<QMessageBox *>(w))
             return false;
         std::vector<TWindowVisit> &visits = WindowVisits();
         std::erase_if(visits, [w](const TWindowVisit &v) { return v.window.isNull() || v.window == w; });
-        if (type == QEvent::Show)
+        if (type == QEvent::Show) {
             visits.push_back({w, {}});
+            OutsideNamed().clear();
+        }
         return false;
     }
 };
@@ -433,6 +472,7 @@ std::unique_ptr<TVisitWatcher> &VisitWatcher()
 void WatchWindowVisits(bool on)
 {
     WindowVisits().clear();
+    OutsideNamed().clear();
     std::unique_ptr<TVisitWatcher> &watcher = VisitWatcher();
     if (on && !watcher && QCoreApplication::instance()) {
         watcher = std::make_unique<TVisitWatcher>();
@@ -444,20 +484,36 @@ void WatchWindowVisits(bool on)
     }
 }
 
+TNamingInVisit NamingInVisit(const QString &name)
+{
+    if (!VisitWatcher())
+        return TNamingInVisit::Untracked;
+    const QString key = FileKey(name);
+    std::vector<TWindowVisit> &visits = WindowVisits();
+    // A window opened from another that named the file while it is still shown has been told already.
+    TWindowVisit *innermost = nullptr;
+    for (TWindowVisit &v : visits) {
+        if (!VisitShown(v))
+            continue;
+        if (v.named.contains(key))
+            return TNamingInVisit::Again;
+        innermost = &v;
+    }
+    if (!innermost) {
+        if (OutsideNamed().contains(key))
+            return TNamingInVisit::OutsideAgain;
+        OutsideNamed().insert(key);
+        return TNamingInVisit::Outside;
+    }
+    if (innermost->named.contains(key))
+        return TNamingInVisit::Again;
+    innermost->named.insert(key);
+    return TNamingInVisit::First;
+}
+
 bool FirstNamingInVisit(const QString &name)
 {
-    std::vector<TWindowVisit> &visits = WindowVisits();
-    // The innermost dialog still shown is the window that reads.
-    for (auto v = visits.rbegin(); v != visits.rend(); ++v) {
-        if (!v->window || !v->window->isVisible())
-            continue;
-        const QString key = FileKey(name);
-        if (v->named.contains(key))
-            return false;
-        v->named.insert(key);
-        return true;
-    }
-    return true;
+    return NamingInVisit(name) != TNamingInVisit::Again;
 }
 
 void ShowReadError(const QString &name)

@@ -77,9 +77,14 @@ int32_t AskOkCancel(const QString &text, bool defaultCancel);
 // The read error naming a file; a window that reads the same file again and again (a list re-read at every
 // click) names it once while it is shown (FirstNamingInVisit).
 void ShowReadError(const QString &name);
-// Whether a box naming a file that cannot be read is due: true outside dialogs, and in a dialog the first
-// time the file is named since the dialog was shown (a window's visit). Each showing of a dialog is a visit
-// of its own, so the next one names the file again.
+// Where a naming of a file that cannot be read stands. A window's visit is a dialog from its showing to its
+// hiding; the file is named in it once (First, then Again), also when a window it opened names it again
+// while it is shown. Each showing of a dialog is a visit of its own, so the next one names the file again.
+// Outside dialogs: Outside the first time in a command of a main window, OutsideAgain after. Untracked before
+// the watch starts (WatchWindowVisits): each reader then decides.
+enum class TNamingInVisit { Untracked, Outside, OutsideAgain, First, Again };
+TNamingInVisit NamingInVisit(const QString &name);
+// Whether a read-error box is due: every time outside dialogs, the first time in a window's visit.
 bool FirstNamingInVisit(const QString &name);
 // Follows the showing and hiding of dialogs for FirstNamingInVisit; InitBaseServices starts it, once the
 // application object stands, and DoneBaseServices stops it.

@@ -542,6 +542,14 @@ bool LoadGroupNames()
     return GroupCount > 0;
 }
 
+int32_t CountGroupFiles()
+{
+    int32_t g = 0;
+    while (g < MaxGroups && EntryAt(GetOpsDBFileName(g + 1)))
+        ++g;
+    return g;
+}
+
 void DeleteOpsGroup(int32_t g)
 {
     LoadGroupNames();

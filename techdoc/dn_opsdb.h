@@ -33,6 +33,9 @@ bool SaveOpsGroup(int32_t g, Ops &doc);
 // GroupNames and GroupCount of the groups 1, 2, ... up to the first missing file; true when there is one. A
 // group file that cannot be read is named once (the read-error box) and counted as "?????".
 bool LoadGroupNames();
+// The number of groups LoadGroupNames would count, without reading their files: a command that only asks
+// whether there are groups names none of them before the window that lists them.
+int32_t CountGroupFiles();
 // Deletes group g and numbers the following groups, with their nodes, one down.
 void DeleteOpsGroup(int32_t g);
 

@@ -14,6 +14,7 @@
 #include "dt_mashdb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_progset.h"
 #include "dt_sortops.h"
 #include "dt_start.h"
 #include "dt_tchfile.h"
@@ -695,7 +696,7 @@ void TdTech::FormCreate()
         TechViewFontHook(*TechFont);
     LoadTechSettings();
     ClearTechDoc(*CurOps);
-    if (!DirFound(TechDBFolder))
+    if (!DirFound(TechDBFolder) || FileInFolderPlace(TechDBFolder))
         ProgramSettingsClick();
     Action(QStringLiteral("SizeItem"))->setVisible(true);
     Action(QStringLiteral("Model2Item"))->setVisible(false);

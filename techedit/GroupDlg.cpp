@@ -4,6 +4,7 @@
 #include "OpersDBDlg.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dn_opsdb.h"
@@ -150,7 +151,12 @@ void TGroupDlg::FormActivate()
             GroupList->setCurrentItem(found.first());
     }
     GroupPick();
-    if (!GroupList->findItems(UnnamedGroup, Qt::MatchExactly).isEmpty())
+    // A group file read without a name is said; one that could not be read was named by its read error, and
+    // the "?????" that stands for it in the list is no name it holds.
+    bool unnamed = false;
+    for (int32_t g = 1; g <= ClampI(GroupCount, 0, MaxGroups) && !unnamed; ++g)
+        unnamed = GroupNames[std::size_t(g)] == UnnamedGroup && !FileMarkedDamaged(GetOpsDBFileName(g));
+    if (unnamed)
         ShowWarning(ColonText(T("T545", u"Есть группа без имени")) + UnnamedGroup);
     const bool full = !onlyopers && !onlynode;
     ButtonsPanel->setVisible(full);

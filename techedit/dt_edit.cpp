@@ -333,8 +333,8 @@ TEditOutcome JoinOperation(Ops &doc, TEditPlace &place)
 
 TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
 {
-    LoadGroupNames();
-    if (GroupCount <= 0) {
+    // The pick dialog lists the groups and names a file it cannot read; this only asks whether there are any.
+    if (CountGroupFiles() <= 0) {
         ShowError(TechMsg(QStringLiteral("T33")));
         return {};
     }

@@ -11,6 +11,7 @@
 #include "p_path.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -69,9 +70,23 @@ bool StoreCalcSettings(const TCalcSettingsInput &in)
     return settings && info;
 }
 
+bool FileInFolderPlace(const QString &folder)
+{
+    const QFileInfo entry(ResolveCase(LocalPath(DelBackslash(folder))));
+    return !IsBlank(folder) && entry.exists() && !entry.isDir();
+}
+
 bool CheckSettingsFolders()
 {
+    const QString cannotMake = TechMsg(QStringLiteral("T803"), QStringLiteral("Не удалось создать папку %s"));
     for (const QString *folder : {&TechDBFolder, &TechNodeFolder, &TechPicFolder}) {
+        // A file in the folder's place is found, but no base could be read or written in it: the windows
+        // would show empty bases without a word.
+        if (FileInFolderPlace(*folder)) {
+            ShowError(SubstStr(cannotMake, *folder) + QStringLiteral("\n") +
+                      SubstStr(SysMsg(QStringLiteral("cmerrreason")), SysMsg(QStringLiteral("cmerrnotdir"))));
+            return false;
+        }
         if (DirFound(*folder))
             continue;
         const QString question =
@@ -85,8 +100,7 @@ bool CheckSettingsFolders()
             continue;
         // Without the folder the databases cannot be written, so the dialog stays for another choice.
         if (!QDir().mkpath(LocalPath(*folder))) {
-            ShowError(SubstStr(TechMsg(QStringLiteral("T803"), QStringLiteral("Не удалось создать папку %s")),
-                               *folder));
+            ShowError(SubstStr(cannotMake, *folder));
             return false;
         }
     }

@@ -32,9 +32,11 @@ TCalcSettingsInput ReadCalcSettings();
 bool StoreCalcSettings(const TCalcSettingsInput &in);
 
 // Asks about each missing folder of the operations, nodes and pictures databases in that order: Yes creates
-// it, No passes it by, Cancel stops. A folder that cannot be created is reported and stops too. True when
-// every folder was passed.
+// it, No passes it by, Cancel stops. A folder that cannot be created, or that names a file, is reported and
+// stops too. True when every folder was passed.
 bool CheckSettingsFolders();
+// Something other than a folder stands where the folder should be (a file): no base can be kept there.
+bool FileInFolderPlace(const QString &folder);
 
 // Writes the sections "Technolog" and "FONT" of the settings into the file, replacing what it held.
 bool ExportTechSettings(const QString &fileName);

@@ -134,7 +134,8 @@ TEST_F(GroupDBTest, UnnamedGroupIsReported)
 }
 
 // A group file that is there but cannot be read is named when the list meets it, keeps its number as
-// "?????", and a new group is written after the last, never over it.
+// "?????", and a new group is written after the last, never over it. Its read error says all: it is no
+// group without a name, which the warning of an unnamed group would say of it.
 TEST_F(GroupDBTest, AGroupFileThatCannotBeReadIsNamedAndNeverWrittenOver)
 {
     const QString second = GetOpsDBFileName(2);
@@ -149,6 +150,12 @@ TEST_F(GroupDBTest, AGroupFileThatCannotBeReadIsNamedAndNeverWrittenOver)
              QDir(second).removeRecursively();
              WriteFile(QDir(Home()).relativeFilePath(second), before);
          }},
+        {"a file that holds no group, not even its name",
+         [&] {
+             WriteFile(QDir(Home()).relativeFilePath(second), QByteArray(300, '\x01'));
+             return true;
+         },
+         [&] { WriteFile(QDir(Home()).relativeFilePath(second), before); }},
         // Root reads whatever the rights say.
         {"a file without read permission",
          [&] { return geteuid() != 0 && QFile::setPermissions(second, QFile::WriteOwner); },
@@ -164,7 +171,6 @@ TEST_F(GroupDBTest, AGroupFileThatCannotBeReadIsNamedAndNeverWrittenOver)
         {
             TGroupDlg dlg;
             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, second);
-            Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"?????"_s);
             dlg.show();
             Dialogs().CheckAllUsed();
             EXPECT_EQ(Items(dlg, "GroupList"), (QStringList{u"?????"_s, u"Полочка"_s, u"Рукав"_s}));

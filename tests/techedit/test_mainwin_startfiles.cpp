@@ -6,10 +6,12 @@
 #include "d_damaged.h"
 #include "d_msg.h"
 #include "dt_start.h"
+#include "f_wrkinf.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 #include <functional>
 
@@ -72,8 +74,6 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
     EXPECT_TRUE(QFileInfo(file + u"/inside"_s).isDir());
 }
 
-// A folder in the place of a table the main window reads at start is no missing table: it is named with the
-
 // A folder in the place of a file the main window reads at start is no missing file: it is named with the
 // reason, and nothing is written there at "Выход"; the model choice, which "Выход" writes, asks first, and
 // Yes gets the write error with its reason.
@@ -107,6 +107,33 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
         WriteFile(QDir(Home()).relativeFilePath(file), sound);
         ForgetDamagedFiles();
     }
+}
+
+// A file in the place of the database folder is no folder: the start opens "Установки" as it does for a
+// missing one, and its OK names the file rather than leaving every base to show empty without a word.
+TEST_F(StartFilesTest, AFileInThePlaceOfTheDatabaseFolderOpensTheSettingsAtStart)
+{
+    const QString folder = Work() + u"TechDB"_s;
+    ASSERT_TRUE(QDir().rename(folder, folder + u".away"_s));
+    WriteFile(QDir(Home()).relativeFilePath(folder), "not a folder");
+    InstallEditorWindows();
+    bool opened = false, stayed = false;
+    OnModal<TWrkInfDlg>([&](TWrkInfDlg &dlg) {
+        opened = true;
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrnotdir"_s));
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+        stayed = dlg.isVisible();
+        // Left with Cancel, the default price table the start writes cannot be written there, and says why.
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrnotdir"_s));
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"dPrcTab.dat"_s);
+        dlg.done(2);
+    });
+    TdTech &w = Open();
+    w.show();
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(QFileInfo(folder).isFile());
 }
 
 // The size table file is a copy of the model file's own block: a copy cut short or with its count changed is

@@ -218,18 +218,41 @@ TEST_F(SettingsDlgTest, MissingFoldersAreAskedAboutInOrder)
     EXPECT_EQ(Key(u"memory"_s), u"25"_s);
 }
 
+// A folder that cannot be made (a file stands on its way) is reported and the dialog stays; so is a box that
+// names a file: no database could be read or written there, and the windows would show empty bases without a
+// word.
 TEST_F(SettingsDlgTest, AFolderThatCannotBeMadeIsReportedAndTheDialogStays)
 {
     WriteFile(u"KORVANTI/plain"_s, "a file");
-    const QString blocked = Work() + u"plain/TechDB/"_s;
-    TWrkInfDlg dlg;
-    dlg.show();
-    dlg.OpsFolderEdit->setText(blocked);
-    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes, blocked);
-    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, blocked);
-    dlg.OKBtn->click();
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(Key(u"memory"_s), u"<none>"_s);
+    const QString below = Work() + u"plain/TechDB/"_s;
+    const QString file = Work() + u"plain/"_s;
+    struct Case {
+        const char *name;
+        QLineEdit *TWrkInfDlg::*box;
+        QString folder;
+        bool asked; // the question whether to make it comes first
+    } const cases[] = {
+        {"a folder below a file", &TWrkInfDlg::OpsFolderEdit, below, true},
+        {"the operations folder a file", &TWrkInfDlg::OpsFolderEdit, file, false},
+        {"the pictures folder a file", &TWrkInfDlg::PicsFolderEdit, file.chopped(1), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TWrkInfDlg dlg;
+        dlg.show();
+        (dlg.*c.box)->setText(c.folder);
+        if (c.asked)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes, c.folder);
+        Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, c.asked ? c.folder : file);
+        dlg.OKBtn->click();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(dlg.isVisible());
+        if (!c.asked) {
+            EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrnotdir"_s)))
+                << Dialogs().Boxes().back().text.toStdString();
+        }
+        EXPECT_EQ(Key(u"memory"_s), u"<none>"_s);
+    }
 }
 
 TEST_F(SettingsDlgTest, TheFolderButtonPutsTheChosenFolderIntoItsBox)

@@ -1,7 +1,9 @@
-// Every database window with a file it reads cut short: the read-error box names the file once per visit of
-// the window, however often the window reads the file again (a click on each entry of its lists, a delete),
-// and once more at the next visit.
+// Every database window with a file it reads cut short, one that holds no data at all, or a folder in the
+// file's place: the read-error
+// box names the file once per visit of the window, however often and by whichever reader the window reads the
+// file again (a click on each entry of its lists, a delete), and once more at the next visit.
 #include "dialog_table.h"
+#include "table_openers.h"
 
 #include "d_damaged.h"
 #include "d_editbox.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QTableWidget>
@@ -25,6 +28,8 @@ struct TDamagedRow {
     const char *file; // below the work folder
     // Deletes in the window are answered Yes (a base kept in memory until OK), else No.
     bool deleteYes = false;
+    // The menu command that opens the window, where it is not the table's.
+    const char *menu = nullptr;
 };
 
 // clang-format off
@@ -36,6 +41,8 @@ const TDamagedRow DamagedRows[] = {
     {"TMachDlg", "TechDB/wYarn.DAT"},
     {"TGroupDlg", "TechDB/#wOpsDB.1"},
     {"TGroupDlg", "TechDB/#wOpsDB.2"},
+    // The node groups list a group's node names (each node file read for its name) and read the node clicked.
+    {"TGroupDlg", "Nodes/#wNd_1.1", false, "NodesItem"},
     {"TNameNodeDlg", "Nodes/#wNd_1.1"},
     {"TOpPickDlg", "TechDB/#wOpsDB.1"},
     {"TWorkers", "TechDB/dWorkers.dat"},
@@ -137,35 +144,55 @@ TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
     std::vector<TDialogRow> rows = TecheditRows();
     for (const TDialogRow &row : LabourRows())
         rows.push_back(row);
-    for (const TDamagedRow &d : DamagedRows) {
-        SCOPED_TRACE(std::string(d.cls) + " with " + d.file + " cut short");
-        const TDialogRow *row = TableRow(rows, d.cls);
-        ASSERT_NE(row, nullptr);
-        if (row->setup)
-            row->setup(*this);
-        const QString file = WorkFolder() + QString::fromUtf8(d.file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the sample has no " << d.file;
-        const QByteArray sound = f.readAll();
-        f.close();
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(sound.left(sound.size() * 2 / 3));
-        f.close();
-        counting_.file = file;
-        counting_.deleteYes = d.deleteYes;
-        for (int visit = 1; visit <= 2; ++visit) {
-            SCOPED_TRACE(visit == 1 ? "first visit" : "second visit");
-            counting_.named = 0;
-            counting_.boxes.clear();
-            Drive(*row, [&](QWidget &w) { Walk(w, *row); });
-            EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
+    // A file read in part, one whose very first line is no data (not even a name to list), and one that
+    // cannot be opened at all.
+    enum class TDamage { CutShort, Garbage, Folder };
+    for (const TDamage damage : {TDamage::CutShort, TDamage::Garbage, TDamage::Folder})
+        for (const TDamagedRow &d : DamagedRows) {
+            SCOPED_TRACE(std::string(d.cls) + (d.menu ? std::string(" by ") + d.menu : std::string()) +
+                         " with " + d.file +
+                         (damage == TDamage::CutShort  ? " cut short"
+                          : damage == TDamage::Garbage ? " holding no data"
+                                                       : " a folder in the file's place"));
+            const TDialogRow *tableRow = TableRow(rows, d.cls);
+            ASSERT_NE(tableRow, nullptr);
+            TDialogRow row = *tableRow;
+            if (d.menu)
+                row.open = Menu(d.menu);
+            if (row.setup)
+                row.setup(*this);
+            const QString file = WorkFolder() + QString::fromUtf8(d.file);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the sample has no " << d.file;
+            const QByteArray sound = f.readAll();
+            f.close();
+            if (damage != TDamage::Folder) {
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(damage == TDamage::CutShort ? sound.left(sound.size() * 2 / 3)
+                                                    : QByteArray(600, '\x01') + QByteArray(600, '\xff'));
+                f.close();
+            } else {
+                ASSERT_TRUE(f.remove());
+                ASSERT_TRUE(QDir().mkdir(file));
+            }
+            counting_.file = file;
+            counting_.deleteYes = d.deleteYes;
+            for (int visit = 1; visit <= 2; ++visit) {
+                SCOPED_TRACE(visit == 1 ? "first visit" : "second visit");
+                counting_.named = 0;
+                counting_.boxes.clear();
+                Drive(row, [&](QWidget &w) { Walk(w, row); });
+                EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
+            }
+            // The next row starts from the sample as it was.
+            if (damage == TDamage::Folder) {
+                ASSERT_TRUE(QDir(file).removeRecursively());
+            }
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sound);
+            f.close();
+            ForgetDamagedFiles();
+            LoadMachDB();
+            LoadAddMachDB();
         }
-        // The next row starts from the sample as it was.
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(sound);
-        f.close();
-        ForgetDamagedFiles();
-        LoadMachDB();
-        LoadAddMachDB();
-    }
 }
