@@ -1,6 +1,7 @@
 #include "dl_worktype.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -11,33 +12,30 @@ bool KindHasTime(const LTIO &rec)
     return rec.SymTime > 0.1f;
 }
 
-// The leftover FillWorkPlace leaves for the variant from `start`: the times taken in its order (start, then
-// the others from the first), summed in the same Singles, without writing a place anywhere.
-float VariantLeftover(const std::vector<float> &times, int32_t start, int32_t places, float upper, float lower)
+// The leftover FillWorkPlace leaves for a variant, given the times in the order it takes them, summed in the
+// same Singles, without writing a place anywhere. A place before the last closes at its first sum over either
+// bound (a bound that is no number closes nothing), so one comparison a time ends it.
+float VariantLeftover(const std::vector<float> &order, int32_t places, float upper, float lower)
 {
-    float leftover = 0, sum = 0;
-    int32_t made = 0;
-    bool open = false, last = false;
-    const auto take = [&](float time) {
-        if (!open) {
-            open = true;
-            last = ++made >= places;
-            sum = 0;
-        }
-        sum += time;
-        if (last)
-            return;
-        const bool over = sum > upper;
-        if (over)
+    const float closeAt = std::isnan(upper) ? lower : std::isnan(lower) ? upper : std::min(upper, lower);
+    const float *time = order.data();
+    const float *const end = time + order.size();
+    float leftover = 0;
+    for (int32_t made = 1; made < places && time != end; ++made) {
+        float sum = 0;
+        do
+            sum += *time++;
+        while (time != end && !(sum > closeAt));
+        if (sum > upper)
             leftover += sum - upper;
-        if (over || sum > lower)
-            open = false;
-    };
-    take(times[std::size_t(start)]);
-    for (std::size_t e = 1; e < times.size(); ++e)
-        if (e != std::size_t(start))
-            take(times[e]);
-    if (open && last && sum > upper)
+    }
+    if (time == end)
+        return leftover;
+    // The last place takes every time left.
+    float sum = 0;
+    while (time != end)
+        sum += *time++;
+    if (sum > upper)
         leftover += sum - upper;
     return leftover;
 }
@@ -109,17 +107,21 @@ void TWorkTypeDivision::FindBestTypeFilling(int32_t kind)
     // The variants are compared by their leftovers alone; only the kept one is then filled into the table.
     int32_t kept = 1;
     if (rec.NumOps >= 1) {
-        std::vector<float> times(std::size_t(std::min(rec.NumOps, MaxOpers)) + 1, 0.0f);
-        for (std::size_t e = 1; e < times.size(); ++e)
-            times[e] = InfoOpTime(rec, int32_t(e));
+        // The variant from a start takes its time first, then the others from the first on.
+        const int32_t count = std::min(rec.NumOps, MaxOpers);
+        std::vector<float> order(std::size_t(count), 0.0f);
+        for (int32_t e = 1; e <= count; ++e)
+            order[std::size_t(e - 1)] = InfoOpTime(rec, e);
         // The first variant is kept even when no variant comes below the 10000 s the search starts from.
-        float bestLeftover = std::min(10000.0f, VariantLeftover(times, 1, places, upper, lower));
-        for (int32_t start = 2; start <= d.Calc1Options.NumCir && start <= rec.NumOps; ++start)
-            if (const float leftover = VariantLeftover(times, start, places, upper, lower);
-                leftover < bestLeftover) {
+        float bestLeftover = std::min(10000.0f, VariantLeftover(order, places, upper, lower));
+        for (int32_t start = 2; start <= d.Calc1Options.NumCir && start <= count; ++start) {
+            // From the order of the start before, its time comes where this start's stood.
+            std::swap(order[0], order[std::size_t(start - 1)]);
+            if (const float leftover = VariantLeftover(order, places, upper, lower); leftover < bestLeftover) {
                 bestLeftover = leftover;
                 kept = start;
             }
+        }
     }
     PlaceCounter = base;
     float leftover = 0;
