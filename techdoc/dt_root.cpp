@@ -245,14 +245,19 @@ void PrefetchTexts(const Op &op)
 }
 } // namespace
 
+Op &TFreshLines::RenewNextToRead()
+{
+    if (next_ + LineAhead < doc_.o.size())
+        PrefetchLine(doc_.o[next_ + LineAhead]);
+    if (next_ + TextsAhead < doc_.o.size())
+        PrefetchTexts(doc_.o[next_ + TextsAhead]);
+    return Renew(filled_);
+}
+
 Op &TFreshLines::Renew(uint64_t left)
 {
     assert(next_ < doc_.o.size());
     const std::size_t i = next_++;
-    if (i + LineAhead < doc_.o.size())
-        PrefetchLine(doc_.o[i + LineAhead]);
-    if (i + TextsAhead < doc_.o.size())
-        PrefetchTexts(doc_.o[i + TextsAhead]);
     Op *own = doc_.o.Owned(i);
     if (own)
         RenewOpKeepingRoom(*own, fresh_, left | guid_);

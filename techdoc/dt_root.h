@@ -387,7 +387,8 @@ public:
     // Fresh(): RenewNextToRead leaves them as they were, room and old text, for the reader to overwrite,
     // instead of emptying them first. A line the reader does not finish must then be renewed whole.
     void LeaveFilledTexts(std::initializer_list<const QString *> texts);
-    Op &RenewNextToRead() { return Renew(filled_); }
+    // It also asks for the memory of the lines after it, which a reader comes to while that memory arrives.
+    Op &RenewNextToRead();
 
 private:
     Ops &doc_;
