@@ -58,6 +58,25 @@ int BinaryExponent(double a)
     return binary;
 }
 
+// Most figures are already on the grid they are asked at: a time read or kept in the decimals asked is the
+// double nearest m / 10^d. Its fifteen digits are m's own, so m are its units, with no digit to look at. Kept
+// to the magnitudes whose digits ShownUnits finds by its products (d is 0..22 here), and to grids of at most
+// fifteen digits.
+bool OnDecimalGrid(double x, int32_t d, int64_t &m)
+{
+    const double a = std::fabs(x);
+    if (!(a >= 1e-7 && a < 1e15)) // NaN too
+        return false;
+    const double scaled = x * ExactTens[d];
+    if (!(std::fabs(scaled) < double(FifteenDigits)))
+        return false;
+    const auto units = int64_t(scaled + (scaled < 0 ? -0.5 : 0.5));
+    if (double(units) / ExactTens[d] != x)
+        return false;
+    m = units;
+    return true;
+}
+
 double SingleDecimalByText(float x)
 {
     char buf[32];
@@ -67,7 +86,8 @@ double SingleDecimalByText(float x)
     return d;
 }
 
-double ShortestTextValue(float x)
+// Kept out of SingleDecimal, whose kept answers are asked for many times more often than this is.
+Q_NEVER_INLINE double ShortestTextValue(float x)
 {
     char buf[32];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
@@ -110,6 +130,8 @@ bool ShownUnits(double x, int32_t d, int64_t &units)
         units = 0;
         return true;
     }
+    if (OnDecimalGrid(x, d, units))
+        return true;
     // FloatToFixed keeps 15 significant digits, the last one rounded to nearest (a tie to even), and rounds
     // those half away from zero at d decimals. The digits are n = a x 10^(14 - e) with 10^e <= a < 10^(e +
     // 1).
@@ -154,6 +176,13 @@ bool ShownUnits(double x, int32_t d, int64_t &units)
 double RoundAsShown(double x, int32_t d)
 {
     int64_t units = 0;
+    // Asked for every time a file holds, mostly of figures that are 0 or on their grid already.
+    if (d >= 0 && d <= MaxExactTen) {
+        if (x == 0)
+            return 0.0;
+        if (OnDecimalGrid(x, d, units))
+            return x;
+    }
     if (ShownUnits(x, d, units))
         return units == 0 ? 0.0 : double(units) / ExactTens[d];
     return FloatToFixed(x, 0, d).toDouble();

@@ -221,7 +221,8 @@ QChar *StringRoom(QString &out, qsizetype n)
 {
     if (out.isDetached()) {
         out.resize(n);
-        return out.data();
+        // The text is this string's alone: data() would only ask that again, out of line, for every field.
+        return const_cast<QChar *>(out.constData());
     }
     // An empty text takes no room, and there is no character to write: the empty text without a block, as
     // a copy made below would end, without asking for one.
@@ -241,8 +242,8 @@ bool DecodeDataStrInto(QByteArrayView text, bool unicode, QString &out)
     text = TrimmedField(text);
     bool sound;
     if (!unicode) {
-        FromAnsiInto(text, StringRoom(out, text.size()));
-        sound = AnsiBytesSound(text);
+        // Decoded and looked at in the one pass: a technology holds tens of thousands of these.
+        sound = FromAnsiIntoControlFree(text, StringRoom(out, text.size()));
     } else {
         sound = HexIntoUnits(text, reinterpret_cast<char16_t *>(StringRoom(out, text.size() / 4)));
     }

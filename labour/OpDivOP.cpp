@@ -1,5 +1,6 @@
 #include "OpDivOP.h"
 
+#include "d_Common.h"
 #include "d_controls.h"
 #include "d_msg.h"
 #include "dl_opdiv.h"
@@ -84,9 +85,13 @@ TOpDivOP::TOpDivOP(QWidget *owner) : QDialog(owner)
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(MsgOpDivOP("T1190", u"Наименование операции"_s), this), 0, 0);
     fields->addWidget(NameEdit, 0, 1);
-    fields->addWidget(new QLabel(MsgOpDivOP("T9412", u"Время"_s), this), 1, 0);
+    TimeLabel = new QLabel(this);
+    TimeLabel->setObjectName(u"TimeLabel"_s);
+    PartTimeLabel = new QLabel(this);
+    PartTimeLabel->setObjectName(u"PartTimeLabel"_s);
+    fields->addWidget(TimeLabel, 1, 0);
     fields->addWidget(TimeEdit, 1, 1);
-    fields->addWidget(new QLabel(MsgOpDivOP("T9413", u"Время расч."_s), this), 2, 0);
+    fields->addWidget(PartTimeLabel, 2, 0);
     fields->addWidget(PartTimeEdit, 2, 1);
     fields->addWidget(new QLabel(MsgOpDivOP("T9414", u"Участок"_s), this), 3, 0);
     fields->addWidget(PlaceEdit, 3, 1);
@@ -112,6 +117,11 @@ void TOpDivOP::showEvent(QShowEvent *event)
 
 void TOpDivOP::FillFromLine()
 {
+    // The dialog outlives a change of the table's unit; "0.910" beside a part of "27.31" must say which is
+    // minutes and which seconds.
+    TimeLabel->setText(MsgOpDivOP("T9412", u"Время"_s) + ParenText(GetTimeUnitCaption(TimeUnitMain)));
+    PartTimeLabel->setText(MsgOpDivOP("T9413", u"Время расч."_s) +
+                           ParenText(GetTimeUnitCaption(TimeUnitSeconds)));
     NameEdit->setText(cop.OpName);
     TimeEdit->setText(FormatTimeMain(GetOpNormTime(cop)));
     const int32_t last = std::clamp(cop.OPUCh.num, 0, MaxExtraPlaces);

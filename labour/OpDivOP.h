@@ -9,6 +9,7 @@
 #include <array>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -27,6 +28,10 @@ public:
     QTableWidget *PlaceGrid = nullptr; // the line's place list
     std::array<QPushButton *, 5> PartBtns{};
     QLineEdit *PartTimeEdit = nullptr; // "Время расч."
+    // Each names the unit of its box: the norm time and the place list in the table's unit, the part in
+    // seconds, as it is typed.
+    QLabel *TimeLabel = nullptr;
+    QLabel *PartTimeLabel = nullptr;
     QLineEdit *PlaceEdit = nullptr;    // "Участок"
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;

@@ -30,6 +30,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -71,6 +73,37 @@ QStringList TTaktChart::Texts() const
     return texts;
 }
 
+QRect TTaktChart::LabelRect(int32_t i, QFont &font) const
+{
+    // A time wider than its bar (582.45 in hundredths of a minute) would run into the next one's and read as
+    // one figure with it: it is written smaller, whole, under its own bar.
+    font = this->font();
+    const QString &label = owner_->ut.u[std::size_t(i)].label;
+    const int32_t room = ChartBarWidth - 3;
+    for (int32_t step = 0; step < 8; ++step) {
+        const int32_t advance = QFontMetrics(font).horizontalAdvance(label);
+        if (advance <= room)
+            break;
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, font.pixelSize() * room / advance));
+        else
+            font.setPointSizeF(font.pointSizeF() * room / advance);
+    }
+    const QFontMetrics metrics(font);
+    const int32_t advance = std::min(metrics.horizontalAdvance(label), room);
+    return QRect(ChartBarX(i) + 1 + (room - advance) / 2, height() - ChartMargin + 2, advance,
+                 metrics.height());
+}
+
+std::vector<QRect> TTaktChart::LabelRects() const
+{
+    std::vector<QRect> rects;
+    QFont font;
+    for (std::size_t i = 0; i < owner_->ut.u.size(); ++i)
+        rects.push_back(LabelRect(int32_t(i), font));
+    return rects;
+}
+
 void TTaktChart::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
@@ -89,7 +122,11 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawRect(x, h - ChartMargin - bar.h, bar.w, bar.h);
         canvas.setPen(Qt::black);
         canvas.drawText(QPoint(x + bar.w / 2 - 10, h - ChartMargin - 15), QString::number(bar.n));
-        canvas.drawText(QPoint(x, h - ChartMargin + 2 + metrics.ascent()), bar.label);
+        QFont font;
+        const QRect at = LabelRect(int32_t(i), font);
+        canvas.setFont(font);
+        canvas.drawText(QPoint(at.left(), at.top() + QFontMetrics(font).ascent()), bar.label);
+        canvas.setFont(this->font());
     }
     const float takt = owner_->Takt, scale = owner_->sc;
     const auto mark = [&](float t, const QColor &colour) {

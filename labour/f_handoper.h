@@ -7,11 +7,14 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -36,11 +39,16 @@ public:
     explicit TTaktChart(THandOperForm *owner);
     // The texts the chart writes: the unit, the takt, then each bar's place and load.
     QStringList Texts() const;
+    // Where each bar's time is written under the axis, as the chart paints it.
+    std::vector<QRect> LabelRects() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The place and the font of bar i's time.
+    QRect LabelRect(int32_t i, QFont &font) const;
+
     THandOperForm *owner_;
 };
 

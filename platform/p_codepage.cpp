@@ -12,10 +12,15 @@
 namespace
 {
 
-// A single-byte code page as two tables, so that converting a text costs a lookup per character and the
+constexpr uint32_t ControlMark = 0x10000;
+
+// A single-byte code page as tables both ways, so that converting a text costs a lookup per character and the
 // replacement character is ours ("?") rather than the codec's.
 struct CodeTable {
     std::array<char16_t, 256> toUnicode{};
+    // The same with ControlMark added for the bytes of the control characters but the tab, so that a decode
+    // tells whether it met one at the cost of an or per byte.
+    std::array<uint32_t, 256> toUnicodeMarked{};
     std::vector<int16_t> fromUnicode = std::vector<int16_t>(65536, -1); // byte of each UTF-16 unit, -1 none
 };
 
@@ -32,6 +37,7 @@ std::unique_ptr<CodeTable> BuildTable(const char *codecName)
         if (u == 0xFFFD)
             u = char16_t(b);
         table->toUnicode[b] = u;
+        table->toUnicodeMarked[b] = u | (b < 0x20 && b != '\t' ? ControlMark : 0);
         if (table->fromUnicode[u] < 0)
             table->fromUnicode[u] = int16_t(b);
     }
@@ -90,8 +96,49 @@ QByteArray Encode(const CodeTable &table, const QString &text)
 void DecodeInto(const CodeTable &table, QByteArrayView bytes, QChar *out)
 {
     const char16_t *const toUnicode = table.toUnicode.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = QChar(toUnicode[uchar(bytes[i])]);
+    const auto *const in = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    // Four characters a round: a technology's texts run to hundreds of thousands of bytes, and a lookup is
+    // little more than the loop around it.
+    for (; n - i >= 4; i += 4) {
+        out[i] = QChar(toUnicode[in[i]]);
+        out[i + 1] = QChar(toUnicode[in[i + 1]]);
+        out[i + 2] = QChar(toUnicode[in[i + 2]]);
+        out[i + 3] = QChar(toUnicode[in[i + 3]]);
+    }
+    for (; i < n; ++i)
+        out[i] = QChar(toUnicode[in[i]]);
+}
+
+bool DecodeIntoControlFree(const CodeTable &table, QByteArrayView bytes, QChar *out)
+{
+    const uint32_t *const marked = table.toUnicodeMarked.data();
+    const auto *const in = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    // The rest after a control character is decoded plainly. Ending there also keeps the compiler from
+    // making lanes of the loop, which would take their bytes one by one through memory.
+    const auto rest = [&](qsizetype from) {
+        DecodeInto(table, bytes.sliced(from), out + from);
+        return false;
+    };
+    qsizetype i = 0;
+    for (; n - i >= 4; i += 4) {
+        const uint32_t a = marked[in[i]], b = marked[in[i + 1]], c = marked[in[i + 2]], d = marked[in[i + 3]];
+        out[i] = QChar(char16_t(a));
+        out[i + 1] = QChar(char16_t(b));
+        out[i + 2] = QChar(char16_t(c));
+        out[i + 3] = QChar(char16_t(d));
+        if (((a | b | c | d) & ControlMark) != 0)
+            return rest(i + 4);
+    }
+    for (; i < n; ++i) {
+        const uint32_t a = marked[in[i]];
+        out[i] = QChar(char16_t(a));
+        if ((a & ControlMark) != 0)
+            return rest(i + 1);
+    }
+    return true;
 }
 
 QString Decode(const CodeTable &table, const QByteArray &bytes)
@@ -152,6 +199,10 @@ qsizetype ToAnsiInto(QStringView text, char *out)
 void FromAnsiInto(QByteArrayView bytes, QChar *out)
 {
     DecodeInto(Ansi(), bytes, out);
+}
+bool FromAnsiIntoControlFree(QByteArrayView bytes, QChar *out)
+{
+    return DecodeIntoControlFree(Ansi(), bytes, out);
 }
 QByteArray ToOem(const QString &text)
 {

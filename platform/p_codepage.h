@@ -25,6 +25,9 @@ qsizetype ToAnsiInto(QStringView text, char *out);
 // FromAnsi into out, which has room for bytes.size() characters, for a reader that fills strings it already
 // holds.
 void FromAnsiInto(QByteArrayView bytes, QChar *out);
+// The same, and whether the bytes held no control character but the tab (every code page reads their bytes
+// as the characters of the same numbers): false when one was there, decoded all the same.
+bool FromAnsiIntoControlFree(QByteArrayView bytes, QChar *out);
 QByteArray ToOem(const QString &text);
 QString FromOem(const QByteArray &bytes);
 // True when every character of the text has a byte of its own in the ANSI code page.

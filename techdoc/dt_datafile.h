@@ -177,6 +177,9 @@ private:
                     p += std::countr_zero(other) / 8;
                 else
                     p += std::countl_zero(other) / 8;
+                // The byte found is no space; only a tab, a blank too, is passed one byte at a time.
+                if (*p != '\t')
+                    return p;
                 break;
             }
             p += 8;

@@ -68,8 +68,9 @@ void KeepLines(Ops &doc, const std::vector<bool> &keep)
         if (!keep[i])
             continue;
         ++j;
+        // Moved, not copied: the slot a kept line leaves holds a dropped line, past the end or written later.
         if (j != i)
-            doc.o.Renew(j, doc.o[i]);
+            doc.o.Swap(j, i);
     }
     doc.NumberOpers = j;
 }
@@ -811,9 +812,12 @@ bool DivideOpsByPlaces(Ops &doc)
     if (doc.divided)
         return true;
     const int32_t count = LineCount(doc);
-    int32_t needed = 0;
-    for (int32_t i = 1; i <= count; ++i)
-        needed += 1 + PartCount(doc.o[i]);
+    int32_t needed = 0, divisions = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t parts = PartCount(doc.o[i]);
+        needed += 1 + parts;
+        divisions += parts > 0 ? 1 : 0;
+    }
     if (needed > MaxOpers) {
         ShowWarning(SubstInt(
             TechMsg(QStringLiteral("T9001"), QStringLiteral("Операции по участкам заняли бы больше %i строк; "
@@ -822,41 +826,41 @@ bool DivideOpsByPlaces(Ops &doc)
         return false;
     }
 
-    std::vector<Op> lines;
-    lines.reserve(std::size_t(needed));
-    int32_t b = 1;
-    for (int32_t i = 1; i <= count; ++i) {
+    // Filled from the last line back: a line and its parts go to its own slot or later ones, so each slot is
+    // written only after its line has gone on. Main lines are moved and changed in place; only the parts are
+    // new copies.
+    int32_t at = needed;
+    int32_t b = divisions;
+    for (int32_t i = count; i >= 1; --i) {
         const Op &src = doc.o[i];
-        Op main = src;
-        main.OpCurUch = src.OPUCh.nom[0];
-        // A place beyond the last one is no place; OpCurUch keeps it, so joining gives it back.
-        main.OpNPart = uint16_t(PlaceOrNone(src.OPUCh.nom[0]));
-        main.OpUchTime = MainPlaceTime(src);
-        main.OpLevel = 0;
-        main.OpIDx = 0;
-        lines.push_back(main);
-        const std::size_t mainAt = lines.size() - 1;
-        if (PartCount(src) == 0)
-            continue;
-        const int32_t last = ClampI(src.OPUCh.num, 0, MaxExtraPlaces);
+        const int32_t parts = PartCount(src);
+        const int32_t mainAt = at - parts;
+        at = mainAt - 1;
+        const int32_t division = parts > 0 ? b-- : 0;
+        int32_t partAt = mainAt;
+        const int32_t last = parts > 0 ? ClampI(src.OPUCh.num, 0, MaxExtraPlaces) : 0;
         for (int32_t k = 1; k <= last; ++k) {
             if (src.OPUCh.nom[k] == 0)
                 continue;
-            Op part = src;
+            Op &part = doc.o.Renew(std::size_t(++partAt), src);
             part.OpCurUch = src.OPUCh.nom[k];
             part.OpNPart = uint16_t(PlaceOrNone(src.OPUCh.nom[k]));
             part.OpUchTime = src.OPUCh.tim[k];
             part.OpLevel = 2;
-            part.OpIDx = b;
-            lines.push_back(part);
+            part.OpIDx = division;
         }
-        lines[mainAt].OpLevel = 1;
-        lines[mainAt].OpIDx = b;
-        ++b;
+        const int32_t place = src.OPUCh.nom[0];
+        const float own = MainPlaceTime(src);
+        doc.o.Swap(std::size_t(i), std::size_t(mainAt));
+        Op &main = doc.o.Edit(std::size_t(mainAt));
+        main.OpCurUch = place;
+        // A place beyond the last one is no place; OpCurUch keeps it, so joining gives it back.
+        main.OpNPart = uint16_t(PlaceOrNone(place));
+        main.OpUchTime = own;
+        main.OpLevel = parts > 0 ? 1 : 0;
+        main.OpIDx = division;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        doc.o.Renew(i + 1, lines[i]);
-    doc.NumberOpers = int32_t(lines.size());
+    doc.NumberOpers = needed;
     doc.divided = true;
     return true;
 }
@@ -866,14 +870,24 @@ int32_t JoinDividedOps(Ops &doc)
     if (!doc.divided)
         return 0;
     const int32_t count = LineCount(doc);
-    for (int32_t i = 1; i <= count; ++i)
-        if (doc.o[i].delop)
+    // The part lines by their operation's number, each operation's in the order they stand: the lines are
+    // looked at once, not once for every main line.
+    std::vector<std::pair<int32_t, int32_t>> parts; // (OpIDx, line)
+    std::vector<int32_t> mains;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        const int32_t level = line.OpLevel, division = line.OpIDx;
+        if (line.delop)
             doc.o.Edit(i).delop = false;
+        if (level == 1)
+            mains.push_back(i);
+        else if (level == 2)
+            parts.emplace_back(division, i);
+    }
+    std::sort(parts.begin(), parts.end());
 
     int32_t leftOver = 0;
-    for (int32_t i = 1; i <= count; ++i) {
-        if (doc.o[i].OpLevel != 1)
-            continue;
+    for (const int32_t i : mains) {
         Op &main = doc.o.Edit(i);
         main.OPUCh.nom[0] = PlaceWord(main.OpCurUch);
         main.OPUCh.tim[0] = main.OpUchTime;
@@ -881,9 +895,12 @@ int32_t JoinDividedOps(Ops &doc)
         const int32_t division = main.OpIDx;
         main.OpIDx = 0;
         int32_t k = 0;
-        for (int32_t j = 1; j <= count; ++j) {
+        const auto first = std::lower_bound(parts.begin(), parts.end(), std::make_pair(division, 0));
+        for (auto it = first; it != parts.end() && it->first == division; ++it) {
+            const int32_t j = it->second;
+            // Parts an earlier main line of the same number took, or made lines of their own.
             const Op &look = doc.o[j];
-            if (j == i || look.OpLevel != 2 || look.OpIDx != division || look.delop)
+            if (look.OpLevel != 2 || look.delop)
                 continue;
             Op &part = doc.o.Edit(j);
             // An operation has five places besides its main one; a damaged file may name more.

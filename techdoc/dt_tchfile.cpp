@@ -99,11 +99,11 @@ int32_t Bit(bool b)
 void KeepPlaceTimes(Op &op)
 {
     for (float &t : op.OPUCh.tim)
-        t = KeptPlaceTime(SingleDecimal(t));
-    op.OpUchTime = KeptPlaceTime(SingleDecimal(op.OpUchTime));
-    if (op.OpUchTime == KeptPlaceTime(SingleDecimal(op.OpTime0)))
+        t = KeptPlaceTimeOf(t);
+    op.OpUchTime = KeptPlaceTimeOf(op.OpUchTime);
+    if (op.OpUchTime == KeptPlaceTimeOf(op.OpTime0))
         op.OpUchTime = op.OpTime0;
-    if (const float own = OwnPlaceLeft(op); op.OPUCh.tim[0] == KeptPlaceTime(SingleDecimal(own)))
+    if (const float own = OwnPlaceLeft(op); op.OPUCh.tim[0] == KeptPlaceTimeOf(own))
         op.OPUCh.tim[0] = own;
 }
 
@@ -424,7 +424,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
         in.Real();
         op.KoefTime = in.Real();
     }
-    op.OpTime0 = KeptFullTime(UnitTimeToSeconds(unit_, SingleDecimal(op.OpTime0)));
+    op.OpTime0 = KeptFullTimeIn(unit_, op.OpTime0);
     in.Skip(1);
     if (v_ < SincePlaceTimes)
         RecalcPlaceTimes(op);

@@ -65,6 +65,40 @@ float KeptPlaceTime(double seconds)
     return float(RoundAsShown(seconds, PlaceTimeDecimals));
 }
 
+namespace
+{
+// Whether t is the Single of a decimal of at most seven digits in 1/units (hundredths or thousandths), and that
+// Single: a zero of either sign is the decimal 0. No such decimal lies within a hair of a point halfway
+// between two Singles, so the product by 1/units gives the Single of the quotient, without waiting on a
+// division.
+bool KeptAsItStands(float t, double units, double unit, float &kept)
+{
+    kept = 0.0f;
+    if (t == 0)
+        return true;
+    const double scaled = double(t) * units;
+    if (!(std::fabs(scaled) < 1e7))
+        return false;
+    const auto whole = double(int64_t(scaled + (scaled < 0 ? -0.5 : 0.5)));
+    kept = float(whole * unit);
+    return kept == t;
+}
+} // namespace
+
+float KeptPlaceTimeOf(float t)
+{
+    float kept;
+    return KeptAsItStands(t, 100, 0.01, kept) ? kept : KeptPlaceTime(SingleDecimal(t));
+}
+
+float KeptFullTimeIn(uint8_t unit, float t)
+{
+    float kept;
+    if (unit != TimeUnitMinutes && unit != TimeUnitCentiMinutes && KeptAsItStands(t, 1000, 0.001, kept))
+        return kept;
+    return KeptFullTime(UnitTimeToSeconds(unit, SingleDecimal(t)));
+}
+
 float AddTimes(float a, float b)
 {
     return float(SingleDecimal(a) + SingleDecimal(b));

@@ -33,6 +33,12 @@ constexpr int32_t PlaceTimeDecimals = 2;
 // Seconds in those decimals, rounded as a figure is shown (a half away from zero).
 float KeptFullTime(double seconds);
 float KeptPlaceTime(double seconds);
+// KeptPlaceTime of the decimal a Single stands for (SingleDecimal), and KeptFullTime of the time such a
+// Single gives in a unit, as a read takes in the times of a file. They are mostly in those decimals already:
+// below 10^5 s the Singles lie closer together than a hundredth (below 10^4 s than a thousandth), so a Single
+// of such a decimal has it for its shortest text and is kept as it stands, found without the digits.
+float KeptPlaceTimeOf(float t);
+float KeptFullTimeIn(uint8_t unit, float t);
 // Times added and taken away as the decimals they stand for: 21.34 + 42.665 is 64.005, which the Singles
 // added as they are would miss by a hair, and a hair decides a figure at a half.
 float AddTimes(float a, float b);

@@ -72,10 +72,15 @@ int32_t FigureCells(double x, const QString &format)
 }
 
 // The settings with each figure column of the table (time, price, output) at least as wide as its widest
-// figure: a figure cut to its column would read as another (150.005 as 150.00).
+// figure: a figure cut to its column would read as another (150.005 as 150.00). So is a unit under its
+// heading: "мин/100" cut to the time column's six cells would name tenths of a minute.
 TRenderSettings FitFigures(const TRenderSettings &settings, const TTableFigures &figures, const Ops &doc)
 {
     TRenderSettings s = settings;
+    if (s.Pos[11] != 0)
+        s.Width[11] = std::max(s.Width[11], TextCells(TrimStr(GetTimeUnitCaption(TimeUnitMain))));
+    if (s.Pos[14] != 0)
+        s.Width[14] = std::max(s.Width[14], TextCells(TrimStr(TechCurrencyText)));
     const int32_t decimals = figures.Shown.TableFormat().Decimals;
     for (int32_t i = 1; i <= figures.Model.LineCount(); ++i) {
         if (doc.o[i].OpType == 2)

@@ -88,6 +88,14 @@ std::vector<double> FigureCases()
     }
     for (int32_t e = -80; e <= 80; e += 7)
         v.push_back(std::ldexp(1.0, e));
+    // Already on the grid of some decimals, up to fifteen digits and past them, and the magnitudes where the
+    // grid's own digits stop being taken as they stand.
+    for (int32_t d = 0; d <= 10; ++d)
+        for (const double m : {1.0, 29.0, 7408.0, 123456789012345.0, 999999999999999.0, 1e15, 1000000000000001.0,
+                               1234567890123456.0})
+            v.push_back(m / std::pow(10.0, d));
+    for (const double edge : {1e-7, 1.5e-7, 9.9e-8, 999999999999999.0, 1e15 - 0.5, 99999999999999.95})
+        v.insert(v.end(), {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1e300)});
     std::mt19937_64 random(20260105);
     for (int32_t k = 0; k < 4000; ++k) {
         // Decimals of up to eight places near and at their halves, times and rates as Singles, quotients.

@@ -69,6 +69,12 @@ TEST(DataStr, DecodesWhateverTheGroupsGiveAndTellsDamage)
         {"a NUL in the code page", QByteArray("\xDE\x00\xE1", 3), false, U("Ю") + QChar(0) + U("б"), false},
         {"a carriage return in the code page", "\xDE\r\xE1", false, U("Ю\rб"), false},
         {"a tab in the code page", "\xDE\t\xE1", false, U("Ю\tб"), true},
+        {"the text after a control character", "\xDE\x01\xE1\x1F\xE2 \xE3", false,
+         U("Ю") + QChar(1) + U("б") + QChar(0x1F) + U("в г"), false},
+        {"a control character among the last bytes", "\xDE\xE1\xEA\xE0\xDE\x02\xE1", false,
+         U("ЮбкаЮ") + QChar(2) + U("б"), false},
+        {"a longer text in the code page", "\xDE\xE1\xEA\xE0 \xEF\xF0\xFF\xEC\xE0\xFF\t!", false,
+         U("Юбка прямая\t!"), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

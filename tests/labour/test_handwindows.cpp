@@ -236,6 +236,106 @@ TEST_F(HandWindows, TheSplitDialogSpeaksInNormTimesUnderATimeFactor)
     EXPECT_FLOAT_EQ(GetOpNormTime(CurOps->o[2]), 30);
 }
 
+// The split dialog's norm time and place list follow the table's unit while its part is typed in seconds: in
+// minutes a 60 s line shows 1.000 beside a proposed part of 30, so each box names its unit, also when the
+// unit changed since the dialog was made.
+TEST_F(HandWindows, TheSplitDialogNamesTheUnitOfEachTime)
+{
+    Operations({{u"Cut"_s, 1, 60}, {u"Sew"_s, 2, 30}}, 4);
+    struct TUnits {
+        ~TUnits()
+        {
+            TimeUnitMain = TimeUnitSeconds;
+            TimeFormatMain = u"7.2"_s;
+        }
+    } restore;
+    struct Case {
+        const char *name;
+        uint8_t unit;
+        QString format, time;
+    };
+    const Case cases[] = {
+        {"seconds", TimeUnitSeconds, u"7.2"_s, u"60.00"_s},
+        {"minutes", TimeUnitMinutes, u"7.3"_s, u"1.000"_s},
+        {"hundredths of a minute", TimeUnitCentiMinutes, u"7.2"_s, u"100.00"_s},
+    };
+    // The units as the view's heading names them.
+    const auto named = [](uint8_t unit) { return u'(' + GetTimeUnitCaption(unit).trimmed() + u')'; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeUnitMain = c.unit;
+        TimeFormatMain = c.format;
+        THandOperNew w;
+        w.show();
+        w.StringGrid1->setCurrentCell(1, 1);
+        ASSERT_EQ(w.curoper, 1);
+        bool asked = false;
+        QString time, place, part, timeLabel, partLabel;
+        WhenModal([&] {
+            auto *split = Modal<TOpDivOP>();
+            ASSERT_NE(split, nullptr);
+            asked = true;
+            time = split->TimeEdit->text().trimmed();
+            place = GridCell(split->PlaceGrid, 1, 0).trimmed();
+            part = split->PartTimeEdit->text();
+            if (const auto *label = split->findChild<QLabel *>(u"TimeLabel"_s))
+                timeLabel = label->text();
+            if (const auto *label = split->findChild<QLabel *>(u"PartTimeLabel"_s))
+                partLabel = label->text();
+            split->CancelBtn->click();
+        });
+        w.SplitBtn->click();
+        ASSERT_TRUE(asked);
+        w.CancelBtn->click();
+        EXPECT_EQ(time, c.time);
+        EXPECT_EQ(place, c.time);
+        EXPECT_EQ(part, u"30"_s);
+        EXPECT_TRUE(timeLabel.contains(named(c.unit))) << timeLabel.toStdString();
+        EXPECT_TRUE(partLabel.contains(named(TimeUnitSeconds))) << partLabel.toStdString();
+    }
+}
+
+// In hundredths of a minute the place times under the bars are wider than a bar: 582.45 beside 81.50 ran
+// into one another and read as "582.4581.50". Each is written under its own bar, in both windows.
+TEST_F(HandWindows, ThePlaceTimesUnderTheChartStayApart)
+{
+    struct TUnits {
+        ~TUnits()
+        {
+            TimeUnitMain = TimeUnitSeconds;
+            TimeFormatMain = u"7.2"_s;
+        }
+    } restore;
+    TimeUnitMain = TimeUnitCentiMinutes;
+    TimeFormatMain = u"7.2"_s;
+    // 349.47 s are 582.45 min/100, 1106.13 s 1843.55.
+    Operations({{u"Cut"_s, 1, 40.5f},
+                {u"Sew"_s, 2, 372.6f},
+                {u"Hem"_s, 3, 349.47f},
+                {u"Tack"_s, 4, 48.9f},
+                {u"Press"_s, 5, 198},
+                {u"Fold"_s, 6, 1106.13f},
+                {u"Pack"_s, 7, 33.34f}},
+               7);
+    THandOperNew fresh;
+    THandOperDialog older;
+    for (THandOperForm *w : std::initializer_list<THandOperForm *>{&fresh, &older}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        const QStringList texts = w->PaintBox1->Texts();
+        ASSERT_TRUE(texts.contains(u"582.45"_s)) << texts.join(u' ').toStdString();
+        const std::vector<QRect> rects = w->PaintBox1->LabelRects();
+        ASSERT_EQ(rects.size(), 7u);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            EXPECT_GE(rects[i].left(), ChartBarX(int32_t(i)));
+            EXPECT_LE(rects[i].right(), ChartBarX(int32_t(i)) + ChartBarWidth - 2);
+            if (i > 0)
+                EXPECT_FALSE(rects[i].intersects(rects[i - 1])) << i;
+        }
+        w->hide();
+    }
+}
+
 TEST_F(HandWindows, WorkersWarningFiltersAndInformation)
 {
     Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 7, 60}, {u"Press"_s, 2, 30}}, 5);

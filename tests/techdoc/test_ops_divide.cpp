@@ -1,6 +1,7 @@
 // Division of operations over work places and the joining of the parts; the stored order of a document.
 #include "ops_fixture.h"
 
+#include "dt_tchfile.h"
 #include "scripted_dialogs.h"
 
 using OpDivide = OpsTest;
@@ -212,6 +213,92 @@ TEST_F(OpDivide, PartsBeyondFiveOrWithoutTheirOperationStayLines)
         EXPECT_FLOAT_EQ(kept.OPUCh.tim[0], kept.OpUchTime);
         EXPECT_EQ(kept.OPUCh.nom[1], 0);
     }
+}
+
+// A divided document as the view by places leaves it, or a damaged file: parts before their operation,
+// operations among each other's parts, two operations of one number. Each part joins the first operation of
+// its number, its places in the order the parts stand.
+TEST_F(OpDivide, PartsJoinTheirOperationWhereverTheyStand)
+{
+    struct Line {
+        const char *name;
+        int32_t level, idx;
+        uint16_t place;
+        float time;
+    };
+    struct Joined {
+        const char *name;
+        std::vector<std::pair<uint16_t, float>> places; // the own place first
+        float total;
+    };
+    const struct {
+        const char *what;
+        std::vector<Line> divided;
+        std::vector<Joined> joined;
+    } cases[] = {
+        {"sorted by place",
+         {{"a", 1, 1, 1, 10}, {"p", 0, 0, 2, 5}, {"b", 1, 2, 3, 7}, {"a", 2, 1, 4, 2}, {"b", 2, 2, 5, 3},
+          {"a", 2, 1, 6, 4}},
+         {{"a", {{1, 10}, {4, 2}, {6, 4}}, 16}, {"p", {{2, 5}}, 5}, {"b", {{3, 7}, {5, 3}}, 10}}},
+        {"parts before their operations",
+         {{"a", 2, 1, 6, 4}, {"b", 2, 2, 5, 3}, {"a", 2, 1, 4, 2}, {"b", 1, 2, 3, 7}, {"p", 0, 0, 2, 5},
+          {"a", 1, 1, 1, 10}},
+         {{"b", {{3, 7}, {5, 3}}, 10}, {"p", {{2, 5}}, 5}, {"a", {{1, 10}, {6, 4}, {4, 2}}, 16}}},
+        {"two operations of one number",
+         {{"a", 1, 1, 1, 10}, {"c", 1, 1, 7, 1}, {"a", 2, 1, 4, 2}, {"a", 2, 1, 6, 4}},
+         {{"a", {{1, 10}, {4, 2}, {6, 4}}, 16}, {"c", {{7, 1}}, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = NewDoc();
+        for (const Line &l : c.divided) {
+            Op &line = Add(*doc, QString::fromLatin1(l.name));
+            line.OpLevel = l.level;
+            line.OpIDx = l.idx;
+            line.OpCurUch = l.place;
+            line.OpNPart = l.place;
+            line.OpUchTime = l.time;
+            line.OPUCh.nom[0] = l.place;
+            line.OPUCh.tim[0] = l.time;
+        }
+        doc->divided = true;
+        EXPECT_EQ(JoinDividedOps(*doc), 0);
+        ASSERT_EQ(doc->NumberOpers, int32_t(c.joined.size()));
+        for (int32_t i = 1; i <= doc->NumberOpers; ++i) {
+            const Joined &want = c.joined[std::size_t(i - 1)];
+            SCOPED_TRACE(want.name);
+            const Op &line = doc->o[i];
+            EXPECT_EQ(line.OpName, QString::fromLatin1(want.name));
+            EXPECT_EQ(line.OpLevel, 0);
+            for (std::size_t k = 0; k <= std::size_t(MaxExtraPlaces); ++k) {
+                const auto [place, time] = k < want.places.size() ? want.places[k] : std::pair<uint16_t, float>();
+                EXPECT_EQ(line.OPUCh.nom[k], place) << "slot " << k;
+                EXPECT_FLOAT_EQ(line.OPUCh.tim[k], time) << "slot " << k;
+            }
+            EXPECT_FLOAT_EQ(line.OpUchTime, want.total);
+        }
+    }
+}
+
+// Lines are moved about rather than copied: a copy of the document taken before (an undo step) still reads
+// as it did.
+TEST_F(OpDivide, ACopyTakenBeforeKeepsItsLines)
+{
+    auto doc = NewDoc();
+    AddDivisible(*doc, u"two places"_s, 3, 10, {{5, 20}});
+    AddDivisible(*doc, u"plain"_s, 1, 5, {});
+    Head(*doc, u"node"_s, 1);
+    AddDivisible(*doc, u"three places"_s, 2, 1, {{4, 2}, {6, 3}});
+    AddDivisible(*doc, u"plain too"_s, 7, 8, {});
+    auto copy = std::make_unique<Ops>();
+    *copy = *doc;
+    const QByteArray before = BuildTechFile(*doc);
+
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    ASSERT_EQ(doc->NumberOpers, 8);
+    EXPECT_EQ(BuildTechFile(*copy), before) << "after dividing";
+    JoinDividedOps(*doc);
+    EXPECT_EQ(BuildTechFile(*copy), before) << "after joining";
 }
 
 TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)

@@ -4,6 +4,12 @@
 
 #include "dt_time.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 TEST(TimeUnits, ConvertBetweenSecondsAndTheUnit)
 {
     const struct {
@@ -16,6 +22,41 @@ TEST(TimeUnits, ConvertBetweenSecondsAndTheUnit)
         EXPECT_FLOAT_EQ(SecondsToUnitTimeS(c.unit, c.seconds), float(c.shown));
         EXPECT_NEAR(UnitTimeToSeconds(c.unit, c.shown), c.seconds, 1e-9);
     }
+}
+
+// A time read from a file is kept as the decimal its Single stands for, a place time in hundredths, a full
+// time in thousandths of a second whatever unit the file counts in: the shortcut for Singles already in those
+// decimals gives, bit for bit, what the decimal's own rounding gives, for every kind of Single (hundredths and
+// thousandths near and past the limits, at a half, signed zeros, the largest and smallest).
+TEST(TimeUnits, ATimeReadIsKeptAsItsDecimal)
+{
+    std::vector<float> singles = {0.0f, -0.0f, 74.075f, 0.125f, 0.005f, 64.005f, 1e-8f, 1.17549435e-38f, 1e-45f,
+                                  16777216.0f, 3.4028235e38f, std::numeric_limits<float>::infinity()};
+    for (int32_t n = 0; n <= 200000; n += n < 20000 ? 1 : 11)
+        singles.push_back(float(n) / 100.0f);
+    for (int32_t n = 9990000; n <= 10010000; n += 7)
+        singles.insert(singles.end(), {float(double(n) / 100), float(double(n) / 1000)});
+    for (int32_t n = 0; n <= 100000; n += 3)
+        singles.push_back(float(double(n) / 1000));
+    std::mt19937 random(20260105);
+    for (int32_t k = 0; k < 30000; ++k) {
+        const uint32_t bits = random();
+        float x = 0;
+        std::memcpy(&x, &bits, sizeof x);
+        singles.insert(singles.end(), {x, float(double(random() % 10000000) / 100), float(random() % 1000000) / 1000});
+    }
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+    for (const float single : singles)
+        for (const float t : {single, -single}) {
+            const float expected = KeptPlaceTime(SingleDecimal(t)), got = KeptPlaceTimeOf(t);
+            ASSERT_TRUE(same(got, expected)) << std::hexfloat << t << ": " << got << " against " << expected;
+            for (const uint8_t unit : {TimeUnitSeconds, TimeUnitMinutes, TimeUnitCentiMinutes, uint8_t(0)}) {
+                const float full = KeptFullTime(UnitTimeToSeconds(unit, SingleDecimal(t)));
+                ASSERT_TRUE(same(KeptFullTimeIn(unit, t), full))
+                    << std::hexfloat << t << " in unit " << int(unit) << ": " << KeptFullTimeIn(unit, t) << " against "
+                    << full;
+            }
+        }
 }
 
 TEST(TimeUnits, HoursMinutesSecondsNeverShowSixtySeconds)

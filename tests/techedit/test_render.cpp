@@ -56,6 +56,54 @@ TEST_F(RenderRulesTest, AnOutOfRangeWidthInTheSettingsDrawsAsTheWidestOfItsColum
     EXPECT_EQ(text.Lines, widest.Lines);
 }
 
+// A unit under its column's heading stands whole: "мин/100" cut to the six cells of the time column would
+// read as tenths of a minute. The column widens to its unit as it does to its widest figure, and the
+// headings stay over their values.
+TEST_F(RenderRulesTest, UnitsUnderTheHeadingsStandWhole)
+{
+    Oper(u"Стачать"_s, 1, 1, 64);
+    const QString use = FormatColumnList(MemoColUseDef);
+    TMemoColValues narrow = MemoColWidthDef;
+    narrow[11] = MemoColWidthMin[11];
+    narrow[14] = MemoColWidthMin[14];
+    struct Case {
+        const char *name;
+        uint8_t unit;
+        QString currency;
+        QString widths;
+    };
+    const Case cases[] = {
+        {"seconds", TimeUnitSeconds, u"$"_s, QString()},
+        {"minutes", TimeUnitMinutes, u"$"_s, QString()},
+        {"hundredths of a minute", TimeUnitCentiMinutes, u"$"_s, QString()},
+        {"hundredths in the narrowest time column", TimeUnitCentiMinutes, u"$"_s, FormatColumnList(narrow)},
+        {"a currency longer than the narrowest price column", TimeUnitSeconds, u"руб./шт."_s,
+         FormatColumnList(narrow)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeUnitMain = c.unit;
+        WorkInfo.RubSym = c.currency;
+        SetColumns(use, c.widths.isEmpty() ? FormatColumnList(MemoColWidthDef) : c.widths);
+        const TTechText text = Build();
+        const QStringList row = RowLines(text, 1);
+        ASSERT_FALSE(row.isEmpty());
+        const qsizetype at = text.Lines.indexOf(row[0]);
+        ASSERT_GE(at, 4);
+        // The heading's three lines above the operation and its closing rule.
+        const QStringList heading = text.Lines.mid(at - 4, 3);
+        QStringList cells;
+        for (const QString &line : heading)
+            for (const QString &cell : line.split(u':'))
+                cells << cell.trimmed();
+        EXPECT_TRUE(cells.contains(GetTimeUnitCaption(c.unit).trimmed()))
+            << heading.join(u'\n').toStdString();
+        EXPECT_TRUE(cells.contains(c.currency)) << heading.join(u'\n').toStdString();
+        for (const QString &line : heading)
+            EXPECT_EQ(line.size(), row[0].size()) << line.toStdString();
+    }
+}
+
 TEST_F(RenderRulesTest, LongNamesAreCutOrWrapped)
 {
     const QString word100(100, u'Ш');
