@@ -632,6 +632,13 @@ void TOpSet1Dlg::CancelClick()
     done(mrCancel);
 }
 
+void TOpSet1Dlg::reject()
+{
+    // The take-over of "Основная информация" and a chosen font reached memory and the view: they go back
+    // whichever way the dialog is left without OK.
+    CancelClick();
+}
+
 void TOpSet1Dlg::FontClick()
 {
     QFont font = TechFont ? *TechFont : QFont();
