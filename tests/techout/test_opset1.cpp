@@ -3,10 +3,12 @@
 #include "f_opset1.h"
 
 #include "Frrx.h"
+#include "d_msg.h"
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "f_mainmemostruct.h"
+#include "p_filestamp.h"
 
 #include "../techedit/mainwin_fixture.h"
 
@@ -252,6 +254,66 @@ TEST_F(OpSet1Test, CancelAfterTheFieldStructurePutsEverythingBack)
         EXPECT_EQ(*TechFont, fontBefore);
         EXPECT_FALSE(QFile::exists(GetTechSetFileName())) << "nothing is stored";
     }
+}
+
+// Two programs on one work folder: the other one stores switches after this one read them, and this one's OK
+// asks before it writes over them. Answered No, the dialog shows what the file holds, and so does memory; its
+// next OK asks nothing more.
+TEST_F(OpSet1Test, AfterARefusedWriteTheDialogShowsTheOtherProgramsSwitches)
+{
+    ASSERT_TRUE(SaveTechSettings());
+    ASSERT_TRUE(ReadTechSetFile());
+    const QString file = GetTechSetFileName();
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto put = [&file](const QByteArray &b) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    };
+    // The other program's switch 14, written behind this program's back.
+    const QByteArray seen = bytes();
+    const TSet1 ours = TechSet1;
+    TechSet1[14] = !TechSet1[14];
+    ASSERT_TRUE(SaveTechSettings());
+    const QByteArray other = bytes();
+    TechSet1 = ours;
+    put(seen);
+    NoteFileSeen(file);
+    put(other);
+
+    const TSwitchControl *theirs = nullptr, *mine = nullptr;
+    for (const TSwitchControl &c : OpSet1Switches) {
+        if (c.Set == 1 && c.Index == 14)
+            theirs = &c;
+        else if (c.Set == 1 && c.Index != 5 && c.Index != 15 && c.Index != 16 && !mine)
+            mine = &c;
+    }
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(mine, nullptr);
+    TOpSet1Dlg &dlg = OpSet1Dlg();
+    dlg.show();
+    EXPECT_EQ(C<QCheckBox>(dlg, theirs->Name)->isChecked(), ours[14]);
+    C<QCheckBox>(dlg, mine->Name)->toggle();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, SysMsg(u"cmchangedwrite"_s).section(u"%s"_s, 1).left(30));
+    dlg.BitBtn1->click();
+    EXPECT_EQ(bytes(), other) << "written over the other program's switches";
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog closed as if it had stored";
+    EXPECT_EQ(TechSet1[14], !ours[14]) << "memory keeps switches the file does not hold";
+    EXPECT_EQ(C<QCheckBox>(dlg, theirs->Name)->isChecked(), !ours[14]) << "the dialog does not show the file";
+    EXPECT_EQ(C<QCheckBox>(dlg, mine->Name)->isChecked(), ours[std::size_t(mine->Index)]);
+
+    // Changed again, the switch is stored without a question, beside the other program's.
+    C<QCheckBox>(dlg, mine->Name)->toggle();
+    dlg.BitBtn1->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(TechSet1[14], !ours[14]);
+    EXPECT_EQ(TechSet1[std::size_t(mine->Index)], !ours[std::size_t(mine->Index)]);
+    ASSERT_TRUE(ReadTechSetFile());
+    EXPECT_EQ(TechSet1[14], !ours[14]);
+    EXPECT_EQ(TechSet1[std::size_t(mine->Index)], !ours[std::size_t(mine->Index)]);
 }
 
 TEST_F(OpSet1Test, WithoutTheSwitchFileOkStoresStitchBaseOne)
