@@ -14,6 +14,13 @@ cmake --build "$build" -j "$(nproc)"
 built=$SECONDS
 
 export QT_QPA_PLATFORM=offscreen
+# The tests' temporary files (a home for every case, written and removed again) are kept in memory where the
+# machine has a gigabyte free there: on a disk every save of the program waits for its file to reach the disk.
+# A folder the caller chose stays the one.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge 1048576 ]; then
+    export TMPDIR=/dev/shm
+fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

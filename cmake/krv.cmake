@@ -101,6 +101,7 @@ function(krv_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
+    set_property(TARGET ${name} PROPERTY KRV_PRODUCT ON)
     krv_use_pch(${name})
     if(KRV_UNITY)
         krv_library_batches(${name} ${sources})
@@ -154,6 +155,67 @@ function(krv_library_batches target)
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
+# krv_test_code(<target>): the target's own units are test code (test files and their fixtures). In the test
+# build they keep the address sanitizer but go without the undefined-behaviour sanitizer, whose checks made up
+# some 40 % of their compile time: that sanitizer guards the program's code, and the program's libraries stay
+# built with it. A function of the program written in one of its headers is compiled into the test unit too,
+# without those checks; so that the program runs its libraries' checked copy of it, the target links the
+# objects of every library of the program it uses ahead of its own (krv_link_product_first), and the linker
+# keeps the first copy it meets. The check base/harness_AHeaderFunctionKeepsItsChecks (tests/CMakeLists.txt)
+# fails when it does not.
+function(krv_test_code target)
+    if(KRV_SANITIZE)
+        krv_test_code_options(${target})
+        # A deferred call reads its arguments when it runs: the name goes in as written now.
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL krv_link_product_first [[${target}]])")
+    endif()
+endfunction()
+
+# The compile options of test code alone, for the object that owns its precompiled header: the inline code of
+# the headers a precompiled header holds is instrumented as it is read.
+function(krv_test_code_options target)
+    if(KRV_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
+endfunction()
+
+# Called when the whole project is read, so that every library the target links is known: the archives of
+# the program's libraries (KRV_PRODUCT) the target reaches are linked whole, ahead of the target's objects.
+function(krv_link_product_first target)
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    set(product)
+    set(seen)
+    while(queue)
+        list(POP_FRONT queue item)
+        # Libraries are named plainly, through $<TARGET_NAME_IF_EXISTS:...> (krv_library) or, as the private
+        # ones of a static library, through $<LINK_ONLY:...>.
+        string(REGEX REPLACE "^\\$<(TARGET_NAME_IF_EXISTS|LINK_ONLY):(.+)>$" "\\2" lib "${item}")
+        if(NOT TARGET ${lib} OR lib IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${lib})
+        get_target_property(kind ${lib} TYPE)
+        get_target_property(isProduct ${lib} KRV_PRODUCT)
+        if(isProduct)
+            list(APPEND product $<TARGET_FILE:${lib}>)
+        endif()
+        if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(next ${lib} LINK_LIBRARIES)
+            if(next)
+                list(APPEND queue ${next})
+            endif()
+        endif()
+        get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+        if(next)
+            list(APPEND queue ${next})
+        endif()
+    endwhile()
+    if(product)
+        target_link_options(${target} BEFORE PRIVATE LINKER:--whole-archive ${product} LINKER:--no-whole-archive)
+    endif()
+endfunction()
+
 # krv_test_suite(<folder> DEPS <libs...>): one GoogleTest program from tests/<folder>/*.cpp, and its CTest
 # tests, found by file name so that a new test file needs no CMake edit:
 # - test_<name>.cpp is one CTest test "<folder>/test_<name>": the program's start-up is paid once, and each
@@ -174,6 +236,7 @@ function(krv_test_suite folder)
     endif()
     target_precompile_headers(${target} REUSE_FROM krv_test_pch)
     krv_moc_without_pch(${target})
+    krv_test_code(${target})
     # The test files are compiled in batches (krv_test_unity) unless KRV_UNITY is off. A file whose source property
     # SKIP_UNITY_BUILD_INCLUDE is set (tests/CMakeLists.txt) stays a unit of its own; the files of the list
     # krv_unity_apart_<folder> are batched only among themselves (they include a header that conflicts with one
@@ -191,8 +254,8 @@ function(krv_test_suite folder)
             list(APPEND tests ${source})
         endif()
     endforeach()
-    krv_test_unity(${target} ${KRV_UNITY_BATCH} ${tests})
-    krv_test_unity(${target} ${KRV_UNITY_BATCH} ${apart})
+    krv_test_unity(${target} ${KRV_TEST_UNITY_BATCH} ${tests})
+    krv_test_unity(${target} ${KRV_TEST_UNITY_BATCH} ${apart})
     add_test(NAME ${folder}/every_case_in_a_test_file COMMAND ${target} --krv_check_files)
     add_test(NAME ${folder}/every_font_a_test_font COMMAND ${target} --krv_check_fonts)
     set_tests_properties(${folder}/every_case_in_a_test_file ${folder}/every_font_a_test_font PROPERTIES

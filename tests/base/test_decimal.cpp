@@ -163,10 +163,11 @@ TEST(DecimalFigures, RoundedAsShownWithoutTextIsTheTextReadBack)
                 for (const int32_t w : {0, 12})
                     ASSERT_EQ(FloatToFixed(signed_, w, d), FloatToFixedByDigits(signed_, w, d))
                         << std::hexfloat << signed_ << " at " << d << ", width " << w;
-                if (ShownUnits(signed_, d, units))
+                if (ShownUnits(signed_, d, units)) {
                     ASSERT_EQ(FloatToFixed(double(units) / std::pow(10.0, d), 0, d),
                               FloatToFixed(signed_, 0, d))
                         << std::hexfloat << signed_ << " at " << d;
+                }
             }
     // The figures the issue names: a price at a half, a time at a half, a share of three workers.
     EXPECT_EQ(RoundAsShown(150.0 * double(0.05109f), 3), 7.663);

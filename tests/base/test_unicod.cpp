@@ -106,8 +106,9 @@ TEST(DataStr, WhatIsWrittenReadsBackSound)
         for (const bool unicode : {true, false}) {
             const QByteArray coded = EncodeDataStr(c.text, unicode);
             EXPECT_TRUE(DataStrSound(coded, unicode)) << unicode;
-            if (unicode)
+            if (unicode) {
                 EXPECT_EQ(DecodeDataStr(coded, true), c.back);
+            }
         }
         EXPECT_EQ(DataStrWritable(c.text), c.back);
     }
@@ -302,8 +303,9 @@ TEST_F(TextWriterTest, AMarkCountsOnlyWhenTheTextAfterItReadsWhole)
         SCOPED_TRACE(c.name);
         QString text = U("before");
         EXPECT_EQ(DecodeTextFileBytes(c.bytes, text), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(text, c.text);
+        }
     }
     QStringList items;
     ASSERT_TRUE(DecodeTextFileLines(ToAnsi(U("яюбка\r\nШов\nx")), items));

@@ -207,7 +207,7 @@ TEST_F(UnitsTest, LengthFormatPanel)
     EXPECT_EQ(ReadLengthFormatPanel(panel).f, QStringLiteral("5.0"));
 
     // A typed text that is no format is refused with a word naming it; a format is taken quietly.
-    for (const QString typed : {QStringLiteral("1x"), QStringLiteral("-5"), QStringLiteral("6.2")}) {
+    for (const QString &typed : {QStringLiteral("1x"), QStringLiteral("-5"), QStringLiteral("6.2")}) {
         SCOPED_TRACE(typed.toStdString());
         auto *edit = panel->findChild<QLineEdit *>();
         edit->setText(typed);

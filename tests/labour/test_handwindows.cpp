@@ -329,8 +329,9 @@ TEST_F(HandWindows, ThePlaceTimesUnderTheChartStayApart)
         for (std::size_t i = 0; i < rects.size(); ++i) {
             EXPECT_GE(rects[i].left(), ChartBarX(int32_t(i)));
             EXPECT_LE(rects[i].right(), ChartBarX(int32_t(i)) + ChartBarWidth - 2);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(rects[i].intersects(rects[i - 1])) << i;
+            }
         }
         w->hide();
     }

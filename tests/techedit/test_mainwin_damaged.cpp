@@ -439,8 +439,9 @@ TEST_F(DamagedReadTest, DamageInsideCodedTextsOfTheNodeAndGroupBasesIsAReadError
                 FindIn<QPushButton>(pick, "CancelBtn")->click();
             });
             Act("PickItem")->trigger();
-            if (inNode)
+            if (inNode) {
                 EXPECT_EQ(listed, 1);
+            }
             EXPECT_EQ(boxes.texts.filter(QFileInfo(file).fileName()).size(), 1)
                 << boxes.texts.join(u" | "_s).toStdString();
             ExpectSame(State(), before);

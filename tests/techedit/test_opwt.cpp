@@ -266,9 +266,10 @@ TEST_F(OpWtTest, AModelWhoseRecordDoesNotLoadIsNamedAndCannotBeWrittenTo)
         dlg->ListBox1Click(Row(models, u"BROKEN"_s));
         Dialogs().CheckAllUsed();
         ASSERT_FALSE(Dialogs().Boxes().empty());
-        if (c.reason)
+        if (c.reason) {
             EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(QLatin1String(c.reason))))
                 << Dialogs().Boxes().back().text.toStdString();
+        }
         EXPECT_FALSE(ok->isEnabled());
         EXPECT_FALSE(del->isEnabled());
     }

@@ -33,7 +33,7 @@ void EditFirstOperation(TDialogTableTest &t)
 void TechniqueGroup(TDialogTableTest &t)
 {
     QDir().mkpath(t.WorkFolder() + u"TechDB"_s);
-    for (const QString name : {u"TechDB/Швы.opc"_s, u"TechDB/Швы.~op"_s}) {
+    for (const QString &name : {u"TechDB/Швы.opc"_s, u"TechDB/Швы.~op"_s}) {
         const QString file = t.WorkFolder() + name;
         if (QFile::exists(file))
             continue;

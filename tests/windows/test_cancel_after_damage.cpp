@@ -42,7 +42,7 @@ struct TCancelRow {
     std::function<void(QWidget &, bool damaged)> edit;
     const char *cancel; // the button that leaves without writing
     // The questions on the way and their answers, by the key of their text.
-    std::vector<std::pair<const char *, TMsgButton>> answers;
+    std::vector<std::pair<const char *, TMsgButton>> answers = {};
     // What memory holds of the base, and what another window shows of it.
     std::function<QStringList()> memory;
     std::function<QStringList(TDialogTableTest &)> elsewhere = nullptr;
@@ -419,11 +419,13 @@ protected:
         const QStringList elsewhere = row.elsewhere ? row.elsewhere(*this) : QStringList();
         const QStringList first = OpenAndLeave(row, [&](QWidget &w) { row.edit(w, damaged); });
         EXPECT_EQ(row.memory(), memory) << "memory after Cancel";
-        if (row.elsewhere)
+        if (row.elsewhere) {
             EXPECT_EQ(row.elsewhere(*this), elsewhere) << "another window after Cancel";
+        }
         const QStringList again = OpenAndLeave(row, nullptr);
-        if (row.reopensAlike)
+        if (row.reopensAlike) {
             EXPECT_EQ(again, first) << "the window opened again";
+        }
         EXPECT_EQ(ChangedFiles(files, HomeFiles()), QStringList()) << "files written";
     }
 

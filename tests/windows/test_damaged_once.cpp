@@ -186,8 +186,9 @@ TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
                 EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
             }
             // The next row starts from the sample as it was.
-            if (damage == TDamage::Folder)
+            if (damage == TDamage::Folder) {
                 ASSERT_TRUE(QDir(file).removeRecursively());
+            }
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(sound);
             f.close();

@@ -395,8 +395,9 @@ TEST_F(RefusedWritesTest, AWindowShowsWhatItsFileHoldsAfterTheUserKeptAnotherPro
             user_.overOther = 0;
             row.write(w);
             EXPECT_EQ(user_.overOther, 1) << "the write over the other program's was not asked about";
-            if (w.isVisible())
+            if (w.isVisible()) {
                 EXPECT_TRUE(Shown(w).contains(other)) << "the window does not show what its file holds";
+            }
 
             // Writing again asks nothing more, and keeps what both programs wrote.
             user_.questions.clear();
@@ -417,9 +418,10 @@ TEST_F(RefusedWritesTest, AWindowShowsWhatItsFileHoldsAfterTheUserKeptAnotherPro
         Drive(*opener, [&](QWidget &w) {
             EXPECT_TRUE(Shown(w).contains(QString::fromUtf8(row.other)))
                 << "the other program's entry is lost";
-            if (*row.ours)
+            if (*row.ours) {
                 EXPECT_TRUE(Shown(w).contains(QString::fromUtf8(row.ours)))
                     << "the window's own entry is lost";
+            }
             user_.questions.clear();
             if (w.isVisible())
                 Press(w, row.leave);

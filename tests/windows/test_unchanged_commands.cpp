@@ -280,8 +280,9 @@ TEST_F(UnchangedCommandsTest, ACommandThatChangesNothingTakesNoStepAndMarksNothi
     for (const TCommand &c : Commands)
         listed.insert(QString::fromLatin1(c.name));
     for (const QString &name : ActionNames()) {
-        if (!name.startsWith(u"PrintTemplate"_s))
+        if (!name.startsWith(u"PrintTemplate"_s)) {
             EXPECT_TRUE(listed.count(name)) << name.toStdString() << " is not in the table";
+        }
     }
 
     for (const bool accept : {false, true}) {
