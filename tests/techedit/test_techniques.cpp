@@ -76,7 +76,12 @@ TEST_F(TechniquesTest, AGroupFileCutShortOrOfBinaryBytesIsNotWhole)
         {"empty", "", true},
         {"hand-made, no line end after an entry", "[A]\r\nC1=2", true},
         {"hand-made, no line end after a section", "[A]\r\nC1=2\r\n[B]", true},
-        {"UTF-16 with its mark", QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0C\0" "1\0=\0" "2\0\r\0\n\0", 24), true},
+        {"UTF-16 with its mark",
+         QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0C\0"
+                    "1\0=\0"
+                    "2\0\r\0\n\0",
+                    24),
+         true},
         {"cut inside a key", "[A]\r\nC1=2\r\nD", false},
         {"cut inside a section name", "[A]\r\nC1=2\r\n[Ob", false},
         {"binary bytes", QByteArray(40, '\x01') + QByteArray(40, '\xff'), false},

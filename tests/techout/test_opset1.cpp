@@ -297,7 +297,8 @@ TEST_F(OpSet1Test, AfterARefusedWriteTheDialogShowsTheOtherProgramsSwitches)
     dlg.show();
     EXPECT_EQ(C<QCheckBox>(dlg, theirs->Name)->isChecked(), ours[14]);
     C<QCheckBox>(dlg, mine->Name)->toggle();
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, SysMsg(u"cmchangedwrite"_s).section(u"%s"_s, 1).left(30));
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No,
+                        SysMsg(u"cmchangedwrite"_s).section(u"%s"_s, 1).left(30));
     dlg.BitBtn1->click();
     EXPECT_EQ(bytes(), other) << "written over the other program's switches";
     EXPECT_TRUE(dlg.isVisible()) << "the dialog closed as if it had stored";
