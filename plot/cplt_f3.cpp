@@ -1534,6 +1534,12 @@ void Tcpltf3::Button9Click()
     done(mrCancel);
 }
 
+void Tcpltf3::reject()
+{
+    // What was clicked into memory goes back whichever way the dialog is left without OK.
+    Button9Click();
+}
+
 // ---- the other dialogs ----------------------------------------------------------------------------------
 
 void Tcpltf3::Button27Click()

@@ -93,6 +93,9 @@ public:
     void ListLoadClick(QTableWidget *grid);
     void ListSaveClick(QTableWidget *grid);
 
+    // Esc and the window's close are the Cancel of every page.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

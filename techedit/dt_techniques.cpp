@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -27,6 +28,13 @@ bool ListsGroup(const QString &name)
     ListTechniqueGroups(groups);
     return std::any_of(groups.begin(), groups.end(),
                        [&](const QString &g) { return g.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+// A group file read as far as it goes is named, and marked so that a save asks before it goes over it.
+void NameGroupFileIfCut(const QString &fileName)
+{
+    if (ReadableOrMissing(fileName) && !TechniqueGroupWhole(fileName))
+        NameDamagedFile(fileName);
 }
 
 DopTimeElem &Elem(DopTimeElements &dopt, int32_t i)
@@ -58,7 +66,9 @@ void ListTechniqueGroups(QStringList &list)
     list.clear();
     QDir dir(TechDBFolder);
     dir.setNameFilters({QStringLiteral("*.") + GroupExt});
-    dir.setFilter(QDir::Files);
+    // Whatever stands at a group's name is listed, a folder or a dangling link too, so that the window that
+    // reads it names it rather than the group going missing without a word.
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
     const QFileInfoList files = dir.entryInfoList();
     for (const QFileInfo &f : files)
         if (f.suffix().compare(GroupExt, Qt::CaseInsensitive) == 0)
@@ -67,8 +77,37 @@ void ListTechniqueGroups(QStringList &list)
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 }
 
+bool TechniqueGroupWhole(const QString &fileName)
+{
+    QFile file(ResolveCase(fileName));
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    // Only the layout counts here (control characters, brackets, "=" and line ends), which every code page
+    // and UTF-8 keep as single bytes; UTF-16 is decoded first.
+    QString text;
+    if (bytes.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    else if (bytes.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    else
+        text = QString::fromLatin1(bytes);
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
+    if (text.isEmpty() || text.endsWith(u'\n'))
+        return true;
+    // A hand-made file may end without a line end after a whole entry or section.
+    const QString last = text.mid(text.lastIndexOf(u'\n') + 1).trimmed();
+    return last.isEmpty() || last.startsWith(u';') || last.contains(u'=') ||
+           (last.startsWith(u'[') && last.endsWith(u']'));
+}
+
 QStringList TechniqueSections(const QString &group)
 {
+    NameGroupFileIfCut(GetTechniqueFileName(group));
     QStringList sections;
     TIniFile(ResolveCase(GetTechniqueFileName(group))).ReadSections(sections);
     return sections;
@@ -87,6 +126,7 @@ void ReadTechnique(const TIniFile &file, const QString &section, DopTimeElem &te
 
 QList<DopTimeElem> ReadTechniqueGroup(const QString &group, int32_t max)
 {
+    NameGroupFileIfCut(GetTechniqueFileName(group));
     const TIniFile file(ResolveCase(GetTechniqueFileName(group)));
     QStringList sections;
     file.ReadSections(sections);

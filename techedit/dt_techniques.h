@@ -17,14 +17,20 @@ class TIniFile;
 QString GetTechniqueFileName(const QString &group);
 // The backup of a group's file: the same name with the extension "~op".
 QString GetTechniqueBackupName(const QString &group);
-// Clears the list and adds the group names (file names without extension, trimmed), sorted without regard to
-// case.
+// Clears the list and adds the group names (names without extension, trimmed, of the files and of anything
+// else that stands at a group's name, a folder say), sorted without regard to case.
 void ListTechniqueGroups(QStringList &list);
-// The section names of a group's file in file order; none when the file is missing.
+// False for a group file that is no text its writers make: a control character other than the tab and the
+// line ends (a file of binary bytes), or a last line without its line end that is neither an entry nor a
+// section (a file cut short in a line). A file missing or empty is whole; a hand-made file may lack keys.
+bool TechniqueGroupWhole(const QString &fileName);
+// The section names of a group's file in file order; none when the file is missing. A file that is not whole
+// is named as damaged (once in a window's visit) and read as far as it goes.
 QStringList TechniqueSections(const QString &group);
 // Name = trimmed section name; missing counts read as 0 and missing times as 0; a comma is a decimal point.
 void ReadTechnique(const TIniFile &file, const QString &section, DopTimeElem &technique);
-// The techniques of a group in file order, at most max of them.
+// The techniques of a group in file order, at most max of them; a file that is not whole is named as
+// TechniqueSections names it.
 QList<DopTimeElem> ReadTechniqueGroup(const QString &group, int32_t max);
 // Updates (or adds) the section of the technique's trimmed name, leaving the other sections as they are;
 // nothing when the name is empty. False, writing nothing, for an empty group name. A group file that does not

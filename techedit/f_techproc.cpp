@@ -297,6 +297,9 @@ void TTechProc::LoadGroup()
     if (!group.isEmpty())
         NoteFileSeen(GetTechniqueFileName(group));
     if (!group.isEmpty() && ReadableOrMissing(GetTechniqueFileName(group))) {
+        // One cut short shows what it holds as far as it goes, named and marked like one that cannot be read.
+        if (!TechniqueGroupWhole(GetTechniqueFileName(group)))
+            NameDamagedFile(GetTechniqueFileName(group));
         const TIniFile file(ResolveCase(GetTechniqueFileName(group)));
         file.ReadSections(proclst);
         for (int32_t r = 1; r <= MaxDopTimeRows && r <= proclst.size(); ++r) {

@@ -3,6 +3,7 @@
 #include "Frrx.h"
 #include "d_Common.h"
 #include "d_controls.h"
+#include "d_damaged.h"
 #include "d_editbox.h"
 #include "d_moddlg.h"
 #include "d_msg.h"
@@ -614,6 +615,15 @@ void TOpSet1Dlg::OkClick()
     TakeOverOpSet1Values(v, ReadLanguage() == 0);
     FillControls(v);
     StoreOpSet1Settings();
+    // The user kept another program's file: memory and the dialog take what it holds, and the dialog stays
+    // open on it, as a list does; its next OK writes without asking again.
+    const bool switchesKept = WriteRefused(GetTechSetFileName());
+    if (switchesKept || WriteRefused(GetWorkInfoFileName())) {
+        if (switchesKept)
+            ReadTechSetFile();
+        FormActivate();
+        return;
+    }
     done(mrOk);
 }
 
@@ -630,6 +640,13 @@ void TOpSet1Dlg::CancelClick()
             TechViewFontHook(*TechFont);
     }
     done(mrCancel);
+}
+
+void TOpSet1Dlg::reject()
+{
+    // The take-over of "Основная информация" and a chosen font reached memory and the view: they go back
+    // whichever way the dialog is left without OK.
+    CancelClick();
 }
 
 void TOpSet1Dlg::FontClick()

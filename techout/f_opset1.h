@@ -119,6 +119,9 @@ public:
     void EditTextFile(const QString &file);
     void FormClick();
 
+    // Esc and the window's close are Cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -19,11 +19,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -79,18 +83,28 @@ TEST_F(PlotSettings, CancelBringsBackWhatWasClickedIntoMemoryAndOkStoresIt)
     Configure(1, 9, u"Roll plotter"_s);
     RegIni->WriteBool(PlotterPropSectionName(1), u"PlotRoll"_s, true);
     Tcpltf3 d;
-    d.show();
-    EXPECT_EQ(d.windowTitle(), u"Plotter settings : Roll plotter"_s);
-    auto *roll = d.Ctl<QCheckBox>(u"CheckBox3"_s);
-    ASSERT_TRUE(roll->isEnabled());
-    EXPECT_TRUE(roll->isChecked());
-    roll->click();
-    EXPECT_FALSE(PlotPrm.PlotRoll); // at once
-    Click(d, "Button11");          // Cancel of the Pieces page
-    EXPECT_EQ(d.result(), mrCancel);
-    EXPECT_TRUE(PlotPrm.PlotRoll);
-    EXPECT_TRUE(PlotPaged);
-    EXPECT_EQ(Stored(u"PlotRoll"_s), u"1"_s);
+    // Esc and the window's close are Cancel too: a sheet plotted after them would be plotted as clicked.
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Cancel of the Pieces page", [&] { Click(d, "Button11"); }},
+        {"Esc", [&] { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the window's close", [&] { d.close(); }},
+    };
+    for (const auto &[way, leave] : ways) {
+        SCOPED_TRACE(way);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), u"Plotter settings : Roll plotter"_s);
+        auto *roll = d.Ctl<QCheckBox>(u"CheckBox3"_s);
+        ASSERT_TRUE(roll->isEnabled());
+        EXPECT_TRUE(roll->isChecked());
+        roll->click();
+        EXPECT_FALSE(PlotPrm.PlotRoll); // at once
+        leave();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), mrCancel);
+        EXPECT_TRUE(PlotPrm.PlotRoll);
+        EXPECT_TRUE(PlotPaged);
+        EXPECT_EQ(Stored(u"PlotRoll"_s), u"1"_s);
+    }
 
     d.show();
     d.Ctl<QCheckBox>(u"CheckBox3"_s)->click();

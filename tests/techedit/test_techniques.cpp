@@ -63,6 +63,41 @@ TEST_F(TechniquesTest, HandMadeGroupReadsMissingKeysAsZeroAndCommasAsPoints)
     EXPECT_TRUE(ReadTechniqueGroup(u"нет такой"_s, MaxDopTimeElems).isEmpty());
 }
 
+// A group file read as far as it goes is told from a whole one by what no writer makes: a control character,
+// or a last line cut short; a hand-made file without a line end after its last entry stays whole.
+TEST_F(TechniquesTest, AGroupFileCutShortOrOfBinaryBytesIsNotWhole)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"as written", "[A]\r\nC1=2\r\nD1=1.5\r\n", true},
+        {"empty", "", true},
+        {"hand-made, no line end after an entry", "[A]\r\nC1=2", true},
+        {"hand-made, no line end after a section", "[A]\r\nC1=2\r\n[B]", true},
+        {"UTF-16 with its mark",
+         QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0C\0"
+                    "1\0=\0"
+                    "2\0\r\0\n\0",
+                    24),
+         true},
+        {"cut inside a key", "[A]\r\nC1=2\r\nD", false},
+        {"cut inside a section name", "[A]\r\nC1=2\r\n[Ob", false},
+        {"binary bytes", QByteArray(40, '\x01') + QByteArray(40, '\xff'), false},
+        {"a control character in a line", "[A]\r\nC1=\x02\r\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(GroupFile(u"Шов"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(TechniqueGroupWhole(GroupFile(u"Шов"_s)), c.whole);
+    }
+    EXPECT_TRUE(TechniqueGroupWhole(GroupFile(u"нет такой"_s)));
+}
+
 TEST_F(TechniquesTest, WholeGroupSkipsUnnamedElementsAndKeepsABackup)
 {
     DopTimeElements g;

@@ -3,10 +3,12 @@
 #include "f_opset1.h"
 
 #include "Frrx.h"
+#include "d_msg.h"
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "dt_undo.h"
 #include "f_mainmemostruct.h"
+#include "p_filestamp.h"
 
 #include "../techedit/mainwin_fixture.h"
 
@@ -18,7 +20,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -191,46 +197,124 @@ TEST_F(OpSet1Test, LoadAndTakeOverRoundTripThroughTheStore)
 TEST_F(OpSet1Test, CancelAfterTheFieldStructurePutsEverythingBack)
 {
     TOpSet1Dlg &dlg = OpSet1Dlg();
-    dlg.FormActivate();
-    const TOpSet1Memory before = CaptureOpSet1Memory();
+    // Esc and the window's close are Cancel too: the view would keep what was only tried.
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Cancel", [&] { dlg.BitBtn2->click(); }},
+        {"Esc", [&] { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"the window's close", [&] { dlg.close(); }},
+    };
+    for (const auto &[way, leave] : ways) {
+        SCOPED_TRACE(way);
+        dlg.show();
+        const TOpSet1Memory before = CaptureOpSet1Memory();
+        ASSERT_NE(TechFont, nullptr);
+        const QFont fontBefore = *TechFont;
 
-    // Every kind of control changed, then "Основная информация" takes them over and is cancelled.
-    for (const TSwitchControl &c : OpSet1Switches)
-        C<QCheckBox>(dlg, c.Name)->toggle();
-    for (const char *name :
-         {"CheckBox4", "CheckBox15", "CheckBox27", "CheckBox33", "CheckBox42", "CheckBox43"})
-        C<QCheckBox>(dlg, name)->toggle();
-    (dlg.RadioButton12->isChecked() ? dlg.RadioButton13 : dlg.RadioButton12)->setChecked(true);
-    C<QRadioButton>(dlg, "RadioGroup3Item1")->setChecked(true);
-    C<QRadioButton>(dlg, "RadioGroup2Item1")->setChecked(true);
-    C<QRadioButton>(dlg, "RadioGroup1Item1")->setChecked(true);
-    dlg.LabeledEdit5->setText(u"9.4"_s);
-    dlg.LabeledEdit8->setText(u"3.3"_s);
-    dlg.ComboBox1->setCurrentText(u"12"_s);
-    WhenModal([](QDialog &d) {
-        EXPECT_NE(qobject_cast<TMainMemoStruct *>(&d), nullptr);
-        d.reject();
-    });
-    dlg.Button2->click();
-    EXPECT_NE(TechSet2, before.Set2) << "the take-over reached memory";
-    EXPECT_NE(StitchBasis, before.StitchBasis);
+        // Every kind of control changed, then "Основная информация" takes them over and is cancelled.
+        for (const TSwitchControl &c : OpSet1Switches)
+            C<QCheckBox>(dlg, c.Name)->toggle();
+        for (const char *name :
+             {"CheckBox4", "CheckBox15", "CheckBox27", "CheckBox33", "CheckBox42", "CheckBox43"})
+            C<QCheckBox>(dlg, name)->toggle();
+        (dlg.RadioButton12->isChecked() ? dlg.RadioButton13 : dlg.RadioButton12)->setChecked(true);
+        C<QRadioButton>(dlg, "RadioGroup3Item1")->setChecked(true);
+        C<QRadioButton>(dlg, "RadioGroup2Item1")->setChecked(true);
+        C<QRadioButton>(dlg, "RadioGroup1Item1")->setChecked(true);
+        dlg.LabeledEdit5->setText(u"9.4"_s);
+        dlg.LabeledEdit8->setText(u"3.3"_s);
+        dlg.ComboBox1->setCurrentText(u"12"_s);
+        WhenModal([](QDialog &d) {
+            EXPECT_NE(qobject_cast<TMainMemoStruct *>(&d), nullptr);
+            d.reject();
+        });
+        dlg.Button2->click();
+        EXPECT_NE(TechSet2, before.Set2) << "the take-over reached memory";
+        EXPECT_NE(StitchBasis, before.StitchBasis);
+        // A font chosen reaches the view at once.
+        Dialogs().ExpectFont(true, QFont(u"DejaVu Serif"_s, fontBefore.pointSize() + 3));
+        dlg.Button1->click();
+        EXPECT_NE(*TechFont, fontBefore) << "the font reached memory";
 
-    dlg.BitBtn2->click();
-    EXPECT_EQ(dlg.result(), mrCancel);
-    const TOpSet1Memory after = CaptureOpSet1Memory();
-    EXPECT_EQ(after.Set1, before.Set1);
-    EXPECT_EQ(after.Set2, before.Set2);
-    EXPECT_EQ(after.TimeUnitMain, before.TimeUnitMain);
-    EXPECT_EQ(after.TimeUnitAlt, before.TimeUnitAlt);
-    EXPECT_EQ(after.TimeFormatMain, before.TimeFormatMain);
-    EXPECT_EQ(after.StitchBasis, before.StitchBasis);
-    EXPECT_EQ(after.WordExportEnabled, before.WordExportEnabled);
-    EXPECT_EQ(after.PlaceTimeShown, before.PlaceTimeShown);
-    EXPECT_EQ(after.PlacePriceShown, before.PlacePriceShown);
-    EXPECT_EQ(after.TotalInShift, before.TotalInShift);
-    EXPECT_EQ(after.ScreenPrintFontSize, before.ScreenPrintFontSize);
-    EXPECT_EQ(after.WorkInfo.F3, before.WorkInfo.F3);
-    EXPECT_FALSE(QFile::exists(GetTechSetFileName())) << "nothing is stored";
+        leave();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), mrCancel);
+        const TOpSet1Memory after = CaptureOpSet1Memory();
+        EXPECT_EQ(after.Set1, before.Set1);
+        EXPECT_EQ(after.Set2, before.Set2);
+        EXPECT_EQ(after.TimeUnitMain, before.TimeUnitMain);
+        EXPECT_EQ(after.TimeUnitAlt, before.TimeUnitAlt);
+        EXPECT_EQ(after.TimeFormatMain, before.TimeFormatMain);
+        EXPECT_EQ(after.StitchBasis, before.StitchBasis);
+        EXPECT_EQ(after.WordExportEnabled, before.WordExportEnabled);
+        EXPECT_EQ(after.PlaceTimeShown, before.PlaceTimeShown);
+        EXPECT_EQ(after.PlacePriceShown, before.PlacePriceShown);
+        EXPECT_EQ(after.TotalInShift, before.TotalInShift);
+        EXPECT_EQ(after.ScreenPrintFontSize, before.ScreenPrintFontSize);
+        EXPECT_EQ(after.WorkInfo.F3, before.WorkInfo.F3);
+        EXPECT_EQ(*TechFont, fontBefore);
+        EXPECT_FALSE(QFile::exists(GetTechSetFileName())) << "nothing is stored";
+    }
+}
+
+// Two programs on one work folder: the other one stores switches after this one read them, and this one's OK
+// asks before it writes over them. Answered No, the dialog shows what the file holds, and so does memory; its
+// next OK asks nothing more.
+TEST_F(OpSet1Test, AfterARefusedWriteTheDialogShowsTheOtherProgramsSwitches)
+{
+    ASSERT_TRUE(SaveTechSettings());
+    ASSERT_TRUE(ReadTechSetFile());
+    const QString file = GetTechSetFileName();
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto put = [&file](const QByteArray &b) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    };
+    // The other program's switch 14, written behind this program's back.
+    const QByteArray seen = bytes();
+    const TSet1 ours = TechSet1;
+    TechSet1[14] = !TechSet1[14];
+    ASSERT_TRUE(SaveTechSettings());
+    const QByteArray other = bytes();
+    TechSet1 = ours;
+    put(seen);
+    NoteFileSeen(file);
+    put(other);
+
+    const TSwitchControl *theirs = nullptr, *mine = nullptr;
+    for (const TSwitchControl &c : OpSet1Switches) {
+        if (c.Set == 1 && c.Index == 14)
+            theirs = &c;
+        else if (c.Set == 1 && c.Index != 5 && c.Index != 15 && c.Index != 16 && !mine)
+            mine = &c;
+    }
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(mine, nullptr);
+    TOpSet1Dlg &dlg = OpSet1Dlg();
+    dlg.show();
+    EXPECT_EQ(C<QCheckBox>(dlg, theirs->Name)->isChecked(), ours[14]);
+    C<QCheckBox>(dlg, mine->Name)->toggle();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No,
+                        SysMsg(u"cmchangedwrite"_s).section(u"%s"_s, 1).left(30));
+    dlg.BitBtn1->click();
+    EXPECT_EQ(bytes(), other) << "written over the other program's switches";
+    EXPECT_TRUE(dlg.isVisible()) << "the dialog closed as if it had stored";
+    EXPECT_EQ(TechSet1[14], !ours[14]) << "memory keeps switches the file does not hold";
+    EXPECT_EQ(C<QCheckBox>(dlg, theirs->Name)->isChecked(), !ours[14]) << "the dialog does not show the file";
+    EXPECT_EQ(C<QCheckBox>(dlg, mine->Name)->isChecked(), ours[std::size_t(mine->Index)]);
+
+    // Changed again, the switch is stored without a question, beside the other program's.
+    C<QCheckBox>(dlg, mine->Name)->toggle();
+    dlg.BitBtn1->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(TechSet1[14], !ours[14]);
+    EXPECT_EQ(TechSet1[std::size_t(mine->Index)], !ours[std::size_t(mine->Index)]);
+    ASSERT_TRUE(ReadTechSetFile());
+    EXPECT_EQ(TechSet1[14], !ours[14]);
+    EXPECT_EQ(TechSet1[std::size_t(mine->Index)], !ours[std::size_t(mine->Index)]);
 }
 
 TEST_F(OpSet1Test, WithoutTheSwitchFileOkStoresStitchBaseOne)

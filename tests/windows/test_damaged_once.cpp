@@ -47,6 +47,7 @@ const TDamagedRow DamagedRows[] = {
     {"TOpPickDlg", "TechDB/#wOpsDB.1"},
     {"TWorkers", "TechDB/dWorkers.dat"},
     {"TTimeStepsDlg", "TechDB/dStpsT.dat"},
+    {"TTechProc", "TechDB/Швы.opc"},
 };
 // clang-format on
 
