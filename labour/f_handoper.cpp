@@ -104,6 +104,17 @@ std::vector<QRect> TTaktChart::LabelRects() const
     return rects;
 }
 
+QRect TTaktChart::TaktRect() const
+{
+    // Left of the axis there is room for two figures only: a takt such as 254.7 written there was crossed by
+    // it. Above the upper tolerance, so that no line crosses it.
+    const QFontMetrics metrics(font());
+    const int32_t advance = metrics.horizontalAdvance(HandTimeText(owner_->Takt, 1));
+    const int32_t y = std::min(ChartLoadY(height(), owner_->sc, owner_->Takt),
+                               ChartLoadY(height(), owner_->sc, TaktHigh(owner_->Takt, owner_->DTaktP)));
+    return QRect(width() - advance - 4, y - 3 - metrics.height(), advance, metrics.height());
+}
+
 void TTaktChart::paintEvent(QPaintEvent *)
 {
     QPainter canvas(this);
@@ -135,9 +146,10 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawLine(ChartMargin, y, w, y);
         return y;
     };
-    const int32_t y = mark(takt, Qt::green);
+    mark(takt, Qt::green);
     canvas.setPen(Qt::black);
-    canvas.drawText(QPoint(5, y - 2), HandTimeText(takt, 1));
+    const QRect taktAt = TaktRect();
+    canvas.drawText(QPoint(taktAt.left(), taktAt.top() + metrics.ascent()), HandTimeText(takt, 1));
     mark(TaktLow(takt, owner_->DTaktM), Qt::red);
     mark(TaktHigh(takt, owner_->DTaktP), Qt::red);
     // The loads and the takt are in the unit of the norm times, named once at the top of the time axis.

@@ -41,6 +41,9 @@ public:
     QStringList Texts() const;
     // Where each bar's time is written under the axis, as the chart paints it.
     std::vector<QRect> LabelRects() const;
+    // Where the takt is written: at the chart's right end above its tolerance, clear of the axis, lines and
+    // bars.
+    QRect TaktRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

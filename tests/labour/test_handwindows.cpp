@@ -297,7 +297,7 @@ TEST_F(HandWindows, TheSplitDialogNamesTheUnitOfEachTime)
 
 // In hundredths of a minute the place times under the bars are wider than a bar: 582.45 beside 81.50 ran
 // into one another and read as "582.4581.50". Each is written under its own bar, in both windows.
-TEST_F(HandWindows, ThePlaceTimesUnderTheChartStayApart)
+TEST_F(HandWindows, TheTimesOnTheChartStayApart)
 {
     struct TUnits {
         ~TUnits()
@@ -332,6 +332,21 @@ TEST_F(HandWindows, ThePlaceTimesUnderTheChartStayApart)
             if (i > 0) {
                 EXPECT_FALSE(rects[i].intersects(rects[i - 1])) << i;
             }
+        }
+        // The takt is written whole, clear of the time axis, its three lines and every bar.
+        const QRect takt = w->PaintBox1->TaktRect();
+        const int32_t h = w->PaintBox1->height();
+        for (float line : {w->Takt, TaktLow(w->Takt, w->DTaktM), TaktHigh(w->Takt, w->DTaktP)}) {
+            const int32_t y = ChartLoadY(h, w->sc, line);
+            EXPECT_FALSE(takt.intersects(QRect(0, y - 1, w->PaintBox1->width(), 3))) << line;
+        }
+        EXPECT_GT(takt.left(), ChartMargin + 1);
+        EXPECT_LE(takt.right(), w->PaintBox1->width());
+        EXPECT_GE(takt.top(), 0);
+        for (std::size_t i = 0; i < w->ut.u.size(); ++i) {
+            const ucht &bar = w->ut.u[i];
+            const QRect drawn(ChartBarX(int32_t(i)), h - ChartMargin - bar.h, bar.w, bar.h);
+            EXPECT_FALSE(takt.intersects(drawn)) << i;
         }
         w->hide();
     }
