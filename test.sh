@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the test configuration (Debug with AddressSanitizer and UndefinedBehaviorSanitizer, benchmarks
-# included) and runs every test and each benchmark once; prints the time of both phases at the end. Its debug
-# information is line tables only (-g1): enough for the sanitizers' reports, at a part of the cost.
+# Builds the test configuration (Debug, benchmarks included: the program's code with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the tests' own code with AddressSanitizer) and runs every test and each benchmark
+# once; prints the time of both phases at the end. Its debug information is line tables only (-g1): enough for
+# the sanitizers' reports, at a part of the cost.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
