@@ -9,6 +9,7 @@
 #include "d_msg.h"
 #include "dl_windows.h"
 #include "dt_tchfile.h"
+#include "dt_techset.h"
 #include "dt_undo.h"
 #include "ex_init.h"
 #include "f_prn.h"
@@ -510,6 +511,16 @@ std::map<QString, QByteArray> TDialogTableTest::HomeFiles() const
 QByteArray TDialogTableTest::Document()
 {
     return CurOps ? BuildTechFile(*CurOps) : QByteArray();
+}
+
+void TDialogTableTest::WriteOneBrigade()
+{
+    Brigades[1].BrgdNumber = 3;
+    Brigades[1].NumberWorkers = 1;
+    Brigades[1].Workers[1].Tabnum = u"15"_s;
+    Brigades[1].Workers[1].Name = u"Андреева"_s;
+    BrigadeCount = 1;
+    ASSERT_TRUE(SaveWorkers());
 }
 
 TDialogTableTest::TState TDialogTableTest::State() const

@@ -152,6 +152,8 @@ public:
     std::map<QString, QByteArray> HomeFiles() const;
     // The open document as its file holds it.
     static QByteArray Document();
+    // The sample has no workers: a brigade of one worker, written as the workers window writes it.
+    static void WriteOneBrigade();
 
 protected:
     void SetUp() override;

@@ -98,12 +98,7 @@ protected:
         TDialogTableTest::SetUp();
         SetDialogService(&counting_);
         // The sample has no workers, time steps or techniques: the program writes them first.
-        Brigades[1].BrgdNumber = 3;
-        Brigades[1].NumberWorkers = 1;
-        Brigades[1].Workers[1].Tabnum = u"15"_s;
-        Brigades[1].Workers[1].Name = u"Андреева"_s;
-        BrigadeCount = 1;
-        ASSERT_TRUE(SaveWorkers());
+        WriteOneBrigade();
         TimeSteps[1].Name = u"Петля"_s;
         TimeSteps[1].time = 2.5f;
         TimeStepCount = 1;

@@ -348,12 +348,7 @@ protected:
         user_.changedQuestion = SysMsg(u"cmchangedwrite"_s).section(u"%s"_s, 1).left(30);
         SetDialogService(&user_);
         // The sample has no workers: the program writes a brigade first.
-        Brigades[1].BrgdNumber = 3;
-        Brigades[1].NumberWorkers = 1;
-        Brigades[1].Workers[1].Tabnum = u"15"_s;
-        Brigades[1].Workers[1].Name = u"Андреева"_s;
-        BrigadeCount = 1;
-        ASSERT_TRUE(SaveWorkers());
+        WriteOneBrigade();
         // Nor a colour table.
         colors table;
         table.c[1] = {u"Красный"_s, 0x0000FF};
