@@ -178,9 +178,15 @@ TOperation OperationOf(const Ops &doc, int32_t i)
     const Op &line = doc.o[i];
     TOperation op{i, line.OpUchTime, {}};
     if (!doc.divided) {
+        // A place list whose further times pass the line's time (a file's, or one an older program left) has
+        // each further place take what those before it leave, so that no part lies beyond the whole.
+        double left = SingleDecimal(line.OpUchTime);
         for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
-            if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0)
-                op.further.push_back({i, PlaceOrNoPlace(p), line.OPUCh.tim[std::size_t(k)]});
+            if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0) {
+                const float t = TimeWithin(line.OPUCh.tim[std::size_t(k)], left);
+                left -= SingleDecimal(t);
+                op.further.push_back({i, PlaceOrNoPlace(p), t});
+            }
         return op;
     }
     const int32_t head = line.OpIDx > 0 && line.OpLevel != 0 ? MainLineOf(doc, line.OpIDx) : 0;
@@ -591,6 +597,11 @@ float WorkerShare(float whole, int32_t workers)
 void ShareLineTime(Op &line)
 {
     const int32_t workers = WorkerCount(line);
+    // A further place is a worker's: places beyond the workers go with the workers that stood there.
+    for (int32_t k = workers; k <= MaxExtraPlaces; ++k) {
+        line.OPUCh.nom[std::size_t(k)] = 0;
+        line.OPUCh.tim[std::size_t(k)] = 0;
+    }
     const float perWorker = WorkerShare(line.OpUchTime, workers);
     for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
         line.OPUCh.tim[std::size_t(k)] = perWorker;

@@ -217,8 +217,8 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table);
 // place time: 118 s for three are 39.33 s each, the own place keeping what the others leave.
 float WorkerShare(float whole, int32_t workers);
 // A line's time shared by its workers: the further places of its workers (the first OpNumWrk - 1) take one
-// worker's share of OpUchTime each, the own place what they leave. Every window that shares a line so asks
-// this.
+// worker's share of OpUchTime each, the own place what they leave; further places beyond the workers are
+// given up, as fewer workers stand at fewer places. Every window that shares a line so asks this.
 void ShareLineTime(Op &line);
 // The time given to line i of the divided form, a line of a divided operation, is the operation's time: every
 // line of its division group takes it, the lines of its further workers one worker's share each and its main

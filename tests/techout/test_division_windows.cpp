@@ -6,6 +6,8 @@
 
 #include "dt_undo.h"
 
+#include <QTest>
+
 #include <functional>
 #include <map>
 
@@ -409,4 +411,125 @@ TEST_F(DivisionWindows, AfterAlgorithmOneByProcessTaktAnUntouchedOkIsNoStep)
     Act("ManualDivItem")->trigger();
     EXPECT_TRUE(BytesEqual(before, BuildTechFile(*CurOps)));
     EXPECT_EQ(OperUndo->Cundo, start + 2);
+}
+
+namespace
+{
+// The view's line of work place p as figures: place, price, time, output, load; empty when it has none.
+QStringList PlaceLineFigures(const TdTech &w, int32_t p)
+{
+    const QString head = u" "_s + TechMsg(u"T300"_s) + u" :"_s;
+    for (const QString &line : w.MainTech->toPlainText().split(u'\n'))
+        if (line.startsWith(head)) {
+            const QStringList n = FiguresIn(line.mid(head.size()));
+            if (!n.isEmpty() && n[0].toInt() == p)
+                return n;
+        }
+    return {};
+}
+
+// A figure below 0 anywhere in the view: a minus sign before a digit.
+bool ViewShowsNegative(const TdTech &w)
+{
+    static const QRegularExpression negative(u"(^|[\\s:])-\\d"_s);
+    return negative.match(w.MainTech->toPlainText()).hasMatch();
+}
+} // namespace
+
+class SplitTimesWindows : public DivisionWindows
+{
+protected:
+    // The operation dialog of the line of operation n that speaks for it, opened by Enter as in the view by
+    // places: a full time typed, then OK.
+    void TypeOperationTime(TdTech &w, int32_t n, const QString &seconds)
+    {
+        int32_t line = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers && line == 0; ++i)
+            if (CurOps->o[i].OpType == 1 && CurOps->o[i].OpNum == n && CurOps->o[i].OpLevel != 2)
+                line = i;
+        ASSERT_GT(line, 0) << n;
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
+            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
+            edit->setText(seconds);
+            emit edit->textEdited(seconds);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        QTest::keyClick(w.MainTech, Qt::Key_Return);
+    }
+
+    // The report, the load chart and both manual windows read every place of the view as it does (place 7
+    // lies beyond the planned workers here, which the windows warn of and list the empty places up to).
+    void ExpectPlacesAgree(TdTech &w)
+    {
+        w.RefreshTechView(TMark::Kept, -1);
+        const TPlaces view = ViewPlaces(w);
+        EXPECT_EQ(ReportPlaces(), view) << Listed(ReportPlaces());
+        std::map<int32_t, QString> times;
+        for (const auto &[p, shown] : view)
+            times[p] = shown.time;
+        EXPECT_EQ(ChartTimes(), times);
+        for (const bool newer : {false, true}) {
+            SCOPED_TRACE(newer ? "newer window" : "older window");
+            TPlaces shown = Window(newer).places;
+            std::erase_if(shown,
+                          [&](const auto &p) { return !view.count(p.first) && p.second.time == u"0.00"_s; });
+            EXPECT_EQ(shown, view) << Listed(shown);
+        }
+    }
+};
+
+// Operation 11 made 1000 s at place 7 with five workers, the others at places 2, 4, 1 and 3 (200 s each), as
+// four splits of the newer window leave it; the older window lowers its workers to 2. The places beyond the
+// second worker's go: the operation reads 500.00 s at place 7 and at place 2, no other place holds a part of
+// it, the place prices add up to the product's and nothing reads below 0. A time of 600 s then gives 300.00
+// and 300.00.
+TEST_F(SplitTimesWindows, LoweredWorkersGiveUpThePlacesBeyondThem)
+{
+    struct TPlacesShown {
+        uint8_t kept = PlacesPerOp;
+        ~TPlacesShown() { PlacesPerOp = kept; }
+    } restore;
+    PlacesPerOp = 4;
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+    ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, 11, u"1000"_s));
+    ASSERT_FALSE(CurOps->divided);
+    {
+        const int32_t line = RowLineOf(11);
+        ASSERT_GT(line, 0);
+        Op &op = CurOps->o.Edit(line);
+        op.OpNPart = 7;
+        op.OpNumWrk = 5;
+        op.OPUCh.num = 4;
+        op.OPUCh.nom = {7, 2, 4, 1, 3, 0};
+        op.OPUCh.tim = {200, 200, 200, 200, 200, 0};
+    }
+    TypeWorkers({{11, u"2"_s, {}}});
+    w.RefreshTechView(TMark::Kept, -1);
+    EXPECT_EQ(ViewLineTimes(w, 11), (QStringList{u"500.00"_s, u"500.00"_s}));
+    EXPECT_FALSE(ViewShowsNegative(w));
+    double prices = 0;
+    for (int32_t p = 0; p <= MaxPlace; ++p)
+        if (const QStringList f = PlaceLineFigures(w, p); f.size() == 5)
+            prices += f[1].toDouble();
+    const QStringList total = FiguresIn(TotalsLine(w));
+    ASSERT_FALSE(total.isEmpty());
+    EXPECT_NEAR(prices, total.front().toDouble(), 0.03) << TotalsLine(w).toStdString();
+    ExpectPlacesAgree(w);
+    Window(false, [](THandOperForm &hand) {
+        const std::vector<int32_t> rows = RowsOf(hand.StringGrid1, 11);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 4, rows[0]), u"2"_s);
+        QStringList further;
+        for (int32_t c = 7; c < hand.StringGrid1->columnCount(); ++c)
+            further << GridCell(hand.StringGrid1, c, rows[0]);
+        EXPECT_EQ(further, (QStringList{u"2"_s, u"0"_s, u"0"_s, u"0"_s}));
+    });
+
+    ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, 11, u"600"_s));
+    EXPECT_EQ(ViewLineTimes(w, 11), (QStringList{u"300.00"_s, u"300.00"_s}));
+    EXPECT_FALSE(ViewShowsNegative(w));
+    ExpectPlacesAgree(w);
 }
