@@ -254,8 +254,15 @@ std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
     at[0].workers = MaxI(1, workers - taken);
     at[0].oneWorker = at[0].time;
     if (at[0].workers > 1) {
-        const double rest = SingleDecimal(whole) - workers * SingleDecimal(WorkerShare(whole, workers));
-        at[0].oneWorker = (at[0].time - rest) / at[0].workers;
+        // Shared alike, as the older window shares a line, each further worker holds one share, and so does
+        // each at the own place, the rest aside. Parts of other sizes, as a division leaves them at their
+        // places, have the own place's workers share what it holds.
+        const double share = SingleDecimal(WorkerShare(whole, workers));
+        const double rest = SingleDecimal(whole) - workers * share;
+        if (std::abs(elsewhere - taken * share) < 0.0005)
+            at[0].oneWorker = (at[0].time - rest) / at[0].workers;
+        else
+            at[0].oneWorker = at[0].time / at[0].workers;
     }
     return at;
 }

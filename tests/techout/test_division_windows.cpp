@@ -480,6 +480,60 @@ protected:
     }
 };
 
+// Operation 5 (40 s) shared in the older window, its second worker at place 4, then "Алгоритм I" by process
+// takt: its two lines go to places 3 and 6, and place 6, where operation 11 (150 s) is too long for one
+// worker's takt window, is doubled. Both workers of place 6 share each of its lines: (20 + 150) / 2 =
+// 85.00 s, 28800 / 85 = 338.8 a shift, load 85 / (764 / 7) = 0.78, alike in every window, and after Write and
+// Read; under the factor 1.15 97.75 s.
+TEST_F(SplitTimesWindows, EveryLineOfADoubledPlaceHasItsTwoWorkers)
+{
+    struct Case {
+        const char *name;
+        QString factor;
+        QStringList place6; // time, output, load
+        QString part;       // the time of each line of operation 5
+    };
+    const Case cases[] = {
+        {"factor 1", {}, {u"85.00"_s, u"338.8"_s, u"0.78"_s}, u"20.00"_s},
+        {"factor 1.15", u"1.15"_s, {u"97.75"_s, u"294.6"_s, u"0.78"_s}, u"23.00"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TimeFactor = 1.0f;
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+        if (!c.factor.isEmpty())
+            SetFactor(c.factor);
+        TypeWorkers({{5, u"2"_s, u"4"_s}});
+        const QString said = AlgorithmOne(true);
+        EXPECT_TRUE(said.contains(u"\n5. "_s)) << said.toStdString();
+        EXPECT_EQ(CurOps->NormaNumWorkers, 7);
+        w.RefreshTechView(TMark::Kept, -1);
+        const QStringList place6 = PlaceLineFigures(w, 6);
+        ASSERT_EQ(place6.size(), 5) << place6.join(u' ').toStdString();
+        EXPECT_EQ(place6.mid(2), c.place6);
+        // The place's lines keep their times; one of its workers spends half of each.
+        EXPECT_EQ(ViewLineTimes(w, 5), (QStringList{c.part, c.part}));
+        ExpectEveryWindowAgrees(w, {5});
+        ExpectUntouchedOksChangeNothing(w);
+        // The view by operations, the technology joined, reads the places alike.
+        const TPlaces byPlaces = ViewPlaces(w);
+        Act("ToolButton28")->trigger();
+        ASSERT_FALSE(CurOps->FormByParts);
+        EXPECT_EQ(ViewPlaces(w), byPlaces) << Listed(ViewPlaces(w));
+        Act("ToolButton28")->trigger();
+        ASSERT_TRUE(CurOps->FormByParts);
+
+        if (c.factor.isEmpty()) {
+            // A factor is no part of the technology: Read sets it back to 1.
+            const TPlaces before = ViewPlaces(w);
+            WriteAndReadBack(w, u"5"_s);
+            EXPECT_EQ(ViewPlaces(w), before) << Listed(ViewPlaces(w));
+        }
+    }
+}
+
 // Operation 11 made 1000 s at place 7 with five workers, the others at places 2, 4, 1 and 3 (200 s each), as
 // four splits of the newer window leave it; the older window lowers its workers to 2. The places beyond the
 // second worker's go: the operation reads 500.00 s at place 7 and at place 2, no other place holds a part of
