@@ -615,6 +615,43 @@ void ShareLineTime(Op &line)
     line.OPUCh.tim[0] = OwnPlaceLeft(line);
 }
 
+std::vector<float> KeptPartTimes(float whole, float seconds, int32_t workers, const std::vector<float> &parts)
+{
+    const double before = SingleDecimal(whole), after = SingleDecimal(seconds);
+    const float share = WorkerShare(whole, workers);
+    std::vector<float> kept;
+    kept.reserve(parts.size());
+    double left = after;
+    for (const float part : parts) {
+        float t = 0;
+        // Worked out afresh rather than scaled, a worker's share stays one to the hundredth.
+        if (workers > 1 && part == share)
+            t = WorkerShare(seconds, workers);
+        else if (before > 0)
+            t = KeptPlaceTime(SingleDecimal(part) * after / before);
+        t = TimeWithin(t, left);
+        left -= SingleDecimal(t);
+        kept.push_back(t);
+    }
+    return kept;
+}
+
+void ShareTypedTime(Op &line, float seconds)
+{
+    std::vector<std::size_t> entries;
+    std::vector<float> parts;
+    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (line.OPUCh.nom[std::size_t(k)] != 0) {
+            entries.push_back(std::size_t(k));
+            parts.push_back(line.OPUCh.tim[std::size_t(k)]);
+        }
+    const std::vector<float> kept = KeptPartTimes(line.OpUchTime, seconds, WorkerCount(line), parts);
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        line.OPUCh.tim[entries[n]] = kept[n];
+    line.OpUchTime = seconds;
+    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+}
+
 void ShareDividedTime(Ops &doc, int32_t i, float seconds)
 {
     if (!doc.divided || i < 1 || i > LineCount(doc))
@@ -623,20 +660,28 @@ void ShareDividedTime(Ops &doc, int32_t i, float seconds)
     const int32_t main = doc.o[i].OpLevel != 0 && group > 0 ? MainLineOf(doc, group) : 0;
     if (main == 0)
         return;
-    const int32_t workers = WorkerCount(doc.o[main]);
-    const float perWorker = WorkerShare(seconds, workers);
-    // The parts stand for the further places in document order, as joining the operation numbers them.
-    int32_t k = 0;
-    double further = 0;
+    // The operation's time before, added in document order as joining it adds its parts; the parts stand
+    // for the further places in that order.
+    float whole = 0;
+    std::vector<int32_t> lines;
+    std::vector<float> parts;
     for (int32_t j = 1; j <= LineCount(doc); ++j) {
         const Op &look = doc.o[j];
-        if (look.OpType != 1 || look.OpIDx != group || look.OpLevel != 2)
+        if (look.OpType != 1 || look.OpIDx != group || look.OpLevel == 0)
             continue;
-        Op &part = doc.o.Edit(j);
+        whole = AddTimes(whole, look.OpUchTime);
+        if (look.OpLevel == 2) {
+            lines.push_back(j);
+            parts.push_back(look.OpUchTime);
+        }
+    }
+    const std::vector<float> kept = KeptPartTimes(whole, seconds, WorkerCount(doc.o[main]), parts);
+    double further = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        Op &part = doc.o.Edit(lines[n]);
         part.OpTime0 = seconds;
-        if (++k < workers)
-            part.OpUchTime = perWorker;
-        further += SingleDecimal(part.OpUchTime);
+        part.OpUchTime = kept[n];
+        further += SingleDecimal(kept[n]);
     }
     Op &head = doc.o.Edit(main);
     head.OpTime0 = seconds;

@@ -459,6 +459,28 @@ protected:
         QTest::keyClick(w.MainTech, Qt::Key_Return);
     }
 
+    // The newer window's "/" on the row of operation n: one part of the time typed at the place, then OK.
+    void SplitOffPart(int32_t n, const QString &seconds, const QString &place)
+    {
+        OperDivisionNew = true;
+        OnModal<THandOperNew>([=](THandOperNew &hand) {
+            const TCloseAtEnd closing{hand};
+            const int32_t row = GridRowOf(hand.StringGrid1, n);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->setCurrentCell(row, 1);
+            QTimer::singleShot(0, [=] {
+                auto *split = dynamic_cast<TOpDivOP *>(QApplication::activeModalWidget());
+                ASSERT_NE(split, nullptr);
+                split->PartTimeEdit->setText(seconds);
+                split->PlaceEdit->setText(place);
+                split->OKBtn->click();
+            });
+            hand.SplitBtn->click();
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
     // The report, the load chart and both manual windows read every place of the view as it does (place 7
     // lies beyond the planned workers here, which the windows warn of and list the empty places up to).
     void ExpectPlacesAgree(TdTech &w)
@@ -531,6 +553,66 @@ TEST_F(SplitTimesWindows, EveryLineOfADoubledPlaceHasItsTwoWorkers)
             WriteAndReadBack(w, u"5"_s);
             EXPECT_EQ(ViewPlaces(w), before) << Listed(ViewPlaces(w));
         }
+    }
+}
+
+// A time typed for an operation split over places keeps each part's share of it, whoever split it: the older
+// window's two workers of 40 s (80 s: 40.00 and 40.00), the parts "Алгоритм I" left at places 3 and 6
+// (20 + 20 s; 61.2 s: 30.60 and 30.60, the doubled place 6 reading (30.60 + 150) / 2 = 90.30 s) and a part
+// of 21 s split off operation 9 (84 s) in the newer window (168 s: 126.00 and 42.00).
+TEST_F(SplitTimesWindows, ATimeTypedForASplitOperationKeepsThePartsShares)
+{
+    struct Case {
+        const char *name;
+        int32_t op;
+        std::function<void()> split;
+        QString typed;
+        QStringList lines;
+        std::map<int32_t, QString> places;
+    };
+    const Case cases[] = {
+        {"older window",
+         5,
+         [this] {
+             TypeWorkers({{5, u"2"_s, u"4"_s}});
+         },
+         u"80"_s,
+         {u"40.00"_s, u"40.00"_s},
+         {}},
+        {"Algorithm I with a doubled place",
+         5,
+         [this] {
+             TypeWorkers({{5, u"2"_s, u"4"_s}});
+             AlgorithmOne(true);
+         },
+         u"61.2"_s,
+         {u"30.60"_s, u"30.60"_s},
+         {{6, u"90.30"_s}}},
+        {"the newer window's split",
+         9,
+         [this] { SplitOffPart(9, u"21"_s, u"4"_s); },
+         u"168"_s,
+         {u"126.00"_s, u"42.00"_s},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+        c.split();
+        ASSERT_EQ(ViewLineTimes(w, c.op).size(), 2);
+        ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, c.op, c.typed));
+        QStringList expected = c.lines;
+        expected.sort();
+        EXPECT_EQ(ViewLineTimes(w, c.op), expected);
+        const TPlaces view = ViewPlaces(w);
+        for (const auto &[p, time] : c.places) {
+            ASSERT_TRUE(view.count(p)) << p;
+            EXPECT_EQ(view.at(p).time, time) << p;
+        }
+        EXPECT_FALSE(ViewShowsNegative(w));
+        ExpectEveryWindowAgrees(w, {c.op});
     }
 }
 
