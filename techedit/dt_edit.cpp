@@ -617,7 +617,7 @@ TEditOutcome MakeNode(Ops &doc, TEditPlace &place)
     // the lines of its node below the range. A dialog that gives back fewer lines than it took never costs
     // the document a line: the others stay after the node's.
     const int32_t first = ClampI(request.FirstOper, 1, MaxI(1, Count(doc)));
-    const int32_t last = MinI(request.LastOper, Count(doc));
+    const int32_t last = MaxI(first - 1, MinI(request.LastOper, Count(doc)));
     const Ops &node = *request.curnode;
     const int32_t taken = ClampI(node.NumberOpers, 0, MaxOpers);
     auto made = std::make_unique<Ops>();
