@@ -482,11 +482,13 @@ protected:
     }
 
     // The report, the load chart and both manual windows read every place of the view as it does (place 7
-    // lies beyond the planned workers here, which the windows warn of and list the empty places up to).
+    // lies beyond the planned workers here, which the windows warn of and list the empty places up to; the
+    // operations at no place, place 0 of the view, are no work place of theirs).
     void ExpectPlacesAgree(TdTech &w)
     {
         w.RefreshTechView(TMark::Kept, -1);
-        const TPlaces view = ViewPlaces(w);
+        TPlaces view = ViewPlaces(w);
+        view.erase(0);
         EXPECT_EQ(ReportPlaces(), view) << Listed(ReportPlaces());
         std::map<int32_t, QString> times;
         for (const auto &[p, shown] : view)
@@ -668,4 +670,138 @@ TEST_F(SplitTimesWindows, LoweredWorkersGiveUpThePlacesBeyondThem)
     EXPECT_EQ(ViewLineTimes(w, 11), (QStringList{u"300.00"_s, u"300.00"_s}));
     EXPECT_FALSE(ViewShowsNegative(w));
     ExpectPlacesAgree(w);
+}
+
+// Operation 11 as an older program left it after its five workers were lowered to two: 1000 s, places 7, 2,
+// 4, 1 and 3 holding 0, 500, 200, 200 and 200 s. Read so, and after every path that takes its places on, each
+// further place takes no more than those before it leave (500 + 200 + 200 + 100 s, place 7 nothing), the
+// operation's lines make its 1000 s, nothing reads below 0, the place prices add up to the product's price
+// and every window reads the places as the view does, in both forms.
+TEST_F(SplitTimesWindows, APlaceListBeyondItsLineStaysWithinItOnEveryPath)
+{
+    struct TPlacesShown {
+        uint8_t kept = PlacesPerOp;
+        ~TPlacesShown() { PlacesPerOp = kept; }
+    } restore;
+    PlacesPerOp = 4;
+    const auto clear = [this](bool newer) {
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([this](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            hand.ClearBtn->click();
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    };
+    const auto lineCommand = [this](TdTech &w, const char *action) {
+        if (CurOps->FormByParts)
+            Act("ToolButton28")->trigger();
+        const int32_t line = RowLineOf(11);
+        ASSERT_GT(line, 0);
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        Act(action)->trigger();
+    };
+    // From the view by places the division keeps the operation split and names its parts in a message; from
+    // the view by operations it places the operation whole and says nothing.
+    const auto algorithm = [this](bool byProcessTakt, bool fromPlaces) {
+        if (CurOps->FormByParts != fromPlaces)
+            Act("ToolButton28")->trigger();
+        if (fromPlaces) {
+            AlgorithmOne(byProcessTakt);
+            return;
+        }
+        OnModal<TLog1Dialog>([byProcessTakt](TLog1Dialog &dlg) {
+            const TCloseAtEnd closing{dlg};
+            dlg.GlobalCalcBox->setChecked(byProcessTakt);
+            dlg.CalcBtn->click();
+            dlg.OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+    };
+    const struct {
+        const char *name;
+        std::function<void(TdTech &)> path;
+        QStringList lines;               // operation 11 in the view by places, sorted; empty: not checked
+        std::vector<int32_t> ops = {11}; // the operations that make the 1000 s
+    } cases[] = {
+        {"as read", [](TdTech &) {}, {u"0.00"_s, u"100.00"_s, u"200.00"_s, u"200.00"_s, u"500.00"_s}},
+        {"\"÷\"", [&](TdTech &w) { lineCommand(w, "ToolButton26"); }, {}, {11, 12}},
+        {"\"÷\" and \"∪\"",
+         [&](TdTech &w) {
+             lineCommand(w, "ToolButton26");
+             lineCommand(w, "ToolButton27");
+         },
+         {u"0.00"_s, u"100.00"_s, u"200.00"_s, u"200.00"_s, u"500.00"_s}},
+        {"Algorithm I by work kinds, from the view by operations",
+         [&](TdTech &) { algorithm(false, false); },
+         {}},
+        {"Algorithm I by work kinds, from the view by places", [&](TdTech &) { algorithm(false, true); }, {}},
+        {"Algorithm I by process takt, from the view by operations",
+         [&](TdTech &) { algorithm(true, false); },
+         {}},
+        {"Algorithm I by process takt, from the view by places",
+         [&](TdTech &) { algorithm(true, true); },
+         {}},
+        {"\"Очистка участков\", older window", [&](TdTech &) { clear(false); }, {}},
+        {"\"Очистка участков\", newer window", [&](TdTech &) { clear(true); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+        ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, 11, u"1000"_s));
+        {
+            const int32_t line = RowLineOf(11);
+            ASSERT_GT(line, 0);
+            Op &op = CurOps->o.Edit(line);
+            op.OpNPart = 7;
+            op.OpNumWrk = 2;
+            op.OPUCh.num = 4;
+            op.OPUCh.nom = {7, 2, 4, 1, 3, 0};
+            op.OPUCh.tim = {0, 500, 200, 200, 200, 0};
+        }
+        w.RefreshTechView(TMark::Kept, -1);
+        ASSERT_NO_FATAL_FAILURE(c.path(w));
+        TPlaces byPlacesShown;
+        for (const bool byPlaces : {true, false}) {
+            SCOPED_TRACE(byPlaces ? "by places" : "by operations");
+            if (CurOps->FormByParts != byPlaces)
+                Act("ToolButton28")->trigger();
+            ASSERT_EQ(CurOps->FormByParts, byPlaces);
+            w.RefreshTechView(TMark::Kept, -1);
+            EXPECT_FALSE(ViewShowsNegative(w)) << w.MainTech->toPlainText().toStdString();
+            double prices = 0;
+            for (int32_t p = 0; p <= MaxPlace; ++p)
+                if (const QStringList f = PlaceLineFigures(w, p); f.size() >= 5)
+                    prices += f[1].toDouble();
+            const QStringList total = FiguresIn(TotalsLine(w));
+            ASSERT_FALSE(total.isEmpty());
+            TPlaces places = ViewPlaces(w);
+            if (!places.empty()) {
+                EXPECT_NEAR(prices, total.front().toDouble(), 0.03) << TotalsLine(w).toStdString();
+            }
+            // The operations at no place, cleared off their places, are listed by places alone.
+            places.erase(0);
+            if (!byPlaces) {
+                EXPECT_EQ(places, byPlacesShown) << Listed(places);
+            } else {
+                byPlacesShown = places;
+                QStringList lines;
+                for (const int32_t n : c.ops)
+                    lines += ViewLineTimes(w, n);
+                lines.sort();
+                double sum = 0;
+                for (const QString &t : lines)
+                    sum += t.toDouble();
+                EXPECT_NEAR(sum, 1000.0, 0.005) << lines.join(u' ').toStdString();
+                if (!c.lines.isEmpty()) {
+                    EXPECT_EQ(lines, c.lines);
+                }
+                ExpectPlacesAgree(w);
+            }
+        }
+    }
 }
