@@ -14,6 +14,13 @@ void PartUnitsOf(double whole, std::span<const TOpPart> parts, const TTimeFormat
         units[k] = table.Units(parts[k].Time);
         units[0] -= units[k];
     }
+    // Further parts rounded up may show more than the whole leaves them: the last of them give it back, so
+    // that the own part never shows below 0 and the parts still make the whole.
+    for (std::size_t k = parts.size(); units[0] < 0 && k-- > 1;) {
+        const int64_t back = std::min(units[k], -units[0]);
+        units[k] -= back;
+        units[0] += back;
+    }
 }
 
 int64_t OneWorkerUnitsOf(std::span<const TOpPart> parts, const int64_t *partUnits, std::span<const TWorkAt> places,
