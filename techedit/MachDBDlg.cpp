@@ -61,6 +61,10 @@ TMachDBDialog::TMachDBDialog(QWidget *owner) : QDialog(owner), th(std::make_uniq
     ZoneLenEdit = named(new TNumberEdit(0, 100, TNumberEdit::Real), "ZoneLenEdit");
     ZoneKoefEdit = named(new TNumberEdit(0, 10, TNumberEdit::Real), "ZoneKoefEdit");
     PrepNormEdit = named(new TNumberEdit(0, 10, TNumberEdit::Real), "PrepNormEdit");
+    // The machine time is worked out from the speed and, in the zones, from their coefficient: neither is
+    // left out. A zone, a norm and a thread coefficient of 0 are none of them.
+    SpeedEdit->SetRequired(Tech("T728", u"Скорость cм/мин"));
+    ZoneKoefEdit->SetRequired(Tech("T733", u"Коэффициент участков разгона и торможения "));
     KindCombo = named(new QComboBox, "KindCombo");
     KindNameLabel = named(new QLabel, "KindNameLabel");
     DeleteBtn = button("DeleteBtn", Tech("T734", u"Удалить"));
