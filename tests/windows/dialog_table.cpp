@@ -545,6 +545,23 @@ void TDialogTableTest::WriteOneBrigade()
     ASSERT_TRUE(SaveWorkers());
 }
 
+void TDialogTableTest::PutBackHomeFiles(const std::map<QString, QByteArray> &files)
+{
+    for (const QString &path : ChangedFiles(files, HomeFiles())) {
+        const auto was = files.find(path);
+        if (was == files.end()) {
+            QFile::remove(Home() + path);
+            continue;
+        }
+        QSaveFile f(Home() + path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(was->second);
+        ASSERT_TRUE(f.commit()) << path.toStdString();
+    }
+    if (RegIni)
+        RegIni->Registry().Reload();
+}
+
 TDialogTableTest::TState TDialogTableTest::State() const
 {
     return {HomeFiles(), Document(), TechModified, OperUndo ? OperUndo->Cundo : -1,
@@ -908,20 +925,7 @@ void TDialogTableTest::FindFigureBoxes(const TDialogRow &row)
     boxes_.tolerateWarnings = false;
     boxes_.refuseQuestions = false;
     QDir::setCurrent(folder);
-    const std::map<QString, QByteArray> now = HomeFiles();
-    for (const QString &path : ChangedFiles(before.files, now)) {
-        const auto was = before.files.find(path);
-        if (was == before.files.end()) {
-            QFile::remove(Home() + path);
-            continue;
-        }
-        QSaveFile f(Home() + path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(was->second);
-        ASSERT_TRUE(f.commit()) << path.toStdString();
-    }
-    if (RegIni)
-        RegIni->Registry().Reload();
+    PutBackHomeFiles(before.files);
     if (!BytesEqual(Document(), before.document)) {
         *CurOps = *document;
         Win->ResetAfterLoad();

@@ -166,6 +166,8 @@ public:
     void MarkLines(int32_t first, int32_t last);
     // Everything below the home: the work folder, the settings file, the runtime folder.
     std::map<QString, QByteArray> HomeFiles() const;
+    // The home's files as they were (HomeFiles): those changed written back, those made since taken away.
+    void PutBackHomeFiles(const std::map<QString, QByteArray> &files);
     // The open document as its file holds it.
     static QByteArray Document();
     // The sample has no workers: a brigade of one worker, written as the workers window writes it.
