@@ -1072,6 +1072,13 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                                              << words.join(u" | "_s).toStdString();
             }
             if (typed == u"1x"_s) {
+                // Nothing can be stored from a box that holds no number: no question comes before the word.
+                for (std::size_t i = shown; i < boxes_.boxes.size(); ++i) {
+                    if (!IsQuestion(boxes_.boxes[i].kind) && boxes_.boxes[i].text.contains(typed))
+                        break;
+                    EXPECT_FALSE(IsQuestion(boxes_.boxes[i].kind))
+                        << "asked before the text was refused: " << boxes_.boxes[i].text.toStdString();
+                }
                 EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
                 EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
                 if (b.commit.isEmpty()) {
