@@ -769,9 +769,8 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
     // them, so that the header, the takt and every window and output count the flow alike.
     SettleWorkers(*CurOps);
     const bool changed = mark == TMark::Unchanged ? false
-                         : mark == TMark::Kept
-                             ? TechModified
-                             : TechModified || TechDocumentImage(*shown_) != TechDocumentImage(*CurOps);
+                         : mark == TMark::Kept    ? TechModified
+                                                  : TechModified || !SameTechDocumentImage(*shown_, *CurOps);
     *shown_ = *CurOps;
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();

@@ -72,7 +72,7 @@ public:
     // ---- operations used by other units
     // --------------------------------------------------------------------
     // Changed marks the technology changed only when the document differs from what the view showed before
-    // (TechDocumentImage): a command that changed nothing leaves the mark as it was.
+    // (SameTechDocumentImage): a command that changed nothing leaves the mark as it was.
     void RefreshTechView(TMark mark, int32_t lineToSelect);
     // An undo step, unless the document is what the current step holds already.
     void PushTechUndo();
