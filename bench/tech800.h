@@ -6,6 +6,14 @@
 #include "dt_norm.h"
 #include "dt_root.h"
 
+// The output switches of a full view.
+inline void SetTechnology800Switches()
+{
+    TechSet1.fill(false);
+    TechSet1[2] = TechSet1[3] = TechSet1[8] = TechSet1[13] = TechSet1[14] = true;
+    TechSet1[15] = TechSet1[16] = TechSet1[17] = TechSet1[22] = true;
+}
+
 inline void MakeTechnology800()
 {
     AllocTechDocs();
@@ -49,7 +57,5 @@ inline void MakeTechnology800()
     }
     doc.NumberOpers = MaxOpers;
     doc.NormaNumWorkers = 30;
-    TechSet1.fill(false);
-    TechSet1[2] = TechSet1[3] = TechSet1[8] = TechSet1[13] = TechSet1[14] = true;
-    TechSet1[15] = TechSet1[16] = TechSet1[17] = TechSet1[22] = true;
+    SetTechnology800Switches();
 }

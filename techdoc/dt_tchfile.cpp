@@ -649,11 +649,11 @@ int32_t StoredLineCount(const Ops &doc)
 namespace
 {
 
-void WriteTechLines(const Ops &d, TDataWriter &out)
+// The parts of a document's file, each of them written alike wherever it stands: the header up to the line
+// count, the block of each line, the machines used, the end mark, each line's element block and the model
+// reference.
+void WriteTechHead(const Ops &d, TDataWriter &out)
 {
-    const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
-    const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
-
     out.S(d.ComComment);
     out.I(d.ThrSize.SNumber, 10).I(0, 7).Ln();
     out.S(d.ThrSize.SName);
@@ -661,36 +661,71 @@ void WriteTechLines(const Ops &d, TDataWriter &out)
     out.I(Bit(d.FormByParts)).I(d.TimeUnit, 4).I(Bit(out.Unicode()), 4).R(d.DateCreate, 18, 10).I(0, 2);
     out.R(d.DateUpdate, 18, 10).I(0, 2).Text(QStringLiteral("  "));
     out.S(d.Author);
-    out.I(lines, 10).I(Bit(d.divided), 3).I(0, 3).I(0, 3).Ln();
+    out.I(ClampI(d.NumberOpers, 0, MaxOpers), 10).I(Bit(d.divided), 3).I(0, 3).I(0, 3).Ln();
+}
 
-    for (int32_t i = 1; i <= lines; ++i) {
-        const Op &op = d.o[std::size_t(i)];
-        // Each line carries its own count of places: one divided over more places than the setting offers
-        // keeps them all.
-        int32_t used = 0;
-        for (int32_t k = 1; k <= ClampI(op.OPUCh.num, 0, MaxExtraPlaces); ++k)
-            if (op.OPUCh.nom[std::size_t(k)] != 0)
-                used = k;
-        WriteLineBlock(out, op, MaxI(p, used));
-    }
+// p is the places per operation of the setting.
+void WriteTechLine(const Op &op, int32_t p, TDataWriter &out)
+{
+    // Each line carries its own count of places: one divided over more places than the setting offers keeps
+    // them all.
+    int32_t used = 0;
+    for (int32_t k = 1; k <= ClampI(op.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (op.OPUCh.nom[std::size_t(k)] != 0)
+            used = k;
+    WriteLineBlock(out, op, MaxI(p, used));
+}
 
+void WriteUsedMachines(const Ops &d, TDataWriter &out)
+{
     const int32_t machines = ClampI(d.NumberUsedMach, 0, MaxUsedMach);
     out.Text(UsedMachHeading).Ln();
     out.I(machines, 10).Ln();
     for (int32_t m = 1; m <= machines; ++m)
         WriteMachine(out, d.UsedMachines[std::size_t(m)]);
+}
 
+void WriteTechTrailer(TDataWriter &out)
+{
     Zeros(out, 4, 5);
     out.Raw(TrailerMark).Ln();
     out.Ln();
-    for (int32_t i = 1; i <= lines; ++i) {
-        const DopTimeElements &e = d.o[std::size_t(i)].OpDopTimex;
-        WriteDopTimeElems(out, e, e.n0);
-    }
+}
+
+void WriteLineElements(const Op &op, TDataWriter &out)
+{
+    WriteDopTimeElems(out, op.OpDopTimex, op.OpDopTimex.n0);
+}
+
+void WriteModelReference(const Ops &d, TDataWriter &out)
+{
     TDataTextWriter ref;
     auto dp = std::make_unique<dlgprocessor>(d.CurMod->dp);
     WriteDlgProcessor(ref, *dp);
     out.Raw(ref.bytes);
+}
+
+void WriteTechLines(const Ops &d, TDataWriter &out)
+{
+    const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
+    const int32_t lines = ClampI(d.NumberOpers, 0, MaxOpers);
+    WriteTechHead(d, out);
+    for (int32_t i = 1; i <= lines; ++i)
+        WriteTechLine(d.o[std::size_t(i)], p, out);
+    WriteUsedMachines(d, out);
+    WriteTechTrailer(out);
+    for (int32_t i = 1; i <= lines; ++i)
+        WriteLineElements(d.o[std::size_t(i)], out);
+    WriteModelReference(d, out);
+}
+
+// Whether two values write the same part of an image.
+template <class T, class Write> bool SamePart(const T &a, const T &b, Write &&write)
+{
+    TDataWriter x(true), y(true);
+    write(a, x);
+    write(b, y);
+    return x.Bytes() == y.Bytes();
 }
 
 void WriteTechFile(const Ops &doc, TDataWriter &out)
@@ -705,6 +740,29 @@ QByteArray TechDocumentImage(const Ops &doc)
     TDataWriter out(true);
     WriteTechLines(doc, out);
     return out.Bytes();
+}
+
+bool SameTechDocumentImage(const Ops &a, const Ops &b)
+{
+    // A part the two documents share is the same value, since every write to a shared part gives the writer
+    // a copy of its own (the ground undo stands on too); only the parts they do not share are written.
+    if (!SamePart(a, b, WriteTechHead))
+        return false;
+    const int32_t p = ClampI(PlacesPerOp, 1, MaxExtraPlaces);
+    for (int32_t i = 1; i <= ClampI(a.NumberOpers, 0, MaxOpers); ++i) {
+        const std::size_t s = std::size_t(i);
+        if (a.o.SharesSlotWith(s, b.o, s))
+            continue;
+        const auto line = [p](const Op &op, TDataWriter &out) { WriteTechLine(op, p, out); };
+        if (!SamePart(a.o[s], b.o[s], line) || !SamePart(a.o[s], b.o[s], WriteLineElements))
+            return false;
+    }
+    // The count of machines is the document's own, beside the block they share.
+    const bool machinesShared =
+        a.NumberUsedMach == b.NumberUsedMach && a.UsedMachines.SharesBlockWith(b.UsedMachines);
+    if (!machinesShared && !SamePart(a, b, WriteUsedMachines))
+        return false;
+    return a.CurMod.SharesValueWith(b.CurMod) || SamePart(a, b, WriteModelReference);
 }
 
 QByteArray BuildTechFile(const Ops &doc)

@@ -32,6 +32,11 @@ QByteArray BuildTechFile(const Ops &doc);
 // whole: two documents of one image show and store alike, so a command that leaves it as it was changed
 // nothing.
 QByteArray TechDocumentImage(const Ops &doc);
+// Whether the two documents have one image, found without building either: only the lines, machines and model
+// record they do not share are written and compared, part by part (a part that differs counts as a change
+// even should the whole images come out alike). A document and its copy after an edit of one line cost that
+// line.
+bool SameTechDocumentImage(const Ops &a, const Ops &b);
 // Writes the file whole or not at all: on any failure the write-error box names the file, the file that was
 // there stays, and the result is false.
 bool SaveTechFile(const QString &fileName, const Ops &doc);

@@ -57,7 +57,7 @@ bool TOperUndo::PlusUndoOfChange()
 {
     if (CMaxUndo <= 0)
         return false;
-    if (Cundo >= 0 && TechDocumentImage(Snapshot(Cundo)) == TechDocumentImage(doc_))
+    if (Cundo >= 0 && SameTechDocumentImage(Snapshot(Cundo), doc_))
         return false;
     PlusUndo();
     return true;

@@ -51,6 +51,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 int32_t CurOpIndex = 0;
 int32_t ClickedOpIndex = 0;
 int32_t BlockFirst = 0;
@@ -367,6 +369,8 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<O
     MainTech = new QTextEdit(central);
     MainTech->setObjectName(QStringLiteral("MainTech"));
     MainTech->setReadOnly(true);
+    // The view only shows: a refresh that replaces lines must not pile up steps of the text's own undo.
+    MainTech->setUndoRedoEnabled(false);
     MainTech->setAcceptRichText(false);
     MainTech->setLineWrapMode(QTextEdit::NoWrap);
     MainTech->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -740,12 +744,71 @@ void TdTech::FormCreate()
 // ---- the view
 // ------------------------------------------------------------------------------------------------
 
+namespace
+{
+// The format the styles give line i: the default one, bold and coloured by every style that covers it.
+QTextCharFormat LineFormat(const std::vector<TTextStyle> &styles, int32_t i)
+{
+    QTextCharFormat f;
+    for (const TTextStyle &s : styles)
+        if (i >= s.Line && i < s.Line + std::max(1, s.Count)) {
+            if (s.Bold)
+                f.setFontWeight(QFont::Bold);
+            f.setForeground(WindowsColor(s.Color));
+        }
+    return f;
+}
+
+bool BreaksBlock(const QString &line)
+{
+    return std::any_of(line.begin(), line.end(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 ||
+               c.unicode() == 0xFDD1;
+    });
+}
+} // namespace
+
+bool TdTech::ShowChangedLines()
+{
+    QTextDocument *doc = MainTech->document();
+    const QStringList &lines = TechText.Lines;
+    if (lines.isEmpty() || lines.size() != shownLines_.size() || doc->blockCount() != lines.size() ||
+        TechText.Styles != shownStyles_)
+        return false;
+    std::vector<int32_t> changed;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i] != shownLines_[i]) {
+            if (BreaksBlock(lines[i]))
+                return false;
+            changed.push_back(int32_t(i));
+        }
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (const int32_t i : changed) {
+        const QTextBlock block = doc->findBlockByNumber(i);
+        c.setPosition(block.position());
+        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        c.insertText(lines[i], LineFormat(TechText.Styles, i));
+    }
+    c.endEditBlock();
+    return true;
+}
+
 void TdTech::ShowText()
 {
     if (TechText.HasHeadings)
         RichEdit1->setPlainText(TechText.Headings.join(u'\n'));
-    MainTech->setPlainText(TechTextPlain(TechText));
+    // An edit changes a few lines of a view of the same shape (the line, its node's and the totals): only
+    // those are replaced, since laying out the whole text again costs more than building it.
+    const bool changedLinesOnly = ShowChangedLines();
+    shownLines_ = TechText.Lines;
+    shownStyles_ = TechText.Styles;
+    if (changedLinesOnly)
+        return;
+    // Through the document, whose text takes the default format: the view's own setPlainText would give every
+    // line the format under the caret, the red of a line in error.
     QTextDocument *doc = MainTech->document();
+    doc->setPlainText(TechTextPlain(TechText));
     for (const TTextStyle &s : TechText.Styles) {
         const QTextBlock first = doc->findBlockByNumber(s.Line);
         const QTextBlock last = doc->findBlockByNumber(s.Line + std::max(1, s.Count) - 1);
@@ -769,9 +832,8 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
     // them, so that the header, the takt and every window and output count the flow alike.
     SettleWorkers(*CurOps);
     const bool changed = mark == TMark::Unchanged ? false
-                         : mark == TMark::Kept
-                             ? TechModified
-                             : TechModified || TechDocumentImage(*shown_) != TechDocumentImage(*CurOps);
+                         : mark == TMark::Kept    ? TechModified
+                                                  : TechModified || !SameTechDocumentImage(*shown_, *CurOps);
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
@@ -1217,7 +1279,7 @@ bool SameLines(const Ops &a, const Ops &b)
     auto linesOfB = std::make_unique<Ops>();
     *linesOfB = a;
     linesOfB->o = b.o;
-    return TechDocumentImage(*linesOfB) == TechDocumentImage(a);
+    return SameTechDocumentImage(*linesOfB, a);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ public:
     // ---- operations used by other units
     // --------------------------------------------------------------------
     // Changed marks the technology changed only when the document differs from what the view showed before
-    // (TechDocumentImage): a command that changed nothing leaves the mark as it was.
+    // (SameTechDocumentImage): a command that changed nothing leaves the mark as it was.
     void RefreshTechView(TMark mark, int32_t lineToSelect);
     // An undo step, unless the document is what the current step holds already.
     void PushTechUndo();
@@ -167,12 +167,17 @@ private:
     void BuildMenus();
     void BuildPrintMenu();
     void ShowText();
+    // Replaces the lines that differ from those shown when the text keeps its lines and styles; false, doing
+    // nothing, when it does not.
+    bool ShowChangedLines();
     void SortSections();
     QAction *MakeAction(const char *name, const QString &text);
     bool ViewKey(QKeyEvent *event);
     void ViewMouseDown(QMouseEvent *event);
 
     std::unique_ptr<Ops> shown_; // the document as the view last showed it
+    QStringList shownLines_;     // the lines and styles the view shows
+    std::vector<TTextStyle> shownStyles_;
     QMenu *printMenu_ = nullptr;
     QMenu *sortMenu_ = nullptr;
     QAction *headerItem_ = nullptr;

@@ -292,14 +292,16 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
     Op line = doc.o[n];
     if (EditDialogs.EditOperation(line, false) != EditModalOk)
         return {};
-    // An OK that changed nothing is no edit: no undo step, and the technology's changed mark stays.
-    const QByteArray before = BuildTechFile(doc);
+    // An OK that changed nothing is no edit: no undo step, and the technology's changed mark stays. The copy
+    // before shares every line, so the comparison costs the lines the edit wrote.
+    auto before = std::make_unique<Ops>();
+    *before = doc;
     const float time = doc.o[n].OpTime0;
     doc.o.Renew(n, line);
     // A time given to one line of a divided operation is the operation's: its lines share it again.
     if (line.OpTime0 != time)
         ShareDividedTime(doc, n, line.OpTime0);
-    if (BuildTechFile(doc) == before)
+    if (SameTechDocumentImage(*before, doc))
         return Refreshed(TEditMark::Kept, n);
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, n);
