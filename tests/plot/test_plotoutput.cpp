@@ -1,6 +1,6 @@
 // The output-to-plotter and plot queue dialogs as the program wires them at start-up: with the plot engine,
 // the plotting settings dialog and the plotter chooser.
-#include "output_dialog_fixture.h"
+#include "wired_dialog_fixture.h"
 
 #include "control_states.h"
 
@@ -33,69 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-class WiredPlotDialogTest : public PlotDialogTest
-{
-protected:
-    void SetUp() override
-    {
-        PlotDialogTest::SetUp();
-        InitPlotServices();
-    }
-    void TearDown() override
-    {
-        FreePlotSettings();
-        delete cpltf4n.data();
-        PlotSettingsDialog = nullptr;
-        ForwardPlotterChooser = nullptr;
-        PlotDialogTest::TearDown();
-    }
-    template <class T> static T *Control(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // Runs action on the next modal dialog once it is up.
-    static void WhenModal(std::function<void(QWidget *)> action)
-    {
-        QTimer::singleShot(0, [action] {
-            QWidget *modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            action(modal);
-        });
-    }
-    static QByteArray Bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    // The grades of the open model sent as the viewer sends them, act run on the dialog once it is up and the
-    // dialog then left by "Отмена" if still open; the one dialog is kept from sending to sending, as the
-    // program keeps it.
-    bool SendGrades(const std::function<void(Tfpltlon &)> &act)
-    {
-        if (!dialog)
-            dialog = new Tfpltlon;
-        WhenModal([act](QWidget *modal) {
-            auto &d = *static_cast<Tfpltlon *>(modal);
-            act(d);
-            if (d.isVisible())
-                Click(d.CancelBtn);
-        });
-        return dialog->SendPlotMod(*t);
-    }
-    // The buttons as a user presses them: with the mouse, which moves the focus there.
-    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // A key where the user's typing goes: the focused control of the window.
-    static void Key(QWidget &window, Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || (focus != &window && !window.isAncestorOf(focus)))
-            focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, key);
-    }
-};
 
 // The pen positions of an HP-GL output, mm.
 std::vector<QPointF> PenPositions(const QByteArray &hpgl)
