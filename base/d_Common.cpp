@@ -18,11 +18,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -1214,6 +1215,30 @@ bool RenameReplacing(const QString &oldName, const QString &newName)
         return false;
     // One step replaces the target, so there is no moment without a file of the new name.
     return ::rename(NativeName(from).constData(), NativeName(ResolveCase(newName)).constData()) == 0;
+}
+
+bool RenameNotReplacing(const QString &oldName, const QString &newName)
+{
+    const QString from = ResolveCase(oldName);
+    errno = ENOENT;
+    if (oldName.isEmpty() || newName.isEmpty() || !QFileInfo(from).exists())
+        return false;
+    const QFileInfo target(ResolveCase(newName));
+    if (target.exists() || target.isSymLink()) {
+        errno = EEXIST;
+        return false;
+    }
+    const QByteArray a = NativeName(from), b = NativeName(newName);
+    // The system refuses a name that appeared since the look above; a file system without that refusal gets
+    // a second link, which is just as exclusive, and loses the first.
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(a.constData(), b.constData()) != 0)
+        return false;
+    ::unlink(a.constData());
+    return true;
 }
 
 bool FileInUse(const QString &name)

@@ -186,6 +186,9 @@ bool CopyOneFile(const QString &src, const QString &dst);
 bool CopyFolderFiles(const QString &src, const QString &dst);
 // One atomic rename over the target: a file of the new name exists at every moment.
 bool RenameReplacing(const QString &oldName, const QString &newName);
+// Renames without replacing: false, with errno EEXIST, when something (whatever the case of its name) is
+// there.
+bool RenameNotReplacing(const QString &oldName, const QString &newName);
 // Files opened by OpenReadStream hold an exclusive advisory lock (flock); FileInUse is true while one does.
 bool FileInUse(const QString &name);
 // Leaves the variable alone when the file does not exist; otherwise it is released and then holds the open,

@@ -132,6 +132,9 @@ bool TMemMod::GradesTOPlotQue(ModelRec &mm, const calcgrdparam &gr, uint8_t copy
         // The pieces were written size by size; the measure table belongs to the size the model shows.
         ActualLen(cm->md.dp.csize);
         ok = GradePlotServices->CloseGradePlotFile(pltgrd, copyx);
+        // A queued job's file is renamed as it goes into the queue.
+        if (ok)
+            fn = pltgrd.filename;
     }
     cm->wsew = savedSew;
     return ok;

@@ -610,7 +610,17 @@ void Tfpltlon::OkClick()
         ShowError(Msg("plt47"));
         return;
     }
-    // The settings go with the job: its entry stores them once the job is queued.
+    // A grades job is queued here, so that a refusal (the queue full or in use, No to a queue that cannot be
+    // read, a failed write) goes back to the dialog as it was; the settings go with the queued job.
+    if (modetype == 0 && mmd && mmd->cm && pg) {
+        pg->comment = q.comment;
+        if (!QueueGradeJob(CurrentPlotter, *pg)) {
+            FocusDefault();
+            return;
+        }
+        filen = pg->filename;
+        queued_ = true;
+    }
     copy = TakeCopies();
     exfile = false;
     done(mrOk);
@@ -753,6 +763,7 @@ void Tfpltlon::BeginPlotMod(TMemMod &mod)
     mmd = &mod;
     mm = nullptr;
     modetype = 0;
+    queued_ = false;
     pg = std::make_unique<plotgrade>();
     // A placeholder's square is never plotted: the job goes without those pieces, and says which.
     const QStringList leftOut = mod.ADLeftOutTexts();
@@ -762,17 +773,14 @@ void Tfpltlon::BeginPlotMod(TMemMod &mod)
 
 bool Tfpltlon::EndPlotMod(int32_t result)
 {
-    bool queued = false;
-    if (result == mrOk && mmd && mmd->cm && pg) {
-        TakeGradeSettings();
-        pg->comment = q.comment;
-        queued = !filen.isEmpty() && QueueGradeJob(CurrentPlotter, *pg);
-        // A job file that no entry names would only lie in the queue folder.
-        if (!queued)
-            exfile = true;
-    }
-    // A job not queued (refused, or No to a queue that cannot be read) stores nothing.
+    const bool queued = result == mrOk && queued_;
+    queued_ = false;
+    // A job file that no entry names would only lie in the queue folder.
+    if (!queued)
+        exfile = !filen.isEmpty();
+    // A job not queued stores nothing.
     if (queued) {
+        TakeGradeSettings();
         const QString section = PlotterSectionName(CurrentPlotter);
         RegIni->WriteString(section, u"listsize"_s,
                             QString::number(gr.GradeListX) + u","_s + QString::number(gr.GradeListY) +

@@ -155,6 +155,8 @@ private:
     bool JobFileMissing() const;
     bool GradeSettingsChanged();
     bool fileOutputPossible_ = false;
+    // The grades job went to the queue at OK (which a refusal leaves open).
+    bool queued_ = false;
     calcgrdparam builtgr_;
     std::vector<bool> builtSizes_;
 };

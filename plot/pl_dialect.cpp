@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 uint8_t PlotDialect = 0;
 uint8_t PlotPenCount = 0;
@@ -30,6 +31,7 @@ bool PlotNotchCutDefault = false, PlotMarkerCutDefault = false;
 
 int32_t PlotJobCounter = 0;
 QString PlotOutputFile;
+QString PlotTempOutput;
 bool PlotCutting = false;
 bool PlotFileCancelled = false;
 uint8_t PlotPicKind = PltNone;
@@ -514,6 +516,29 @@ QString JobTempFileName(int32_t n, int32_t counter)
     return TempPlotFileName(n, counter);
 }
 
+bool OpenJobTempOutput(QString *failed)
+{
+    // The counter starts again with every run and every job name: the output of an earlier job (a plot of a
+    // model whose output stays here, another program's) is never overwritten, nor removed with this one.
+    constexpr int32_t Names = 10000;
+    PlotTempOutput.clear();
+    for (int32_t k = PlotJobCounter; k < PlotJobCounter + Names; ++k) {
+        const QString name = JobTempFileName(CurrentPlotter, k);
+        if (OpenPlotOutput(name, true)) {
+            PlotTempOutput = name;
+            return true;
+        }
+        if (errno != EEXIST) {
+            if (failed)
+                *failed = name;
+            return false;
+        }
+    }
+    if (failed)
+        *failed = AddBackslash(PlotQueueFolder(CurrentPlotter));
+    return false;
+}
+
 QString MarkerTitleText(const fullmark &marker, const TPlotGradesTitle &grades)
 {
     const bool std = Model() == 10;
@@ -563,11 +588,11 @@ void StartPlotJob(const fullmark &marker, const TPlotGradesTitle &grades)
         else
             dev.BeginReportPage(p.PlotListY, p.PlotListX, p.PlotPenPix);
     }
-    const QString temp = JobTempFileName(CurrentPlotter, PlotJobCounter);
-    MakeDir(QFileInfo(temp).path());
-    if (!OpenPlotOutput(temp)) {
+    MakeDir(QFileInfo(JobTempFileName(CurrentPlotter, PlotJobCounter)).path());
+    QString failed;
+    if (!OpenJobTempOutput(&failed)) {
         PlotJobFailed = true;
-        ShowNoJobFile(CurrentPlotter, temp);
+        ShowNoJobFile(CurrentPlotter, failed);
         return;
     }
     if (model == 62)
@@ -671,7 +696,7 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
     } else if (model == 59)
         dev.FinishDXF();
     PlotWriteLine(PlotEndString());
-    const QString temp = JobTempFileName(CurrentPlotter, PlotJobCounter);
+    const QString temp = PlotTempOutput;
     // A short output must not be passed on as the job's file: the plot program would cut half a marker.
     if (ClosePlotOutput()) {
         if (!PlotJobFailed)
@@ -681,9 +706,9 @@ void EndPlotJob(const TPlotJobNames &job, bool tell)
         PlotJobFailed = true;
         ShowNoJobFile(CurrentPlotter, temp);
     }
-    // The temporary output of a model that writes a final file is only the copy's source: a job that got no
-    // final file (cancelled or failed) leaves nothing behind.
-    if (PlotOutputFile.isEmpty() && PlotFileKindOf(model) != PlotFileKind::None)
+    // The temporary output of a model that writes a final file is only the copy's source: it goes once the
+    // copy is made, and a job that got no final file (cancelled or failed) leaves nothing behind either.
+    if (PlotFileKindOf(model) != PlotFileKind::None && !temp.isEmpty())
         QFile::remove(temp);
     dev.ClearPoints();
 }
@@ -763,7 +788,7 @@ void ChoosePlotFileName(const TPlotJobNames &job, bool tell)
         if (tell)
             ShowInformation(SubstStr(PlotterMsg(QStringLiteral("cplt020")), name));
     }
-    if (CopyPlotFile(JobTempFileName(CurrentPlotter, PlotJobCounter), name))
+    if (CopyPlotFile(PlotTempOutput, name))
         PlotOutputFile = name;
     else
         PlotJobFailed = true;

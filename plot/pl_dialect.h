@@ -65,6 +65,13 @@ QString PlotEndString();
 
 // The temporary output of plotter n's job number counter in the plotter's queue folder.
 QString JobTempFileName(int32_t n, int32_t counter);
+// The running job's temporary output, opened by OpenJobTempOutput; it stays where it is the job's only
+// output.
+extern QString PlotTempOutput;
+// Opens the job's output under the first name JobTempFileName gives from the job counter on that nothing
+// holds (a file or folder of another job keeps its name); false, with the failure noted on the name in
+// failed, when none could be made.
+bool OpenJobTempOutput(QString *failed = nullptr);
 
 void StartPlotJob(const fullmark &marker, const TPlotGradesTitle &grades);
 void EndPlotJob(const TPlotJobNames &job, bool tell);

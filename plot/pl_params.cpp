@@ -793,7 +793,7 @@ textsize PointTextSize(const detpoint &p)
 
 // ---- the output file ----------------------------------------------------------------------------------
 
-bool OpenPlotOutput(const QString &path)
+bool OpenPlotOutput(const QString &path, bool newOnly)
 {
     TPlotOutputFile &out = OutputFile();
     out.file.close();
@@ -801,11 +801,19 @@ bool OpenPlotOutput(const QString &path)
     out.file.setFileName(path);
     // Unbuffered, so that a short write (a full disk) shows at the write that made it.
     errno = 0;
-    if (out.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    const QIODevice::OpenMode mode = newOnly ? QIODevice::NewOnly : QIODevice::Truncate;
+    if (out.file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | mode))
         return true;
     // The system's number gives the reason in the interface's language; Qt refuses a folder in the file's
-    // place before the system is asked.
-    const int32_t error = QFileInfo(path).isDir() ? EISDIR : errno;
+    // place, and a name that is there for a new file, before the system is asked.
+    const QFileInfo info(path);
+    const int32_t error = newOnly && (info.exists() || info.isSymLink()) ? EEXIST
+                          : info.isDir()                                 ? EISDIR
+                                                                         : errno;
+    if (error == EEXIST) {
+        errno = EEXIST;
+        return false;
+    }
     NoteWriteFailure(out.file, error);
     return false;
 }

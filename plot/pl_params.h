@@ -191,7 +191,8 @@ void PlotWriteLine(const QString &text);
 // Bytes as they are, for the outputs that are no text.
 void PlotWriteBytes(const QByteArray &bytes);
 // The job's output file: opened anew by the job start, closed by its end. A failed write is remembered until
-// the close, which then answers false.
-bool OpenPlotOutput(const QString &path);
+// the close, which then answers false. With newOnly, a name that is there is refused (errno EEXIST) and left
+// as it is.
+bool OpenPlotOutput(const QString &path, bool newOnly = false);
 bool PlotOutputOpen();
 bool ClosePlotOutput();

@@ -64,6 +64,14 @@ bool In(int32_t model, std::initializer_list<int32_t> models)
     return std::find(models.begin(), models.end(), model) != models.end();
 }
 
+// The models whose output has a command form of its own (the .STD file, the block protocol, the three-line,
+// relative and U/D forms, ISO blocks, DXF): an HP-GL pen, line-type, text-style or label command would be
+// a foreign line in it that its reader stops at. The page models keep an HP-GL copy beside the page.
+bool WritesHPGL(int32_t model)
+{
+    return !In(model, {10, 13, 20, 31, 39, 56, 59});
+}
+
 float Distance(float x1, float y1, float x2, float y2)
 {
     return std::hypot(x2 - x1, y2 - y1);
@@ -398,7 +406,7 @@ void SelectPlotPen(int32_t n)
         PlotWriteLine(HPGLPenUpState());
     if (model == 25)
         PlotWriteLine(HPGLSelectPen(n - 1));
-    else if (In(model, {10, 13, 20, 26, 38, 39, 42, 59})) {
+    else if (!WritesHPGL(model) || In(model, {26, 38, 42})) {
         // these devices take no pen command
     } else if (In(model, {47, 52, 54, 60}))
         HPGLDeferPen(n);
@@ -437,7 +445,9 @@ void SetPlotLineType(int32_t t)
         return;
     FlushPlotPoints();
     PlotLineTypeCur = DeviceLineType(t);
-    PlotWriteLine(HPGLLineType(CurrentPlotPen, PlotLineTypeCur));
+    // The other forms draw the program's dashes from the line type, or have none.
+    if (WritesHPGL(Model()))
+        PlotWriteLine(HPGLLineType(CurrentPlotPen, PlotLineTypeCur));
 }
 
 namespace
@@ -445,7 +455,7 @@ namespace
 
 bool OwnFontWritesStyle()
 {
-    return PlotPrm.PlotTextOwnFont && !In(Model(), {10, 13, 20, 36, 38, 39, 41, 42, 54, 56, 59, 60});
+    return PlotPrm.PlotTextOwnFont && WritesHPGL(Model()) && !In(Model(), {36, 38, 41, 42, 54, 60});
 }
 
 bool PageModel()
@@ -525,6 +535,7 @@ void PlotTextRaw(const QString &text, float x, float y)
     case 39:
     case 41:
     case 42:
+    case 56:
         break;
     case 13:
     case 59:

@@ -32,8 +32,10 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -104,17 +106,78 @@ void ShowNoJobFile(int32_t n, const QString &failed)
                                      failed.isEmpty() ? folder : failed));
 }
 
+namespace
+{
+
+// The stems of job file names: the prefix letter and four upper-case hex digits, from a random one on so that
+// two programs filling one folder seldom meet.
+class TJobStems
+{
+public:
+    explicit TJobStems(QString prefix)
+        : prefix_(std::move(prefix)), start_(QRandomGenerator::global()->bounded(0x10000u))
+    {
+    }
+    // False once every stem was given.
+    bool Next(QString &stem)
+    {
+        for (; k_ < 0x10000u; ++k_) {
+            const uint32_t u = (start_ + k_) & 0xFFFFu;
+            if (u == 0)
+                continue;
+            ++k_;
+            stem = prefix_ + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QString prefix_;
+    uint32_t start_;
+    uint32_t k_ = 0;
+};
+
+// The job file of a job that is being queued under a name of its kind (the stem of its temporary name, or
+// another of its prefix letter where that name is taken), renamed without replacing anything: a queue entry
+// never names a temporary file. Empty, the file left as it was and the failure noted, when it cannot be.
+QString KeepJobFile(const QString &tempFile, const QString &extension)
+{
+    const QFileInfo info(tempFile);
+    const QString folder = AddBackslash(info.path());
+    QString stem = info.completeBaseName();
+    TJobStems others(stem.left(1));
+    do {
+        const QString kept = folder + stem + QLatin1Char('.') + extension;
+        if (RenameNotReplacing(tempFile, kept))
+            return kept;
+        // The callers name the folder, where the made-up name means nothing to the user.
+        if (errno != EEXIST) {
+            NoteWriteFailure(folder, errno, QString());
+            return QString();
+        }
+    } while (others.Next(stem));
+    return QString();
+}
+
+// A job that was not queued: its file goes back to the temporary name it had, or, where that is taken now,
+// goes, so that no file of a kept name lies in the folder without an entry.
+void UnkeepJobFile(const QString &kept, const QString &tempFile)
+{
+    if (!RenameNotReplacing(kept, tempFile))
+        QFile::remove(kept);
+}
+
+} // namespace
+
 QString NewQueueTempFile(int32_t n, const QString &prefix)
 {
     const QString folder = AddBackslash(PlotQueueFolder(n));
-    // Start at a random number so that two programs filling one folder seldom meet; O_EXCL settles the rest.
-    const uint32_t start = QRandomGenerator::global()->bounded(0x10000u);
-    for (uint32_t k = 0; k < 0x10000u; ++k) {
-        const uint32_t u = (start + k) & 0xFFFFu;
-        if (u == 0)
-            continue;
-        const QString name = folder + prefix + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper() +
-                             QStringLiteral(".TMP");
+    // O_EXCL settles what the random start leaves to chance.
+    TJobStems stems(prefix);
+    QString stem;
+    while (stems.Next(stem)) {
+        const QString name = folder + stem + QStringLiteral(".TMP");
         const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
@@ -337,18 +400,60 @@ bool SavePlotQueue(int32_t n, quex &q)
 
 // ---- the lock ---------------------------------------------------------------------------------------------
 
+namespace
+{
+
+// The lock files this program made and so removes when it lets go of them; one that was there (another
+// program's) stays.
+std::set<const QFile *> &MadeLocks()
+{
+    static std::set<const QFile *> made;
+    return made;
+}
+
+// The stream still holds the file at its name: its maker may have removed it between the open and the lock.
+bool HoldsFileAtName(const QFile &stream)
+{
+    struct stat held {
+    };
+    struct stat named {
+    };
+    return ::fstat(stream.handle(), &held) == 0 &&
+           ::stat(QFile::encodeName(stream.fileName()).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+} // namespace
+
 void LockPlotQueue(QFile *&stream, int32_t n)
 {
     const QString lock = PlotQueueLockName(n);
-    if (!QFile::exists(ResolveCase(lock))) {
-        QFile f(lock);
-        errno = 0;
-        if (!f.open(QIODevice::WriteOnly)) {
-            NoteWriteFailure(f, errno);
+    // A file removed by its maker just before this program locked it is no lock: another program may hold a
+    // new one at the name. A few rounds settle that.
+    for (int32_t round = 0; round < 8; ++round) {
+        bool made = false;
+        if (!QFile::exists(ResolveCase(lock))) {
+            errno = 0;
+            const int fd =
+                ::open(QFile::encodeName(lock).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::close(fd);
+                made = true;
+            } else if (errno != EEXIST) {
+                NoteWriteFailure(lock, errno, QString());
+                return;
+            }
+        }
+        OpenReadStream(stream, lock);
+        if (stream == nullptr)
+            break;
+        if (HoldsFileAtName(*stream)) {
+            if (made)
+                MadeLocks().insert(stream);
             return;
         }
+        ReleaseStream(stream);
     }
-    OpenReadStream(stream, lock);
     // Only a file that opens can be held; another program's hold is no failure of the file.
     if (stream == nullptr && !PlotQueueBusy(n)) {
         const QFileInfo info(ResolveCase(lock));
@@ -370,6 +475,10 @@ bool TakePlotQueueLock(QFile *&stream, int32_t n)
 
 void UnlockPlotQueue(QFile *&stream)
 {
+    // The lock file this program made goes while it is still held, so that no other program takes a lock on
+    // a file that is about to go without noticing (LockPlotQueue looks again).
+    if (stream != nullptr && MadeLocks().erase(stream) > 0 && HoldsFileAtName(*stream))
+        QFile::remove(stream->fileName());
     ReleaseStream(stream);
 }
 
@@ -703,15 +812,26 @@ void WriteGradePieceLine(TGradeFile &f, DetRec &piece, int32_t pieceNo, int32_t 
     WriteDetToText(w, piece);
 }
 
-bool QueueGradeJob(int32_t n, const plotgrade &pg)
+bool QueueGradeJob(int32_t n, plotgrade &pg)
 {
     pltcmnt rows;
     for (int32_t i = 1; i <= pg.sz && i <= PltCommentCapacity; ++i)
         rows.push_back({pg.model, pg.ds[static_cast<size_t>(i)].sizename, QString()});
-    return AppendPlotJob(n, 2, pg.model, pg.csz, 0, 1, pg.dl, pg.hl, pg.l, pg.filename, rows);
+    const QString temp = pg.filename;
+    const QString kept = KeepJobFile(temp, QStringLiteral("GRD"));
+    if (kept.isEmpty()) {
+        ShowNoJobFile(n);
+        return false;
+    }
+    if (AppendPlotJob(n, 2, pg.model, pg.csz, 0, 1, pg.dl, pg.hl, pg.l, kept, rows)) {
+        pg.filename = kept;
+        return true;
+    }
+    UnkeepJobFile(kept, temp);
+    return false;
 }
 
-bool CloseGradePlotFile(int32_t n, TGradeFile &f, const plotgrade &pg)
+bool CloseGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg)
 {
     // A job file that was not written whole, or that no entry names, would only lie in the folder until
     // someone deleted it by hand.
@@ -860,9 +980,15 @@ bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknu
         CollectMarkerComments(fm, comments);
         l = PlacedContourLength(fm);
     }
-    // A job file that no entry names would only lie in the folder until someone deleted it by hand.
-    if (!AppendPlotJob(n, kind, name, marknum, nsec, copy, d, h, l, file, comments)) {
+    const QString kept = KeepJobFile(file, QStringLiteral("MRK"));
+    if (kept.isEmpty()) {
+        ShowNoJobFile(n);
         QFile::remove(file);
+        return false;
+    }
+    // A job file that no entry names would only lie in the folder until someone deleted it by hand.
+    if (!AppendPlotJob(n, kind, name, marknum, nsec, copy, d, h, l, kept, comments)) {
+        QFile::remove(kept);
         return false;
     }
     return true;

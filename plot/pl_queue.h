@@ -85,7 +85,7 @@ QString PlotQueueFileName(int32_t n);
 QString PlotQueueHistoryFileName(int32_t n);
 QString TempPlotFileName(int32_t n, int32_t counter);
 // A new empty file in the queue folder: the prefix, four upper-case hex digits, ".TMP", created exclusively.
-// Empty text when none could be made.
+// Empty text when none could be made. A job file keeps this name only until it is queued.
 QString NewQueueTempFile(int32_t n, const QString &prefix);
 // No job file (or plot output) could be made or written in plotter n's queue folder: the folder is named,
 // which the user knows from the plotter list where the files' made-up names mean nothing, with the reason of
@@ -102,7 +102,8 @@ void WriteQueueEntry(TDataTextWriter &w, const queuerec &e);
 bool WritePlotQueueFile(const QString &path, const quex &q, const QString &name);
 bool SavePlotQueue(int32_t n, quex &q);
 
-// The lock is an advisory one on "PLOTQUE.LCK" beside the queue, which safe saves never replace.
+// The lock is an advisory one on "PLOTQUE.LCK" beside the queue, which safe saves never replace. A lock file
+// this program made is removed when it lets go; one that was there stays.
 QString PlotQueueLockName(int32_t n);
 void LockPlotQueue(QFile *&stream, int32_t n);
 // LockPlotQueue, and when the lock cannot be had, why: "plt47" while another program holds it, else the lock
@@ -141,8 +142,10 @@ struct TGradeFile {
 bool CreateGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg, bool queueIt);
 void WriteGradeFileHeader(const QString &path, TGradeFile &f, plotgrade &pg);
 void WriteGradePieceLine(TGradeFile &f, DetRec &piece, int32_t pieceNo, int32_t sizeNo, float length);
-bool CloseGradePlotFile(int32_t n, TGradeFile &f, const plotgrade &pg);
-bool QueueGradeJob(int32_t n, const plotgrade &pg);
+bool CloseGradePlotFile(int32_t n, TGradeFile &f, plotgrade &pg);
+// The job file goes into the queue under a name of its own (the stem of its temporary name and ".GRD", or
+// another free one), which pg.filename then holds; a job not queued keeps its temporary name.
+bool QueueGradeJob(int32_t n, plotgrade &pg);
 
 // The header read; the reader stays at the first piece record.
 bool ReadGradeFile(const QString &path, TDataTextReader &text, plotgrade &pg);
@@ -152,7 +155,8 @@ bool ReadGradePiece(TDataTextReader &text, DetRec &piece, int32_t pieceNo, const
 
 // One comment row per complect of the marker: model name and size name.
 int32_t CollectMarkerComments(const fullmark &fm, pltcmnt &comments);
-// False when the marker file could not be written or nothing was queued; the file is then removed.
+// False when the marker file could not be written or nothing was queued; the file is then removed. A queued
+// marker's file is named with ".MRK".
 bool QueueMarkerJob(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t nsec, uint16_t copy);
 // A laid-out marker is queued whole; a marker of pieces laid out for plotting is queued section by section.
 void QueueMarker(int32_t n, fullmark &fm, const QString &name, int32_t marknum, uint16_t copy);

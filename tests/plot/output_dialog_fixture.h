@@ -33,7 +33,7 @@ inline void PlotOnePicture(fullmark *, plotgrade *, int32_t p)
     Plotted.pic = PlotPictures[size_t(p)];
     Plotted.glueX = PlotPrm.PlotAddGlueX;
     ++PlotJobCounter;
-    OpenPlotOutput(JobTempFileName(CurrentPlotter, PlotJobCounter));
+    OpenJobTempOutput();
     PlotWriteLine(QStringLiteral("PU0,0;"));
 }
 

@@ -333,7 +333,9 @@ TEST_F(BinaryOutputTest, SmallJobOfPrimitivesPerCommandForm)
         PlotLabel(u"AbЖ"_s, 0, 10, 100);
         PlotLabel(u"   "_s, 5, 10, 120); // blank: no pen change, nothing written
         EndPlotJob(TPlotEntryNames(TPlotNameEntry{u"JOB"_s, PltMark, 1, 0, 0}), false);
-        const QByteArray written = ReadBytes(JobTempFileName(1, PlotJobCounter));
+        // The final file where the model writes one (its temporary output went with the copy), else the
+        // output in the queue folder.
+        const QByteArray written = ReadBytes(PlotOutputFile.isEmpty() ? PlotTempOutput : PlotOutputFile);
         const QByteArray golden = ReadBytes(DataPath(u"plot/"_s + QString::fromLatin1(c.golden)));
         EXPECT_EQ(written, golden) << written.toStdString();
         if (c.model == 53 || c.model == 52) {

@@ -125,10 +125,15 @@ TEST_F(CanvasTest, DxfFileJob)
     SetPlotterDialect(59);
     PlotPrm.PlotPenCut = 3;
     PlotPrm.PlotPenText = 5;
+    PlotPrm.PlotAskFile = false;
+    PlotPrm.PlotFolder = Home();
     // The canvas device keeps the next device of its first set-up, so the DXF one is installed alone.
     SetPlotOutputDevice(&DXFOutputDevice(BinaryOutputDevice()));
     Job();
-    const QString file = JobTempFileName(1, PlotJobCounter);
+    // The job's file is its copy in the plot folder; the temporary output went with the copy.
+    const QString file = PlotOutputFile;
+    ASSERT_TRUE(file.startsWith(Home())) << file.toStdString();
+    EXPECT_FALSE(QFile::exists(PlotTempOutput));
     const QByteArray bytes = ReadBytes(file);
     ASSERT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n")) << bytes.left(100).toStdString();
     EXPECT_TRUE(bytes.endsWith("  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));

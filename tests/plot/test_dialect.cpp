@@ -111,7 +111,11 @@ protected:
         PlotIO.PlotQueDir = Home() + u"queue/"_s;
         ReadPlotParams(*RegIni, PlotterPropSectionName(1), PlotIO);
     }
-    QByteArray Output() const { return ReadBytes(JobTempFileName(1, PlotJobCounter)); }
+    // The job's output: its final file, or where there is none, what stays in the queue folder.
+    QByteArray Output() const
+    {
+        return ReadBytes(PlotOutputFile.isEmpty() ? PlotTempOutput : PlotOutputFile);
+    }
 
     RecordingDevice device;
     std::unique_ptr<fullmark> fm;
@@ -465,6 +469,10 @@ TEST_F(DialectTest, JobWritesStartAndEndAndKeepsTheTemporaryFile)
     UseModel(4);
     PlotPicLength = 1000;
     PlotPicWidth = 600;
+    // Names other jobs hold are passed by: the output of an earlier plot and a folder stay as they are.
+    const QString queue = AddBackslash(PlotQueueFolder(1));
+    QDir().mkpath(queue + u"@@@WPLOT_1.2"_s);
+    WriteFile(queue.mid(Home().size()) + u"@@@WPLOT_1.1"_s, "earlier");
     StartPlotJob(*fm, grades);
     EXPECT_EQ(PlotJobCounter, 1);
     EXPECT_TRUE(PlotOutputOpen());
@@ -478,7 +486,9 @@ TEST_F(DialectTest, JobWritesStartAndEndAndKeepsTheTemporaryFile)
     EXPECT_EQ(device.calls, (QStringList{u"flush"_s, u"clear"_s}));
     EXPECT_FALSE(PlotOutputOpen());
     EXPECT_EQ(Output(), "IN;SP1;\r\nPU;SP;\r\n");
-    EXPECT_EQ(QFileInfo(JobTempFileName(1, 1)).fileName(), u"@@@WPLOT_1.1"_s);
+    EXPECT_EQ(PlotTempOutput, queue + u"@@@WPLOT_1.3"_s);
+    EXPECT_EQ(ReadBytes(queue + u"@@@WPLOT_1.1"_s), "earlier");
+    EXPECT_TRUE(QFileInfo(queue + u"@@@WPLOT_1.2"_s).isDir());
     EXPECT_TRUE(PlotOutputFile.isEmpty()) << "model 4 has no final file";
     EXPECT_FALSE(QDir(Home() + u"out/"_s).exists());
 }
@@ -593,6 +603,7 @@ TEST_F(DialectTest, FinalFileFromTheSaveDialog)
     EXPECT_TRUE(r.filter.contains(u"(*.plt)|*.plt|"_s));
     EXPECT_EQ(PlotOutputFile, chosen);
     EXPECT_EQ(ReadBytes(chosen), "IN;\r\nPU;SP;\r\n");
+    EXPECT_FALSE(QFile::exists(PlotTempOutput)) << "the temporary output went with its copy";
     EXPECT_EQ(RegIni->ReadInteger(u"plotters"_s, u"PlotFileTypeIdx"_s, 0), 2);
 
     // Cancelled: no final file, and the temporary one, which only the copy needed, is gone too.
@@ -601,7 +612,7 @@ TEST_F(DialectTest, FinalFileFromTheSaveDialog)
     EndPlotJob(TestJobNames(Home() + u"out/"_s), true);
     EXPECT_TRUE(PlotFileCancelled);
     EXPECT_TRUE(PlotOutputFile.isEmpty());
-    EXPECT_FALSE(QFile::exists(JobTempFileName(1, 2)));
+    EXPECT_FALSE(QFile::exists(PlotTempOutput));
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~2.plt"_s));
 }
 
@@ -678,8 +689,6 @@ TEST_F(DialectTest, AnOutputThatCannotBeMadeNamesTheQueueFolderAndWhy)
         std::function<void()> spoil;
     };
     const Case cases[] = {
-        {"a folder in the output's place", "cmerrisdir",
-         [] { QDir().mkpath(JobTempFileName(1, PlotJobCounter + 1)); }},
         {"a file in the queue folder's place", "cmerrnotdir",
          [&folder] {
              QDir(folder).removeRecursively();
@@ -727,5 +736,5 @@ TEST_F(DialectTest, FailedCloseIsReportedAndPassesNoFileOn)
     EXPECT_TRUE(PlotOutputFile.isEmpty());
     EXPECT_FALSE(PlotOutputOpen());
     EXPECT_FALSE(QFile::exists(Home() + u"out/JOB_5~1.plt"_s));
-    EXPECT_FALSE(QFile::exists(JobTempFileName(1, 1))) << "the short output is not left behind";
+    EXPECT_FALSE(QFile::exists(PlotTempOutput)) << "the short output is not left behind";
 }

@@ -47,6 +47,7 @@ TEST_F(GradeJobTest, WrittenJobReadsBackPieceBySizeAndIsQueued)
     gr.GradeDY = 10;
     ASSERT_TRUE(t->GradesTOPlotQue(buf->md, gr, 1, true, pg, fn));
     ASSERT_TRUE(fn.startsWith(folder + u"G"_s));
+    EXPECT_TRUE(fn.endsWith(u".GRD"_s)) << "a queued job's file has a name of its own";
 
     quex q;
     ASSERT_EQ(LoadPlotQueue(1, q), 1);

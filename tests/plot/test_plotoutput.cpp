@@ -1,6 +1,6 @@
 // The output-to-plotter and plot queue dialogs as the program wires them at start-up: with the plot engine,
 // the plotting settings dialog and the plotter chooser.
-#include "output_dialog_fixture.h"
+#include "wired_dialog_fixture.h"
 
 #include "control_states.h"
 
@@ -20,6 +20,7 @@
 #include <QPointF>
 #include <QPushButton>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,69 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-
-class WiredPlotDialogTest : public PlotDialogTest
-{
-protected:
-    void SetUp() override
-    {
-        PlotDialogTest::SetUp();
-        InitPlotServices();
-    }
-    void TearDown() override
-    {
-        FreePlotSettings();
-        delete cpltf4n.data();
-        PlotSettingsDialog = nullptr;
-        ForwardPlotterChooser = nullptr;
-        PlotDialogTest::TearDown();
-    }
-    template <class T> static T *Control(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    // Runs action on the next modal dialog once it is up.
-    static void WhenModal(std::function<void(QWidget *)> action)
-    {
-        QTimer::singleShot(0, [action] {
-            QWidget *modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            action(modal);
-        });
-    }
-    static QByteArray Bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    // The grades of the open model sent as the viewer sends them, act run on the dialog once it is up and the
-    // dialog then left by "Отмена" if still open; the one dialog is kept from sending to sending, as the
-    // program keeps it.
-    bool SendGrades(const std::function<void(Tfpltlon &)> &act)
-    {
-        if (!dialog)
-            dialog = new Tfpltlon;
-        WhenModal([act](QWidget *modal) {
-            auto &d = *static_cast<Tfpltlon *>(modal);
-            act(d);
-            if (d.isVisible())
-                Click(d.CancelBtn);
-        });
-        return dialog->SendPlotMod(*t);
-    }
-    // The buttons as a user presses them: with the mouse, which moves the focus there.
-    static void Click(QWidget *button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // A key where the user's typing goes: the focused control of the window.
-    static void Key(QWidget &window, Qt::Key key)
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || (focus != &window && !window.isAncestorOf(focus)))
-            focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, key);
-    }
-};
 
 // The pen positions of an HP-GL output, mm.
 std::vector<QPointF> PenPositions(const QByteArray &hpgl)
@@ -261,37 +199,109 @@ TEST_F(WiredPlotDialogTest, UntouchedSettingsChangeNoFileAndAFolderIsAskedForWhe
     again.EndPlotMod(mrCancel);
 }
 
-// A queue file that cannot be read: OK of the output dialog names it and asks. No queues nothing and leaves
-// the queue file as it was and no job file behind; Yes puts the job after what the file holds, which stays
-// byte for byte.
+// A queue file that cannot be read: OK of the output dialog names it and asks. No queues nothing, leaves
+// every file as it was and the dialog open; Yes in the same showing puts the job after what the file holds,
+// which stays byte for byte.
 TEST_F(WiredPlotDialogTest, ADamagedQueueIsNamedAndAppendedToOnlyOnYes)
 {
     OpenTiny();
     const QString path = PlotQueueFileName(1);
     const QByteArray damaged = "    0  371 COAT\r\n    1  xx\r\n";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(damaged);
-    }
-    Tfpltlon &d = OpenGrades();
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, path);
-    Control<QPushButton>(&d, "OkBtn")->click();
-    ASSERT_EQ(d.result(), mrOk);
-    EXPECT_FALSE(d.EndPlotMod(d.result()));
-    Dialogs().CheckAllUsed();
-    EXPECT_EQ(Bytes(path), damaged);
-    EXPECT_TRUE(QDir(Folder(1)).entryList({u"G*"_s}, QDir::Files).isEmpty()) << "no job file is left behind";
-
-    d.BeginPlotMod(*t);
-    d.FormShow();
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, path);
-    Control<QPushButton>(&d, "OkBtn")->click();
-    EXPECT_TRUE(d.EndPlotMod(d.result()));
+    WriteFile(path.mid(Home().size()), damaged);
+    EXPECT_TRUE(SendGrades([&](Tfpltlon &d) {
+        const auto before = FilesBelow(Home());
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, path);
+        Click(d.OkBtn);
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(d.isVisible()) << "No closed the dialog";
+        // OK builds the dialog's own temporary job file anew for the boxes as they stand; nothing else
+        // changes.
+        const QStringList changed =
+            ChangedFiles(before, FilesBelow(Home())).filter(QRegularExpression(u"(?<!\\.TMP)$"_s));
+        EXPECT_EQ(changed, QStringList());
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, path);
+        Click(d.OkBtn);
+        EXPECT_FALSE(d.isVisible());
+    }));
     Dialogs().CheckAllUsed();
     const QByteArray after = Bytes(path);
     EXPECT_TRUE(after.startsWith(damaged));
     EXPECT_TRUE(after.mid(damaged.size()).contains("TINY3")) << after.toStdString();
+}
+
+// Plots made, cancelled and made again across restarts (a new dialog and job counter on the same folders),
+// with the files of both folders listed at each step: a job never takes the name of a file that is there, a
+// cancelled step leaves every file as it was, and a queued job leaves its file under a name of its own, not a
+// temporary one, and no lock file.
+TEST_F(WiredPlotDialogTest, PlotsAcrossRestartsLeaveEveryFileThatIsThere)
+{
+    OpenTiny();
+    const QString queue = Folder(1), out = Home() + u"out/"_s;
+    QDir().mkpath(out);
+    const auto listed = [&] {
+        auto files = FilesBelow(queue);
+        files.merge(FilesBelow(out));
+        return files;
+    };
+    const auto restart = [this] {
+        delete dialog;
+        dialog = nullptr;
+        PlotJobCounter = 0;
+        PlotOutputFile.clear();
+    };
+    // What other jobs left where this run's first outputs would go: a plot of a model whose output stays in
+    // the queue folder, and a folder.
+    WriteFile(queue.mid(Home().size()) + u"@@@WPLOT_1.1"_s, "IN;PU;PA 0,0;SP;\r\n");
+    QDir().mkpath(queue + u"@@@WPLOT_1.2"_s);
+    const QString plot = out + u"TINY3.plt"_s;
+    const auto plotTo = [this](const QString &chosen) {
+        return [this, chosen](Tfpltlon &d) {
+            Dialogs().ExpectFile(chosen);
+            Click(d.FileBtn);
+            if (d.isVisible())
+                Key(d, Qt::Key_Escape);
+        };
+    };
+
+    auto before = listed();
+    SendGrades(plotTo(plot));
+    EXPECT_EQ(ChangedFiles(before, listed()), QStringList{plot}) << "the first plot";
+    ASSERT_TRUE(Bytes(plot).startsWith("IN;"));
+
+    restart();
+    before = listed();
+    SendGrades(plotTo(QString()));
+    EXPECT_EQ(ChangedFiles(before, listed()), QStringList()) << "the save cancelled after a restart";
+    SendGrades(plotTo(plot));
+    const QStringList again = ChangedFiles(before, listed());
+    EXPECT_TRUE(again.isEmpty() || again == QStringList{plot}) << "the same plot again over its file";
+    EXPECT_TRUE(Bytes(plot).startsWith("IN;"));
+
+    // Two jobs queued, with a restart between them.
+    QStringList jobs;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        restart();
+        before = listed();
+        EXPECT_TRUE(SendGrades([](Tfpltlon &d) { Click(d.OkBtn); }));
+        QStringList changed = ChangedFiles(before, listed());
+        EXPECT_TRUE(changed.removeAll(PlotQueueFileName(1)) == 1) << changed.join(u' ').toStdString();
+        ASSERT_EQ(changed.size(), 1) << changed.join(u' ').toStdString();
+        const QString job = QFileInfo(changed[0]).fileName();
+        EXPECT_TRUE(QRegularExpression(u"^G[0-9A-F]{4}\\.GRD$"_s).match(job).hasMatch()) << job.toStdString();
+        jobs << job;
+        quex q;
+        ASSERT_EQ(LoadPlotQueue(1, q), run);
+        EXPECT_EQ(q[run].pltfile, job);
+        TDataTextReader text;
+        auto grades = std::make_unique<plotgrade>();
+        EXPECT_TRUE(ReadGradeFile(queue + job, text, *grades));
+        EXPECT_EQ(grades->model, u"TINY3"_s);
+    }
+    EXPECT_NE(jobs[0], jobs[1]);
+    EXPECT_EQ(QDir(queue).entryList({u"*.TMP"_s, u"PLOTQUE.LCK"_s}, QDir::AllEntries), QStringList());
+    EXPECT_EQ(Bytes(queue + u"@@@WPLOT_1.1"_s), "IN;PU;PA 0,0;SP;\r\n");
+    EXPECT_TRUE(QFileInfo(queue + u"@@@WPLOT_1.2"_s).isDir());
 }
 
 TEST_F(WiredPlotDialogTest, ForwardSendsAQueuedJobToTheChosenPlotter)
@@ -447,6 +457,8 @@ TEST_F(WiredPlotDialogTest, EveryStepLeftWithoutGoingOnLeavesEveryFileAsItWas)
          [this, queueFile](Tfpltlon &d) {
              Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, queueFile);
              Click(d.OkBtn);
+             EXPECT_TRUE(d.isVisible()) << "No goes back to the dialog";
+             Key(d, Qt::Key_Escape);
          }},
     };
     for (const Case &c : cases) {
@@ -517,17 +529,6 @@ TEST_F(WiredPlotDialogTest, EveryFailureNamesTheFileTheUserKnowsAndWhy)
              EXPECT_TRUE(d.isVisible()) << "OK without a job file to queue";
          },
          3},
-        {"a folder where Файл writes the plot first",
-         [&] {
-             mend();
-             QDir().mkpath(folder + u"@@@WPLOT_1.1"_s);
-         },
-         folder, "cmerrisdir",
-         [this, folder](Tfpltlon &d) {
-             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, folder);
-             Click(d.FileBtn);
-             EXPECT_TRUE(d.isVisible());
-         }},
         {"a file in the place of the chosen file's folder",
          [&] {
              mend();

@@ -191,8 +191,9 @@ TEST_F(PlotDialogTest, OkQueuesTheJobTheBoxesShow)
 
     quex q;
     ASSERT_EQ(LoadPlotQueue(1, q), 1);
-    EXPECT_EQ(QDir(Folder(1)).entryList({u"*.TMP"_s}, QDir::Files), QStringList{q[1].pltfile})
+    EXPECT_EQ(QDir(Folder(1)).entryList({u"G*"_s}, QDir::Files), QStringList{q[1].pltfile})
         << "the job file the queue names is the only one left";
+    EXPECT_TRUE(q[1].pltfile.endsWith(u".GRD"_s)) << q[1].pltfile.toStdString();
     EXPECT_EQ(q[1].plttype, 2);
     EXPECT_EQ(q[1].ncomment, 1);
     const QString file = PlotQueueFilePath(1, q[1].pltfile);
@@ -330,7 +331,8 @@ TEST_F(PlotDialogTest, TheGradesBoxesRefuseWhatIsNoNumber)
             return TShownDialog{d.findChild<QLineEdit *>(QString::fromLatin1(box)), [&d] { d.OkClick(); },
                                 [&d] { return d.result() == mrOk; }};
         });
+    // Each OK that took its numbers queued the job, and no refused one did: 3 + 3 + 2.
     quex q;
-    EXPECT_EQ(LoadPlotQueue(1, q), 0) << "OK alone queues nothing; the job goes when the dialog has closed";
+    EXPECT_EQ(LoadPlotQueue(1, q), 8);
     dialog->EndPlotMod(mrCancel);
 }

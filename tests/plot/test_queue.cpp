@@ -358,11 +358,20 @@ TEST_F(QueueTest, AppendRefusals)
 TEST_F(QueueTest, QueueLockedByAnotherProcessIsBusy)
 {
     EXPECT_FALSE(PlotQueueBusy(1));
-    QFile *own = nullptr;
-    LockPlotQueue(own, 1);
-    ASSERT_NE(own, nullptr);
-    UnlockPlotQueue(own);
-    EXPECT_EQ(own, nullptr);
+    // The lock file this program makes goes when it lets go; one another program left stays.
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "a lock file there" : "no lock file");
+        if (there)
+            WriteQueue(u"PLOTQUE.LCK"_s, "");
+        QFile *own = nullptr;
+        LockPlotQueue(own, 1);
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(PlotQueueBusy(1));
+        UnlockPlotQueue(own);
+        EXPECT_EQ(own, nullptr);
+        EXPECT_FALSE(PlotQueueBusy(1));
+        EXPECT_EQ(QFile::exists(PlotQueueLockName(1)), there);
+    }
 
     int ready[2];
     int release[2];
@@ -662,6 +671,7 @@ TEST_F(QueueTest, UniqueJobFilesAndPaths)
     const QRegularExpression form(u"^M[0-9A-F]{4}\\.TMP$"_s);
     EXPECT_TRUE(form.match(FileNamePart(a)).hasMatch()) << a.toStdString();
     EXPECT_NE(a, b);
+    EXPECT_NE(QFileInfo(a).completeBaseName(), QFileInfo(b).completeBaseName());
     EXPECT_TRUE(QFile::exists(a));
     EXPECT_EQ(DirOfPath(a), DirOfPath(folder + u"x"_s));
     EXPECT_EQ(TempPlotFileName(1, 7), folder + u"@@@WPLOT_1.7"_s);
@@ -768,7 +778,11 @@ TEST_F(QueueTest, GradesJobIsWrittenQueuedAndReadBack)
     ASSERT_TRUE(CreateGradePlotFile(1, f, pg, true));
     EXPECT_TRUE(QRegularExpression(u"^G[0-9A-F]{4}\\.TMP$"_s).match(FileNamePart(pg.filename)).hasMatch());
     EXPECT_EQ(pg.csz, 2);
+    const QString temp = pg.filename;
     ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    // Queued, the file has a name of its own: its stem, and the extension of a grades job.
+    EXPECT_EQ(pg.filename, folder + QFileInfo(temp).completeBaseName() + u".GRD"_s);
+    EXPECT_FALSE(QFile::exists(temp));
     EXPECT_TRUE(BytesEqual(GradesHeader, ReadBytes(pg.filename)));
 
     quex q;
@@ -1014,7 +1028,9 @@ TEST_F(QueueTest, PiecesMarkerIsQueuedWithItsExtentsLengthAndComplects)
     ASSERT_EQ(q[1].ncomment, 1);
     EXPECT_EQ(q[1].comment[0].size, u"48"_s);
     const QString file = folder + q[1].pltfile;
-    EXPECT_TRUE(q[1].pltfile.startsWith(u'M'));
+    EXPECT_TRUE(QRegularExpression(u"^M[0-9A-F]{4}\\.MRK$"_s).match(q[1].pltfile).hasMatch())
+        << file.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({u"*.TMP"_s}), QStringList());
     auto back = std::make_unique<fullmark>();
     ASSERT_TRUE(ReadMarkerFile(*back, file));
     EXPECT_EQ(back->frame.nn, 2);
@@ -1026,7 +1042,43 @@ TEST_F(QueueTest, MarkerFileOfAJobThatWasNotQueuedIsRemoved)
     auto fm = PiecesMarker();
     Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
     EXPECT_FALSE(QueueMarkerJob(1, *fm, u"COAT"_s, 4, 0, 1));
-    EXPECT_EQ(QDir(folder).entryList({u"M*.TMP"_s}).size(), 0);
+    EXPECT_EQ(QDir(folder).entryList({u"M*"_s}).size(), 0);
+}
+
+// The name a queued job's file would take holds a file of another job: the file takes another name and the
+// other stays as it was. A job that is refused keeps its temporary name, and nothing of a kept name is left.
+TEST_F(QueueTest, AQueuedJobFileNeverTakesANameThatIsThere)
+{
+    plotgrade pg = TwoPieceGrades();
+    TGradeFile f;
+    ASSERT_TRUE(CreateGradePlotFile(1, f, pg, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, f, pg));
+    const QString temp = pg.filename;
+    const QString taken = QFileInfo(temp).completeBaseName() + u".GRD"_s;
+    WriteQueue(taken, "another job");
+    ASSERT_TRUE(QueueGradeJob(1, pg));
+    EXPECT_TRUE(QRegularExpression(u"^G[0-9A-F]{4}\\.GRD$"_s).match(FileNamePart(pg.filename)).hasMatch());
+    EXPECT_NE(FileNamePart(pg.filename), taken);
+    EXPECT_EQ(ReadBytes(folder + taken), "another job");
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_TRUE(BytesEqual(GradesHeader, ReadBytes(pg.filename)));
+    quex q;
+    ASSERT_EQ(LoadPlotQueue(1, q), 1);
+    EXPECT_EQ(q[1].pltfile, FileNamePart(pg.filename));
+
+    WriteQueue(u"PLOTQUE.DAT"_s, Entries(PlotQueueCapacity));
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    plotgrade refused = TwoPieceGrades();
+    TGradeFile g;
+    ASSERT_TRUE(CreateGradePlotFile(1, g, refused, false));
+    ASSERT_TRUE(CloseGradePlotFile(1, g, refused));
+    Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, u"full"_s);
+    EXPECT_FALSE(QueueGradeJob(1, refused));
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(QFile::exists(refused.filename));
+    QStringList expected = before + QStringList{FileNamePart(refused.filename)};
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
 }
 
 // No job file can be made in the queue folder: the grades and the marker job each name the folder and why
@@ -1091,7 +1143,7 @@ TEST_F(QueueTest, GradesFileOfAJobThatWasNotQueuedIsRemoved)
         ASSERT_TRUE(CreateGradePlotFile(1, f, pg, true));
         EXPECT_FALSE(CloseGradePlotFile(1, f, pg));
         Dialogs().CheckAllUsed();
-        EXPECT_EQ(QDir(folder).entryList({u"G*.TMP"_s}).size(), 0);
+        EXPECT_EQ(QDir(folder).entryList({u"G*"_s}).size(), 0);
         EXPECT_EQ(QFileInfo(queue).isDir(), c.folderInQueuesPlace) << "the queue left as it was";
         QDir(queue).removeRecursively();
     }

@@ -404,15 +404,15 @@ TEST_F(WriterTest, PrimitivesBufferClipAndDash)
              PlotLineTo(1, 10);
          },
          {u"PU;PA 400,200;"_s, u"PD;PA 440,200;"_s}},
-        {"three-line form draws its dashes itself",
+        {"three-line form draws its dashes itself, with no line-type command of HP-GL among its lines",
          20,
          [] {
              SetPlotLineType(4);
              PlotSetPosition(0, 0);
              PlotLineTo(5, 0);
          },
-         {u"LT 2;"_s, u"    0.0"_s, u"    0.0"_s, u"    1."_s, u"    2.0"_s, u"    0.0"_s, u"   -1."_s,
-          u"    5.0"_s, u"    0.0"_s, u"   -1."_s}},
+         {u"    0.0"_s, u"    0.0"_s, u"    1."_s, u"    2.0"_s, u"    0.0"_s, u"   -1."_s, u"    5.0"_s,
+          u"    0.0"_s, u"   -1."_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

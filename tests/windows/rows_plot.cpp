@@ -132,15 +132,14 @@ std::vector<TDialogRow> PlotRows()
                  }
                  SendModelToPlotter(*PlotSample);
              },
-         // OK queues the grades job: its settings for the plotter, the queue with its lock, and the job file
-         // it names.
+         // OK queues the grades job: its settings for the plotter, the queue, and the job file it names (the
+         // lock file it took the queue with is gone again).
          .kind = TRowKind::Command,
          .ok = "OkBtn",
          .cancel = "CancelBtn",
          .numbers = {Optional(u"Edit2"_s, "as wide as the widest nest"), Optional(u"Edit3"_s, "no gap"),
                      Required(u"Edit4"_s, u"Optimisation, s"_s)},
-         .commandWrites = {u"registry.ini"_s, u"KORVANTI/PLOT/PLOTQUE.DAT"_s, u"KORVANTI/PLOT/PLOTQUE.LCK"_s,
-                           u"KORVANTI/PLOT/G????.TMP"_s}},
+         .commandWrites = {u"registry.ini"_s, u"KORVANTI/PLOT/PLOTQUE.DAT"_s, u"KORVANTI/PLOT/G????.GRD"_s}},
         {.cls = "TpltForm2",
          .what = "the plot queue",
          .open = [](TDialogTableTest &) { PlotQueueDialog().exec(); },
