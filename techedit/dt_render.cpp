@@ -35,19 +35,13 @@ QStringList ReadTextFileLines(const QString &name)
 
 enum class Align { Left, Right, Text, Number };
 
-// The document's work in seconds, the times it shows and every line's price, worked out once per rebuild:
-// the table, the places and the totals all read them.
+// The document's work in seconds and the times it shows, with every line's price, worked out once per
+// rebuild: the table, the places and the totals all read them.
 struct TTableFigures {
     const TShownTimes Shown;
     const TPlaceModel &Model;
-    std::vector<float> Price;
 
-    explicit TTableFigures(const Ops &doc) : Shown(doc), Model(Shown.Model())
-    {
-        Price.resize(std::size_t(Model.LineCount()) + 1);
-        for (int32_t i = 1; i <= Model.LineCount(); ++i)
-            Price[std::size_t(i)] = GetOpPrice(doc.o[i]);
-    }
+    explicit TTableFigures(const Ops &doc) : Shown(doc), Model(Shown.Model()) {}
     TTableFigures(const TTableFigures &) = delete;
     TTableFigures &operator=(const TTableFigures &) = delete;
 };
@@ -88,7 +82,7 @@ TRenderSettings FitFigures(const TRenderSettings &settings, const TTableFigures 
         if (s.Pos[11] != 0)
             s.Width[11] = std::max(s.Width[11], FigureCells(figures.Shown.LineUnits(i), decimals));
         if (s.Pos[14] != 0)
-            s.Width[14] = std::max(s.Width[14], FigureCells(double(figures.Price[std::size_t(i)]), WorkInfo.F3));
+            s.Width[14] = std::max(s.Width[14], FigureCells(figures.Model.LinePrice(i), WorkInfo.F3));
         if (s.Pos[15] != 0)
             s.Width[15] = std::max(s.Width[15],
                                    FigureCells(double(ShiftOutputOf(figures.Model.LineTime(i))), WorkInfo.OutFx));
@@ -106,12 +100,10 @@ struct Builder {
     bool Centred = false;
     const TPlaceModel &Model;
     const TShownTimes &Times;
-    const std::vector<float> &Price; // of every line
     QStringList Separators; // the separator lines, made on first use
 
     Builder(const TRenderSettings &s, TTechText &out, const Ops &doc, const TTableFigures &figures)
-        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc)), Model(figures.Model), Times(figures.Shown),
-          Price(figures.Price)
+        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc)), Model(figures.Model), Times(figures.Shown)
     {
         const int32_t maxPos = MaxMemoColPos();
         for (int32_t p = 1; p <= maxPos; ++p) {
@@ -353,7 +345,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             first[13] = QString::number(line.OpCurUch);
             break;
         case 14:
-            first[14] = FormatFloatWD(WorkInfo.F3, false, repaired ? GetOpPrice(line) : Price[i]);
+            first[14] = FormatFloatWD(WorkInfo.F3, false, repaired ? OpPriceOf(line) : Model.LinePrice(i));
             break;
         case 15:
             first[15] = FormatFloatWD(WorkInfo.OutFx, false,

@@ -215,7 +215,7 @@ QString Value(int32_t c, int32_t i, bool sequence)
     case 14:
         // The line's price as the view and the report show it and the totals add it up (rounded, or rounded
         // up).
-        return FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line));
+        return FormatFloatWD(WorkInfo.F3, false, times->Model().LinePrice(i));
     case 15:
         return FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(times->Model().LineTime(i)));
     case 16:

@@ -523,7 +523,7 @@ bool Tfrxtechx::LineValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPUch"))
         value = QString::number(line.OpNPart);
     else if (IsExactly(name, "OPPrice"))
-        value = TrimStr(FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)));
+        value = TrimStr(FormatFloatWD(WorkInfo.F3, false, Figures().Model().LinePrice(n)));
     else if (IsExactly(name, "OPNorma"))
         value = FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(Figures().Model().LineTime(n)));
     else if (IsExactly(name, "OPComment"))
