@@ -557,10 +557,14 @@ TTechTotals TechTotals(const Ops &doc)
     return totals;
 }
 
+double TechTakt(const Ops &doc)
+{
+    return doc.NormaNumWorkers >= 1 ? TechTotals(doc).Time / doc.NormaNumWorkers : 0.0;
+}
+
 float CalcTechTakt()
 {
-    const Ops &doc = Cur();
-    return doc.NormaNumWorkers >= 1 ? float(TechTotals(doc).Time / doc.NormaNumWorkers) : 0.0f;
+    return float(TechTakt(Cur()));
 }
 
 float CalcPlaceTime(int32_t place)

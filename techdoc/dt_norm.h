@@ -97,7 +97,7 @@ struct TPlaceFigures {
     double Time = 0; // seconds one worker of the place spends on a garment
     double Price = 0;
     double TimeGrade = 0; // Time weighted by the lines' grades
-    float MeanGrade() const { return Time > 0 ? float(TimeGrade / Time) : 0.0f; }
+    double MeanGrade() const { return Time > 0 ? TimeGrade / Time : 0.0; }
 };
 
 // A part of an operation: its own place, or a further place its place list names (in the divided form, one
@@ -214,6 +214,8 @@ struct TPlaceWorkers {
 };
 TPlaceWorkers PlaceWorkers(const Ops &doc);
 
+// The product's norm seconds over the planned workers, as the decimal it is; 0 without workers.
+double TechTakt(const Ops &doc);
 // Figures of CurOps; none of them changes the document.
 float CalcTechTakt();
 float CalcPlaceTime(int32_t place); // the Time of PlaceFigures

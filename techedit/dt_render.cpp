@@ -254,7 +254,7 @@ QString Builder::PlaceLine(int32_t place)
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + Times.PlaceTotal(place).Text() +
                 GetTimeUnitCaption(TimeUnitAlt);
-    const float average = sum.MeanGrade();
+    const double average = sum.MeanGrade();
     if (TechSet1[32]) {
         QString a = FormatFloatWD(QStringLiteral("7.2"), true, average);
         while (a.startsWith(u' '))

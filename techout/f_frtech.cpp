@@ -37,7 +37,8 @@ bool IsExactly(const QString &name, const char *variable)
     return name == QLatin1String(variable);
 }
 
-QString Fixed(float x, int32_t w, int32_t d)
+// A figure of a double, or a Single as the decimal it stands for.
+template <class T> QString Fixed(T x, int32_t w, int32_t d)
 {
     return TrimStr(FloatToFixed(x, w, d));
 }
@@ -144,7 +145,7 @@ TSectionTotals CalcSectionTotals(const TShownTimes &times, int32_t section)
     t.Output = ShiftOutputOf(place.Time);
     t.MeanGrade = place.MeanGrade();
     const double takt = times.Model().Takt();
-    t.Load = takt >= 0.001 ? float(place.Time / takt) : 0.0f;
+    t.Load = takt >= 0.001 ? place.Time / takt : 0.0;
     return t;
 }
 
