@@ -707,6 +707,21 @@ bool ThreadTypesHaveRoom()
     return ThreadTypeCount < MaxThreadTypes;
 }
 
+double ThreadMetres(float centimetres)
+{
+    return SingleDecimal(centimetres) / 100.0;
+}
+
+double ThreadGrams(float centimetres, float gramsPerKm)
+{
+    return ThreadMetres(centimetres) * SingleDecimal(gramsPerKm) / 1000.0;
+}
+
+double ThreadLength(float length, float factor)
+{
+    return SingleDecimal(length) * SingleDecimal(factor);
+}
+
 bool BuildThreadTypes()
 {
     ThreadTypeCount = 0;

@@ -252,6 +252,12 @@ int32_t ThreadTypeIndex(const QString &tex);
 // thread listed only by a slot of no factor has none), as indexes 1.. in their order.
 std::vector<int32_t> ThreadTypesWithLength();
 bool ThreadTypesHaveRoom();
+// A thread's figures as the views, the report and the Word export show them, from the decimals their Singles
+// stand for: a length of centimetres in metres, the weight in grams of that length at grams per kilometre,
+// and a length times a take-up factor.
+double ThreadMetres(float centimetres);
+double ThreadGrams(float centimetres, float gramsPerKm);
+double ThreadLength(float length, float factor);
 
 // The worker of the first line at that place with a personnel number; a cleared worker and false when none.
 bool FindPlaceWorker(int32_t place, PeopData &worker);

@@ -496,7 +496,8 @@ QString ThreadLineText(const QString &label, float total, float f, const YarnR &
         return QString(44, u' ');
     return PadRightCells(label, 10) + u' ' + FloatToFixed(thread.Weight, 5, 1).left(5) + u' ' +
            PadLeftStr(FloatToFixed(f, 6, 1), 8) + u' ' + FloatToFixed(total, 8, 1) + u' ' +
-           FloatToFixed(f * total, 8, 1) + u' ' + FixedCells(thread.Tex, 12) + u' ' + thread.colorname;
+           FloatToFixed(ThreadLength(total, f), 8, 1) + u' ' + FixedCells(thread.Tex, 12) + u' ' +
+           thread.colorname;
 }
 } // namespace
 
@@ -837,23 +838,24 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
     for (const int32_t t : ThreadTypesWithLength()) {
         const ThrType &thread = ThreadTypes[t];
         out.append(PadLeftCells(LeftCells(TrimStr(thread.ThreadType.Tex), 12), 12) + u' ' +
-                   FloatToFixed(thread.ThreadLen * 0.01f, 9, 3) + u' ' +
-                   FloatToFixed(thread.ThreadLen * 0.01f * thread.ThreadType.Weight * 0.001f, 8, 1));
+                   FloatToFixed(ThreadMetres(thread.ThreadLen), 9, 3) + u' ' +
+                   FloatToFixed(ThreadGrams(thread.ThreadLen, thread.ThreadType.Weight), 8, 1));
     }
     out.append(rule);
 
     if (TechSet1[22]) {
-        std::vector<float> perPlace(MaxPlace + 1, 0.0f);
+        std::vector<double> perPlace(MaxPlace + 1, 0.0);
         const int32_t lines = LineCount(doc);
         for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpCurUch >= 1 && line.OpCurUch <= MaxPlace)
-                perPlace[line.OpCurUch] += SumOpSeamLengths(line, 1) + float(line.NumChain) * line.LenChain +
-                                           float(line.NumFix) * line.LenFix;
+                perPlace[line.OpCurUch] += SingleDecimal(SumOpSeamLengths(line, 1)) +
+                                           line.NumChain * SingleDecimal(line.LenChain) +
+                                           line.NumFix * SingleDecimal(line.LenFix);
         }
         for (int32_t p = 1; p <= MaxPlace; ++p) {
-            const float s = perPlace[p];
-            if (s == 0.0f)
+            const double s = perPlace[p];
+            if (s == 0.0)
                 continue;
             QString line = QStringLiteral("   ") + T("T354", u"Участок") + ParenText(QString::number(p)) +
                            FloatToFixed(s, 5, 0) + CenterCells(T("T334", u"см"), 4) + QStringLiteral("    ") +
@@ -863,9 +865,9 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
                 if (!(thread.ThreadLen > 0.1f))
                     continue;
                 line += PadLeftCells(TrimStr(thread.ThreadType.Tex), 14);
-                const float l = thread.LenPartx[p] * 0.01f;
-                line += l <= 0.0004f ? QString(11, u' ') : FloatToFixed(l, 9, 3) + u' ' + T("T336", u"м");
-                const float w = l * thread.ThreadType.Weight * 0.001f;
+                const double l = ThreadMetres(thread.LenPartx[p]);
+                line += l <= 0.0004 ? QString(11, u' ') : FloatToFixed(l, 9, 3) + u' ' + T("T336", u"м");
+                const double w = ThreadGrams(thread.LenPartx[p], thread.ThreadType.Weight);
                 line += w <= 0 ? QString(8, u' ') : FloatToFixed(w, 6, 1) + u' ' + T("T337", u"г");
             }
             out.append(line);

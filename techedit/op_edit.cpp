@@ -241,7 +241,8 @@ QString OpNormTimeText(const Op &op)
 {
     Op shown = op;
     SetOpTimeForDisplay(shown);
-    return ParenText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, GetOpNormTime(shown))));
+    return ParenText(
+        FormatFloatTrim(FloatTextFormat, SecondsToUnitTime(TimeUnitInput, OpNormSeconds(shown))));
 }
 
 QString OpPriceText(const Op &op)

@@ -177,8 +177,9 @@ QString Value(int32_t c, int32_t i, bool sequence)
 {
     const Op &line = CurOps->o[i];
     const std::shared_ptr<const TShownTimes> times = WordTimes();
-    const float seams = SumOpSeamLengths(line, 1);
-    const float chain = float(line.NumChain) * line.LenChain;
+    // The lengths as the decimals they stand for, added as decimals.
+    const double seams = SingleDecimal(SumOpSeamLengths(line, 1));
+    const double chain = line.NumChain * SingleDecimal(line.LenChain);
     switch (c) {
     case 1:
         return sequence ? QString::number(line.OpNum) + u'.'
@@ -203,7 +204,7 @@ QString Value(int32_t c, int32_t i, bool sequence)
     case 8:
         return FloatToFixed(chain, 8, 1);
     case 9:
-        return FloatToFixed(seams + chain + float(line.NumFix) * line.LenFix, 9, 1);
+        return FloatToFixed(seams + chain + line.NumFix * SingleDecimal(line.LenFix), 9, 1);
     case 10:
         return QString::number(line.OPKvali);
     case 11:

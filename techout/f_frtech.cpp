@@ -546,10 +546,10 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
             if (IsExactly(name, "STexName"))
                 value = t.ThreadType.Tex;
             else if (IsExactly(name, "STexM"))
-                value = Fixed(t.ThreadLen * 0.01f, 9, 3);
+                value = Fixed(ThreadMetres(t.ThreadLen), 9, 3);
             else
-                value = Fixed((1.0f + ThreadReservePercent * 0.01f) * t.ThreadLen * 0.01f *
-                                  t.ThreadType.Weight * 0.001f,
+                value = Fixed((1.0 + SingleDecimal(ThreadReservePercent) / 100.0) *
+                                  ThreadGrams(t.ThreadLen, t.ThreadType.Weight),
                               8, 1);
         }
         return true;
@@ -588,7 +588,7 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
         else if (IsExactly(name, "TexL"))
             value = Fixed(length, 8, 1);
         else if (IsExactly(name, "TexLKU") || IsExactly(name, "TexLKU1"))
-            value = Fixed(length * coefficient, 8, 1);
+            value = Fixed(ThreadLength(length, coefficient), 8, 1);
         else if ((IsExactly(name, "TexWM") || IsExactly(name, "TexWM1")) && slot >= 0) {
             // The row's own thread, the one the view shows beside that coefficient.
             const YarnR &thread = mach->TypeThread[std::size_t(slot + 1)];
