@@ -462,7 +462,7 @@ void Builder::Totals()
     }
     if (TechSet1[14])
         line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + time.Text() + u' ' +
-                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(float(time.Seconds())));
+                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(time.Seconds()));
     if (TechSet1[17])
         line += QStringLiteral(" ") + ColonText(T("T310", u"Работников")) +
                 QString::number(Doc.NormaNumWorkers) + u' ';

@@ -448,7 +448,7 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
            u' ' + TechCurrencyText + QStringLiteral(" :") + QStringLiteral(" Время : ") +
            times->PlaceTotal(k).Text() + u' ' + GetTimeUnitCaption(TimeUnitAlt);
     if (!longForm)
-        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(float(time)));
+        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(time));
     if (TechSet1[32])
         text += QStringLiteral(" Ср. разряд : ") + FormatFloatTrim(QStringLiteral("7.2"), place.MeanGrade());
     // The places' "Выработка" shows a place's output and load here as in the view and the report.
@@ -558,7 +558,7 @@ void WriteWordSequenceTable()
                  PadLeftStr(FormatPriceTotal(price), 7) + u' ' + TechCurrencyText;
     if (TechSet1[14])
         totals += QStringLiteral(" Время : ") + time.Text() + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
-                  QStringLiteral("  ") + ParenText(SecondsToHMSText(float(time.Seconds())));
+                  QStringLiteral("  ") + ParenText(SecondsToHMSText(time.Seconds()));
     if (TotalInShift)
         totals += ShiftOutputText();
     if (TechSet1[13] || TechSet1[14] || TotalInShift) {
@@ -575,7 +575,7 @@ void WriteWordSequenceTable()
         const std::vector<double> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
             text += QString(16, u' ') + PadRightCells(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
-                    QStringLiteral("  ") + SecondsToHMSText(float(loads[m])) + BrWordtable;
+                    QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
                 text += LoadLine(costs[std::size_t(k)], k) + BrWordtable;
@@ -632,10 +632,10 @@ void WriteWordSectionTables()
     const double price = times->Model().Totals().Price;
     const double time = times->Model().Totals().Time;
     QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
-                     PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") +
-                     TechCurrencyText + QStringLiteral("    Время : ") + times->ProductTotal().Text() + u' ' +
+                     PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") + TechCurrencyText +
+                     QStringLiteral("    Время : ") + times->ProductTotal().Text() + u' ' +
                      GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral("    ") +
-                     ParenText(SecondsToHMSText(float(time)));
+                     ParenText(SecondsToHMSText(time));
     if (TechSet1[17])
         totals += QStringLiteral(" Число работников : ") + QString::number(doc.NormaNumWorkers);
     if (TotalInShift)
@@ -671,7 +671,7 @@ void WriteWordSectionTables()
             }
             const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
             text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") +
-                    SecondsToHMSText(float(load)) + FloatToFixed(quantity, 7, 1) + BrWordtable;
+                    SecondsToHMSText(load) + FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)

@@ -642,7 +642,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPSumTime"))
         value = TrimStr(Figures().ProductTotal().Text());
     else if (IsExactly(name, "OPSumTimeDD"))
-        value = SecondsToHMSText(float(ReportTotals.Time));
+        value = SecondsToHMSText(ReportTotals.Time);
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))
