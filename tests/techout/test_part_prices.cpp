@@ -96,8 +96,9 @@ TEST_F(PartPricesTest, ThePartsOfASharedLineAddUpToItsPriceInEveryOutput)
         TechSet1[8] = true;     // the places' lines
         TechSet1[13] = true;    // the product's price
         WorkInfo.F4 = u"7.3"_s; // totals to the thousandth, as the lines
-        if (!c.time.isEmpty())
+        if (!c.time.isEmpty()) {
             ASSERT_NO_FATAL_FAILURE(TypeTime(w, c.time));
+        }
         ASSERT_NO_FATAL_FAILURE(Share(c.workers));
         ASSERT_TRUE(CurOps->FormByParts);
         TimeFactor = c.factor;
