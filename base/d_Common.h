@@ -1,9 +1,12 @@
 // Small text, number, bit, file and plane-geometry routines shared by the whole program (application base).
 #pragma once
 
+#include "d_decimal.h"
+
 #include <QString>
 
 #include <bitset>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 
@@ -94,6 +97,20 @@ void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d);
 bool IsNumFormat(const QString &fmt);
 QString FormatFloatWD(const QString &fmt, bool trimZeros, double x);
 QString FormatFloatTrim(const QString &fmt, double x);
+// A Single is written as the decimal it stands for (SingleDecimal): 254.65 held as a Single lies a hair under
+// 254.65 and would read 254.6 at one decimal, where every window rounds the decimal, a half upward.
+template <std::same_as<float> T> QString FloatToFixed(T x, int32_t w, int32_t d)
+{
+    return FloatToFixed(SingleDecimal(x), w, d);
+}
+template <std::same_as<float> T> QString FormatFloatWD(const QString &fmt, bool trimZeros, T x)
+{
+    return FormatFloatWD(fmt, trimZeros, SingleDecimal(x));
+}
+template <std::same_as<float> T> QString FormatFloatTrim(const QString &fmt, T x)
+{
+    return FormatFloatTrim(fmt, SingleDecimal(x));
+}
 QString FloatToShortText(float x);
 
 // Delphi's Round: to nearest, ties to even. The one rounding helper of the program.

@@ -159,7 +159,8 @@ double MillimetresPerUnit(int32_t u)
 
 QString FormatLengthInUnit(int32_t u, const QString &format, float x)
 {
-    return FormatFloatTrim(format, x * LengthUnitFactor(u));
+    // The length as the decimal its Single stands for, so that a figure at a half rounds upward.
+    return FormatFloatTrim(format, SingleDecimal(x) * LengthUnitFactor(u));
 }
 
 QString FormatLength(const lenformat &lf, float x)
@@ -212,7 +213,7 @@ QString FormatArea(float x)
     double factor = 1;
     QString format;
     ReadAreaFormat(factor, format);
-    return FormatFloatWD(format, false, x * factor);
+    return FormatFloatWD(format, false, SingleDecimal(x) * factor);
 }
 
 QString FormatAreaWithUnit(float x)

@@ -503,9 +503,9 @@ bool Tfrr1::Report8(const QString &name, QString &value)
     } else if (IsFrr1(name, u"CPNName")) {
         value = lst0.value(NCPN.RecNo);
     } else if (IsFrr1(name, u"CPNS")) {
-        value = QString::number(double(sqc[size_t(kind)]));
+        value = QString::number(SingleDecimal(sqc[size_t(kind)]));
     } else if (IsFrr1(name, u"CPNFS")) {
-        value = QString::number(double(sqc[size_t(kind)] * p.koeff));
+        value = QString::number(SingleDecimal(sqc[size_t(kind)]) * SingleDecimal(p.koeff));
     } else {
         return Report4(name, value);
     }

@@ -343,7 +343,7 @@ void TLog1Dialog::FillGrid1()
     SetCell(StringGrid1, 0, 2, Msg("T9393", u"  Вид работ  "_s));
     SetCell(StringGrid1, 0, 3, Msg("T9394", u"Число рабочих"_s));
     for (int32_t k = 0; k <= 6; ++k) {
-        SetCell(StringGrid1, k + 1, 0, FloatToFixed(d_->TypeOpRecs[std::size_t(k)].SymTime, 6, 0));
+        SetCell(StringGrid1, k + 1, 0, FloatToFixed(d_->KindSeconds[std::size_t(k)], 6, 0));
         SetCell(StringGrid1, k + 1, 2, KindHead(k));
     }
     for (int32_t k = 0; k <= 5; ++k) {
@@ -377,11 +377,13 @@ void TLog1Dialog::ShowTakts()
     const bool was = filling_;
     filling_ = true;
     ComputeTakts(*d_);
-    for (int32_t k = 0; k <= 5; ++k)
-        SetCell(StringGrid1, k + 1, 1, FloatToFixed(d_->DivTime[std::size_t(k)], 6, 0));
-    // The process takt is the figure the box shows, so a calculation runs on what the user sees.
+    for (int32_t k = 0; k <= 5; ++k) {
+        const int32_t workers = d_->TypeOpRecs[std::size_t(k)].NumWrk;
+        SetCell(StringGrid1, k + 1, 1,
+                FloatToFixed(workers < 1 ? 0.0 : d_->KindSeconds[std::size_t(k)] / workers, 6, 0));
+    }
+    // The takts are shown rounded from their seconds; the division works with the seconds themselves.
     ProcTaktEdit->setText(FloatToFixed(d_->ProcTakt, 7, 1));
-    d_->ProcTakt = ClampF(ParseFloat(ProcTaktEdit->text().trimmed()), 0, 5000);
     filling_ = was;
 }
 

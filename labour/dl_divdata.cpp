@@ -40,6 +40,7 @@ void InitAutoDivision(TAutoDivision &d)
     InitDltTakt(d.DeltaTakt);
     InitSops1(d.Calc1Options);
     d.DivTime.fill(0);
+    d.KindSeconds.fill(0);
     d.SymTime = 0;
     d.ProcTakt = 0;
 }
@@ -50,6 +51,7 @@ void FillTypeOpRecs(TAutoDivision &d, const Ops &doc)
         rec.SymTime = 0;
         rec.NumOps = 0;
     }
+    d.KindSeconds.fill(0);
     const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
@@ -63,20 +65,22 @@ void FillTypeOpRecs(TAutoDivision &d, const Ops &doc)
         SetInfoOpTime(rec, n, time);
         d.InfoLine[std::size_t(k)][std::size_t(n)] = i;
         rec.SymTime += time;
+        d.KindSeconds[std::size_t(k)] += OpNormSeconds(line);
     }
 }
 
 void ComputeTakts(TAutoDivision &d)
 {
-    float times = 0;
+    double times = 0;
     int32_t workers = 0;
     for (int32_t k = 0; k <= 5; ++k) {
         const LTIO &rec = d.TypeOpRecs[std::size_t(k)];
-        d.DivTime[std::size_t(k)] = rec.NumWrk < 1 ? 0.0f : rec.SymTime / float(rec.NumWrk);
-        times += rec.SymTime;
+        const double seconds = d.KindSeconds[std::size_t(k)];
+        d.DivTime[std::size_t(k)] = rec.NumWrk < 1 ? 0.0f : float(seconds / rec.NumWrk);
+        times += seconds;
         workers += rec.NumWrk;
     }
-    d.ProcTakt = workers > 0 ? times / float(workers) : 0.0f;
+    d.ProcTakt = workers > 0 ? std::clamp(times / workers, 0.0, 5000.0) : 0.0;
 }
 
 void TakeWorkingOptions(TAutoDivision &d, const Ops &doc)

@@ -29,8 +29,11 @@ struct TAutoDivision {
     MtxPO MatrixPO{};
     DltTakt DeltaTakt;
     std::array<float, 6> DivTime{};
+    // Each kind's norm seconds (kind 6 the lines of no kind), the decimal sum of its lines' norm times: what
+    // the dialog shows, and what the kinds' takts and the process takt are worked out from.
+    std::array<double, 7> KindSeconds{};
     float SymTime = 0;
-    float ProcTakt = 0;
+    double ProcTakt = 0; // seconds: the kinds' seconds over their workers, not rounded as the dialog shows it
     sops1 Calc1Options;
 };
 
@@ -49,7 +52,7 @@ inline void SetInfoOpTime(LTIO &rec, int32_t i, float time)
 void InitAutoDivision(TAutoDivision &d);
 // Every operation line of the document, in order, into the table of its kind (NumWrk is kept).
 void FillTypeOpRecs(TAutoDivision &d, const Ops &doc);
-// DivTime of kinds 0..5 and ProcTakt from the summed times and the worker counts.
+// DivTime of kinds 0..5 and ProcTakt from the kinds' seconds and the worker counts.
 void ComputeTakts(TAutoDivision &d);
 
 // Zeros among the options take their working values: the document's line count for the look-ahead and the

@@ -5,11 +5,13 @@
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_shown.h"
 #include "dt_time.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 bool TNumberFilter::Passes(int32_t number) const
 {
@@ -200,7 +202,7 @@ void BuildTaktChart(uchtime &ut, const THandPlaces &places, float sc)
         if (places.times)
             bar.label = HandTimeText(places.times->PlaceTotal(p), 0);
         else
-            bar.label = HandTimeText(bar.t, 0);
+            bar.label = HandTimeText(places.figures[std::size_t(p)].Time, 0);
         bar.w = ChartBarWidth;
         bar.h = int32_t(RoundHalfEven(double(bar.t) * double(sc)));
         ut.u.push_back(bar);
@@ -227,11 +229,11 @@ float TaktHigh(float takt, float plus)
     return float(double(takt) * (1.0 + double(plus) / 100.0));
 }
 
-QString HandTimeText(float seconds, int32_t secondDecimals)
+QString HandTimeText(double seconds, int32_t secondDecimals)
 {
     if (TimeUnitMain != TimeUnitMinutes && TimeUnitMain != TimeUnitCentiMinutes)
         return FloatToFixed(seconds, 8, secondDecimals).trimmed();
-    return FormatTimeMainTrim(seconds);
+    return ShownLineTime(seconds).trimmed();
 }
 
 QString HandTimeText(const TTimeTotal &time, int32_t secondDecimals)
@@ -246,7 +248,7 @@ QString HandTimeUnit()
     return GetTimeUnitCaption(TimeUnitMain).trimmed();
 }
 
-QString LoadRatioText(float load, float takt)
+QString LoadRatioText(double load, double takt)
 {
-    return FloatToFixed(ZeroF(takt) ? 0.0 : double(load) / double(takt), 7, 2);
+    return FloatToFixed(std::abs(takt) < 0.001 ? 0.0 : load / takt, 7, 2);
 }

@@ -119,8 +119,9 @@ float TaktLow(float takt, float minus);
 float TaktHigh(float takt, float plus);
 
 // A time the manual windows show beside the norm times (the takt, a bar's load), trimmed, in their unit:
-// with seconds to the decimals given, in another unit in the norm times' own format.
-QString HandTimeText(float seconds, int32_t secondDecimals);
+// with seconds to the decimals given, in another unit in the norm times' own format; rounded from the
+// seconds' decimal, a half upward (the takt of 254.65 s reads 254.7).
+QString HandTimeText(double seconds, int32_t secondDecimals);
 // A place's time so: in another unit than seconds the sum of its lines' times as they show them.
 QString HandTimeText(const TTimeTotal &time, int32_t secondDecimals);
 // The caption of that unit.
@@ -128,4 +129,4 @@ QString HandTimeUnit();
 
 // The load ratio of a place against the takt as the small grid shows it (7 wide, 2 decimals; 0 without a
 // takt).
-QString LoadRatioText(float load, float takt);
+QString LoadRatioText(double load, double takt);

@@ -110,8 +110,9 @@ QRect TTaktChart::TaktRect() const
     // it. Above the upper tolerance, so that no line crosses it.
     const QFontMetrics metrics(font());
     const int32_t advance = metrics.horizontalAdvance(HandTimeText(owner_->Takt, 1));
-    const int32_t y = std::min(ChartLoadY(height(), owner_->sc, owner_->Takt),
-                               ChartLoadY(height(), owner_->sc, TaktHigh(owner_->Takt, owner_->DTaktP)));
+    const float takt = float(owner_->Takt);
+    const int32_t y = std::min(ChartLoadY(height(), owner_->sc, takt),
+                               ChartLoadY(height(), owner_->sc, TaktHigh(takt, owner_->DTaktP)));
     return QRect(width() - advance - 4, y - 3 - metrics.height(), advance, metrics.height());
 }
 
@@ -139,19 +140,20 @@ void TTaktChart::paintEvent(QPaintEvent *)
         canvas.drawText(QPoint(at.left(), at.top() + QFontMetrics(font).ascent()), bar.label);
         canvas.setFont(this->font());
     }
-    const float takt = owner_->Takt, scale = owner_->sc;
+    const double takt = owner_->Takt;
+    const float scale = owner_->sc;
     const auto mark = [&](float t, const QColor &colour) {
         const int32_t y = ChartLoadY(h, scale, t);
         canvas.setPen(QPen(colour, 2));
         canvas.drawLine(ChartMargin, y, w, y);
         return y;
     };
-    mark(takt, Qt::green);
+    mark(float(takt), Qt::green);
     canvas.setPen(Qt::black);
     const QRect taktAt = TaktRect();
     canvas.drawText(QPoint(taktAt.left(), taktAt.top() + metrics.ascent()), HandTimeText(takt, 1));
-    mark(TaktLow(takt, owner_->DTaktM), Qt::red);
-    mark(TaktHigh(takt, owner_->DTaktP), Qt::red);
+    mark(TaktLow(float(takt), owner_->DTaktM), Qt::red);
+    mark(TaktHigh(float(takt), owner_->DTaktP), Qt::red);
     // The loads and the takt are in the unit of the norm times, named once at the top of the time axis.
     canvas.setPen(Qt::black);
     canvas.drawText(QPoint(ChartMargin + 4, 2 + metrics.ascent()), HandTimeUnit());
@@ -494,7 +496,7 @@ void THandOperForm::UpdateTotals(bool placesFresh)
 {
     const bool was = filling_;
     filling_ = true;
-    Takt = CalcTechTakt();
+    Takt = TechTakt(*CurOps);
     TaktEdit->setText(HandTimeText(Takt, 1));
     if (!placesFresh)
         places_ = HandPlaces(*CurOps);
@@ -545,7 +547,7 @@ int32_t ExecHandOper(THandOperForm &w)
 void THandOperForm::KeepWorkersForPlaces()
 {
     SettleWorkers(*CurOps);
-    Takt = CalcTechTakt();
+    Takt = TechTakt(*CurOps);
 }
 
 int32_t THandOperForm::ChartPlaces() const
@@ -560,7 +562,7 @@ void THandOperForm::ScaleChart()
     if (needed > box.width())
         box = QSize(needed, box.height() - ChartBox->horizontalScrollBar()->sizeHint().height());
     PaintBox1->resize(box);
-    sc = ChartScale(box.height(), Takt);
+    sc = ChartScale(box.height(), float(Takt));
     BuildTaktChart(ut, places_, sc);
     PaintBox1->update();
 }
@@ -571,7 +573,7 @@ void THandOperForm::FillRatios()
     const int32_t rows = std::max(1, n);
     RatioGrid->setRowCount(rows);
     for (int32_t i = 1; i <= rows; ++i) {
-        const float time = i <= n && i <= MaxPlace ? float(places_.figures[std::size_t(i)].Time) : 0;
+        const double time = i <= n && i <= MaxPlace ? places_.figures[std::size_t(i)].Time : 0;
         SetGridCell(RatioGrid, 0, i - 1, QString::number(i));
         SetGridCell(RatioGrid, 1, i - 1, LoadRatioText(time, Takt));
     }

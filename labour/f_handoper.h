@@ -67,7 +67,7 @@ public:
     QString SelectMash;
     uchtime ut;
     float sc = 0;
-    float Takt = 0;
+    double Takt = 0; // seconds, the decimal the product's seconds over the workers give
     float DTaktM = 10;
     float DTaktP = 10;
     TFSet HFiltrSet;

@@ -766,7 +766,7 @@ QString FullSizeLabel(const SizeRec &sz, int32_t c)
 // 1.5 -> "1.5 ", 2 -> "2.0 ", 1.25 -> "1.25", in 7 characters.
 QString RuleValueText(float v)
 {
-    const double r = std::round(double(v) * 100) / 100 + 0.0;
+    const double r = std::round(SingleDecimal(v) * 100) / 100 + 0.0;
     QString text = QString::number(r == 0 ? 0.0 : r, 'f', 2);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);

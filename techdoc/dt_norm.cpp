@@ -66,6 +66,11 @@ float GetOpNormTime0(const Op &line)
 
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate)
 {
+    return float(TimePrice(percent, placeTime, fullTime, rate));
+}
+
+double TimePrice(float percent, float placeTime, float fullTime, float rate)
+{
     // The price is the time as shown times the rate as shown, rounded as a figure is shown: worked on the
     // Singles, 150 s at 0.05109 (a Single a hair under it) came to 7.663 where the user counts 7.6635, 7.664.
     double x = SingleDecimal(CalcNormTime(percent, fullTime)) * SingleDecimal(rate);
@@ -81,14 +86,19 @@ float CalcTimePrice(float percent, float placeTime, float fullTime, float rate)
         if (e - whole > 0.01)
             result = (whole + 1.0) / std::pow(10.0, decimals);
     }
-    return float(result);
+    return result;
 }
 
 float GetOpPrice(const Op &line)
 {
+    return float(OpPriceOf(line));
+}
+
+double OpPriceOf(const Op &line)
+{
     if (line.OpType != 1)
         return 0;
-    return CalcTimePrice(line.OpNUT, line.OpUchTime, line.OpTime0, line.OpPrice);
+    return TimePrice(line.OpNUT, line.OpUchTime, line.OpTime0, line.OpPrice);
 }
 
 float GetOpTariff(const Op &line)
@@ -289,22 +299,42 @@ TOperationWork AppendWork(const Ops &doc, int32_t i, const TOperation &op, const
     TOperationWork work;
     work.Main = i;
     work.Whole = NormSeconds(main.OpNUT, SingleDecimal(op.whole));
+    work.Price = TimePrice(main.OpNUT, op.whole, main.OpTime0, main.OpPrice);
     work.FirstPart = int32_t(parts.size());
     double further = 0;
-    parts.push_back({i, PlaceOrNoPlace(main.OpNPart), 0});
+    TDecimalSum furtherPrice = PriceSum();
+    parts.push_back({i, PlaceOrNoPlace(main.OpNPart), 0, 0});
     for (const TRawPart &part : op.further) {
         const double t = NormSeconds(main.OpNUT, SingleDecimal(part.time));
-        parts.push_back({part.line, part.place, t});
+        const double price = TimePrice(main.OpNUT, part.time, main.OpTime0, main.OpPrice);
+        parts.push_back({part.line, part.place, t, price});
         further += t;
+        furtherPrice.Add(price);
     }
-    // The own part keeps what the further ones leave, so that the parts make the whole.
-    parts[std::size_t(work.FirstPart)].Time = std::max(0.0, work.Whole - further);
+    // The own part keeps what the further ones leave, in time and in price, so that the parts make the whole.
+    TOpPart &own = parts[std::size_t(work.FirstPart)];
+    own.Time = std::max(0.0, work.Whole - further);
+    TDecimalSum ownPrice = PriceSum();
+    ownPrice.Add(work.Price);
+    ownPrice.Add(furtherPrice.Value(), -1);
+    own.Price = std::max(0.0, ownPrice.Value());
     work.PartCount = int32_t(parts.size()) - work.FirstPart;
     work.FirstPlace = int32_t(places.size());
     for (const TRawWork &w : at)
         places.push_back({w.place, w.workers, NormSeconds(main.OpNUT, w.time), NormSeconds(main.OpNUT, w.oneWorker)});
     work.PlaceCount = int32_t(places.size()) - work.FirstPlace;
     return work;
+}
+
+// The price line i shows of its operation's work: the whole in the joined form, its part in the divided one.
+double PriceOfLine(const Ops &doc, int32_t i, const TOperationWork &work, std::span<const TOpPart> parts)
+{
+    if (!doc.divided)
+        return work.Price;
+    for (const TOpPart &part : parts)
+        if (part.Line == i)
+            return part.Price;
+    return 0;
 }
 } // namespace
 
@@ -321,11 +351,18 @@ TOneOperation OperationWork(const Ops &doc, int32_t line)
     return one;
 }
 
+double LinePrice(const Ops &doc, int32_t line)
+{
+    const TOneOperation one = OperationWork(doc, line);
+    return one.Parts.empty() ? 0.0 : PriceOfLine(doc, line, one.Work, one.Parts);
+}
+
 TPlaceModel::TPlaceModel(const Ops &doc)
 {
     const int32_t lines = ::LineCount(doc);
     operationOfLine_.assign(std::size_t(lines) + 1, -1);
     lineTime_.assign(std::size_t(lines) + 1, 0.0);
+    linePrice_.assign(std::size_t(lines) + 1, 0.0);
     places_.assign(std::size_t(MaxPlace) + 1, TPlaceFigures());
     std::vector<TDecimalSum> prices(places_.size(), PriceSum());
     TDecimalSum price = PriceSum();
@@ -348,12 +385,13 @@ TPlaceModel::TPlaceModel(const Ops &doc)
             f.Workers = MaxI(f.Workers, w.workers);
             f.Time += added.OneWorker;
             f.TimeGrade += added.OneWorker * double(main.OPKvali);
-            // The work done there is paid whole, whoever of the place's workers does it.
-            prices[std::size_t(w.place)].Add(
-                CalcTimePrice(main.OpNUT, float(w.time), main.OpTime0, main.OpPrice));
         }
+        // The work done at a place is paid whole, whoever of the place's workers does it: the prices of the
+        // operation's parts there.
+        for (const TOpPart &part : Parts(work))
+            prices[std::size_t(part.Place)].Add(part.Price);
         totals_.Time += work.Whole;
-        price.Add(CalcTimePrice(main.OpNUT, op.whole, main.OpTime0, main.OpPrice));
+        price.Add(work.Price);
         operations_.push_back(work);
     }
     for (std::size_t k = 0; k < operations_.size(); ++k) {
@@ -362,6 +400,7 @@ TPlaceModel::TPlaceModel(const Ops &doc)
             operationOfLine_[std::size_t(part.Line)] = int32_t(k);
             // In the joined form every part is the operation's line, which shows the whole.
             lineTime_[std::size_t(part.Line)] = doc.divided ? part.Time : work.Whole;
+            linePrice_[std::size_t(part.Line)] = doc.divided ? part.Price : work.Price;
         }
     }
     for (std::size_t p = 0; p < places_.size(); ++p)
@@ -390,6 +429,11 @@ const TOperationWork *TPlaceModel::OperationOfLine(int32_t line) const
 double TPlaceModel::LineTime(int32_t line) const
 {
     return line >= 1 && line < int32_t(lineTime_.size()) ? lineTime_[std::size_t(line)] : 0.0;
+}
+
+double TPlaceModel::LinePrice(int32_t line) const
+{
+    return line >= 1 && line < int32_t(linePrice_.size()) ? linePrice_[std::size_t(line)] : 0.0;
 }
 
 const TPlaceFigures &TPlaceModel::Place(int32_t place) const
@@ -519,17 +563,21 @@ TTechTotals TechTotals(const Ops &doc)
         if (op.main != i)
             continue;
         const Op &line = doc.o[i];
-        price.Add(CalcTimePrice(line.OpNUT, op.whole, line.OpTime0, line.OpPrice));
+        price.Add(TimePrice(line.OpNUT, op.whole, line.OpTime0, line.OpPrice));
         totals.Time += NormSeconds(line.OpNUT, SingleDecimal(op.whole));
     }
     totals.Price = price.Value();
     return totals;
 }
 
+double TechTakt(const Ops &doc)
+{
+    return doc.NormaNumWorkers >= 1 ? TechTotals(doc).Time / doc.NormaNumWorkers : 0.0;
+}
+
 float CalcTechTakt()
 {
-    const Ops &doc = Cur();
-    return doc.NormaNumWorkers >= 1 ? float(TechTotals(doc).Time / doc.NormaNumWorkers) : 0.0f;
+    return float(TechTakt(Cur()));
 }
 
 float CalcPlaceTime(int32_t place)
@@ -720,6 +768,21 @@ std::vector<int32_t> ThreadTypesWithLength()
 bool ThreadTypesHaveRoom()
 {
     return ThreadTypeCount < MaxThreadTypes;
+}
+
+double ThreadMetres(float centimetres)
+{
+    return SingleDecimal(centimetres) / 100.0;
+}
+
+double ThreadGrams(float centimetres, float gramsPerKm)
+{
+    return ThreadMetres(centimetres) * SingleDecimal(gramsPerKm) / 1000.0;
+}
+
+double ThreadLength(float length, float factor)
+{
+    return SingleDecimal(length) * SingleDecimal(factor);
 }
 
 bool BuildThreadTypes()

@@ -40,6 +40,9 @@ double OpNormSeconds(const Op &line); // at the line's work place
 // WorkInfo.roundup is on).
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate);
 float GetOpPrice(const Op &line); // 0 for a node header
+// The same as the decimal it is (7.664, not the Single a hair off it), for a window or a file to show.
+double TimePrice(float percent, float placeTime, float fullTime, float rate);
+double OpPriceOf(const Op &line);
 // Decimals the technology file keeps of a rate and of the norm percentage: a rate or percentage the document
 // takes in is held in them, as times are (KeptFullTime).
 constexpr int32_t RateDecimals = 5;
@@ -86,22 +89,26 @@ TTechTotals TechTotals(const Ops &doc);
 // operation adds what one of its workers there spends on it (OneWorker). Its output per shift, its load
 // against the takt and its mean grade come from that time in seconds, whatever unit or format shows it. The
 // operations of a place share its workers: it has as many as the most any of them brings. Its price is what
-// the work done there is paid, each operation's time there priced once (summed as TDecimalSum sums them).
+// the work done there is paid: the prices of the operations' parts there, as their lines show them (summed as
+// TDecimalSum sums them), so that the places add up to the product.
 struct TPlaceFigures {
     bool Any = false; // an operation line is worked there
     int32_t Workers = 0;
     double Time = 0; // seconds one worker of the place spends on a garment
     double Price = 0;
     double TimeGrade = 0; // Time weighted by the lines' grades
-    float MeanGrade() const { return Time > 0 ? float(TimeGrade / Time) : 0.0f; }
+    double MeanGrade() const { return Time > 0 ? TimeGrade / Time : 0.0; }
 };
 
 // A part of an operation: its own place, or a further place its place list names (in the divided form, one
-// line of its division group). The own part keeps what the further parts leave of the whole.
+// line of its division group). The own part keeps what the further parts leave of the whole, in time and in
+// price: each further part is priced as its time is (118 s at 0.04509 by two workers, 59 s each, 2.660), the
+// own part what they leave of the operation's price (5.321 - 2.660 = 2.661), so that the parts add up to it.
 struct TOpPart {
     int32_t Line = 0; // the document line that shows the part: its own line in the divided form
     int32_t Place = 0;
-    double Time = 0; // norm seconds
+    double Time = 0;  // norm seconds
+    double Price = 0; // in the price decimals
 };
 // An operation's work at one of its places, each place once: all its workers there, and what one of them
 // spends on it. A worker's share of an operation of several workers is made in the decimals the file keeps
@@ -118,6 +125,7 @@ struct TWorkAt {
 struct TOperationWork {
     int32_t Main = 0;
     double Whole = 0; // norm seconds
+    double Price = 0; // of the whole operation, in the price decimals
     int32_t FirstPart = 0, PartCount = 0;
     int32_t FirstPlace = 0, PlaceCount = 0;
 };
@@ -139,6 +147,9 @@ public:
     // Norm seconds document line i stands for: an operation's whole time in the joined form, its part's in
     // the divided form, a node header's own.
     double LineTime(int32_t line) const;
+    // The price document line i shows, as LineTime its time: the whole operation's joined, its part's
+    // divided; 0 for a node header.
+    double LinePrice(int32_t line) const;
     int32_t LineCount() const { return int32_t(lineTime_.size()) - 1; }
     // The parts of every operation together.
     std::size_t PartCount() const { return parts_.size(); }
@@ -154,7 +165,7 @@ private:
     std::vector<TOpPart> parts_;
     std::vector<TWorkAt> workAt_;
     std::vector<int32_t> operationOfLine_; // index into operations_, -1 for none
-    std::vector<double> lineTime_;
+    std::vector<double> lineTime_, linePrice_;
     std::vector<TPlaceFigures> places_;
     TTechTotals totals_;
     double takt_ = 0;
@@ -169,6 +180,8 @@ struct TOneOperation {
 };
 // The operation document line i belongs to; no parts for a node header.
 TOneOperation OperationWork(const Ops &doc, int32_t line);
+// The price document line i shows (TPlaceModel::LinePrice), worked out from its operation alone.
+double LinePrice(const Ops &doc, int32_t line);
 
 struct TOpAtPlace {
     int32_t Place = 0;
@@ -201,6 +214,8 @@ struct TPlaceWorkers {
 };
 TPlaceWorkers PlaceWorkers(const Ops &doc);
 
+// The product's norm seconds over the planned workers, as the decimal it is; 0 without workers.
+double TechTakt(const Ops &doc);
 // Figures of CurOps; none of them changes the document.
 float CalcTechTakt();
 float CalcPlaceTime(int32_t place); // the Time of PlaceFigures
@@ -247,6 +262,12 @@ int32_t ThreadTypeIndex(const QString &tex);
 // thread listed only by a slot of no factor has none), as indexes 1.. in their order.
 std::vector<int32_t> ThreadTypesWithLength();
 bool ThreadTypesHaveRoom();
+// A thread's figures as the views, the report and the Word export show them, from the decimals their Singles
+// stand for: a length of centimetres in metres, the weight in grams of that length at grams per kilometre,
+// and a length times a take-up factor.
+double ThreadMetres(float centimetres);
+double ThreadGrams(float centimetres, float gramsPerKm);
+double ThreadLength(float length, float factor);
 
 // The worker of the first line at that place with a personnel number; a cleared worker and false when none.
 bool FindPlaceWorker(int32_t place, PeopData &worker);

@@ -230,10 +230,13 @@ QString TwoDigits(int64_t n)
 }
 } // namespace
 
-QString SecondsToHMSText(float t)
+QString SecondsToHMSText(double t)
 {
-    // Hours and minutes come from the rounded total, so that 59.6 s reads 00:01:00 and never 00:00:60.
-    const int64_t total = RoundHalfEven(t);
+    // Hours and minutes come from the rounded total, so that 59.6 s reads 00:01:00 and never 00:00:60. The
+    // seconds are rounded as every figure is shown, a half upward: 764.5 s are 00:12:45 beside 764.50.
+    int64_t total = 0;
+    if (!ShownUnits(t, 0, total))
+        total = RoundHalfEven(t);
     const int64_t h = total / 3600;
     const int64_t minutes = total % 3600 / 60;
     const int64_t seconds = total % 60;

@@ -92,7 +92,7 @@ private:
     int64_t units_ = 0;
 };
 
-// "hh:mm:ss" of a time in seconds rounded to whole seconds.
-QString SecondsToHMSText(float t);
+// "hh:mm:ss" of a time in seconds rounded to whole seconds from its decimal, a half upward.
+QString SecondsToHMSText(double t);
 // "mm:ss" of whole seconds, each part at least two digits (3600 gives "60:00").
 QString SecondsToMinSec(int64_t seconds);

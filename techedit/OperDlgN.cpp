@@ -748,7 +748,7 @@ void TOpDlg::ShowTimeAndPrice()
 {
     SetOpTimeForDisplay(curoper);
     Label38->setText(OpNormTimeText(curoper));
-    MaskEdit8->setText(OpPriceText(curoper));
+    MaskEdit8->setText(OpPriceText(curoper, CurOps, docLine));
 }
 
 void TOpDlg::ReadTimeAndShow()

@@ -30,6 +30,7 @@ public:
     bool newoper = false;
     bool curroute = false; // the group row, the seam button and the database write are offered
     bool freshline = true; // the caller makes a new line, not one that stands in a technology or database
+    int32_t docLine = 0;   // the line of the open technology edited, whose price shows as the view has it
 
     // The OnShow handler; showing the dialog calls it.
     void FormShow();

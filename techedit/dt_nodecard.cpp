@@ -223,7 +223,7 @@ QString ColumnPart(const Op &line)
     if (TechSet1[22])
         s += PadLeftStr(QString::number(line.OpNPart), 3) + u' ';
     if (TechSet1[23])
-        s += PadLeftStr(FloatToFixed(GetOpPrice(line), 7, 1), 7);
+        s += PadLeftStr(FloatToFixed(OpPriceOf(line), 7, 1), 7);
     return s;
 }
 

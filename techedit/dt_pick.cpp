@@ -116,10 +116,10 @@ bool PassesPickFilter(const Op &line, const TFSet &filter)
 QString PickListLine(const Op &line)
 {
     const QString code = TrimStr(line.OpCode);
-    const float time = GetOpNormTime(line);
+    const double time = OpNormSeconds(line);
     return (code.isEmpty() ? QStringLiteral("XXXXXXX") : PadRightCells(LeftCells(code, 5), 7)) +
            QStringLiteral("  ") + QString::number(line.OPKvali) + QStringLiteral("  ") +
-           FloatToFixed(time, 5, 1) + QStringLiteral("  ") + FloatToFixed(GetOpPrice(line), 6, 2) +
+           FloatToFixed(time, 5, 1) + QStringLiteral("  ") + FloatToFixed(OpPriceOf(line), 6, 2) +
            QStringLiteral("  ") + TrimStr(line.OpName);
 }
 
@@ -240,31 +240,33 @@ TPickStats ComputePickStats(const Ops &picked)
             ++n;
     if (n == 0)
         return stats;
-    float total = 0, grades = 0, rates = 0;
+    // Sums of the decimals the lines hold, so that a figure at a half shows as the user works it out.
+    double total = 0, rates = 0;
+    int64_t grades = 0;
     TDecimalSum cost = PriceSum();
-    std::array<float, 7> kindTime{};
+    std::array<double, 7> kindTime{};
     for (int32_t i = 1; i <= Count(picked); ++i) {
         const Op &line = picked.o[i];
         if (line.OpType != 1)
             continue;
-        const float t = GetOpNormTime(line);
+        const double t = OpNormSeconds(line);
         total += t;
-        cost.Add(GetOpPrice(line));
-        grades += float(line.OPKvali);
-        rates += line.OpPrice;
+        cost.Add(OpPriceOf(line));
+        grades += line.OPKvali;
+        rates += SingleDecimal(line.OpPrice);
         if (line.OPTWNum >= 1 && line.OPTWNum <= 6)
             kindTime[line.OPTWNum] += t;
     }
-    if (total <= 0.001f)
+    if (total <= 0.001)
         total = 1000;
     stats.Time = FloatToFixed(total, 6, 1);
     stats.Cost = FloatToFixed(cost.Value(), 7, 2);
-    stats.Output = FloatToFixed(28800.0 / double(total), 7, 2);
+    stats.Output = FloatToFixed(28800.0 / total, 7, 2);
     stats.Grade = FloatToFixed(double(grades) / n, 4, 1);
-    stats.Rate = FloatToFixed(double(rates) / n, 7, 4);
+    stats.Rate = FloatToFixed(rates / n, 7, 4);
     for (int32_t kind = 1; kind <= 6; ++kind) {
         stats.KindTime[kind] = FloatToFixed(kindTime[kind], 3, 0);
-        stats.KindShare[kind] = FloatToFixed(100.0 * double(kindTime[kind]) / double(total), 2, 0);
+        stats.KindShare[kind] = FloatToFixed(100.0 * kindTime[kind] / total, 2, 0);
     }
     return stats;
 }

@@ -35,19 +35,13 @@ QStringList ReadTextFileLines(const QString &name)
 
 enum class Align { Left, Right, Text, Number };
 
-// The document's work in seconds, the times it shows and every line's price, worked out once per rebuild:
-// the table, the places and the totals all read them.
+// The document's work in seconds and the times it shows, with every line's price, worked out once per
+// rebuild: the table, the places and the totals all read them.
 struct TTableFigures {
     const TShownTimes Shown;
     const TPlaceModel &Model;
-    std::vector<float> Price;
 
-    explicit TTableFigures(const Ops &doc) : Shown(doc), Model(Shown.Model())
-    {
-        Price.resize(std::size_t(Model.LineCount()) + 1);
-        for (int32_t i = 1; i <= Model.LineCount(); ++i)
-            Price[std::size_t(i)] = GetOpPrice(doc.o[i]);
-    }
+    explicit TTableFigures(const Ops &doc) : Shown(doc), Model(Shown.Model()) {}
     TTableFigures(const TTableFigures &) = delete;
     TTableFigures &operator=(const TTableFigures &) = delete;
 };
@@ -88,7 +82,7 @@ TRenderSettings FitFigures(const TRenderSettings &settings, const TTableFigures 
         if (s.Pos[11] != 0)
             s.Width[11] = std::max(s.Width[11], FigureCells(figures.Shown.LineUnits(i), decimals));
         if (s.Pos[14] != 0)
-            s.Width[14] = std::max(s.Width[14], FigureCells(double(figures.Price[std::size_t(i)]), WorkInfo.F3));
+            s.Width[14] = std::max(s.Width[14], FigureCells(figures.Model.LinePrice(i), WorkInfo.F3));
         if (s.Pos[15] != 0)
             s.Width[15] = std::max(s.Width[15],
                                    FigureCells(double(ShiftOutputOf(figures.Model.LineTime(i))), WorkInfo.OutFx));
@@ -106,12 +100,10 @@ struct Builder {
     bool Centred = false;
     const TPlaceModel &Model;
     const TShownTimes &Times;
-    const std::vector<float> &Price; // of every line
     QStringList Separators; // the separator lines, made on first use
 
     Builder(const TRenderSettings &s, TTechText &out, const Ops &doc, const TTableFigures &figures)
-        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc)), Model(figures.Model), Times(figures.Shown),
-          Price(figures.Price)
+        : S(s), Out(out), Doc(doc), DocLines(LineCount(doc)), Model(figures.Model), Times(figures.Shown)
     {
         const int32_t maxPos = MaxMemoColPos();
         for (int32_t p = 1; p <= maxPos; ++p) {
@@ -262,7 +254,7 @@ QString Builder::PlaceLine(int32_t place)
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + Times.PlaceTotal(place).Text() +
                 GetTimeUnitCaption(TimeUnitAlt);
-    const float average = sum.MeanGrade();
+    const double average = sum.MeanGrade();
     if (TechSet1[32]) {
         QString a = FormatFloatWD(QStringLiteral("7.2"), true, average);
         while (a.startsWith(u' '))
@@ -353,7 +345,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             first[13] = QString::number(line.OpCurUch);
             break;
         case 14:
-            first[14] = FormatFloatWD(WorkInfo.F3, false, repaired ? GetOpPrice(line) : Price[i]);
+            first[14] = FormatFloatWD(WorkInfo.F3, false, repaired ? OpPriceOf(line) : Model.LinePrice(i));
             break;
         case 15:
             first[15] = FormatFloatWD(WorkInfo.OutFx, false,
@@ -470,7 +462,7 @@ void Builder::Totals()
     }
     if (TechSet1[14])
         line += QStringLiteral(" ") + ColonText(T("T309", u"Время изделия")) + time.Text() + u' ' +
-                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(float(time.Seconds())));
+                GetTimeUnitCaption(TimeUnitAlt) + ParenText(SecondsToHMSText(time.Seconds()));
     if (TechSet1[17])
         line += QStringLiteral(" ") + ColonText(T("T310", u"Работников")) +
                 QString::number(Doc.NormaNumWorkers) + u' ';
@@ -504,7 +496,8 @@ QString ThreadLineText(const QString &label, float total, float f, const YarnR &
         return QString(44, u' ');
     return PadRightCells(label, 10) + u' ' + FloatToFixed(thread.Weight, 5, 1).left(5) + u' ' +
            PadLeftStr(FloatToFixed(f, 6, 1), 8) + u' ' + FloatToFixed(total, 8, 1) + u' ' +
-           FloatToFixed(f * total, 8, 1) + u' ' + FixedCells(thread.Tex, 12) + u' ' + thread.colorname;
+           FloatToFixed(ThreadLength(total, f), 8, 1) + u' ' + FixedCells(thread.Tex, 12) + u' ' +
+           thread.colorname;
 }
 } // namespace
 
@@ -845,23 +838,24 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
     for (const int32_t t : ThreadTypesWithLength()) {
         const ThrType &thread = ThreadTypes[t];
         out.append(PadLeftCells(LeftCells(TrimStr(thread.ThreadType.Tex), 12), 12) + u' ' +
-                   FloatToFixed(thread.ThreadLen * 0.01f, 9, 3) + u' ' +
-                   FloatToFixed(thread.ThreadLen * 0.01f * thread.ThreadType.Weight * 0.001f, 8, 1));
+                   FloatToFixed(ThreadMetres(thread.ThreadLen), 9, 3) + u' ' +
+                   FloatToFixed(ThreadGrams(thread.ThreadLen, thread.ThreadType.Weight), 8, 1));
     }
     out.append(rule);
 
     if (TechSet1[22]) {
-        std::vector<float> perPlace(MaxPlace + 1, 0.0f);
+        std::vector<double> perPlace(MaxPlace + 1, 0.0);
         const int32_t lines = LineCount(doc);
         for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpCurUch >= 1 && line.OpCurUch <= MaxPlace)
-                perPlace[line.OpCurUch] += SumOpSeamLengths(line, 1) + float(line.NumChain) * line.LenChain +
-                                           float(line.NumFix) * line.LenFix;
+                perPlace[line.OpCurUch] += SingleDecimal(SumOpSeamLengths(line, 1)) +
+                                           line.NumChain * SingleDecimal(line.LenChain) +
+                                           line.NumFix * SingleDecimal(line.LenFix);
         }
         for (int32_t p = 1; p <= MaxPlace; ++p) {
-            const float s = perPlace[p];
-            if (s == 0.0f)
+            const double s = perPlace[p];
+            if (s == 0.0)
                 continue;
             QString line = QStringLiteral("   ") + T("T354", u"Участок") + ParenText(QString::number(p)) +
                            FloatToFixed(s, 5, 0) + CenterCells(T("T334", u"см"), 4) + QStringLiteral("    ") +
@@ -871,9 +865,9 @@ void RenderThreadUse(const TRenderSettings &settings, TTechText &text)
                 if (!(thread.ThreadLen > 0.1f))
                     continue;
                 line += PadLeftCells(TrimStr(thread.ThreadType.Tex), 14);
-                const float l = thread.LenPartx[p] * 0.01f;
-                line += l <= 0.0004f ? QString(11, u' ') : FloatToFixed(l, 9, 3) + u' ' + T("T336", u"м");
-                const float w = l * thread.ThreadType.Weight * 0.001f;
+                const double l = ThreadMetres(thread.LenPartx[p]);
+                line += l <= 0.0004 ? QString(11, u' ') : FloatToFixed(l, 9, 3) + u' ' + T("T336", u"м");
+                const double w = ThreadGrams(thread.LenPartx[p], thread.ThreadType.Weight);
                 line += w <= 0 ? QString(8, u' ') : FloatToFixed(w, 6, 1) + u' ' + T("T337", u"г");
             }
             out.append(line);

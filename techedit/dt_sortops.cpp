@@ -42,6 +42,10 @@ void SortTechOps(bool bySection)
     const auto before = [byPlace](const Op &a, const Op &b) {
         if (byPlace && a.OpCurUch != b.OpCurUch)
             return a.OpCurUch < b.OpCurUch;
+        // The lines of an operation two of whose workers stand at one place show its own part first, its
+        // further part after it, however the lines stood: the parts are priced apart.
+        if (a.OpNum == b.OpNum)
+            return a.OpLevel < b.OpLevel;
         return a.OpNum < b.OpNum;
     };
     // The exchange sort runs on line numbers and the lines are moved once, which gives the same order as

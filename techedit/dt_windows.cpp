@@ -48,7 +48,9 @@ void InstallEditorWindows()
         dialog.curoper = line;
         dialog.curroute = true;
         dialog.freshline = fresh;
+        dialog.docLine = fresh ? 0 : CurOpIndex;
         const int32_t result = dialog.exec();
+        dialog.docLine = 0; // the dialog is kept for the node and database windows too
         if (!ModalCancelled(result))
             line = dialog.curoper;
         return result;

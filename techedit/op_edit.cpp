@@ -241,12 +241,27 @@ QString OpNormTimeText(const Op &op)
 {
     Op shown = op;
     SetOpTimeForDisplay(shown);
-    return ParenText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, GetOpNormTime(shown))));
+    return ParenText(
+        FormatFloatTrim(FloatTextFormat, SecondsToUnitTime(TimeUnitInput, OpNormSeconds(shown))));
 }
 
 QString OpPriceText(const Op &op)
 {
-    return TrimStr(FormatFloatWD(WorkInfo.F3, false, GetOpPrice(op)));
+    return TrimStr(FormatFloatWD(WorkInfo.F3, false, OpPriceOf(op)));
+}
+
+QString OpPriceText(const Op &op, const Ops *doc, int32_t line)
+{
+    if (!doc || !doc->divided || line < 1 || line > LineCount(*doc) || op.OpType != 1 || op.OpIDx == 0 ||
+        op.OpLevel == 0 || doc->o[line].OpIDx != op.OpIDx || doc->o[line].OpLevel != op.OpLevel)
+        return OpPriceText(op);
+    // The document as OK leaves it: the line taken back, a time typed for it the whole operation's.
+    auto edited = std::make_unique<Ops>();
+    *edited = *doc;
+    edited->o.Renew(std::size_t(line), op);
+    if (op.OpTime0 != doc->o[line].OpTime0)
+        ShareDividedTime(*edited, line, op.OpTime0);
+    return TrimStr(FormatFloatWD(WorkInfo.F3, false, LinePrice(*edited, line)));
 }
 
 int32_t FindNameItem(const QStringList &items, const QString &text)

@@ -85,6 +85,10 @@ float SeamLengthTotal(const Seams &seams);
 // The norm time and price texts beside the time (norm time in brackets in TimeUnitInput).
 QString OpNormTimeText(const Op &op);
 QString OpPriceText(const Op &op);
+// The price of line `line` of the document, edited as `op`, as the view shows it after OK: a line of a
+// divided operation is its part, priced with the operation's other lines (the own part taking what they
+// leave). Without a line of a divided operation, OpPriceText of `op`.
+QString OpPriceText(const Op &op, const Ops *doc, int32_t line);
 
 // The first item (in the list's order) that contains the text, both in capitals; -1 when the cleaned text is
 // empty or no item holds it.

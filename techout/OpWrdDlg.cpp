@@ -109,8 +109,8 @@ void WriteTitlePage(const Ops &doc)
     AppendWordBlock(head, WordHeadTxtFont);
     // The garment's time and cost are the totals the view, the report and the table below show.
     const std::shared_ptr<const TShownTimes> times = WordTimes();
-    AppendWordBlock(WordIndicatorsText(times->ProductTotal(), double(ShiftHours) * 3600.0, doc.NormaNumWorkers,
-                                       times->Model().Totals().Price),
+    AppendWordBlock(WordIndicatorsText(times->ProductTotal(), SingleDecimal(ShiftHours) * 3600.0,
+                                       doc.NormaNumWorkers, times->Model().Totals().Price),
                     WordMainTxtFont);
     if (TechSet1[1])
         WriteEndFile();
@@ -160,7 +160,7 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
         masses << mass(m.TypeThread[std::size_t(slot + 1)]);
         factors << PadLeftStr(FloatToFixed(f, 6, 1), 8);
         lengths << FloatToFixed(length, 8, 1);
-        used << FloatToFixed(length * f, 8, 1);
+        used << FloatToFixed(ThreadLength(length, f), 8, 1);
     }
     row[4] = kinds.join(Br);
     row[5] = masses.join(Br);
@@ -174,9 +174,8 @@ std::array<QString, 10> ThreadRow(const MashData &m, int32_t number, int32_t &ce
 // A thread type's line of column 10: Tex, metres and grams.
 QString ThreadTypeText(const ThrType &t)
 {
-    const float metres = t.ThreadLen / 100.0f;
-    return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(metres, 9, 3) + u' ' +
-           FloatToFixed(metres * t.ThreadType.Weight / 1000.0f, 6, 1);
+    return PadLeftStr(TrimStr(t.ThreadType.Tex), 10) + u' ' + FloatToFixed(ThreadMetres(t.ThreadLen), 9, 3) +
+           u' ' + FloatToFixed(ThreadGrams(t.ThreadLen, t.ThreadType.Weight), 6, 1);
 }
 
 // The thread table's columns in their width units, as wide as their headings' words and their values need,

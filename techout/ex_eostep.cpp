@@ -1,6 +1,7 @@
 #include "ex_eostep.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
 #include "d_modcat.h"
 #include "d_model.h"
 #include "d_modsel.h"
@@ -20,7 +21,9 @@
 #include <QLocale>
 #include <QProcess>
 
+#include <cmath>
 #include <memory>
+#include <span>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -45,6 +48,45 @@ QString Field(const QString &text)
 QString WithSlash(const QString &dir)
 {
     return dir.isEmpty() || dir.endsWith(u'/') ? dir : dir + u'/';
+}
+
+// Every line's norm time and price as short number texts, from its operation's figures: the further parts of
+// a divided operation each rounded to the texts' decimals, its own line what they leave of the operation, so
+// that an operation's lines add up to it in the file as they do in the view. Node headers have none.
+struct TExportFigures {
+    std::vector<QString> time, price; // by document line
+};
+
+TExportFigures ExportFigures(const Ops &doc)
+{
+    const TPlaceModel model(doc);
+    int32_t width = 0, decimals = 0;
+    ParseNumFormat(FloatTextFormat, width, decimals);
+    const auto units = [decimals](double x) {
+        int64_t u = 0;
+        return ShownUnits(x, decimals, u) ? u : 0;
+    };
+    const double scale = std::pow(10.0, decimals);
+    const auto text = [scale](int64_t u) {
+        return FormatFloatTrim(FloatTextFormat, double(std::max<int64_t>(u, 0)) / scale);
+    };
+    TExportFigures f;
+    f.time.resize(std::size_t(model.LineCount()) + 1);
+    f.price.resize(f.time.size());
+    for (const TOperationWork &op : model.Operations()) {
+        int64_t time = units(op.Whole), price = units(op.Price);
+        const std::span<const TOpPart> parts = model.Parts(op);
+        for (std::size_t k = 1; k < parts.size() && doc.divided; ++k) {
+            const int64_t t = units(parts[k].Time), p = units(parts[k].Price);
+            f.time[std::size_t(parts[k].Line)] = text(t);
+            f.price[std::size_t(parts[k].Line)] = text(p);
+            time -= t;
+            price -= p;
+        }
+        f.time[std::size_t(op.Main)] = text(time);
+        f.price[std::size_t(op.Main)] = text(price);
+    }
+    return f;
 }
 
 // The working record of a run: a model and the technology being read, both on the heap.
@@ -232,6 +274,7 @@ void TExportText::OperationLines(const QString &model, const QString &number, co
     const QString name = Field(TrimStr(model));
     const QString comment = Field(doc.ComComment);
     const int32_t n = LineCount(doc);
+    const TExportFigures figures = ExportFigures(doc);
     for (int32_t i = 1; i <= n; ++i) {
         const Op &line = doc.o[i];
         // A node's header is no work to pay for: the accounting program would take it for an operation.
@@ -241,8 +284,8 @@ void TExportText::OperationLines(const QString &model, const QString &number, co
                               Field(number),
                               Field(line.OpName),
                               Field(line.OpMachName),
-                              FloatToShortText(GetOpNormTime(line)),
-                              FloatToShortText(GetOpPrice(line)),
+                              figures.time[std::size_t(i)],
+                              figures.price[std::size_t(i)],
                               comment}
                       .join(u'\t');
     }

@@ -177,8 +177,9 @@ QString Value(int32_t c, int32_t i, bool sequence)
 {
     const Op &line = CurOps->o[i];
     const std::shared_ptr<const TShownTimes> times = WordTimes();
-    const float seams = SumOpSeamLengths(line, 1);
-    const float chain = float(line.NumChain) * line.LenChain;
+    // The lengths as the decimals they stand for, added as decimals.
+    const double seams = SingleDecimal(SumOpSeamLengths(line, 1));
+    const double chain = line.NumChain * SingleDecimal(line.LenChain);
     switch (c) {
     case 1:
         return sequence ? QString::number(line.OpNum) + u'.'
@@ -203,7 +204,7 @@ QString Value(int32_t c, int32_t i, bool sequence)
     case 8:
         return FloatToFixed(chain, 8, 1);
     case 9:
-        return FloatToFixed(seams + chain + float(line.NumFix) * line.LenFix, 9, 1);
+        return FloatToFixed(seams + chain + line.NumFix * SingleDecimal(line.LenFix), 9, 1);
     case 10:
         return QString::number(line.OPKvali);
     case 11:
@@ -215,7 +216,7 @@ QString Value(int32_t c, int32_t i, bool sequence)
     case 14:
         // The line's price as the view and the report show it and the totals add it up (rounded, or rounded
         // up).
-        return FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line));
+        return FormatFloatWD(WorkInfo.F3, false, times->Model().LinePrice(i));
     case 15:
         return FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(times->Model().LineTime(i)));
     case 16:
@@ -447,7 +448,7 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
            u' ' + TechCurrencyText + QStringLiteral(" :") + QStringLiteral(" Время : ") +
            times->PlaceTotal(k).Text() + u' ' + GetTimeUnitCaption(TimeUnitAlt);
     if (!longForm)
-        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(float(time)));
+        text += QStringLiteral("   ") + ParenText(SecondsToHMSText(time));
     if (TechSet1[32])
         text += QStringLiteral(" Ср. разряд : ") + FormatFloatTrim(QStringLiteral("7.2"), place.MeanGrade());
     // The places' "Выработка" shows a place's output and load here as in the view and the report.
@@ -557,7 +558,7 @@ void WriteWordSequenceTable()
                  PadLeftStr(FormatPriceTotal(price), 7) + u' ' + TechCurrencyText;
     if (TechSet1[14])
         totals += QStringLiteral(" Время : ") + time.Text() + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
-                  QStringLiteral("  ") + ParenText(SecondsToHMSText(float(time.Seconds())));
+                  QStringLiteral("  ") + ParenText(SecondsToHMSText(time.Seconds()));
     if (TotalInShift)
         totals += ShiftOutputText();
     if (TechSet1[13] || TechSet1[14] || TotalInShift) {
@@ -574,7 +575,7 @@ void WriteWordSequenceTable()
         const std::vector<double> loads = WordMachineLoads();
         for (std::size_t m = 1; m < loads.size(); ++m)
             text += QString(16, u' ') + PadRightCells(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
-                    QStringLiteral("  ") + SecondsToHMSText(float(loads[m])) + BrWordtable;
+                    QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
                 text += LoadLine(costs[std::size_t(k)], k) + BrWordtable;
@@ -631,10 +632,10 @@ void WriteWordSectionTables()
     const double price = times->Model().Totals().Price;
     const double time = times->Model().Totals().Time;
     QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
-                     PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") +
-                     TechCurrencyText + QStringLiteral("    Время : ") + times->ProductTotal().Text() + u' ' +
+                     PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") + TechCurrencyText +
+                     QStringLiteral("    Время : ") + times->ProductTotal().Text() + u' ' +
                      GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral("    ") +
-                     ParenText(SecondsToHMSText(float(time)));
+                     ParenText(SecondsToHMSText(time));
     if (TechSet1[17])
         totals += QStringLiteral(" Число работников : ") + QString::number(doc.NormaNumWorkers);
     if (TotalInShift)
@@ -670,7 +671,7 @@ void WriteWordSectionTables()
             }
             const double quantity = time > 0.001 ? doc.NormaNumWorkers * load / time : 0.0;
             text += QString(7, u' ') + PadRightCells(name, 40) + QStringLiteral("  ") +
-                    SecondsToHMSText(float(load)) + FloatToFixed(quantity, 7, 1) + BrWordtable;
+                    SecondsToHMSText(load) + FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
         for (int32_t k = 1; k <= MaxPlace; ++k)

@@ -37,7 +37,8 @@ bool IsExactly(const QString &name, const char *variable)
     return name == QLatin1String(variable);
 }
 
-QString Fixed(float x, int32_t w, int32_t d)
+// A figure of a double, or a Single as the decimal it stands for.
+template <class T> QString Fixed(T x, int32_t w, int32_t d)
 {
     return TrimStr(FloatToFixed(x, w, d));
 }
@@ -144,7 +145,7 @@ TSectionTotals CalcSectionTotals(const TShownTimes &times, int32_t section)
     t.Output = ShiftOutputOf(place.Time);
     t.MeanGrade = place.MeanGrade();
     const double takt = times.Model().Takt();
-    t.Load = takt >= 0.001 ? float(place.Time / takt) : 0.0f;
+    t.Load = takt >= 0.001 ? place.Time / takt : 0.0;
     return t;
 }
 
@@ -523,7 +524,7 @@ bool Tfrxtechx::LineValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPUch"))
         value = QString::number(line.OpNPart);
     else if (IsExactly(name, "OPPrice"))
-        value = TrimStr(FormatFloatWD(WorkInfo.F3, false, GetOpPrice(line)));
+        value = TrimStr(FormatFloatWD(WorkInfo.F3, false, Figures().Model().LinePrice(n)));
     else if (IsExactly(name, "OPNorma"))
         value = FormatFloatWD(WorkInfo.OutFx, false, ShiftOutputOf(Figures().Model().LineTime(n)));
     else if (IsExactly(name, "OPComment"))
@@ -545,10 +546,10 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
             if (IsExactly(name, "STexName"))
                 value = t.ThreadType.Tex;
             else if (IsExactly(name, "STexM"))
-                value = Fixed(t.ThreadLen * 0.01f, 9, 3);
+                value = Fixed(ThreadMetres(t.ThreadLen), 9, 3);
             else
-                value = Fixed((1.0f + ThreadReservePercent * 0.01f) * t.ThreadLen * 0.01f *
-                                  t.ThreadType.Weight * 0.001f,
+                value = Fixed((1.0 + SingleDecimal(ThreadReservePercent) / 100.0) *
+                                  ThreadGrams(t.ThreadLen, t.ThreadType.Weight),
                               8, 1);
         }
         return true;
@@ -587,7 +588,7 @@ bool Tfrxtechx::ThreadValue(const QString &name, QString &value)
         else if (IsExactly(name, "TexL"))
             value = Fixed(length, 8, 1);
         else if (IsExactly(name, "TexLKU") || IsExactly(name, "TexLKU1"))
-            value = Fixed(length * coefficient, 8, 1);
+            value = Fixed(ThreadLength(length, coefficient), 8, 1);
         else if ((IsExactly(name, "TexWM") || IsExactly(name, "TexWM1")) && slot >= 0) {
             // The row's own thread, the one the view shows beside that coefficient.
             const YarnR &thread = mach->TypeThread[std::size_t(slot + 1)];
@@ -641,7 +642,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPSumTime"))
         value = TrimStr(Figures().ProductTotal().Text());
     else if (IsExactly(name, "OPSumTimeDD"))
-        value = SecondsToHMSText(float(ReportTotals.Time));
+        value = SecondsToHMSText(ReportTotals.Time);
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))

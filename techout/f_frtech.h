@@ -33,8 +33,8 @@ struct TSectionTotals {
     double Time = 0;  // seconds
     QString TimeText; // as its lines show it, in the totals' unit and format
     double Output = 0;
-    float Load = 0;
-    float MeanGrade = 0;
+    double Load = 0;
+    double MeanGrade = 0;
 };
 
 // Section numbers 1..300 in ascending order that an operation of the document has as its main or as an

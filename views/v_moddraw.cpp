@@ -687,7 +687,7 @@ QString TModWindow::RuleLabel(const DetRec &d, const detpoint &pt) const
         // A rule of one part has no second part: its own rows answer for both.
         const RuleRec &part = !fr->existpref ? fr->r : showruletype == 2 ? fr->pri : fr->pro;
         const ruleint &row = part.p[0];
-        return QString::number(row.dx, 'f', 2) + QLatin1Char(' ') + QString::number(row.dy, 'f', 2) +
+        return FloatToFixed(row.dx, 0, 2) + QLatin1Char(' ') + FloatToFixed(row.dy, 0, 2) +
                (part.ndim > 1 ? QStringLiteral("s") : QString());
     }
     default:

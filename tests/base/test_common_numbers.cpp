@@ -164,6 +164,28 @@ TEST(CommonNumbers, FixedFormats)
     }
 }
 
+// A Single lies a hair off most decimals, below 254.65, 0.175 and 2.35 each: written, it is the decimal it
+// stands for, rounded a half upward as every figure is; a double is written as the number it is.
+TEST(CommonNumbers, ASingleIsWrittenAsTheDecimalItStandsFor)
+{
+    const struct {
+        float x;
+        int32_t d;
+        const char *text;
+    } singles[] = {{254.65f, 1, "254.7"},   {0.175f, 2, "0.18"}, {2.35f, 1, "2.4"},
+                   {1.00005f, 4, "1.0001"}, {-2.35f, 1, "-2.4"}, {0.125f, 2, "0.13"}};
+    for (const auto &c : singles) {
+        SCOPED_TRACE(c.text);
+        const QString format = QStringLiteral("0.") + QString::number(c.d);
+        EXPECT_EQ(FloatToFixed(c.x, 0, c.d), QString::fromLatin1(c.text));
+        EXPECT_EQ(FormatFloatWD(format, false, c.x), QString::fromLatin1(c.text));
+        EXPECT_EQ(FormatFloatTrim(format, c.x), QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(FloatToShortText(1.00005f), u"1.0001");
+    EXPECT_EQ(FloatToFixed(double(254.65f), 0, 1), u"254.6");
+    EXPECT_EQ(FloatToFixed(254.65, 0, 1), u"254.7");
+}
+
 TEST(CommonNumbers, WrapAndRanges)
 {
     const struct {

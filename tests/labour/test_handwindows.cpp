@@ -336,7 +336,8 @@ TEST_F(HandWindows, TheTimesOnTheChartStayApart)
         // The takt is written whole, clear of the time axis, its three lines and every bar.
         const QRect takt = w->PaintBox1->TaktRect();
         const int32_t h = w->PaintBox1->height();
-        for (float line : {w->Takt, TaktLow(w->Takt, w->DTaktM), TaktHigh(w->Takt, w->DTaktP)}) {
+        const float shown = float(w->Takt);
+        for (float line : {shown, TaktLow(shown, w->DTaktM), TaktHigh(shown, w->DTaktP)}) {
             const int32_t y = ChartLoadY(h, w->sc, line);
             EXPECT_FALSE(takt.intersects(QRect(0, y - 1, w->PaintBox1->width(), 3))) << line;
         }

@@ -291,11 +291,11 @@ TEST_F(SampleDivision, TwoWorkersOnALineShareItAtItsPlaceAndTheProductStays)
     EXPECT_TRUE(PlaceSummary(w, 1).contains(u"115.00"_s)) << PlaceSummary(w, 1).toStdString();
 }
 
-// Operation 6 (118 s at place 2) given a second worker at place 2: the view by places shows it as two lines of
-// 59.00 s, 2.660 each, place 2 as 72 + 40 + 118 / 2 = 171 s against the takt of 764 / 4 = 191 s (load 0.90,
-// output 168.4). Write stores that: after Write and after Read the place, the product and both manual
-// windows read alike, the joined line showing the whole operation; no empty place stands for the second
-// worker.
+// Operation 6 (118 s at place 2) given a second worker at place 2: the view by places shows it as two lines
+// of 59.00 s, the second worker's at 2.660 and the own part's at what that leaves of 5.321, 2.661, place 2 as
+// 72 + 40 + 118 / 2 = 171 s against the takt of 764 / 4 = 191 s (load 0.90, output 168.4). Write stores that:
+// after Write and after Read the place, the product and both manual windows read alike, the joined line
+// showing the whole operation; no empty place stands for the second worker.
 TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
 {
     TdTech &w = Open();
@@ -306,7 +306,9 @@ TEST_F(SampleDivision, ASecondWorkerAtTheOwnPlaceIsWrittenAndReadAsShown)
     const QStringList halves = OperationLines(w, 6, name);
     ASSERT_EQ(halves.size(), 2) << w.MainTech->toPlainText().toStdString();
     for (const QString &line : halves)
-        EXPECT_TRUE(line.contains(u" 59.00 "_s) && line.contains(u" 2.660 "_s)) << line.toStdString();
+        EXPECT_TRUE(line.contains(u" 59.00 "_s)) << line.toStdString();
+    EXPECT_TRUE(halves[0].contains(u" 2.661 "_s) && halves[1].contains(u" 2.660 "_s))
+        << halves.join(u'\n').toStdString();
 
     const TWindowPlaces older = WindowPlaces<THandOperDialog>(), newer = WindowPlaces<THandOperNew>();
     EXPECT_EQ(older.ratios, (QStringList{u"1 0.74"_s, u"2 0.90"_s, u"3 2.05"_s}));

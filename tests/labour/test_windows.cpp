@@ -170,7 +170,7 @@ TEST_F(LabourWindows, WorkerCountsSetTheKindAndProcessTakts)
     Type(grid, 1, 3, u"3"_s);
     EXPECT_EQ(GridCell(grid, 1, 1), u"    20"_s);
     EXPECT_EQ(dlg.ProcTaktEdit->text(), u"   11.4"_s);
-    EXPECT_FLOAT_EQ(dlg.Fields().ProcTakt, 11.4f); // the figure shown
+    EXPECT_DOUBLE_EQ(dlg.Fields().ProcTakt, 91.0 / 8); // the takt itself, not the figure shown
     for (const QString &wrong : {u"abc"_s, u"101"_s, u"-1"_s}) {
         Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, wrong);
         Type(grid, 1, 3, wrong);
@@ -179,7 +179,7 @@ TEST_F(LabourWindows, WorkerCountsSetTheKindAndProcessTakts)
 
     WorkersOfKinds(dlg, {0, 0, 0, 0, 0, 0});
     EXPECT_EQ(dlg.ProcTaktEdit->text(), u"    0.0"_s);
-    EXPECT_FLOAT_EQ(dlg.Fields().ProcTakt, 0);
+    EXPECT_DOUBLE_EQ(dlg.Fields().ProcTakt, 0);
     for (int32_t k = 0; k < 6; ++k)
         EXPECT_EQ(GridCell(grid, k + 1, 1), u"     0"_s);
 }

@@ -59,15 +59,16 @@ TEST(TimeUnits, ATimeReadIsKeptAsItsDecimal)
         }
 }
 
+// A half second rounds upward, as every figure beside it does (764.5 s read 764.50 and 00:12:45).
 TEST(TimeUnits, HoursMinutesSecondsNeverShowSixtySeconds)
 {
     const struct {
-        float t;
+        double t;
         const char *text;
-    } cases[] = {{3725.6f, "01:02:06"},  {59.4f, "00:00:59"},     {59.6f, "00:01:00"},
-                 {3599.6f, "01:00:00"},  {0.0f, "00:00:00"},      {0.5f, "00:00:00"},
-                 {1.5f, "00:00:02"},     {2.5f, "00:00:02"},      {600.0f, "00:10:00"},
-                 {86399.5f, "24:00:00"}, {360000.0f, "100:00:00"}};
+    } cases[] = {{3725.6, "01:02:06"},   {59.4, "00:00:59"},  {59.6, "00:01:00"},    {3599.6, "01:00:00"},
+                 {0.0, "00:00:00"},      {0.5, "00:00:01"},   {1.5, "00:00:02"},     {2.5, "00:00:03"},
+                 {764.5, "00:12:45"},    {600.0, "00:10:00"}, {86399.5, "24:00:00"}, {86398.5, "23:59:59"},
+                 {360000.0, "100:00:00"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.t);
         EXPECT_EQ(SecondsToHMSText(c.t), QString::fromLatin1(c.text));

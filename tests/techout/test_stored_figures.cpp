@@ -145,7 +145,8 @@ TEST_F(StoredFiguresTest, ATimeWithMoreDecimalsThanAPlaceTimeReadsBackAsShown)
 // accounting export, with times shown to two and to three decimals: each output reads after Write and after
 // Read as it read before. Operation 6 (118 s at 0.04509 a second) shared by three workers, the second one at
 // its own place 2: the second worker's part is 118 / 3 = 39.33 s, 39.33 x 0.04509 = 1.773, 28800 / 39.33 =
-// 732.3 a shift, the rest of the place's line 118 - 39.33 = 78.67 s, 3.547, 366.1.
+// 732.3 a shift, the rest of the place's line 118 - 39.33 = 78.67 s at what 1.773 leaves of the operation's
+// 5.321, 3.548, 366.1.
 TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
 {
     TdTech &w = Open();
@@ -200,7 +201,7 @@ TEST_F(StoredFiguresTest, TimesAndSharesReadBackInEveryOutputAsTheyWereShown)
     EXPECT_TRUE(parts.join(u' ').contains(u" 39.33 "_s) && parts.join(u' ').contains(u" 1.773 "_s) &&
                 parts.join(u' ').contains(u"732.3"_s))
         << parts.join(u'\n').toStdString();
-    EXPECT_TRUE(parts.join(u' ').contains(u" 78.67 "_s) && parts.join(u' ').contains(u" 3.547 "_s) &&
+    EXPECT_TRUE(parts.join(u' ').contains(u" 78.67 "_s) && parts.join(u' ').contains(u" 3.548 "_s) &&
                 parts.join(u' ').contains(u"366.1"_s))
         << parts.join(u'\n').toStdString();
 
