@@ -6,6 +6,8 @@
 
 #include "dt_techset.h"
 
+#include <map>
+
 namespace
 {
 using Int = __int128;
@@ -174,20 +176,31 @@ protected:
     // The view's column cells of a text line, by the headings' separators.
     static QString Cell(const TTechText &text, const QString &line, int32_t column)
     {
+        return Cell(ColumnSpans(text), line, column);
+    }
+    // Where each shown column stands in the view's lines: its first character and its width.
+    using TColumnSpans = std::map<int32_t, std::pair<int32_t, int32_t>>;
+    static TColumnSpans ColumnSpans(const TTechText &text)
+    {
         std::vector<int32_t> shown;
         for (int32_t p = 1; p <= MaxMemoColPos(); ++p)
             if (const int32_t col = FindMemoColByPos(p); col >= 1 && GetMemoColPos(col) != 0)
                 shown.push_back(col);
         const QString heading = text.Headings.value(1);
+        TColumnSpans spans;
         int32_t from = 0;
         for (std::size_t k = 0; k < shown.size(); ++k) {
             const qsizetype to = heading.indexOf(u':', from);
             const int32_t end = to < 0 ? int32_t(heading.size()) : int32_t(to);
-            if (shown[k] == column)
-                return line.mid(from, end - from).trimmed();
+            spans[shown[k]] = {from, end - from};
             from = end + 1;
         }
-        return u"<no column>"_s;
+        return spans;
+    }
+    static QString Cell(const TColumnSpans &spans, const QString &line, int32_t column)
+    {
+        const auto it = spans.find(column);
+        return it == spans.end() ? u"<no column>"_s : line.mid(it->second.first, it->second.second).trimmed();
     }
 
     static QString LineWith(const QStringList &lines, const QString &part)
