@@ -1145,18 +1145,21 @@ void TdTech::NewTechClick()
     // Without the model chooser the new technology stays with the model of the open one. The chooser opens on
     // that model, not on "techdp.dat", which names it only once the autosave has run; the choice made is
     // kept there for the next run.
-    if (TechWindows.AskOldOrDummy) {
-        if (!TechWindows.AskOldOrDummy(copy, QString())) {
-            TechModified = wasModified;
-            return;
-        }
-        SaveModelSelectionAs(TechSelectionFile, copy);
+    const bool chosen = bool(TechWindows.AskOldOrDummy);
+    if (chosen && !TechWindows.AskOldOrDummy(copy, QString())) {
+        TechModified = wasModified;
+        return;
     }
     ClearTechDoc(*CurOps);
     ResetTechPictFolder();
     CurOps->Author = RegIni->ReadString(Sec, QStringLiteral("technolog"), QString());
     CurOps->CurMod.Edit().dp = copy;
+    // The new technology is at the model's base size, where the chooser puts its choice.
+    CurOps->ThrSize.SNumber = chosen ? copy.csize : copy.basesize;
     RefreshModelRecord();
+    // The choice is kept as the technology has it, so that the autosave at "Выход" finds nothing to rewrite.
+    if (chosen)
+        SaveModelSelectionAs(TechSelectionFile, CurOps->CurMod.Edit().dp);
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
     ResetAfterLoad();

@@ -287,7 +287,9 @@ void TMkNodeDlg::ApplyClick()
 
 bool TMkNodeDlg::TakeFreeNodeNumber(int32_t typed)
 {
-    if (!CurOps || !NodeNumberTaken(*CurOps, typed, ownNumber_))
+    // The lines a new node is made of may carry a number of their own; only the other lines hold one.
+    if (!CurOps || !NodeNumberTaken(*CurOps, typed, ownNumber_, newnod ? CollectedFirst : 0,
+                                    newnod ? CollectedLast : -1))
         return true;
     const QString taken =
         SubstInt(MkNodeDlgText("TMKNODETAKEN", u"Номер узла %i уже есть в технологии."), typed);

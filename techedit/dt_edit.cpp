@@ -141,6 +141,54 @@ void SetNodeNumber(Ops &doc, uint8_t from, uint8_t to)
         if (doc.o[i].OPNode == from)
             doc.o.Edit(i).OPNode = to;
 }
+
+// The nearest node header above line n, 0 when none: the view shows line n in its node.
+int32_t HeaderAbove(const Ops &doc, int32_t n)
+{
+    for (int32_t i = MinI(n, Count(doc) + 1) - 1; i >= 1; --i)
+        if (doc.o[i].OpType == 2)
+            return i;
+    return 0;
+}
+
+// Write gathers a node's lines under its header, so every line must carry the node the view shows it in.
+// Lines first..last were brought in: each operation among them that carries a node number takes the node
+// of the header it stands under (none: 0). The lines below them, up to the next header, stood under the
+// header above the brought ones; when a brought header now stands over them, that header is shown again
+// above them, as Write stores a node that resumes (it moves there when no line of its node is left above the
+// brought ones). False when that would take the document past its lines; the callers work on a copy.
+bool SettleBroughtLines(Ops &doc, int32_t first, int32_t last)
+{
+    const int32_t above = HeaderAbove(doc, first);
+    uint8_t shown = above > 0 ? doc.o[above].OPNode : 0;
+    for (int32_t i = first; i <= MinI(last, Count(doc)); ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2)
+            shown = line.OPNode;
+        else if (line.OPNode != 0 && line.OPNode != shown)
+            doc.o.Edit(i).OPNode = shown;
+    }
+    uint8_t node = 0;
+    for (int32_t i = last + 1; i <= Count(doc) && doc.o[i].OpType != 2 && node == 0; ++i)
+        if (doc.o[i].OPNode != 0 && doc.o[i].OPNode != shown)
+            node = doc.o[i].OPNode;
+    if (node == 0)
+        return true;
+    int32_t header = above > 0 && doc.o[above].OPNode == node ? above : 0;
+    for (int32_t i = 1; i <= Count(doc) && header == 0; ++i)
+        if (doc.o[i].OpType == 2 && doc.o[i].OPNode == node)
+            header = i;
+    // A node whose header is nowhere stays as it was.
+    if (header == 0)
+        return true;
+    if (header == above && above + 1 == first) {
+        const Op moved = doc.o[header];
+        RemoveOpAt(doc, header);
+        InsertOpAt(doc, last, moved);
+        return true;
+    }
+    return InsertOpAt(doc, last + 1, doc.o[header]);
+}
 } // namespace
 
 void SayTooManyLines()
@@ -378,8 +426,11 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
             picked->o.Edit(i).OpNum = ++m;
     WarnUnjoinedParts(JoinDividedOps(doc));
     place.CurOpIndex = 0;
+    const int32_t first = Count(doc) + 1;
     for (int32_t i = 1; i <= k; ++i)
         InsertOpAt(doc, Count(doc) + 1, picked->o[i]);
+    // A picked operation of another technology came with a node number of that technology.
+    SettleBroughtLines(doc, first, Count(doc));
     doc.FormByParts = false;
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, Count(doc));
@@ -494,11 +545,21 @@ TEditOutcome PasteLines(Ops &doc, TEditPlace &place, const TLineClipboard &clip)
         mapped[line.OPNode] = true;
     }
     const int32_t at = place.CurOpIndex;
+    auto pasted = std::make_unique<Ops>();
+    *pasted = doc;
     for (int32_t j = 0; j < k; ++j) {
         Op line = clip.OpBufBlock->o[j + 1];
+        // A header shows its node's number: the copy's header shows the number it got.
+        if (line.OpType == 2 && line.OpNum == line.OPNode)
+            line.OpNum = map[line.OPNode];
         line.OPNode = map[line.OPNode];
-        InsertOpAt(doc, at + j, line);
+        InsertOpAt(*pasted, at + j, line);
     }
+    if (!SettleBroughtLines(*pasted, at, at + k - 1)) {
+        SayTooManyLines();
+        return {};
+    }
+    doc = *pasted;
     doc.FormByParts = false;
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
@@ -551,17 +612,41 @@ TEditOutcome MakeNode(Ops &doc, TEditPlace &place)
     request.nodenum = uint8_t(free);
     if (EditDialogs.MakeNode(request) != EditModalOk)
         return {};
-    // The dialog took the operations of the range and left its node headers out: the operations go back
-    // where they stand, the headers stay, and only the new header is inserted.
+    // The dialog took the operations of the range and left its node headers out: the new header and the
+    // node's operations take the range's place, and the headers of the range follow them, each still over
+    // the lines of its node below the range. A dialog that gives back fewer lines than it took never costs
+    // the document a line: the others stay after the node's.
     const int32_t first = ClampI(request.FirstOper, 1, MaxI(1, Count(doc)));
-    const int32_t last = MinI(request.LastOper, Count(doc));
-    std::vector<int32_t> positions;
-    for (int32_t i = first; i <= last; ++i)
-        if (doc.o[i].OpType == 1)
-            positions.push_back(i);
-    if (request.curnode->NumberOpers > 0 || !positions.empty())
-        WriteBack(doc, positions, *request.curnode, 1);
-    InsertOpAt(doc, first, request.curnode->o[0]);
+    const int32_t last = MaxI(first - 1, MinI(request.LastOper, Count(doc)));
+    const Ops &node = *request.curnode;
+    const int32_t taken = ClampI(node.NumberOpers, 0, MaxOpers);
+    auto made = std::make_unique<Ops>();
+    *made = doc;
+    made->NumberOpers = first - 1;
+    std::vector<int32_t> headers, rest;
+    int32_t ops = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        if (doc.o[i].OpType == 2)
+            headers.push_back(i);
+        else if (doc.o[i].OpType != 1 || ++ops > taken)
+            rest.push_back(i);
+    }
+    const auto append = [&](const Op &line) { return InsertOpAt(*made, made->NumberOpers + 1, line); };
+    bool fits = true;
+    for (int32_t j = 0; j <= taken; ++j)
+        fits = fits && append(node.o[j]);
+    for (int32_t i : rest)
+        fits = fits && append(doc.o[i]);
+    for (int32_t i : headers)
+        fits = fits && append(doc.o[i]);
+    const int32_t end = made->NumberOpers;
+    for (int32_t i = last + 1; i <= Count(doc); ++i)
+        fits = fits && append(doc.o[i]);
+    if (!fits || !SettleBroughtLines(*made, first, end)) {
+        SayTooManyLines();
+        return {};
+    }
+    doc = *made;
     doc.FormByParts = false;
     PushUndo(doc);
     return Refreshed(TEditMark::Changed, first);

@@ -92,13 +92,16 @@ bool MkNodeOkEnabled(const Ops &doc, int32_t first, int32_t last, const QString 
            first <= MaxOpers && doc.o[first].OpType == 1;
 }
 
-bool NodeNumberTaken(const Ops &doc, int32_t number, int32_t own)
+bool NodeNumberTaken(const Ops &doc, int32_t number, int32_t own, int32_t first, int32_t last)
 {
     if (number == own)
         return false;
-    for (int32_t i = 1; i <= ClampI(doc.NumberOpers, 0, MaxOpers); ++i)
-        if (doc.o[i].OpType == 2 && doc.o[i].OPNode == number)
+    for (int32_t i = 1; i <= ClampI(doc.NumberOpers, 0, MaxOpers); ++i) {
+        const Op &line = doc.o[i];
+        const bool ownLine = line.OpType == 1 && i >= first && i <= last;
+        if (line.OPNode == number && !ownLine)
             return true;
+    }
     return false;
 }
 

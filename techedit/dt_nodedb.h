@@ -46,9 +46,10 @@ bool TakeTreeNode(const QString &groupName, const QString &nodeName, Ops &node, 
 
 // Whether line first of the document can begin a node of that name ending at line last.
 bool MkNodeOkEnabled(const Ops &doc, int32_t first, int32_t last, const QString &name);
-// Whether a node number is another node's in the technology: a header of that number other than the one of
-// the node being edited (own; 0 for a new node). Two nodes of one number would be taken for one.
-bool NodeNumberTaken(const Ops &doc, int32_t number, int32_t own);
+// Whether a node number is another node's in the technology: a header or a line of that number, unless it is
+// the number of the node being edited (own; 0 for a new node). The operations of lines first..last are the
+// new node's own and hold nothing against it. Two nodes of one number would be taken for one.
+bool NodeNumberTaken(const Ops &doc, int32_t number, int32_t own, int32_t first = 0, int32_t last = -1);
 // Whether a node that passes MkNodeOkEnabled can be stored into the group.
 bool MkNodeWriteEnabled(bool ok, int32_t group, int32_t nodeCount);
 // The header gets the trimmed name, type 2 and the node number (clamped to 1..255); every line gets the group

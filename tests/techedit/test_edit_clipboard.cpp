@@ -127,6 +127,7 @@ TEST_F(EditTest, PastedNodesGetNumbersOfTheirOwn)
     PasteLines(Doc(), place, clip); // a copy: node 1 is taken, 2 too, so the copy gets 3
     EXPECT_EQ(Names(), (QStringList{u"N1"_s, u"a"_s, u"b"_s, u"N1"_s, u"a"_s, u"b"_s, u"N2"_s, u"c"_s}));
     EXPECT_EQ(Nodes(), (QList<int32_t>{1, 1, 1, 3, 3, 3, 2, 2}));
+    EXPECT_EQ(Numbers()[3], 3) << "the copy's header shows its own number";
 
     // A cut node pasted elsewhere keeps its number: nothing else uses it any more.
     ClearTechDoc(Doc());
@@ -140,6 +141,93 @@ TEST_F(EditTest, PastedNodesGetNumbersOfTheirOwn)
     EXPECT_EQ(Nodes(), (QList<int32_t>{1, 1, 0}));
     PasteLines(Doc(), place, clip); // pasted again: now 1 is in use
     EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 1, 1, 0}));
+}
+
+// Lines brought in above lines of a node, with a header among them, leave those lines in their node: its
+// header stands again over them (moved there when nothing of the node is left above), also after a line of no
+// node; lines shown under no header belong to no node. Node 1 is "a", "b", "c" under "N1"; "z" belongs to no
+// node.
+TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
+{
+    EditDialogs.MakeNode = [](TMkNodeRequest &r) {
+        CollectNodeLines(*CurOps, r.FirstOper, r.LastOper, *r.curnode);
+        Op head;
+        InitNewOp(head);
+        head.OpName = u"new"_s;
+        head.OpType = 2;
+        r.curnode->o.Renew(0, head);
+        for (int32_t i = 0; i <= r.curnode->NumberOpers; ++i)
+            r.curnode->o.Edit(i).OPNode = r.nodenum;
+        return EditModalOk;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+        QStringList names;
+        QList<int32_t> nodes;
+    } const cases[] = {
+        {"a node made in the middle",
+         [] {
+             TEditPlace place = Block(3, 3);
+             MakeNode(Doc(), place);
+         },
+         {u"N1"_s, u"a"_s, u"new"_s, u"b"_s, u"N1"_s, u"z"_s, u"c"_s},
+         {1, 1, 2, 2, 1, 0, 1}},
+        {"a node made of the first line",
+         [] {
+             TEditPlace place = Block(2, 2);
+             MakeNode(Doc(), place);
+         },
+         {u"new"_s, u"a"_s, u"N1"_s, u"b"_s, u"z"_s, u"c"_s},
+         {2, 2, 1, 1, 0, 1}},
+        {"a node pasted before the line of no node",
+         [] {
+             TLineClipboard clip;
+             TEditPlace place = Block(1, 2, 4);
+             CopyMarkedLines(Doc(), place, View(), clip);
+             PasteLines(Doc(), place, clip);
+         },
+         {u"N1"_s, u"a"_s, u"b"_s, u"N1"_s, u"a"_s, u"N1"_s, u"z"_s, u"c"_s},
+         {1, 1, 1, 2, 2, 1, 0, 1}},
+        {"lines of the node pasted above its header",
+         [] {
+             TLineClipboard clip;
+             TEditPlace place = Block(2, 3, 1);
+             CopyMarkedLines(Doc(), place, View(), clip);
+             PasteLines(Doc(), place, clip);
+         },
+         {u"a"_s, u"b"_s, u"N1"_s, u"a"_s, u"b"_s, u"z"_s, u"c"_s},
+         {0, 0, 1, 1, 1, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTechDoc(Doc());
+        Head(u"N1"_s, 1);
+        Add(u"a"_s, 1, 1);
+        Add(u"b"_s, 2, 1);
+        Add(u"z"_s, 3);
+        Add(u"c"_s, 4, 1);
+        c.run();
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(Nodes(), c.nodes);
+    }
+
+    // A header that would take the document past its lines refuses the paste.
+    ClearTechDoc(Doc());
+    Head(u"N1"_s, 1);
+    for (int32_t i = 1; i <= MaxOpers - 3; ++i)
+        Add(u"L"_s + QString::number(i), i, 1);
+    Head(u"N2"_s, 2);
+    Add(u"x"_s, 1, 2);
+    TLineClipboard clip;
+    TEditPlace place = Block(MaxOpers - 1, MaxOpers, 3);
+    CopyMarkedLines(Doc(), place, View(), clip);
+    RemoveOpAt(Doc(), MaxOpers);
+    RemoveOpAt(Doc(), MaxOpers - 1);
+    const QByteArray before = BuildTechFile(Doc());
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    EXPECT_FALSE(PasteLines(Doc(), place, clip).Refresh);
+    EXPECT_EQ(BuildTechFile(Doc()), before);
 }
 
 TEST_F(EditTest, PasteStopsAtTheCapacity)
@@ -198,8 +286,9 @@ TEST_F(EditTest, MakeNodeOverARangeWithAHeaderKeepsItAndDuplicatesNothing)
     EXPECT_EQ(seen.FirstOper, 1);
     EXPECT_EQ(seen.LastOper, 4);
     EXPECT_EQ(seen.nodenum, 2);
-    EXPECT_EQ(Names(), (QStringList{u"new"_s, u"a"_s, u"old"_s, u"b"_s, u"c"_s, u"outside"_s}));
-    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 1, 2, 2, 0}));
+    // The node's lines stand together under its header, and the header of the range follows them.
+    EXPECT_EQ(Names(), (QStringList{u"new"_s, u"a"_s, u"b"_s, u"c"_s, u"old"_s, u"outside"_s}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 2, 2, 1, 0}));
     EXPECT_EQ(out.Select, 1);
 }
 

@@ -83,9 +83,9 @@ protected:
         InstallViewWindows();
     }
 
-    // A fresh home, with SKIRT02 beside the sample: the sample's model record, its sizes named 44-176 to
-    // 52-176; it has no pieces and no technologies.
-    void FreshHome()
+    // A fresh home, with SKIRT02 beside the sample: the sample's model record (base size 3), its sizes named
+    // by the pattern from the chest girth 44 to 52 (44-176 to 52-176); it has no pieces and no technologies.
+    void FreshHome(const QString &sizeNames = u"%1-176"_s)
     {
         QDir(Work()).removeRecursively();
         LayOutDefaultData();
@@ -100,7 +100,7 @@ protected:
         model->dp.cm.name = Second;
         model->ndet = 0;
         for (int32_t s = 1; s <= model->sz.nsizes; ++s)
-            model->sz.sizedef[std::size_t(s)] = u"%1-176"_s.arg(42 + 2 * s);
+            model->sz.sizedef[std::size_t(s)] = sizeNames.arg(42 + 2 * s);
         ASSERT_TRUE(QDir().mkpath(MakeModelFolder(model->dp.cm)));
         ASSERT_TRUE(SaveModelRec(*model));
     }
@@ -304,7 +304,7 @@ TEST_F(ModelReferenceTest, EveryPathThatSetsTheSizeStoresTheSizesName)
          u"SKIRT01"_s, 1, u"44-170"_s},
         {"size chooser", [this] { ChooseSize(u"46-170"_s); }, u"SKIRT01"_s, 2, u"46-170"_s},
         {"model chooser", [this] { ChooseModel(Second); }, Second, 1, u"44-176"_s},
-        {"model chooser of New", [this] { NewOn(Second); }, Second, 1, u"44-176"_s},
+        {"model chooser of New", [this] { NewOn(Second); }, Second, 3, u"48-176"_s},
         {"marking window", [this] { MarkingSize(u"50-170"_s); }, u"SKIRT01"_s, 4, u"50-170"_s},
     };
     for (const auto &c : cases) {
@@ -331,6 +331,56 @@ TEST_F(ModelReferenceTest, EveryPathThatSetsTheSizeStoresTheSizesName)
         ExpectSize(StoredChoice(Work() + u"techdp.dat"_s), c.size, c.name, "techdp.dat after Write");
         ExpectSize(StoredTech(Work() + u"krvtech.dat"_s), c.size, c.name, "krvtech.dat after Write");
         ExpectSize(StoredTech(Work() + u"MODELS/"_s + c.model + u".$/2.tch"_s), c.size, c.name, "2.tch");
+    }
+}
+
+// "Новая последовательность" puts the new technology at its model's base size, the size the choice it keeps
+// in "techdp.dat" names at once: the caption, the document and the autosave hold that size, and neither
+// "Выход" nor the next start and "Выход" rewrite "techdp.dat".
+TEST_F(ModelReferenceTest, NewPutsTheTechnologyAtTheModelsBaseSize)
+{
+    const struct {
+        const char *path;
+        QString sizeNames; // of SKIRT02
+        std::function<void()> before;
+        QString model;
+        QString base; // the name of size 3
+    } cases[] = {
+        {"the sample", u"%1-176"_s, [] {}, u"SKIRT01"_s, u"48-170"_s},
+        {"sizes named in Cyrillic", u"Р%1 рост 176"_s, [] {}, Second, u"Р48 рост 176"_s},
+        {"the open technology at another size", u"%1-176"_s, [this] { ChooseSize(u"52-170"_s); },
+         u"SKIRT01"_s, u"48-170"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        FreshHome(c.sizeNames);
+        Start();
+        c.before();
+        if (TechModified)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
+        NewOn(c.model);
+        Dialogs().CheckAllUsed();
+        ASSERT_EQ(CurOps->CurMod->dp.cm.name, c.model);
+        const QString choice = Work() + u"techdp.dat"_s;
+        const QByteArray chosen = ReadBytes(choice);
+        ExpectSize(StoredChoice(choice), 3, c.base, "techdp.dat after New");
+        const auto expectShown = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(CurOps->CurMod->dp.csize, 3);
+            EXPECT_EQ(CurOps->ThrSize.SNumber, 3);
+            EXPECT_EQ(TrimStr(CurOps->ThrSize.SName), c.base);
+            EXPECT_TRUE(Win->windowTitle().contains(ColonText(TechMsg(u"T24"_s)) + c.base))
+                << Win->windowTitle().toStdString();
+        };
+        expectShown("after New");
+        Exit();
+        EXPECT_TRUE(BytesEqual(chosen, ReadBytes(choice))) << "techdp.dat after Выход";
+        ExpectSize(StoredTech(Work() + u"krvtech.dat"_s), 3, c.base, "krvtech.dat");
+
+        Start();
+        expectShown("after a new start");
+        Exit();
+        EXPECT_TRUE(BytesEqual(chosen, ReadBytes(choice))) << "techdp.dat after the next Выход";
     }
 }
 

@@ -1,0 +1,274 @@
+// Lines brought into the open technology through the real windows stay in the node the view shows them in:
+// after each path (picking from the three sources, paste, a node made of marked lines, Import, Undo and Redo)
+// the technology is written through the Write dialog and read back through the Read dialog, and every
+// operation stands under the same node header, with or without the mark of a node's line, as before.
+#include "sample_home_fixture.h"
+
+#include "MkNodeDlg.h"
+#include "OpPickDlg.h"
+#include "d_damaged.h"
+#include "dt_ops.h"
+
+#include <QRadioButton>
+#include <QTabBar>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+class LinesInNodesTest : public SampleHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleHomeTest::SetUp();
+        InstallEditorWindows();
+    }
+
+    void FreshHome()
+    {
+        Win.reset();
+        QDir(Work()).removeRecursively();
+        LayOutDefaultData();
+        ForgetDamagedFiles();
+        TdTech &w = Open();
+        w.show();
+        QCoreApplication::processEvents();
+    }
+
+    // Each operation as the view shows it: the node header above it (its number as shown and its name), a "."
+    // when its number marks it as a line of a node, and its name. Write numbers repeated names (" (2)"),
+    // which is left out; the list is sorted, as Write stores the operations by number.
+    QStringList Shown()
+    {
+        Win->RefreshTechView(TMark::Kept, -1);
+        const QStringList view = Win->MainTech->toPlainText().split(u'\n');
+        QStringList shown;
+        QString header = u"-"_s;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            const Op &line = CurOps->o[std::size_t(i)];
+            if (line.OpType == 2) {
+                header = QString::number(NodeHeaderNumber(line)) + u' ' + NameBeforeUnique(line.OpName);
+                continue;
+            }
+            const QString text = view.value(RowToViewLine(Win->TechText, i) - 1).trimmed();
+            shown << header + u" | "_s + (text.startsWith(u'.') ? u"."_s : QString()) +
+                         NameBeforeUnique(line.OpName);
+        }
+        shown.sort();
+        return shown;
+    }
+
+    // A line marked as a node's line carries the number of the node whose header the view shows above it.
+    static void ExpectNodesAsShown()
+    {
+        int32_t node = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            const Op &line = CurOps->o[std::size_t(i)];
+            if (line.OpType == 2) {
+                node = line.OPNode;
+            } else if (line.OPNode != 0) {
+                EXPECT_EQ(line.OPNode, node) << "line " << i << " " << line.OpName.toStdString();
+            }
+        }
+    }
+
+    // The document lines of the operations of node k, in order.
+    static std::vector<int32_t> NodeOperations(int32_t k)
+    {
+        std::vector<int32_t> lines;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[std::size_t(i)].OpType == 1 && CurOps->o[std::size_t(i)].OPNode == k)
+                lines.push_back(i);
+        return lines;
+    }
+
+    // "Набрать": the first operation of group "Юбки" of the operation base, the node "Обработка вытачек" of
+    // the node base, and entries first..last of the sample's technology 1 ("Последовательность"), each when
+    // asked.
+    void Pick(bool operation, bool node, int32_t first = 0, int32_t last = -1)
+    {
+        OnModal<TOpPickDlg>([=](TOpPickDlg &dlg) {
+            auto *list = FindIn<QListWidget>(dlg, "ListBox1");
+            const auto insert = [&] { FindIn<QPushButton>(dlg, "InsBtn")->click(); };
+            if (operation) {
+                FindIn<QRadioButton>(dlg, "RadioButton1")->click();
+                auto *tabs = FindIn<QTabBar>(dlg, "TabControl1");
+                for (int t = 0; t < tabs->count(); ++t)
+                    if (tabs->tabText(t) == u"Юбки"_s)
+                        tabs->setCurrentIndex(t);
+                list->clearSelection();
+                list->item(0)->setSelected(true);
+                insert();
+            }
+            if (node) {
+                FindIn<QRadioButton>(dlg, "RadioButton2")->click();
+                const auto found = list->findItems(u"Обработка вытачек"_s, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                list->clearSelection();
+                found.first()->setSelected(true);
+                insert();
+            }
+            if (first <= last) {
+                OnModal<QDialog>([](QDialog &read) {
+                    auto *techs = FindIn<QListWidget>(read, "ListBox2");
+                    const auto found = techs->findItems(u"1"_s, Qt::MatchExactly);
+                    ASSERT_EQ(found.size(), 1);
+                    techs->setCurrentItem(found.first());
+                    emit techs->itemClicked(found.first());
+                    FindIn<QPushButton>(read, "BitBtn1")->click();
+                });
+                FindIn<QRadioButton>(dlg, "RadioButton3")->click();
+                list->clearSelection();
+                for (int32_t k = first; k <= last; ++k)
+                    list->item(k - 1)->setSelected(true);
+                insert();
+            }
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton18")->trigger();
+    }
+
+    // "Создать узел" on document lines first..last, named so; the number the dialog proposes is kept in
+    // `proposed`, and a number typed in its place when `number` is not 0.
+    void MakeNode(int32_t first, int32_t last, const QString &name, int32_t number = 0)
+    {
+        MarkRowsInView(*Win, first, last);
+        ASSERT_TRUE(Act("MakeNodeItem")->isEnabled());
+        OnModal<TMkNodeDlg>([this, name, number](TMkNodeDlg &dlg) {
+            FindIn<QLineEdit>(dlg, "Edit1")->setText(name);
+            proposed = FindIn<QLineEdit>(dlg, "Edit5")->text();
+            if (number != 0)
+                FindIn<QLineEdit>(dlg, "Edit5")->setText(QString::number(number));
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("MakeNodeItem")->trigger();
+    }
+
+    // Copies document lines first..last and pastes them before line `at` (counted before the paste).
+    void CopyAndPaste(int32_t first, int32_t last, int32_t at)
+    {
+        MarkRowsInView(*Win, first, last);
+        Act("CopyItem")->trigger();
+        Win->SelectRowInView(at);
+        Win->UpdatePopupStates();
+        ASSERT_TRUE(Act("PasteItem")->isEnabled());
+        Act("PasteItem")->trigger();
+    }
+
+    // "Новая последовательность"; without the model chooser of the pattern side it stays on the sample.
+    void New()
+    {
+        if (TechModified && CurOps->NumberOpers > 0)
+            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
+        Act("ToolButton17")->trigger();
+        ASSERT_EQ(CurOps->NumberOpers, 0);
+    }
+
+    QString proposed;
+};
+
+// The sample's technology 1 holds node 1 "Обработка деталей кроя" and node 2 "Сборка юбки"; each path starts
+// from it, read afresh, and is written as a technology of its own.
+TEST_F(LinesInNodesTest, EveryPathLeavesEachLineInTheNodeItIsShownIn)
+{
+    const struct {
+        const char *path;
+        std::function<void()> run;
+    } cases[] = {
+        // The picked lines of the stored technology's node 2 follow the picked node and are shown in it; the
+        // node made of the first line then takes the number 2, which no other node holds.
+        {"picked from the three sources, then a node of the first line",
+         [this] {
+             New();
+             Pick(true, true, 4, 8);
+             ASSERT_EQ(CurOps->NumberOpers, 9);
+             MakeNode(1, 1, u"Fronts"_s, 2);
+             EXPECT_EQ(proposed, u"2"_s);
+         }},
+        {"operations of node 1 of the stored technology picked after node 2",
+         [this] { Pick(false, false, 1, 2); }},
+        {"lines of node 1 pasted into node 2",
+         [this] {
+             const std::vector<int32_t> one = NodeOperations(1), two = NodeOperations(2);
+             CopyAndPaste(one[0], one[1], two[1]);
+         }},
+        {"node 1 pasted into the middle of node 2",
+         [this] { CopyAndPaste(1, NodeOperations(1).back(), NodeOperations(2)[1]); }},
+        {"a node made in the middle of node 2",
+         [this] {
+             const std::vector<int32_t> two = NodeOperations(2);
+             MakeNode(two[1], two[2], u"Middle"_s);
+         }},
+        {"a node made of the first line of node 2",
+         [this] { MakeNode(NodeOperations(2)[0], NodeOperations(2)[0], u"First"_s); }},
+        {"a node made over the end of node 1 and the start of node 2",
+         [this] { MakeNode(NodeOperations(1).back(), NodeOperations(2)[0], u"Across"_s); }},
+        {"picked, exported and imported",
+         [this] {
+             Pick(true, true, 1, 2);
+             Dialogs().ExpectFile(Home() + u"picked.tch"_s, 1);
+             Act("ExportItem")->trigger();
+             if (TechModified)
+                 Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
+             Dialogs().ExpectFile(Home() + u"picked.tch"_s);
+             Act("ImportItem")->trigger();
+         }},
+        {"a node made, undone and done again",
+         [this] {
+             const std::vector<int32_t> two = NodeOperations(2);
+             MakeNode(two[1], two[1], u"Again"_s);
+             Act("ToolButton20")->trigger();
+             Act("ToolButton24")->trigger();
+         }},
+    };
+    FreshHome();
+    int32_t number = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        ReadTechBack(*Win, 1);
+        ASSERT_EQ(NodeOperations(2).size(), 6u);
+        c.run();
+        Dialogs().CheckAllUsed();
+        const QStringList shown = Shown();
+        ExpectNodesAsShown();
+        ++number;
+        WriteTechAs(*Win, number);
+        ReadTechBack(*Win, number);
+        Dialogs().CheckAllUsed();
+        const QStringList read = Shown();
+        EXPECT_TRUE(read == shown) << "shown before Write:\n"
+                                   << shown.join(u'\n').toStdString() << "\nafter Read:\n"
+                                   << read.join(u'\n').toStdString();
+    }
+}
+
+// A node number that lines of another node hold, with no header of theirs in the technology (as a technology
+// picked together before keeps them), is taken only after the question that offers the free number; Yes makes
+// the node with that number, and the other node's lines keep theirs.
+TEST_F(LinesInNodesTest, MakeNodeAsksBeforeTakingANumberOnlyLinesHold)
+{
+    FreshHome();
+    const std::vector<int32_t> two = NodeOperations(2);
+    ASSERT_GE(two.size(), 2u);
+    const int32_t header = two.front() - 1;
+    ASSERT_EQ(CurOps->o[std::size_t(header)].OpType, 2);
+    RemoveOpAt(*CurOps, header);
+    Win->RefreshTechView(TMark::Changed, -1);
+    ASSERT_EQ(FindFreeNodeNumber(*CurOps), 3);
+
+    const int32_t first = NodeOperations(1).front();
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes,
+                        SubstInt(TechMsg(u"TMKNODETAKEN"_s), 2) + u' ' +
+                            SubstInt(TechMsg(u"TMKNODEFREE"_s), 3));
+    MakeNode(first, first, u"Fronts"_s, 2);
+    Dialogs().CheckAllUsed();
+    const int32_t made = LineOf(*CurOps, u"Fronts"_s);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(CurOps->o[std::size_t(made)].OPNode, 3);
+    EXPECT_EQ(NodeOperations(3).size(), 1u);
+    EXPECT_EQ(NodeOperations(2).size(), two.size());
+}
+
+} // namespace
