@@ -1027,12 +1027,8 @@ std::vector<int32_t> OrderNodeByNode(const Ops &doc, const std::vector<int32_t> 
 
 } // namespace
 
-int32_t NormalizeOpOrder(Ops &doc)
+std::vector<int32_t> StoredLineOrder(const Ops &doc)
 {
-    doc.FormByParts = false;
-    doc.OpSortType = 0;
-    const int32_t unjoined = JoinDividedOps(doc);
-
     const int32_t count = LineCount(doc);
     std::vector<int32_t> ops, heads;
     for (int32_t i = 1; i <= count; ++i) {
@@ -1080,6 +1076,16 @@ int32_t NormalizeOpOrder(Ops &doc)
     std::vector<int32_t> order = rebuild(true);
     if (int32_t(order.size()) > MaxOpers)
         order = rebuild(false);
+    return order;
+}
+
+int32_t NormalizeOpOrder(Ops &doc)
+{
+    doc.FormByParts = false;
+    doc.OpSortType = 0;
+    const int32_t unjoined = JoinDividedOps(doc);
+    const int32_t count = LineCount(doc);
+    const std::vector<int32_t> order = StoredLineOrder(doc);
 
     // A document already in its stored order keeps its lines as they are, so that a caller can tell by
     // the lines whether anything moved.

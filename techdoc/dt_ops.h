@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 // ---- letters and names ----------------------------------------------------------------------------------
 
@@ -203,6 +204,9 @@ void WarnUnjoinedParts(int32_t parts);
 // their operations go by number within each. A document already in that order keeps its lines untouched.
 // Returns what JoinDividedOps returned.
 int32_t NormalizeOpOrder(Ops &doc);
+// The lines of a document without divided parts in the order NormalizeOpOrder puts them: each entry the
+// document line that stands there (a header once more where its node resumes).
+std::vector<int32_t> StoredLineOrder(const Ops &doc);
 
 // ---- display filter ------------------------------------------------------------------------------------
 

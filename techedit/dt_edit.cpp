@@ -151,14 +151,34 @@ int32_t HeaderAbove(const Ops &doc, int32_t n)
     return 0;
 }
 
+// Lines first..last now stand between node header `header` above them and lines of its node below them: the
+// header is shown again above those, as Write stores a node that resumes. When it stands right above the
+// brought lines, with nothing of its node left there, it moves below them. False when that would take the
+// document past its lines. `broughtFirst`, when given, follows the brought lines.
+bool ShowHeaderAgain(Ops &doc, int32_t header, int32_t first, int32_t last, int32_t *broughtFirst)
+{
+    if (header + 1 == first) {
+        const Op moved = doc.o[header];
+        RemoveOpAt(doc, header);
+        InsertOpAt(doc, last, moved);
+        if (broughtFirst)
+            *broughtFirst = first - 1;
+        return true;
+    }
+    return InsertOpAt(doc, last + 1, doc.o[header]);
+}
+
 // Write gathers a node's lines under its header, so every line must carry the node the view shows it in.
 // Lines first..last were brought in: each operation among them that carries a node number takes the node
 // of the header it stands under (none: 0). The lines below them, up to the next header, stood under the
 // header above the brought ones; when a brought header now stands over them, that header is shown again
 // above them, as Write stores a node that resumes (it moves there when no line of its node is left above the
 // brought ones). False when that would take the document past its lines; the callers work on a copy.
-bool SettleBroughtLines(Ops &doc, int32_t first, int32_t last)
+// `broughtFirst`, when given, gets the line the brought ones now begin at.
+bool SettleBroughtLines(Ops &doc, int32_t first, int32_t last, int32_t *broughtFirst = nullptr)
 {
+    if (broughtFirst)
+        *broughtFirst = first;
     const int32_t above = HeaderAbove(doc, first);
     uint8_t shown = above > 0 ? doc.o[above].OPNode : 0;
     for (int32_t i = first; i <= MinI(last, Count(doc)); ++i) {
@@ -181,13 +201,26 @@ bool SettleBroughtLines(Ops &doc, int32_t first, int32_t last)
     // A node whose header is nowhere stays as it was.
     if (header == 0)
         return true;
-    if (header == above && above + 1 == first) {
-        const Op moved = doc.o[header];
-        RemoveOpAt(doc, header);
-        InsertOpAt(doc, last, moved);
-        return true;
+    return ShowHeaderAgain(doc, header, first, last, broughtFirst);
+}
+
+// Among lines first..last, a header standing where the view already shows its node (the header above it is of
+// the same node; without a node, the same header) goes: Write keeps one header for each stretch of a node.
+// `kept` follows the line it names.
+void DropRepeatedHeaders(Ops &doc, int32_t first, int32_t last, int32_t &kept)
+{
+    for (int32_t i = MinI(last, Count(doc)); i >= MaxI(first, 2); --i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 2)
+            continue;
+        const int32_t above = HeaderAbove(doc, i);
+        if (above == 0 || doc.o[above].OPNode != line.OPNode ||
+            (line.OPNode == 0 && doc.o[above].OpName != line.OpName))
+            continue;
+        RemoveOpAt(doc, i);
+        if (i < kept)
+            --kept;
     }
-    return InsertOpAt(doc, last + 1, doc.o[header]);
 }
 } // namespace
 
@@ -682,6 +715,66 @@ TEditOutcome DeleteNodeHeader(Ops &doc, TEditPlace &place)
     return Refreshed(TEditMark::Changed, MinI(n, Count(doc)));
 }
 
+namespace
+{
+// The lines that move with line n: a line alone, or for a node header the node as the view shows it: the
+// header, the lines under it up to the next header, and further down every stretch under a header of its
+// number and every line of its number.
+std::vector<int32_t> ShownNodeLines(const Ops &doc, int32_t n)
+{
+    std::vector<int32_t> lines{n};
+    if (doc.o[n].OpType != 2)
+        return lines;
+    const uint8_t node = doc.o[n].OPNode;
+    bool under = true;
+    for (int32_t i = n + 1; i <= Count(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2)
+            under = node != 0 && line.OPNode == node;
+        if (under || (node != 0 && line.OPNode == node))
+            lines.push_back(i);
+    }
+    return lines;
+}
+
+// The node of the header the view shows line n under; 0 when none.
+uint8_t ShownNode(const Ops &doc, int32_t n)
+{
+    const int32_t header = HeaderAbove(doc, n);
+    return header > 0 ? doc.o[header].OPNode : 0;
+}
+
+// Write stores a line of no node in the node of the operation before it by number. Line n went into another
+// node: the lines of no node that follow it by number would go there with it, so each that the view shows in
+// another node joins that node.
+void KeepFollowersAsShown(Ops &doc, int32_t n)
+{
+    uint8_t stored = 0;
+    bool following = false;
+    for (int32_t i : StoredLineOrder(doc)) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            stored = line.OPNode;
+            continue;
+        }
+        if (following) {
+            if (line.OPNode != 0)
+                return;
+            const uint8_t shown = ShownNode(doc, i);
+            if (shown != 0 && shown != stored) {
+                doc.o.Edit(i).OPNode = shown;
+                stored = shown;
+            }
+        }
+        following = following || i == n;
+    }
+}
+} // namespace
+
+// Write gathers a node's lines under its header, so the view's move leaves every line in the node it is shown
+// in: a line moved across a header goes into the node it now stands in, a node moves whole with the lines
+// shown in it, and the lines it passes stay in their own node, whose header is shown again below it. The
+// whole move is one undo step.
 TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
 {
     if (Count(doc) <= 1 || doc.FormByParts)
@@ -689,8 +782,39 @@ TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
     place.CurOpIndex = line;
     if (!IsDocLine(doc, line))
         return {};
-    MoveNodeOps(doc, line, d);
-    place.CurOpIndex = ClampI(line + d, 1, Count(doc));
+    const bool node = doc.o[line].OpType == 2;
+    const std::vector<int32_t> block = ShownNodeLines(doc, line);
+    const int32_t k = int32_t(block.size());
+    auto moved = std::make_unique<Ops>();
+    *moved = doc;
+    RemoveLines(*moved, block);
+    const int32_t rest = Count(*moved);
+    int32_t at = ClampI(line + d, 1, rest + 1);
+    // A node moved down past the header of another would stand between that header and its lines, where the
+    // header would be shown again at once: it passes the first of those lines with the header.
+    if (node && at > line && moved->o[line].OpType == 2 && at <= rest && moved->o[at].OpType != 2)
+        ++at;
+    const int32_t landed = HeaderAbove(*moved, at);
+    const int32_t passed = at < line ? at : at - 1;
+    const bool crossed = !node && at != line && moved->o[passed].OpType == 2;
+    for (int32_t j = 0; j < k; ++j)
+        InsertOpAt(*moved, at + j, doc.o[block[j]]);
+    bool fits = true;
+    // The lines below a moved node, up to the next header, stood under the header it landed under.
+    if (node && landed > 0 && at + k <= Count(*moved) && moved->o[at + k].OpType != 2)
+        fits = ShowHeaderAgain(*moved, landed, at, at + k - 1, &at);
+    if (crossed)
+        moved->o.Edit(at).OPNode = ShownNode(*moved, at);
+    if (!fits || !SettleBroughtLines(*moved, at, at + k - 1, &at)) {
+        SayTooManyLines();
+        return {};
+    }
+    if (crossed)
+        KeepFollowersAsShown(*moved, at);
+    DropRepeatedHeaders(*moved, MinI(line, at) - 1, MaxI(block.back(), at + k) + 2, at);
+    doc = *moved;
+    PushUndo(doc);
+    place.CurOpIndex = ClampI(at, 1, Count(doc));
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 

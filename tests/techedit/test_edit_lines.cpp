@@ -456,13 +456,15 @@ TEST_F(EditTest, MoveKeepsTheEndsAndUndoGivesTheOldOrderBack)
     EXPECT_FALSE(MoveLine(Doc(), place, 1, +1).Refresh);
 }
 
+// Node 2 moved up by one takes the lines shown under it (c, though it carries node 1, goes into node 2 with
+// them); b, which it passes, stays in node 1, whose header is shown again above it. No line is lost.
 TEST_F(ScatteredNodeTest, MoveOfAHeaderCarriesItsScatteredLinesWithoutLosingOthers)
 {
     TEditPlace place;
-    MoveLine(Doc(), place, 5, -1); // node 2 up by one
-    EXPECT_EQ(Doc().NumberOpers, 7);
-    QStringList sorted = Names();
-    sorted.sort();
-    EXPECT_EQ(sorted, (QStringList{u"N1"_s, u"N2"_s, u"a"_s, u"b"_s, u"c"_s, u"x"_s, u"y"_s}));
+    MoveLine(Doc(), place, 5, -1);
+    EXPECT_EQ(Names(), (QStringList{u"N1"_s, u"a"_s, u"x"_s, u"N2"_s, u"y"_s, u"c"_s, u"N1"_s, u"b"_s}));
+    EXPECT_EQ(Doc().o[6].OPNode, 2);
+    EXPECT_EQ(Doc().o[7].OPNode, 1);
+    EXPECT_EQ(Doc().o[8].OPNode, 1);
     EXPECT_EQ(Doc().o[place.CurOpIndex].OpName, u"N2"_s);
 }

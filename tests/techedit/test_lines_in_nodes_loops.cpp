@@ -1,5 +1,6 @@
 // Lines brought into the open technology through the real windows stay in the node the view shows them in:
-// after each path (picking from the three sources, paste, a node made of marked lines, Import, Undo and Redo)
+// after each path (picking from the three sources, paste, a node made of marked lines, lines and nodes moved
+// with Ctrl+Up and Ctrl+Down, Import, Undo and Redo)
 // the technology is written through the Write dialog and read back through the Read dialog, and every
 // operation stands under the same node header, with or without the mark of a node's line, as before.
 #include "sample_home_fixture.h"
@@ -8,9 +9,12 @@
 #include "OpPickDlg.h"
 #include "d_damaged.h"
 #include "dt_ops.h"
+#include "dt_tchfile.h"
+#include "dt_undo.h"
 
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -157,6 +161,55 @@ protected:
         Act("PasteItem")->trigger();
     }
 
+    // Ctrl+Up (d = -1) or Ctrl+Down (d = +1) pressed `times` times in the view, the caret first on document
+    // line `line` and then where each move leaves it. After each move the lines stand in the nodes they are
+    // shown in, no header is shown twice over one stretch of its node, and the move is one undo step: Undo
+    // gives back the document before it and Redo the moved one. A move that changes nothing takes no step.
+    void Move(int32_t line, int32_t d, int32_t times = 1)
+    {
+        Win->SelectRowInView(line);
+        for (int32_t t = 1; t <= times; ++t) {
+            SCOPED_TRACE("move " + std::to_string(t));
+            const QByteArray before = TechDocumentImage(*CurOps);
+            const QList<QByteArray> steps = UndoSteps();
+            QTest::keyClick(Win->MainTech, d < 0 ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+            const QByteArray after = TechDocumentImage(*CurOps);
+            ExpectNodesAsShown();
+            ExpectNoRepeatedHeader();
+            if (after == before) {
+                EXPECT_TRUE(UndoSteps() == steps) << "a move that changes nothing takes no undo step";
+                continue;
+            }
+            Act("ToolButton20")->trigger();
+            EXPECT_TRUE(TechDocumentImage(*CurOps) == before)
+                << "Undo gives back the document before the move";
+            Act("ToolButton24")->trigger();
+            EXPECT_TRUE(TechDocumentImage(*CurOps) == after);
+        }
+    }
+
+    // The undo's states, the current one last.
+    static QList<QByteArray> UndoSteps()
+    {
+        QList<QByteArray> steps;
+        for (int32_t i = 0; i <= OperUndo->RightUndo; ++i)
+            steps << TechDocumentImage(OperUndo->Snapshot(i));
+        steps << QByteArray::number(OperUndo->Cundo);
+        return steps;
+    }
+
+    static void ExpectNoRepeatedHeader()
+    {
+        int32_t node = -1;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            const Op &line = CurOps->o[std::size_t(i)];
+            if (line.OpType != 2)
+                continue;
+            EXPECT_TRUE(line.OPNode == 0 || line.OPNode != node) << "header " << i << " repeats its node";
+            node = line.OPNode;
+        }
+    }
+
     // "Новая последовательность"; without the model chooser of the pattern side it stays on the sample.
     void New()
     {
@@ -215,6 +268,50 @@ TEST_F(LinesInNodesTest, EveryPathLeavesEachLineInTheNodeItIsShownIn)
              Dialogs().ExpectFile(Home() + u"picked.tch"_s);
              Act("ImportItem")->trigger();
          }},
+        {"the first line of node 2 moved up into node 1", [this] { Move(NodeOperations(2)[0], -1); }},
+        {"the last line of node 1 moved down into node 2", [this] { Move(NodeOperations(1).back(), +1); }},
+        // Line 1 is the header of node 1: its first operation moved above it stands in no node.
+        {"the first operation moved above every header; the first and last lines moved past the ends",
+         [this] {
+             ASSERT_EQ(CurOps->o[1].OpType, 2);
+             Move(NodeOperations(1)[0], -1);
+             EXPECT_EQ(CurOps->o[1].OPNode, 0);
+             Move(1, -1);
+             Move(CurOps->NumberOpers, +1);
+             Move(NodeOperations(2)[0] - 1, +1);
+         }},
+        // "Пришить пуговицу" stands in no node below the last line of node 2: moved up past that node's lines
+        // and header, it goes into node 1.
+        {"a line of no node moved up into node 1",
+         [this] {
+             const int32_t line = LineOf(*CurOps, u"Пришить пуговицу"_s);
+             ASSERT_EQ(CurOps->o[std::size_t(line)].OPNode, 0);
+             Move(line, -1, line - NodeOperations(2)[0] + 1);
+             EXPECT_EQ(CurOps->o[std::size_t(NodeOperations(2)[0] - 2)].OPNode, 1);
+         }},
+        // Node 2 takes "Пришить пуговицу" and "Окончательная влажно-тепловая обработка" along, the lines
+        // shown
+        // under it without a node of their own.
+        {"node 2 moved up past the last line of node 1", [this] { Move(NodeOperations(2)[0] - 1, -1); }},
+        // Node 1 would stand between header 2 and its lines: it passes the first of them with the header.
+        {"node 1 moved down past the first line of node 2",
+         [this] {
+             Move(1, +1);
+             EXPECT_EQ(CurOps->o[1].OPNode, 2);
+             EXPECT_EQ(CurOps->o[3].OPNode, 1);
+             EXPECT_EQ(CurOpIndex, 3);
+         }},
+        // Node 2 passes every line of node 1 and comes back down: each move is undone by the other way.
+        {"node 2 moved up past node 1 and down again",
+         [this] {
+             const QByteArray read = TechDocumentImage(*CurOps);
+             const int32_t n = int32_t(NodeOperations(1).size());
+             Move(NodeOperations(2)[0] - 1, -1, n);
+             EXPECT_EQ(CurOps->o[1].OPNode, 2);
+             EXPECT_EQ(CurOpIndex, 1);
+             Move(1, +1, n);
+             EXPECT_TRUE(TechDocumentImage(*CurOps) == read);
+         }},
         {"a node made, undone and done again",
          [this] {
              const std::vector<int32_t> two = NodeOperations(2);
@@ -269,6 +366,25 @@ TEST_F(LinesInNodesTest, MakeNodeAsksBeforeTakingANumberOnlyLinesHold)
     EXPECT_EQ(CurOps->o[std::size_t(made)].OPNode, 3);
     EXPECT_EQ(NodeOperations(3).size(), 1u);
     EXPECT_EQ(NodeOperations(2).size(), two.size());
+}
+
+// At 800 lines, node 2 moved up past the last line of node 1 would need the header of node 1 shown again
+// below it: the move says so and changes nothing.
+TEST_F(LinesInNodesTest, AMovePastTheTechnologysLinesChangesNothing)
+{
+    FreshHome();
+    const int32_t last = CurOps->NumberOpers;
+    while (CurOps->NumberOpers < MaxOpers)
+        ASSERT_TRUE(InsertOpAt(*CurOps, CurOps->NumberOpers + 1, CurOps->o[std::size_t(last)]));
+    Win->RefreshTechView(TMark::Changed, -1);
+    const QByteArray before = TechDocumentImage(*CurOps);
+    const QList<QByteArray> steps = UndoSteps();
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
+    Win->SelectRowInView(NodeOperations(2)[0] - 1);
+    QTest::keyClick(Win->MainTech, Qt::Key_Up, Qt::ControlModifier);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(TechDocumentImage(*CurOps) == before);
+    EXPECT_TRUE(UndoSteps() == steps);
 }
 
 } // namespace
