@@ -5,6 +5,7 @@
 #include "dl_worktype.h"
 
 #include "d_msg.h"
+#include "dt_edit.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 #include "dt_shown.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 int32_t WorkKindIndex(int32_t OPTWNum)
@@ -95,6 +97,12 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
     TakeWorkingOptions(d, doc);
     const sops1 &o = d.Calc1Options;
     std::array<int32_t, 6> kindPlaces{};
+    // A split operation the division cannot lay out at its places leaves the document as it was.
+    std::unique_ptr<Ops> before;
+    if (doc.divided) {
+        before = std::make_unique<Ops>();
+        *before = doc;
+    }
     if (!(byProcessTakt ? DivideByProcessTakt(d, doc) : DivideByWorkType(d, doc, &kindPlaces)))
         return false;
     SettleAutoDivision(doc);
@@ -104,6 +112,12 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         SettleAutoDivision(doc);
         said << KindlessOperationsText(doc, kindless);
     }
+    if (!LayOutDoubledSplits(doc)) {
+        if (before)
+            doc = *before;
+        return false;
+    }
+    SettleAutoDivision(doc);
     if (const QString splits = KeptSplitsText(doc); !splits.isEmpty())
         said << splits;
     const QString workers =
@@ -311,6 +325,138 @@ void SettleAutoDivision(Ops &doc)
     // The flow has the workers its places take, a doubled place two.
     if (const int32_t workers = WorkersOfPlaces(doc); workers > 0)
         doc.NormaNumWorkers = workers;
+}
+
+namespace
+{
+// A place of an operation split by a division: the seconds of its lines there and the workers the division
+// gave the place (two where it doubled it).
+struct TSplitPlace {
+    int32_t place = 0;
+    int32_t workers = 1;
+    float time = 0;
+    int32_t line = 0; // the first line of the operation there
+};
+
+enum class TLayout { Done, PlaceListFull, LinesFull };
+
+// LayOutDoubledSplits for division group g.
+TLayout LayOutDoubledSplit(Ops &doc, int32_t g)
+{
+    const int32_t count = std::clamp(doc.NumberOpers, 0, MaxOpers);
+    std::vector<int32_t> lines;
+    int32_t main = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType != 1 || line.OpIDx != g || line.OpLevel == 0)
+            continue;
+        lines.push_back(i);
+        if (line.OpLevel == 1 && main == 0)
+            main = i;
+    }
+    if (main == 0)
+        return TLayout::Done;
+    // The main line's place first, then the others in document order; lines at one place are one part there.
+    std::vector<TSplitPlace> places;
+    const auto add = [&](int32_t i) {
+        const Op &line = doc.o[i];
+        auto at = std::find_if(places.begin(), places.end(),
+                               [&](const TSplitPlace &p) { return p.place == line.OpNPart; });
+        if (at == places.end())
+            at = places.insert(places.end(), {line.OpNPart, 1, 0.0f, i});
+        at->workers = std::max(at->workers, std::clamp(line.OpNumWrk, 1, 10));
+        at->time = AddTimes(at->time, line.OpUchTime);
+    };
+    add(main);
+    for (const int32_t i : lines)
+        if (i != main)
+            add(i);
+    const auto doubled = [](const TSplitPlace &p) { return p.workers > 1; };
+    if (std::none_of(places.begin(), places.end(), doubled))
+        return TLayout::Done;
+    // The own place is one of several workers: the main line's, or else the first such place.
+    if (!doubled(places.front())) {
+        const auto own = std::find_if(places.begin(), places.end(), doubled);
+        std::rotate(places.begin(), own, own + 1);
+    }
+    int32_t further = 0;
+    for (std::size_t k = 1; k < places.size(); ++k)
+        further += places[k].workers;
+    if (further > MaxExtraPlaces)
+        return TLayout::PlaceListFull;
+    if (count - int32_t(lines.size()) + 1 + further > MaxOpers)
+        return TLayout::LinesFull;
+
+    // The operation's workers are those of its places: each further place a worker's (a place of several a
+    // line for each, sharing its time alike), the rest at its own place.
+    const int32_t workers = places.front().workers + further;
+    std::vector<Op> laid;
+    Op head = doc.o[main];
+    head.OpNPart = uint16_t(places.front().place);
+    head.OpCurUch = places.front().place;
+    head.OpUchTime = places.front().time;
+    head.OpLevel = further > 0 ? 1 : 0;
+    head.OpIDx = further > 0 ? g : 0;
+    head.OpNumWrk = workers;
+    laid.push_back(head);
+    for (std::size_t k = 1; k < places.size(); ++k) {
+        const TSplitPlace &p = places[k];
+        Op part = doc.o[p.line];
+        part.OpNPart = uint16_t(p.place);
+        part.OpCurUch = p.place;
+        part.OpLevel = 2;
+        part.OpIDx = g;
+        part.OpNumWrk = workers;
+        const float share = WorkerShare(p.time, p.workers);
+        double taken = 0;
+        for (int32_t w = 1; w <= p.workers; ++w) {
+            part.OpUchTime = w < p.workers ? share : TimeLeft(p.time, taken);
+            taken += SingleDecimal(share);
+            laid.push_back(part);
+        }
+    }
+    const std::size_t kept = std::min(laid.size(), lines.size());
+    for (std::size_t k = 0; k < kept; ++k)
+        doc.o.Renew(std::size_t(lines[k]), laid[k]);
+    for (std::size_t k = kept; k < laid.size(); ++k)
+        InsertOpAt(doc, lines.back() + int32_t(k - kept) + 1, laid[k]);
+    for (std::size_t k = lines.size(); k-- > kept;)
+        RemoveOpAt(doc, lines[k]);
+    return TLayout::Done;
+}
+} // namespace
+
+bool LayOutDoubledSplits(Ops &doc)
+{
+    if (!doc.divided)
+        return true;
+    std::set<int32_t> groups;
+    for (int32_t i = 1; i <= std::clamp(doc.NumberOpers, 0, MaxOpers); ++i)
+        if (doc.o[i].OpType == 1 && doc.o[i].OpIDx > 0 && doc.o[i].OpLevel != 0)
+            groups.insert(doc.o[i].OpIDx);
+    for (const int32_t g : groups) {
+        QString name;
+        for (int32_t i = 1; i <= std::clamp(doc.NumberOpers, 0, MaxOpers) && name.isEmpty(); ++i)
+            if (doc.o[i].OpIDx == g && doc.o[i].OpLevel == 1)
+                name = QString::number(doc.o[i].OpNum) + QStringLiteral(". ") + doc.o[i].OpName.trimmed();
+        switch (LayOutDoubledSplit(doc, g)) {
+        case TLayout::PlaceListFull:
+            ShowWarning(
+                SubstStr(TechMsg(QStringLiteral("TDIVDOUBLEDFULL"),
+                                 QStringLiteral(
+                                     "Разделение дало бы операции «%s» больше рабочих мест, чем помещается в "
+                                     "список её участков (шесть): участок с двумя работниками занимает в нём "
+                                     "два места. Ничего не изменено.")),
+                         name));
+            return false;
+        case TLayout::LinesFull:
+            SayTooManyLines();
+            return false;
+        case TLayout::Done:
+            break;
+        }
+    }
+    return true;
 }
 
 int32_t AskKeepDivisionChanges()

@@ -67,6 +67,14 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt);
 // earlier split are given up), and the planned workers: the workers the places take (PlaceFigures), so that
 // a doubled place counts two.
 void SettleAutoDivision(Ops &doc);
+// In the divided form a division places each line as an operation of its own, with one worker, or two at a
+// place it doubles; an operation split over places with a line at such a place is then laid out as the place
+// model counts workers: its own place one of several workers (the main line's, or the first such), every
+// other doubled place a further place for each of its workers, its time shared among them alike, and its
+// lines at one place one line, which that place's workers do. False, with a message, when an operation would
+// need more further places than its place list holds or the technology more lines than it can have; the
+// caller puts the document back.
+bool LayOutDoubledSplits(Ops &doc);
 
 // Operations of no work kind have no takt, and under the kind matrix no partner either: one that the division
 // left at place 0, or at a place of such operations alone, joins the least loaded place (PlaceFigures) of the

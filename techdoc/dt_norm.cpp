@@ -178,9 +178,15 @@ TOperation OperationOf(const Ops &doc, int32_t i)
     const Op &line = doc.o[i];
     TOperation op{i, line.OpUchTime, {}};
     if (!doc.divided) {
+        // A place list whose further times pass the line's time (a file's, or one an older program left) has
+        // each further place take what those before it leave, so that no part lies beyond the whole.
+        double left = SingleDecimal(line.OpUchTime);
         for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
-            if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0)
-                op.further.push_back({i, PlaceOrNoPlace(p), line.OPUCh.tim[std::size_t(k)]});
+            if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0) {
+                const float t = TimeWithin(line.OPUCh.tim[std::size_t(k)], left);
+                left -= SingleDecimal(t);
+                op.further.push_back({i, PlaceOrNoPlace(p), t});
+            }
         return op;
     }
     const int32_t head = line.OpIDx > 0 && line.OpLevel != 0 ? MainLineOf(doc, line.OpIDx) : 0;
@@ -248,8 +254,15 @@ std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
     at[0].workers = MaxI(1, workers - taken);
     at[0].oneWorker = at[0].time;
     if (at[0].workers > 1) {
-        const double rest = SingleDecimal(whole) - workers * SingleDecimal(WorkerShare(whole, workers));
-        at[0].oneWorker = (at[0].time - rest) / at[0].workers;
+        // Shared alike, as the older window shares a line, each further worker holds one share, and so does
+        // each at the own place, the rest aside. Parts of other sizes, as a division leaves them at their
+        // places, have the own place's workers share what it holds.
+        const double share = SingleDecimal(WorkerShare(whole, workers));
+        const double rest = SingleDecimal(whole) - workers * share;
+        if (std::abs(elsewhere - taken * share) < 0.0005)
+            at[0].oneWorker = (at[0].time - rest) / at[0].workers;
+        else
+            at[0].oneWorker = at[0].time / at[0].workers;
     }
     return at;
 }
@@ -591,9 +604,51 @@ float WorkerShare(float whole, int32_t workers)
 void ShareLineTime(Op &line)
 {
     const int32_t workers = WorkerCount(line);
+    // A further place is a worker's: places beyond the workers go with the workers that stood there.
+    for (int32_t k = workers; k <= MaxExtraPlaces; ++k) {
+        line.OPUCh.nom[std::size_t(k)] = 0;
+        line.OPUCh.tim[std::size_t(k)] = 0;
+    }
     const float perWorker = WorkerShare(line.OpUchTime, workers);
     for (int32_t k = 1; k < workers && k <= MaxExtraPlaces; ++k)
         line.OPUCh.tim[std::size_t(k)] = perWorker;
+    line.OPUCh.tim[0] = OwnPlaceLeft(line);
+}
+
+std::vector<float> KeptPartTimes(float whole, float seconds, int32_t workers, const std::vector<float> &parts)
+{
+    const double before = SingleDecimal(whole), after = SingleDecimal(seconds);
+    const float share = WorkerShare(whole, workers);
+    std::vector<float> kept;
+    kept.reserve(parts.size());
+    double left = after;
+    for (const float part : parts) {
+        float t = 0;
+        // Worked out afresh rather than scaled, a worker's share stays one to the hundredth.
+        if (workers > 1 && part == share)
+            t = WorkerShare(seconds, workers);
+        else if (before > 0)
+            t = KeptPlaceTime(SingleDecimal(part) * after / before);
+        t = TimeWithin(t, left);
+        left -= SingleDecimal(t);
+        kept.push_back(t);
+    }
+    return kept;
+}
+
+void ShareTypedTime(Op &line, float seconds)
+{
+    std::vector<std::size_t> entries;
+    std::vector<float> parts;
+    for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
+        if (line.OPUCh.nom[std::size_t(k)] != 0) {
+            entries.push_back(std::size_t(k));
+            parts.push_back(line.OPUCh.tim[std::size_t(k)]);
+        }
+    const std::vector<float> kept = KeptPartTimes(line.OpUchTime, seconds, WorkerCount(line), parts);
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        line.OPUCh.tim[entries[n]] = kept[n];
+    line.OpUchTime = seconds;
     line.OPUCh.tim[0] = OwnPlaceLeft(line);
 }
 
@@ -605,20 +660,28 @@ void ShareDividedTime(Ops &doc, int32_t i, float seconds)
     const int32_t main = doc.o[i].OpLevel != 0 && group > 0 ? MainLineOf(doc, group) : 0;
     if (main == 0)
         return;
-    const int32_t workers = WorkerCount(doc.o[main]);
-    const float perWorker = WorkerShare(seconds, workers);
-    // The parts stand for the further places in document order, as joining the operation numbers them.
-    int32_t k = 0;
-    double further = 0;
+    // The operation's time before, added in document order as joining it adds its parts; the parts stand
+    // for the further places in that order.
+    float whole = 0;
+    std::vector<int32_t> lines;
+    std::vector<float> parts;
     for (int32_t j = 1; j <= LineCount(doc); ++j) {
         const Op &look = doc.o[j];
-        if (look.OpType != 1 || look.OpIDx != group || look.OpLevel != 2)
+        if (look.OpType != 1 || look.OpIDx != group || look.OpLevel == 0)
             continue;
-        Op &part = doc.o.Edit(j);
+        whole = AddTimes(whole, look.OpUchTime);
+        if (look.OpLevel == 2) {
+            lines.push_back(j);
+            parts.push_back(look.OpUchTime);
+        }
+    }
+    const std::vector<float> kept = KeptPartTimes(whole, seconds, WorkerCount(doc.o[main]), parts);
+    double further = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        Op &part = doc.o.Edit(lines[n]);
         part.OpTime0 = seconds;
-        if (++k < workers)
-            part.OpUchTime = perWorker;
-        further += SingleDecimal(part.OpUchTime);
+        part.OpUchTime = kept[n];
+        further += SingleDecimal(kept[n]);
     }
     Op &head = doc.o.Edit(main);
     head.OpTime0 = seconds;

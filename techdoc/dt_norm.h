@@ -217,12 +217,22 @@ float GetNodeTime(int32_t key, const NodeTimeTable &table);
 // place time: 118 s for three are 39.33 s each, the own place keeping what the others leave.
 float WorkerShare(float whole, int32_t workers);
 // A line's time shared by its workers: the further places of its workers (the first OpNumWrk - 1) take one
-// worker's share of OpUchTime each, the own place what they leave. Every window that shares a line so asks
-// this.
+// worker's share of OpUchTime each, the own place what they leave; further places beyond the workers are
+// given up, as fewer workers stand at fewer places. Every window that shares a line so asks this.
 void ShareLineTime(Op &line);
+// The further parts of an operation of `whole` seconds when its time becomes `seconds`: each keeps its share
+// of the time, in the decimals the file keeps of a place time, a worker's share (WorkerShare, as
+// ShareLineTime makes it) staying a worker's share (80 s by two: 40.00 each; 20 + 20 s a division
+// placed: 30.60 + 30.60 for 61.2 s); together they never pass the new time, the own part taking what they
+// leave.
+std::vector<float> KeptPartTimes(float whole, float seconds, int32_t workers,
+                                 const std::vector<float> &parts);
+// A time typed for a line of the joined form worked at several places is its time: its places keep their
+// shares of it (KeptPartTimes), the own place what they leave.
+void ShareTypedTime(Op &line, float seconds);
 // The time given to line i of the divided form, a line of a divided operation, is the operation's time: every
-// line of its division group takes it, the lines of its further workers one worker's share each and its main
-// line what they leave, as the operation joined and shared by ShareLineTime would be divided.
+// line of its division group takes it, its part lines their shares of it (KeptPartTimes) and its main line
+// what they leave, as the operation joined and given the time by ShareTypedTime would be divided.
 void ShareDividedTime(Ops &doc, int32_t i, float seconds);
 
 // Place times of a line read from a file of a format without them.

@@ -839,18 +839,23 @@ bool DivideOpsByPlaces(Ops &doc)
         const int32_t division = parts > 0 ? b-- : 0;
         int32_t partAt = mainAt;
         const int32_t last = parts > 0 ? ClampI(src.OPUCh.num, 0, MaxExtraPlaces) : 0;
+        // Parts that would pass the line's time take what those before them leave, as the figures count them.
+        double left = SingleDecimal(src.OpUchTime);
+        bool cut = false;
         for (int32_t k = 1; k <= last; ++k) {
             if (src.OPUCh.nom[k] == 0)
                 continue;
             Op &part = doc.o.Renew(std::size_t(++partAt), src);
             part.OpCurUch = src.OPUCh.nom[k];
             part.OpNPart = uint16_t(PlaceOrNone(src.OPUCh.nom[k]));
-            part.OpUchTime = src.OPUCh.tim[k];
+            part.OpUchTime = TimeWithin(src.OPUCh.tim[k], left);
+            cut = cut || part.OpUchTime != src.OPUCh.tim[k];
+            left -= SingleDecimal(part.OpUchTime);
             part.OpLevel = 2;
             part.OpIDx = division;
         }
         const int32_t place = src.OPUCh.nom[0];
-        const float own = MainPlaceTime(src);
+        const float own = cut ? float(std::max(0.0, left)) : MainPlaceTime(src);
         doc.o.Swap(std::size_t(i), std::size_t(mainAt));
         Op &main = doc.o.Edit(std::size_t(mainAt));
         main.OpCurUch = place;

@@ -109,6 +109,13 @@ float TimeLeft(float whole, double taken)
     return float(std::max(0.0, SingleDecimal(whole) - taken));
 }
 
+float TimeWithin(float part, double left)
+{
+    if (SingleDecimal(part) <= left)
+        return std::max(part, 0.0f);
+    return float(std::max(0.0, std::floor(left * 100 + 1e-6) / 100));
+}
+
 QString FormatTimeMain(float t)
 {
     // 85.5 s are 1.425 min, which show as 1.43 as the totals do; the Single of 1.425 would show 1.42.

@@ -43,6 +43,9 @@ float KeptFullTimeIn(uint8_t unit, float t);
 // added as they are would miss by a hair, and a hair decides a figure at a half.
 float AddTimes(float a, float b);
 float TimeLeft(float whole, double taken); // whole less taken (a sum of SingleDecimal), never below 0
+// A part's time held to what is left of its operation's time (`left`, a decimal of seconds): never below 0,
+// and where it would pass what is left, cut to the hundredths a place time is kept in.
+float TimeWithin(float part, double left);
 
 QString FormatTimeMain(float t);
 QString FormatTimeMainTrim(float t);

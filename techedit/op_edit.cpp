@@ -229,12 +229,12 @@ void TakeOpTime(Op &op, float seconds)
 {
     const bool same = seconds == op.OpTime0 && op.OpUchTime == op.OpTime0;
     op.OpTime0 = seconds;
-    // A line its workers share at several places takes the time whole and shares it again; a line of the
-    // divided form is one place of its operation, which the command shares over the operation's lines.
+    // A line its workers share at several places takes the time whole, its places keeping their shares of it;
+    // a line of the divided form is one place of its operation, which the command shares over the operation's
+    // lines.
     if (same || op.OpLevel != 0 || op.OpIDx != 0 || !OpIsDivided(op))
         return;
-    op.OpUchTime = op.OpTime0;
-    ShareLineTime(op);
+    ShareTypedTime(op, seconds);
 }
 
 QString OpNormTimeText(const Op &op)

@@ -75,8 +75,8 @@ int32_t OpNumLimit(uint8_t node);
 // The place time the norm time is taken from: the full time, unless the operation is divided.
 void SetOpTimeForDisplay(Op &op);
 // A time given to the operation (typed, or worked out by the calculator) is its full time; a line its workers
-// share at several places takes it as its time too, its places shared again (ShareLineTime). The same time as
-// the line's own changes nothing.
+// share at several places takes it as its time too, its places keeping their shares of it (ShareTypedTime).
+// The same time as the line's own changes nothing.
 void TakeOpTime(Op &op, float seconds);
 bool OpIsDivided(const Op &op);
 

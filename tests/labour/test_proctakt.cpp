@@ -3,6 +3,8 @@
 #include "division_fixture.h"
 
 #include "dl_proctakt.h"
+#include "dt_norm.h"
+#include "dt_tchfile.h"
 
 #include <QString>
 
@@ -267,4 +269,100 @@ TEST_F(ProcessTaktDivision, APlaceBeyondItsCapacityWritesNothing)
             EXPECT_EQ(Places(), std::vector<int32_t>(std::size_t(c.count), 7));
         }
     }
+}
+
+// In the view by places the division gives each line of an operation split over places one worker, or two at
+// a place it doubles; the operation is then laid out so that every figure counts those workers: its own place
+// one of the doubled ones (the main line's, else the first), each other doubled place a part for each of its
+// workers, sharing its time alike, and its lines at one place one line. Joined and divided again, it counts
+// alike; an operation whose places would pass its place list is refused with a word and nothing laid out.
+TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers)
+{
+    struct TLine {
+        int32_t place;
+        float time;
+        int32_t workers; // as the division wrote them
+    };
+    struct TPlace {
+        int32_t place;
+        float oneWorker;
+        int32_t workers;
+    };
+    const struct {
+        const char *name;
+        std::vector<TLine> lines; // the main line first
+        std::vector<TPlace> places;
+        int32_t lines_after;
+    } cases[] = {
+        {"a part at a doubled place", {{3, 20, 1}, {6, 20, 2}}, {{3, 20, 1}, {6, 10, 2}}, 2},
+        {"the main line at a doubled place", {{6, 30, 2}, {3, 10, 1}}, {{6, 15, 2}, {3, 10, 1}}, 2},
+        {"two doubled places", {{1, 10, 1}, {2, 20, 2}, {3, 30, 2}}, {{1, 10, 1}, {2, 10, 2}, {3, 15, 2}}, 4},
+        {"two lines at a doubled place", {{4, 10, 2}, {4, 12, 2}, {5, 5, 1}}, {{4, 11, 2}, {5, 5, 1}}, 2},
+        {"every line at one doubled place", {{4, 10, 2}, {4, 12, 2}}, {{4, 11, 2}}, 1},
+        {"no doubled place: as the division left it",
+         {{1, 10, 1}, {2, 10, 1}, {2, 5, 1}},
+         {{1, 10, 1}, {2, 15, 1}},
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Build(std::vector<TestLine>(c.lines.size(), TestLine{1, 1, 0, 1}));
+        float whole = 0;
+        for (const TLine &l : c.lines)
+            whole += l.time;
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            Op &line = doc->o.Edit(k + 1);
+            line.OpNPart = uint16_t(c.lines[k].place);
+            line.OpUchTime = c.lines[k].time;
+            line.OpTime0 = whole;
+            line.OpNumWrk = c.lines[k].workers;
+            line.OpLevel = k == 0 ? 1 : 2;
+            line.OpIDx = 1;
+        }
+        doc->divided = true;
+        ASSERT_TRUE(LayOutDoubledSplits(*doc));
+        SettleAutoDivision(*doc);
+        EXPECT_EQ(doc->NumberOpers, c.lines_after);
+        const auto expectCounted = [&](const char *form) {
+            SCOPED_TRACE(form);
+            EXPECT_DOUBLE_EQ(TechTotals(*doc).Time, whole);
+            const std::vector<TPlaceFigures> all = AllPlaceFigures(*doc);
+            int32_t workers = 0;
+            for (const TPlace &p : c.places) {
+                SCOPED_TRACE(p.place);
+                EXPECT_DOUBLE_EQ(all[std::size_t(p.place)].Time, p.oneWorker);
+                EXPECT_EQ(all[std::size_t(p.place)].Workers, p.workers);
+                workers += p.workers;
+            }
+            EXPECT_EQ(WorkersOfPlaces(*doc), workers);
+        };
+        expectCounted("laid out");
+        JoinDividedOps(*doc);
+        expectCounted("joined");
+        ASSERT_TRUE(DivideOpsByPlaces(*doc));
+        expectCounted("divided again");
+    }
+
+    // Four lines of 20 s against a takt of 10 s each make a doubled place of their own: the three besides the
+    // own place would take six of the five further places, so the division is refused and the document is
+    // as it was.
+    Fresh();
+    Build(std::vector<TestLine>(4, TestLine{1, 1, 20, 1}), 7);
+    for (int32_t k = 1; k <= 4; ++k) {
+        Op &line = doc->o.Edit(k);
+        line.OpTime0 = 80;
+        line.OpName = u"Утюжка"_s;
+        line.OpLevel = k == 1 ? 1 : 2;
+        line.OpIDx = 1;
+    }
+    doc->divided = true;
+    TechSet2[Doubling] = true;
+    data->ProcTakt = 10;
+    data->Calc1Options.NumCir = 1;
+    const QByteArray before = TechDocumentImage(*doc);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"1. Утюжка"_s);
+    EXPECT_FALSE(RunAutoDivision(*data, *doc, true));
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(TechDocumentImage(*doc), before);
 }

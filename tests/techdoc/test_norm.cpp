@@ -440,6 +440,8 @@ TEST_F(NormRules, BothFormsOfATechnologyCountAnOperationAlike)
         {"split, a third moved to place 2", 1, {1, 2, 0}, {40, 20, 0}, 4, {{1, 80, 1}, {2, 60, 1}}},
         {"split in three, two parts at place 2", 1, {1, 2, 2}, {20, 20, 20}, 5, {{1, 60, 1}, {2, 80, 1}}},
         {"a place list of times per worker", 2, {1, 0, 0}, {30, 0, 0}, 3, {{1, 70, 2}, {2, 40, 1}}},
+        // A file's further time beyond the line's: the place takes what the line has, the own place none.
+        {"a further time beyond the line's", 1, {1, 2, 0}, {0, 90, 0}, 4, {{1, 40, 1}, {2, 100, 1}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,4 +633,62 @@ TEST_F(NormRules, TimeTotalsAddTheTimesAsShown)
             sum.Add(SingleDecimal(t));
         EXPECT_EQ(sum.Text(), QString::fromLatin1(c.total));
     }
+}
+
+// A time given to an operation split over places: each part keeps its share of it, in hundredths of a second,
+// a worker's share staying one (95.5 s by three from 118 s: 31.83, not 95.5 x 39.33 / 118 = 31.83 by chance
+// only; 200 s by three from 100 s: 66.67, where scaling 33.33 gives 66.66), other parts in proportion, and
+// together never more than the new time, also where the old parts passed the old time.
+TEST_F(NormRules, ATimeGivenToASplitOperationKeepsThePartsShares)
+{
+    const struct {
+        const char *what;
+        float whole, seconds;
+        int32_t workers;
+        std::vector<float> parts, kept;
+    } cases[] = {
+        {"two workers", 40, 80, 2, {20}, {40}},
+        {"three workers, the second at the own place", 118, 95.5f, 3, {39.33f}, {31.83f}},
+        {"three workers at three places", 100, 200, 3, {33.33f, 33.33f}, {66.67f, 66.67f}},
+        {"parts a division placed", 40, 61.2f, 3, {20}, {30.6f}},
+        {"a part split off by hand", 84, 168, 1, {21}, {42}},
+        {"parts of one worker, shorter", 60, 30, 1, {20, 20}, {10, 10}},
+        {"parts beyond the old time", 1000, 600, 2, {500, 200, 200, 200}, {300, 120, 120, 60}},
+        {"no time before: a worker's share each", 0, 50, 2, {0}, {25}},
+        {"no time before, one worker", 0, 50, 1, {0}, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> kept = KeptPartTimes(c.whole, c.seconds, c.workers, c.parts);
+        ASSERT_EQ(kept.size(), c.kept.size());
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            EXPECT_FLOAT_EQ(kept[k], c.kept[k]) << k;
+    }
+}
+
+// The own part of an operation shows what its further parts leave of it as shown; where they round up past
+// the whole (three parts of 0.05 s shown to a tenth, 0.1 each, of a line of 0.15 s shown 0.2), the last of
+// them gives back what the own part would lack, so that no line shows below 0 and the lines make the whole.
+TEST_F(NormRules, NoPartOfAnOperationShowsBelowNothing)
+{
+    TimeUnitMain = TimeUnitSeconds;
+    TimeFormatMain = u"7.1"_s;
+    Op line = Timed(0.15f, 0.15f);
+    line.OpNPart = 1;
+    line.OpNumWrk = 4;
+    line.OPUCh.num = 3;
+    line.OPUCh.nom = {1, 2, 3, 4, 0, 0};
+    line.OPUCh.tim = {0, 0.05f, 0.05f, 0.05f, 0, 0};
+    InsertOpAt(*CurOps, 1, line);
+    ASSERT_TRUE(DivideOpsByPlaces(*CurOps));
+    const TShownTimes shown(*CurOps);
+    int64_t sum = 0;
+    QStringList texts;
+    for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+        EXPECT_GE(shown.LineUnits(i), 0) << i;
+        sum += shown.LineUnits(i);
+        texts << shown.LineText(i).trimmed();
+    }
+    EXPECT_EQ(sum, 2);
+    EXPECT_EQ(texts, (QStringList{u"0.0"_s, u"0.1"_s, u"0.1"_s, u"0.0"_s}));
 }

@@ -6,6 +6,8 @@
 
 #include "dt_undo.h"
 
+#include <QTest>
+
 #include <functional>
 #include <map>
 
@@ -409,4 +411,397 @@ TEST_F(DivisionWindows, AfterAlgorithmOneByProcessTaktAnUntouchedOkIsNoStep)
     Act("ManualDivItem")->trigger();
     EXPECT_TRUE(BytesEqual(before, BuildTechFile(*CurOps)));
     EXPECT_EQ(OperUndo->Cundo, start + 2);
+}
+
+namespace
+{
+// The view's line of work place p as figures: place, price, time, output, load; empty when it has none.
+QStringList PlaceLineFigures(const TdTech &w, int32_t p)
+{
+    const QString head = u" "_s + TechMsg(u"T300"_s) + u" :"_s;
+    for (const QString &line : w.MainTech->toPlainText().split(u'\n'))
+        if (line.startsWith(head)) {
+            const QStringList n = FiguresIn(line.mid(head.size()));
+            if (!n.isEmpty() && n[0].toInt() == p)
+                return n;
+        }
+    return {};
+}
+
+// A figure below 0 anywhere in the view: a minus sign before a digit.
+bool ViewShowsNegative(const TdTech &w)
+{
+    static const QRegularExpression negative(u"(^|[\\s:])-\\d"_s);
+    return negative.match(w.MainTech->toPlainText()).hasMatch();
+}
+} // namespace
+
+class SplitTimesWindows : public DivisionWindows
+{
+protected:
+    // The operation dialog of the line of operation n that speaks for it, opened by Enter as in the view by
+    // places: a full time typed, then OK.
+    void TypeOperationTime(TdTech &w, int32_t n, const QString &seconds)
+    {
+        int32_t line = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers && line == 0; ++i)
+            if (CurOps->o[i].OpType == 1 && CurOps->o[i].OpNum == n && CurOps->o[i].OpLevel != 2)
+                line = i;
+        ASSERT_GT(line, 0) << n;
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
+            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
+            edit->setText(seconds);
+            emit edit->textEdited(seconds);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        QTest::keyClick(w.MainTech, Qt::Key_Return);
+    }
+
+    // The newer window's "/" on the row of operation n: one part of the time typed at the place, then OK.
+    void SplitOffPart(int32_t n, const QString &seconds, const QString &place)
+    {
+        OperDivisionNew = true;
+        OnModal<THandOperNew>([=](THandOperNew &hand) {
+            const TCloseAtEnd closing{hand};
+            const int32_t row = GridRowOf(hand.StringGrid1, n);
+            ASSERT_GT(row, 0);
+            hand.StringGrid1->setCurrentCell(row, 1);
+            QTimer::singleShot(0, [=] {
+                auto *split = dynamic_cast<TOpDivOP *>(QApplication::activeModalWidget());
+                ASSERT_NE(split, nullptr);
+                split->PartTimeEdit->setText(seconds);
+                split->PlaceEdit->setText(place);
+                split->OKBtn->click();
+            });
+            hand.SplitBtn->click();
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    }
+
+    // The report, the load chart and both manual windows read every place of the view as it does (place 7
+    // lies beyond the planned workers here, which the windows warn of and list the empty places up to; the
+    // operations at no place, place 0 of the view, are no work place of theirs).
+    void ExpectPlacesAgree(TdTech &w)
+    {
+        w.RefreshTechView(TMark::Kept, -1);
+        TPlaces view = ViewPlaces(w);
+        view.erase(0);
+        EXPECT_EQ(ReportPlaces(), view) << Listed(ReportPlaces());
+        std::map<int32_t, QString> times;
+        for (const auto &[p, shown] : view)
+            times[p] = shown.time;
+        EXPECT_EQ(ChartTimes(), times);
+        for (const bool newer : {false, true}) {
+            SCOPED_TRACE(newer ? "newer window" : "older window");
+            TPlaces shown = Window(newer).places;
+            std::erase_if(shown,
+                          [&](const auto &p) { return !view.count(p.first) && p.second.time == u"0.00"_s; });
+            EXPECT_EQ(shown, view) << Listed(shown);
+        }
+    }
+};
+
+// Operation 5 (40 s) shared in the older window, its second worker at place 4, then "Алгоритм I" by process
+// takt: its two lines go to places 3 and 6, and place 6, where operation 11 (150 s) is too long for one
+// worker's takt window, is doubled. Both workers of place 6 share each of its lines: (20 + 150) / 2 =
+// 85.00 s, 28800 / 85 = 338.8 a shift, load 85 / (764 / 7) = 0.78, alike in every window, and after Write and
+// Read; under the factor 1.15 97.75 s.
+TEST_F(SplitTimesWindows, EveryLineOfADoubledPlaceHasItsTwoWorkers)
+{
+    struct Case {
+        const char *name;
+        QString factor;
+        QStringList place6; // time, output, load
+        QString part;       // the time of each line of operation 5
+    };
+    const Case cases[] = {
+        {"factor 1", {}, {u"85.00"_s, u"338.8"_s, u"0.78"_s}, u"20.00"_s},
+        {"factor 1.15", u"1.15"_s, {u"97.75"_s, u"294.6"_s, u"0.78"_s}, u"23.00"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TimeFactor = 1.0f;
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+        if (!c.factor.isEmpty())
+            SetFactor(c.factor);
+        TypeWorkers({{5, u"2"_s, u"4"_s}});
+        const QString said = AlgorithmOne(true);
+        EXPECT_TRUE(said.contains(u"\n5. "_s)) << said.toStdString();
+        EXPECT_EQ(CurOps->NormaNumWorkers, 7);
+        w.RefreshTechView(TMark::Kept, -1);
+        const QStringList place6 = PlaceLineFigures(w, 6);
+        ASSERT_EQ(place6.size(), 5) << place6.join(u' ').toStdString();
+        EXPECT_EQ(place6.mid(2), c.place6);
+        // The place's lines keep their times; one of its workers spends half of each.
+        EXPECT_EQ(ViewLineTimes(w, 5), (QStringList{c.part, c.part}));
+        ExpectEveryWindowAgrees(w, {5});
+        ExpectUntouchedOksChangeNothing(w);
+        // The view by operations, the technology joined, reads the places alike.
+        const TPlaces byPlaces = ViewPlaces(w);
+        Act("ToolButton28")->trigger();
+        ASSERT_FALSE(CurOps->FormByParts);
+        EXPECT_EQ(ViewPlaces(w), byPlaces) << Listed(ViewPlaces(w));
+        Act("ToolButton28")->trigger();
+        ASSERT_TRUE(CurOps->FormByParts);
+
+        if (c.factor.isEmpty()) {
+            // A factor is no part of the technology: Read sets it back to 1.
+            const TPlaces before = ViewPlaces(w);
+            WriteAndReadBack(w, u"5"_s);
+            EXPECT_EQ(ViewPlaces(w), before) << Listed(ViewPlaces(w));
+        }
+    }
+}
+
+// A time typed for an operation split over places keeps each part's share of it, whoever split it: the older
+// window's two workers of 40 s (80 s: 40.00 and 40.00), the parts "Алгоритм I" left at places 3 and 6
+// (20 + 20 s; 61.2 s: 30.60 and 30.60, the doubled place 6 reading (30.60 + 150) / 2 = 90.30 s) and a part
+// of 21 s split off operation 9 (84 s) in the newer window (168 s: 126.00 and 42.00).
+TEST_F(SplitTimesWindows, ATimeTypedForASplitOperationKeepsThePartsShares)
+{
+    struct Case {
+        const char *name;
+        int32_t op;
+        std::function<void()> split;
+        QString typed;
+        QStringList lines;
+        std::map<int32_t, QString> places;
+    };
+    const Case cases[] = {
+        {"older window",
+         5,
+         [this] {
+             TypeWorkers({{5, u"2"_s, u"4"_s}});
+         },
+         u"80"_s,
+         {u"40.00"_s, u"40.00"_s},
+         {}},
+        {"Algorithm I with a doubled place",
+         5,
+         [this] {
+             TypeWorkers({{5, u"2"_s, u"4"_s}});
+             AlgorithmOne(true);
+         },
+         u"61.2"_s,
+         {u"30.60"_s, u"30.60"_s},
+         {{6, u"90.30"_s}}},
+        {"the newer window's split",
+         9,
+         [this] { SplitOffPart(9, u"21"_s, u"4"_s); },
+         u"168"_s,
+         {u"126.00"_s, u"42.00"_s},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+        c.split();
+        ASSERT_EQ(ViewLineTimes(w, c.op).size(), 2);
+        ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, c.op, c.typed));
+        QStringList expected = c.lines;
+        expected.sort();
+        EXPECT_EQ(ViewLineTimes(w, c.op), expected);
+        const TPlaces view = ViewPlaces(w);
+        for (const auto &[p, time] : c.places) {
+            ASSERT_TRUE(view.count(p)) << p;
+            EXPECT_EQ(view.at(p).time, time) << p;
+        }
+        EXPECT_FALSE(ViewShowsNegative(w));
+        ExpectEveryWindowAgrees(w, {c.op});
+    }
+}
+
+// Operation 11 made 1000 s at place 7 with five workers, the others at places 2, 4, 1 and 3 (200 s each), as
+// four splits of the newer window leave it; the older window lowers its workers to 2. The places beyond the
+// second worker's go: the operation reads 500.00 s at place 7 and at place 2, no other place holds a part of
+// it, the place prices add up to the product's and nothing reads below 0. A time of 600 s then gives 300.00
+// and 300.00.
+TEST_F(SplitTimesWindows, LoweredWorkersGiveUpThePlacesBeyondThem)
+{
+    struct TPlacesShown {
+        uint8_t kept = PlacesPerOp;
+        ~TPlacesShown() { PlacesPerOp = kept; }
+    } restore;
+    PlacesPerOp = 4;
+    TdTech &w = Open();
+    TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+    ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, 11, u"1000"_s));
+    ASSERT_FALSE(CurOps->divided);
+    {
+        const int32_t line = RowLineOf(11);
+        ASSERT_GT(line, 0);
+        Op &op = CurOps->o.Edit(line);
+        op.OpNPart = 7;
+        op.OpNumWrk = 5;
+        op.OPUCh.num = 4;
+        op.OPUCh.nom = {7, 2, 4, 1, 3, 0};
+        op.OPUCh.tim = {200, 200, 200, 200, 200, 0};
+    }
+    TypeWorkers({{11, u"2"_s, {}}});
+    w.RefreshTechView(TMark::Kept, -1);
+    EXPECT_EQ(ViewLineTimes(w, 11), (QStringList{u"500.00"_s, u"500.00"_s}));
+    EXPECT_FALSE(ViewShowsNegative(w));
+    double prices = 0;
+    for (int32_t p = 0; p <= MaxPlace; ++p)
+        if (const QStringList f = PlaceLineFigures(w, p); f.size() == 5)
+            prices += f[1].toDouble();
+    const QStringList total = FiguresIn(TotalsLine(w));
+    ASSERT_FALSE(total.isEmpty());
+    EXPECT_NEAR(prices, total.front().toDouble(), 0.03) << TotalsLine(w).toStdString();
+    ExpectPlacesAgree(w);
+    Window(false, [](THandOperForm &hand) {
+        const std::vector<int32_t> rows = RowsOf(hand.StringGrid1, 11);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(GridCell(hand.StringGrid1, 4, rows[0]), u"2"_s);
+        QStringList further;
+        for (int32_t c = 7; c < hand.StringGrid1->columnCount(); ++c)
+            further << GridCell(hand.StringGrid1, c, rows[0]);
+        EXPECT_EQ(further, (QStringList{u"2"_s, u"0"_s, u"0"_s, u"0"_s}));
+    });
+
+    ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, 11, u"600"_s));
+    EXPECT_EQ(ViewLineTimes(w, 11), (QStringList{u"300.00"_s, u"300.00"_s}));
+    EXPECT_FALSE(ViewShowsNegative(w));
+    ExpectPlacesAgree(w);
+}
+
+// Operation 11 as an older program left it after its five workers were lowered to two: 1000 s, places 7, 2,
+// 4, 1 and 3 holding 0, 500, 200, 200 and 200 s. Read so, and after every path that takes its places on, each
+// further place takes no more than those before it leave (500 + 200 + 200 + 100 s, place 7 nothing), the
+// operation's lines make its 1000 s, nothing reads below 0, the place prices add up to the product's price
+// and every window reads the places as the view does, in both forms.
+TEST_F(SplitTimesWindows, APlaceListBeyondItsLineStaysWithinItOnEveryPath)
+{
+    struct TPlacesShown {
+        uint8_t kept = PlacesPerOp;
+        ~TPlacesShown() { PlacesPerOp = kept; }
+    } restore;
+    PlacesPerOp = 4;
+    const auto clear = [this](bool newer) {
+        OperDivisionNew = newer;
+        OnModal<THandOperForm>([this](THandOperForm &hand) {
+            const TCloseAtEnd closing{hand};
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+            hand.ClearBtn->click();
+            hand.OKBtn->click();
+        });
+        Act("ManualDivItem")->trigger();
+    };
+    const auto lineCommand = [this](TdTech &w, const char *action) {
+        if (CurOps->FormByParts)
+            Act("ToolButton28")->trigger();
+        const int32_t line = RowLineOf(11);
+        ASSERT_GT(line, 0);
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        Act(action)->trigger();
+    };
+    // From the view by places the division keeps the operation split and names its parts in a message; from
+    // the view by operations it places the operation whole and says nothing.
+    const auto algorithm = [this](bool byProcessTakt, bool fromPlaces) {
+        if (CurOps->FormByParts != fromPlaces)
+            Act("ToolButton28")->trigger();
+        if (fromPlaces) {
+            AlgorithmOne(byProcessTakt);
+            return;
+        }
+        OnModal<TLog1Dialog>([byProcessTakt](TLog1Dialog &dlg) {
+            const TCloseAtEnd closing{dlg};
+            dlg.GlobalCalcBox->setChecked(byProcessTakt);
+            dlg.CalcBtn->click();
+            dlg.OKBtn->click();
+        });
+        Act("AutoDivItem")->trigger();
+    };
+    const struct {
+        const char *name;
+        std::function<void(TdTech &)> path;
+        QStringList lines;               // operation 11 in the view by places, sorted; empty: not checked
+        std::vector<int32_t> ops = {11}; // the operations that make the 1000 s
+    } cases[] = {
+        {"as read", [](TdTech &) {}, {u"0.00"_s, u"100.00"_s, u"200.00"_s, u"200.00"_s, u"500.00"_s}},
+        {"\"÷\"", [&](TdTech &w) { lineCommand(w, "ToolButton26"); }, {}, {11, 12}},
+        {"\"÷\" and \"∪\"",
+         [&](TdTech &w) {
+             lineCommand(w, "ToolButton26");
+             lineCommand(w, "ToolButton27");
+         },
+         {u"0.00"_s, u"100.00"_s, u"200.00"_s, u"200.00"_s, u"500.00"_s}},
+        {"Algorithm I by work kinds, from the view by operations",
+         [&](TdTech &) { algorithm(false, false); },
+         {}},
+        {"Algorithm I by work kinds, from the view by places", [&](TdTech &) { algorithm(false, true); }, {}},
+        {"Algorithm I by process takt, from the view by operations",
+         [&](TdTech &) { algorithm(true, false); },
+         {}},
+        {"Algorithm I by process takt, from the view by places",
+         [&](TdTech &) { algorithm(true, true); },
+         {}},
+        {"\"Очистка участков\", older window", [&](TdTech &) { clear(false); }, {}},
+        {"\"Очистка участков\", newer window", [&](TdTech &) { clear(true); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Win.reset();
+        TdTech &w = Open();
+        TechSet1[8] = TechSet1[17] = TechSet2[13] = true;
+        ASSERT_NO_FATAL_FAILURE(TypeOperationTime(w, 11, u"1000"_s));
+        {
+            const int32_t line = RowLineOf(11);
+            ASSERT_GT(line, 0);
+            Op &op = CurOps->o.Edit(line);
+            op.OpNPart = 7;
+            op.OpNumWrk = 2;
+            op.OPUCh.num = 4;
+            op.OPUCh.nom = {7, 2, 4, 1, 3, 0};
+            op.OPUCh.tim = {0, 500, 200, 200, 200, 0};
+        }
+        w.RefreshTechView(TMark::Kept, -1);
+        ASSERT_NO_FATAL_FAILURE(c.path(w));
+        TPlaces byPlacesShown;
+        for (const bool byPlaces : {true, false}) {
+            SCOPED_TRACE(byPlaces ? "by places" : "by operations");
+            if (CurOps->FormByParts != byPlaces)
+                Act("ToolButton28")->trigger();
+            ASSERT_EQ(CurOps->FormByParts, byPlaces);
+            w.RefreshTechView(TMark::Kept, -1);
+            EXPECT_FALSE(ViewShowsNegative(w)) << w.MainTech->toPlainText().toStdString();
+            double prices = 0;
+            for (int32_t p = 0; p <= MaxPlace; ++p)
+                if (const QStringList f = PlaceLineFigures(w, p); f.size() >= 5)
+                    prices += f[1].toDouble();
+            const QStringList total = FiguresIn(TotalsLine(w));
+            ASSERT_FALSE(total.isEmpty());
+            TPlaces places = ViewPlaces(w);
+            if (!places.empty()) {
+                EXPECT_NEAR(prices, total.front().toDouble(), 0.03) << TotalsLine(w).toStdString();
+            }
+            // The operations at no place, cleared off their places, are listed by places alone.
+            places.erase(0);
+            if (!byPlaces) {
+                EXPECT_EQ(places, byPlacesShown) << Listed(places);
+            } else {
+                byPlacesShown = places;
+                QStringList lines;
+                for (const int32_t n : c.ops)
+                    lines += ViewLineTimes(w, n);
+                lines.sort();
+                double sum = 0;
+                for (const QString &t : lines)
+                    sum += t.toDouble();
+                EXPECT_NEAR(sum, 1000.0, 0.005) << lines.join(u' ').toStdString();
+                if (!c.lines.isEmpty()) {
+                    EXPECT_EQ(lines, c.lines);
+                }
+                ExpectPlacesAgree(w);
+            }
+        }
+    }
 }
