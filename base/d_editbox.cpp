@@ -76,6 +76,7 @@ void WarnEmptyRequired(const QString &caption)
 namespace
 {
 const char *const RequiredProperty = "krvRequiredCaption";
+const char *const FigureProperty = "krvReadAsFigure";
 // The caption a box marked by its label holds until the word is said.
 const QString ByItsLabel = QStringLiteral("\x01");
 
@@ -178,8 +179,15 @@ QString RequiredCaption(const QLineEdit *edit)
     return text;
 }
 
+bool ReadAsFigure(const QLineEdit *edit)
+{
+    return edit->property(FigureProperty).toBool();
+}
+
 bool RefuseEmptyRequired(QLineEdit *edit)
 {
+    if (!ReadAsFigure(edit))
+        edit->setProperty(FigureProperty, true);
     // A box the user cannot reach now is not held against him.
     if (!edit->isEnabled() || !edit->text().trimmed().isEmpty())
         return false;

@@ -23,8 +23,12 @@ void MarkRequired(QLineEdit *edit, const QString &caption);
 void MarkRequired(QLineEdit *edit);
 // The caption a required box is named by; empty for an optional box.
 QString RequiredCaption(const QLineEdit *edit);
-// Refuses a required box left empty (true), as RefuseNonNumber refuses a text; false for any other box.
+// Refuses a required box left empty (true), as RefuseNonNumber refuses a text; false for any other box. Every
+// reader of a box's figure starts here, so the box is marked as one that takes a figure.
 bool RefuseEmptyRequired(QLineEdit *edit);
+// Whether a figure has been read from the box: a check of a window finds every box that takes a number by
+// it, whatever type the window made the box of.
+bool ReadAsFigure(const QLineEdit *edit);
 // Says that a required figure was left out (a grid's cell; as RefuseEmptyRequired does for a box).
 void WarnEmptyRequired(const QString &caption);
 

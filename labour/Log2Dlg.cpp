@@ -64,9 +64,14 @@ QString Msg(const char *key, const QString &deflt)
 // A whole number within low..high typed into a cell: in range it is taken; beyond it, or a text that is no
 // number, the value stays as it was, said in a word. The cells hold workers and weights, which may be none:
 // an empty cell is 0.
-bool TypedCellNumber(const QString &text, int32_t low, int32_t high, int32_t &value)
+bool TypedCellNumber(const QString &text, int32_t low, int32_t high, int32_t &value,
+                     const QString &requiredCaption = QString())
 {
     int32_t v = 0;
+    if (text.trimmed().isEmpty() && !requiredCaption.isEmpty()) {
+        WarnEmptyRequired(requiredCaption);
+        return false;
+    }
     if (text.trimmed().isEmpty())
         v = 0;
     else if (!TextToInt(text.trimmed(), v)) {
@@ -393,8 +398,12 @@ void TLog1Dialog::Grid1Changed(int row, int col)
     const bool was = filling_;
     filling_ = true;
     if (row == 3) {
+        // A kind's takt is worked out from its workers: a cell emptied keeps them. A weight of 0 is a pair
+        // that never shares a place.
         int32_t &workers = d_->TypeOpRecs[std::size_t(col - 1)].NumWrk;
-        if (TypedCellNumber(text, 0, 100, workers))
+        if (TypedCellNumber(text, 0, 100, workers,
+                            TrimStr(GridCell(StringGrid1, col, 2)) + QStringLiteral(" — ") +
+                                TrimStr(GridCell(StringGrid1, 0, 3))))
             ShowTakts();
         SetCell(StringGrid1, col, row, QString::number(workers));
     } else {

@@ -102,6 +102,10 @@ Tcfspec4::Tcfspec4(QWidget *parent) : QDialog(parent)
     notch->addWidget(LabeledEdit3Label, 3, 0);
     notch->addWidget(LabeledEdit3, 3, 1);
     notch->addWidget(CheckBox5, 4, 0, 1, 2);
+    // A piece turns by its step and a notch is cut to its height: neither is left out. A deviation of 0 is
+    // none.
+    MarkRequired(Edit4, RadioButton1->text());
+    MarkRequired(LabeledEdit1, LabeledEdit1Label->text());
     auto *count = new QHBoxLayout;
     count->addWidget(Label1);
     count->addWidget(Edit1);

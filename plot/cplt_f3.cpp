@@ -380,6 +380,12 @@ Tcpltf3::Tcpltf3(QWidget *parent) : QDialog(parent)
                 MarkRequired(edit);
     for (const QString &name : {u"LabeledEdit17"_s, u"LabeledEdit18"_s, u"Edit29"_s})
         MarkRequired(Ctl<QLineEdit>(name));
+    // A turn step, the step of a repeated font and of the arrow keys, the cut-in at corners and the hole are
+    // worked out from; 0 would switch each off, so it is typed, never taken from a box left empty.
+    for (const QString &name :
+         {u"LabeledEdit15"_s, u"LabeledEdit16"_s, u"LabeledEdit6"_s, u"Edit53"_s, u"Edit30"_s, u"Edit31"_s})
+        MarkRequired(Ctl<QLineEdit>(name));
+    MarkRequired(Ctl<QLineEdit>(u"Edit41"_s), Ctl<QAbstractButton>(u"CheckBox27"_s)->text());
 }
 
 Tcpltf3::~Tcpltf3() = default;

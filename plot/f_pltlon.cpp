@@ -145,6 +145,8 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
     grades->addWidget(Edit3, 1, 1);
     grades->addWidget(Label4, 2, 0);
     grades->addWidget(Edit4, 2, 1);
+    // 0 seconds turns the automatic layout off: it is typed, never taken from a box left empty.
+    MarkRequired(Edit4, Label4->text());
     grades->addWidget(CheckBox2, 0, 2);
     grades->addWidget(CheckBox3, 1, 2);
     grades->addWidget(CheckBox4, 2, 2);

@@ -14,6 +14,7 @@
 #include "p_safesave.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <memory>
@@ -221,11 +222,19 @@ bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
 
 namespace
 {
+// What each table was when its file was last read or written whole, by the file's name.
+QHash<QString, QByteArray> &TablesAsFiled()
+{
+    static QHash<QString, QByteArray> tables;
+    return tables;
+}
+
 // No file holds no machines; a damaged one leaves the table in memory as it is.
 bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
 {
     if (!EntryAt(name)) {
         ClearMachList(table, count);
+        TablesAsFiled().remove(name);
         return false;
     }
     Mchns read;
@@ -235,7 +244,9 @@ bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
         return false;
     table = read;
     count = readCount;
-    NoteFileAsRead(name, BuildMachDBFile(count, table));
+    const QByteArray bytes = BuildMachDBFile(count, table);
+    NoteFileAsRead(name, bytes);
+    TablesAsFiled()[name] = bytes;
     return true;
 }
 
@@ -245,11 +256,14 @@ bool SaveMachTable(const QString &name, const Mchns &table, int32_t count)
 {
     const QByteArray bytes = BuildMachDBFile(count, table);
     const TWriteChoice choice = ChooseWrite(name, bytes, true);
-    if (choice == TWriteChoice::Skip)
-        return true;
-    if (choice == TWriteChoice::Refused || !SaveMachDBBytes(name, bytes))
+    if (choice == TWriteChoice::Refused)
         return false;
-    NoteFileAsRead(name, bytes);
+    if (choice == TWriteChoice::Write) {
+        if (!SaveMachDBBytes(name, bytes))
+            return false;
+        NoteFileAsRead(name, bytes);
+    }
+    TablesAsFiled()[name] = bytes;
     return true;
 }
 } // namespace
@@ -267,6 +281,12 @@ bool LoadAddMachDB()
 bool SaveMachDB()
 {
     return SaveMachTable(GetMachDBFileName(), MachDB, MachDBCount);
+}
+
+bool MachDBAsFiled()
+{
+    const auto filed = TablesAsFiled().constFind(GetMachDBFileName());
+    return filed != TablesAsFiled().constEnd() && *filed == BuildMachDBFile(MachDBCount, MachDB);
 }
 
 bool SaveAddMachDB()

@@ -28,6 +28,8 @@ bool LoadMachDB();
 bool LoadAddMachDB();
 bool SaveMachDB();
 bool SaveAddMachDB();
+// Whether the machine base in memory is the table its file was last read as or written with.
+bool MachDBAsFiled();
 
 // A file that cannot be written shows the write-error box with the name.
 bool WriteThreadsFile(const QString &name, const Threads &threads);

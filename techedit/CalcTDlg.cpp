@@ -101,8 +101,9 @@ TCalcTDlgx::TCalcTDlgx(QWidget *owner) : QDialog(owner)
         auto *name = new QLabel(QStringLiteral("A%1").arg(v.k), this);
         QLineEdit *box = new TNumberEdit(0, TCalcTEngine::High(v.k), TNumberEdit::Real, this);
         box->setObjectName(QStringLiteral("EditA%1").arg(v.k));
-        // A coefficient multiplies what it weighs: left out it would be no 0 but the time's loss.
-        if (v.k == 3 || v.k == 10 || v.k == 17 || v.k == 20)
+        // A coefficient multiplies what it weighs, and the machine time is worked out from the speed: left
+        // out either would be no 0 but the time's loss.
+        if (v.k == 1 || v.k == 3 || v.k == 10 || v.k == 17 || v.k == 20)
             MarkRequired(box,
                          (v.k == 17 ? regripHeading_->text() + QLatin1Char(' ') : QString()) + label->text());
         boxes_[v.k] = box;

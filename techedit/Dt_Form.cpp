@@ -772,10 +772,12 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
                          : mark == TMark::Kept
                              ? TechModified
                              : TechModified || TechDocumentImage(*shown_) != TechDocumentImage(*CurOps);
-    *shown_ = *CurOps;
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
+    // Building the view brings the list of the machines used up to date in the document: what the next
+    // command is measured against is the document as the view shows it, that list included.
+    *shown_ = *CurOps;
     ShowText();
     QTextCursor c = MainTech->textCursor();
     c.setPosition(std::min(caret, MainTech->document()->characterCount() - 1));
@@ -1201,15 +1203,21 @@ void TdTech::ReadTechClick()
 namespace
 {
 
-// Whether two documents hold the very same lines: a copy shares each line until one side changes it.
+// Whether two documents hold the same lines: a copy shares each line until one side changes it, and lines
+// read apart (a technology read again as it stands) are the same when they are written alike.
 bool SameLines(const Ops &a, const Ops &b)
 {
     if (a.NumberOpers != b.NumberOpers)
         return false;
-    for (int32_t i = 1; i <= a.NumberOpers; ++i)
-        if (!a.o.SharesSlotWith(std::size_t(i), b.o, std::size_t(i)))
-            return false;
-    return true;
+    bool shared = true;
+    for (int32_t i = 1; i <= a.NumberOpers && shared; ++i)
+        shared = a.o.SharesSlotWith(std::size_t(i), b.o, std::size_t(i));
+    if (shared)
+        return true;
+    auto linesOfB = std::make_unique<Ops>();
+    *linesOfB = a;
+    linesOfB->o = b.o;
+    return TechDocumentImage(*linesOfB) == TechDocumentImage(a);
 }
 
 } // namespace

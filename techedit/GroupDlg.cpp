@@ -105,7 +105,10 @@ TGroupDlg::TGroupDlg(QWidget *owner) : QDialog(owner)
     opers = true;
     OpersRadio->setChecked(true);
 
-    connect(GroupList, &QListWidget::itemClicked, this, [this] { GroupPick(); });
+    connect(GroupList, &QListWidget::itemClicked, this, [this] {
+        chosen_ = true;
+        GroupPick();
+    });
     connect(ItemList, &QListWidget::currentRowChanged, this, [this](int row) { ItemPick(row); });
     connect(ItemList, &QListWidget::itemDoubleClicked, this, [this] { OpenClick(); });
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddClick(); });
@@ -144,6 +147,7 @@ void TGroupDlg::RefreshGroups()
 void TGroupDlg::FormActivate()
 {
     setWindowTitle(T("T550", u"Группы операций"));
+    chosen_ = false;
     RefreshGroups();
     if (CurGroup > 0 && CurGroup <= GroupCount) {
         const auto found = GroupList->findItems(GroupNames[std::size_t(CurGroup)], Qt::MatchExactly);
@@ -251,6 +255,7 @@ void TGroupDlg::AddClick()
     const auto found = GroupList->findItems(GroupNames[std::size_t(g)], Qt::MatchExactly);
     if (!found.isEmpty())
         GroupList->setCurrentItem(found.first());
+    chosen_ = true;
     GroupPick();
 }
 
@@ -330,9 +335,9 @@ void TGroupDlg::OpenClick()
 
 void TGroupDlg::ExitClick()
 {
-    // The group the setting names already is not written again: "Выход" without a choice leaves the settings
-    // file alone.
-    if (RegIni && ReadCurGroupSetting() != CurGroup)
+    // Only a group chosen here is kept: the one a caller or an earlier window left selected (also one whose
+    // file could not be read) is no choice, and the group the setting names already is not written again.
+    if (RegIni && chosen_ && ReadCurGroupSetting() != CurGroup)
         RegIni->WriteString(QStringLiteral("technolog"), QStringLiteral("curgroup"), IntToText(CurGroup));
     done(mrOk);
 }

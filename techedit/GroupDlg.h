@@ -47,6 +47,9 @@ protected:
 
 private:
     TOpersDBDlg *opersDialog_ = nullptr;
+    // A group the user chose in this visit (a click in the list, a group added): only that one is kept in the
+    // settings for new operations.
+    bool chosen_ = false;
     QLineEdit *GroupNameEdit = nullptr, *PickedEdit = nullptr;
     QListWidget *GroupList = nullptr, *ItemList = nullptr;
     QWidget *ButtonsPanel = nullptr;

@@ -61,6 +61,10 @@ TMachDBDialog::TMachDBDialog(QWidget *owner) : QDialog(owner), th(std::make_uniq
     ZoneLenEdit = named(new TNumberEdit(0, 100, TNumberEdit::Real), "ZoneLenEdit");
     ZoneKoefEdit = named(new TNumberEdit(0, 10, TNumberEdit::Real), "ZoneKoefEdit");
     PrepNormEdit = named(new TNumberEdit(0, 10, TNumberEdit::Real), "PrepNormEdit");
+    // The machine time is worked out from the speed and, in the zones, from their coefficient: neither is
+    // left out. A zone, a norm and a thread coefficient of 0 are none of them.
+    SpeedEdit->SetRequired(Tech("T728", u"Скорость cм/мин"));
+    ZoneKoefEdit->SetRequired(Tech("T733", u"Коэффициент участков разгона и торможения "));
     KindCombo = named(new QComboBox, "KindCombo");
     KindNameLabel = named(new QLabel, "KindNameLabel");
     DeleteBtn = button("DeleteBtn", Tech("T734", u"Удалить"));
@@ -313,6 +317,9 @@ bool TMachDBDialog::Store()
 
 bool TMachDBDialog::AskAndStore()
 {
+    // A box that holds no number is said first: asking to store what cannot be stored has no cause.
+    if (!TrimStr(NameEdit->text()).isEmpty() && !TakeNumbers(*this))
+        return false;
     if (AskYesNo(Tech("T714", u"Данные оборудования изменены. Записать?"), false) == 0)
         return Store();
     changed = false;
@@ -384,6 +391,12 @@ void TMachDBDialog::OKClick()
     // A box refused as no number keeps the window open with every edit of the machine.
     if (!TrimStr(NameEdit->text()).isEmpty() && changed && !AskAndStore())
         return;
+    // A base as its file was last read or written has nothing to write: a file that could not be read whole
+    // is not offered to be written over with what stands in for it when nothing was changed.
+    if (MachDBAsFiled()) {
+        done(mrOk);
+        return;
+    }
     // A base that could not be written keeps the window open with its edits; the error named the file. One
     // the user declined to write over another program's shows what the file holds, with nothing left to ask.
     if (!SaveMachDB()) {

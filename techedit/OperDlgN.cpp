@@ -190,6 +190,11 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     LabeledEdit2 = number("LabeledEdit2", OpDlgMaxUnitTime, TNumberEdit::Real);
     LabeledEdit5 = number("LabeledEdit5", OpDlgMaxThread, TNumberEdit::Real);
     LabeledEdit6 = number("LabeledEdit6", OpDlgMaxThread, TNumberEdit::Real);
+    // The time of the chains and tacks is worked out from their time per unit; a count, or thread, of 0 is
+    // none.
+    for (auto [box, column] : {std::pair{LabeledEdit1, Tech("T480", u"Цепочки")},
+                               std::pair{LabeledEdit2, Tech("T481", u"Закрепки")}})
+        MarkRequired(box, TrimStr(Tech("T483", u"Время на единицу ")) + QStringLiteral(" — ") + column);
     seamGrid->addWidget(label("T480", u"Цепочки"), 2, 1);
     seamGrid->addWidget(label("T481", u"Закрепки"), 2, 2);
     seamGrid->addWidget(label("T482", u" Количество "), 3, 0);

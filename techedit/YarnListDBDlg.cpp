@@ -89,6 +89,8 @@ TYarnListDBDlg::TYarnListDBDlg(QWidget *owner) : QDialog(owner), th(std::make_un
     fields->addWidget(TexEdit, 1, 1, 1, 3);
     fields->addWidget(new QLabel(YarnListDBDlgText("T884", u"Вес 1 км г")), 2, 0);
     fields->addWidget(WeightEdit, 2, 1);
+    // The weight of the thread an operation uses is worked out from it.
+    WeightEdit->SetRequired(YarnListDBDlgText("T884", u"Вес 1 км г"));
     auto *numberLabel = new QLabel(YarnListDBDlgText("T885", u"Номер нити"));
     auto *slash = new QLabel(QStringLiteral("/"));
     fields->addWidget(numberLabel, 3, 0);

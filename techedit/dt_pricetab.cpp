@@ -68,17 +68,16 @@ TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled
             typed[std::size_t(k)][std::size_t(g)] = true;
             out.typed = true;
             float v = 0;
-            if (!TrimStr(text).isEmpty()) {
-                QString t = TrimStr(text);
-                if (const qsizetype comma = t.indexOf(u','); comma >= 0)
-                    t[comma] = u'.';
-                if (!TextToSingle(t, v)) {
-                    if (out.badKind == 0) {
-                        out.badKind = k;
-                        out.badGrade = g;
-                    }
-                    continue;
+            QString t = TrimStr(text);
+            if (const qsizetype comma = t.indexOf(u','); comma >= 0)
+                t[comma] = u'.';
+            if (t.isEmpty() || !TextToSingle(t, v)) {
+                if (out.badKind == 0) {
+                    out.badKind = k;
+                    out.badGrade = g;
+                    out.blank = t.isEmpty();
                 }
+                continue;
             }
             const float held = std::clamp(v, 0.0f, 1000.0f);
             if (held != v)

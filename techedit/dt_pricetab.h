@@ -28,8 +28,11 @@ TPriceCells PriceGridTexts(const prctb &shown, const QString &format, int32_t ma
 struct TPriceGridRead {
     prctb table;
     bool typed = false;
+    // The first cell that holds no number, or that was left blank (blank): every price is worked out from the
+    // rates and factors, so none is left out.
     int32_t badKind = 0;
     int32_t badGrade = 0;
+    bool blank = false;
     struct TClamped {
         int32_t kind;
         int32_t grade;
@@ -40,10 +43,10 @@ struct TPriceGridRead {
 };
 
 // The grid read back. A cell still showing the text it was filled with keeps the value behind it, as the
-// format shows fewer decimals than the table holds: an untouched grid gives back the table it was filled from.
-// A typed cell is read as typed (a blank one as 0) and held to 0..1000; with rates shown, a kind's grades are
-// divided by its rate of grade 1 (a row whose rate is 0.0001 or less keeps them). factors is the table the grid
-// was filled from, as factors; grades above maxGrade keep their factors from it.
+// format shows fewer decimals than the table holds: an untouched grid gives back the table it was filled
+// from. A typed cell is read as typed (a blank one is refused) and held to 0..1000; with rates shown, a
+// kind's grades are divided by its rate of grade 1 (a row whose rate is 0.0001 or less keeps them). factors
+// is the table the grid was filled from, as factors; grades above maxGrade keep their factors from it.
 TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled, const prctb &factors, bool rates,
                              int32_t maxGrade);
 // A number format of the "w.d" form (or "w").

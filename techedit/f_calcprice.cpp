@@ -188,7 +188,12 @@ bool TCalcPriceDlg::ReadGrid(TPriceGridRead &read)
     read = ReadPriceGrid(CellTexts(), filled_, factors_, pr.showsalary, StringGrid1->rowCount() - 1);
     if (read.badKind != 0) {
         QTableWidgetItem *item = StringGrid1->item(read.badGrade, read.badKind);
-        ShowWarning(Tech("tlen1", u"Неверное значение") + QStringLiteral(" : ") + (item ? item->text() : QString()));
+        if (read.blank)
+            WarnEmptyRequired(TrimStr(GridCell(StringGrid1, read.badKind, 0)) + QStringLiteral(" — ") +
+                              TrimStr(GridCell(StringGrid1, 0, read.badGrade)));
+        else
+            ShowWarning(Tech("tlen1", u"Неверное значение") + QStringLiteral(" : ") +
+                        (item ? item->text() : QString()));
         StringGrid1->setCurrentCell(read.badGrade, read.badKind);
         StringGrid1->setFocus();
         return false;

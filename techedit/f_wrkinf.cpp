@@ -67,9 +67,12 @@ TWrkInfDlg::TWrkInfDlg(QWidget *parent) : QDialog(parent)
     layout->addLayout(folders);
 
     auto *numbers = new QGridLayout;
-    numbers->addWidget(new QLabel(Tech("T814", u"Число шагов (0-499)"), body), 0, 0);
+    auto *undoLabel = new QLabel(Tech("T814", u"Число шагов (0-499)"), body);
+    numbers->addWidget(undoLabel, 0, 0);
     UndoEdit = Named(new QLineEdit(body), "UndoEdit");
     UndoEdit->setMaximumWidth(80);
+    // 0 steps turns Undo off from the next start: it is typed, never taken from a box left empty.
+    MarkRequired(UndoEdit, undoLabel->text());
     numbers->addWidget(UndoEdit, 0, 1);
     AutoSaveCheck = Named(new QCheckBox(Tech("T816", u"Автосохранение (мин)"), body), "AutoSaveCheck");
     numbers->addWidget(AutoSaveCheck, 1, 0);

@@ -126,6 +126,10 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
     dxfLayout->addLayout(notchKind, 2, 0, 1, 4);
     dxfLayout->addLayout(Labelled(dxf, Ge("ge192x", true), NotchLen), 3, 0, 1, 2);
     dxfLayout->addLayout(Labelled(dxf, Ge("ge193x"), NotchLayer), 3, 2, 1, 2);
+    // A drill point, a notch and a text are drawn at their size: none would leave them out of the drawing. A
+    // layer of 0 is the drawing's default layer.
+    MarkRequired(DrillSize, Ge("ge184x"));
+    MarkRequired(NotchLen, NotchBox->text() + QStringLiteral(" — ") + Ge("ge192x"));
 
     auto *extra = NamedDisen(new QGroupBox(u' ' + Ge("ge177x") + u' ', page), "ExtraGroup");
     SizesBox = NamedDisen(new QCheckBox(Ge("ge178x"), extra), "SizesBox");
@@ -145,6 +149,7 @@ TDisenSetup::TDisenSetup(QWidget *parent) : QDialog(parent)
     auto *annot = new QHBoxLayout;
     annot->addWidget(AnnotBox);
     annot->addLayout(Labelled(extra, Ge("ge180x"), TextHeight));
+    MarkRequired(TextHeight, AnnotBox->text() + QStringLiteral(" — ") + Ge("ge180x"));
     extraLayout->addLayout(annot);
     extraLayout->addWidget(StrGrid);
     extraLayout->addWidget(OrientBox);

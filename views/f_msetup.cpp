@@ -207,6 +207,8 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     screenLayout->addWidget(Torva2D, r++, 0, 1, 2);
     screenLayout->addWidget(Caption(screen, Pat("l130"), UndoDepth), r, 0);
     screenLayout->addWidget(UndoDepth, r++, 1);
+    // 0 steps turns Undo off: it is typed, never taken from a box left empty.
+    MarkRequired(UndoDepth);
     screenLayout->addWidget(FontBtn, r++, 0);
     screenLayout->addWidget(Named(new QLabel(Pat("l47"), screen), "StatusHint"), r++, 0, 1, 2);
     screenLayout->addWidget(store, r++, 0, 1, 2);
@@ -383,6 +385,8 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     TestRulBox = Check(aamaOut, "ExpTestRul", Pat("l137"), FIELD(e.exptestrul));
     MaxRulAng = Number(aamaOut, "MaxRulAng", 0, 180, TNumberEdit::Real);
     connect(TestRulBox, &QCheckBox::toggled, MaxRulAng, &QWidget::setEnabled);
+    // The rules are checked against the largest angle: none would fail every one.
+    MarkRequired(MaxRulAng, TestRulBox->text());
     ExpSewBox = Check(aamaOut, "ExpSew", Pat("l105"), FIELD(e.expsew));
     ExpSewChoice = Named(new QComboBox(aamaOut), "ExpSewChoice");
     ExpSewChoice->addItems({QStringLiteral("<"), QStringLiteral(">")});

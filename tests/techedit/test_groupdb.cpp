@@ -227,8 +227,20 @@ TEST_F(GroupDBTest, ModesOfTheDialog)
         });
         EXPECT_EQ(ExecGroupDlg(c.onlyopers, c.onlynode), mrOk);
         EXPECT_TRUE(seen);
-        EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"curgroup"_s, QString()), u"1"_s);
+        // The group shown as the caller chose it is no choice of the user's: the setting is left alone.
+        EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"curgroup"_s, QString()), QString());
     }
+    // A group clicked is the user's choice, kept for new operations.
+    WhenModal<TGroupDlg>([&](TGroupDlg &dlg) {
+        auto *list = Find<QListWidget>(dlg, "GroupList");
+        const auto found = list->findItems(u"Рукав"_s, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.first());
+        emit list->itemClicked(found.first());
+        Click(dlg, "ExitBtn");
+    });
+    EXPECT_EQ(ExecGroupDlg(false, false), mrOk);
+    EXPECT_EQ(RegIni->ReadString(u"technolog"_s, u"curgroup"_s, QString()), u"3"_s);
 }
 
 // Picking a node loads it; Открыть hands the picked node to the node list.

@@ -119,8 +119,17 @@ TEST_F(PriceTableTest, ReadingTheGridClampsAndConvertsRates)
     const TPriceGridRead bad = ReadPriceGrid(cells, filled, factors, false, 9);
     EXPECT_EQ(bad.badKind, 5);
     EXPECT_EQ(bad.badGrade, 4);
+    EXPECT_FALSE(bad.blank);
     EXPECT_FALSE(bad.table.showsalary);
     EXPECT_EQ(bad.table.p[6][1], 0.04f);
+
+    // Every price is worked out from the rates and factors: a cell emptied is refused, not read as 0.
+    cells[5][4] = filled[5][4];
+    cells[3][2] = u"  "_s;
+    const TPriceGridRead blank = ReadPriceGrid(cells, filled, factors, false, 9);
+    EXPECT_EQ(blank.badKind, 3);
+    EXPECT_EQ(blank.badGrade, 2);
+    EXPECT_TRUE(blank.blank);
 }
 
 // A format shows fewer decimals than the table holds: an untouched grid gives the table back exactly, shown as

@@ -283,6 +283,7 @@ TEST_F(ThreadsTest, FullListTakesNoThread)
     TYarnListDBDlg dlg;
     dlg.show();
     Find<QLineEdit>(dlg, "TexEdit")->setText(u"T0"_s);
+    Find<QLineEdit>(dlg, "WeightEdit")->setText(u"20"_s);
     Click(dlg, "AddBtn"); // a listed thread is still replaced
     Find<QLineEdit>(dlg, "TexEdit")->setText(u"Пятьсот первая"_s);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"500"_s);

@@ -27,15 +27,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -358,7 +361,26 @@ bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &open
 
 bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act)
 {
-    return WhenUp(row.cls, [this, &row] { row.open(*this); }, act);
+    return WhenUp(
+        row.cls, [this, &row] { row.open(*this); },
+        [this, &act](QWidget &w) {
+            // Which boxes the window reads figures from is seen as it reads them (its OK, a commit, a box
+            // left).
+            QList<QPointer<QLineEdit>> reachable;
+            for (QLineEdit *e : w.findChildren<QLineEdit *>())
+                if (ReachableControl(e, &w) && !e->isReadOnly())
+                    reachable << e;
+            act(w);
+            for (const QPointer<QLineEdit> &e : reachable) {
+                if (!e || !ReadAsFigure(e))
+                    continue;
+                // A choice typed into is named by the choice.
+                if (auto *choice = qobject_cast<QComboBox *>(e->parentWidget()))
+                    figureBoxes_.insert(BoxName(w, *choice));
+                else if (!InsideAControl(e, &w))
+                    figureBoxes_.insert(BoxName(w, *e));
+            }
+        });
 }
 
 void TDialogTableTest::Press(QWidget &w, const char *name)
@@ -521,6 +543,23 @@ void TDialogTableTest::WriteOneBrigade()
     Brigades[1].Workers[1].Name = u"Андреева"_s;
     BrigadeCount = 1;
     ASSERT_TRUE(SaveWorkers());
+}
+
+void TDialogTableTest::PutBackHomeFiles(const std::map<QString, QByteArray> &files)
+{
+    for (const QString &path : ChangedFiles(files, HomeFiles())) {
+        const auto was = files.find(path);
+        if (was == files.end()) {
+            QFile::remove(Home() + path);
+            continue;
+        }
+        QSaveFile f(Home() + path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(was->second);
+        ASSERT_TRUE(f.commit()) << path.toStdString();
+    }
+    if (RegIni)
+        RegIni->Registry().Reload();
 }
 
 TDialogTableTest::TState TDialogTableTest::State() const
@@ -848,10 +887,74 @@ void TDialogTableTest::LeaveKeepingNoNumber(const TDialogRow &row, const TNumber
     ExpectKept(before, "a text that is no number, kept on leaving", {}, false);
 }
 
+void TDialogTableTest::FindFigureBoxes(const TDialogRow &row)
+{
+    // A window whose OK with nothing changed reads none of its boxes is given a text that is no number in
+    // every box that is not a number box by its type, and OK: it reads them to refuse it. A window that finds
+    // no figure among them takes the texts as typed: what it stored is put back.
+    if (!row.ok || row.noEdits)
+        return;
+    const TState before = State();
+    auto document = std::make_unique<Ops>();
+    *document = *CurOps;
+    // A text taken as a file name lands below the home, where it is taken away again.
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(Home());
+    boxes_.tolerateWarnings = true;
+    boxes_.refuseQuestions = true;
+    Drive(row, [&](QWidget &w) {
+        if (row.prepare)
+            row.prepare(w);
+        bool typed = false;
+        for (QLineEdit *e : w.findChildren<QLineEdit *>()) {
+            auto *choice = qobject_cast<QComboBox *>(e->parentWidget());
+            if (!ReachableControl(e, &w) || e->isReadOnly() || (!choice && InsideAControl(e, &w)) ||
+                qobject_cast<TNumberEdit *>(e) || qobject_cast<TFormatEdit *>(e))
+                continue;
+            const QString name = choice ? BoxName(w, *choice) : BoxName(w, *e);
+            if (row.leave.contains(name) || figureBoxes_.count(name))
+                continue;
+            TypeInto(e, u"1x"_s);
+            typed = true;
+        }
+        auto *ok = qobject_cast<QAbstractButton *>(Named(w, QString::fromLatin1(row.ok)));
+        if (typed && ok && ok->isEnabled())
+            ok->click();
+        Leave(w, row);
+    });
+    boxes_.tolerateWarnings = false;
+    boxes_.refuseQuestions = false;
+    QDir::setCurrent(folder);
+    PutBackHomeFiles(before.files);
+    if (!BytesEqual(Document(), before.document)) {
+        *CurOps = *document;
+        Win->ResetAfterLoad();
+    }
+    TechModified = before.modified;
+}
+
 void TDialogTableTest::NumberBoxes(const TDialogRow &row)
 {
+    FindFigureBoxes(row);
+    // Each box the row names says what its figure is when left out.
+    for (const TNumberBox &b : row.numbers) {
+        EXPECT_TRUE(!b.required.isEmpty() || (b.none && *b.none))
+            << b.box.toStdString() << ": the row says neither that it is required nor what it is left empty";
+    }
     // The boxes the row names and every number box the window holds.
     std::vector<TNumberBox> boxes = row.numbers;
+    const auto named = [&row](const QString &name) {
+        return std::any_of(row.numbers.begin(), row.numbers.end(),
+                           [&name](const TNumberBox &b) { return b.box == name && b.row < 0; });
+    };
+    // Every box the window read a figure from in the checks so far is named, so that none is left out of the
+    // question whether it may be left empty.
+    for (const QString &name : figureBoxes_) {
+        EXPECT_TRUE(named(name)) << name.toStdString()
+                                 << " takes a figure, and the row does not say whether it may be left empty";
+        if (!named(name))
+            boxes.push_back({name});
+    }
     Drive(row, [&](QWidget &w) {
         if (row.prepare)
             row.prepare(w);
@@ -867,10 +970,11 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
             if (InsideAControl(e, &w))
                 continue;
             const QString name = BoxName(w, *e);
-            const bool listed = std::any_of(row.numbers.begin(), row.numbers.end(),
-                                            [&name](const TNumberBox &b) { return b.box == name; });
-            if (!listed && ReachableControl(e, &w) && !e->isReadOnly())
+            if (!named(name) && !figureBoxes_.count(name) && ReachableControl(e, &w) && !e->isReadOnly()) {
+                ADD_FAILURE() << name.toStdString()
+                              << " takes a number, and the row does not say whether it may be left empty";
                 boxes.push_back({name});
+            }
             // A box that cannot hold 0 cannot be left out: its figure is required.
             if (ReachableControl(e, &w) && !e->isReadOnly() && (e->Lo() > 0 || e->Hi() < 0)) {
                 EXPECT_FALSE(RequiredCaption(e).isEmpty())
@@ -968,6 +1072,13 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                                              << words.join(u" | "_s).toStdString();
             }
             if (typed == u"1x"_s) {
+                // Nothing can be stored from a box that holds no number: no question comes before the word.
+                for (std::size_t i = shown; i < boxes_.boxes.size(); ++i) {
+                    if (!IsQuestion(boxes_.boxes[i].kind) && boxes_.boxes[i].text.contains(typed))
+                        break;
+                    EXPECT_FALSE(IsQuestion(boxes_.boxes[i].kind))
+                        << "asked before the text was refused: " << boxes_.boxes[i].text.toStdString();
+                }
                 EXPECT_TRUE(named) << "no warning names the text: " << words.join(u" | "_s).toStdString();
                 EXPECT_EQ(words.size(), 1) << words.join(u" | "_s).toStdString();
                 if (b.commit.isEmpty()) {
@@ -982,27 +1093,47 @@ void TDialogTableTest::NumberBoxes(const TDialogRow &row)
                 continue; // taken at a limit with a word, or refused
             // Taken without a word: it must be the number typed, as the window shows it again (or, where what
             // the window took goes back to a window that holds it, as the box shows it after the commit).
+            const auto readBack = [&] {
+                QString shown;
+                Drive(row, [&](QWidget &w) {
+                    if (row.prepare)
+                        row.prepare(w);
+                    if (b.row >= 0) {
+                        auto *grid = w.findChild<QTableWidget *>(b.box);
+                        if (grid && grid->item(b.row, b.column))
+                            shown = grid->item(b.row, b.column)->text();
+                    } else if (QLineEdit *e = BoxEdit(w, b.box)) {
+                        shown = e->text();
+                    }
+                    Leave(w, row);
+                });
+                return shown;
+            };
             QString stored = shownAfter;
             if (!row.readBackAfterCommit && !atCell)
-                Drive(row, [&](QWidget &w) {
-                if (row.prepare)
-                    row.prepare(w);
-                if (b.row >= 0) {
-                    auto *grid = w.findChild<QTableWidget *>(b.box);
-                    if (grid && grid->item(b.row, b.column))
-                        stored = grid->item(b.row, b.column)->text();
-                } else if (QLineEdit *e = BoxEdit(w, b.box)) {
-                    stored = e->text();
-                }
-                Leave(w, row);
-            });
+                stored = readBack();
             const double want = typed.isEmpty() ? 0.0 : typed.toDouble();
             bool ok = false;
             const double got = stored.trimmed().isEmpty() ? 0.0 : stored.trimmed().replace(u',', u'.').toDouble(&ok);
-            const bool same = (stored.trimmed().isEmpty() || ok) &&
-                              std::abs(got - want) <= 1e-6 * std::max(1.0, std::abs(want));
+            bool same = (stored.trimmed().isEmpty() || ok) &&
+                        std::abs(got - want) <= 1e-6 * std::max(1.0, std::abs(want));
+            // A window may show a 0 as what it stands for (the screen's own size): left empty, the box is
+            // then shown as after a 0 typed.
+            QString zero;
+            if (!same && typed.isEmpty() && !row.readBackAfterCommit && !atCell) {
+                Drive(row, [&](QWidget &w) {
+                    if (row.prepare)
+                        row.prepare(w);
+                    if (TypeIntoNumberBox(w, b, u"0"_s))
+                        Press(w, commit.toLatin1().constData());
+                    Leave(w, row);
+                });
+                zero = readBack();
+                same = zero == stored;
+            }
             EXPECT_TRUE(same) << "\"" << NumberText(typed).toStdString() << "\" was stored as \""
-                              << stored.toStdString() << "\" without a word";
+                              << stored.toStdString() << "\" without a word (a 0 typed: \""
+                              << zero.toStdString() << "\")";
         }
     }
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,15 +31,18 @@ enum class TRowKind {
 };
 
 // A box that takes a number: a line edit by its name, or a cell of a grid; commit names the button that takes
-// what was typed (empty: the row's OK; "@cell": the grid takes a cell as it is typed). A box whose figure is
-// required names the caption the word that refuses it empty names; any other box reads empty as 0, without a
-// word.
+// what was typed (empty: the row's OK; "@cell": the grid takes a cell as it is typed). Each says what its
+// figure means when it is left out. A figure that something is worked out from (a speed, a factor, a scale, a
+// step, a size), or whose 0 switches a function off, is required: the box names the caption the word that
+// refuses it empty names. Any other is an amount whose 0 is none of it: empty reads as 0 without a word, and
+// none says what that 0 is.
 struct TNumberBox {
     QString box;
     int row = -1;
     int column = -1;
     QString commit = {};
     QString required = {};
+    const char *none = nullptr;
 };
 // A box, or a grid's cell, whose figure is required: the word that refuses it empty names the caption.
 inline TNumberBox Required(const QString &box, const QString &caption, const QString &commit = {})
@@ -50,6 +54,16 @@ inline TNumberBox RequiredCell(const QString &grid, int row, int column, const Q
 {
     return {grid, row, column, commit, caption};
 }
+// A box, or a grid's cell, that may be left out: empty it is 0, which is none.
+inline TNumberBox Optional(const QString &box, const char *none, const QString &commit = {})
+{
+    return {box, -1, -1, commit, {}, none};
+}
+inline TNumberBox OptionalCell(const QString &grid, int row, int column, const char *none,
+                               const QString &commit = {})
+{
+    return {grid, row, column, commit, {}, none};
+}
 
 struct TDialogRow {
     const char *cls;  // the window's class as the sources name it
@@ -59,6 +73,8 @@ struct TDialogRow {
     TRowKind kind = TRowKind::Settings;
     const char *ok = nullptr;     // the object name of OK; none for a window without one
     const char *cancel = nullptr; // of Cancel (or of the button that leaves without storing); none: Esc only
+    // Every box of the window that takes a number, each with what it means left out (checked: a box a figure
+    // is read from that the row does not name fails the case).
     std::vector<TNumberBox> numbers = {};
     // Controls the edits leave alone: commands in a control's shape, which act at once.
     QStringList leave = {};
@@ -150,6 +166,8 @@ public:
     void MarkLines(int32_t first, int32_t last);
     // Everything below the home: the work folder, the settings file, the runtime folder.
     std::map<QString, QByteArray> HomeFiles() const;
+    // The home's files as they were (HomeFiles): those changed written back, those made since taken away.
+    void PutBackHomeFiles(const std::map<QString, QByteArray> &files);
     // The open document as its file holds it.
     static QByteArray Document();
     // The sample has no workers: a brigade of one worker, written as the workers window writes it.
@@ -171,6 +189,7 @@ private:
     void CancelAfterEdits(const TDialogRow &row, bool byEscape);
     void CommandThenLeave(const TDialogRow &row, bool byOk);
     void NumberBoxes(const TDialogRow &row);
+    void FindFigureBoxes(const TDialogRow &row);
     void LeaveKeepingNoNumber(const TDialogRow &row, const TNumberBox &b);
     void DeleteAsks(const TDialogRow &row);
     // The home, the document and its changed mark as they were before a step; what differs afterwards.
@@ -188,6 +207,9 @@ private:
                     bool documentMayChange = false, bool okPressed = false);
     void Leave(QWidget &w, const TDialogRow &row);
     QByteArray savedRuntime_;
+    // The boxes of the row's window a figure was read from in the case so far, by the name the row gives
+    // them.
+    std::set<QString> figureBoxes_;
 };
 
 // Changes every control of the window a user can change (boxes, check boxes, radio buttons, choices, cells of

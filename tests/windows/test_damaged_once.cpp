@@ -1,7 +1,8 @@
 // Every database window with a file it reads cut short, one that holds no data at all, or a folder in the
 // file's place: the read-error
 // box names the file once per visit of the window, however often and by whichever reader the window reads the
-// file again (a click on each entry of its lists, a delete), and once more at the next visit.
+// file again (a click on each entry of its lists, a delete), and once more at the next visit; a visit left by
+// its OK without a change asks nothing and writes nothing.
 #include "dialog_table.h"
 #include "table_openers.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -67,6 +69,7 @@ public:
     bool deleteYes = false;
     int named = 0;
     QStringList boxes;
+    QStringList questions;
 
     TMsgButton MessageBox(const TMsgBoxRequest &request) override
     {
@@ -77,6 +80,7 @@ public:
                               request.kind == TMsgKind::OkCancel;
         if (!question)
             return TMsgButton::Ok;
+        questions << request.text;
         if (deleteYes && !request.text.contains(file) && request.kind == TMsgKind::YesNo)
             return TMsgButton::Yes;
         return request.kind == TMsgKind::OkCancel ? TMsgButton::Cancel : TMsgButton::No;
@@ -132,6 +136,44 @@ protected:
             CloseByEscape(w);
     }
 
+    // Damages the file as the case says; put back by Mend.
+    enum class TDamage { CutShort, Garbage, Folder };
+    QByteArray Damage(const QString &file, TDamage damage)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "the sample has no " << file.toStdString();
+        const QByteArray sound = f.readAll();
+        f.close();
+        if (damage != TDamage::Folder) {
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damage == TDamage::CutShort ? sound.left(sound.size() * 2 / 3)
+                                                : QByteArray(600, '\x01') + QByteArray(600, '\xff'));
+        } else {
+            EXPECT_TRUE(f.remove());
+            EXPECT_TRUE(QDir().mkdir(file));
+        }
+        return sound;
+    }
+    void Mend(const QString &file, const QByteArray &sound)
+    {
+        if (QFileInfo(file).isDir()) {
+            ASSERT_TRUE(QDir(file).removeRecursively());
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sound);
+        f.close();
+        ForgetDamagedFiles();
+        LoadMachDB();
+        LoadAddMachDB();
+    }
+    static std::string DamageText(TDamage damage)
+    {
+        return damage == TDamage::CutShort  ? " cut short"
+               : damage == TDamage::Garbage ? " holding no data"
+                                            : " a folder in the file's place";
+    }
+
     TCountingDialogs counting_;
 };
 
@@ -142,14 +184,10 @@ TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
         rows.push_back(row);
     // A file read in part, one whose very first line is no data (not even a name to list), and one that
     // cannot be opened at all.
-    enum class TDamage { CutShort, Garbage, Folder };
     for (const TDamage damage : {TDamage::CutShort, TDamage::Garbage, TDamage::Folder})
         for (const TDamagedRow &d : DamagedRows) {
             SCOPED_TRACE(std::string(d.cls) + (d.menu ? std::string(" by ") + d.menu : std::string()) +
-                         " with " + d.file +
-                         (damage == TDamage::CutShort  ? " cut short"
-                          : damage == TDamage::Garbage ? " holding no data"
-                                                       : " a folder in the file's place"));
+                         " with " + d.file + DamageText(damage));
             const TDialogRow *tableRow = TableRow(rows, d.cls);
             ASSERT_NE(tableRow, nullptr);
             TDialogRow row = *tableRow;
@@ -158,19 +196,7 @@ TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
             if (row.setup)
                 row.setup(*this);
             const QString file = WorkFolder() + QString::fromUtf8(d.file);
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the sample has no " << d.file;
-            const QByteArray sound = f.readAll();
-            f.close();
-            if (damage != TDamage::Folder) {
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write(damage == TDamage::CutShort ? sound.left(sound.size() * 2 / 3)
-                                                    : QByteArray(600, '\x01') + QByteArray(600, '\xff'));
-                f.close();
-            } else {
-                ASSERT_TRUE(f.remove());
-                ASSERT_TRUE(QDir().mkdir(file));
-            }
+            const QByteArray sound = Damage(file, damage);
             counting_.file = file;
             counting_.deleteYes = d.deleteYes;
             for (int visit = 1; visit <= 2; ++visit) {
@@ -181,14 +207,51 @@ TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
                 EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
             }
             // The next row starts from the sample as it was.
-            if (damage == TDamage::Folder) {
-                ASSERT_TRUE(QDir(file).removeRecursively());
+            Mend(file, sound);
+        }
+}
+
+// The window visited and left by its OK (its "Выход") with nothing changed: the read error is all it says,
+// and no file is written, the settings' choice of a group included; a file that could not be read is not
+// offered to be written over.
+TEST_F(DamagedOnceTest, AnUntouchedVisitWithADamagedFileAsksNothingAndWritesNothing)
+{
+    std::vector<TDialogRow> rows = TecheditRows();
+    for (const TDialogRow &row : LabourRows())
+        rows.push_back(row);
+    for (const TDamage damage : {TDamage::CutShort, TDamage::Garbage, TDamage::Folder})
+        for (const TDamagedRow &d : DamagedRows) {
+            SCOPED_TRACE(std::string(d.cls) + (d.menu ? std::string(" by ") + d.menu : std::string()) +
+                         " with " + d.file + DamageText(damage));
+            const TDialogRow *tableRow = TableRow(rows, d.cls);
+            ASSERT_NE(tableRow, nullptr);
+            TDialogRow row = *tableRow;
+            if (row.kind == TRowKind::Command)
+                continue; // its OK carries out a command of its own
+            if (d.menu)
+                row.open = Menu(d.menu);
+            if (row.setup)
+                row.setup(*this);
+            const QString file = WorkFolder() + QString::fromUtf8(d.file);
+            const QByteArray sound = Damage(file, damage);
+            counting_.file = file;
+            counting_.boxes.clear();
+            counting_.questions.clear();
+            const std::map<QString, QByteArray> before = HomeFiles();
+            Drive(row, [&](QWidget &w) {
+                const char *leave = row.ok ? row.ok : row.cancel;
+                auto *button = leave ? w.findChild<QAbstractButton *>(QLatin1StringView(leave)) : nullptr;
+                if (button && button->isEnabled())
+                    button->click();
+                if (w.isVisible())
+                    CloseByEscape(w);
+            });
+            EXPECT_EQ(counting_.questions, QStringList()) << "asked";
+            for (const QString &text : counting_.boxes) {
+                EXPECT_TRUE(text.contains(file))
+                    << "the window said more than the read error: " << text.toStdString();
             }
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(sound);
-            f.close();
-            ForgetDamagedFiles();
-            LoadMachDB();
-            LoadAddMachDB();
+            EXPECT_EQ(ChangedFiles(before, HomeFiles()), QStringList()) << "files written";
+            Mend(file, sound);
         }
 }

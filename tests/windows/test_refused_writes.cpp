@@ -143,6 +143,7 @@ std::vector<TRefusedRow> RefusedRows()
          .write =
              [](QWidget &w) {
                  TypeInto(Box(w, "TexEdit"), u"Pnit 30"_s);
+                 TypeInto(Box(w, "WeightEdit"), u"12.5"_s);
                  TDialogTableTest::Press(w, "AddBtn");
              },
          .leave = "CancelBtn"},

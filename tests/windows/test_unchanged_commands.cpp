@@ -1,7 +1,8 @@
 // Every command of the main window's menus, tool bar and pop-up menu, run on the sample technology of a fresh
 // setup as a user who accepts everything (Yes to every question, every window's OK as it opens) and as one
-// who declines everything (No, Cancel, Esc): a command that leaves the document as it was takes no undo step
-// and marks nothing changed, so that "Выход" afterwards asks nothing.
+// who declines everything (No, Cancel, Esc), and run as the one who accepts on the technology as Write, Read,
+// Import and Export leave it: a command that leaves the document as it was takes no undo step, and "Выход"
+// afterwards asks nothing.
 #include "dialog_table.h"
 
 #include "Dt_Form.h"
@@ -12,11 +13,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -148,6 +152,10 @@ QString ClassName(const QObject &o)
 
 } // namespace
 
+// Where the commands start from: the technology as the program opens it, or as a command that reads or writes
+// it leaves it.
+enum class TStart { Opened, Written, Read, Imported, Exported };
+
 class UnchangedCommandsTest : public TDialogTableTest
 {
 protected:
@@ -159,7 +167,63 @@ protected:
         SetDialogService(&answers_);
         start_ = std::make_unique<Ops>();
         *start_ = *CurOps;
+        homeStart_ = HomeFiles();
         okButtons_ = OkButtons();
+    }
+
+    // Write through the write dialog as technology k of the sample model.
+    void WriteAs(int32_t k)
+    {
+        WhenUp(
+            "TOpWtDlg", [this] { Main().Action(u"WriteItem"_s)->trigger(); },
+            [k](QWidget &dlg) {
+                dlg.findChild<QComboBox *>(u"ComboBox3"_s)->setEditText(QString::number(k));
+                Press(dlg, "BitBtn1");
+            });
+    }
+
+    // Read technology k of the sample model through the read dialog.
+    void ReadBack(int32_t k)
+    {
+        WhenUp(
+            "TReadRoutDlg", [this] { Main().Action(u"ReadItem"_s)->trigger(); },
+            [k](QWidget &dlg) {
+                auto *techs = dlg.findChild<QListWidget *>(u"ListBox2"_s);
+                const QList<QListWidgetItem *> items = techs->findItems(QString::number(k), Qt::MatchExactly);
+                ASSERT_EQ(items.size(), 1) << "no technology " << k;
+                techs->setCurrentItem(items[0]);
+                emit techs->itemClicked(items[0]);
+                Press(dlg, "BitBtn1");
+            });
+    }
+
+    // Brings the sample, as it opened, to the start through the real window and its dialogs, every file
+    // written and read on the way. Done again before every command: what the view and the undo steps hold
+    // right after such a command is what the commands are run on.
+    void Reach(TStart start)
+    {
+        answers_.accept = true;
+        switch (start) {
+        case TStart::Opened:
+            break;
+        case TStart::Written:
+            WriteAs(2);
+            break;
+        case TStart::Read:
+            WriteAs(2);
+            ReadBack(1);
+            break;
+        case TStart::Imported:
+            Run(Main().Action(u"ExportItem"_s));
+            ASSERT_TRUE(QFileInfo::exists(answers_.outFolder + u"export.tch"_s));
+            Run(Main().Action(u"ImportItem"_s));
+            break;
+        case TStart::Exported:
+            Run(Main().Action(u"ExportItem"_s));
+            ASSERT_TRUE(QFileInfo::exists(answers_.outFolder + u"export.tch"_s));
+            break;
+        }
+        answers_.boxes.clear();
     }
 
     // Every action of the menu bar, the tool bar and the pop-up menu.
@@ -185,9 +249,11 @@ protected:
         return names;
     }
 
-    // The sample as it opened: the document, no undo step but the first, nothing marked changed.
+    // The sample as it opened: the home's files, the document, no undo step but the first, nothing marked
+    // changed.
     void Restart()
     {
+        PutBackHomeFiles(homeStart_);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != Win.get() && !qobject_cast<QMenu *>(w))
                 w->hide();
@@ -199,6 +265,10 @@ protected:
         Main().ResetAfterLoad();
         ClearLineClipboard(Main().Clip);
     }
+
+    // Runs every command from the start, as the user who accepts everything and, where asked, as the one who
+    // declines everything.
+    void EveryCommand(TStart start, std::initializer_list<bool> modes);
 
     static int32_t FirstNodeHeader()
     {
@@ -270,25 +340,18 @@ protected:
 
     TOneAnswerDialogs answers_;
     std::unique_ptr<Ops> start_;
+    std::map<QString, QByteArray> homeStart_;
     std::map<QString, QString> okButtons_;
 };
 
-TEST_F(UnchangedCommandsTest, ACommandThatChangesNothingTakesNoStepAndMarksNothing)
+void UnchangedCommandsTest::EveryCommand(TStart start, std::initializer_list<bool> modes)
 {
-    // The table holds every command the window offers.
-    std::set<QString> listed;
-    for (const TCommand &c : Commands)
-        listed.insert(QString::fromLatin1(c.name));
-    for (const QString &name : ActionNames()) {
-        if (!name.startsWith(u"PrintTemplate"_s)) {
-            EXPECT_TRUE(listed.count(name)) << name.toStdString() << " is not in the table";
-        }
-    }
-
-    for (const bool accept : {false, true}) {
+    for (const bool accept : modes) {
         for (const TCommand &c : Commands) {
             SCOPED_TRACE(std::string(c.name) + (accept ? ", everything accepted" : ", everything declined"));
             Restart();
+            Reach(start);
+            ASSERT_FALSE(TechModified) << "the start is a technology as its file holds it";
             PutCaret(c.place);
             QAction *action = Main().Action(QString::fromLatin1(c.name));
             ASSERT_NE(action, nullptr);
@@ -305,7 +368,49 @@ TEST_F(UnchangedCommandsTest, ACommandThatChangesNothingTakesNoStepAndMarksNothi
                 continue;
             EXPECT_EQ(OperUndo->Cundo, step) << "an undo step for a document as it was";
             EXPECT_EQ(OperUndo->RightUndo, reach) << "the steps redo reaches changed";
-            EXPECT_FALSE(TechModified) << "marked changed";
+            // "Выход" then asks nothing: declined, a question would keep the window open.
+            answers_.accept = false;
+            answers_.boxes.clear();
+            if (Main().isVisible())
+                Run(Main().Action(u"ToolButton21"_s));
+            EXPECT_EQ(answers_.boxes, QStringList()) << "\"Выход\" asks";
+            EXPECT_FALSE(Main().isVisible()) << "\"Выход\" left the window open";
         }
     }
+}
+
+TEST_F(UnchangedCommandsTest, ACommandThatChangesNothingTakesNoStepAndMarksNothing)
+{
+    // The table holds every command the window offers.
+    std::set<QString> listed;
+    for (const TCommand &c : Commands)
+        listed.insert(QString::fromLatin1(c.name));
+    for (const QString &name : ActionNames()) {
+        if (!name.startsWith(u"PrintTemplate"_s)) {
+            EXPECT_TRUE(listed.count(name)) << name.toStdString() << " is not in the table";
+        }
+    }
+    EveryCommand(TStart::Opened, {false, true});
+}
+
+// The technology as Write (as technology 2), Read (of technology 1 after that write), Import and Export leave
+// it is what its file holds: a command that changes nothing there takes no step either.
+TEST_F(UnchangedCommandsTest, AfterWriteACommandThatChangesNothingTakesNoStep)
+{
+    EveryCommand(TStart::Written, {true});
+}
+
+TEST_F(UnchangedCommandsTest, AfterReadACommandThatChangesNothingTakesNoStep)
+{
+    EveryCommand(TStart::Read, {true});
+}
+
+TEST_F(UnchangedCommandsTest, AfterImportACommandThatChangesNothingTakesNoStep)
+{
+    EveryCommand(TStart::Imported, {true});
+}
+
+TEST_F(UnchangedCommandsTest, AfterExportACommandThatChangesNothingTakesNoStep)
+{
+    EveryCommand(TStart::Exported, {true});
 }
