@@ -191,6 +191,9 @@ void THandOperNew::CellEdited(int32_t row, int32_t col)
     Op &op = CurOps->o.Edit(line);
     op.OpNPart = uint16_t(place);
     op.OPUCh.nom[0] = uint16_t(place);
+    // The place a part is joined at, as the technology is stored: OK's check for an edit reads it there, and
+    // a part typed to another place would otherwise count as no edit and be dropped.
+    op.OpCurUch = place;
     // Every line of a divided operation lists the places of all its lines.
     if (op.OpIDx > 0)
         RecalcDividedGroup(*CurOps, op.OpIDx, 0);

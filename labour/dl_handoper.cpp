@@ -119,10 +119,12 @@ QStringList HandMachineNames(const Ops &doc)
 int32_t LargestListedPlace(const Ops &doc)
 {
     int32_t largest = 0;
+    // A place beyond the last names none (a part at no place is listed so): it widens no chart.
     for (int32_t i = 1; i <= LineCount(doc); ++i)
         if (doc.o[i].OpType == 1)
             for (uint16_t place : doc.o[i].OPUCh.nom)
-                largest = std::max<int32_t>(largest, place);
+                if (place <= MaxPlace)
+                    largest = std::max<int32_t>(largest, place);
     return largest;
 }
 

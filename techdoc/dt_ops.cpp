@@ -900,6 +900,10 @@ int32_t JoinDividedOps(Ops &doc)
         const int32_t division = main.OpIDx;
         main.OpIDx = 0;
         int32_t k = 0;
+        // A further place of 0 names no place, and the joined operation would work such a part at its own
+        // place: a part at no place of an operation that has one is listed at a place beyond the last, which
+        // names none either and comes back as no place when the operation is divided again.
+        const bool placed = PlaceOrNone(main.OpCurUch) != 0;
         const auto first = std::lower_bound(parts.begin(), parts.end(), std::make_pair(division, 0));
         for (auto it = first; it != parts.end() && it->first == division; ++it) {
             const int32_t j = it->second;
@@ -915,7 +919,7 @@ int32_t JoinDividedOps(Ops &doc)
                 continue;
             }
             ++k;
-            main.OPUCh.nom[k] = PlaceWord(part.OpCurUch);
+            main.OPUCh.nom[k] = PlaceWord(placed && part.OpCurUch == 0 ? MaxPlace + 1 : part.OpCurUch);
             main.OPUCh.tim[k] = part.OpUchTime;
             main.OpUchTime = AddTimes(main.OpUchTime, part.OpUchTime);
             part.delop = true;

@@ -6,7 +6,9 @@
 namespace
 {
 // The units each part of an operation shows: each further part its time rounded, the own part (the first)
-// what they leave of the whole as shown.
+// what they leave of the whole as shown. Further parts rounded up may together show more than the whole
+// (four of 20.8955 s show 83.60 of 83.58): the own part then shows nothing rather than less than nothing, and
+// the last further parts give back the rest.
 void PartUnitsOf(double whole, std::span<const TOpPart> parts, const TTimeFormat &table, int64_t *units)
 {
     units[0] = table.Units(whole);
@@ -14,8 +16,6 @@ void PartUnitsOf(double whole, std::span<const TOpPart> parts, const TTimeFormat
         units[k] = table.Units(parts[k].Time);
         units[0] -= units[k];
     }
-    // Further parts rounded up may show more than the whole leaves them: the last of them give it back, so
-    // that the own part never shows below 0 and the parts still make the whole.
     for (std::size_t k = parts.size(); units[0] < 0 && k-- > 1;) {
         const int64_t back = std::min(units[k], -units[0]);
         units[k] -= back;

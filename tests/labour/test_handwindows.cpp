@@ -440,6 +440,41 @@ TEST_F(HandWindows, ATypedPlaceShowsAtOnceAndTheViewListsEachPlaceOnce)
     }
 }
 
+// A place typed for the part of an operation split over two places, another place or none, is where the part
+// stands after OK, one undo step of the main window.
+TEST_F(HandWindows, APlaceTypedForAPartIsKept)
+{
+    OperDivisionNew = true;
+    for (const int32_t typed : {6, 0}) {
+        SCOPED_TRACE(typed);
+        TdTech &main = Open();
+        Operations({{u"Cut"_s, 1, 30}, {u"Sew"_s, 2, 60}}, 3);
+        Op &cut = CurOps->o.Edit(1);
+        cut.OPUCh.num = 1;
+        cut.OPUCh.nom[1] = 3;
+        cut.OPUCh.tim[0] = cut.OPUCh.tim[1] = 15;
+        main.RefreshTechView(TMark::Kept, -1);
+        const int32_t steps = OperUndo->Cundo;
+        RunManual<THandOperNew>([typed](THandOperNew &w) {
+            int32_t row = 1;
+            while (row < w.StringGrid1->rowCount() && GridCell(w.StringGrid1, 5, row) != u"3"_s)
+                ++row;
+            ASSERT_EQ(GridCell(w.StringGrid1, 1, row), u"Cut"_s);
+            w.StringGrid1->item(row, 5)->setText(QString::number(typed));
+            w.OKBtn->click();
+        });
+        int32_t at = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[i].OpName == u"Cut"_s && CurOps->o[i].OpNPart == typed)
+                at = i;
+        ASSERT_GT(at, 0);
+        EXPECT_EQ(CurOps->o[at].OpCurUch, typed);
+        EXPECT_FLOAT_EQ(CurOps->o[at].OpUchTime, 15);
+        EXPECT_EQ(OperUndo->Cundo, steps + 1);
+        Win.reset();
+    }
+}
+
 // "Press" typed to place 8, beyond the two planned workers, in the window's place column.
 static void TypePressToPlace8(THandOperForm &w, bool newer)
 {

@@ -537,6 +537,55 @@ TEST_F(NormRules, ADamagedLineCountReachesOnlyTheLineSlots)
     }
 }
 
+// The parts of a line shown apart add up to the line as shown, and none shows less than nothing. At a factor
+// of 1.15 four parts of 18.17 s show 20.90 each where the operation's 83.582 s show 83.58: the own place,
+// which holds nothing, shows 0.00 and the last part gives back the 0.02 the others took beyond the whole. A
+// worker's part of 31.83 s of 95.5 s shows 36.60 of 109.83, the own place the 73.23 it leaves.
+TEST_F(NormRules, PartsAsShownAddUpAndNoneIsNegative)
+{
+    const struct {
+        const char *what;
+        float whole;
+        std::vector<float> further;
+        std::vector<int64_t> shown; // the lines by places, the own place first, in hundredths
+    } cases[] = {
+        {"parts that leave the own place nothing",
+         72.68f,
+         {18.17f, 18.17f, 18.17f, 18.17f},
+         {0, 2090, 2090, 2090, 2088}},
+        {"a worker's part", 95.5f, {31.83f}, {7323, 3660}},
+    };
+    TimeUnitMain = TimeUnitAlt = TimeUnitSeconds;
+    TimeFormatMain = TimeFormatAlt = u"7.2"_s;
+    TimeFactor = 1.15f;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTechDoc(*CurOps);
+        Op op = Timed(c.whole, c.whole);
+        op.OpNPart = op.OPUCh.nom[0] = 1;
+        op.OPUCh.num = int32_t(c.further.size());
+        for (std::size_t k = 1; k <= c.further.size(); ++k) {
+            op.OPUCh.nom[k] = uint16_t(k + 1);
+            op.OPUCh.tim[k] = c.further[k - 1];
+        }
+        op.OPUCh.tim[0] = OwnPlaceLeft(op);
+        InsertOpAt(*CurOps, 1, op);
+        const int64_t line = TShownTimes(*CurOps).LineUnits(1);
+        ASSERT_TRUE(DivideOpsByPlaces(*CurOps));
+        const TShownTimes shown(*CurOps);
+        std::vector<int64_t> parts;
+        int64_t sum = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            parts.push_back(shown.LineUnits(i));
+            sum += parts.back();
+        }
+        EXPECT_EQ(parts, c.shown);
+        EXPECT_EQ(sum, line);
+        EXPECT_EQ(shown.PlaceTotal(1).TableUnits(), c.shown.front());
+    }
+    TimeFactor = 1.0f;
+}
+
 TEST_F(NormRules, NormTimeShownInTheMainUnit)
 {
     TimeUnitMain = TimeUnitMinutes;

@@ -1,6 +1,7 @@
 // Division of operations over work places and the joining of the parts; the stored order of a document.
 #include "ops_fixture.h"
 
+#include "dt_norm.h"
 #include "dt_tchfile.h"
 #include "scripted_dialogs.h"
 
@@ -169,6 +170,55 @@ TEST_F(OpDivide, PlaceBeyondTheLastIsNoPlaceButComesBack)
     JoinDividedOps(*doc);
     EXPECT_EQ(doc->o[1].OPUCh.nom[0], 400);
     EXPECT_EQ(doc->o[1].OPUCh.nom[1], 301);
+}
+
+// A part taken off its place in the view by places, while its operation keeps one: joined, a further place of
+// 0 names no place and would give the part's work to the operation's own place. The part is listed at a
+// place beyond the last, no place either, so that every place holds what it held divided, joined and divided
+// again; an operation at no place itself takes its parts at no place as before.
+TEST_F(OpDivide, PartAtNoPlaceOfAPlacedOperationStaysAtNoPlace)
+{
+    auto doc = NewDoc();
+    const auto line = [&](const QString &name, int32_t level, int32_t idx, uint16_t place, float time) {
+        Op &l = Add(*doc, name);
+        l.OpLevel = level;
+        l.OpIDx = idx;
+        l.OpCurUch = place;
+        l.OpNPart = place;
+        l.OpUchTime = time;
+        l.OpTime0 = 40;
+        l.OpNumWrk = 2;
+    };
+    line(u"placed"_s, 1, 1, 3, 10);
+    line(u"placed"_s, 2, 1, 0, 20); // the second worker's part, taken off its place
+    line(u"placed"_s, 2, 1, 5, 10);
+    line(u"unplaced"_s, 1, 2, 0, 7);
+    line(u"unplaced"_s, 2, 2, 0, 5);
+    doc->divided = true;
+    const std::vector<TPlaceFigures> divided = AllPlaceFigures(*doc);
+    const auto expectPlaces = [&](const char *form) {
+        SCOPED_TRACE(form);
+        const std::vector<TPlaceFigures> now = AllPlaceFigures(*doc);
+        for (int32_t p : {0, 3, 5}) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(now[std::size_t(p)].Workers, divided[std::size_t(p)].Workers);
+            EXPECT_DOUBLE_EQ(now[std::size_t(p)].Time, divided[std::size_t(p)].Time);
+        }
+    };
+
+    EXPECT_EQ(JoinDividedOps(*doc), 0);
+    ASSERT_EQ(Names(*doc), QStringList({u"placed"_s, u"unplaced"_s}));
+    const Op &placed = doc->o[1], &unplaced = doc->o[2];
+    EXPECT_EQ(placed.OPUCh.nom[0], 3);
+    EXPECT_EQ(placed.OPUCh.nom[1], MaxPlace + 1);
+    EXPECT_EQ(placed.OPUCh.nom[2], 5);
+    EXPECT_FLOAT_EQ(placed.OpUchTime, 40);
+    EXPECT_EQ(unplaced.OPUCh.nom[1], 0);
+    EXPECT_FLOAT_EQ(unplaced.OpUchTime, 12);
+    expectPlaces("joined");
+    ASSERT_TRUE(DivideOpsByPlaces(*doc));
+    EXPECT_EQ(doc->o[2].OpNPart, 0);
+    expectPlaces("divided again");
 }
 
 TEST_F(OpDivide, PartsBeyondFiveOrWithoutTheirOperationStayLines)

@@ -7,7 +7,7 @@
 // line as shown, a total in the lines' unit the sum of the lines as shown and in another unit the sum of
 // their seconds, outputs, loads, mean grades and the takt from the seconds; and switching a unit or a format
 // and back through the print settings changes no figure.
-#include "carry_fixture.h"
+#include "figure_fixture.h"
 
 #include "MkNodeDlg.h"
 #include "OpNodDlg.h"
@@ -22,99 +22,6 @@
 
 namespace
 {
-using Int = __int128;
-
-// ---- exact figures ---------------------------------------------------------------------------------------
-
-// Seconds held exactly as whole units of 1e-9 s: a time typed to the thousandth, times a factor and a norm
-// percentage of two decimals each, is a whole number of them.
-constexpr int64_t Nano = 1000000000;
-
-int64_t Thousandths(float t)
-{
-    return int64_t(std::llround(SingleDecimal(t) * 1000.0));
-}
-int64_t Hundredths(float x)
-{
-    return int64_t(std::llround(SingleDecimal(x) * 100.0));
-}
-
-// a / b rounded to the nearest whole number, a half upward (a, b > 0, or a = 0).
-int64_t RoundedQuotient(Int a, Int b)
-{
-    return int64_t((2 * a + b) / (2 * b));
-}
-
-Int TenTo(int32_t d)
-{
-    Int p = 1;
-    while (d-- > 0)
-        p *= 10;
-    return p;
-}
-
-// Whole units of the last decimal of a time of `nano` seconds shown in a unit with d decimals.
-int64_t UnitsOf(int64_t nano, uint8_t unit, int32_t d)
-{
-    const Int scaled = Int(nano) * TenTo(d);
-    switch (unit) {
-    case TimeUnitMinutes:
-        return RoundedQuotient(scaled, Int(60) * Nano);
-    case TimeUnitCentiMinutes: // seconds / 0.6
-        return RoundedQuotient(scaled * 10, Int(6) * Nano);
-    default:
-        return RoundedQuotient(scaled, Nano);
-    }
-}
-
-// Whole units in a unit back to 1e-9 s, for a takt that is no whole number of them: the units of the shown
-// figure of a quotient a / b of 1e-9 s.
-int64_t UnitsOfQuotient(Int a, Int b, uint8_t unit, int32_t d)
-{
-    const Int scaled = a * TenTo(d);
-    switch (unit) {
-    case TimeUnitMinutes:
-        return RoundedQuotient(scaled, b * 60 * Nano);
-    case TimeUnitCentiMinutes:
-        return RoundedQuotient(scaled * 10, b * 6 * Nano);
-    default:
-        return RoundedQuotient(scaled, b * Nano);
-    }
-}
-
-QString Decimal(int64_t units, int32_t d)
-{
-    QString digits = QString::number(units < 0 ? -units : units);
-    if (d > 0) {
-        digits = digits.rightJustified(d + 1, u'0');
-        digits.insert(digits.size() - d, u'.');
-    }
-    return units < 0 ? u'-' + digits : digits;
-}
-
-int32_t DecimalsOf(const QString &format)
-{
-    int32_t w = 0, d = 0;
-    ParseNumFormat(format, w, d);
-    return d;
-}
-
-// The settings a figure is shown under.
-struct TDisplay {
-    uint8_t table = TimeUnitSeconds, totals = TimeUnitSeconds;
-    QString tableFormat = u"7.2"_s, totalsFormat = u"7.2"_s;
-    float factor = 1;
-    QString Name() const
-    {
-        const auto unit = [](uint8_t u) {
-            return u == TimeUnitMinutes ? u"min"_s : u == TimeUnitCentiMinutes ? u"min/100"_s : u"s"_s;
-        };
-        return u"table %1 %2, totals %3 %4, factor %5"_s.arg(unit(table), tableFormat, unit(totals),
-                                                              totalsFormat)
-            .arg(double(factor));
-    }
-};
-
 // ---- the figures the seconds give ------------------------------------------------------------------------
 
 // One operation of the document: its lines (the main line first), its whole time, its workers, its own place
@@ -316,67 +223,11 @@ TExpected Expect(const Ops &doc, const TDisplay &display)
     }
     return e;
 }
-
-// ---- reading the windows ---------------------------------------------------------------------------------
-
-// The number after a caption in a line of figures: "Время : 142.00" gives "142.00".
-QString After(const QString &line, const QString &caption)
-{
-    const qsizetype at = line.indexOf(caption);
-    if (at < 0)
-        return u"<no "_s + caption + u'>';
-    static const QRegularExpression number(uR"(^[\s:]*(-?\d+(?:\.\d+)?))"_s);
-    const QRegularExpressionMatch m = number.match(QStringView(line).mid(at + caption.size()));
-    return m.hasMatch() ? m.captured(1) : u"<none after "_s + caption + u'>';
-}
-
-QStringList NumbersIn(const QString &text)
-{
-    static const QRegularExpression number(uR"(-?\d+(?:\.\d+)?)"_s);
-    QStringList found;
-    for (auto m = number.globalMatch(text); m.hasNext();)
-        found << m.next().captured(0);
-    return found;
-}
-
-// Mismatches of one reading, said together at the end with the document and the settings they came under.
-struct TChecks {
-    QStringList failed;
-    QString where;
-    void Same(const QString &what, const QString &shown, const QString &expected)
-    {
-        if (shown.trimmed() != expected)
-            failed << where + u": "_s + what + u" shows \""_s + shown.trimmed() + u"\", the seconds give \""_s +
-                          expected + u'"';
-    }
-};
 } // namespace
 
-class FigureMatrixTest : public CarryThroughTest
+class FigureMatrixTest : public FigureTest
 {
 protected:
-    void TypeTime(TdTech &w, int32_t number, const QString &seconds)
-    {
-        const int32_t line = LineOfNumber(number);
-        ASSERT_GT(line, 0) << number;
-        w.SelectRowInView(line);
-        w.ViewMouseUp();
-        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
-            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
-            edit->setText(seconds);
-            emit edit->textEdited(seconds);
-            FindIn<QPushButton>(dlg, "OKBtn")->click();
-        });
-        Act("ToolButton6")->trigger();
-    }
-    static int32_t LineOfNumber(int32_t number)
-    {
-        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
-            if (CurOps->o[std::size_t(i)].OpType == 1 && CurOps->o[std::size_t(i)].OpNum == number)
-                return i;
-        return 0;
-    }
-
     // The job through the windows: the sample with times of three decimals, the node of the node base,
     // operations of one, two, three and six workers by the older window, a split by the newer one.
     void MakeJob(TdTech &w)
@@ -449,35 +300,6 @@ protected:
         ASSERT_TRUE(CurOps->FormByParts);
     }
 
-    // The display and the factor set as the print settings and the factor dialog set them.
-    static void Apply(const TDisplay &d)
-    {
-        TimeUnitMain = d.table;
-        TimeUnitAlt = d.totals;
-        TimeFormatMain = d.tableFormat;
-        TimeFormatAlt = d.totalsFormat;
-        TimeFactor = d.factor;
-    }
-
-    // The view's column cells of a text line, by the headings' separators.
-    static QString Cell(const TTechText &text, const QString &line, int32_t column)
-    {
-        std::vector<int32_t> shown;
-        for (int32_t p = 1; p <= MaxMemoColPos(); ++p)
-            if (const int32_t col = FindMemoColByPos(p); col >= 1 && GetMemoColPos(col) != 0)
-                shown.push_back(col);
-        const QString heading = text.Headings.value(1);
-        int32_t from = 0;
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            const qsizetype to = heading.indexOf(u':', from);
-            const int32_t end = to < 0 ? int32_t(heading.size()) : int32_t(to);
-            if (shown[k] == column)
-                return line.mid(from, end - from).trimmed();
-            from = end + 1;
-        }
-        return u"<no column>"_s;
-    }
-
     void ReadView(TdTech &w, const TExpected &e, TChecks &c, std::map<QString, QString> &computed)
     {
         w.RefreshTechView(TMark::Kept, -1);
@@ -518,15 +340,6 @@ protected:
                e.OutputAtTakt());
     }
 
-    static QString LineWith(const QStringList &lines, const QString &part)
-    {
-        for (const QString &line : lines)
-            if (line.contains(part))
-                return line;
-        return {};
-    }
-
-    // Both manual windows, opened and cancelled: the rows' times, the totals row, the takt, the bars and
     // the loads.
     void ReadManualWindows(const TExpected &e, TChecks &c, std::map<QString, QString> &computed)
     {

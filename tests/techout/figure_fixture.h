@@ -1,0 +1,213 @@
+// Fixture of the suites that read every figure of the open technology against its seconds: exact figures in
+// whole units of 1e-9 s, the settings a figure is shown under, and the reading of the view and its cells.
+#pragma once
+
+#include "carry_fixture.h"
+
+#include "dt_techset.h"
+
+#include <map>
+
+namespace
+{
+using Int = __int128;
+
+// ---- exact figures ---------------------------------------------------------------------------------------
+
+// Seconds held exactly as whole units of 1e-9 s: a time typed to the thousandth, times a factor and a norm
+// percentage of two decimals each, is a whole number of them.
+constexpr int64_t Nano = 1000000000;
+
+inline int64_t Thousandths(float t)
+{
+    return int64_t(std::llround(SingleDecimal(t) * 1000.0));
+}
+inline int64_t Hundredths(float x)
+{
+    return int64_t(std::llround(SingleDecimal(x) * 100.0));
+}
+
+// a / b rounded to the nearest whole number, a half upward (a, b > 0, or a = 0).
+inline int64_t RoundedQuotient(Int a, Int b)
+{
+    return int64_t((2 * a + b) / (2 * b));
+}
+
+inline Int TenTo(int32_t d)
+{
+    Int p = 1;
+    while (d-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Whole units of the last decimal of a time of `nano` seconds shown in a unit with d decimals.
+inline int64_t UnitsOf(int64_t nano, uint8_t unit, int32_t d)
+{
+    const Int scaled = Int(nano) * TenTo(d);
+    switch (unit) {
+    case TimeUnitMinutes:
+        return RoundedQuotient(scaled, Int(60) * Nano);
+    case TimeUnitCentiMinutes: // seconds / 0.6
+        return RoundedQuotient(scaled * 10, Int(6) * Nano);
+    default:
+        return RoundedQuotient(scaled, Nano);
+    }
+}
+
+// Whole units in a unit back to 1e-9 s, for a takt that is no whole number of them: the units of the shown
+// figure of a quotient a / b of 1e-9 s.
+inline int64_t UnitsOfQuotient(Int a, Int b, uint8_t unit, int32_t d)
+{
+    const Int scaled = a * TenTo(d);
+    switch (unit) {
+    case TimeUnitMinutes:
+        return RoundedQuotient(scaled, b * 60 * Nano);
+    case TimeUnitCentiMinutes:
+        return RoundedQuotient(scaled * 10, b * 6 * Nano);
+    default:
+        return RoundedQuotient(scaled, b * Nano);
+    }
+}
+
+inline QString Decimal(int64_t units, int32_t d)
+{
+    QString digits = QString::number(units < 0 ? -units : units);
+    if (d > 0) {
+        digits = digits.rightJustified(d + 1, u'0');
+        digits.insert(digits.size() - d, u'.');
+    }
+    return units < 0 ? u'-' + digits : digits;
+}
+
+inline int32_t DecimalsOf(const QString &format)
+{
+    int32_t w = 0, d = 0;
+    ParseNumFormat(format, w, d);
+    return d;
+}
+
+// The settings a figure is shown under.
+struct TDisplay {
+    uint8_t table = TimeUnitSeconds, totals = TimeUnitSeconds;
+    QString tableFormat = u"7.2"_s, totalsFormat = u"7.2"_s;
+    float factor = 1;
+    QString Name() const
+    {
+        const auto unit = [](uint8_t u) {
+            return u == TimeUnitMinutes ? u"min"_s : u == TimeUnitCentiMinutes ? u"min/100"_s : u"s"_s;
+        };
+        return u"table %1 %2, totals %3 %4, factor %5"_s.arg(unit(table), tableFormat, unit(totals),
+                                                              totalsFormat)
+            .arg(double(factor));
+    }
+};
+
+// ---- reading the windows ---------------------------------------------------------------------------------
+
+// The number after a caption in a line of figures: "Время : 142.00" gives "142.00".
+inline QString After(const QString &line, const QString &caption)
+{
+    const qsizetype at = line.indexOf(caption);
+    if (at < 0)
+        return u"<no "_s + caption + u'>';
+    static const QRegularExpression number(uR"(^[\s:]*(-?\d+(?:\.\d+)?))"_s);
+    const QRegularExpressionMatch m = number.match(QStringView(line).mid(at + caption.size()));
+    return m.hasMatch() ? m.captured(1) : u"<none after "_s + caption + u'>';
+}
+
+inline QStringList NumbersIn(const QString &text)
+{
+    static const QRegularExpression number(uR"(-?\d+(?:\.\d+)?)"_s);
+    QStringList found;
+    for (auto m = number.globalMatch(text); m.hasNext();)
+        found << m.next().captured(0);
+    return found;
+}
+
+// Mismatches of one reading, said together at the end with the document and the settings they came under.
+struct TChecks {
+    QStringList failed;
+    QString where;
+    void Same(const QString &what, const QString &shown, const QString &expected)
+    {
+        if (shown.trimmed() != expected)
+            failed << where + u": "_s + what + u" shows \""_s + shown.trimmed() + u"\", the seconds give \""_s +
+                          expected + u'"';
+    }
+};
+} // namespace
+
+class FigureTest : public CarryThroughTest
+{
+protected:
+    void TypeTime(TdTech &w, int32_t number, const QString &seconds)
+    {
+        const int32_t line = LineOfNumber(number);
+        ASSERT_GT(line, 0) << number;
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
+            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
+            edit->setText(seconds);
+            emit edit->textEdited(seconds);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton6")->trigger();
+    }
+    static int32_t LineOfNumber(int32_t number)
+    {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[std::size_t(i)].OpType == 1 && CurOps->o[std::size_t(i)].OpNum == number)
+                return i;
+        return 0;
+    }
+
+    // The display and the factor set as the print settings and the factor dialog set them.
+    static void Apply(const TDisplay &d)
+    {
+        TimeUnitMain = d.table;
+        TimeUnitAlt = d.totals;
+        TimeFormatMain = d.tableFormat;
+        TimeFormatAlt = d.totalsFormat;
+        TimeFactor = d.factor;
+    }
+
+    // The view's column cells of a text line, by the headings' separators.
+    static QString Cell(const TTechText &text, const QString &line, int32_t column)
+    {
+        return Cell(ColumnSpans(text), line, column);
+    }
+    // Where each shown column stands in the view's lines: its first character and its width.
+    using TColumnSpans = std::map<int32_t, std::pair<int32_t, int32_t>>;
+    static TColumnSpans ColumnSpans(const TTechText &text)
+    {
+        std::vector<int32_t> shown;
+        for (int32_t p = 1; p <= MaxMemoColPos(); ++p)
+            if (const int32_t col = FindMemoColByPos(p); col >= 1 && GetMemoColPos(col) != 0)
+                shown.push_back(col);
+        const QString heading = text.Headings.value(1);
+        TColumnSpans spans;
+        int32_t from = 0;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const qsizetype to = heading.indexOf(u':', from);
+            const int32_t end = to < 0 ? int32_t(heading.size()) : int32_t(to);
+            spans[shown[k]] = {from, end - from};
+            from = end + 1;
+        }
+        return spans;
+    }
+    static QString Cell(const TColumnSpans &spans, const QString &line, int32_t column)
+    {
+        const auto it = spans.find(column);
+        return it == spans.end() ? u"<no column>"_s : line.mid(it->second.first, it->second.second).trimmed();
+    }
+
+    static QString LineWith(const QStringList &lines, const QString &part)
+    {
+        for (const QString &line : lines)
+            if (line.contains(part))
+                return line;
+        return {};
+    }
+};
