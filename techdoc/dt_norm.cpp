@@ -317,6 +317,17 @@ TOperationWork AppendWork(const Ops &doc, int32_t i, const TOperation &op, const
     TDecimalSum ownPrice = PriceSum();
     ownPrice.Add(work.Price);
     ownPrice.Add(furtherPrice.Value(), -1);
+    // Further parts priced each on its own may cost more than the whole (four of 18.17 s at a factor of 1.15
+    // cost 0.627 each at 0.03 a second, 2.508 of 2.507): the own part then costs nothing and the last of them
+    // give back the rest.
+    for (std::size_t k = parts.size(); ownPrice.Value() < 0 && --k > std::size_t(work.FirstPart);) {
+        TDecimalSum back = PriceSum(), kept = PriceSum();
+        back.Add(std::min(parts[k].Price, -ownPrice.Value()));
+        kept.Add(parts[k].Price);
+        kept.Add(back.Value(), -1);
+        parts[k].Price = kept.Value();
+        ownPrice.Add(back.Value());
+    }
     own.Price = std::max(0.0, ownPrice.Value());
     work.PartCount = int32_t(parts.size()) - work.FirstPart;
     work.FirstPlace = int32_t(places.size());

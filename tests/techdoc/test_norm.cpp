@@ -537,9 +537,10 @@ TEST_F(NormRules, ADamagedLineCountReachesOnlyTheLineSlots)
     }
 }
 
-// The parts of a line shown apart add up to the line as shown, and none shows less than nothing. At a factor
-// of 1.15 four parts of 18.17 s show 20.90 each where the operation's 83.582 s show 83.58: the own place,
-// which holds nothing, shows 0.00 and the last part gives back the 0.02 the others took beyond the whole. A
+// The parts of a line shown apart add up to the line as shown, in time and in price, and none shows less than
+// nothing. At a factor of 1.15 four parts of 18.17 s show 20.90 each where the operation's 83.582 s show
+// 83.58: the own place, which holds nothing, shows 0.00 and the last part gives back the 0.02 the others took
+// beyond the whole; at 0.03 a second each part costs 0.627 of 2.507, and the last gives back 0.001. A
 // worker's part of 31.83 s of 95.5 s shows 36.60 of 109.83, the own place the 73.23 it leaves.
 TEST_F(NormRules, PartsAsShownAddUpAndNoneIsNegative)
 {
@@ -547,13 +548,15 @@ TEST_F(NormRules, PartsAsShownAddUpAndNoneIsNegative)
         const char *what;
         float whole;
         std::vector<float> further;
-        std::vector<int64_t> shown; // the lines by places, the own place first, in hundredths
+        std::vector<int64_t> shown;  // the lines by places, the own place first, in hundredths
+        std::vector<int64_t> prices; // the same lines' prices, in thousandths
     } cases[] = {
         {"parts that leave the own place nothing",
          72.68f,
          {18.17f, 18.17f, 18.17f, 18.17f},
-         {0, 2090, 2090, 2090, 2088}},
-        {"a worker's part", 95.5f, {31.83f}, {7323, 3660}},
+         {0, 2090, 2090, 2090, 2088},
+         {0, 627, 627, 627, 626}},
+        {"a worker's part", 95.5f, {31.83f}, {7323, 3660}, {2197, 1098}},
     };
     TimeUnitMain = TimeUnitAlt = TimeUnitSeconds;
     TimeFormatMain = TimeFormatAlt = u"7.2"_s;
@@ -571,16 +574,21 @@ TEST_F(NormRules, PartsAsShownAddUpAndNoneIsNegative)
         op.OPUCh.tim[0] = OwnPlaceLeft(op);
         InsertOpAt(*CurOps, 1, op);
         const int64_t line = TShownTimes(*CurOps).LineUnits(1);
+        const int64_t price = std::llround(LinePrice(*CurOps, 1) * 1000);
         ASSERT_TRUE(DivideOpsByPlaces(*CurOps));
         const TShownTimes shown(*CurOps);
-        std::vector<int64_t> parts;
-        int64_t sum = 0;
+        std::vector<int64_t> parts, prices;
+        int64_t sum = 0, cost = 0;
         for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
             parts.push_back(shown.LineUnits(i));
             sum += parts.back();
+            prices.push_back(std::llround(LinePrice(*CurOps, i) * 1000));
+            cost += prices.back();
         }
         EXPECT_EQ(parts, c.shown);
         EXPECT_EQ(sum, line);
+        EXPECT_EQ(prices, c.prices);
+        EXPECT_EQ(cost, price);
         EXPECT_EQ(shown.PlaceTotal(1).TableUnits(), c.shown.front());
     }
     TimeFactor = 1.0f;
