@@ -51,8 +51,9 @@ QString WithSlash(const QString &dir)
 }
 
 // Every line's norm time and price as short number texts, from its operation's figures: the further parts of
-// a divided operation each rounded to the texts' decimals, its own line what they leave of the operation, so
-// that an operation's lines add up to it in the file as they do in the view. Node headers have none.
+// a divided operation each rounded to the texts' decimals, its own line what they leave of the operation (never
+// less than nothing), so that an operation's lines add up to it in the file as they do in the view. Node
+// headers have none.
 struct TExportFigures {
     std::vector<QString> time, price; // by document line
 };
@@ -73,15 +74,34 @@ TExportFigures ExportFigures(const Ops &doc)
     TExportFigures f;
     f.time.resize(std::size_t(model.LineCount()) + 1);
     f.price.resize(f.time.size());
+    struct TPartUnits {
+        int32_t line;
+        int64_t time, price;
+    };
+    std::vector<TPartUnits> further;
+    // Further parts rounded up may take more than the whole: the own line then holds nothing and the last of
+    // them give back the rest, as in the view.
+    const auto giveBack = [&further](int64_t &own, int64_t TPartUnits::*figure) {
+        for (auto k = further.rbegin(); own < 0 && k != further.rend(); ++k) {
+            const int64_t back = std::min((*k).*figure, -own);
+            (*k).*figure -= back;
+            own += back;
+        }
+    };
     for (const TOperationWork &op : model.Operations()) {
         int64_t time = units(op.Whole), price = units(op.Price);
         const std::span<const TOpPart> parts = model.Parts(op);
+        further.clear();
         for (std::size_t k = 1; k < parts.size() && doc.divided; ++k) {
-            const int64_t t = units(parts[k].Time), p = units(parts[k].Price);
-            f.time[std::size_t(parts[k].Line)] = text(t);
-            f.price[std::size_t(parts[k].Line)] = text(p);
-            time -= t;
-            price -= p;
+            further.push_back({parts[k].Line, units(parts[k].Time), units(parts[k].Price)});
+            time -= further.back().time;
+            price -= further.back().price;
+        }
+        giveBack(time, &TPartUnits::time);
+        giveBack(price, &TPartUnits::price);
+        for (const TPartUnits &part : further) {
+            f.time[std::size_t(part.line)] = text(part.time);
+            f.price[std::size_t(part.line)] = text(part.price);
         }
         f.time[std::size_t(op.Main)] = text(time);
         f.price[std::size_t(op.Main)] = text(price);

@@ -3,6 +3,8 @@
 #include "export_fixture.h"
 
 #include "EOstep.h"
+#include "dn_globl.h"
+#include "dt_ops.h"
 #include "dt_windows.h"
 #include "file_size_limit.h"
 #include "p_codepage.h"
@@ -184,6 +186,64 @@ TEST_F(AccountingExportTest, NodeHeadersAreNoOperationRows)
     for (const QString &row : written.mid(from + 1))
         rows << row.section(u'\t', 2, 2) + u' ' + row.section(u'\t', 4, 5).replace(u'\t', u' ');
     EXPECT_EQ(rows, (QStringList{u"op2 150 7.664"_s, u"op3 20 0.6"_s, u"op4 0 0"_s}));
+}
+
+// The rows of a divided operation add up to it in the file, in time and in price, and none is negative: four
+// parts of 18.17 s at a factor of 1.12345 are 20.4130865 s each, 20.4131 at the file's four decimals, so that
+// the four take 81.6524 s of the operation's 81.6523; the own row then holds nothing and the last part gives
+// the 0.0001 back.
+TEST_F(AccountingExportTest, TheRowsOfADividedOperationAddUpToItAndNoneIsNegative)
+{
+    DocumentOn(u"COAT"_s, 2);
+    while (CurOps->NumberOpers > 0)
+        DeleteOpsAt(*CurOps, 1, 1);
+    Op op;
+    InitNewOp(op);
+    op.OpName = u"split"_s;
+    op.OpNum = 1;
+    op.OpTime0 = op.OpUchTime = 72.68f;
+    op.OpPrice = 0.03f;
+    op.OpNPart = op.OPUCh.nom[0] = 1;
+    op.OPUCh.num = 4;
+    for (uint16_t k = 1; k <= 4; ++k) {
+        op.OPUCh.nom[k] = uint16_t(k + 1);
+        op.OPUCh.tim[k] = 18.17f;
+    }
+    op.OPUCh.tim[0] = OwnPlaceLeft(op);
+    InsertOpAt(*CurOps, 1, op);
+    LoadModel(CurOps->CurMod.Edit(), CurOps->CurMod.Edit().dp.cm, false);
+    struct TFactorBack {
+        ~TFactorBack() { TimeFactor = 1.0f; }
+    } factorBack;
+    TimeFactor = 1.12345f;
+    const auto rows = [this] {
+        QString out;
+        EXPECT_TRUE(ExportDocument(*CurOps, LoadExportSettings(), Noon, out));
+        const QStringList written = QString::fromLatin1(ReadBytes(out)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        const qsizetype from = written.indexOf(QString::fromLatin1(ToAnsi(u"<<Операции>>"_s)));
+        EXPECT_GE(from, 0);
+        std::vector<std::pair<int64_t, int64_t>> figures; // time and price in ten-thousandths
+        for (const QString &row : written.mid(from + 1))
+            figures.emplace_back(std::llround(row.section(u'\t', 4, 4).toDouble() * 10000),
+                                 std::llround(row.section(u'\t', 5, 5).toDouble() * 10000));
+        return figures;
+    };
+    const auto whole = rows();
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].first, 816523);
+    ASSERT_TRUE(DivideOpsByPlaces(*CurOps));
+    const auto parts = rows();
+    ASSERT_EQ(parts.size(), 5u);
+    int64_t time = 0, price = 0;
+    for (const auto &[t, p] : parts) {
+        EXPECT_GE(t, 0);
+        EXPECT_GE(p, 0);
+        time += t;
+        price += p;
+    }
+    EXPECT_EQ(time, whole[0].first);
+    EXPECT_EQ(price, whole[0].second);
+    EXPECT_EQ(parts.back().first, 204130);
 }
 
 TEST_F(AccountingExportTest, OutputNamesCarryTheTimeWithoutSeparators)
