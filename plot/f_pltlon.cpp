@@ -519,7 +519,9 @@ void Tfpltlon::RebuildPreview()
     case 0:
         plotmode = PltGrade;
         LoadJobPlotter(CurrentPlotter, PltGrade);
-        TakeGradeSettings();
+        // Without a model the grades boxes were never filled: there is nothing to read from them yet.
+        if (mmd && mmd->cm)
+            TakeGradeSettings();
         BuildGradeFile();
         if (pg) {
             plotpicsizex0 = pg->dl;

@@ -321,7 +321,7 @@ TEST_F(PlotDialogTest, TheGradesBoxesRefuseWhatIsNoNumber)
     const TBoxCase cases[] = {
         {"width, 0..10000", "Edit2", "", "0", "10000"},
         {"gap, 0..100", "Edit3", "", "0", "100"},
-        {"optimisation, whole seconds 0..10000", "Edit4", "", "0", nullptr},
+        {"optimisation, whole seconds 0..10000", "Edit4", nullptr, "0", nullptr},
     };
     for (const TBoxCase &c : cases)
         TypeEachText(Home(), Dialogs(), c, [this](const char *box) {
@@ -331,8 +331,9 @@ TEST_F(PlotDialogTest, TheGradesBoxesRefuseWhatIsNoNumber)
             return TShownDialog{d.findChild<QLineEdit *>(QString::fromLatin1(box)), [&d] { d.OkClick(); },
                                 [&d] { return d.result() == mrOk; }};
         });
-    // Each OK that took its numbers queued the job, and no refused one did: 3 + 3 + 2.
+    // Each OK that took its numbers queued the job, and no refused one did: 3 + 3 + 1 (the optimisation
+    // time is required, so an empty box is refused too).
     quex q;
-    EXPECT_EQ(LoadPlotQueue(1, q), 8);
+    EXPECT_EQ(LoadPlotQueue(1, q), 7);
     dialog->EndPlotMod(mrCancel);
 }

@@ -22,7 +22,7 @@ TEST_F(PlotSettingsTest, EveryKindOfNumberBoxRefusesWhatIsNoNumber)
         {"drill point, a length 0..20", "Edit28", "", "0", "20"},
         {"screen frame, 0..1000", "Edit22", "", "0", "1000"},
         {"origin, a whole length -100..100", "Edit43", "", "-5", "100"},
-        {"title angle, a whole number 0..180", "LabeledEdit16", "", "0", nullptr},
+        {"title angle, a whole number 0..180", "LabeledEdit16", nullptr, "0", nullptr},
         {"text width, a length 1..50 held in hundredths", "Edit9", "1", "1", "50"},
     };
     Tcpltf3 d;
