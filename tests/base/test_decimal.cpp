@@ -169,7 +169,7 @@ TEST(DecimalFigures, RoundedAsShownWithoutTextIsTheTextReadBack)
                         << std::hexfloat << signed_ << " at " << d;
                 }
             }
-    // The figures the issue names: a price at a half, a time at a half, a share of three workers.
+    // The figures users met: a price at a half, a time at a half, a share of three workers.
     EXPECT_EQ(RoundAsShown(150.0 * double(0.05109f), 3), 7.663);
     EXPECT_EQ(RoundAsShown(150.0 * 0.05109, 3), 7.664);
     ASSERT_TRUE(ShownUnits(74.075, 2, units));
