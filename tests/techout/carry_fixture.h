@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,6 +162,24 @@ protected:
         ShowDocumentHook = nullptr;
         ReportPreviewHook = nullptr;
         SampleHomeTest::TearDown();
+    }
+
+    // A full time typed in the operation dialog of a line of the view, then OK; the dialog opened by the
+    // toolbar's button, or by Enter as in the view by places.
+    void TypeTimeAtLine(TdTech &w, int32_t line, const QString &seconds, bool byEnter = false)
+    {
+        w.SelectRowInView(line);
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
+            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
+            edit->setText(seconds);
+            emit edit->textEdited(seconds);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        if (byEnter)
+            QTest::keyClick(w.MainTech, Qt::Key_Return);
+        else
+            Act("ToolButton6")->trigger();
     }
 
     // The technology of the test, made through the windows as a user makes it.

@@ -145,15 +145,7 @@ protected:
     {
         const int32_t line = LineOfNumber(number);
         ASSERT_GT(line, 0) << number;
-        w.SelectRowInView(line);
-        w.ViewMouseUp();
-        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
-            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
-            edit->setText(seconds);
-            emit edit->textEdited(seconds);
-            FindIn<QPushButton>(dlg, "OKBtn")->click();
-        });
-        Act("ToolButton6")->trigger();
+        TypeTimeAtLine(w, line, seconds);
     }
     static int32_t LineOfNumber(int32_t number)
     {

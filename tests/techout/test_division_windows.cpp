@@ -448,15 +448,7 @@ protected:
             if (CurOps->o[i].OpType == 1 && CurOps->o[i].OpNum == n && CurOps->o[i].OpLevel != 2)
                 line = i;
         ASSERT_GT(line, 0) << n;
-        w.SelectRowInView(line);
-        w.ViewMouseUp();
-        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
-            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
-            edit->setText(seconds);
-            emit edit->textEdited(seconds);
-            FindIn<QPushButton>(dlg, "OKBtn")->click();
-        });
-        QTest::keyClick(w.MainTech, Qt::Key_Return);
+        TypeTimeAtLine(w, line, seconds, true);
     }
 
     // The newer window's "/" on the row of operation n: one part of the time typed at the place, then OK.

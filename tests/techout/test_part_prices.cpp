@@ -45,15 +45,7 @@ class PartPricesTest : public CarryThroughTest
 protected:
     void TypeTime(TdTech &w, const QString &seconds)
     {
-        w.SelectRowInView(LineOf(*CurOps, Zip));
-        w.ViewMouseUp();
-        OnModal<TOpDlg>([seconds](TOpDlg &dlg) {
-            auto *edit = FindIn<QLineEdit>(dlg, "LabeledEdit7");
-            edit->setText(seconds);
-            emit edit->textEdited(seconds);
-            FindIn<QPushButton>(dlg, "OKBtn")->click();
-        });
-        Act("ToolButton6")->trigger();
+        TypeTimeAtLine(w, LineOf(*CurOps, Zip), seconds);
     }
     // The older manual window: operation 6 by that many workers, the second one at place 3.
     void Share(int32_t workers)
