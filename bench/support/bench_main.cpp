@@ -1,9 +1,11 @@
 // The main of every benchmark: a Qt application and a temporary home with the settings object open on its
 // own settings file, as the program always has it, so that no benchmark reads or writes the user's settings.
 //
-// --krv_smoke runs the first (smallest) size of each benchmark for one iteration of one repetition: CTest
-// runs every program so in the test build, so that a benchmark that no longer runs fails there. The figures
-// come from Release runs. A benchmark with several sizes lists its smallest first.
+// --krv_smoke runs the first (smallest) size of each benchmark for one iteration of one repetition, each in a
+// process of its own forked after the start, with a home of its own, as if its program had been started for
+// it alone: the test build compiles every benchmark into one program and CTest runs it so, so that a
+// benchmark that no longer runs fails there. The figures come from Release runs. A benchmark with several
+// sizes lists its smallest first.
 #include "d_regini.h"
 
 #include "bench_main.h"
@@ -13,6 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -46,8 +53,8 @@ std::string RegexQuoted(const std::string &name)
     return quoted;
 }
 
-// A filter that matches the first listed instance of every benchmark, that is its smallest size.
-std::string SmallestSizesFilter(const std::vector<char *> &args)
+// The first listed instance of every benchmark, that is its smallest size.
+std::vector<std::string> SmallestSizes(const std::vector<char *> &args)
 {
     InitializeWith(args, {"--benchmark_list_tests=true"});
     std::ostringstream names;
@@ -58,13 +65,12 @@ std::string SmallestSizesFilter(const std::vector<char *> &args)
 
     std::istringstream lines(names.str());
     std::set<std::string> families;
-    std::string filter, name;
-    while (std::getline(lines, name)) {
-        if (name.empty() || !families.insert(name.substr(0, name.find('/'))).second)
-            continue;
-        filter += (filter.empty() ? "^(" : "|") + RegexQuoted(name);
-    }
-    return filter.empty() ? std::string() : filter + ")$";
+    std::vector<std::string> smallest;
+    std::string name;
+    while (std::getline(lines, name))
+        if (!name.empty() && families.insert(name.substr(0, name.find('/'))).second)
+            smallest.push_back(name);
+    return smallest;
 }
 
 // The console's report, remembering whether a benchmark stopped with an error.
@@ -98,6 +104,35 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     QApplication app(appArgc, argv);
+
+    // In the smoke run this process only starts one for each benchmark, which goes on below with its home.
+    std::string only;
+    if (smoke) {
+        int failed = 0;
+        for (const std::string &name : SmallestSizes(args)) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            const pid_t child = fork();
+            if (child < 0) {
+                std::perror("fork");
+                return 1;
+            }
+            if (child == 0) {
+                only = name;
+                break;
+            }
+            int how = 0;
+            while (waitpid(child, &how, 0) < 0 && errno == EINTR) {
+            }
+            if (!WIFEXITED(how) || WEXITSTATUS(how) != 0) {
+                std::fprintf(stderr, "FAILED %s\n", name.c_str());
+                ++failed;
+            }
+        }
+        if (only.empty())
+            return failed == 0 ? 0 : 1;
+    }
+
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
@@ -109,9 +144,8 @@ int main(int argc, char **argv)
 
     int status = 0;
     if (smoke) {
-        const std::string filter = SmallestSizesFilter(args);
         InitializeWith(args, {"--benchmark_list_tests=false", "--benchmark_min_time=0",
-                              "--benchmark_repetitions=1", "--benchmark_filter=" + filter});
+                              "--benchmark_repetitions=1", "--benchmark_filter=^" + RegexQuoted(only) + "$"});
         SmokeReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         status = reporter.failed ? 1 : 0;
