@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_cells.h"
+#include "d_msg.h"
 #include "d_word.h"
 #include "dn_globl.h"
 #include "dt_nodecard.h"
