@@ -63,8 +63,8 @@ protected:
 };
 
 // Operation 6 of the sample shared by two and by three workers, at a time factor of 1.15, and at a time of
-// three decimals (123.457 s, 5.567: a share of 41.15 s is 1.855, the own part 3.712 where 82.307 s alone would
-// price 3.711). Every output lists operation 6 in two lines priced own + further; the places' prices, with the
+// three decimals (123.457 s, 5.567: a share of 41.15 s is 1.855, and the own place keeps 3.712 where 82.307 s
+// alone would price 3.711). Every output lists operation 6 in two lines priced own + further; the places' prices, with the
 // totals at three decimals, add up to the product's, and the accounting export's prices to the product's too.
 TEST_F(PartPricesTest, ThePartsOfASharedLineAddUpToItsPriceInEveryOutput)
 {
