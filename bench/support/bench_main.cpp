@@ -9,19 +9,18 @@
 #include "d_regini.h"
 
 #include "bench_main.h"
+#include "fork_each.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,29 +107,14 @@ int main(int argc, char **argv)
     // In the smoke run this process only starts one for each benchmark, which goes on below with its home.
     std::string only;
     if (smoke) {
-        int failed = 0;
-        for (const std::string &name : SmallestSizes(args)) {
-            std::fflush(stdout);
-            std::fflush(stderr);
-            const pid_t child = fork();
-            if (child < 0) {
-                std::perror("fork");
-                return 1;
-            }
-            if (child == 0) {
-                only = name;
-                break;
-            }
-            int how = 0;
-            while (waitpid(child, &how, 0) < 0 && errno == EINTR) {
-            }
-            if (!WIFEXITED(how) || WEXITSTATUS(how) != 0) {
-                std::fprintf(stderr, "FAILED %s\n", name.c_str());
-                ++failed;
-            }
+        std::vector<std::string> failed;
+        const std::optional<std::string> name = ForkEach(SmallestSizes(args), failed);
+        if (!name) {
+            for (const std::string &f : failed)
+                std::fprintf(stderr, "FAILED %s\n", f.c_str());
+            return failed.empty() ? 0 : 1;
         }
-        if (only.empty())
-            return failed == 0 ? 0 : 1;
+        only = *name;
     }
 
     QTemporaryDir home;

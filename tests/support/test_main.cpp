@@ -9,6 +9,7 @@
 // shadow of every global, a copy of most of the pages shared with the parent. --krv_check_files and
 // --krv_check_fonts run the suite's checks of the harness itself.
 #include "fontset.h"
+#include "fork_each.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,8 @@
 #include <utility>
 #endif
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -140,27 +139,9 @@ std::optional<int> RunEachCaseOfFile(const std::string &file)
         QImage(1, 1, QImage::Format_RGB32).save(&sink, "JPG");
     }
     std::vector<std::string> failed;
-    for (const std::string &name : cases) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (child == 0) {
-            GTEST_FLAG_SET(filter, name);
-            return std::nullopt;
-        }
-        int status = 0;
-        pid_t waited;
-        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR)
-            ;
-        if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            failed.push_back(name);
-            if (WIFSIGNALED(status))
-                std::printf("%s ended by signal %d\n", name.c_str(), WTERMSIG(status));
-        }
+    if (const std::optional<std::string> name = ForkEach(cases, failed)) {
+        GTEST_FLAG_SET(filter, *name);
+        return std::nullopt;
     }
     std::printf("%s: %zu cases, each in its own process; %zu failed\n", file.c_str(), cases.size(),
                 failed.size());
