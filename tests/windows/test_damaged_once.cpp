@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace
@@ -174,41 +176,54 @@ protected:
                                             : " a folder in the file's place";
     }
 
+    // Each window of the list with its file damaged in each way, as the table opens it (or by its menu):
+    // `visit` gets the row and the damaged file, which is mended after it. A window whose OK carries out a
+    // command of its own is left out when `commands` is false.
+    void ForEachDamagedWindow(bool commands,
+                              const std::function<void(const TDialogRow &, const QString &)> &visit)
+    {
+        std::vector<TDialogRow> rows = TecheditRows();
+        for (const TDialogRow &row : LabourRows())
+            rows.push_back(row);
+        // A file read in part, one whose very first line is no data (not even a name to list), and one that
+        // cannot be opened at all.
+        for (const TDamage damage : {TDamage::CutShort, TDamage::Garbage, TDamage::Folder})
+            for (const TDamagedRow &d : DamagedRows) {
+                SCOPED_TRACE(std::string(d.cls) + (d.menu ? std::string(" by ") + d.menu : std::string()) +
+                             " with " + d.file + DamageText(damage));
+                const TDialogRow *tableRow = TableRow(rows, d.cls);
+                ASSERT_NE(tableRow, nullptr);
+                TDialogRow row = *tableRow;
+                if (!commands && row.kind == TRowKind::Command)
+                    continue;
+                if (d.menu)
+                    row.open = Menu(d.menu);
+                if (row.setup)
+                    row.setup(*this);
+                const QString file = WorkFolder() + QString::fromUtf8(d.file);
+                const QByteArray sound = Damage(file, damage);
+                counting_.file = file;
+                counting_.deleteYes = d.deleteYes;
+                visit(row, file);
+                // The next row starts from the sample as it was.
+                Mend(file, sound);
+            }
+    }
+
     TCountingDialogs counting_;
 };
 
 TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
 {
-    std::vector<TDialogRow> rows = TecheditRows();
-    for (const TDialogRow &row : LabourRows())
-        rows.push_back(row);
-    // A file read in part, one whose very first line is no data (not even a name to list), and one that
-    // cannot be opened at all.
-    for (const TDamage damage : {TDamage::CutShort, TDamage::Garbage, TDamage::Folder})
-        for (const TDamagedRow &d : DamagedRows) {
-            SCOPED_TRACE(std::string(d.cls) + (d.menu ? std::string(" by ") + d.menu : std::string()) +
-                         " with " + d.file + DamageText(damage));
-            const TDialogRow *tableRow = TableRow(rows, d.cls);
-            ASSERT_NE(tableRow, nullptr);
-            TDialogRow row = *tableRow;
-            if (d.menu)
-                row.open = Menu(d.menu);
-            if (row.setup)
-                row.setup(*this);
-            const QString file = WorkFolder() + QString::fromUtf8(d.file);
-            const QByteArray sound = Damage(file, damage);
-            counting_.file = file;
-            counting_.deleteYes = d.deleteYes;
-            for (int visit = 1; visit <= 2; ++visit) {
-                SCOPED_TRACE(visit == 1 ? "first visit" : "second visit");
-                counting_.named = 0;
-                counting_.boxes.clear();
-                Drive(row, [&](QWidget &w) { Walk(w, row); });
-                EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
-            }
-            // The next row starts from the sample as it was.
-            Mend(file, sound);
+    ForEachDamagedWindow(true, [this](const TDialogRow &row, const QString &) {
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE(visit == 1 ? "first visit" : "second visit");
+            counting_.named = 0;
+            counting_.boxes.clear();
+            Drive(row, [&](QWidget &w) { Walk(w, row); });
+            EXPECT_EQ(counting_.named, 1) << counting_.boxes.join(u" | "_s).toStdString();
         }
+    });
 }
 
 // The window visited and left by its OK (its "Выход") with nothing changed: the read error is all it says,
@@ -216,42 +231,24 @@ TEST_F(DamagedOnceTest, ADamagedFileIsNamedOncePerVisitOfAWindow)
 // offered to be written over.
 TEST_F(DamagedOnceTest, AnUntouchedVisitWithADamagedFileAsksNothingAndWritesNothing)
 {
-    std::vector<TDialogRow> rows = TecheditRows();
-    for (const TDialogRow &row : LabourRows())
-        rows.push_back(row);
-    for (const TDamage damage : {TDamage::CutShort, TDamage::Garbage, TDamage::Folder})
-        for (const TDamagedRow &d : DamagedRows) {
-            SCOPED_TRACE(std::string(d.cls) + (d.menu ? std::string(" by ") + d.menu : std::string()) +
-                         " with " + d.file + DamageText(damage));
-            const TDialogRow *tableRow = TableRow(rows, d.cls);
-            ASSERT_NE(tableRow, nullptr);
-            TDialogRow row = *tableRow;
-            if (row.kind == TRowKind::Command)
-                continue; // its OK carries out a command of its own
-            if (d.menu)
-                row.open = Menu(d.menu);
-            if (row.setup)
-                row.setup(*this);
-            const QString file = WorkFolder() + QString::fromUtf8(d.file);
-            const QByteArray sound = Damage(file, damage);
-            counting_.file = file;
-            counting_.boxes.clear();
-            counting_.questions.clear();
-            const std::map<QString, QByteArray> before = HomeFiles();
-            Drive(row, [&](QWidget &w) {
-                const char *leave = row.ok ? row.ok : row.cancel;
-                auto *button = leave ? w.findChild<QAbstractButton *>(QLatin1StringView(leave)) : nullptr;
-                if (button && button->isEnabled())
-                    button->click();
-                if (w.isVisible())
-                    CloseByEscape(w);
-            });
-            EXPECT_EQ(counting_.questions, QStringList()) << "asked";
-            for (const QString &text : counting_.boxes) {
-                EXPECT_TRUE(text.contains(file))
-                    << "the window said more than the read error: " << text.toStdString();
-            }
-            EXPECT_EQ(ChangedFiles(before, HomeFiles()), QStringList()) << "files written";
-            Mend(file, sound);
+    // A window whose OK carries out a command of its own is left out.
+    ForEachDamagedWindow(false, [this](const TDialogRow &row, const QString &file) {
+        counting_.boxes.clear();
+        counting_.questions.clear();
+        const std::map<QString, QByteArray> before = HomeFiles();
+        Drive(row, [&](QWidget &w) {
+            const char *leave = row.ok ? row.ok : row.cancel;
+            auto *button = leave ? w.findChild<QAbstractButton *>(QLatin1StringView(leave)) : nullptr;
+            if (button && button->isEnabled())
+                button->click();
+            if (w.isVisible())
+                CloseByEscape(w);
+        });
+        EXPECT_EQ(counting_.questions, QStringList()) << "asked";
+        for (const QString &text : counting_.boxes) {
+            EXPECT_TRUE(text.contains(file))
+                << "the window said more than the read error: " << text.toStdString();
         }
+        EXPECT_EQ(ChangedFiles(before, HomeFiles()), QStringList()) << "files written";
+    });
 }
