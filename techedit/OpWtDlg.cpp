@@ -410,6 +410,9 @@ void TOpWtDlg::BitBtn1Click()
         doc.ThrSize.SNumber = dp().csize;
         doc.ThrSize.SName = dp().cm.csname;
     }
+    // The stored reference chooses the technology's own size, whatever the model record read for the list
+    // left in it.
+    SettleModelChoice(doc);
     const int32_t k = dp().cloun;
     // The number list shows both name forms, so a technology stored under the older name is one to replace
     // too; SaveModelTech removes that file once the new one is written.

@@ -32,8 +32,6 @@
 
 namespace
 {
-const QString SelectionFile = QStringLiteral("TECHDP.DAT");
-
 QLabel *NewLabelReadRoutDlg(QWidget *owner, const char *name, const QString &text = QString())
 {
     auto *label = new QLabel(text, owner);
@@ -183,9 +181,8 @@ void TReadRoutDlg::FormActivate()
 {
     setWindowTitle(
         TechMsg(QStringLiteral("T950"), QStringLiteral("Чтение технологической последовательности")));
-    // The dialog opens on the technology the caller has open: the selection file is written only by this
-    // dialog's OK and the autosave, so after Write, Import or a size or model chosen it still names the one
-    // before.
+    // The dialog opens on the technology the caller has open, not on "techdp.dat": a size or model chosen
+    // since the file was written is in the reference alone.
     dp0 = curdp;
     curdp.cm.stpath = true;
     CheckBox1->setChecked(false);
@@ -350,7 +347,8 @@ void TReadRoutDlg::BitBtn1Click()
     curdp.cloun = uint16_t(n);
     if (!FileFound(GetExistingTechFileName(curdp.cm, curdp.cloun)))
         return;
-    SaveModelSelectionAs(SelectionFile, curdp);
+    // The choice is kept by the caller once the technology is read: one that cannot be read leaves the
+    // open technology, and the choice that names it.
     done(1);
 }
 

@@ -100,18 +100,16 @@ TEST_F(ReadRoutTest, AnUnreadableHeaderShowsNoneOfTheHeaderBeforeIt)
     EXPECT_TRUE(ok->isEnabled()); // it can still be chosen
 }
 
-TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndRewritesTheOneSelectionFile)
+// The choice is the caller's to keep once the technology is read: OK leaves the selection file as it was.
+TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndLeavesTheSelectionFile)
 {
+    const QByteArray before = ReadBytes(WorkDir + u"techdp.dat"_s);
     dlg->ListBox2Click(0);
     dlg->BitBtn1Click();
     EXPECT_EQ(dlg->result(), 1);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
     EXPECT_EQ(dlg->curdp.cloun, 1);
-    const QStringList files = QDir(WorkDir).entryList({u"techdp.dat"_s}, QDir::Files);
-    ASSERT_EQ(files, QStringList{u"techdp.dat"_s}); // the existing file, not a second one in capitals
-    dlgprocessor back;
-    ASSERT_TRUE(LoadModelSelectionFrom(u"TECHDP.DAT"_s, back));
-    EXPECT_EQ(back.cm.name, u"COAT"_s);
-    EXPECT_EQ(back.cloun, 1);
+    EXPECT_EQ(ReadBytes(WorkDir + u"techdp.dat"_s), before);
 }
 
 TEST_F(ReadRoutTest, OkOnAVanishedFileKeepsTheDialogOpen)
