@@ -345,8 +345,16 @@ void TReadRoutDlg::BitBtn1Click()
     if (!EntryNumber(ListBox2, ListBox2->currentRow(), n))
         return;
     curdp.cloun = uint16_t(n);
-    if (!FileFound(GetExistingTechFileName(curdp.cm, curdp.cloun)))
+    if (!FileFound(GetExistingTechFileName(curdp.cm, curdp.cloun))) {
+        const QString file = GetTechFileName(curdp.cm, n, true);
+        // Deleted since the list was made (by another program, say): the user is told, and sees the list as
+        // the folder now holds it.
+        ShowWarning(SubstStr(TechMsg(QStringLiteral("TREADGONE"),
+                                     QStringLiteral("The technology file %s is no longer there.")),
+                             file.isEmpty() ? QString::number(n) : file));
+        ShowModel();
         return;
+    }
     // The choice is kept by the caller once the technology is read: one that cannot be read leaves the
     // open technology, and the choice that names it.
     done(1);

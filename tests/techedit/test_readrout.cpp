@@ -112,12 +112,19 @@ TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndLeavesTheSelectionFile)
     EXPECT_EQ(ReadBytes(WorkDir + u"techdp.dat"_s), before);
 }
 
-TEST_F(ReadRoutTest, OkOnAVanishedFileKeepsTheDialogOpen)
+// A technology deleted since the list was made: OK names its file, stays open and lists what is left, with
+// nothing chosen.
+TEST_F(ReadRoutTest, OkOnAVanishedFileSaysSoAndKeepsTheDialogOpen)
 {
     QFile::remove(ModelDir(u"COAT"_s) + u"2.tch"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.tch"_s);
     dlg->BitBtn1Click();
+    Dialogs().CheckAllUsed();
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s});
+    EXPECT_EQ(techs->currentRow(), -1);
+    EXPECT_FALSE(ok->isEnabled());
 }
 
 TEST_F(ReadRoutTest, CancelAfterBrowsingGivesTheStartingReferenceBack)
