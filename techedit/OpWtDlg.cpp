@@ -112,8 +112,9 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
     grid->addLayout(right, 0, 1);
     grid->addLayout(buttons, 1, 0, 1, 2);
 
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox1Click(ListBox1->row(item)); });
+    // The model chosen by the mouse or the keys is the one written into: a click alone would leave the arrow
+    // keys moving the highlight over models the dialog does not take.
+    OnListChoice(ListBox1, this, [this](int32_t row) { ListBox1Click(row); });
     connect(ListBox1, &QListWidget::itemEntered, this,
             [this](QListWidgetItem *item) { ListBox1MouseMove(ListBox1->row(item)); });
     connect(ComboBox3, &QComboBox::editTextChanged, this, [this] { ComboBox3Change(); });
@@ -260,7 +261,7 @@ void TOpWtDlg::UpdateButtons()
 
 void TOpWtDlg::ShowHeader()
 {
-    const int32_t row = ListBox1->currentRow();
+    const int32_t row = SelectedListRow(ListBox1);
     if (row < 0)
         return;
     dp().cm.name = TrimStr(ListBox1->item(row)->text());
@@ -278,7 +279,10 @@ void TOpWtDlg::ListBox1Click(int32_t row)
 {
     if (row < 0 || row >= ListBox1->count())
         return;
-    ListBox1->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
     TakeModel(TrimStr(ListBox1->item(row)->text()));
     ShowHeader();
 }

@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -133,12 +134,12 @@ TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
     UpdateEntryButtons();
     Label1->clear();
 
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox1Click(ListBox1->row(item)); });
+    // The entry chosen by the mouse or the keys is the one shown and read: a click alone would leave the
+    // arrow keys moving the highlight over models and technologies the dialog does not show.
+    OnListChoice(ListBox1, this, [this](int32_t row) { ListBox1Click(row); });
     connect(ListBox1, &QListWidget::itemEntered, this,
             [this](QListWidgetItem *item) { ListBox1MouseMove(ListBox1->row(item)); });
-    connect(ListBox2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox2Click(ListBox2->row(item)); });
+    OnListChoice(ListBox2, this, [this](int32_t row) { ShowTech(row); });
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { BitBtn1Click(); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(ComboBox2, &QComboBox::textActivated, this, [this] { ComboBox2Change(); });
@@ -162,7 +163,7 @@ void TReadRoutDlg::showEvent(QShowEvent *event)
 
 void TReadRoutDlg::UpdateEntryButtons()
 {
-    const bool chosen = ListBox2->currentItem() != nullptr;
+    const bool chosen = SelectedListRow(ListBox2) >= 0;
     BitBtn1->setEnabled(chosen);
     Button2->setEnabled(chosen);
 }
@@ -212,6 +213,7 @@ void TReadRoutDlg::ShowModel()
     auto model = std::make_unique<ModelRec>();
     InitModelRec(*model, false);
     namer = curdp.cm;
+    const QSignalBlocker block(ListBox2);
     ListBox2->clear();
     UpdateEntryButtons();
     // A model file that is there but cannot be read is named, not passed over as a model without
@@ -228,12 +230,12 @@ void TReadRoutDlg::ShowModel()
         if (TrimStr(numbers[i]).toInt(&ok) == curdp.cloun && ok)
             ListBox2->setCurrentRow(i);
     }
-    ShowTech(ListBox2->currentRow());
+    ShowTech(SelectedListRow(ListBox2));
 }
 
 void TReadRoutDlg::ShowTech(int32_t k)
 {
-    const int32_t row = ListBox1->currentRow();
+    const int32_t row = SelectedListRow(ListBox1);
     UpdateEntryButtons();
     if (row < 0)
         return;
@@ -270,7 +272,10 @@ void TReadRoutDlg::ListBox1Click(int32_t row)
 {
     if (row < 0 || row >= ListBox1->count())
         return;
-    ListBox1->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
     SetModelByListEntry(curdp, ListBox1->item(row)->text());
     ShowModel();
 }
@@ -290,7 +295,10 @@ void TReadRoutDlg::ListBox2Click(int32_t row)
 {
     if (row < 0 || row >= ListBox2->count())
         return;
-    ListBox2->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox2);
+        ListBox2->setCurrentRow(row);
+    }
     ShowTech(row);
 }
 
@@ -302,7 +310,10 @@ void TReadRoutDlg::ComboBox1Change()
     SetModelBaseFromCombo(ReadModelCombo(ComboBox1), curdp);
     BitBtn1->setEnabled(false);
     Label1->clear();
-    ListBox2->clear();
+    {
+        const QSignalBlocker block(ListBox2);
+        ListBox2->clear();
+    }
     TModelListBox box = ListBox();
     RefillModelList(box, curdp, lb);
     ShowList(box);
@@ -318,7 +329,10 @@ void TReadRoutDlg::ComboBox2Change()
     TModelListBox box = ListBox();
     ShowModelList(box, curdp, lb);
     ShowList(box);
-    ListBox2->clear();
+    {
+        const QSignalBlocker block(ListBox2);
+        ListBox2->clear();
+    }
     UpdateEntryButtons();
 }
 
@@ -342,7 +356,7 @@ void TReadRoutDlg::Button1Click()
 void TReadRoutDlg::BitBtn1Click()
 {
     int32_t n = 0;
-    if (!EntryNumber(ListBox2, ListBox2->currentRow(), n))
+    if (!EntryNumber(ListBox2, SelectedListRow(ListBox2), n))
         return;
     curdp.cloun = uint16_t(n);
     if (!FileFound(GetExistingTechFileName(curdp.cm, curdp.cloun))) {
@@ -369,7 +383,7 @@ void TReadRoutDlg::BitBtn2Click()
 void TReadRoutDlg::Button2Click()
 {
     int32_t n = 0;
-    if (!EntryNumber(ListBox2, ListBox2->currentRow(), n))
+    if (!EntryNumber(ListBox2, SelectedListRow(ListBox2), n))
         return;
     if (AskYesNo(SubstInt(TechMsg(QStringLiteral("T945")), n), true) != 0)
         return;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace
 {
@@ -190,4 +191,40 @@ TEST_F(ReadRoutTest, SearchListsOnlyModelsWithTechnologies)
     dlg->CheckBox1Click();
     EXPECT_TRUE(Items(models).contains(u"COAT"_s));
     EXPECT_FALSE(Items(models).contains(u"DRESS"_s));
+}
+
+// The mouse and the keys choose alike: an arrow key in the technologies shows the header OK then reads, a
+// click on the model shown lists its technologies afresh (one deleted since), and a click or an arrow key on
+// another model shows that one with its technologies.
+TEST_F(ReadRoutTest, ClicksAndArrowKeysChooseWhatIsShown)
+{
+    const auto click = [](QListWidget *list, const QString &text) {
+        const QRect at = list->visualItemRect(list->item(Row(list, text)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    };
+    techs->setFocus();
+    QTest::keyClick(techs, Qt::Key_Up);
+    EXPECT_EQ(Label("Label3"), u"first"_s);
+    EXPECT_TRUE(ok->isEnabled());
+
+    QFile::remove(ModelDir(u"COAT"_s) + u"2.tch"_s);
+    click(models, u"COAT"_s);
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s}) << "the model shown, listed afresh";
+    EXPECT_FALSE(ok->isEnabled()) << "technology 2 is gone";
+
+    click(models, u"DRESS"_s);
+    EXPECT_EQ(dlg->curdp.cm.name, u"DRESS"_s);
+    EXPECT_EQ(techs->count(), 0);
+
+    models->setFocus();
+    QTest::keyClick(models, Qt::Key_Up);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s});
+
+    click(techs, u"1"_s);
+    EXPECT_EQ(Label("Label3"), u"first"_s);
+    ok->click();
+    EXPECT_EQ(dlg->result(), 1);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
+    EXPECT_EQ(dlg->curdp.cloun, 1);
 }

@@ -7,7 +7,9 @@
 
 #include "OpPickDlg.h"
 
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -281,4 +283,84 @@ TEST_F(ModelReferenceTest, PickingFromAnotherModelsTechnologyLeavesTheChoice)
     EXPECT_EQ(pick.Oprs->CurMod->dp.cm.name, Second);
     EXPECT_TRUE(BytesEqual(choice, ReadBytes(Work() + u"techdp.dat"_s)));
     EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
+}
+
+// The arrow keys move the choice in the model lists of "Чтение", "Запись" and the model chooser of "Новая
+// последовательность" as a click does: what the dialog then shows of the model is what its OK takes.
+TEST_F(ModelReferenceTest, TheArrowKeysChooseTheModelTheDialogsShowAndTake)
+{
+    // Down from the sample to SKIRT02 in a model list.
+    const auto keyDownTo = [](QListWidget *list, const QString &model) {
+        list->setFocus();
+        for (int32_t i = 0; i < list->count(); ++i) {
+            const QList<QListWidgetItem *> chosen = list->selectedItems();
+            if (!chosen.isEmpty() && ModelNameOfEntry(chosen.first()->text()) == model)
+                return;
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        ADD_FAILURE() << "the keys do not reach " << model.toStdString();
+    };
+    const struct {
+        const char *dialog;
+        std::function<void()> run;
+    } cases[] = {
+        {"Read",
+         [&] {
+             QStringList numbers;
+             WhenModal([&](QDialog &dlg) {
+                 keyDownTo(dlg.findChild<QListWidget *>(u"ListBox1"_s), Second);
+                 const auto *techs = dlg.findChild<QListWidget *>(u"ListBox2"_s);
+                 for (int32_t i = 0; i < techs->count(); ++i)
+                     numbers << techs->item(i)->text().trimmed();
+                 EXPECT_EQ(dlg.findChild<QLabel *>(u"Label3"_s)->text(), u"second model"_s);
+                 Click(dlg, "BitBtn1");
+             });
+             Act("ReadItem")->trigger();
+             EXPECT_EQ(numbers, QStringList{u"1"_s});
+         }},
+        {"Write",
+         [&] {
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, ColonText(TechMsg(u"T987"_s)) + Second);
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes); // over its technology 1
+             WhenModal([&](QDialog &dlg) {
+                 keyDownTo(dlg.findChild<QListWidget *>(u"ListBox1"_s), Second);
+                 Click(dlg, "BitBtn1");
+             });
+             Act("WriteItem")->trigger();
+         }},
+        {"New",
+         [&] {
+             QTimer::singleShot(0, [&] {
+                 TFModel &f = FModel();
+                 keyDownTo(f.ListBox1, Second);
+                 f.Button1Click();
+             });
+             Act("ToolButton17")->trigger();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        FreshHome();
+        Start();
+        // SKIRT02 gets a technology 1 of its own comment.
+        WhenModal([](QDialog &dlg) {
+            auto *models = dlg.findChild<QListWidget *>(u"ListBox1"_s);
+            models->setCurrentRow(ModelRow(models, Second));
+            dlg.findChild<QComboBox *>(u"ComboBox3"_s)->setEditText(u"1"_s);
+            dlg.findChild<QLineEdit *>(u"Edit1"_s)->setText(u"second model"_s);
+            Click(dlg, "BitBtn1");
+        });
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, ColonText(TechMsg(u"T987"_s)) + Second);
+        Act("WriteItem")->trigger();
+        ReadTech(u"SKIRT01"_s, 1);
+        Dialogs().CheckAllUsed();
+        ASSERT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
+
+        c.run();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(CurOps->CurMod->dp.cm.name, Second);
+        EXPECT_TRUE(Win->windowTitle().contains(Second + u" / 1"_s)) << Win->windowTitle().toStdString();
+        ExpectChoice(Second, 1, 3, u"48-176"_s);
+        Exit();
+    }
 }
