@@ -155,7 +155,7 @@ bool KeepModelChoice()
         return false;
     SettleModelChoice(*CurOps);
     dlgprocessor dp = CurOps->CurMod->dp;
-    return SaveModelSelectionAs(TechSelectionFile, dp);
+    return KeepModelSelectionAs(TechSelectionFile, dp);
 }
 
 namespace

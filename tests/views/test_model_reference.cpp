@@ -211,6 +211,23 @@ TEST_F(ModelReferenceTest, NewThenReadKeepsTheChoiceOfTheTechnologyRead)
     }
 }
 
+// A model choice that an earlier run left at another size than its technology's (the size list of New kept
+// after Read) is mended by the next Read of that technology, although the start made the same choice of it.
+TEST_F(ModelReferenceTest, ReadMendsAChoiceAnEarlierRunLeftOtherwise)
+{
+    FreshHome();
+    const QByteArray fresh = ReadBytes(Work() + u"techdp.dat"_s);
+    QByteArray left = fresh;
+    left.replace(" 1 0 0 0 0\r\n", " 0 0 1 0 0\r\n");
+    ASSERT_NE(left, fresh);
+    WriteFile(u"KORVANTI/techdp.dat"_s, left);
+    Start();
+    ReadTech(u"SKIRT01"_s, 1);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(BytesEqual(fresh, ReadBytes(Work() + u"techdp.dat"_s)));
+    Exit();
+}
+
 // "Запись" into SKIRT02 moves the model choice there at once, and "Чтение" and "Новая" open on it, whatever
 // model New chose before; "Запись" as another number is chosen there too, and OK reads it.
 TEST_F(ModelReferenceTest, ReadAndNewOpenOnTheModelWrittenInto)
