@@ -32,6 +32,11 @@ public:
     // What one worker of the place spends on an operation there, as the place's total adds it; 0 where the
     // operation is not worked.
     int64_t OneWorkerUnits(const TOperationWork &op, int32_t place) const;
+    // What one worker of its place spends on document line i, as the place's total adds it: its operation's
+    // figure there (OneWorkerUnits), shared among the operation's lines at that place by their parts; a line
+    // of the joined form its figures at all its places together. So the lines of a place add up to it.
+    int64_t LineOneWorkerUnits(int32_t line) const;
+    double LineOneWorkerSeconds(int32_t line) const;
     // A place's time and the product's: their seconds and their texts in the totals' unit and format.
     TTimeTotal PlaceTotal(int32_t place) const;
     const TTimeTotal &ProductTotal() const { return product_; }
@@ -40,11 +45,14 @@ public:
 
 private:
     int64_t PartUnits(const TOperationWork &op, std::size_t k) const;
+    // One worker's figure of the operation at a place into the lines of its parts there.
+    void ShareAmongLines(const TOperationWork &op, const TWorkAt &at, int64_t oneWorker);
 
     const TPlaceModel model_;
     TTimeFormat table_, totals_;
     std::vector<int64_t> partUnits_; // of every part, as the model lists them, the own part keeping the rest
     std::vector<int64_t> lineUnits_;
+    std::vector<std::pair<double, int64_t>> lineOneWorker_; // seconds and table units of each line
     std::vector<std::pair<double, int64_t>> places_; // seconds and table units of each place's total
     TTimeTotal product_;
 };

@@ -49,6 +49,8 @@ struct TExpected {
     std::vector<int64_t> lineUnits, lineNano; // by document line
     std::map<int32_t, int64_t> opUnits;         // by operation number: the whole operation
     std::map<int32_t, int64_t> ownShareUnits;   // what one worker at its own place spends on it
+    // By operation number and place: its workers there and what one of them spends there, as the place adds.
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int64_t>> oneWorkerAt;
     std::vector<TExactPlace> places;            // 0..MaxPlace
     int64_t productNano = 0, productUnits = 0;
     int32_t workers = 0;
@@ -211,6 +213,7 @@ TExpected Expect(const Ops &doc, const TDisplay &display)
             }
             if (place == op.own)
                 e.ownShareUnits[op.number] = units;
+            e.oneWorkerAt[{op.number, place}] = {m, units};
             TExactPlace &p = e.places[std::size_t(place)];
             p.any = true;
             p.nano += nano;
@@ -350,6 +353,8 @@ protected:
             const QString name = newer ? u"newer window"_s : u"older window"_s;
             OnModal<THandOperForm>([&, name](THandOperForm &hand) {
                 const Ops &doc = *CurOps;
+                // The newer window's rows by operation and place.
+                std::map<std::pair<int32_t, int32_t>, int64_t> rowsAt;
                 for (int32_t row = 1; row < hand.StringGrid1->rowCount() - 1; ++row) {
                     const int32_t number = GridCell(hand.StringGrid1, 0, row).toInt();
                     const QString what = name + u" ."_s + QString::number(number);
@@ -358,14 +363,22 @@ protected:
                     if (!newer && doc.o[std::size_t(LineOfNumber(number))].OpNumWrk > 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 5, row),
                                e.TableText(e.ownShareUnits.at(number)));
-                    // The newer window's rows are the lines: a part of a divided operation, or a line of one
-                    // worker, at its time as the view shows it.
+                    // The newer window's rows are the lines, each at what one worker of its place spends on
+                    // it: a line at a place of one of its operation's workers at its time as the view shows
+                    // it; the lines at a place of several together at one worker's share of the operation.
                     const int32_t i = GridCell(hand.StringGrid1, 6, row).toInt();
-                    const Op &line = doc.o[std::size_t(i)];
-                    if (newer && ((line.OpIDx > 0 && line.OpLevel != 0) || line.OpNumWrk == 1))
+                    const std::pair<int32_t, int32_t> at{number, GridCell(hand.StringGrid1, 5, row).toInt()};
+                    if (!newer || !e.oneWorkerAt.count(at))
+                        continue;
+                    if (e.oneWorkerAt.at(at).first == 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 4, row),
                                e.TableText(e.lineUnits[std::size_t(i)]));
+                    rowsAt[at] += GridCell(hand.StringGrid1, 4, row).trimmed().remove(u'.').toLongLong();
                 }
+                for (const auto &[at, units] : rowsAt)
+                    c.Same(name + u" ."_s + QString::number(at.first) + u" at place "_s +
+                               QString::number(at.second) + u" together"_s,
+                           e.TableText(units), e.TableText(e.oneWorkerAt.at(at).second));
                 c.Same(name + u" totals row"_s,
                        GridCell(hand.StringGrid1, 3, hand.StringGrid1->rowCount() - 1),
                        e.TableText(e.productUnits));

@@ -728,6 +728,7 @@ protected:
     {
         const bool inSeconds = TimeUnitMain != TimeUnitMinutes && TimeUnitMain != TimeUnitCentiMinutes;
         Ops *const open = CurOps;
+        TOwnPlaceTimes ownPlaceTimes;
         for (const bool newer : {false, true}) {
             const TFormSeconds &e = seconds[newer ? 1 : 0];
             CurOps = forms[newer ? 1 : 0].get();
@@ -751,9 +752,77 @@ protected:
                     c.Same(u"load of place "_s + QString::number(p), GridCell(hand.RatioGrid, 1, r),
                            e.Load(e.places[std::size_t(p)].nano));
             }
+            ReadPlaceTimeColumn(hand.StringGrid1, newer, e, c, ownPlaceTimes);
             hand.hide();
         }
         CurOps = open;
+    }
+
+    // The older window's operations by number: the own place and what one worker spends there, as shown.
+    using TOwnPlaceTimes = std::map<int32_t, std::pair<int32_t, std::optional<int64_t>>>;
+
+    // The manual windows' column of what one worker of a place spends on a line ("Время на участке"), on the
+    // open document: in the newer window the lines of a place add up to its time and the column's total to
+    // the places', and a line reads its own time where one of its operation's workers stands at its place,
+    // never more where several do; the older window's operation at its own place reads what the newer
+    // window's lines of it add up to there. The older window is read first, into `older`.
+    static void ReadPlaceTimeColumn(const QTableWidget *grid, bool newer, const TFormSeconds &e, TChecks &c,
+                                    TOwnPlaceTimes &older)
+    {
+        const int32_t d = MainTimeFormat().Decimals;
+        const int32_t last = grid->rowCount() - 1;
+        if (!newer) {
+            for (int32_t row = 1; row < last; ++row) {
+                const int32_t number = GridCell(grid, 0, row).toInt();
+                older[older.count(number) ? -number : number] = {GridCell(grid, 6, row).toInt(),
+                                                                 UnitsIn(GridCell(grid, 5, row), d)};
+            }
+            return;
+        }
+        const TShownTimes shown(*CurOps);
+        const TPlaceModel &model = shown.Model();
+        std::map<int32_t, int64_t> atPlace;
+        std::map<std::pair<int32_t, int32_t>, int64_t> ofOperation; // by number and place
+        for (int32_t row = 1; row < last; ++row) {
+            const int32_t line = GridCell(grid, 6, row).toInt(), place = GridCell(grid, 5, row).toInt();
+            const std::optional<int64_t> units = UnitsIn(GridCell(grid, 4, row), d);
+            const QString what = u"line "_s + QString::number(line) + u" (."_s + GridCell(grid, 0, row) +
+                                 u") at place "_s + QString::number(place);
+            if (!units || *units < 0) {
+                c.failed << c.where + u": "_s + what + u" reads \""_s + GridCell(grid, 4, row) + u'"';
+                continue;
+            }
+            atPlace[place] += *units;
+            ofOperation[{GridCell(grid, 0, row).toInt(), place}] += *units;
+            const TOperationWork *op = model.OperationOfLine(line);
+            if (!op)
+                continue;
+            int32_t workers = 0;
+            for (const TWorkAt &at : model.Places(*op))
+                if (at.Place == place)
+                    workers = at.Workers;
+            const int64_t own = shown.LineUnits(line);
+            if (workers == 1 ? *units != own : *units > own)
+                c.failed << c.where + u": "_s + what + u", one of "_s + QString::number(workers) +
+                                u" worker(s) of its operation there, reads "_s + Decimal(*units, d) +
+                                u" of its "_s + Decimal(own, d);
+        }
+        int64_t places = 0;
+        for (int32_t p = 0; p <= MaxPlace; ++p) {
+            const TPlaceSeconds &x = e.places[std::size_t(p)];
+            const std::optional<int64_t> total = UnitsIn(x.tableTime, d);
+            if (!x.any || !total)
+                continue;
+            places += *total;
+            c.Same(u"the lines of place "_s + QString::number(p) + u" together"_s, Decimal(atPlace[p], d),
+                   x.tableTime);
+        }
+        c.Same(u"the total of the place times"_s, GridCell(grid, 4, last), Decimal(places, d));
+        for (const auto &[number, own] : older)
+            if (number > 0 && !older.count(-number) && own.second)
+                c.Same(u"the lines of operation ."_s + QString::number(number) + u" at place "_s +
+                           QString::number(own.first) + u" together, as the older window gives it,"_s,
+                       Decimal(ofOperation[{number, own.first}], d), Decimal(*own.second, d));
     }
 
     // The automatic division's dialog shown on the technology: the times of the work kinds in seconds, and
