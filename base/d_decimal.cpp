@@ -4,8 +4,8 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -86,19 +86,17 @@ double SingleDecimalByText(float x)
     return d;
 }
 
-// Kept out of SingleDecimal, whose kept answers are asked for many times more often than this is.
-Q_NEVER_INLINE double ShortestTextValue(float x)
+// The digits of a Single's shortest text and the power of ten they are counted in, with their sign.
+inline void ShortestTextDigits(float x, uint64_t &digits, int32_t &shift, bool &negative)
 {
     char buf[32];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
-    // The shortest text has at most nine digits: they and a power of ten up to 10^22 are exact doubles, so one
-    // product or quotient rounds as reading the text back does.
     const char *p = buf;
-    const bool negative = *p == '-';
+    negative = *p == '-';
     if (negative)
         ++p;
-    uint64_t digits = 0;
-    int32_t shift = 0; // the power of ten the digits are counted in
+    digits = 0;
+    shift = 0;
     bool afterPoint = false;
     for (; p < r.ptr && *p != 'e'; ++p) {
         if (*p == '.') {
@@ -114,6 +112,17 @@ Q_NEVER_INLINE double ShortestTextValue(float x)
         std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exponent);
         shift += exponent;
     }
+}
+
+// Kept out of SingleDecimal, whose kept answers are asked for many times more often than this is.
+Q_NEVER_INLINE double ShortestTextValue(float x)
+{
+    // The shortest text has at most nine digits: they and a power of ten up to 10^22 are exact doubles, so
+    // one product or quotient rounds as reading the text back does.
+    uint64_t digits = 0;
+    int32_t shift = 0; // the power of ten the digits are counted in
+    bool negative = false;
+    ShortestTextDigits(x, digits, shift, negative);
     if (shift < -MaxExactTen || shift > MaxExactTen)
         return SingleDecimalByText(x);
     const double value = shift >= 0 ? double(digits) * ExactTens[shift] : double(digits) / ExactTens[-shift];
@@ -207,3 +216,31 @@ double SingleDecimal(float x)
     return slot.decimal;
 }
 
+TSingleDigits SingleDigits(float x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return {};
+    // Asked for the few rates, percentages and times of a refresh over and over: the last ones are kept.
+    struct TFound {
+        uint32_t bits = 0; // 0 is the Single 0, never kept
+        TSingleDigits digits;
+    };
+    thread_local std::array<TFound, 256> found{};
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    TFound &slot = found[(bits * 2654435761U) >> 24];
+    if (slot.bits == bits)
+        return slot.digits;
+    uint64_t digits = 0;
+    int32_t shift = 0;
+    bool negative = false;
+    ShortestTextDigits(x, digits, shift, negative);
+    // Trailing zeros go into the power, which keeps the digits as small as the decimal allows.
+    while (digits != 0 && digits % 10 == 0) {
+        digits /= 10;
+        ++shift;
+    }
+    const auto value = int64_t(digits);
+    slot = {bits, {negative ? -value : value, shift}};
+    return slot.digits;
+}

@@ -17,3 +17,11 @@ double RoundAsShown(double x, int32_t d);
 // shown), as a double. A time or a rate is worked on as this decimal, so a figure at a half rounds as the
 // user rounds it.
 double SingleDecimal(float x);
+
+// The same decimal as whole digits and a power of ten, for arithmetic that must not round: 7.57576 is 757576
+// x 10^-5, 1500 is 15 x 10^2, 0 is 0 x 10^0.
+struct TSingleDigits {
+    int64_t Digits = 0;
+    int32_t Exponent = 0;
+};
+TSingleDigits SingleDigits(float x);

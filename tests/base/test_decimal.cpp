@@ -192,3 +192,32 @@ TEST(DecimalFigures, TheDecimalOfASingleIsItsShortestTextReadBack)
     EXPECT_EQ(SingleDecimal(74.075f), 74.075);
     EXPECT_EQ(SingleDecimal(-64.005f), -64.005);
 }
+
+TEST(DecimalFigures, TheDigitsOfASingleAreItsShortestText)
+{
+    const struct {
+        float x;
+        int64_t digits;
+        int32_t exponent;
+    } cases[] = {
+        {7.57576f, 757576, -5}, {0.05109f, 5109, -5}, {2726.6f, 27266, -1}, {-64.005f, -64005, -3},
+        {1500.0f, 15, 2},       {1.0f, 1, 0},         {0.0f, 0, 0},         {1.12345f, 112345, -5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        // Twice: the second answer is the one kept from the first.
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const TSingleDigits d = SingleDigits(c.x);
+            EXPECT_EQ(d.Digits, c.digits);
+            EXPECT_EQ(d.Exponent, c.exponent);
+        }
+    }
+    // Against the decimal as a double, where a power of ten is exact.
+    for (const float x : SingleCases())
+        if (const TSingleDigits d = SingleDigits(x);
+            std::isfinite(x) && x != 0 && std::abs(d.Exponent) <= 22) {
+            const double value = d.Exponent >= 0 ? double(d.Digits) * std::pow(10.0, d.Exponent)
+                                                 : double(d.Digits) / std::pow(10.0, -d.Exponent);
+            ASSERT_EQ(value, SingleDecimal(x)) << std::hexfloat << x;
+        }
+}

@@ -7,6 +7,7 @@
 
 #include "OperDlgN.h"
 #include "ex_eostep.h"
+#include "f_settime.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -120,6 +121,15 @@ protected:
         EXPECT_EQ(FormatPriceTotal(sum.Value()), totals.last());
     }
 
+    void TypeFactor(const QString &factor)
+    {
+        OnModal<TSetTime>([factor](TSetTime &dlg) {
+            dlg.Edit1->setText(factor);
+            dlg.OkBtn->click();
+        });
+        Act("TimeItem")->trigger();
+    }
+
     std::vector<TWordCall> Calls;
 };
 
@@ -174,4 +184,59 @@ TEST_F(SampleFiguresTest, PricesAtAHalfAndTheirTotalsReadAlikeInEveryOutputBefor
     ExpectFigures(read, lines, {u"17.454"_s, u"31.900"_s});
     EXPECT_EQ(read.View, three.View);
     EXPECT_EQ(read.Word, three.Word);
+}
+
+// A line's price is its exact norm time at the rate rounded once: 1795.89 s at 3.29792 % and a factor
+// of 1.375 cost 222.3264987 at 0.08716, so 222.326, where the norm time as a Single gave 222.327; rounded up,
+// 1964.05 s at 9.64876 % and 1.15 cost 155.4060188 at 0.06275, a fraction past a hundredth of the last unit,
+// so 155.407, where the Single gave 155.406. Each output shows the price the seconds give, before and after
+// Write and Read.
+TEST_F(SampleFiguresTest, ALinesPriceIsItsExactNormTimeAtTheRateInEveryOutput)
+{
+    InstallEditorWindows();
+    InstallReportWindows();
+    TdTech &w = Open();
+    w.show();
+    TechSet1[3] = false;
+    const struct {
+        const char *name;
+        QString time, percent, rate, factor;
+        bool roundup;
+        QString price, missed, number;
+    } cases[] = {
+        {"a half away", u"1795.89"_s, u"3.29792"_s, u"0.08716"_s, u"1.375"_s, false, u"222.326"_s,
+         u"222.327"_s, u"2"_s},
+        {"rounded up", u"1964.05"_s, u"9.64876"_s, u"0.06275"_s, u"1.15"_s, true, u"155.407"_s, u"155.406"_s,
+         u"3"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkInfo.roundup = c.roundup;
+        w.SelectRowInView(LineOf(*CurOps, u"Окончательная"_s));
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([&c](TOpDlg &dlg) {
+            Type(FindIn<QLineEdit>(dlg, "LabeledEdit7"), c.time);
+            Type(FindIn<QLineEdit>(dlg, "Edit12"), c.percent);
+            Type(FindIn<QLineEdit>(dlg, "Edit2"), c.rate);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton6")->trigger();
+        TypeFactor(c.factor);
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(read ? "read back" : "before Write");
+            if (read) {
+                WriteAndReadBack(w, c.number);
+                TypeFactor(c.factor); // Read starts at a factor of 1
+            }
+            const TOutputs o = Outputs(w, u"price"_s);
+            for (const auto &[output, text] :
+                 {std::pair{"view", &o.View}, std::pair{"report", &o.Report}, std::pair{"pdf", &o.Pdf},
+                  std::pair{"docx", &o.Docx}, std::pair{"xlsx", &o.Xlsx}, std::pair{"word", &o.Word},
+                  std::pair{"accounting", &o.Accounting}}) {
+                SCOPED_TRACE(output);
+                EXPECT_TRUE(text->contains(c.price)) << c.price.toStdString();
+                EXPECT_FALSE(text->contains(c.missed)) << c.missed.toStdString();
+            }
+        }
+    }
 }
