@@ -2,9 +2,11 @@
 
 #include "d_Common.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -243,4 +245,80 @@ TSingleDigits SingleDigits(float x)
     const auto value = int64_t(digits);
     slot = {bits, {negative ? -value : value, shift}};
     return slot.digits;
+}
+
+namespace
+{
+TShownColumn ShownColumnOf(const std::vector<double> &figures, int32_t d, const std::vector<int32_t> &counts,
+                           double total)
+{
+    TShownColumn column;
+    const std::size_t n = figures.size();
+    column.Units.assign(n, 0);
+    const int32_t decimals = d < 0 ? 0 : d > MaxExactTen ? MaxExactTen : d;
+    const double scale = ExactTens[decimals];
+    const auto units = [decimals](double x) {
+        int64_t u = 0;
+        return ShownUnits(x, decimals, u) ? u : RoundHalfEven(x * ExactTens[decimals]);
+    };
+    const auto count = [&counts](std::size_t k) {
+        return k < counts.size() ? int64_t(counts[k]) : int64_t(1);
+    };
+    // Each figure's own rounding and how far its exact value lies from it, in units: above it (> 0) the
+    // figure may show one unit more, below it one unit less.
+    std::vector<double> off(n, 0.0);
+    int64_t shown = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        column.Units[k] = units(figures[k]);
+        off[k] = figures[k] * scale - double(column.Units[k]);
+        shown += count(k) * column.Units[k];
+    }
+    int64_t missing = units(total) - shown;
+    if (missing != 0) {
+        const int64_t step = missing > 0 ? 1 : -1;
+        // Those furthest from their own rounding toward the total first; of two alike the larger figure,
+        // where a unit weighs least; then the earlier.
+        std::vector<std::size_t> order;
+        // A figure on its own decimal already stays: one unit from it would be a whole unit off.
+        for (std::size_t k = 0; k < n; ++k)
+            if (off[k] * double(step) > 1e-9 && count(k) > 0)
+                order.push_back(k);
+        // Two figures of one remainder (4.995 and 9.455, both a half) are alike, whatever hair their doubles
+        // leave between them: remainders are compared in millionths of a unit.
+        std::vector<int64_t> remainder(n, 0);
+        for (const std::size_t k : order)
+            remainder[k] = std::llround(off[k] * double(step) * 1e6);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (remainder[a] != remainder[b])
+                return remainder[a] > remainder[b];
+            return std::fabs(figures[a]) > std::fabs(figures[b]);
+        });
+        for (const std::size_t k : order) {
+            if (missing == 0)
+                break;
+            // A figure counted c times moves the total by c units: only where that brings it nearer.
+            const int64_t moved = count(k) * step;
+            if (std::llabs(missing - moved) >= std::llabs(missing))
+                continue;
+            column.Units[k] += step;
+            missing -= moved;
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        column.Total += count(k) * column.Units[k];
+    return column;
+}
+} // namespace
+
+TShownColumn ShownColumn(const std::vector<double> &figures, int32_t d, double total)
+{
+    return ShownColumnOf(figures, d, {}, total);
+}
+
+TShownColumn ShownColumn(const std::vector<double> &figures, int32_t d, const std::vector<int32_t> &counts)
+{
+    double total = 0;
+    for (std::size_t k = 0; k < figures.size(); ++k)
+        total += double(k < counts.size() ? counts[k] : 1) * figures[k];
+    return ShownColumnOf(figures, d, counts, total);
 }

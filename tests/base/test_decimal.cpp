@@ -221,3 +221,73 @@ TEST(DecimalFigures, TheDigitsOfASingleAreItsShortestText)
             ASSERT_EQ(value, SingleDecimal(x)) << std::hexfloat << x;
         }
 }
+
+// A column of figures over their total: the figures add up to the total as shown, the total is the exact sum
+// rounded, and no figure moves a unit or more from its own value.
+TEST(DecimalFigures, AColumnAddsUpToItsTotalAsShown)
+{
+    const struct {
+        const char *name;
+        std::vector<double> figures;
+        int32_t decimals;
+        std::vector<int32_t> counts;
+        std::vector<int64_t> units;
+        int64_t total;
+    } cases[] = {
+        // Each rounded on its own they make 30.06.
+        {"three places, one moved down", {4.994, 9.455, 15.605}, 2, {}, {499, 946, 1560}, 3005},
+        {"own roundings that add up stay", {4.991, 9.461, 15.601}, 2, {}, {499, 946, 1560}, 3005},
+        {"the furthest from its rounding moves up",
+         {0.104, 0.103, 0.102, 0.101},
+         2,
+         {},
+         {11, 10, 10, 10},
+         41},
+        {"alike, the earlier moves",
+         {1.004, 1.004, 1.004, 1.004, 1.004},
+         2,
+         {},
+         {101, 101, 100, 100, 100},
+         502},
+        {"of two alike, the larger moves", {100.04, 200.04, 300.04}, 1, {}, {1000, 2000, 3001}, 6001},
+        {"figures on their decimals stay", {1.5, 2.5, 0.004}, 1, {}, {15, 25, 0}, 40},
+        {"no figures", {}, 2, {}, {}, 0},
+        {"a piece cut twice counts twice", {10.3, 20.4}, 0, {2, 1}, {10, 21}, 41},
+        {"a piece cut twice moves by two units, so another moves", {10.4, 5.4}, 0, {2, 1}, {10, 6}, 26},
+        {"where no figure can meet the rounded sum the total is the sum shown",
+         {10.6, 20.2},
+         0,
+         {2, 1},
+         {11, 20},
+         42},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TShownColumn column = ShownColumn(c.figures, c.decimals, c.counts);
+        EXPECT_EQ(column.Units, c.units);
+        EXPECT_EQ(column.Total, c.total);
+    }
+    // Random columns of prices at three decimals shown at two and one, against their exact sum.
+    std::mt19937 rng(7);
+    for (int32_t round = 0; round < 2000; ++round) {
+        std::vector<double> figures;
+        int64_t thousandths = 0;
+        for (uint32_t k = rng() % 12; k > 0; --k) {
+            const int64_t f = int64_t(rng() % 40000);
+            thousandths += f;
+            figures.push_back(double(f) / 1000.0);
+        }
+        for (const int32_t d : {2, 1, 0}) {
+            const int64_t unit = d == 2 ? 10 : d == 1 ? 100 : 1000;
+            const TShownColumn column = ShownColumn(figures, d, double(thousandths) / 1000.0);
+            int64_t sum = 0;
+            for (std::size_t k = 0; k < figures.size(); ++k) {
+                sum += column.Units[k];
+                ASSERT_LT(std::llabs(column.Units[k] * unit - std::llround(figures[k] * 1000.0)), unit)
+                    << "round " << round << ", figure " << k << " at " << d << " decimals";
+            }
+            EXPECT_EQ(sum, column.Total);
+            EXPECT_EQ(column.Total, (2 * thousandths + unit) / (2 * unit)) << "round " << round;
+        }
+    }
+}
