@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -69,22 +70,88 @@ float CalcTimePrice(float percent, float placeTime, float fullTime, float rate)
     return float(TimePrice(percent, placeTime, fullTime, rate));
 }
 
+namespace
+{
+using Wide = __int128;
+
+// 10^n for n 0..38, the powers of ten the wide integers hold.
+Wide WideTen(int32_t n)
+{
+    Wide p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// a x b into a; false where the product would leave the wide integers.
+bool MultiplyWide(Wide &a, Wide b)
+{
+    return !__builtin_mul_overflow(a, b, &a);
+}
+
+// The price, in units of the price decimals, of a time of `time` seconds at the norm percentage, the time
+// factor and the rate, all as the decimals they stand for, multiplied out in whole numbers and rounded once:
+// false only where the digits would leave the wide integers, which the decimals a file keeps never do.
+bool ExactPriceUnits(float percent, float time, float rate, int32_t decimals, int64_t &units)
+{
+    const TSingleDigits t = SingleDigits(time), u = SingleDigits(percent), f = SingleDigits(TimeFactor),
+                        r = SingleDigits(rate);
+    // 1 + u / 100 as a x 10^k.
+    const int32_t k = std::min(0, u.Exponent - 2);
+    Wide a = u.Digits;
+    if (!MultiplyWide(a, WideTen(u.Exponent - 2 - k)))
+        return false;
+    a += WideTen(-k);
+    Wide n = t.Digits;
+    if (!MultiplyWide(n, a) || !MultiplyWide(n, f.Digits) || !MultiplyWide(n, r.Digits))
+        return false;
+    // The units are n x 10^shift.
+    const int32_t shift = t.Exponent + k + f.Exponent + r.Exponent + decimals;
+    if (shift >= 0) {
+        if (shift > 38 || !MultiplyWide(n, WideTen(shift)) || n > Wide(INT64_MAX) || n < -Wide(INT64_MAX))
+            return false;
+        units = int64_t(n);
+        return true;
+    }
+    if (shift < -36)
+        return false;
+    const Wide q = WideTen(-shift);
+    Wide whole = n / q;
+    const Wide rest = n % q; // of n's sign
+    const Wide away = rest < 0 ? -rest : rest;
+    // Rounding up takes a price to the next unit when its fraction passes a hundredth of the unit; a smaller
+    // fraction, and every price otherwise, rounds as a figure is shown, a half away from zero.
+    if (WorkInfo.roundup && n > 0 && 100 * rest > q)
+        whole += 1;
+    else if (2 * away >= q)
+        whole += n < 0 ? -1 : 1;
+    if (whole > Wide(INT64_MAX) || whole < -Wide(INT64_MAX))
+        return false;
+    units = int64_t(whole);
+    return true;
+}
+} // namespace
+
 double TimePrice(float percent, float placeTime, float fullTime, float rate)
 {
-    // The price is the time as shown times the rate as shown, rounded as a figure is shown: worked on the
-    // Singles, 150 s at 0.05109 (a Single a hair under it) came to 7.663 where the user counts 7.6635, 7.664.
-    double x = SingleDecimal(CalcNormTime(percent, fullTime)) * SingleDecimal(rate);
-    // The price follows the work place's share of the whole operation.
-    if (fullTime != 0.0f)
-        x *= SingleDecimal(placeTime) / SingleDecimal(fullTime);
+    // The price follows the work place's share of the whole operation: the norm time of the whole times the
+    // share is the norm time of the place's time, (1 + percent / 100) x placeTime x TimeFactor, priced at the
+    // rate from the decimals the figures stand for and rounded once. A whole of no time costs nothing.
+    if (fullTime == 0.0f)
+        return 0;
     const int32_t decimals = ClampI(WorkInfo.APt3, 0, MaxPriceDecimals);
+    const double scale = std::pow(10.0, decimals);
+    int64_t units = 0;
+    if (ExactPriceUnits(percent, placeTime, rate, decimals, units))
+        return double(units) / scale;
+    // Figures past the wide integers: the decimals' product in a double.
+    const double x = NormSeconds(percent, SingleDecimal(placeTime)) * SingleDecimal(rate);
     double result = RoundAsShown(x, decimals);
     if (WorkInfo.roundup) {
-        const double e = x * std::pow(10.0, decimals);
+        const double e = x * scale;
         const double whole = std::trunc(e);
-        // A fraction of a hundredth of the last digit or less is noise, not money.
         if (e - whole > 0.01)
-            result = (whole + 1.0) / std::pow(10.0, decimals);
+            result = (whole + 1.0) / scale;
     }
     return result;
 }

@@ -1,6 +1,10 @@
 #include "dt_shown.h"
 
+#include "d_Common.h"
+#include "d_decimal.h"
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -81,6 +85,28 @@ TShownTimes::TShownTimes(TPlaceModel work)
             ShareAmongLines(op, at, oneWorker);
         }
     }
+    // The places' prices are a column over the product's: shown in the totals' price decimals, they add up to
+    // it as shown.
+    int32_t width = 0, decimals = 0;
+    ParseNumFormat(WorkInfo.F4, width, decimals);
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, 22));
+    std::vector<double> prices;
+    std::vector<int32_t> worked;
+    for (int32_t p = 0; p <= MaxPlace; ++p)
+        if (model.Place(p).Any) {
+            prices.push_back(model.Place(p).Price);
+            worked.push_back(p);
+        }
+    const TShownColumn column = ShownColumn(prices, decimals, model.Totals().Price);
+    placePrices_.assign(std::size_t(MaxPlace) + 1, 0.0);
+    for (std::size_t k = 0; k < worked.size(); ++k)
+        placePrices_[std::size_t(worked[k])] = double(column.Units[k]) / scale;
+    productPrice_ = double(column.Total) / scale;
+}
+
+double TShownTimes::PlacePrice(int32_t place) const
+{
+    return place >= 0 && place <= MaxPlace ? placePrices_[std::size_t(place)] : 0.0;
 }
 
 void TShownTimes::ShareAmongLines(const TOperationWork &op, const TWorkAt &at, int64_t oneWorker)

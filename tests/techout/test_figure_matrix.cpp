@@ -71,6 +71,21 @@ struct TExpected {
         }
         return Decimal(UnitsOf(nano, display.totals, totalsDecimals), totalsDecimals);
     }
+    // The same total unrounded: units of the totals' last decimal as the fraction num / den.
+    std::pair<Int, Int> TotalFraction(int64_t nano, int64_t units) const
+    {
+        if (display.totals == display.table)
+            return {Int(units) * TenTo(totalsDecimals), TenTo(tableDecimals)};
+        const Int scaled = Int(nano) * TenTo(totalsDecimals);
+        switch (display.totals) {
+        case TimeUnitMinutes:
+            return {scaled, Int(60) * Nano};
+        case TimeUnitCentiMinutes:
+            return {scaled * 10, Int(6) * Nano};
+        default:
+            return {scaled, Int(Nano)};
+        }
+    }
     QString Output(int64_t nano) const
     {
         if (nano == 0)
@@ -433,7 +448,9 @@ protected:
         Act("AutoDivItem")->trigger();
     }
 
-    // The load chart: every place's load by kind, as the figures under the mouse say it.
+    // The load chart: every place's load by kind, as the figures under the mouse say it. The kinds are a
+    // column over the place's time: they add up to it as the totals' format shows it, each less than a unit
+    // of its last decimal from its own value.
     void ReadLoadChart(const TExpected &e, TChecks &c)
     {
         SCOPED_TRACE("ReadLoadChart");
@@ -441,11 +458,22 @@ protected:
             for (const partinfo &bar : chart.p.p) {
                 chart.ShowFiguresAt(bar.xl + 1);
                 const TExactPlace &x = e.places[std::size_t(bar.num)];
-                for (std::size_t k = 0; k < std::size_t(ChartKinds); ++k)
-                    if (x.kindCount[k] > 0)
-                        c.Same(u"load chart place "_s + QString::number(bar.num) + u" kind "_s +
-                                   QString::number(k + 1),
-                               chart.TimeLabels[k]->text(), e.TotalText(x.kindNano[k], x.kindUnits[k]));
+                const QString what = u"load chart place "_s + QString::number(bar.num);
+                int64_t sum = 0;
+                for (std::size_t k = 0; k < std::size_t(ChartKinds); ++k) {
+                    const QString kind = what + u" kind "_s + QString::number(k + 1);
+                    const QString shown = chart.TimeLabels[k]->text().trimmed();
+                    const std::optional<int64_t> units = UnitsIn(shown, e.totalsDecimals);
+                    const auto [num, den] = e.TotalFraction(x.kindNano[k], x.kindUnits[k]);
+                    const Int off = Int(units.value_or(-1)) * den - num;
+                    if (!units || off >= den || -off >= den)
+                        c.failed << c.where + u": "_s + kind + u" shows \""_s + shown +
+                                        u"\", its own figure is \""_s +
+                                        e.TotalText(x.kindNano[k], x.kindUnits[k]) + u'"';
+                    sum += units.value_or(0);
+                }
+                c.Same(what + u"'s kinds together"_s, Decimal(sum, e.totalsDecimals),
+                       e.TotalText(x.nano, x.units));
             }
             chart.CloseBtn->click();
         });
