@@ -174,6 +174,13 @@ TEST_F(WheelRuleTest, AControlGivenTheFocusTakesTheWheel)
          [&click](QWidget *w) { click(static_cast<QComboBox *>(w)->lineEdit()); }, -1},
         {"a slider reached by Tab", slider, [](QWidget *w) { w->setFocus(Qt::TabFocusReason); }, 1},
         {"a choice in a grid's cell, clicked", cellChoice, click, -1},
+        // The program put the focus there; a key the user types in it turns the user to it.
+        {"a choice the program focused, then a key typed in it", choice,
+         [](QWidget *w) {
+             w->setFocus();
+             QTest::keyClick(w, Qt::Key_Up);
+         },
+         -1},
     };
     for (const FocusCase &c : cases) {
         SCOPED_TRACE(c.how);
@@ -191,6 +198,51 @@ TEST_F(WheelRuleTest, AControlGivenTheFocusTakesTheWheel)
             << changed.join(u" | "_s).toStdString();
         EXPECT_EQ(area->verticalScrollBar()->value(), scrolled) << "the column scrolled as well";
     }
+}
+
+TEST_F(WheelRuleTest, AControlTheUserDidNotTurnToKeepsItsValueWithTheFocus)
+{
+    // The focus the program gives a control after a choice, and the focus coming back to it with its window.
+    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ActiveWindowFocusReason}) {
+        for (QWidget *control : std::vector<QWidget *>{choice, typed, spin, slider}) {
+            SCOPED_TRACE(control->objectName().toStdString() + (reason == Qt::OtherFocusReason
+                                                                    ? " focused by the program"
+                                                                    : " focused with its window"));
+            area->ensureWidgetVisible(control);
+            start->setFocus();
+            control->setFocus(reason);
+            ASSERT_TRUE(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+            const QStringList shown = ControlStates(&dialog);
+            const int before = area->verticalScrollBar()->value();
+            ASSERT_TRUE(TurnWheel(control, -2));
+            EXPECT_EQ(ChangedStates(shown, ControlStates(&dialog)), QStringList());
+            EXPECT_GT(area->verticalScrollBar()->value(), before) << "the column did not scroll";
+        }
+    }
+}
+
+TEST(WheelRule, TheFocusAWindowGivesItsFirstChoiceAsItOpensIsNoAsking)
+{
+    QDialog dialog;
+    auto *area = new QScrollArea(&dialog);
+    auto *column = new QWidget;
+    auto *rows = new QVBoxLayout(column);
+    auto *choice = new QComboBox(column);
+    choice->addItems({u"1"_s, u"2"_s, u"3"_s});
+    rows->addWidget(choice);
+    rows->addSpacing(600);
+    area->setWidget(column);
+    area->setWidgetResizable(true);
+    area->setFixedHeight(120);
+    area->setFocusPolicy(Qt::NoFocus);
+    (new QVBoxLayout(&dialog))->addWidget(area);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(choice->hasFocus()) << "the choice is not the window's first control";
+    ASSERT_TRUE(TurnWheel(choice, -1));
+    EXPECT_EQ(choice->currentIndex(), 0);
+    EXPECT_GT(area->verticalScrollBar()->value(), 0) << "the window did not scroll";
 }
 
 TEST_F(WheelRuleTest, AGridCellsOpenEditorTakesTheWheel)

@@ -1,8 +1,9 @@
 // The mouse wheel over every window of the table (dialog_table.h), turned as a mouse turns it
-// (wheel_input.h): over every choice, spin box, slider and number box without the focus, down and up by three
-// notches, nothing the window shows changes and the wheel gives no control the focus; OK then leaves the
-// document, its undo steps and every file of the home as an untouched OK leaves them. A grid is given the
-// wheel while one of its cells is being edited. One case per row.
+// (wheel_input.h): over every choice, spin box, slider and number box the user did not turn to (the focus
+// where the window put it as it opened, often on its first choice), down and up by three notches, nothing the
+// window shows changes and the wheel gives no control the focus; OK then leaves the document, its undo steps
+// and every file of the home as an untouched OK leaves them. A grid is given the wheel while one of its cells
+// is being edited. One case per row.
 #include "dialog_table.h"
 
 #include "control_states.h"
@@ -166,6 +167,7 @@ protected:
     void TurnOver(QWidget &w, const TDialogRow &row, QWidget *c, const QString &name)
     {
         const QPoint at = c->mapTo(&w, c->rect().center());
+        const bool focused = HasFocus(c);
         for (const int notches : {-3, 3}) {
             const QStringList before = Shown(w);
             ASSERT_TRUE(TurnWheel(&w, at, notches))
@@ -175,8 +177,8 @@ protected:
                 << row.cls << ": the wheel " << way << " over " << name.toStdString() << " closed the window";
             EXPECT_EQ(ChangedStates(before, Shown(w)), QStringList())
                 << row.cls << ": the wheel " << way << " over " << name.toStdString()
-                << ", which had no focus, changed what the window shows";
-            if (TakesTheWheel(c)) {
+                << ", which the user had not turned to, changed what the window shows";
+            if (TakesTheWheel(c) && !focused) {
                 EXPECT_FALSE(HasFocus(c))
                     << row.cls << ": the wheel " << way << " gave " << name.toStdString() << " the focus";
             }
@@ -206,8 +208,7 @@ protected:
                 << row.cls << ": " << name.toStdString() << " cannot be brought under the pointer";
             if (under != c && !c->isAncestorOf(under))
                 continue;
-            if (HasFocus(c))
-                QApplication::focusWidget()->clearFocus();
+            // The focus stays where the window put it: on a control, it is none the user gave.
             TurnOver(w, row, c, name);
             if (!w.isVisible() || testing::Test::HasFatalFailure())
                 return;
@@ -311,7 +312,7 @@ protected:
 
 } // namespace
 
-TEST_P(WheelTable, NothingChangesUnderTheWheelWithoutTheFocus)
+TEST_P(WheelTable, NothingChangesUnderTheWheelOverControlsTheUserDidNotTurnTo)
 {
     Run(GetParam());
 }
