@@ -642,12 +642,8 @@ void TDialogTableTest::TearDown()
 
 // ---- the checks -----------------------------------------------------------------------------------------
 
-void TDialogTableTest::RunRow(const TDialogRow &row)
+void TDialogTableTest::AnswerAsTheRowSays(const TDialogRow &row)
 {
-    if (row.pending)
-        GTEST_SKIP() << row.pending;
-    if (row.setup)
-        row.setup(*this);
     // The questions are known by their text in the language of the run, up to its first placeholder.
     boxes_.answers.clear();
     for (const auto &[key, answer] : row.answers) {
@@ -665,6 +661,15 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
                 text.truncate(at);
         boxes_.answers.push_back({text.trimmed(), answer});
     }
+}
+
+void TDialogTableTest::RunRow(const TDialogRow &row)
+{
+    if (row.pending)
+        GTEST_SKIP() << row.pending;
+    if (row.setup)
+        row.setup(*this);
+    AnswerAsTheRowSays(row);
     {
         SCOPED_TRACE("OK without an edit");
         UntouchedOk(row);

@@ -177,6 +177,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void RunRow(const TDialogRow &row);
+    // The boxes answer the questions of the row's own flows as the row says.
+    void AnswerAsTheRowSays(const TDialogRow &row);
 
     TTableDialogs boxes_;
 
