@@ -43,11 +43,9 @@ void TakeModelSize(uint16_t size)
     CurOps->ThrSize.SNumber = size;
     CurOps->ThrSize.SName = name;
     TechModified = true;
-    if (dtech) {
-        dtech->PushTechUndo();
+    // The main window's refresh takes the step and shows the size in its title.
+    if (dtech)
         dtech->RefreshTechView(TMark::Changed, -1);
-        dtech->UpdateCaption();
-    }
 }
 
 } // namespace
