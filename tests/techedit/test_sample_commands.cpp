@@ -11,6 +11,7 @@
 #include "d_Common.h"
 #include "dt_mashdb.h"
 #include "dt_render.h"
+#include "dt_undo.h"
 #include "dt_windows.h"
 
 #include <QAction>
@@ -486,6 +487,40 @@ TEST_F(SampleHomeTest, GroupingByMachineTakesTheListedMachinesFirst)
     Act("SortNumberItem")->trigger();
     EXPECT_EQ(CurOps->OpSortType, 0);
     EXPECT_TRUE(w.MainTech->toPlainText().contains(header));
+}
+
+// The sample's lines stand in place order and by number, each node under its header: sorting by places hides
+// the node headers, which is how the view lists lines by place, renumbering leaves them so, and sorting by
+// number shows them again; the file keeps no sort, so none of them changes the technology: no undo step, no
+// changed mark, and "Выход" asks nothing.
+TEST_F(SampleHomeTest, SortingLinesAlreadyInOrderChangesNothing)
+{
+    TdTech &w = Open();
+    const QString header = QStringLiteral("Сборка юбки");
+    const QByteArray image = TechDocumentImage(*CurOps);
+    const int32_t step = OperUndo->Cundo, reach = OperUndo->RightUndo;
+    const struct {
+        const char *command;
+        const char *question; // none for a command that asks nothing
+        bool headersShown;
+    } commands[] = {
+        {"SortSectionsItem", "T30", false}, {"SortNumberItem", nullptr, true}, {"ToolButton13", "T30", false},
+        {"RenumberItem", "T29", false},     {"SortNumberItem", nullptr, true},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.command);
+        if (c.question)
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, TechMsg(QString::fromLatin1(c.question)));
+        Act(c.command)->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(TechDocumentImage(*CurOps) == image) << "the technology changed";
+        EXPECT_EQ(OperUndo->Cundo, step) << "an undo step for a technology as it was";
+        EXPECT_EQ(OperUndo->RightUndo, reach);
+        EXPECT_FALSE(TechModified);
+        EXPECT_EQ(w.MainTech->toPlainText().contains(header), c.headersShown);
+    }
+    // The scripted boxes fail on a question.
+    EXPECT_TRUE(w.close());
 }
 
 // Names with letters the ANSI code page lacks (an operation, a node, the comment) come back whole through the
