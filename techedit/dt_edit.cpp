@@ -302,7 +302,7 @@ TEditOutcome DeleteCurrentLine(Ops &doc, TEditPlace &place)
     const QString question = ColonText(TechMsg(node ? QStringLiteral("T25") : QStringLiteral("T26"))) +
                              TechMsg(QStringLiteral("T27")) + QLatin1Char(' ') +
                              QString::number(doc.o[n].OpNum);
-    if (!NotNo(AskYesNo(question, false)))
+    if (!NotNo(AskYesNo(question, true)))
         return {};
     auto cut = std::make_unique<Ops>();
     int32_t k = 0;
@@ -584,7 +584,7 @@ TEditOutcome DeleteMarkedLines(Ops &doc, TEditPlace &place, const TTechText &vie
     const std::vector<int32_t> lines = ShownBlockLines(doc, place, view);
     if (lines.empty())
         return {};
-    if (!Answered(AskYesNo(SubstInt(TechMsg(QStringLiteral("T35")), int64_t(lines.size())), false)))
+    if (!Answered(AskYesNo(SubstInt(TechMsg(QStringLiteral("T35")), int64_t(lines.size())), true)))
         return {};
     RemoveLines(doc, lines);
     doc.FormByParts = false;
@@ -672,7 +672,7 @@ TEditOutcome DissolveNode(Ops &doc, TEditPlace &place)
     const uint8_t k = doc.o[n].OPNode;
     if (k == 0)
         return {};
-    if (!NotNo(AskYesNo(TechMsg(QStringLiteral("T43")), false)))
+    if (!NotNo(AskYesNo(TechMsg(QStringLiteral("T43")), true)))
         return {};
     SetNodeNumber(doc, k, 0);
     return Refreshed(TEditMark::Changed, n);
@@ -684,7 +684,7 @@ TEditOutcome DeleteNodeHeader(Ops &doc, TEditPlace &place)
     if (Count(doc) == 0 || doc.FormByParts || !IsDocLine(doc, n) || doc.o[n].OpType != 2)
         return {};
     const uint8_t node = doc.o[n].OPNode;
-    if (!NotNo(AskYesNo(ColonText(TechMsg(QStringLiteral("T36"))) + QString::number(node), false)))
+    if (!NotNo(AskYesNo(ColonText(TechMsg(QStringLiteral("T36"))) + QString::number(node), true)))
         return {};
     RemoveOpAt(doc, n);
     if (node != 0)

@@ -523,6 +523,49 @@ TEST_F(SampleHomeTest, SortingLinesAlreadyInOrderChangesNothing)
     EXPECT_TRUE(w.close());
 }
 
+// Every command of the main window that deletes asks first with "Нет" as the default, so that Enter deletes
+// nothing; No leaves the technology as it was.
+TEST_F(SampleHomeTest, EveryDeleteAsksWithNoAsTheDefault)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    const int32_t header = LineOf(*CurOps, QStringLiteral("Сборка юбки"));
+    const int32_t zip = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_GT(header, 0);
+    ASSERT_GT(zip, 0);
+    const QByteArray image = TechDocumentImage(*CurOps);
+    const struct {
+        const char *command;
+        int32_t first, last; // the lines marked, or the caret's line when they are one
+        const char *question;
+    } deletes[] = {
+        {"ToolButton5", zip, zip, "T26"},
+        {"ToolButton5", header, header, "T25"},
+        {"DeleteItem", zip, zip, "T26"},
+        {"DeleteLinesItem", zip, zip + 1, "T35"},
+        {"DeleteNodeNameItem", header, header, "T36"},
+        {"DissolveNodeItem", header, header, "T43"},
+    };
+    for (const auto &d : deletes) {
+        SCOPED_TRACE(std::string(d.command) + " asking " + d.question);
+        if (d.first == d.last) {
+            w.SelectRowInView(d.first);
+            w.ViewMouseUp();
+        } else {
+            MarkRowsInView(w, d.first, d.last);
+        }
+        w.UpdatePopupStates();
+        ASSERT_TRUE(Act(d.command)->isEnabled());
+        const QString question = TechMsg(QString::fromLatin1(d.question));
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, question.left(question.indexOf(u'%')));
+        Act(d.command)->trigger();
+        Dialogs().CheckAllUsed();
+        ASSERT_FALSE(Dialogs().Boxes().empty());
+        EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
+        EXPECT_TRUE(TechDocumentImage(*CurOps) == image) << "the technology changed";
+    }
+}
+
 // Names with letters the ANSI code page lacks (an operation, a node, the comment) come back whole through the
 // node base, Export and Import, and the autosave; before, every file held "?" for them.
 TEST_F(SampleHomeTest, NamesTheCodePageLacksComeBackThroughEveryFile)
