@@ -11,12 +11,9 @@
 // price as they were, a typed time changes its operation alone, and Undo gives back the technology as it was
 // before the step, Redo as it was after. A failure names the seed and the steps and says the first figure that
 // differs, so that the run can be played again.
-#include "figure_fixture.h"
+#include "sweep_fixture.h"
 
 #include "CalcTDlg.h"
-#include "OpHndDlg.h"
-#include "OpHndDlgN.h"
-#include "dl_handoper.h"
 #include "dl_partload.h"
 #include "dt_sortops.h"
 #include "dt_undo.h"
@@ -27,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 
 namespace
 {
@@ -121,7 +117,7 @@ struct TLineSpec {
 class TRandomRun
 {
 public:
-    explicit TRandomRun(uint32_t seed) : rng_(seed) {}
+    explicit TRandomRun(uint32_t seed) : picks_(seed) {}
 
     std::vector<TLineSpec> Technology()
     {
@@ -221,30 +217,9 @@ public:
     }
 
 private:
-    // Drawn from the engine's own numbers, which the standard fixes, so that a seed gives the same run with
-    // every library.
-    int32_t Pick(int32_t from, int32_t to) { return from + int32_t(rng_() % uint32_t(to - from + 1)); }
-    std::size_t Choose(std::size_t n) { return std::size_t(Pick(0, int32_t(n) - 1)); }
-    std::mt19937 rng_;
-};
-
-// Boxes answered as a user who goes on answers them: Yes to a question, OK to a word; what they said is kept
-// for the report of a failure.
-class TGoingOnBoxes final : public TDialogService
-{
-public:
-    QStringList said;
-    TMsgButton MessageBox(const TMsgBoxRequest &request) override
-    {
-        said << request.text.simplified();
-        return request.kind == TMsgKind::YesNo || request.kind == TMsgKind::YesNoCancel ? TMsgButton::Yes
-                                                                                        : TMsgButton::Ok;
-    }
-    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
-    bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
-    bool ColorDialog(int32_t &) override { return false; }
-    bool FontDialog(QFont &) override { return false; }
-    void RequestQuit() override {}
+    int32_t Pick(int32_t from, int32_t to) { return picks_.Pick(from, to); }
+    std::size_t Choose(std::size_t n) { return picks_.Choose(n); }
+    TSeededPicks picks_;
 };
 
 // ---- the figures the seconds give -----------------------------------------------------------------------
@@ -397,22 +372,16 @@ struct TShownOps {
 };
 } // namespace
 
-class FigureSweepTest : public FigureTest
+class FigureSweepTest : public SweepTest
 {
 protected:
     void SetUp() override
     {
-        FigureTest::SetUp();
+        SweepTest::SetUp();
         // A step is undone and redone at once: two snapshots do, and each manual window keeps as many of its
         // own.
         RegIni->WriteInteger(u"technolog"_s, u"memory"_s, 2);
     }
-    void TearDown() override
-    {
-        SetDialogService(&Dialogs());
-        FigureTest::TearDown();
-    }
-
     // The window on the sample of a fresh home, every place figure shown.
     TdTech &OpenSample()
     {
@@ -482,14 +451,6 @@ protected:
                 return i;
         return 0;
     }
-    // The row of the newer window's grid that shows line `part` of operation `number`, 0 when none does.
-    static int32_t NewerRowOf(const QTableWidget *grid, int32_t number, int32_t part)
-    {
-        for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
-            if (GridCell(grid, 0, row) == QString::number(number) && part-- == 0)
-                return row;
-        return 0;
-    }
 
     // ---- a step through the windows ----
 
@@ -498,39 +459,16 @@ protected:
         switch (s.edit) {
         case TEdit::Workers:
         case TEdit::OwnPlace:
-        case TEdit::SecondPlace: {
-            const int32_t col = s.edit == TEdit::Workers ? 4 : s.edit == TEdit::OwnPlace ? 6 : 7;
-            OperDivisionNew = false;
-            OnModal<THandOperDialog>([s, col](THandOperDialog &hand) {
-                const int32_t row = GridRowOf(hand.StringGrid1, s.number);
-                if (row > 0 && hand.StringGrid1->item(row, col))
-                    hand.StringGrid1->item(row, col)->setText(s.typed);
-                hand.OKBtn->click();
-            });
-            Act("ManualDivItem")->trigger();
+        case TEdit::SecondPlace:
+            TypeInOlderWindow(s.number,
+                              s.edit == TEdit::Workers    ? 4
+                              : s.edit == TEdit::OwnPlace ? 6
+                                                          : 7,
+                              s.typed);
             break;
-        }
         case TEdit::NewerPlace:
         case TEdit::NewerSplit:
-            OperDivisionNew = true;
-            OnModal<THandOperNew>([s](THandOperNew &hand) {
-                const int32_t row = NewerRowOf(hand.StringGrid1, s.number, s.part);
-                if (row > 0 && s.edit == TEdit::NewerPlace && hand.StringGrid1->item(row, 5)) {
-                    hand.StringGrid1->item(row, 5)->setText(s.typed);
-                } else if (row > 0 && s.edit == TEdit::NewerSplit) {
-                    hand.StringGrid1->setCurrentCell(row, 1);
-                    QTimer::singleShot(0, [place = s.typed] {
-                        // A split the window refuses opens no dialog.
-                        if (auto *split = dynamic_cast<TOpDivOP *>(QApplication::activeModalWidget())) {
-                            split->PlaceEdit->setText(place);
-                            split->OKBtn->click();
-                        }
-                    });
-                    hand.SplitBtn->click();
-                }
-                hand.OKBtn->click();
-            });
-            Act("ManualDivItem")->trigger();
+            NewerWindowStep(s.number, s.part, s.typed, s.edit == TEdit::NewerSplit);
             break;
         case TEdit::Split:
         case TEdit::Join:
@@ -541,20 +479,10 @@ protected:
             }
             break;
         case TEdit::AlgorithmI:
-            OnModal<TLog1Dialog>([byTakt = s.flag](TLog1Dialog &dlg) {
-                dlg.GlobalCalcBox->setChecked(byTakt);
-                dlg.CalcBtn->click();
-                dlg.OKBtn->click();
-            });
-            Act("AutoDivItem")->trigger();
+            RunAlgorithmI(s.flag);
             break;
         case TEdit::ClearPlaces:
-            OperDivisionNew = s.flag;
-            OnModal<THandOperForm>([](THandOperForm &hand) {
-                hand.ClearBtn->click();
-                hand.OKBtn->click();
-            });
-            Act("ManualDivItem")->trigger();
+            ClearPlaces(s.flag);
             break;
         case TEdit::TypedTime:
         case TEdit::CalculatorTime:
@@ -1104,15 +1032,8 @@ protected:
             if (const std::optional<TStep> s = next(); !s || !Play(w, run, *s))
                 break;
         SetDialogService(&Dialogs());
-        if (run.failed.isEmpty())
-            return {};
-        return run.name + u" fails after step "_s + QString::number(run.log.size()) + u":\n  "_s +
-               run.log.join(u"\n  "_s) + u"\n first differing: "_s + run.failed.first() +
-               (run.failed.size() > 1 ? u"\n then: "_s + run.failed.mid(1, 8).join(u"\n       "_s)
-                                      : QString());
+        return RunReport(run.name, run.log, run.failed);
     }
-
-    TGoingOnBoxes boxes_;
 };
 
 // The cases on record, each from the sample of a fresh home or from a technology made for it.

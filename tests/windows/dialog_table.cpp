@@ -77,7 +77,7 @@ bool IsQuestion(TMsgKind kind)
 
 TMsgButton TTableDialogs::MessageBox(const TMsgBoxRequest &request)
 {
-    boxes.push_back({request.kind, request.text});
+    boxes.push_back({request.kind, request.text, request.defaultButton});
     if (acceptQuestions && IsQuestion(request.kind))
         return request.kind == TMsgKind::OkCancel ? TMsgButton::Ok : TMsgButton::Yes;
     for (const auto &[part, answer] : answers)
@@ -495,18 +495,31 @@ void TDialogTableTest::DeleteAsks(const TDialogRow &row)
                 l->setCurrentRow(0);
                 emit l->itemClicked(l->item(0));
             }
+        // A question that deletes has "Нет" as its default, so that Enter deletes nothing.
+        const auto press = [&](const QString &name, const std::function<void()> &act) {
+            pressed << name;
+            const std::size_t asked = boxes_.boxes.size();
+            act();
+            for (std::size_t k = asked; k < boxes_.boxes.size(); ++k) {
+                const TTableDialogs::Box &box = boxes_.boxes[k];
+                if (IsQuestion(box.kind)) {
+                    EXPECT_TRUE(box.defaultButton == TMsgButton::No ||
+                                box.defaultButton == TMsgButton::Cancel)
+                        << name.toStdString() << " asks \"" << box.text.toStdString()
+                        << "\" with a default that deletes";
+                }
+            }
+        };
         for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
             if (!IsDeleteButton(*b) || !b->isEnabled() || !ReachableControl(b, &w) || !w.isVisible())
                 continue;
-            pressed << b->objectName();
-            b->click();
+            press(b->objectName(), [b] { b->click(); });
         }
         // A tool bar's commands are actions.
         for (QAction *a : w.findChildren<QAction *>()) {
             if (!IsDeleteButton(*a) || !a->isEnabled() || !w.isVisible())
                 continue;
-            pressed << a->objectName();
-            a->trigger();
+            press(a->objectName(), [a] { a->trigger(); });
         }
         Leave(w, row);
     });

@@ -125,6 +125,7 @@ public:
     struct Box {
         TMsgKind kind;
         QString text;
+        TMsgButton defaultButton;
     };
     std::vector<Box> boxes;
     std::vector<std::pair<QString, TMsgButton>> answers;
