@@ -176,6 +176,9 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The language the case runs the program in (0 Russian, 1 English), set before the main window opens;
+    // -1 leaves it to the home (a fresh one follows the system's language).
+    virtual int32_t Language() const { return -1; }
     void RunRow(const TDialogRow &row);
 
     TTableDialogs boxes_;
