@@ -617,6 +617,14 @@ void TDialogTableTest::SetUp()
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
     LayOutDefaultData();
+    if (Language() >= 0) {
+        // The texts and the letters of the records are read again for the language of the setting.
+        RegIni->WriteInteger(u"common"_s, u"language"_s, Language());
+        InitTexts();
+        OpenTechMsgFile();
+        EndTechRecords();
+        StartTechRecords();
+    }
     SetDialogService(&boxes_);
     InitPlotServices();
     ClearMashData(CurMach);
