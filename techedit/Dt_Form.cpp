@@ -963,7 +963,7 @@ void TdTech::UpdateCaption()
     if (factor)
         TimeFactorPanel->setText(SubstStr(
             Text("T1153", u"Время операций умножено на %s; запись сохраняет время без коэффициента"),
-            FloatToShortText(TimeFactor)));
+            KeptShortText(TimeFactor)));
     TimeFactorPanel->setVisible(factor);
 }
 

@@ -59,7 +59,7 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
 void TSetTime::FormActivate()
 {
     SetWholeTitle(this, TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
-    Edit1->setText(FloatToShortText(TimeFactor));
+    Edit1->setText(KeptShortText(TimeFactor));
 }
 
 bool TSetTime::OkBtnClick()
