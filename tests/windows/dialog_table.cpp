@@ -307,7 +307,7 @@ QStringList EditEveryControl(QWidget &window, const QStringList &leave)
 }
 
 bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &opener,
-                              const std::function<void(QWidget &)> &act)
+                              const std::function<void(QWidget &)> &act, bool mayNotOpen)
 {
     bool acted = false;
     QTimer timer;
@@ -354,12 +354,12 @@ bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &open
     while (!acted && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     timer.stop();
-    if (!acted)
+    if (!acted && !mayNotOpen)
         ADD_FAILURE() << cls << " did not open";
     return acted;
 }
 
-bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act)
+bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act, bool mayNotOpen)
 {
     return WhenUp(
         row.cls, [this, &row] { row.open(*this); },
@@ -380,7 +380,8 @@ bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWi
                 else if (!InsideAControl(e, &w))
                     figureBoxes_.insert(BoxName(w, *e));
             }
-        });
+        },
+        mayNotOpen);
 }
 
 void TDialogTableTest::Press(QWidget &w, const char *name)
@@ -600,11 +601,17 @@ void TDialogTableTest::ExpectKept(const TState &before, const char *step, const 
 
 void TDialogTableTest::SetUp()
 {
-    MainWinTest::SetUp();
+    KrvTest::SetUp();
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
+    // The work folder is there before the program starts, as a first start lays it out.
     LayOutDefaultData();
+    BeforeStart();
+    StartBaseServices();
     SetDialogService(&boxes_);
+    BeforeMainWindow();
+    if (HasFatalFailure())
+        return;
     InitPlotServices();
     ClearMashData(CurMach);
     ClearMashData(CurAddMach);
@@ -648,23 +655,7 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
         GTEST_SKIP() << row.pending;
     if (row.setup)
         row.setup(*this);
-    // The questions are known by their text in the language of the run, up to its first placeholder.
-    boxes_.answers.clear();
-    for (const auto &[key, answer] : row.answers) {
-        // The base's own boxes take their texts from its section, the pattern side's from theirs when the
-        // technology's lacks the key; a box that names a file a command wrote is known by the file's path below
-        // the home (no key holds a "/").
-        const QString missing = u"\1"_s;
-        QString text = key.contains(u'/')         ? key
-                       : key.startsWith(u"cm"_s) ? SysMsg(key)
-                                                 : TechMsg(key, missing);
-        if (text == missing)
-            text = PatternMsg(key);
-        for (const QString &placeholder : {u"%s"_s, u"%i"_s})
-            if (const qsizetype at = text.indexOf(placeholder); at >= 0)
-                text.truncate(at);
-        boxes_.answers.push_back({text.trimmed(), answer});
-    }
+    AnswerAsRowSays(row);
     {
         SCOPED_TRACE("OK without an edit");
         UntouchedOk(row);
@@ -699,6 +690,27 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
         DeleteAsks(row);
     }
     NumberBoxes(row);
+}
+
+void TDialogTableTest::AnswerAsRowSays(const TDialogRow &row)
+{
+    // The questions are known by their text in the language of the run, up to its first placeholder.
+    boxes_.answers.clear();
+    for (const auto &[key, answer] : row.answers) {
+        // The base's own boxes take their texts from its section, the pattern side's from theirs when the
+        // technology's lacks the key; a box that names a file a command wrote is known by the file's path below
+        // the home (no key holds a "/").
+        const QString missing = u"\1"_s;
+        QString text = key.contains(u'/')         ? key
+                       : key.startsWith(u"cm"_s) ? SysMsg(key)
+                                                 : TechMsg(key, missing);
+        if (text == missing)
+            text = PatternMsg(key);
+        for (const QString &placeholder : {u"%s"_s, u"%i"_s})
+            if (const qsizetype at = text.indexOf(placeholder); at >= 0)
+                text.truncate(at);
+        boxes_.answers.push_back({text.trimmed(), answer});
+    }
 }
 
 void TDialogTableTest::UntouchedOk(const TDialogRow &row)
