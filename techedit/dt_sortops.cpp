@@ -17,20 +17,39 @@ void PlaceNodeRows()
     if (!CurOps || !TechSet1[15])
         return;
     Ops &doc = *CurOps;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
-        if (doc.o[i].OpType != 2)
-            continue;
-        const Op header = doc.o[i];
-        int32_t target = 0;
-        for (int32_t j = 1; j <= doc.NumberOpers && target == 0; ++j)
-            if (j != i && doc.o[j].OpType != 2 && doc.o[j].OPNode == header.OPNode)
-                target = j;
+    const int32_t count = doc.NumberOpers;
+    // The first line of each node, and the line each header goes before: a header moved one at a time would
+    // shift the headers after it, and one it pushed up past its turn would stay away from its node.
+    std::array<int32_t, 256> firstLine{};
+    for (int32_t j = count; j >= 1; --j)
+        if (doc.o[j].OpType != 2)
+            firstLine[doc.o[j].OPNode] = j;
+    std::vector<int32_t> before(std::size_t(count) + 1, 0);
+    for (int32_t i = 1; i <= count; ++i)
+        if (doc.o[i].OpType == 2)
+            before[i] = firstLine[doc.o[i].OPNode];
+    std::vector<std::vector<int32_t>> headersAt(std::size_t(count) + 1);
+    for (int32_t i = 1; i <= count; ++i)
+        if (before[i] != 0)
+            headersAt[std::size_t(before[i])].push_back(i);
+    std::vector<int32_t> order;
+    order.reserve(std::size_t(count));
+    for (int32_t i = 1; i <= count; ++i) {
         // A node without lines keeps its header where it stands instead of losing it.
-        if (target == 0)
+        if (before[i] != 0)
             continue;
-        DeleteOpAt(doc, i);
-        InsertOpAt(doc, target > i ? target - 1 : target, header);
+        for (const int32_t h : headersAt[std::size_t(i)])
+            order.push_back(h);
+        order.push_back(i);
     }
+    // The lines are moved once, and only those whose place changes: lines already in place are left as
+    // they stand.
+    std::vector<std::pair<int32_t, Op>> moved;
+    for (int32_t i = 1; i <= count; ++i)
+        if (order[std::size_t(i - 1)] != i)
+            moved.push_back({i, doc.o[order[std::size_t(i - 1)]]});
+    for (const auto &[i, line] : moved)
+        doc.o.Renew(i, line);
 }
 
 void SortTechOps(bool bySection)

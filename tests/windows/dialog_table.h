@@ -125,6 +125,7 @@ public:
     struct Box {
         TMsgKind kind;
         QString text;
+        TMsgButton defaultButton;
     };
     std::vector<Box> boxes;
     std::vector<std::pair<QString, TMsgButton>> answers;
@@ -184,9 +185,12 @@ protected:
     // The base services are up and the main window is not yet made: a test writes the settings and files
     // the main window reads at its start here, through the program's own writers.
     virtual void BeforeMainWindow() {}
+    // The language the case runs the program in (0 Russian, 1 English), set before the main window opens;
+    // -1 leaves it to the home (a fresh one follows the system's language).
+    virtual int32_t Language() const { return -1; }
     void RunRow(const TDialogRow &row);
-    // The row's questions answered as it says, known by their texts in the language of the run.
-    void AnswerAsRowSays(const TDialogRow &row);
+    // The boxes answer the questions of the row's own flows as the row says.
+    void AnswerAsTheRowSays(const TDialogRow &row);
     // Leaves the window by the row's Cancel, else Esc, else its close box.
     void Leave(QWidget &w, const TDialogRow &row);
 

@@ -153,7 +153,7 @@ protected:
     {
         if (row.setup)
             row.setup(*this);
-        AnswerAsRowSays(row);
+        AnswerAsTheRowSays(row);
         TKeptRandom r(seed_ * 7919u + uint32_t(std::hash<std::string>()(row.cls) % 7919u));
         QStringList typed;
         if (SettingsWindow(row)) {
