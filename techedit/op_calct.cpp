@@ -15,11 +15,9 @@ int32_t SegmentCount(const Seams &seams)
     return ClampI(seams.ns, 0, MaxSeamSegments);
 }
 
-// A box shows its figure whole: at its decimals, more where the figure has more, so that the box read back is
-// the figure.
 QString ValueText(float x, int32_t decimals)
 {
-    return decimals == Shortest ? KeptShortText(x) : KeptFloatText(x, decimals);
+    return decimals == Shortest ? FloatToShortText(x) : TrimStr(FloatToFixed(x, 1, decimals));
 }
 } // namespace
 
@@ -105,7 +103,7 @@ void TCalcTEngine::RecalcA4()
     const double l = std::max(0.0, CalcSeamMinutes(seams_, A[1], A[2], A[3]));
     A[4] = float(l * double(A[10]) * (1.0 + 0.01 * double(A[11])) * 60.0);
     ShowOwn(4);
-    LengthText = TrimStr(FloatToFixed(SeamTotalLength(seams_), 1, 1));
+    LengthText = ValueText(SeamTotalLength(seams_), 1);
     AfterChange(4);
 }
 
@@ -211,7 +209,7 @@ void TCalcTEngine::Load(Op &op, const MashData &machine)
     A[20] = op.KoefTime;
     for (int32_t k = 1; k <= Count; ++k)
         ShowOwn(k);
-    LengthText = TrimStr(FloatToFixed(SeamTotalLength(seams_), 1, 1));
+    LengthText = ValueText(SeamTotalLength(seams_), 1);
     RecalcA18A19();
 }
 
