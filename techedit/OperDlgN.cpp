@@ -736,7 +736,7 @@ void TOpDlg::GradeAndRate()
     curoper.OPTWNum = uint8_t(t.ComboBox7);
     curoper.OPOpNum = uint8_t(t.ComboBox8);
     SetOpGrade(curoper, t.ComboBox9 + 1);
-    Edit2->setText(KeptTrimText(ReadPriceFormat(), curoper.OpPrice));
+    Edit2->setText(FormatFloatTrim(ReadPriceFormat(), curoper.OpPrice));
     ShowTimeAndPrice();
 }
 
@@ -944,7 +944,7 @@ void TOpDlg::CalcTimeClick()
         curoper = calc.curop;
         curoper.OpTime0 = held;
         TakeOpTime(curoper, calc.curop.OpTime0);
-        LabeledEdit7->setText(KeptShortText(SecondsToUnitTimeS(TimeUnitInput, curoper.OpTime0)));
+        LabeledEdit7->setText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, curoper.OpTime0)));
         ShowTimeAndPrice();
     }
 }
