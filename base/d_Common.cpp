@@ -709,6 +709,45 @@ QString FloatToShortText(float x)
     return FormatFloatTrim(FloatTextFormat, x);
 }
 
+namespace
+{
+bool ReadsBackAs(const QString &text, float x)
+{
+    float back = 0;
+    return TextToSingle(text, back) && back == x;
+}
+} // namespace
+
+QString KeptFloatText(float x, int32_t d)
+{
+    d = std::clamp(d, 0, 100);
+    if (!std::isfinite(x))
+        return TrimStr(FloatToFixed(x, 0, d));
+    // The decimal a Single stands for has at most 45 decimals (the smallest subnormal), and has them all at
+    // the latest.
+    for (int32_t k = d; k <= 100; ++k) {
+        const QString text = TrimStr(FloatToFixed(x, 0, k));
+        if (ReadsBackAs(text, x))
+            return text;
+    }
+    return TrimStr(FloatToFixed(x, 0, d));
+}
+
+QString KeptTrimText(const QString &fmt, float x)
+{
+    const QString text = FormatFloatTrim(fmt, x);
+    if (ReadsBackAs(text, x) || !std::isfinite(x))
+        return text;
+    int32_t w = 0, d = 0;
+    ParseNumFormat(fmt, w, d);
+    return KeptFloatText(x, d + 1);
+}
+
+QString KeptShortText(float x)
+{
+    return KeptTrimText(FloatTextFormat, x);
+}
+
 int64_t RoundHalfEven(double x)
 {
     const double r = std::nearbyint(x);

@@ -112,6 +112,14 @@ template <std::same_as<float> T> QString FormatFloatTrim(const QString &fmt, T x
     return FormatFloatTrim(fmt, SingleDecimal(x));
 }
 QString FloatToShortText(float x);
+// A kept value as a box shows it: with d decimals as FloatToFixed writes them, and more where the value has
+// more, so that the box read back gives the same Single and an untouched OK changes nothing.
+QString KeptFloatText(float x, int32_t d);
+// The same in FormatFloatTrim's form of fmt ("w.d": up to d decimals without trailing zeros), more where the
+// value has more.
+QString KeptTrimText(const QString &fmt, float x);
+// The same in FloatToShortText's form: up to 4 decimals without trailing zeros, more where the value has more.
+QString KeptShortText(float x);
 
 // Delphi's Round: to nearest, ties to even. The one rounding helper of the program.
 int64_t RoundHalfEven(double x);

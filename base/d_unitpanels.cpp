@@ -192,7 +192,7 @@ int32_t GetLengthUnitCombo(QComboBox *box)
 QString SetEditLength(QLineEdit *edit, float x)
 {
     edit->setToolTip(QStringLiteral("Real"));
-    edit->setText(LengthToText(x));
+    edit->setText(KeptLengthText(x));
     return edit->text();
 }
 
@@ -209,7 +209,7 @@ float GetEditLength(QLineEdit *edit, float min, float max)
     if (clamped) {
         const QString typed = edit->text();
         const bool byUser = edit->isModified();
-        edit->setText(LengthToText(x));
+        edit->setText(KeptLengthText(x));
         if (byUser)
             WarnNumberClamped(typed, LengthToText(min), LengthToText(max), edit->text());
     }

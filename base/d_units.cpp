@@ -212,6 +212,27 @@ QString LengthToText(float x)
     return FloatToShortText(MmToDisplayUnits(x));
 }
 
+QString KeptLengthText(float x)
+{
+    const double perUnit = MillimetresPerUnit(ReadLengthUnit());
+    // Read back as a box of lengths reads it (ParseLengthTextEx): a Single in the unit, times the unit.
+    const auto readsBack = [&](const QString &text) {
+        float typed = 0;
+        return TextToSingle(text, typed) && float(typed * perUnit) == x;
+    };
+    const QString shortText = LengthToText(x);
+    if (readsBack(shortText) || !std::isfinite(x))
+        return shortText;
+    const QString kept = KeptShortText(MmToDisplayUnits(x));
+    if (readsBack(kept))
+        return kept;
+    const double shown = SingleDecimal(x) * LengthUnitFactor(ReadLengthUnit());
+    for (int32_t d = 5; d <= 12; ++d)
+        if (const QString text = FormatFloatTrim(QStringLiteral("0.") + QString::number(d), shown); readsBack(text))
+            return text;
+    return kept;
+}
+
 QString FormatArea(float x)
 {
     double factor = 1;

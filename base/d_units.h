@@ -69,6 +69,9 @@ QString FormatPrintLength(float x);
 QString FormatPrintLengthWithUnit(float x);
 float MmToDisplayUnits(float x);
 QString LengthToText(float x);
+// A kept length as a box shows it in the display unit: LengthToText's form, with more decimals where the length
+// has more, so that the box read back in that unit gives the same Single.
+QString KeptLengthText(float x);
 QString FormatArea(float x);
 QString FormatAreaWithUnit(float x);
 // An area worked out (a sum, a product), taken as the decimal it is.

@@ -229,8 +229,8 @@ bool THandOperDialog::TakeTolerance(QLineEdit *box, float &value)
     else if (NumbersQuiet())
         return false; // left as typed for OK to say
     else if (box->isModified())
-        WarnNumberClamped(text, QStringLiteral("0"), QStringLiteral("99"), TrimStr(FloatToFixed(value, 0, 0)));
-    box->setText(FloatToFixed(value, 4, 0));
+        WarnNumberClamped(text, QStringLiteral("0"), QStringLiteral("99"), KeptFloatText(value, 0));
+    box->setText(KeptFloatText(value, 0));
     return taken;
 }
 

@@ -148,7 +148,7 @@ void Tcfspec4::FormActivate()
     CheckBox2->setChecked(v.defraport);
     CheckBox3->setChecked(v.defsymm);
     CheckBox4->setChecked(v.defmirrenable);
-    Edit3->setText(FloatToShortText(v.defdolprc));
+    Edit3->setText(KeptShortText(v.defdolprc));
     RadioButton1->setChecked(angleType != AngleNever && angleType != AngleAny);
     RadioButton2->setChecked(angleType == AngleNever);
     RadioButton3->setChecked(angleType == AngleAny);
@@ -172,7 +172,7 @@ void Tcfspec4::AngleTypeClick()
     else if (RadioButton3->isChecked())
         Edit4->setText(QStringLiteral("360"));
     else
-        Edit4->setText(FloatToShortText(NewPieceDefaults.defang));
+        Edit4->setText(KeptShortText(NewPieceDefaults.defang));
     Edit4->setEnabled(RadioButton1->isChecked());
 }
 

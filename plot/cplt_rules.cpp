@@ -35,7 +35,7 @@ void Enable(TPlotFormState &s, std::initializer_list<const char *> names, bool o
 
 QString PlotLengthText(float x)
 {
-    return LengthToText(x);
+    return KeptLengthText(x);
 }
 
 QString PenCountSuffix(bool enabled)

@@ -443,8 +443,8 @@ void Tfpltlon::LoadGradeSettings()
     gr.GradeListY = CommaFieldWord(list, 2);
     gr.GradeDY = CommaFieldWord(list, 3);
     gr.GradeBSym = RegIni->ReadBool(section, u"buildsym"_s, true);
-    Edit2->setText(LengthToText(float(gr.GradeListY)));
-    Edit3->setText(LengthToText(float(gr.GradeDY)));
+    Edit2->setText(KeptLengthText(float(gr.GradeListY)));
+    Edit3->setText(KeptLengthText(float(gr.GradeDY)));
     CheckBox2->setChecked(gr.GradeBSym);
     gr.calctime = RegIni->ReadInteger(PlottersSectionPltlon, u"calctime"_s, gr.calctime);
     gr.ss = RegIni->ReadBool(PlottersSectionPltlon, u"tressalock"_s, gr.ss);

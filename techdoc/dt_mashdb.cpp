@@ -222,7 +222,8 @@ bool ReadMachDBFile(const QString &name, int32_t &count, Mchns &table)
 
 namespace
 {
-// What each table was when its file was last read or written whole, by the file's name.
+// What each table was when its file was last read or written whole, by the file's name; for a file that could
+// not be read, the table that stands in for it.
 QHash<QString, QByteArray> &TablesAsFiled()
 {
     static QHash<QString, QByteArray> tables;
@@ -240,8 +241,14 @@ bool LoadMachTable(const QString &name, Mchns &table, int32_t &count)
     Mchns read;
     int32_t readCount = 0;
     ClearMachList(read, readCount);
-    if (!ReadMachDBFile(name, readCount, read))
+    if (!ReadMachDBFile(name, readCount, read)) {
+        // A file damaged before it was ever read whole leaves the empty table to stand in for it, which the
+        // windows show until it is changed: an OK without a change has nothing to write over the file. (Once
+        // read, the table as read stays the one a change is told by.)
+        if (!TablesAsFiled().contains(name))
+            TablesAsFiled()[name] = BuildMachDBFile(count, table);
         return false;
+    }
     table = read;
     count = readCount;
     const QByteArray bytes = BuildMachDBFile(count, table);

@@ -234,16 +234,16 @@ void TMachDBDialog::BoxesFromCurMach()
     const bool was = filling_;
     filling_ = true;
     NameEdit->setText(CurMach.NameMachine);
-    SpeedEdit->setText(FloatToFixed(CurMach.Speed, 0, 2));
-    ZoneLenEdit->setText(FloatToFixed(CurMach.FirstLen, 0, 1));
-    ZoneKoefEdit->setText(FloatToFixed(CurMach.KoefL, 0, 2));
-    PrepNormEdit->setText(FloatToFixed(CurMach.KoefAddTm, 0, 4));
+    SpeedEdit->setText(KeptFloatText(CurMach.Speed, 2));
+    ZoneLenEdit->setText(KeptFloatText(CurMach.FirstLen, 1));
+    ZoneKoefEdit->setText(KeptFloatText(CurMach.KoefL, 2));
+    PrepNormEdit->setText(KeptFloatText(CurMach.KoefAddTm, 4));
     CommentEdit->setText(CurMach.Comment);
     const int32_t kind = ClampI(CurMach.TypeWorkNum, 0, MaxI(KindCombo->count() - 1, 0));
     KindCombo->setCurrentIndex(kind);
     KindNameLabel->setText(GetWorkKindName(kind));
     for (int32_t j = 1; j <= 3; ++j)
-        KoefEdit[j]->setText(FloatToShortText(CurMach.koef[std::size_t(j - 1)]));
+        KoefEdit[j]->setText(KeptShortText(CurMach.koef[std::size_t(j - 1)]));
     FillThreadBoxes(false);
     filling_ = was;
 }

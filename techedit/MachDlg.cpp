@@ -30,7 +30,7 @@ QPointer<TMachDlg> machDialog;
 
 QString FieldText(float value, int32_t decimals)
 {
-    return FloatToFixed(value, 0, decimals);
+    return KeptFloatText(value, decimals);
 }
 
 // A box left as it was shown keeps the stored value: clicking through the machines must not round them.

@@ -201,7 +201,7 @@ void TYarnListDBDlg::ShowThread(int32_t i)
     CurYarn = th->YarnData[std::size_t(i)];
     NamexEdit->setText(CurYarn.Namex);
     TexEdit->setText(CurYarn.Tex);
-    WeightEdit->setText(FloatToFixed(CurYarn.Weight, 0, 2));
+    WeightEdit->setText(KeptFloatText(CurYarn.Weight, 2));
     UpEdit->setText(IntToText(CurYarn.Up));
     DownEdit->setText(IntToText(CurYarn.Down));
     ColorCombo->setCurrentText(CurYarn.colorname);

@@ -34,7 +34,7 @@ QString PriceCellText(float value, const QString &format)
     int32_t w = 0;
     int32_t d = 0;
     ParseNumFormat(format, w, d);
-    return TrimStr(FloatToFixed(value, w, d));
+    return KeptFloatText(value, d);
 }
 
 TPriceCells PriceGridTexts(const prctb &shown, const QString &format, int32_t maxGrade)
@@ -90,9 +90,13 @@ TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled
         const auto &t = typed[std::size_t(k)];
         row[1] = v[1];
         for (int32_t g = 2; g <= top; ++g) {
+            // A rate and a base rate typed as they were shown keep the factor: worked back out of them, it
+            // would lose its last bits.
+            const bool asShown = v[1] == shown.p[std::size_t(k)][1] &&
+                                 v[std::size_t(g)] == shown.p[std::size_t(k)][std::size_t(g)];
             if (!rates)
                 row[std::size_t(g)] = v[std::size_t(g)];
-            else if (t[1] || t[std::size_t(g)])
+            else if ((t[1] || t[std::size_t(g)]) && !asShown)
                 row[std::size_t(g)] = v[1] > 0.0001f ? v[std::size_t(g)] * (1.0f / v[1]) : v[std::size_t(g)];
         }
     }

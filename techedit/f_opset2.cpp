@@ -112,7 +112,7 @@ void TOpSet2Dialog::FormShow()
     LoadWorkInfo();
     const TCalcSettingsInput in = ReadCalcSettings();
     GradesEdit->setText(QString::number(in.grades));
-    ShiftEdit->setText(FloatToShortText(in.shiftHours));
+    ShiftEdit->setText(KeptShortText(in.shiftHours));
     StepsCheck->setChecked(in.steps);
     RegripCheck->setChecked(in.regrip);
     TechniquesCheck->setChecked(in.byTechniques);

@@ -58,7 +58,7 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
 
 QString TimeFactorText()
 {
-    return QString::number(SingleDecimal(TimeFactor), 'g', 9);
+    return KeptShortText(TimeFactor);
 }
 
 void TSetTime::FormActivate()

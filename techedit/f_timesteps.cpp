@@ -133,7 +133,7 @@ void TTimeStepsDlg::RefreshBoxes()
         SymTime = 0;
     } else {
         NameEdit->setText(TrimStr(TimeSteps[std::size_t(focused)].Name));
-        TimeEdit->setText(TrimStr(FloatToFixed(TimeSteps[std::size_t(focused)].time, 7, 1)));
+        TimeEdit->setText(KeptFloatText(TimeSteps[std::size_t(focused)].time, 1));
         float sum = 0;
         for (const QListWidgetItem *item : StepList->selectedItems())
             sum += TimeStepShownTime(item->data(StepRole).toInt());

@@ -126,7 +126,7 @@ void TWrkInfDlg::FormShow()
     PicsFolderEdit->setText(TechPicFolder);
     UndoEdit->setText(QString::number(memory));
     AutoSaveCheck->setChecked(AutoSaveOn);
-    AutoSaveEdit->setText(FloatToShortText(AutoSaveMinutes));
+    AutoSaveEdit->setText(KeptShortText(AutoSaveMinutes));
     SaveWinCheck->setChecked(RegIni && RegIni->ReadBool(SecWrkinf, QStringLiteral("savemwinparam"), false));
 }
 

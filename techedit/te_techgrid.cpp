@@ -131,11 +131,11 @@ void TechniqueToGridRow(QTableWidget *grid, int32_t row, const DopTimeElem &tech
     const QSignalBlocker blocker(grid);
     SetGridCell(grid, 1, row, TrimStr(technique.Name));
     SetGridCell(grid, 2, row, QString::number(technique.c1));
-    SetGridCell(grid, 3, row, FloatToShortText(technique.d1));
+    SetGridCell(grid, 3, row, KeptShortText(technique.d1));
     SetGridCell(grid, 4, row, QString::number(technique.c2));
-    SetGridCell(grid, 5, row, FloatToShortText(technique.d2));
+    SetGridCell(grid, 5, row, KeptShortText(technique.d2));
     SetGridCell(grid, 6, row, QString::number(technique.c3));
-    SetGridCell(grid, 7, row, FloatToShortText(technique.d3));
+    SetGridCell(grid, 7, row, KeptShortText(technique.d3));
 }
 
 void GridRowToTechnique(const QTableWidget *grid, int32_t row, DopTimeElem &technique)

@@ -203,7 +203,7 @@ void TDisenSetup::FormActivate()
     DsnUndoDepth = RegIni->ReadInteger(QStringLiteral("krvdisn"), QStringLiteral("memory"), DsnUndoDepth);
     SetupToControls();
     const TAcadSetup &a = AcadSetup;
-    ScaleOut->setText(FloatToShortText(a.acadscaleout));
+    ScaleOut->setText(KeptShortText(a.acadscaleout));
     for (int k = 0; k < 6; ++k)
         StrGrid->setItem(k, 0, new QTableWidgetItem(a.ACADStr[k + 1]));
     SizesBox->setChecked(a.acadsizes);
@@ -211,7 +211,7 @@ void TDisenSetup::FormActivate()
     OrientBox->setChecked(a.acadol);
     MarkBox->setChecked(a.acadmark);
     MarkBox->setEnabled(a.acadsizes);
-    TextHeight->setText(FloatToShortText(a.acadtexth));
+    TextHeight->setText(KeptShortText(a.acadtexth));
     SetEditLength(DrillSize, a.AcadDrill);
     NotchBox->setChecked(a.acadnotch);
     (a.acadTnotch ? NotchT : NotchI)->setChecked(true);

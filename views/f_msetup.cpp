@@ -508,8 +508,8 @@ void TMSetup::SetupToControls(const modsetup &r)
         b.box->setChecked(b.field(m));
     SetEditLength(ArrowSt, r.ArrowSt);
     SetEditLength(SmArrowSt, r.smarrowst);
-    AngleSt->setText(FloatToShortText(r.AngleSt));
-    SmAngleSt->setText(FloatToShortText(r.smanglest));
+    AngleSt->setText(KeptShortText(r.AngleSt));
+    SmAngleSt->setText(KeptShortText(r.smanglest));
 
     // The device's size is shown in whole millimetres, as OK takes the boxes; while a box still shows it, OK
     // keeps the setting that follows the device.
@@ -550,12 +550,12 @@ void TMSetup::SetupToControls(const modsetup &r)
     ImpRulExt->setEnabled(r.c.impcheckrul);
     ImpSew[r.c.impsewcw == 1 ? 1 : r.c.impsewcw == 2 ? 2 : 0]->setChecked(true);
     ImpSew[0]->parentWidget()->setEnabled(r.c.convsew);
-    ConvMult->setText(FloatToShortText(r.c.convmult));
+    ConvMult->setText(KeptShortText(r.c.convmult));
 
     NameLen->setText(QString::number(r.e.expdetnamelen));
     ExpDxfExt->setText(r.e.expdxfext);
     ExpRulExt->setText(r.e.exprulext);
-    MaxRulAng->setText(FloatToShortText(r.e.expmaxrulang));
+    MaxRulAng->setText(KeptShortText(r.e.expmaxrulang));
     MaxRulAng->setEnabled(r.e.exptestrul);
     ExpSewChoice->setCurrentIndex(r.e.expsewcw ? 0 : 1);
     ExpSewChoice->setEnabled(r.e.expsew);

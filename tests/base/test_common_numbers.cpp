@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 TEST(CommonNumbers, RoundHalfToEven)
 {
@@ -184,6 +185,49 @@ TEST(CommonNumbers, ASingleIsWrittenAsTheDecimalItStandsFor)
     EXPECT_EQ(FloatToShortText(1.00005f), u"1.0001");
     EXPECT_EQ(FloatToFixed(double(254.65f), 0, 1), u"254.6");
     EXPECT_EQ(FloatToFixed(254.65, 0, 1), u"254.7");
+}
+
+// A value a box shows is read back as the same Single: at the decimals asked where they hold it, with more
+// where it has more, whatever its size.
+TEST(CommonNumbers, AKeptValueIsShownWhole)
+{
+    const struct {
+        float x;
+        int32_t d;
+        const char *fixed; // KeptFloatText
+        const char *brief; // KeptShortText
+    } kept[] = {
+        {1.12345f, 0, "1.12345", "1.12345"}, {1.1235f, 4, "1.1235", "1.1235"},   {2.0f, 2, "2.00", "2"},
+        {1234.5f, 2, "1234.50", "1234.5"},   {2.345f, 1, "2.345", "2.345"},      {-0.00001f, 2, "-0.00001", "-0.00001"},
+        {0.1f, 0, "0.1", "0.1"},             {9.999999f, 2, "9.999999", "9.999999"},
+        {16777216.0f, 1, "16777216.0", "16777216"}, {1e-7f, 3, "0.0000001", "0.0000001"},
+    };
+    for (const auto &c : kept) {
+        SCOPED_TRACE(c.fixed);
+        EXPECT_EQ(KeptFloatText(c.x, c.d), QString::fromLatin1(c.fixed));
+        EXPECT_EQ(KeptShortText(c.x), QString::fromLatin1(c.brief));
+    }
+    // In a format's form: its decimals without trailing zeros where they hold the value.
+    const struct {
+        const char *fmt;
+        float x;
+        const char *text;
+    } trimmed[] = {{"9.2", 0.04509f, "0.04509"}, {"9.2", 1.5f, "1.5"}, {"7.0", 12.5f, "12.5"}, {"7.0", 12.0f, "12"}};
+    for (const auto &c : trimmed) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KeptTrimText(QString::fromLatin1(c.fmt), c.x), QString::fromLatin1(c.text));
+    }
+    // Random Singles of every magnitude a box meets, each read back as itself.
+    std::mt19937 random(20240131);
+    for (int i = 0; i < 20000; ++i) {
+        const float x = std::ldexp(float(random() % 16777216) / 16777216.0f, int(random() % 60) - 30) *
+                        (random() % 2 ? 1.0f : -1.0f);
+        for (const QString &text :
+             {KeptFloatText(x, int32_t(random() % 5)), KeptShortText(x), KeptTrimText(QStringLiteral("9.1"), x)}) {
+            float back = 0;
+            ASSERT_TRUE(TextToSingle(text, back) && back == x) << std::hexfloat << x << " shown " << text.toStdString();
+        }
+    }
 }
 
 TEST(CommonNumbers, WrapAndRanges)

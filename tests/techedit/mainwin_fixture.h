@@ -29,6 +29,12 @@ protected:
     void SetUp() override
     {
         KrvTest::SetUp();
+        StartBaseServices();
+    }
+
+    // The program's start up to its main window: the base services, the texts and the technology records.
+    void StartBaseServices()
+    {
         // The language files are found beside the "program", here the source tree's lang folder.
         InitBaseServices(SourcePath(QStringLiteral("lang/KRVTechn")));
         OpenTechMsgFile();

@@ -135,7 +135,7 @@ TEST_F(MachDlgTest, FieldsAreHeldToTheirRanges)
         ClickRow(dlg, 1);
         EXPECT_FLOAT_EQ(Used(1).koef[c.koef], c.stored);
         ClickRow(dlg, 0);
-        EXPECT_EQ(Find<QLineEdit>(dlg, c.edit)->text(), FloatToFixed(c.stored, 0, 2));
+        EXPECT_EQ(Find<QLineEdit>(dlg, c.edit)->text(), KeptFloatText(c.stored, 2));
     }
     // Clicking through without an edit rounds nothing.
     ClickRow(dlg, 1);

@@ -79,9 +79,9 @@ TEST_F(PriceTableTest, CellTextsFollowTheFormat)
     } cases[] = {
         {"rate with 9.5", u"9.5"_s, 0.03309f, u"0.03309"_s},
         {"factor with 9.5", u"9.5"_s, 1.103f, u"1.10300"_s},
-        {"comma format", u"7,2"_s, 1.103f, u"1.10"_s},
-        {"not a format: width 5, no decimals", u"abc"_s, 2.4f, u"2"_s},
-        {"empty format", QString(), 1.103f, u"1"_s},
+        {"comma format: more decimals where the figure has them", u"7,2"_s, 1.103f, u"1.103"_s},
+        {"not a format: no decimals but the figure's", u"abc"_s, 2.4f, u"2.4"_s},
+        {"empty format", QString(), 1.103f, u"1.103"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -307,7 +307,7 @@ QStringList EditEveryControl(QWidget &window, const QStringList &leave)
 }
 
 bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &opener,
-                              const std::function<void(QWidget &)> &act)
+                              const std::function<void(QWidget &)> &act, bool mayNotOpen)
 {
     bool acted = false;
     QTimer timer;
@@ -354,12 +354,12 @@ bool TDialogTableTest::WhenUp(const char *cls, const std::function<void()> &open
     while (!acted && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     timer.stop();
-    if (!acted)
+    if (!acted && !mayNotOpen)
         ADD_FAILURE() << cls << " did not open";
     return acted;
 }
 
-bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act)
+bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act, bool mayNotOpen)
 {
     return WhenUp(
         row.cls, [this, &row] { row.open(*this); },
@@ -380,7 +380,8 @@ bool TDialogTableTest::Drive(const TDialogRow &row, const std::function<void(QWi
                 else if (!InsideAControl(e, &w))
                     figureBoxes_.insert(BoxName(w, *e));
             }
-        });
+        },
+        mayNotOpen);
 }
 
 void TDialogTableTest::Press(QWidget &w, const char *name)
@@ -613,10 +614,13 @@ void TDialogTableTest::ExpectKept(const TState &before, const char *step, const 
 
 void TDialogTableTest::SetUp()
 {
-    MainWinTest::SetUp();
+    KrvTest::SetUp();
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
+    // The work folder is there before the program starts, as a first start lays it out.
     LayOutDefaultData();
+    BeforeStart();
+    StartBaseServices();
     if (Language() >= 0) {
         // The texts and the letters of the records are read again for the language of the setting.
         RegIni->WriteInteger(u"common"_s, u"language"_s, Language());
@@ -626,6 +630,9 @@ void TDialogTableTest::SetUp()
         StartTechRecords();
     }
     SetDialogService(&boxes_);
+    BeforeMainWindow();
+    if (HasFatalFailure())
+        return;
     InitPlotServices();
     ClearMashData(CurMach);
     ClearMashData(CurAddMach);

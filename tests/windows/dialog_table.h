@@ -148,11 +148,13 @@ class TDialogTableTest : public MainWinTest, public testing::WithParamInterface<
 public:
     TdTech &Main() { return *Win; }
     QAction *Action(const char *name) { return Act(name); }
-    // Runs act on the window of the row's class once it is up, opening it by the row's opener.
-    bool Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act);
+    // Runs act on the window of the row's class once it is up, opening it by the row's opener; a window that
+    // does not open fails the case unless mayNotOpen (a window that needs what a damaged file held).
+    bool Drive(const TDialogRow &row, const std::function<void(QWidget &)> &act, bool mayNotOpen = false);
     // Runs act on the window of class cls once it is up while opener runs (for openers that go through
     // another window first).
-    static bool WhenUp(const char *cls, const std::function<void()> &opener, const std::function<void(QWidget &)> &act);
+    static bool WhenUp(const char *cls, const std::function<void()> &opener, const std::function<void(QWidget &)> &act,
+                       bool mayNotOpen = false);
     // Presses a button of a window by its object name.
     static void Press(QWidget &w, const char *name);
     // The windows shown now; waits (a few seconds at most) until every window shown since is closed again.
@@ -177,12 +179,20 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The home laid out from data/ as the program finds it when it starts, before it reads any of it: a test
+    // damages its files here.
+    virtual void BeforeStart() {}
+    // The base services are up and the main window is not yet made: a test writes the settings and files
+    // the main window reads at its start here, through the program's own writers.
+    virtual void BeforeMainWindow() {}
     // The language the case runs the program in (0 Russian, 1 English), set before the main window opens;
     // -1 leaves it to the home (a fresh one follows the system's language).
     virtual int32_t Language() const { return -1; }
     void RunRow(const TDialogRow &row);
     // The boxes answer the questions of the row's own flows as the row says.
     void AnswerAsTheRowSays(const TDialogRow &row);
+    // Leaves the window by the row's Cancel, else Esc, else its close box.
+    void Leave(QWidget &w, const TDialogRow &row);
 
     TTableDialogs boxes_;
 
@@ -211,7 +221,6 @@ private:
     // An OK may record an undo step of its own (the print settings' snapshot); leaving without it records none.
     void ExpectKept(const TState &before, const char *step, const QStringList &mayWrite = {},
                     bool documentMayChange = false, bool okPressed = false);
-    void Leave(QWidget &w, const TDialogRow &row);
     QByteArray savedRuntime_;
     // The boxes of the row's window a figure was read from in the case so far, by the name the row gives
     // them.

@@ -1,0 +1,517 @@
+// Every window of the table opened on a home that holds none of its defaults (kept_states.h: the document,
+// the databases, the small files and the settings written with random figures at every decimal each keeps,
+// and the time factor in memory), after its number boxes were given random figures of their ranges and taken
+// by its OK. Then an untouched OK, Enter right after opening, and the boxes given the numbers they show spelt
+// otherwise ("1.5" as "1.50") and taken by OK, leave the document, the view, the settings and every file as
+// they were: a box shows what is kept whole. A failure names the seed, the window and the control. Each case is
+// one side of the program on one seed, its windows one after the other on the same home; seeds 1 and 2 run
+// the windows that show figures, KRV_KEPT_SEEDS=n runs every window on seeds 1..n.
+#include "dialog_table.h"
+#include "kept_states.h"
+
+#include "control_states.h"
+
+#include "Dt_Form.h"
+#include "d_Common.h"
+#include "d_editbox.h"
+#include "dn_globl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QComboBox>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+
+int SeedCount()
+{
+    const int n = qEnvironmentVariableIntValue("KRV_KEPT_SEEDS");
+    return n > 0 ? n : 2;
+}
+
+// The windows a run of two seeds tries: those that show figures; a wider run tries every window.
+bool ShowsFigures(const TDialogRow &row)
+{
+    return !row.numbers.empty() || (row.kind == TRowKind::Settings && row.ok && !row.noEdits);
+}
+
+// The settings file's values by section and name (escapes left as written: equal texts are equal values).
+std::map<QString, QString> SettingValues(const QByteArray &bytes)
+{
+    std::map<QString, QString> values;
+    QString section;
+    for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
+        const QString l = line.trimmed();
+        if (l.startsWith(u'[') && l.endsWith(u']')) {
+            section = l.toLower();
+            continue;
+        }
+        // A "=" in a name is escaped, so the first plain one ends it.
+        qsizetype eq = -1;
+        for (qsizetype i = 0; i < l.size() && eq < 0; ++i)
+            if (l[i] == u'\\')
+                ++i;
+            else if (l[i] == u'=')
+                eq = i;
+        if (eq > 0)
+            values[section + l.left(eq).toLower()] = l.mid(eq + 1);
+    }
+    return values;
+}
+
+// The settings that had a value and have another now; one written where there was none is a window's OK
+// storing its settings whole, not a change.
+QStringList ChangedSettings(const QByteArray &before, const QByteArray &after)
+{
+    QStringList changed;
+    const std::map<QString, QString> was = SettingValues(before), is = SettingValues(after);
+    for (const auto &[key, value] : was)
+        if (const auto now = is.find(key); now == is.end() || now->second != value)
+            changed << key + u": "_s + value + u" -> "_s + (now == is.end() ? u"(gone)"_s : now->second);
+    return changed;
+}
+
+// The first line where two texts differ, for the text of a failure.
+std::string FirstDifference(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(u'\n'), y = b.split(u'\n');
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QString l = i < x.size() ? x[i] : QString(), r = i < y.size() ? y[i] : QString();
+        if (l != r)
+            return u"line %1: \"%2\" became \"%3\""_s.arg(i + 1).arg(l.trimmed(), r.trimmed()).toStdString();
+    }
+    return {};
+}
+
+// A box by its name, or by "panel/box" where panels of one window name their boxes alike; the edit of a
+// choice typed into.
+QLineEdit *BoxEdit(QWidget &w, const QString &name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    QWidget *box = w.findChild<QWidget *>(name);
+    if (slash >= 0)
+        if (QWidget *panel = w.findChild<QWidget *>(name.left(slash)))
+            box = panel->findChild<QWidget *>(name.mid(slash + 1));
+    if (auto *choice = qobject_cast<QComboBox *>(box))
+        return choice->lineEdit();
+    return qobject_cast<QLineEdit *>(box);
+}
+
+QObject *NamedControl(QWidget &w, const QString &name)
+{
+    if (auto *b = w.findChild<QAbstractButton *>(name))
+        return b;
+    return w.findChild<QWidget *>(name);
+}
+
+} // namespace
+
+class KeptStates : public TDialogTableTest
+{
+public:
+    KeptStates(std::vector<TDialogRow> (*rows)(), uint32_t seed) : rows_(rows), seed_(seed) {}
+
+    void TestBody() override
+    {
+        const bool every = qEnvironmentVariableIsSet("KRV_KEPT_SEEDS");
+        for (const TDialogRow &row : rows_()) {
+            if (row.pending || (!every && !ShowsFigures(row)))
+                continue;
+            RunWindow(row);
+            // The next window starts with nothing of this one shown.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != Win.get())
+                    w->hide();
+            ForgetPatternSample();
+            ForgetPlotSample();
+            typed_.clear();
+        }
+    }
+
+protected:
+    void BeforeMainWindow() override { drawn_ = WriteRandomHome(seed_); }
+    void TearDown() override
+    {
+        ForgetPatternSample();
+        ForgetPlotSample();
+        TDialogTableTest::TearDown();
+    }
+
+    void RunWindow(const TDialogRow &row)
+    {
+        if (row.setup)
+            row.setup(*this);
+        AnswerAsTheRowSays(row);
+        TKeptRandom r(seed_ * 7919u + uint32_t(std::hash<std::string>()(row.cls) % 7919u));
+        QStringList typed;
+        if (SettingsWindow(row)) {
+            SCOPED_TRACE("seed " + std::to_string(seed_) + ", window " + row.cls +
+                         ": random figures typed and taken by OK");
+            typed = TypeRandomFigures(row, r);
+        }
+        SCOPED_TRACE(Where(row, typed));
+        {
+            SCOPED_TRACE("OK without an edit");
+            UntouchedOk(row);
+        }
+        if (!row.noEdits || row.ok) {
+            SCOPED_TRACE("Enter right after opening");
+            EnterAtOnce(row);
+        }
+        SCOPED_TRACE("the numbers the boxes show typed again");
+        RespellBoxes(row);
+    }
+
+    // What an OK may change: every file below the home, the document, its changed mark and undo steps, and
+    // the figures the main window shows (the time factor is held in memory only).
+    struct TKept {
+        std::map<QString, QByteArray> files;
+        QString document;
+        bool modified = false;
+        int32_t undo = -1;
+        QString view;
+        QString factor;
+    };
+    TKept Kept() const
+    {
+        TKept k;
+        k.files = HomeFiles();
+        k.document = QString::fromLatin1(Document());
+        k.modified = TechModified;
+        k.undo = OperUndo ? OperUndo->Cundo : -1;
+        k.view = Win->MainTech->toPlainText();
+        k.factor = Win->TimeFactorPanel->isHidden() ? QString() : Win->TimeFactorPanel->text();
+        return k;
+    }
+    // A window whose OK carries out a command may write what the row says and read a document.
+    // A number typed again may make a window store its settings whole: what it writes where there was nothing
+    // (settingsAdded) is no change.
+    void ExpectSame(const TKept &before, const char *step, const TDialogRow *command = nullptr,
+                    bool settingsAdded = false)
+    {
+        const TKept after = Kept();
+        QStringList files = ChangedFiles(before.files, after.files);
+        // Settings and files written where there were none: the window's OK storing its settings whole.
+        if (settingsAdded)
+            files.removeIf([&before](const QString &path) { return !before.files.count(path); });
+        if (settingsAdded && files.contains(u"registry.ini"_s)) {
+            const auto was = before.files.find(u"registry.ini"_s), is = after.files.find(u"registry.ini"_s);
+            if (was != before.files.end() && is != after.files.end()) {
+                const QStringList settings = ChangedSettings(was->second, is->second);
+                EXPECT_EQ(settings, QStringList()) << step << ": settings changed";
+                files.removeAll(u"registry.ini"_s);
+            }
+        }
+        if (command)
+            files.removeIf([command](const QString &path) {
+                for (const QString &allowed : command->commandWrites)
+                    if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(allowed),
+                                           QRegularExpression::CaseInsensitiveOption)
+                            .match(path)
+                            .hasMatch())
+                        return true;
+                return false;
+            });
+        std::string how;
+        for (const QString &path : files) {
+            const auto was = before.files.find(path), is = after.files.find(path);
+            how += "\n  " + path.toStdString() + ": " +
+                   (was == before.files.end()  ? std::string("made")
+                    : is == after.files.end() ? std::string("removed")
+                                              : FirstDifference(QString::fromLatin1(was->second),
+                                                                QString::fromLatin1(is->second)));
+        }
+        EXPECT_EQ(files, QStringList()) << step << ": files written" << how;
+        if (command && command->commandChangesDocument)
+            return;
+        EXPECT_TRUE(before.document == after.document)
+            << step << ": the document changed, " << FirstDifference(before.document, after.document);
+        EXPECT_EQ(before.modified, after.modified) << step << ": the changed mark";
+        EXPECT_EQ(before.undo, after.undo) << step << ": an undo step was taken";
+        EXPECT_TRUE(before.view == after.view)
+            << step << ": the view changed, " << FirstDifference(before.view, after.view);
+        EXPECT_EQ(before.factor, after.factor) << step << ": the time factor's panel";
+    }
+    // Whether nothing changed, as ExpectSame judges it for a number typed again.
+    bool Same(const TKept &before, const TKept &after) const
+    {
+        for (const auto &[path, bytes] : after.files) {
+            const auto was = before.files.find(path);
+            if (was == before.files.end())
+                continue;
+            if (was->second != bytes &&
+                (path != u"registry.ini"_s || !ChangedSettings(was->second, bytes).isEmpty()))
+                return false;
+        }
+        for (const auto &[path, bytes] : before.files)
+            if (!after.files.count(path))
+                return false;
+        return before.document == after.document && before.modified == after.modified &&
+               before.undo == after.undo && before.view == after.view && before.factor == after.factor;
+    }
+
+    static const TDialogRow *AsCommand(const TDialogRow &row)
+    {
+        return row.kind == TRowKind::Command ? &row : nullptr;
+    }
+
+    std::string Where(const TDialogRow &row, const QStringList &typed) const
+    {
+        return "seed " + std::to_string(seed_) + ", window " + row.cls + " (" + row.what + "); the home drawn:\n  " +
+               drawn_.join(u"\n  "_s).toStdString() + "\n  typed: " + typed.join(u", "_s).toStdString();
+    }
+
+    // Drives the row's window as a user does, once it is up and active: Qt gives a window its focus as it
+    // becomes active, and a window closed before that would have its focus moved on at its next showing.
+    void Visit(const TDialogRow &row, const std::function<void(QWidget &)> &act)
+    {
+        Drive(row, [&](QWidget &w) {
+            EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isActiveWindow(); }, 2000)) << "the window is not active";
+            act(w);
+        });
+    }
+
+    static bool SettingsWindow(const TDialogRow &row)
+    {
+        return row.kind == TRowKind::Settings && row.ok && !row.noEdits && !row.okRefusedUntouched;
+    }
+
+    // Every number box of the window with a range gets a random figure of it, every decimal a Single holds,
+    // and OK takes them, every question answered Yes: the window's own state, as a user leaves it.
+    QStringList TypeRandomFigures(const TDialogRow &row, TKeptRandom &r)
+    {
+        boxes_.tolerateWarnings = true;
+        boxes_.acceptQuestions = true;
+        QStringList typed;
+        Visit(row, [&](QWidget &w) {
+            if (row.prepare)
+                row.prepare(w);
+            for (TNumberEdit *e : w.findChildren<TNumberEdit *>()) {
+                if (!ReachableControl(e, &w) || e->isReadOnly() || row.leave.contains(e->objectName()) ||
+                    OwnCommit(row, e->objectName()) || !w.isVisible())
+                    continue;
+                const QString text = e->Kind() == TNumberEdit::Whole
+                                         ? QString::number(r.Whole(int32_t(e->Lo()), int32_t(std::min(e->Hi(), 1e6))))
+                                         : KeptShortText(r.Single(e->Lo(), e->Hi()));
+                TypeInto(e, text);
+                typed << e->objectName() + u'=' + text;
+                typed_[e->objectName()] = text;
+            }
+            auto *ok = qobject_cast<QAbstractButton *>(NamedControl(w, QString::fromLatin1(row.ok)));
+            if (ok && ok->isEnabled() && w.isVisible())
+                ok->click();
+            boxes_.acceptQuestions = false;
+            if (w.isVisible()) {
+                boxes_.refuseQuestions = true;
+                Leave(w, row);
+                boxes_.refuseQuestions = false;
+            }
+        });
+        boxes_.acceptQuestions = false;
+        boxes_.tolerateWarnings = false;
+        return typed;
+    }
+
+    // A box whose own button (not OK) takes what is typed: a command of its own.
+    static bool OwnCommit(const TDialogRow &row, const QString &box)
+    {
+        for (const TNumberBox &b : row.numbers)
+            if (b.box == box && !b.commit.isEmpty() && b.commit != u"@cell"_s)
+                return true;
+        return false;
+    }
+
+    void UntouchedOk(const TDialogRow &row)
+    {
+        const TKept before = Kept();
+        QStringList otherwise;
+        Visit(row, [&](QWidget &w) {
+            // A box that shows other than the figure it was given names the control a change comes from.
+            for (const auto &[name, text] : typed_)
+                if (auto *e = w.findChild<QLineEdit *>(name); e && e->text() != text) {
+                    float was = 0, is = 0;
+                    if (!TextToSingle(text, was) || !TextToSingle(e->text(), is) || was != is)
+                        otherwise << name + u" shows \""_s + e->text() + u"\" where \""_s + text +
+                                         u"\" was taken"_s;
+                }
+            auto *ok = row.ok ? qobject_cast<QAbstractButton *>(NamedControl(w, QString::fromLatin1(row.ok)))
+                              : nullptr;
+            if (ok && ok->isEnabled())
+                ok->click();
+            Leave(w, row);
+        });
+        SCOPED_TRACE("controls: " + (otherwise.isEmpty() ? u"each shows what it was given"_s
+                                                           : otherwise.join(u"; "_s))
+                                        .toStdString());
+        ExpectSame(before, "OK without an edit", AsCommand(row));
+    }
+
+    void EnterAtOnce(const TDialogRow &row)
+    {
+        const TKept before = Kept();
+        Visit(row, [&](QWidget &w) {
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || (focus != &w && !w.isAncestorOf(focus)))
+                focus = w.focusWidget();
+            // A window Enter opens is left again by Esc.
+            QTimer closer;
+            closer.setInterval(5);
+            QObject::connect(&closer, &QTimer::timeout, [&w] {
+                QWidget *opened = QApplication::activeModalWidget();
+                if (opened && opened != &w && opened->isVisible())
+                    CloseByEscape(*opened);
+            });
+            closer.start();
+            QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+            closer.stop();
+            Leave(w, row);
+        });
+        ExpectSame(before, "Enter right after opening", AsCommand(row));
+    }
+
+    // The number a box shows, spelt otherwise: one more 0 after its decimals, or ".0" after a whole number.
+    static QString Respelt(const QString &shown)
+    {
+        const QString t = shown.trimmed();
+        float x = 0;
+        if (t.isEmpty() || !TextToSingle(QString(t).replace(u',', u'.'), x))
+            return {};
+        return t.contains(u'.') || t.contains(u',') ? t + u'0' : t + u".0"_s;
+    }
+
+    // The boxes the row names, each taken by the button that takes it (OK, or one of the window's own that
+    // stores the figures), less those a button makes something new of and those that show their 0 as what it
+    // stands for (the screen's own size), which take that number, typed, as a size of their own.
+    static std::map<QString, std::vector<TNumberBox>> BoxesByCommit(const TDialogRow &row)
+    {
+        std::map<QString, std::vector<TNumberBox>> groups;
+        if (!row.ok || row.noEdits || row.okRefusedUntouched || row.kind == TRowKind::Command)
+            return groups;
+        for (const TNumberBox &b : row.numbers) {
+            if (b.commit.contains(u"Add"_s) || (b.none && QString::fromLatin1(b.none).startsWith(u"the screen's own"_s)))
+                continue;
+            groups[b.commit.isEmpty() || b.commit == u"@cell"_s ? QString::fromLatin1(row.ok) : b.commit].push_back(b);
+        }
+        return groups;
+    }
+
+    static std::string ControlName(const TNumberBox &b)
+    {
+        return b.box.toStdString() +
+               (b.row >= 0 ? "[" + std::to_string(b.row) + "," + std::to_string(b.column) + "]" : std::string());
+    }
+
+    // The boxes given the numbers they show spelt otherwise and taken by the button: what a box shows is what
+    // it holds, so nothing changes. Returns what each showed and was given.
+    QStringList Respell(const TDialogRow &row, const std::vector<TNumberBox> &boxes, const QString &commit)
+    {
+        QStringList typed;
+        boxes_.tolerateWarnings = true;
+        boxes_.acceptQuestions = true;
+        Visit(row, [&](QWidget &w) {
+            if (row.prepare)
+                row.prepare(w);
+            for (const TNumberBox &b : boxes) {
+                QString shown, again;
+                if (b.row >= 0) {
+                    auto *grid = w.findChild<QTableWidget *>(b.box);
+                    QTableWidgetItem *item = grid ? grid->item(b.row, b.column) : nullptr;
+                    if (item && (item->flags() & Qt::ItemIsEditable)) {
+                        shown = item->text();
+                        if (!(again = Respelt(shown)).isEmpty()) {
+                            grid->setCurrentCell(b.row, b.column);
+                            item->setText(again);
+                        }
+                    }
+                } else if (QLineEdit *e = BoxEdit(w, b.box);
+                           e && ReachableControl(e, &w) && !qobject_cast<TFormatEdit *>(e)) {
+                    shown = e->text();
+                    if (!(again = Respelt(shown)).isEmpty())
+                        TypeInto(e, again);
+                }
+                if (!again.isEmpty())
+                    typed << QString::fromStdString(ControlName(b)) + u" showed \""_s + shown + u"\", typed \""_s +
+                                 again + u'"';
+            }
+            auto *button = qobject_cast<QAbstractButton *>(NamedControl(w, commit));
+            if (!typed.isEmpty() && button && button->isEnabled())
+                button->click();
+            boxes_.acceptQuestions = false;
+            if (w.isVisible()) {
+                boxes_.refuseQuestions = true;
+                Leave(w, row);
+                boxes_.refuseQuestions = false;
+            }
+        });
+        boxes_.acceptQuestions = false;
+        boxes_.tolerateWarnings = false;
+        return typed;
+    }
+
+    // All boxes at once; where that changed something, the files and the document put back and each box
+    // alone, so that the failure names the control.
+    void RespellBoxes(const TDialogRow &row)
+    {
+        for (const auto &[commit, boxes] : BoxesByCommit(row)) {
+            TKept before = Kept();
+            auto document = std::make_unique<Ops>();
+            *document = *CurOps;
+            const QStringList typed = Respell(row, boxes, commit);
+            if (typed.isEmpty() || Same(before, Kept()))
+                continue;
+            if (boxes.size() == 1) {
+                SCOPED_TRACE("control " + typed.join(u"; "_s).toStdString());
+                ExpectSame(before, "the number a box shows typed again", nullptr, true);
+                continue;
+            }
+            bool named = false;
+            for (const TNumberBox &b : boxes) {
+                PutBackHomeFiles(before.files);
+                *CurOps = *document;
+                Win->ResetAfterLoad(before.modified ? TMark::Changed : TMark::Unchanged);
+                before = Kept();
+                const QStringList alone = Respell(row, {b}, commit);
+                if (alone.isEmpty() || Same(before, Kept()))
+                    continue;
+                named = true;
+                SCOPED_TRACE("control " + alone.join(u"; "_s).toStdString());
+                ExpectSame(before, "the number a box shows typed again", nullptr, true);
+            }
+            if (!named) {
+                ADD_FAILURE() << "the numbers the boxes show, typed again and taken by " << commit.toStdString()
+                              << ", changed what is kept, and no box alone does: " << typed.join(u"; "_s).toStdString();
+            }
+        }
+    }
+
+    std::vector<TDialogRow> (*rows_)();
+    uint32_t seed_ = 0;
+    QStringList drawn_;
+    std::map<QString, QString> typed_;
+};
+
+// One case for each side of the program and seed: "KeptStates.Techedit_1".
+[[maybe_unused]] const bool KeptStatesRegistered = [] {
+    const std::pair<const char *, std::vector<TDialogRow> (*)()> sides[] = {
+        {"Techedit", TecheditRows}, {"Labour", LabourRows}, {"Techout", TechoutRows},
+        {"Pattern", PatternRows},   {"Plot", PlotRows}};
+    for (const auto &[side, rows] : sides)
+        for (int seed = 1; seed <= SeedCount(); ++seed)
+            testing::RegisterTest("KeptStates", (std::string(side) + "_" + std::to_string(seed)).c_str(), nullptr,
+                                  nullptr, __FILE__, __LINE__, [rows, seed]() -> KeptStates * {
+                                      return new KeptStates(rows, uint32_t(seed));
+                                  });
+    return true;
+}();
