@@ -253,9 +253,14 @@ TEditOutcome AddOperation(Ops &doc, TEditPlace &place)
         return {};
     Op line;
     MakeNewOperation(doc, place.ClickedOpIndex, line);
+    const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;
+    // Write gathers a node's lines under its header and puts a line of no node after the operation before it
+    // by number: the new line takes the node of the header it is shown under, so that it stays there. The
+    // dialog shows that node, which the user may still change.
+    const int32_t header = HeaderAbove(doc, p);
+    line.OPNode = header > 0 ? doc.o[header].OPNode : 0;
     if (EditDialogs.EditOperation(line, true) != EditModalOk)
         return {};
-    const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;
     InsertOpAt(doc, p, line);
     doc.FormByParts = false;
     PushUndo(doc);
