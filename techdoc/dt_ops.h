@@ -150,7 +150,7 @@ void MoveNodeOps(Ops &doc, int32_t n, int32_t d);
 
 void MakeOpNamesUnique(Ops &doc);
 // The numbering of MakeOpNamesUnique whatever the setting says (the name test asks for it); true when a name
-// was repeated.
+// was repeated. The parts of a divided operation are one operation with it, and take its name.
 bool NumberRepeatedOpNames(Ops &doc);
 // The name a line had before MakeOpNamesUnique numbered it: "Name (2) " gives "Name"; a name without such a
 // number is given back trimmed.
@@ -207,6 +207,10 @@ int32_t NormalizeOpOrder(Ops &doc);
 // The lines of a document without divided parts in the order NormalizeOpOrder puts them: each entry the
 // document line that stands there (a header once more where its node resumes).
 std::vector<int32_t> StoredLineOrder(const Ops &doc);
+// The document as a technology file stores it: in the order of NormalizeOpOrder, its repeated names numbered
+// as Read numbers them (MakeOpNamesUnique), so that reading the file back gives the same lines. Returns what
+// NormalizeOpOrder returned.
+int32_t ArrangeAsStored(Ops &doc);
 
 // ---- display filter ------------------------------------------------------------------------------------
 

@@ -637,7 +637,7 @@ std::unique_ptr<Ops> StoredTechForm(const Ops &doc)
     *copy = doc;
     // The copy is written as it comes out; parts that cannot be joined are the open document's affair, told
     // by the command that joins it, not by every autosave.
-    NormalizeOpOrder(*copy);
+    ArrangeAsStored(*copy);
     return copy;
 }
 

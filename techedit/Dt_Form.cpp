@@ -1295,9 +1295,8 @@ void TdTech::TakeStoredOrder()
         OperUndo->PlusUndo();
     auto arranged = std::make_unique<Ops>();
     *arranged = *CurOps;
-    WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
-    // Read makes repeated names unique: what stays on screen is what Read brings back.
-    MakeOpNamesUnique(*CurOps);
+    // What stays on screen is what the file holds, which is what Read brings back.
+    WarnUnjoinedParts(ArrangeAsStored(*CurOps));
     if (OperUndo && !SameLines(*arranged, *CurOps))
         OperUndo->PlusUndo();
     UpdateUndoButtons();
