@@ -205,6 +205,11 @@ void SplitOpCode(int32_t kind, int32_t type, const QString &code, OpCodeParts &p
     parts.Var = GetOpCodeVarText(code);
 }
 
+bool OpCodeBuilt(const QString &code)
+{
+    return code.size() < 2 || code[0] != u'.' || code[1] != u'.';
+}
+
 QString GetOpCodeNumText(const QString &code)
 {
     if (IsBlank(code))

@@ -41,6 +41,9 @@ QString ComposeOpCode(const QString &kind, const QString &type, const QString &n
 QString ComposeOpCodeFromParts(const OpCodeParts &parts);
 // The letters of work kind and operation type with the three number texts of the code.
 void SplitOpCode(int32_t kind, int32_t type, const QString &code, OpCodeParts &parts);
+// Whether a code was built: a fresh line's code holds full stops in the places of its letters until a code is
+// composed, and has no letters to take from the language.
+bool OpCodeBuilt(const QString &code);
 
 QString GetOpCodeNumText(const QString &code); // positions 3..5, "000" when not a number
 int32_t GetOpCodeNum(const QString &code);
