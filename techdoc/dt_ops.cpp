@@ -1093,9 +1093,17 @@ std::vector<int32_t> StoredLineOrder(const Ops &doc)
     if (NumbersRestartInNodes(doc, ops)) {
         ops = OrderNodeByNode(doc, ops);
     } else {
+        // The lines of no node that stand above every node header stay there, before the nodes, whatever
+        // their numbers: by number they would go into the node of the operation before them. A document in
+        // the stored order has such lines first by number already, and keeps its order.
+        const auto leading = [&doc, first = heads.empty() ? 0 : heads.front()](int32_t i) {
+            return i < first && doc.o[i].OPNode == 0;
+        };
         // Operations of equal numbers keep their order, so that saving twice gives the same file.
-        std::stable_sort(ops.begin(), ops.end(),
-                         [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+        std::stable_sort(ops.begin(), ops.end(), [&doc, &leading](int32_t a, int32_t b) {
+            const bool la = leading(a), lb = leading(b);
+            return la != lb ? la : doc.o[a].OpNum < doc.o[b].OpNum;
+        });
     }
 
     const auto headerOf = [&](int32_t node) {

@@ -202,9 +202,10 @@ int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced);
 bool SettleWorkers(Ops &doc);
 // Warning "T9002" when parts could not be joined; nothing for 0.
 void WarnUnjoinedParts(int32_t parts);
-// The order technology files are written in: joined, operations by number, each node under its header.
-// Where one number stands in two nodes (each node numbered from 1), the nodes keep their order instead and
-// their operations go by number within each. A document already in that order keeps its lines untouched.
+// The order technology files are written in: joined, operations by number, each node under its header; the
+// lines of no node that stand above every node header stay before the nodes. Where one number stands in two
+// nodes (each node numbered from 1), the nodes keep their order instead and their operations go by number
+// within each. A document already in that order keeps its lines untouched.
 // Returns what JoinDividedOps returned.
 int32_t NormalizeOpOrder(Ops &doc);
 // The lines of a document without divided parts in the order NormalizeOpOrder puts them: each entry the

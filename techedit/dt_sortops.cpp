@@ -17,20 +17,50 @@ void PlaceNodeRows()
     if (!CurOps || !TechSet1[15])
         return;
     Ops &doc = *CurOps;
-    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
-        if (doc.o[i].OpType != 2)
+    const int32_t count = LineCount(doc);
+    // Each node's headers and the stretches of its lines, in order: the first header goes over the first
+    // stretch, a header shown again where the node resumes over the next one, so that no stretch keeps the
+    // header of another node above it. Headers beyond the stretches (a node without lines among them) stay
+    // where they stand; headers of other nodes do not break a stretch, as they move too.
+    std::array<std::vector<int32_t>, MaxNodeNumbers + 1> headers, stretches;
+    int32_t run = -1;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            headers[line.OPNode].push_back(i);
             continue;
-        const Op header = doc.o[i];
-        int32_t target = 0;
-        for (int32_t j = 1; j <= doc.NumberOpers && target == 0; ++j)
-            if (j != i && doc.o[j].OpType != 2 && doc.o[j].OPNode == header.OPNode)
-                target = j;
-        // A node without lines keeps its header where it stands instead of losing it.
-        if (target == 0)
-            continue;
-        DeleteOpAt(doc, i);
-        InsertOpAt(doc, target > i ? target - 1 : target, header);
+        }
+        if (line.OPNode != run)
+            stretches[line.OPNode].push_back(i);
+        run = line.OPNode;
     }
+    std::vector<int32_t> headerOf(std::size_t(count) + 1, 0);
+    std::vector<bool> moved(std::size_t(count) + 1, false);
+    bool any = false;
+    for (std::size_t k = 0; k < headers.size(); ++k)
+        for (std::size_t t = 0; t < std::min(headers[k].size(), stretches[k].size()); ++t) {
+            headerOf[std::size_t(stretches[k][t])] = headers[k][t];
+            moved[std::size_t(headers[k][t])] = true;
+            any = true;
+        }
+    if (!any)
+        return;
+    std::vector<int32_t> order;
+    order.reserve(std::size_t(count));
+    for (int32_t i = 1; i <= count; ++i) {
+        if (moved[std::size_t(i)])
+            continue;
+        if (headerOf[std::size_t(i)] != 0)
+            order.push_back(headerOf[std::size_t(i)]);
+        order.push_back(i);
+    }
+    std::vector<Op> lines;
+    lines.reserve(order.size());
+    for (int32_t i : order)
+        lines.push_back(doc.o[i]);
+    for (int32_t i = 1; i <= count; ++i)
+        if (order[std::size_t(i - 1)] != i)
+            doc.o.Renew(std::size_t(i), lines[std::size_t(i - 1)]);
 }
 
 void SortTechOps(bool bySection)

@@ -160,7 +160,7 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
 {
     // Collar's lines a and c are interrupted by Cuff's line b, so the stored order gives Collar's header
     // twice. Both stretches are one node, numbered through, whether or not the headers are moved to their
-    // lines.
+    // lines; moved, each header goes over a stretch of its own, not both over the first.
     struct Case {
         const char *name;
         bool placeHeaders;
@@ -169,8 +169,8 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
     } cases[] = {
         {"headers placed",
          true,
-         {u"[Collar:0/1]"_s, u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"c:2"_s},
-         {u"Collar/1"_s, u"Collar/1"_s, u"a/1"_s, u"Cuff/2"_s, u"b/2"_s, u"c/1"_s}},
+         {u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"[Collar:0/1]"_s, u"c:2"_s},
+         {u"Collar/1"_s, u"a/1"_s, u"Cuff/2"_s, u"b/2"_s, u"Collar/1"_s, u"c/1"_s}},
         {"headers where they stand",
          false,
          {u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"[Collar:0/1]"_s, u"c:2"_s},
