@@ -688,13 +688,14 @@ QString FormatFloatWD(const QString &fmt, bool trimZeros, double x)
 {
     int32_t w = 0, d = 0;
     ParseNumFormat(fmt, w, d);
+    // Untrimmed, the figure is laid out in its width at once: a view formats thousands of them.
+    if (d == 0 || !trimZeros)
+        return FloatToFixed(x, w, d);
     QString text = FloatToFixed(x, 0, d);
-    if (d != 0 && trimZeros) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
     return PadLeftStr(text, w);
 }
 

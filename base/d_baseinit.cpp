@@ -5,6 +5,7 @@
 #include "d_msg.h"
 #include "d_regini.h"
 #include "d_syst.h"
+#include "d_wheel.h"
 #include "p_codepage.h"
 #include "p_path.h"
 
@@ -56,6 +57,7 @@ void InitBaseServices(const QString &programFile)
     // The folder settings' defaults include texts, so they come after the language files.
     LoadGlobalSettings();
     WatchWindowVisits(true);
+    InstallWheelRule();
 }
 
 void DoneBaseServices()

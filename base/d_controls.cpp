@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QSyntaxHighlighter>
 #include <QTableWidget>
@@ -30,6 +31,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <vector>
 
 int32_t GridDragRow = -1;
@@ -417,6 +419,9 @@ void ShowTextNotFound(const QString &text)
 
 namespace
 {
+const char *const SizeKeptProperty = "krvWindowSizeKept";
+const char *const BodiesFittedProperty = "krvBodiesFitted";
+
 class TScrollingBody final : public QScrollArea
 {
 public:
@@ -433,20 +438,120 @@ public:
             hint.setHeight(std::min(hint.height(), s->availableGeometry().height() - 160));
         return hint;
     }
+
+    // What the body lacks to show whole: its own wish less the room it has. A body on a page of a tab not
+    // shown would have the room of the page shown in its place.
+    QSize Lacking() const
+    {
+        if (!widget())
+            return {};
+        QSize room = viewport()->size();
+        if (!isVisible()) {
+            const QStackedWidget *pages = nullptr;
+            for (const QWidget *p = parentWidget(); p && !pages; p = p->parentWidget())
+                pages = qobject_cast<const QStackedWidget *>(p);
+            if (!pages || !pages->currentWidget())
+                return {};
+            room = pages->currentWidget()->size();
+        }
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) - room;
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QScrollArea::showEvent(event);
+        // The window fills its controls as it is shown, after its children: the fit waits for that.
+        QWidget *w = window();
+        if (w->property(BodiesFittedProperty).toBool())
+            return;
+        w->setProperty(BodiesFittedProperty, true);
+        QMetaObject::invokeMethod(
+            w, [w] { FitWindowToBodies(w); }, Qt::QueuedConnection);
+    }
+
+private:
+    static void FitWindowToBodies(QWidget *w)
+    {
+        const QScreen *s = w->screen();
+        if (!s || !w->isVisible() || w->property(SizeKeptProperty).toBool())
+            return;
+        if (QLayout *l = w->layout())
+            l->activate();
+        QSize grow(0, 0);
+        for (const TScrollingBody *body : w->findChildren<TScrollingBody *>())
+            if (!body->isHidden())
+                grow = grow.expandedTo(body->Lacking());
+        if (grow.isNull())
+            return;
+        const QRect room = s->availableGeometry();
+        const QMargins frame = WindowFrameMargins(w);
+        const QSize most(room.width() - frame.left() - frame.right(),
+                         room.height() - frame.top() - frame.bottom());
+        const QSize was = w->size();
+        const QSize size = (was + grow).boundedTo(most).expandedTo(was);
+        if (size == was)
+            return;
+        w->resize(size);
+        // Grown about its middle, where the window system placed it.
+        w->move(w->pos() - QPoint((size.width() - was.width()) / 2, (size.height() - was.height()) / 2));
+        KeepWindowOnScreen(w);
+    }
 };
 } // namespace
 
-QScrollArea *ScrollingBody(QWidget *owner, QLayout *body)
+QScrollArea *ScrollingBody(QWidget *owner, QWidget *body)
 {
     auto *area = new TScrollingBody(owner);
     area->setObjectName(QStringLiteral("ScrollingBody"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    auto *content = new QWidget(area);
+    area->setWidget(body);
+    return area;
+}
+
+QScrollArea *ScrollingBody(QWidget *owner, QLayout *body)
+{
+    // The body's controls go to a widget that is in the window already, so that they keep their place in its
+    // focus chain.
+    auto *content = new QWidget(owner);
     body->setContentsMargins(0, 0, 0, 0);
     content->setLayout(body);
-    area->setWidget(content);
-    return area;
+    return ScrollingBody(owner, content);
+}
+
+void MarkWindowSizeKept(QWidget *window)
+{
+    window->setProperty(SizeKeptProperty, true);
+}
+
+QMargins WindowFrameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (frame != inner)
+        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                frame.bottom() - inner.bottom()};
+    return {4, 30, 4, 4};
+}
+
+void KeepWindowOnScreen(QWidget *window)
+{
+    const QScreen *s = window->screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    const QMargins frame = WindowFrameMargins(window);
+    const QSize most(room.width() - frame.left() - frame.right(),
+                     room.height() - frame.top() - frame.bottom());
+    const QSize size = window->size().boundedTo(most).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+    const QRect at = window->frameGeometry();
+    const int x = std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - at.width()));
+    const int y = std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - at.height()));
+    if (QPoint(x, y) != at.topLeft())
+        window->move(x, y);
 }
 
 void SetWholeTitle(QWidget *window, const QString &title)

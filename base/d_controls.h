@@ -12,6 +12,7 @@ class QAction;
 class QComboBox;
 class QFont;
 class QLayout;
+class QMargins;
 class QListWidget;
 class QMenu;
 class QPainter;
@@ -89,8 +90,18 @@ void ShowTextNotFound(const QString &text);
 void EnableControlGroup(QWidget *container, bool on);
 // The body of a form that cannot shrink (everything but its row of buttons), in a scroll area owned by owner:
 // as tall as the body where the screen has room and scrolling where it has not, so that the buttons below it
-// stay on a small screen.
+// stay on a small screen. Shown the first time, the window grows to show every such body of it whole (those
+// on the pages of its tabs not shown included) as far as its screen has room, and stays on the screen.
 QScrollArea *ScrollingBody(QWidget *owner, QLayout *body);
+// The same around a body widget that has a layout of its own.
+QScrollArea *ScrollingBody(QWidget *owner, QWidget *body);
+// A window given a size the user kept (read back from the settings) is not grown to its bodies.
+void MarkWindowSizeKept(QWidget *window);
+// The frame the desktop puts around a window: as measured once it is framed, a title bar and thin borders
+// before.
+QMargins WindowFrameMargins(const QWidget *window);
+// Moves a window, shrunk to its screen first where it is larger, so that its frame lies on its screen.
+void KeepWindowOnScreen(QWidget *window);
 // Sets a small window's title and keeps the window wide enough for the title bar to show it whole.
 void SetWholeTitle(QWidget *window, const QString &title);
 void EnableGroupExcept(QWidget *group, bool on, const QString &name);

@@ -2,10 +2,12 @@
 
 #include "d_Common.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -86,19 +88,17 @@ double SingleDecimalByText(float x)
     return d;
 }
 
-// Kept out of SingleDecimal, whose kept answers are asked for many times more often than this is.
-Q_NEVER_INLINE double ShortestTextValue(float x)
+// The digits of a Single's shortest text and the power of ten they are counted in, with their sign.
+inline void ShortestTextDigits(float x, uint64_t &digits, int32_t &shift, bool &negative)
 {
     char buf[32];
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
-    // The shortest text has at most nine digits: they and a power of ten up to 10^22 are exact doubles, so one
-    // product or quotient rounds as reading the text back does.
     const char *p = buf;
-    const bool negative = *p == '-';
+    negative = *p == '-';
     if (negative)
         ++p;
-    uint64_t digits = 0;
-    int32_t shift = 0; // the power of ten the digits are counted in
+    digits = 0;
+    shift = 0;
     bool afterPoint = false;
     for (; p < r.ptr && *p != 'e'; ++p) {
         if (*p == '.') {
@@ -114,6 +114,17 @@ Q_NEVER_INLINE double ShortestTextValue(float x)
         std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exponent);
         shift += exponent;
     }
+}
+
+// Kept out of SingleDecimal, whose kept answers are asked for many times more often than this is.
+Q_NEVER_INLINE double ShortestTextValue(float x)
+{
+    // The shortest text has at most nine digits: they and a power of ten up to 10^22 are exact doubles, so
+    // one product or quotient rounds as reading the text back does.
+    uint64_t digits = 0;
+    int32_t shift = 0; // the power of ten the digits are counted in
+    bool negative = false;
+    ShortestTextDigits(x, digits, shift, negative);
     if (shift < -MaxExactTen || shift > MaxExactTen)
         return SingleDecimalByText(x);
     const double value = shift >= 0 ? double(digits) * ExactTens[shift] : double(digits) / ExactTens[-shift];
@@ -207,3 +218,107 @@ double SingleDecimal(float x)
     return slot.decimal;
 }
 
+TSingleDigits SingleDigits(float x)
+{
+    if (!std::isfinite(x) || x == 0)
+        return {};
+    // Asked for the few rates, percentages and times of a refresh over and over: the last ones are kept.
+    struct TFound {
+        uint32_t bits = 0; // 0 is the Single 0, never kept
+        TSingleDigits digits;
+    };
+    thread_local std::array<TFound, 256> found{};
+    uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    TFound &slot = found[(bits * 2654435761U) >> 24];
+    if (slot.bits == bits)
+        return slot.digits;
+    uint64_t digits = 0;
+    int32_t shift = 0;
+    bool negative = false;
+    ShortestTextDigits(x, digits, shift, negative);
+    // Trailing zeros go into the power, which keeps the digits as small as the decimal allows.
+    while (digits != 0 && digits % 10 == 0) {
+        digits /= 10;
+        ++shift;
+    }
+    const auto value = int64_t(digits);
+    slot = {bits, {negative ? -value : value, shift}};
+    return slot.digits;
+}
+
+namespace
+{
+TShownColumn ShownColumnOf(const std::vector<double> &figures, int32_t d, const std::vector<int32_t> &counts,
+                           double total)
+{
+    TShownColumn column;
+    const std::size_t n = figures.size();
+    column.Units.assign(n, 0);
+    const int32_t decimals = d < 0 ? 0 : d > MaxExactTen ? MaxExactTen : d;
+    const double scale = ExactTens[decimals];
+    const auto units = [decimals](double x) {
+        int64_t u = 0;
+        return ShownUnits(x, decimals, u) ? u : RoundHalfEven(x * ExactTens[decimals]);
+    };
+    const auto count = [&counts](std::size_t k) {
+        return k < counts.size() ? int64_t(counts[k]) : int64_t(1);
+    };
+    // Each figure's own rounding and how far its exact value lies from it, in units: above it (> 0) the
+    // figure may show one unit more, below it one unit less.
+    std::vector<double> off(n, 0.0);
+    int64_t shown = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        column.Units[k] = units(figures[k]);
+        off[k] = figures[k] * scale - double(column.Units[k]);
+        shown += count(k) * column.Units[k];
+    }
+    int64_t missing = units(total) - shown;
+    if (missing != 0) {
+        const int64_t step = missing > 0 ? 1 : -1;
+        // Those furthest from their own rounding toward the total first; of two alike the larger figure,
+        // where a unit weighs least; then the earlier.
+        std::vector<std::size_t> order;
+        // A figure on its own decimal already stays: one unit from it would be a whole unit off.
+        for (std::size_t k = 0; k < n; ++k)
+            if (off[k] * double(step) > 1e-9 && count(k) > 0)
+                order.push_back(k);
+        // Two figures of one remainder (4.995 and 9.455, both a half) are alike, whatever hair their doubles
+        // leave between them: remainders are compared in millionths of a unit.
+        std::vector<int64_t> remainder(n, 0);
+        for (const std::size_t k : order)
+            remainder[k] = std::llround(off[k] * double(step) * 1e6);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            if (remainder[a] != remainder[b])
+                return remainder[a] > remainder[b];
+            return std::fabs(figures[a]) > std::fabs(figures[b]);
+        });
+        for (const std::size_t k : order) {
+            if (missing == 0)
+                break;
+            // A figure counted c times moves the total by c units: only where that brings it nearer.
+            const int64_t moved = count(k) * step;
+            if (std::llabs(missing - moved) >= std::llabs(missing))
+                continue;
+            column.Units[k] += step;
+            missing -= moved;
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        column.Total += count(k) * column.Units[k];
+    return column;
+}
+} // namespace
+
+TShownColumn ShownColumn(const std::vector<double> &figures, int32_t d, double total)
+{
+    return ShownColumnOf(figures, d, {}, total);
+}
+
+TShownColumn ShownColumn(const std::vector<double> &figures, int32_t d, const std::vector<int32_t> &counts)
+{
+    double total = 0;
+    for (std::size_t k = 0; k < figures.size(); ++k)
+        total += double(k < counts.size() ? counts[k] : 1) * figures[k];
+    return ShownColumnOf(figures, d, counts, total);
+}

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class TMemMod;
@@ -96,8 +97,19 @@ private:
     bool Report8(const QString &name, QString &value);
     bool Report9(const QString &name, QString &value);
 
+    // Report 3: a set's areas and perimeters, columns over its totals that add up to them as shown, made when
+    // its heading is asked for; by piece number.
+    struct TSetColumns {
+        std::map<int32_t, QString> Area, Perimeter;
+        QString AreaTotal, PerimeterTotal;
+        double AreaSum = 0; // square millimetres, as the decimals the figures stand for
+        int32_t Set = -1, Size = -1;
+    };
+    void ShowSetColumns();
+
     std::unique_ptr<TDet> pict_;
     TReport *report_ = nullptr;
+    TSetColumns setColumns_;
 };
 
 // The saved prepared report that report -1 shows.

@@ -125,13 +125,13 @@ void THandOperNew::DefaultWidthsClick()
 
 namespace
 {
-// The row's norm time and time at the place, as the view shows them: the norm time of the whole operation,
-// a line of a divided operation its part (the parts adding up to the operation as shown), another line what
-// one worker of its place spends on it.
+// The row's norm time and time at the place, as the view and the older window show them: the norm time of the
+// whole operation, and what one worker of the line's place spends on the line, the figure the place's total
+// adds (a part at a place of two workers half its time), so that the lines of a place add up to it.
 THandTotals ShownRow(const TShownTimes *times, int32_t line)
 {
     const Op &op = CurOps->o[line];
-    THandTotals row{GetOpNormTime0(op), HandPlaceTime(*CurOps, line), {}, {}};
+    THandTotals row{GetOpNormTime0(op), 0, {}, {}};
     if (!times)
         return row;
     const TTimeFormat &table = times->TableFormat();
@@ -139,8 +139,8 @@ THandTotals ShownRow(const TShownTimes *times, int32_t line)
         row.norm = float(work->Whole);
         row.normShown = table.Units(work->Whole);
     }
-    if (CurOps->divided && op.OpType == 1 && op.OpIDx > 0 && op.OpLevel != 0)
-        row.secondShown = times->LineUnits(line);
+    row.second = float(times->LineOneWorkerSeconds(line));
+    row.secondShown = times->LineOneWorkerUnits(line);
     return row;
 }
 } // namespace
@@ -154,7 +154,7 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
     SetCell(3, row, shown.normShown ? table.Text(*shown.normShown) : FormatTimeMain(shown.norm));
-    SetCell(4, row, shown.secondShown ? table.Text(*shown.secondShown) : FormatTimeMain(shown.second));
+    SetCell(4, row, table.Text(shown.secondShown.value_or(0)));
     SetCell(PlaceColOpHndDlgN, row, QString::number(op.OpNPart), true);
     SetCell(LineCol, row, QString::number(line));
 }

@@ -116,12 +116,14 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         SettleAutoDivision(doc);
         said << KindlessOperationsText(doc, kindless);
     }
-    if (!LayOutDoubledSplits(doc)) {
-        if (before)
+    // Only the divided form has splits to lay out; the joined form is settled already.
+    if (doc.divided) {
+        if (!LayOutDoubledSplits(doc)) {
             doc = *before;
-        return false;
+            return false;
+        }
+        SettleAutoDivision(doc);
     }
-    SettleAutoDivision(doc);
     if (const QString splits = KeptSplitsText(doc); !splits.isEmpty())
         said << splits;
     const QString workers =

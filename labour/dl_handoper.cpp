@@ -168,19 +168,6 @@ QString HandPlaceWarning(const Ops &doc, const THandPlaces &places)
     return {};
 }
 
-float HandPlaceTime(const Ops &doc, int32_t line)
-{
-    // The lines of an operation divided over places or shared by workers are its workers' parts already (the
-    // own place keeping what the others' shares leave): each is shown as the view shows it, not shared again.
-    const Op &op = doc.o[line];
-    if (doc.divided && op.OpType == 1 && op.OpIDx > 0 && op.OpLevel != 0)
-        return GetOpNormTime(op);
-    double time = 0;
-    for (const TOpAtPlace &at : OpPlaces(doc, line))
-        time += SingleDecimal(at.Time);
-    return float(time);
-}
-
 int32_t ChartNeededWidth(int32_t n)
 {
     return n * ChartBarWidth + 60;

@@ -82,11 +82,6 @@ struct THandTotals {
     std::optional<int64_t> normShown, secondShown;
 };
 
-// "Время на участке" of the newer window: a line of a divided operation (the own place's rest or a further
-// place's share) its time at its place, as the view shows it; a line that is a whole operation what one of
-// its workers spends on it (OpPlaces), a doubled line half its time.
-float HandPlaceTime(const Ops &doc, int32_t line);
-
 // One bar of the takt chart: place n, width w (40), height h pixels, load t seconds, and the load as written
 // under the bar (the place's time as its lines show it).
 struct ucht {

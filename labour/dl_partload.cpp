@@ -1,12 +1,15 @@
 #include "dl_partload.h"
 
+#include "d_Common.h"
+#include "d_decimal.h"
 #include "dn_globl.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
 
 #include <algorithm>
-#include <optional>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,11 +63,22 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height, 
         }
     }
 
-    for (std::size_t bar = 0; bar < chart.p.size(); ++bar)
+    // A bar's kinds are a column over the place's time as the view shows it: in the totals' unit and format
+    // they add up to it.
+    const TTimeFormat totals = TotalTimeFormat();
+    const double scale = std::pow(10.0, totals.Decimals);
+    std::vector<double> kinds(std::size_t(ChartKinds), 0.0);
+    for (std::size_t bar = 0; bar < chart.p.size(); ++bar) {
         for (std::size_t kind = 0; kind < std::size_t(ChartKinds); ++kind) {
             chart.p[bar].f[kind] = float(loads[bar][kind].Seconds());
-            chart.p[bar].shown[kind] = loads[bar][kind].Text();
+            kinds[kind] = loads[bar][kind].In(totals.Unit);
         }
+        const TShownColumn column =
+            ShownColumn(kinds, totals.Decimals, times.PlaceTotal(chart.p[bar].num).In(totals.Unit));
+        for (std::size_t kind = 0; kind < std::size_t(ChartKinds); ++kind)
+            chart.p[bar].shown[kind] =
+                FormatFloatWD(totals.Format, false, double(column.Units[kind]) / scale);
+    }
 
     chart.bw = BarWidth(doc.NormaNumWorkers, width);
     float largest = 0;

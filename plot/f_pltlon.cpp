@@ -21,6 +21,7 @@
 #include "pl_writer.h"
 #include "v_paintbox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,7 +88,11 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
     ToolButton4 = tool("ToolButton4", "p91x");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox1->setMinimumWidth(260);
+    // The box takes the width the tools leave (FitPlotterBox); a name longer than that is cut short in the
+    // box and shown whole in its list.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBox1->setMinimumContentsLength(20);
+    ComboBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     CheckBox1 = new QCheckBox(Msg("p96x"), this);
     CheckBox1->setObjectName(u"CheckBox1"_s);
 
@@ -176,12 +183,12 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
     ScrollBox1->setWidget(PaintBox1);
 
     auto *tools = new QHBoxLayout;
+    tools_ = tools;
     for (QWidget *w : {static_cast<QWidget *>(ToolButton1), static_cast<QWidget *>(ToolButton5),
                        static_cast<QWidget *>(ToolButton3), static_cast<QWidget *>(ToolButton2),
                        static_cast<QWidget *>(ToolButton6), static_cast<QWidget *>(ToolButton4),
                        static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(CheckBox1)})
         tools->addWidget(w);
-    tools->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Label5, 1);
     buttons->addWidget(OkBtn);
@@ -322,8 +329,35 @@ void Tfpltlon::FillPlotters()
     ComboBox1->clear();
     ComboBox1->addItems(names);
     ComboBox1->setCurrentIndex(std::clamp(CurrentPlotterNumber() - 1, -1, int32_t(names.size()) - 1));
-    // An entry names the plotter and the folder it writes to.
-    WidenComboToEntries(ComboBox1);
+    FitPlotterBox();
+}
+
+void Tfpltlon::FitPlotterBox()
+{
+    // An entry names the plotter and the folder it writes to: the box shows it whole where the screen leaves
+    // room beside the tools, and is never so wide that the dialog leaves the screen.
+    int32_t widest = 0;
+    const QFontMetrics metrics(ComboBox1->font());
+    for (int32_t i = 0; i < ComboBox1->count(); ++i)
+        widest = std::max(widest, int32_t(metrics.horizontalAdvance(ComboBox1->itemText(i))));
+    ComboBox1->setMinimumWidth(0);
+    const int32_t least = ComboBox1->sizeHint().width();
+    QStyleOptionComboBox option;
+    option.initFrom(ComboBox1);
+    const int32_t whole =
+        style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), ComboBox1)
+            .width();
+    int32_t room = whole;
+    if (const QScreen *sc = screen()) {
+        const QMargins frame = WindowFrameMargins(this);
+        const QMargins margins = layout()->contentsMargins();
+        const int32_t beside = tools_->sizeHint().width() - least;
+        room = sc->availableGeometry().width() - frame.left() - frame.right() - margins.left() -
+               margins.right() - beside;
+        ComboBox1->view()->setMinimumWidth(std::min(whole, sc->availableGeometry().width()));
+    }
+    ComboBox1->setMinimumWidth(std::max(least, std::min(whole, room)));
 }
 
 void Tfpltlon::FillSizes()
@@ -386,6 +420,9 @@ void Tfpltlon::FormShow()
     }
     }
     RebuildPreview();
+    // The plotter's name may have widened the dialog since it was placed.
+    layout()->activate();
+    KeepWindowOnScreen(this);
     FocusDefault();
 }
 
@@ -727,8 +764,21 @@ void Tfpltlon::QueueClick()
 
 void Tfpltlon::SettingsClick()
 {
-    if (PlotSettingsDialog && PlotSettingsDialog(this, plotmode == PltMark))
+    if (!PlotSettingsDialog)
+        return;
+    QStringList before;
+    for (int32_t i = 0; i < ComboBox1->count(); ++i)
+        before << ComboBox1->itemText(i);
+    const bool taken = PlotSettingsDialog(this, plotmode == PltMark);
+    // The settings' plotter connection stores its model at once: the box names what the plotters are now.
+    FillPlotters();
+    QStringList after;
+    for (int32_t i = 0; i < ComboBox1->count(); ++i)
+        after << ComboBox1->itemText(i);
+    if (taken || after != before)
         RebuildPreview();
+    layout()->activate();
+    KeepWindowOnScreen(this);
 }
 
 void Tfpltlon::PlotterChange()

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QEvent;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -143,6 +144,8 @@ protected:
 
 private:
     void FillPlotters();
+    // The plotter box as wide as its widest entry where the screen leaves room beside the tools.
+    void FitPlotterBox();
     void FillSizes();
     void DeleteJobFile();
     void LoadJobPlotter(int32_t n, PlotDrawType kind);
@@ -154,6 +157,7 @@ private:
     // A grades job whose file could not be made, or is gone: nothing to queue or plot.
     bool JobFileMissing() const;
     bool GradeSettingsChanged();
+    QHBoxLayout *tools_ = nullptr;
     bool fileOutputPossible_ = false;
     // The grades job went to the queue at OK (which a refusal leaves open).
     bool queued_ = false;

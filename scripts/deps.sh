@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config lld
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     zlib1g-dev libjpeg-dev
     libxlsxwriter-dev libzip-dev poppler-utils libreoffice-writer-nogui libreoffice-calc-nogui

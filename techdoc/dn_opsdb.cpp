@@ -642,7 +642,7 @@ bool DeleteGroupNode(const QString &name, int32_t g, int32_t n, bool ask)
     if (ask) {
         const QString question = ColonText(TechMsg(QStringLiteral("T272"), QStringLiteral("Удалить узел"))) +
                                  TrimStr(name) + ParenText(QString::number(n));
-        if (AskYesNo(question, false) != 0)
+        if (AskYesNo(question, true) != 0)
             return false;
     }
     // The nodes are counted from the folder now, not from a list made earlier. Each following node is written

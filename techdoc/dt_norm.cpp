@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -69,22 +70,88 @@ float CalcTimePrice(float percent, float placeTime, float fullTime, float rate)
     return float(TimePrice(percent, placeTime, fullTime, rate));
 }
 
+namespace
+{
+using Wide = __int128;
+
+// 10^n for n 0..38, the powers of ten the wide integers hold.
+Wide WideTen(int32_t n)
+{
+    Wide p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// a x b into a; false where the product would leave the wide integers.
+bool MultiplyWide(Wide &a, Wide b)
+{
+    return !__builtin_mul_overflow(a, b, &a);
+}
+
+// The price, in units of the price decimals, of a time of `time` seconds at the norm percentage, the time
+// factor and the rate, all as the decimals they stand for, multiplied out in whole numbers and rounded once:
+// false only where the digits would leave the wide integers, which the decimals a file keeps never do.
+bool ExactPriceUnits(float percent, float time, float rate, int32_t decimals, int64_t &units)
+{
+    const TSingleDigits t = SingleDigits(time), u = SingleDigits(percent), f = SingleDigits(TimeFactor),
+                        r = SingleDigits(rate);
+    // 1 + u / 100 as a x 10^k.
+    const int32_t k = std::min(0, u.Exponent - 2);
+    Wide a = u.Digits;
+    if (!MultiplyWide(a, WideTen(u.Exponent - 2 - k)))
+        return false;
+    a += WideTen(-k);
+    Wide n = t.Digits;
+    if (!MultiplyWide(n, a) || !MultiplyWide(n, f.Digits) || !MultiplyWide(n, r.Digits))
+        return false;
+    // The units are n x 10^shift.
+    const int32_t shift = t.Exponent + k + f.Exponent + r.Exponent + decimals;
+    if (shift >= 0) {
+        if (shift > 38 || !MultiplyWide(n, WideTen(shift)) || n > Wide(INT64_MAX) || n < -Wide(INT64_MAX))
+            return false;
+        units = int64_t(n);
+        return true;
+    }
+    if (shift < -36)
+        return false;
+    const Wide q = WideTen(-shift);
+    Wide whole = n / q;
+    const Wide rest = n % q; // of n's sign
+    const Wide away = rest < 0 ? -rest : rest;
+    // Rounding up takes a price to the next unit when its fraction passes a hundredth of the unit; a smaller
+    // fraction, and every price otherwise, rounds as a figure is shown, a half away from zero.
+    if (WorkInfo.roundup && n > 0 && 100 * rest > q)
+        whole += 1;
+    else if (2 * away >= q)
+        whole += n < 0 ? -1 : 1;
+    if (whole > Wide(INT64_MAX) || whole < -Wide(INT64_MAX))
+        return false;
+    units = int64_t(whole);
+    return true;
+}
+} // namespace
+
 double TimePrice(float percent, float placeTime, float fullTime, float rate)
 {
-    // The price is the time as shown times the rate as shown, rounded as a figure is shown: worked on the
-    // Singles, 150 s at 0.05109 (a Single a hair under it) came to 7.663 where the user counts 7.6635, 7.664.
-    double x = SingleDecimal(CalcNormTime(percent, fullTime)) * SingleDecimal(rate);
-    // The price follows the work place's share of the whole operation.
-    if (fullTime != 0.0f)
-        x *= SingleDecimal(placeTime) / SingleDecimal(fullTime);
+    // The price follows the work place's share of the whole operation: the norm time of the whole times the
+    // share is the norm time of the place's time, (1 + percent / 100) x placeTime x TimeFactor, priced at the
+    // rate from the decimals the figures stand for and rounded once. A whole of no time costs nothing.
+    if (fullTime == 0.0f)
+        return 0;
     const int32_t decimals = ClampI(WorkInfo.APt3, 0, MaxPriceDecimals);
+    const double scale = std::pow(10.0, decimals);
+    int64_t units = 0;
+    if (ExactPriceUnits(percent, placeTime, rate, decimals, units))
+        return double(units) / scale;
+    // Figures past the wide integers: the decimals' product in a double.
+    const double x = NormSeconds(percent, SingleDecimal(placeTime)) * SingleDecimal(rate);
     double result = RoundAsShown(x, decimals);
     if (WorkInfo.roundup) {
-        const double e = x * std::pow(10.0, decimals);
+        const double e = x * scale;
         const double whole = std::trunc(e);
-        // A fraction of a hundredth of the last digit or less is noise, not money.
         if (e - whole > 0.01)
-            result = (whole + 1.0) / std::pow(10.0, decimals);
+            result = (whole + 1.0) / scale;
     }
     return result;
 }
@@ -136,7 +203,17 @@ QString FormatPriceTotal(double x)
     return TrimStr(FormatFloatWD(WorkInfo.F4, false, x));
 }
 
-TDecimalSum::TDecimalSum(int32_t decimals) : scale_(std::pow(10.0, ClampI(decimals, 0, MaxPriceDecimals))) {}
+namespace
+{
+// Powers of ten up to the most price decimals, each exact in a double: a sum is begun for every operation.
+constexpr std::array<double, MaxPriceDecimals + 1> PriceScales{1e0, 1e1, 1e2, 1e3, 1e4, 1e5,
+                                                               1e6, 1e7, 1e8, 1e9, 1e10};
+} // namespace
+
+TDecimalSum::TDecimalSum(int32_t decimals)
+    : scale_(PriceScales[std::size_t(std::clamp(decimals, 0, MaxPriceDecimals))])
+{
+}
 
 void TDecimalSum::Add(double x, int32_t times)
 {
@@ -183,25 +260,33 @@ int32_t MainLineOf(const Ops &doc, int32_t g)
     return 0;
 }
 
-TOperation OperationOf(const Ops &doc, int32_t i)
+// The operation document line i stands for, into `op`, whose list of further places keeps its room: the
+// model asks this of every line, and a list made anew for each cost an allocation a line.
+void OperationOf(const Ops &doc, int32_t i, TOperation &op)
 {
     const Op &line = doc.o[i];
-    TOperation op{i, line.OpUchTime, {}};
+    op.main = i;
+    op.whole = line.OpUchTime;
+    op.further.clear();
     if (!doc.divided) {
         // A place list whose further times pass the line's time (a file's, or one an older program left) has
         // each further place take what those before it leave, so that no part lies beyond the whole.
-        double left = SingleDecimal(line.OpUchTime);
+        double left = 0;
+        bool any = false;
         for (int32_t k = 1; k <= ClampI(line.OPUCh.num, 0, MaxExtraPlaces); ++k)
             if (const int32_t p = line.OPUCh.nom[std::size_t(k)]; p != 0) {
+                if (!any)
+                    left = SingleDecimal(line.OpUchTime);
+                any = true;
                 const float t = TimeWithin(line.OPUCh.tim[std::size_t(k)], left);
                 left -= SingleDecimal(t);
                 op.further.push_back({i, PlaceOrNoPlace(p), t});
             }
-        return op;
+        return;
     }
     const int32_t head = line.OpIDx > 0 && line.OpLevel != 0 ? MainLineOf(doc, line.OpIDx) : 0;
     if (head == 0)
-        return op;
+        return;
     op.main = head;
     op.whole = 0;
     // Added in document order, as joining the parts adds them, so that both forms hold the same Single.
@@ -213,7 +298,6 @@ TOperation OperationOf(const Ops &doc, int32_t i)
         if (part.OpLevel == 2)
             op.further.push_back({j, PlaceOrNoPlace(part.OpNPart), part.OpUchTime});
     }
-    return op;
 }
 
 // An operation's work at one of its places before the norm percentage: the seconds worked there by all its
@@ -223,20 +307,22 @@ struct TRawWork {
     double time = 0;
     int32_t workers = 1;
     double oneWorker = 0;
+    int32_t workerSlots = 0; // further places of the operation's workers that name this place
 };
 
-// Where an operation is worked. Its workers share its time. A further place names where one of them stands
-// (the first OpNumWrk - 1 further places are its workers' places; one beyond them still needs a worker), and
-// every worker not given a place of his own stands at the operation's own place, which keeps what the
-// further places leave of the whole time. So a second worker at no place, or at the own place, doubles the
-// own place, and the time of an operation is never lost nor counted twice, in either form of a technology.
-// One worker's share is WorkerShare of the whole: where several of its workers stand at one place, each of
-// them spends that share, the own place's rest (what the shares leave of the whole) aside.
-std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
-                                   const std::vector<TRawPart> &further)
+// Where an operation is worked, into `at` (its room kept, as OperationOf keeps it). Its workers share its
+// time. A further place names where one of them stands (the first OpNumWrk - 1 further places are its
+// workers' places; one beyond them still needs a worker), and every worker not given a place of his own
+// stands at the operation's own place, which keeps what the further places leave of the whole time. So a
+// second worker at no place, or at the own place, doubles the own place, and the time of an operation is
+// never lost nor counted twice, in either form of a technology. One worker's share is WorkerShare of the
+// whole: where several of its workers stand at one place, each of them spends that share, the own place's
+// rest (what the shares leave of the whole) aside.
+void PlacesOfWork(int32_t own, float whole, int32_t workers, const std::vector<TRawPart> &further,
+                  std::vector<TRawWork> &at)
 {
-    std::vector<TRawWork> at{{own, 0, 1, 0}};
-    std::vector<int32_t> workerSlots{0};
+    at.clear();
+    at.push_back({own, 0, 1, 0, 0});
     double elsewhere = 0; // as the decimals the times stand for
     for (std::size_t k = 1; k <= further.size(); ++k) {
         const TRawPart &part = further[k - 1];
@@ -245,20 +331,18 @@ std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
         std::size_t e = 1;
         while (e < at.size() && at[e].place != part.place)
             ++e;
-        if (e == at.size()) {
-            at.push_back({part.place, 0, 1, 0});
-            workerSlots.push_back(0);
-        }
+        if (e == at.size())
+            at.push_back({part.place, 0, 1, 0, 0});
         at[e].time += SingleDecimal(part.time);
         elsewhere += SingleDecimal(part.time);
         if (int32_t(k) < workers)
-            ++workerSlots[e];
+            ++at[e].workerSlots;
     }
     int32_t taken = 0;
     for (std::size_t e = 1; e < at.size(); ++e) {
-        at[e].workers = MaxI(1, workerSlots[e]);
+        at[e].workers = MaxI(1, at[e].workerSlots);
         at[e].oneWorker = at[e].time / at[e].workers;
-        taken += workerSlots[e];
+        taken += at[e].workerSlots;
     }
     at[0].time = SingleDecimal(TimeLeft(whole, elsewhere));
     at[0].workers = MaxI(1, workers - taken);
@@ -274,18 +358,21 @@ std::vector<TRawWork> PlacesOfWork(int32_t own, float whole, int32_t workers,
         else
             at[0].oneWorker = at[0].time / at[0].workers;
     }
-    return at;
 }
 
-// The places of the operation line i stands for; empty for a node header.
-std::vector<TRawWork> OperationPlaces(const Ops &doc, int32_t i, TOperation &op)
+// The places of the operation line i stands for, into `at`; none for a node header.
+void OperationPlaces(const Ops &doc, int32_t i, TOperation &op, std::vector<TRawWork> &at)
 {
-    op = {i, 0, {}};
-    if (doc.o[i].OpType != 1)
-        return {};
-    op = OperationOf(doc, i);
+    if (doc.o[i].OpType != 1) {
+        op.main = i;
+        op.whole = 0;
+        op.further.clear();
+        at.clear();
+        return;
+    }
+    OperationOf(doc, i, op);
     const Op &first = doc.o[op.main];
-    return PlacesOfWork(PlaceOrNoPlace(first.OpNPart), op.whole, WorkerCount(first), op.further);
+    PlacesOfWork(PlaceOrNoPlace(first.OpNPart), op.whole, WorkerCount(first), op.further, at);
 }
 } // namespace
 
@@ -355,7 +442,8 @@ TOneOperation OperationWork(const Ops &doc, int32_t line)
     if (line < 1 || line > LineCount(doc))
         return one;
     TOperation op;
-    const std::vector<TRawWork> at = OperationPlaces(doc, line, op);
+    std::vector<TRawWork> at;
+    OperationPlaces(doc, line, op, at);
     if (doc.o[line].OpType != 1)
         return one;
     one.Work = AppendWork(doc, op.main, op, at, one.Parts, one.Places);
@@ -378,13 +466,14 @@ TPlaceModel::TPlaceModel(const Ops &doc)
     std::vector<TDecimalSum> prices(places_.size(), PriceSum());
     TDecimalSum price = PriceSum();
     TOperation op;
+    std::vector<TRawWork> at;
     for (int32_t i = 1; i <= lines; ++i) {
         const Op &line = doc.o[i];
         if (line.OpType != 1) {
             lineTime_[std::size_t(i)] = OpNormSeconds(line);
             continue;
         }
-        const std::vector<TRawWork> at = OperationPlaces(doc, i, op);
+        OperationPlaces(doc, i, op, at);
         if (op.main != i)
             continue; // a divided operation is counted at its main line
         const Op &main = doc.o[i];
@@ -459,7 +548,8 @@ std::vector<TOpAtPlace> OpPlaces(const Ops &doc, int32_t i)
     if (i < 1 || i > LineCount(doc))
         return places;
     TOperation op;
-    const std::vector<TRawWork> work = OperationPlaces(doc, i, op);
+    std::vector<TRawWork> work;
+    OperationPlaces(doc, i, op, work);
     const Op &line = doc.o[i];
     const Op &main = doc.o[op.main];
     if (op.main == i && !(doc.divided && line.OpLevel == 1)) {
@@ -542,8 +632,9 @@ TPlaceWorkers PlaceWorkers(const Ops &doc)
     std::vector<int32_t> atPlace(std::size_t(MaxPlace) + 1, 0);
     TPlaceWorkers workers;
     TOperation op;
+    std::vector<TRawWork> places;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
-        const std::vector<TRawWork> places = OperationPlaces(doc, i, op);
+        OperationPlaces(doc, i, op, places);
         if (op.main != i)
             continue;
         for (const TRawWork &at : places)
@@ -567,10 +658,11 @@ TTechTotals TechTotals(const Ops &doc)
     // The model's totals without its places: the takt is asked far more often than the places.
     TTechTotals totals;
     TDecimalSum price = PriceSum();
+    TOperation op;
     for (int32_t i = 1; i <= LineCount(doc); ++i) {
         if (doc.o[i].OpType != 1)
             continue;
-        const TOperation op = OperationOf(doc, i);
+        OperationOf(doc, i, op);
         if (op.main != i)
             continue;
         const Op &line = doc.o[i];

@@ -36,8 +36,10 @@ float GetOpNormTime0(const Op &line); // of the whole operation
 // held time, or a sum of such).
 double NormSeconds(float percent, double time);
 double OpNormSeconds(const Op &line); // at the line's work place
-// The price of the place time's share of the full time at the rate, to APt3 decimals (rounded up when
-// WorkInfo.roundup is on).
+// The price of the place time's share of the full time at the rate: (1 + percent / 100) x placeTime x
+// TimeFactor x rate, the exact product of the decimals the Singles stand for, rounded once to APt3 decimals
+// (up when WorkInfo.roundup is on and the fraction passes a hundredth of the last unit); 0 for a full time of
+// 0.
 float CalcTimePrice(float percent, float placeTime, float fullTime, float rate);
 float GetOpPrice(const Op &line); // 0 for a node header
 // The same as the decimal it is (7.664, not the Single a hair off it), for a window or a file to show.

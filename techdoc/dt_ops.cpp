@@ -2,7 +2,6 @@
 
 #include "dt_norm.h"
 #include "dt_time.h"
-#include "dt_undo.h"
 
 #include "d_Common.h"
 #include "d_msg.h"
@@ -75,12 +74,6 @@ void KeepLines(Ops &doc, const std::vector<bool> &keep)
             doc.o.Swap(j, i);
     }
     doc.NumberOpers = j;
-}
-
-void TakeUndoSnapshot()
-{
-    if (OperUndo)
-        OperUndo->PlusUndo();
 }
 
 // Removes line n and, when it heads a node, every later line of that node; the removed lines go to dest as in
@@ -613,7 +606,6 @@ void DeleteOpsAt(Ops &doc, int32_t n, int32_t k)
     for (int32_t i = n; i + k <= count; ++i)
         doc.o.Renew(i, doc.o[i + k]);
     doc.NumberOpers = count - k;
-    TakeUndoSnapshot();
 }
 
 void RemoveUnnamedOps(Ops &doc)
@@ -644,8 +636,6 @@ void ExtractNodeOps(const Ops &doc, int32_t n, Ops &dest)
 void CutNodeOps(Ops &doc, Ops &dest, int32_t n, int32_t &k)
 {
     CutBlock(doc, dest, n, k);
-    if (k > 0)
-        TakeUndoSnapshot();
 }
 
 void MoveNodeOps(Ops &doc, int32_t n, int32_t d)
@@ -665,9 +655,6 @@ void MoveNodeOps(Ops &doc, int32_t n, int32_t d)
     for (int32_t j = 1; j < k; ++j)
         doc.o.Renew(c + j, block->o[j]);
     doc.NumberOpers = old;
-    // The node editor moves lines of its own buffer, which the undo of the open technology does not watch.
-    if (&doc == CurOps)
-        TakeUndoSnapshot();
 }
 
 void MakeOpNamesUnique(Ops &doc)

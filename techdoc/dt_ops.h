@@ -137,7 +137,8 @@ void DeleteAddMachFromDB(int32_t n);
 bool InsertOpAt(Ops &doc, int32_t n, const Op &line);
 void DeleteOpAt(Ops &doc, int32_t n);
 void RemoveOpAt(Ops &doc, int32_t n);
-// Removes k lines from n, then takes an undo snapshot of CurOps.
+// Removes k lines from n. Like every edit of the line list here it takes no undo step: the command that
+// calls it does, once it has finished.
 void DeleteOpsAt(Ops &doc, int32_t n, int32_t k);
 void RemoveUnnamedOps(Ops &doc);
 
@@ -145,10 +146,8 @@ void RemoveUnnamedOps(Ops &doc);
 // node.
 void ExtractNodeOps(const Ops &doc, int32_t n, Ops &dest);
 // Moves line n, and for a node header every line of its node, into dest; k = the number of lines removed.
-// Takes an undo snapshot of CurOps.
 void CutNodeOps(Ops &doc, Ops &dest, int32_t n, int32_t &k);
-// Moves the block at line n (a line, or a node with its lines) by d lines; one undo snapshot when the
-// document is CurOps.
+// Moves the block at line n (a line, or a node with its lines) by d lines.
 void MoveNodeOps(Ops &doc, int32_t n, int32_t d);
 
 void MakeOpNamesUnique(Ops &doc);

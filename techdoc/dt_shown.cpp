@@ -1,6 +1,10 @@
 #include "dt_shown.h"
 
+#include "d_Common.h"
+#include "d_decimal.h"
+
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -55,6 +59,7 @@ TShownTimes::TShownTimes(TPlaceModel work)
         if (!model.OperationOfLine(i))
             lineUnits_[std::size_t(i)] = table_.Units(model.LineTime(i));
     places_.assign(std::size_t(MaxPlace) + 1, {0.0, 0});
+    lineOneWorker_.assign(std::size_t(lines) + 1, {0.0, 0});
     partUnits_.assign(model.PartCount(), 0);
     for (const TOperationWork &op : model.Operations()) {
         const std::span<const TOpPart> parts = model.Parts(op);
@@ -73,10 +78,66 @@ TShownTimes::TShownTimes(TPlaceModel work)
                 main -= PartUnits(op, k);
             }
         for (const TWorkAt &at : model.Places(op)) {
+            const int64_t oneWorker = OneWorkerUnits(op, at.Place);
             auto &[seconds, units] = places_[std::size_t(at.Place)];
             seconds += at.OneWorker;
-            units += OneWorkerUnits(op, at.Place);
+            units += oneWorker;
+            ShareAmongLines(op, at, oneWorker);
         }
+    }
+    // The places' prices are a column over the product's: shown in the totals' price decimals, they add up to
+    // it as shown.
+    int32_t width = 0, decimals = 0;
+    ParseNumFormat(WorkInfo.F4, width, decimals);
+    const double scale = std::pow(10.0, std::clamp(decimals, 0, 22));
+    std::vector<double> prices;
+    std::vector<int32_t> worked;
+    for (int32_t p = 0; p <= MaxPlace; ++p)
+        if (model.Place(p).Any) {
+            prices.push_back(model.Place(p).Price);
+            worked.push_back(p);
+        }
+    const TShownColumn column = ShownColumn(prices, decimals, model.Totals().Price);
+    placePrices_.assign(std::size_t(MaxPlace) + 1, 0.0);
+    for (std::size_t k = 0; k < worked.size(); ++k)
+        placePrices_[std::size_t(worked[k])] = double(column.Units[k]) / scale;
+    productPrice_ = double(column.Total) / scale;
+}
+
+double TShownTimes::PlacePrice(int32_t place) const
+{
+    return place >= 0 && place <= MaxPlace ? placePrices_[std::size_t(place)] : 0.0;
+}
+
+void TShownTimes::ShareAmongLines(const TOperationWork &op, const TWorkAt &at, int64_t oneWorker)
+{
+    // Most operations have one line at a place; several (a place the division doubled, given a line for each
+    // of its workers) share the figure by their parts, each share rounded from the running sum, so that
+    // together they make it.
+    const std::span<const TOpPart> parts = model_.Parts(op);
+    double partSeconds = 0;
+    int64_t partUnits = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        if (parts[k].Place == at.Place) {
+            partSeconds += parts[k].Time;
+            partUnits += PartUnits(op, k);
+        }
+    int64_t runningUnits = 0, given = 0;
+    bool first = true;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (parts[k].Place != at.Place)
+            continue;
+        auto &[seconds, units] = lineOneWorker_[std::size_t(parts[k].Line)];
+        runningUnits += PartUnits(op, k);
+        const int64_t upTo =
+            partUnits > 0 ? (2 * oneWorker * runningUnits + partUnits) / (2 * partUnits) : oneWorker;
+        units += upTo - given;
+        given = upTo;
+        if (partSeconds > 0)
+            seconds += at.OneWorker * parts[k].Time / partSeconds;
+        else if (first)
+            seconds += at.OneWorker;
+        first = false;
     }
 }
 
@@ -88,6 +149,16 @@ int64_t TShownTimes::PartUnits(const TOperationWork &op, std::size_t k) const
 int64_t TShownTimes::LineUnits(int32_t line) const
 {
     return line >= 1 && line < int32_t(lineUnits_.size()) ? lineUnits_[std::size_t(line)] : 0;
+}
+
+int64_t TShownTimes::LineOneWorkerUnits(int32_t line) const
+{
+    return line >= 1 && line < int32_t(lineOneWorker_.size()) ? lineOneWorker_[std::size_t(line)].second : 0;
+}
+
+double TShownTimes::LineOneWorkerSeconds(int32_t line) const
+{
+    return line >= 1 && line < int32_t(lineOneWorker_.size()) ? lineOneWorker_[std::size_t(line)].first : 0.0;
 }
 
 QString TShownTimes::LineText(int32_t line) const

@@ -57,8 +57,12 @@ bool TOperUndo::PlusUndoOfChange()
 {
     if (CMaxUndo <= 0)
         return false;
-    if (Cundo >= 0 && SameTechDocumentImage(Snapshot(Cundo), doc_))
+    if (Cundo >= 0 && SameTechDocumentImage(Snapshot(Cundo), doc_)) {
+        // What the file holds is the step's already; what it does not hold (the view's sort) is taken into
+        // the step, so that Undo and then Redo come back to the document as it is shown.
+        *UndoOpers[(oldest_ + Cundo) % (CMaxUndo + 1)] = doc_;
         return false;
+    }
     PlusUndo();
     return true;
 }

@@ -30,7 +30,8 @@ public:
     void Done();
     void PlusUndo();
     // A step for the state a command left: none when the current snapshot holds that state already, as the
-    // technology file would hold it (a command that changed nothing); true when a step was taken.
+    // technology file would hold it (a command that changed nothing), which then takes what the file does not
+    // hold, the states redo reaches kept; true when a step was taken.
     bool PlusUndoOfChange();
     // The current snapshot takes the document as it is now, for a change that is no step of its own (the
     // header a write records); the states redo could reach are dropped, as after any change.

@@ -567,11 +567,10 @@ void TdTech::BuildMenus()
 
     QMenu *opers = menu(bar, "OpersMenu");
     line(opers, "PickItem", "PickFromDB");
+    // The added line leaves the divided form (AddOperation); a cancelled add leaves the document as it was.
     item(opers, "AddItem", [this] {
-        if (!HasOperationDialog())
-            return;
-        CurOps->FormByParts = false;
-        LineCommand("AddOp");
+        if (HasOperationDialog())
+            LineCommand("AddOp");
     });
     item(opers, "DeleteItem", [this] {
         if (!CurOps->FormByParts)
@@ -831,15 +830,18 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
     // Every command ends here: the workers follow the places as the edit, the undo step or the file left
     // them, so that the header, the takt and every window and output count the flow alike.
     SettleWorkers(*CurOps);
-    const bool changed = mark == TMark::Unchanged ? false
-                         : mark == TMark::Kept    ? TechModified
-                                                  : TechModified || !SameTechDocumentImage(*shown_, *CurOps);
     const int caret = MainTech->textCursor().position();
     const int scroll = MainTech->verticalScrollBar()->value();
     RefreshTechText(TechText);
-    // Building the view brings the list of the machines used up to date in the document: what the next
-    // command is measured against is the document as the view shows it, that list included.
+    // The title shows the document's model, size and comment, which Undo and Redo change like any command.
+    UpdateCaption();
+    // Building the view brings the list of the machines used up to date in the document: the command is
+    // measured, and the next one will be, by the document as the view shows it, that list included.
+    const bool changed = mark == TMark::Unchanged ? false
+                         : mark == TMark::Kept    ? TechModified
+                                                  : TechModified || !SameTechDocumentImage(*shown_, *CurOps);
     *shown_ = *CurOps;
+    TakeStep();
     ShowText();
     QTextCursor c = MainTech->textCursor();
     c.setPosition(std::min(caret, MainTech->document()->characterCount() - 1));
@@ -849,8 +851,15 @@ void TdTech::RefreshTechView(TMark mark, int32_t lineToSelect)
     TechModified = changed;
     if (lineToSelect >= 0)
         SelectRowInView(lineToSelect);
-    // The title shows the document's model, size and comment, which Undo and Redo change like any command.
-    UpdateCaption();
+}
+
+void TdTech::TakeStep()
+{
+    // The one place a command's step is taken: once the command and what the refresh settles are done, so
+    // that the step holds what the view shows. Before the window's first step (a settings window shown while
+    // it is made) there is nothing to take one after.
+    if (OperUndo && OperUndo->Cundo >= 0)
+        OperUndo->PlusUndoOfChange();
 }
 
 void TdTech::SelectRowInView(int32_t i)
@@ -963,7 +972,7 @@ void TdTech::UpdateCaption()
     if (factor)
         TimeFactorPanel->setText(SubstStr(
             Text("T1153", u"Время операций умножено на %s; запись сохраняет время без коэффициента"),
-            FloatToShortText(TimeFactor)));
+            TimeFactorText()));
     TimeFactorPanel->setVisible(factor);
 }
 
@@ -1227,7 +1236,6 @@ void TdTech::NewTechClick()
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
     ResetAfterLoad();
-    PushTechUndo();
 }
 
 void TdTech::ReadTechClick()
@@ -1259,7 +1267,6 @@ void TdTech::ReadTechClick()
     ResetTechPictFolder();
     RefreshModelRecord();
     ResetAfterLoad();
-    PushTechUndo();
 }
 
 namespace
@@ -1287,19 +1294,15 @@ bool SameLines(const Ops &a, const Ops &b)
 void TdTech::TakeStoredOrder()
 {
     // The state written, as it was arranged, is where undo comes back to: a write is no step of its own, so
-    // it only brings the header it recorded into the current snapshot, unless the lines changed unseen.
+    // it only brings the header it recorded into the current snapshot, unless the lines changed unseen. The
+    // stored order, when it differs, is the step the refresh after the write takes.
     if (OperUndo && OperUndo->CMaxUndo > 0 && OperUndo->Cundo >= 0 &&
         SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
         OperUndo->RetakeUndo();
     else if (OperUndo)
         OperUndo->PlusUndo();
-    auto arranged = std::make_unique<Ops>();
-    *arranged = *CurOps;
     // What stays on screen is what the file holds, which is what Read brings back.
     WarnUnjoinedParts(ArrangeAsStored(*CurOps));
-    if (OperUndo && !SameLines(*arranged, *CurOps))
-        OperUndo->PlusUndo();
-    UpdateUndoButtons();
 }
 
 void TdTech::WriteTechClick()
@@ -1308,7 +1311,6 @@ void TdTech::WriteTechClick()
         // A document with repaired lines is not written: it is sorted, so the user sees what changed.
         ShowError(Text("T28", u"В технологии были ошибки; они исправлены. Проверьте технологию."));
         SortTechOps(true);
-        PushTechUndo();
         RefreshTechView(TMark::Changed, CurOpIndex);
         return;
     }
@@ -1378,7 +1380,6 @@ void TdTech::ImportClick()
         RefreshModelRecord();
     RegIni->WriteString(Sec, QStringLiteral("iedir"), name);
     ResetAfterLoad();
-    PushTechUndo();
 }
 
 void TdTech::ExportClick()
@@ -1468,14 +1469,12 @@ void TdTech::SortBySectionsClick()
         return;
     SortTechOps(true);
     RefreshTechView(TMark::Changed, -1);
-    PushTechUndo();
 }
 
 void TdTech::SortByNumberClick()
 {
     WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
     RefreshTechView(TMark::Changed, -1);
-    PushTechUndo();
 }
 
 void TdTech::SortByMachineClick()
@@ -1484,7 +1483,6 @@ void TdTech::SortByMachineClick()
         return;
     CurOps->OpSortType = 2;
     SortOpsByMachine();
-    PushTechUndo();
     RefreshTechView(TMark::Kept, -1);
 }
 
@@ -1496,7 +1494,6 @@ void TdTech::RenumberClick()
         return;
     CurOps->FormByParts = false;
     RenumberTechOps(false);
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
 }
 
@@ -1506,7 +1503,6 @@ void TdTech::RenumberByNodesClick()
         return;
     CurOps->FormByParts = false;
     RenumberOpsByNodes();
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
 }
 
@@ -1526,7 +1522,6 @@ void TdTech::DivisionToggleClick()
         return;
     }
     RefreshTechView(TMark::Changed, -1);
-    PushTechUndo();
 }
 
 void TdTech::DivisionStateClick()
@@ -1536,7 +1531,6 @@ void TdTech::DivisionStateClick()
     const bool wasModified = TechModified;
     ApplyDivisionState();
     TechModified = wasModified;
-    PushTechUndo();
 }
 
 void TdTech::SortSections()
@@ -1591,7 +1585,6 @@ void TdTech::PriceTableClick()
         AskYesNo(Text("T34", u"Пересчитать расценки операций?"), false) == 0) {
         for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
             CurOps->o.Edit(std::size_t(i)).OpPrice = GetOpTariff(CurOps->o[std::size_t(i)]);
-        PushTechUndo();
         ResetOpFilter();
         RefreshTechView(TMark::Changed, -1);
         return;
@@ -1617,7 +1610,6 @@ void TdTech::SizeClick()
     CurOps->ThrSize.SNumber = csize;
     model.dp.cm.csname = name;
     CurOps->ThrSize.SName = name;
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
     UpdateCaption();
 }
@@ -1638,7 +1630,6 @@ void TdTech::ModelClick()
         return;
     CurOps->CurMod.Edit().dp = dp;
     RefreshModelRecord();
-    PushTechUndo();
     UpdateCaption();
     RefreshTechView(TMark::Changed, -1);
 }
@@ -1652,7 +1643,6 @@ void TdTech::TechnologistClick()
         return;
     // Choosing the author is an edit of the header alone: no operation is renamed for it, and marking the
     // technology unchanged would drop the save question for the edits made before it.
-    PushTechUndo();
     UpdateCaption();
     RefreshTechView(TMark::Changed, -1);
 }
@@ -1661,7 +1651,6 @@ void TdTech::PrintSettingsClick()
 {
     if (!TechWindows.OpSet1Dlg || ModalCancelled(TechWindows.OpSet1Dlg()))
         return;
-    PushTechUndo();
     RefreshTechView(TMark::Kept, CurOpIndex);
 }
 
@@ -1695,7 +1684,6 @@ void TdTech::ThreadsClick()
             RefreshTechView(TMark::Kept, CurOpIndex);
         return;
     }
-    PushTechUndo();
     RefreshTechView(TMark::Changed, CurOpIndex);
 }
 
@@ -1725,7 +1713,6 @@ void TdTech::ManualDivisionClick()
     }
     SortSections();
     RefreshTechView(TMark::Changed, -1);
-    PushTechUndo();
 }
 
 void TdTech::AutoDivisionClick()
@@ -1743,7 +1730,6 @@ void TdTech::AutoDivisionClick()
         RefreshTechView(TMark::Kept, -1);
         return;
     }
-    PushTechUndo();
     RefreshTechView(TMark::Changed, -1);
 }
 
@@ -1758,7 +1744,6 @@ void TdTech::ConPartsClick(bool fromLabourMenu)
     if (fromLabourMenu && !ModalCancelled(result))
         MakeOpNamesUnique(*CurOps);
     if (LinkingDiffers(copy.Doc(), *CurOps)) {
-        PushTechUndo();
         RefreshTechView(TMark::Changed, -1);
     } else if (!fromLabourMenu || !ModalCancelled(result)) {
         RefreshTechView(TMark::Kept, -1);
@@ -1768,7 +1753,6 @@ void TdTech::ConPartsClick(bool fromLabourMenu)
 void TdTech::WorkPlanClick()
 {
     if (TechWindows.WRKPlan && TechWindows.WRKPlan() == mrOk) {
-        PushTechUndo();
         RefreshTechView(TMark::Changed, CurOpIndex);
     }
 }

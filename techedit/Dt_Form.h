@@ -72,9 +72,12 @@ public:
     // ---- operations used by other units
     // --------------------------------------------------------------------
     // Changed marks the technology changed only when the document differs from what the view showed before
-    // (SameTechDocumentImage): a command that changed nothing leaves the mark as it was.
+    // (SameTechDocumentImage): a command that changed nothing leaves the mark as it was. Every command ends
+    // here, and here takes its undo step, of the document as the view shows it (none when it changed
+    // nothing).
     void RefreshTechView(TMark mark, int32_t lineToSelect);
-    // An undo step, unless the document is what the current step holds already.
+    // An undo step, unless the document is what the current step holds already: the window's first step.
+    // Every command takes its step in RefreshTechView, which ends it.
     void PushTechUndo();
     void UpdateUndoButtons();
     void UpdateMenuStates();
@@ -86,7 +89,7 @@ public:
     void ResetAfterLoad(TMark mark = TMark::Unchanged);
     void ApplyDivisionState();
     // After a write or export: the open document takes the order and names it was stored with (Read gives
-    // them back so), with an undo step back to the arrangement it had.
+    // them back so); the refresh that follows takes the undo step back to the arrangement it had.
     void TakeStoredOrder();
     void RefreshModelRecord();
     void SetupAutosaveTimer();
@@ -167,6 +170,8 @@ private:
     void BuildMenus();
     void BuildPrintMenu();
     void ShowText();
+    // The step of the command that has just ended, unless it changed nothing (RefreshTechView).
+    void TakeStep();
     // Replaces the lines that differ from those shown when the text keeps its lines and styles; false, doing
     // nothing, when it does not.
     bool ShowChangedLines();

@@ -288,7 +288,7 @@ void TGroupDlg::DeleteClick()
     }
     const QString question =
         ColonText(T("T542", u"Удалить группу")) + name + ParenText(IntToText(g)) + QStringLiteral("?");
-    if (AskYesNo(question, false) == 1)
+    if (AskYesNo(question, true) == 1)
         return;
     DeleteOpsGroup(g);
     RefreshGroups();

@@ -309,7 +309,7 @@ void TMachDlg::ThreadDBClick()
 
 void TMachDlg::ClearThreadsClick()
 {
-    if (AskYesNo(Tech("T846", u"Очистить нити?"), false) != 0)
+    if (AskYesNo(Tech("T846", u"Очистить нити?"), true) != 0)
         return;
     ClearMachThreads(MachInfo);
     ShowThreads();

@@ -306,7 +306,7 @@ void TOpNodDlg::DeleteOpClick()
     const int32_t n = selected_;
     if (n < 1 || n > NodeOps->NumberOpers)
         return;
-    if (AskYesNo(SubstInt(OpNodDlgText("T1466", u"Удалить операцию %i?"), NodeOps->o[n].OpNum), false) == 1)
+    if (AskYesNo(SubstInt(OpNodDlgText("T1466", u"Удалить операцию %i?"), NodeOps->o[n].OpNum), true) == 1)
         return;
     RemoveOpAt(*NodeOps, n);
     SetSelected(0);

@@ -99,7 +99,11 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     };
 
     auto *outer = new QVBoxLayout(this);
+    // The name and the group above two columns: the equipment and the seam on the left, the time, the worker
+    // and the code on the right, so that the whole form fits a laptop's screen without scrolling.
     auto *layout = new QVBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
 
     // Name, number, comment, node, group.
     auto *nameBox = new QGroupBox(Tech("T461", u"Операция"), this);
@@ -167,7 +171,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     auto *addMachDB = button("AddMachDBBtn", "T474", u"БД", true);
     addMachDB->setToolTip(Tech("T509", u"База данных вспомогательного оборудования"));
     machGrid->addWidget(addMachDB, 1, 2);
-    layout->addWidget(machBox);
+    left->addWidget(machBox);
 
     // Seam, chains and tacks.
     auto *seamBox = new QGroupBox(Tech("T475", u"Шов"), this);
@@ -206,7 +210,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     seamGrid->addWidget(label("T484", u"Расчет нити"), 5, 0);
     seamGrid->addWidget(LabeledEdit5, 5, 1);
     seamGrid->addWidget(LabeledEdit6, 5, 2);
-    layout->addWidget(seamBox);
+    left->addWidget(seamBox);
 
     // Grade, rate, time and price.
     auto *timeBox = new QGroupBox(Tech("T485", u"Время и стоимость"), this);
@@ -243,7 +247,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     timeGrid->addWidget(calc, 1, 5);
     timeGrid->addWidget(label("T491", u"Стоимость"), 2, 2);
     timeGrid->addWidget(MaskEdit8, 2, 3);
-    layout->addWidget(timeBox);
+    right->addWidget(timeBox);
 
     // Place and worker.
     auto *placeBox = new QGroupBox(Tech("T492", u"Исполнитель"), this);
@@ -260,7 +264,7 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     placeGrid->addWidget(MaskEdit10, 0, 3);
     placeGrid->addWidget(label("T495", u"Ф.И.О."), 0, 4);
     placeGrid->addWidget(Edit1, 0, 5);
-    layout->addWidget(placeBox);
+    right->addWidget(placeBox);
 
     // The code.
     auto *codeBox = new QGroupBox(Tech("T496", u"Код операции"), this);
@@ -290,7 +294,13 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     codeGrid->addWidget(label("T501", u"Номер группы"), 4, 0);
     codeGrid->addWidget(Edit9, 4, 1);
     codeGrid->addWidget(Label14, 5, 0, 1, 3);
-    layout->addWidget(codeBox);
+    right->addWidget(codeBox);
+    left->addStretch();
+    right->addStretch();
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    layout->addLayout(columns);
 
     // The accessories list and a second row of buttons the dialog keeps hidden.
     ListBox1 = new QListWidget(this);

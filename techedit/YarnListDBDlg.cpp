@@ -303,7 +303,7 @@ void TYarnListDBDlg::DeleteClick()
     if (!item)
         return;
     const QString tex = item->text();
-    if (AskYesNo(SubstStr(YarnListDBDlgText("T870", u"Удалить нить %s?"), tex), false) != 0)
+    if (AskYesNo(SubstStr(YarnListDBDlgText("T870", u"Удалить нить %s?"), tex), true) != 0)
         return;
     const int32_t i = FindYarnByTex(*th, tex);
     if (i == 0)

@@ -10,12 +10,10 @@
 #include "dt_sortops.h"
 #include "dt_tchfile.h"
 #include "dt_time.h"
-#include "dt_undo.h"
 #include "op_edit.h"
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 
 TEditDialogs EditDialogs;
 
@@ -85,19 +83,12 @@ void ShowByOperations(Ops &doc)
     doc.FormByParts = false;
 }
 
-// The commands work on the open technology: its undo and the renumbering watch CurOps. A command that left
-// the document as it was takes no step (the main window's refresh then leaves the changed mark alone). The
-// step holds the lines of no node in the nodes the view shows them in.
-void PushUndo(Ops &doc)
-{
-    assert(&doc == CurOps);
-    KeepNodelessLinesAsShown(doc);
-    if (OperUndo)
-        OperUndo->PlusUndoOfChange();
-}
-
+// The commands work on the open technology. One that changed it leaves each line of no node in the node the
+// view shows it in before the window's refresh takes the step.
 TEditOutcome Refreshed(TEditMark mark, int32_t select)
 {
+    if (mark == TEditMark::Changed && CurOps)
+        KeepNodelessLinesAsShown(*CurOps);
     TEditOutcome out;
     out.Refresh = true;
     out.Mark = mark;
@@ -328,7 +319,6 @@ TEditOutcome AddOperation(Ops &doc, TEditPlace &place)
                 added = i;
     }
     doc.FormByParts = false;
-    PushUndo(doc);
     TEditOutcome out = Refreshed(TEditMark::Changed, added);
     out.DisableRowCommands = true;
     return out;
@@ -353,7 +343,6 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
             return {};
         // The node's lines need not follow its header: each goes back where it was taken from.
         WriteBack(doc, positions, *request.curnode, 0);
-        PushUndo(doc);
         // The header and its lines were changed, so the document counts as changed.
         return Refreshed(TEditMark::Changed, n);
     }
@@ -373,7 +362,6 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
         ShareDividedTime(doc, n, line.OpTime0);
     if (SameTechDocumentImage(*before, doc))
         return Refreshed(TEditMark::Kept, n);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, n);
 }
 
@@ -386,7 +374,7 @@ TEditOutcome DeleteCurrentLine(Ops &doc, TEditPlace &place)
     const QString question = ColonText(TechMsg(node ? QStringLiteral("T25") : QStringLiteral("T26"))) +
                              TechMsg(QStringLiteral("T27")) + QLatin1Char(' ') +
                              QString::number(doc.o[n].OpNum);
-    if (!NotNo(AskYesNo(question, false)))
+    if (!NotNo(AskYesNo(question, true)))
         return {};
     auto cut = std::make_unique<Ops>();
     int32_t k = 0;
@@ -431,7 +419,6 @@ TEditOutcome SplitOperation(Ops &doc, TEditPlace &place)
     doc.o.Renew(p, upper);
     InsertOpAt(doc, p + 1, lower);
     RenumberTechOps(false);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 
@@ -480,7 +467,6 @@ TEditOutcome JoinOperation(Ops &doc, TEditPlace &place)
     place.CurOpIndex = joined;
     place.ClickedOpIndex = joined;
     RenumberTechOps(false);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, joined);
 }
 
@@ -537,7 +523,6 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
     // A picked operation of another technology came with a node number of that technology.
     SettleBroughtLines(doc, first, Count(doc));
     doc.FormByParts = false;
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, Count(doc));
 }
 
@@ -553,7 +538,6 @@ TEditOutcome NumbersFromCodes(Ops &doc)
         if (ok && number > 0)
             doc.o.Edit(i).OpNum = number;
     }
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, -1);
 }
 
@@ -566,7 +550,6 @@ TEditOutcome NameTest(Ops &doc)
         ShowInformation(
             TechMsg(QStringLiteral("TNAMETESTOK"), QStringLiteral("Наименования операций не повторяются.")));
     ShowByOperations(doc);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, -1);
 }
 
@@ -613,7 +596,6 @@ TEditOutcome CutMarkedLines(Ops &doc, TEditPlace &place, const TTechText &view, 
     CopyMarkedLines(doc, place, view, clip);
     RemoveLines(doc, lines);
     ShowByOperations(doc);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 
@@ -666,7 +648,6 @@ TEditOutcome PasteLines(Ops &doc, TEditPlace &place, const TLineClipboard &clip)
     }
     doc = *pasted;
     doc.FormByParts = false;
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 
@@ -675,11 +656,10 @@ TEditOutcome DeleteMarkedLines(Ops &doc, TEditPlace &place, const TTechText &vie
     const std::vector<int32_t> lines = ShownBlockLines(doc, place, view);
     if (lines.empty())
         return {};
-    if (!Answered(AskYesNo(SubstInt(TechMsg(QStringLiteral("T35")), int64_t(lines.size())), false)))
+    if (!Answered(AskYesNo(SubstInt(TechMsg(QStringLiteral("T35")), int64_t(lines.size())), true)))
         return {};
     RemoveLines(doc, lines);
     ShowByOperations(doc);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 
@@ -753,7 +733,6 @@ TEditOutcome MakeNode(Ops &doc, TEditPlace &place)
     }
     doc = *made;
     doc.FormByParts = false;
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, first);
 }
 
@@ -765,10 +744,9 @@ TEditOutcome DissolveNode(Ops &doc, TEditPlace &place)
     const uint8_t k = doc.o[n].OPNode;
     if (k == 0)
         return {};
-    if (!NotNo(AskYesNo(TechMsg(QStringLiteral("T43")), false)))
+    if (!NotNo(AskYesNo(TechMsg(QStringLiteral("T43")), true)))
         return {};
     SetNodeNumber(doc, k, 0);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, n);
 }
 
@@ -778,12 +756,11 @@ TEditOutcome DeleteNodeHeader(Ops &doc, TEditPlace &place)
     if (Count(doc) == 0 || doc.FormByParts || !IsDocLine(doc, n) || doc.o[n].OpType != 2)
         return {};
     const uint8_t node = doc.o[n].OPNode;
-    if (!NotNo(AskYesNo(ColonText(TechMsg(QStringLiteral("T36"))) + QString::number(node), false)))
+    if (!NotNo(AskYesNo(ColonText(TechMsg(QStringLiteral("T36"))) + QString::number(node), true)))
         return {};
     RemoveOpAt(doc, n);
     if (node != 0)
         SetNodeNumber(doc, node, 0);
-    PushUndo(doc);
     return Refreshed(TEditMark::Changed, MinI(n, Count(doc)));
 }
 
@@ -858,7 +835,6 @@ TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
     }
     DropRepeatedHeaders(*moved, MinI(line, at) - 1, MaxI(block.back(), at + k) + 2, at);
     doc = *moved;
-    PushUndo(doc);
     place.CurOpIndex = ClampI(at, 1, Count(doc));
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }

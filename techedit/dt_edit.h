@@ -1,7 +1,7 @@
 // The main window's commands that change lines of the open technology: add, edit, delete, split, join, pick
 // from the databases, numbers from codes, the name test, the clipboard of lines, nodes and moving a line
 // (technology editor). Free of widgets: dialogs are reached through hooks, and each command tells the
-// window how to rebuild its view.
+// window how to rebuild its view; the window's rebuild takes the command's undo step, none of them does.
 #pragma once
 
 #include "dt_root.h"

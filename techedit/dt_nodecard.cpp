@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_cells.h"
+#include "d_decimal.h"
 #include "d_msg.h"
 #include "dn_globl.h"
 #include "dt_norm.h"
@@ -205,7 +206,7 @@ int32_t FillNodeHeadCells(THeadCells &cells)
     return col - 1;
 }
 
-QString ColumnPart(const Op &line)
+QString ColumnPart(const Op &line, double price)
 {
     QString s = PadRightCells(LeftCells(line.OpMachName, 19), 20);
     if (TechSet1[19])
@@ -223,13 +224,49 @@ QString ColumnPart(const Op &line)
     if (TechSet1[22])
         s += PadLeftStr(QString::number(line.OpNPart), 3) + u' ';
     if (TechSet1[23])
-        s += PadLeftStr(FloatToFixed(OpPriceOf(line), 7, 1), 7);
+        s += PadLeftStr(FloatToFixed(price, 7, 1), 7);
     return s;
 }
 
 QString PriceSumText(double sum)
 {
     return PadLeftStr(FloatToFixed(sum, 7, 1), 3);
+}
+
+// The card's prices at the one decimal it shows them with: its lines' and its places', two columns over the
+// node's price that each add up to it as shown. A line at no place of the list counts with place 0.
+struct TCardPrices {
+    std::vector<double> Line;  // 1..n
+    std::vector<double> Place; // 0..MaxPlace
+    std::vector<double> PlaceExact;
+    double Node = 0;
+};
+
+TCardPrices CardPrices(const Ops &node, int32_t n)
+{
+    constexpr int32_t Decimals = 1;
+    TDecimalSum total = PriceSum();
+    std::vector<TDecimalSum> places(std::size_t(MaxPlace) + 1, PriceSum());
+    std::vector<double> lines(std::size_t(n), 0.0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const Op &line = node.o[i];
+        lines[std::size_t(i - 1)] = OpPriceOf(line);
+        total.Add(lines[std::size_t(i - 1)]);
+        places[std::size_t(line.OpNPart >= 1 && line.OpNPart <= MaxPlace ? line.OpNPart : 0)].Add(
+            lines[std::size_t(i - 1)]);
+    }
+    TCardPrices prices;
+    const TShownColumn lineColumn = ShownColumn(lines, Decimals, total.Value());
+    prices.Line.push_back(0.0);
+    for (const int64_t units : lineColumn.Units)
+        prices.Line.push_back(double(units) / 10.0);
+    prices.Node = double(lineColumn.Total) / 10.0;
+    for (const TDecimalSum &p : places)
+        prices.PlaceExact.push_back(p.Value());
+    const TShownColumn placeColumn = ShownColumn(prices.PlaceExact, Decimals, total.Value());
+    for (const int64_t units : placeColumn.Units)
+        prices.Place.push_back(double(units) / 10.0);
+    return prices;
 }
 } // namespace
 
@@ -274,6 +311,7 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
         return;
     InitTechUnitTexts();
     QStringList &out = card.Lines;
+    const TCardPrices prices = CardPrices(node, n);
     out << QStringLiteral("     ") + ColonText(NodecardText("T402", u"Группа")) +
                IsolateDirection(groupName) + QStringLiteral("   ") +
                ColonText(NodecardText("T403", u"Узел")) + IsolateDirection(node.o[0].OpName);
@@ -301,7 +339,7 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
             card.FirstLine[i] = int32_t(out.size());
             card.NumL[i] = lines;
             out << u' ' + PadRightStr(QString::number(line.OpNum), 4) + PadRightCells(piece(0), 45) +
-                       ColumnPart(line);
+                       ColumnPart(line, prices.Line[std::size_t(i)]);
             for (int32_t k = 1; k < lines; ++k) {
                 QString s = QStringLiteral("     ") + PadRightCells(piece(k), 45);
                 if (k == 1)
@@ -317,23 +355,21 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
     if (TechSet1[8]) {
         out << QStringLiteral("    ");
         for (int32_t place = 1; place <= MaxPlace; ++place) {
-            // The sums of the lines' prices and times, as the technology's totals add them.
-            TDecimalSum price = PriceSum();
+            // The sums of the lines' times, as the technology's totals add them; the price as the places'
+            // column shows it.
             TTimeTotal time;
             for (int32_t i = 1; i <= n; ++i)
-                if (node.o[i].OpNPart == place) {
-                    price.Add(GetOpPrice(node.o[i]));
+                if (node.o[i].OpNPart == place)
                     time.Add(OpNormSeconds(node.o[i]));
-                }
-            if (price.Value() <= 0.01)
+            if (prices.PlaceExact[std::size_t(place)] <= 0.01)
                 continue;
             out << QStringLiteral("   ") + ColonText(NodecardText("T404", u"Участок")) +
                        PadLeftStr(QString::number(place), 4) + QStringLiteral(".  ") +
-                       ColonText(NodecardText("T405", u"Стоимость")) + PriceSumText(price.Value()) + u' ' +
+                       ColonText(NodecardText("T405", u"Стоимость")) +
+                       PriceSumText(prices.Place[std::size_t(place)]) + u' ' +
                        PadRightCells(TechCurrencyText, 8) + QStringLiteral(" :") + QStringLiteral("    ") +
-                       ColonText(NodecardText("T406", u"Время")) +
-                       PadLeftStr(time.Text(), 3) + u' ' + GetTimeUnitCaption(TimeUnitAlt) +
-                       QStringLiteral(" :");
+                       ColonText(NodecardText("T406", u"Время")) + PadLeftStr(time.Text(), 3) + u' ' +
+                       GetTimeUnitCaption(TimeUnitAlt) + QStringLiteral(" :");
         }
         out << QString(40, u'-');
     }
@@ -347,10 +383,10 @@ void BuildNodeCard(const Ops &node, const QString &groupName, TNodeCard &card)
             time.Add(OpNormSeconds(node.o[i]));
         }
         if (price.Value() > 0.01) {
-            out << u' ' + ColonText(NodecardText("T407", u"Стоимость узла")) + PriceSumText(price.Value()) +
+            out << u' ' + ColonText(NodecardText("T407", u"Стоимость узла")) + PriceSumText(prices.Node) +
                        u' ' + TechCurrencyText + QStringLiteral("    ") +
-                       ColonText(NodecardText("T408", u"Время узла")) + PadLeftStr(time.Text(), 3) +
-                       u' ' + ColonText(GetTimeUnitCaption(TimeUnitAlt));
+                       ColonText(NodecardText("T408", u"Время узла")) + PadLeftStr(time.Text(), 3) + u' ' +
+                       ColonText(GetTimeUnitCaption(TimeUnitAlt));
             out << QString(20, u'-');
         }
     }

@@ -243,13 +243,15 @@ QString Builder::PlaceLine(int32_t place)
 {
     if (place < 0 || place > MaxPlace || !Model.Place(place).Any)
         return {};
-    // The time as its lines show it; the output, the load and the mean grade from its seconds.
+    // The time as its lines show it, the price as the places' column over the product's shows it; the output,
+    // the load and the mean grade from its seconds.
     const TPlaceFigures &sum = Model.Place(place);
     const double takt = Model.Takt();
     QString line = QStringLiteral(" ") + ColonText(T("T300", u"Участок")) +
                    PadLeftStr(QString::number(place), 3) + QStringLiteral(". ");
     if (S.UchMoney)
-        line += ColonText(T("T301", u"Стоимость")) + PadLeftStr(FormatPriceTotal(sum.Price), 7) + u' ' +
+        line += ColonText(T("T301", u"Стоимость")) +
+                PadLeftStr(FormatPriceTotal(Times.PlacePrice(place)), 7) + u' ' +
                 PadRightCells(TechCurrencyText, 7);
     if (S.UchTime)
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + Times.PlaceTotal(place).Text() +
@@ -451,7 +453,7 @@ void Builder::PlaceBlock(int32_t place)
 
 void Builder::Totals()
 {
-    const double price = Model.Totals().Price;
+    const double price = Times.ProductPrice();
     const TTimeTotal &time = Times.ProductTotal();
     QString line;
     if (TechSet1[13]) {

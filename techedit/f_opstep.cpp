@@ -248,7 +248,7 @@ void TOpStepDialogx::DeleteRowClick()
     const int row = StringGrid1->currentRow();
     if (row < 1)
         return;
-    if (AskYesNo(Tech("TST02", u"Удалить строку") + u' ' + QString::number(row), false) == 1)
+    if (AskYesNo(Tech("TST02", u"Удалить строку") + u' ' + QString::number(row), true) == 1)
         return;
     DeleteGridRow(StringGrid1);
     Renumber();

@@ -56,10 +56,15 @@ TSetTime::TSetTime(QWidget *parent) : QDialog(parent)
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
+QString TimeFactorText()
+{
+    return QString::number(SingleDecimal(TimeFactor), 'g', 9);
+}
+
 void TSetTime::FormActivate()
 {
     SetWholeTitle(this, TechMsg(QStringLiteral("T1150"), QStringLiteral("Изменение времени операций")));
-    Edit1->setText(FloatToShortText(TimeFactor));
+    Edit1->setText(TimeFactorText());
 }
 
 bool TSetTime::OkBtnClick()

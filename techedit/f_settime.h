@@ -12,6 +12,9 @@ class QPushButton;
 // The factor a typed text gives: "," read as ".", 0 or a text that is not a number counts as 1, then
 // clamped to 0.1..10.
 float TimeFactorFromText(const QString &text);
+// The factor in effect as the decimal it stands for, with every decimal typed (1.12345, not 1.1235): the
+// dialog shows it so, and an OK that changes nothing keeps it.
+QString TimeFactorText();
 
 class TSetTime : public QDialog
 {

@@ -1,5 +1,6 @@
 #include "te_dlgbody.h"
 
+#include "d_controls.h"
 #include "d_regini.h"
 
 #include <QDialog>
@@ -14,11 +15,8 @@
 
 void LayOutScrolledDialog(QDialog &dialog, QWidget *body, QHBoxLayout *buttons)
 {
-    auto *scroll = new QScrollArea(&dialog);
+    QScrollArea *scroll = ScrollingBody(&dialog, body);
     scroll->setObjectName(QStringLiteral("BodyScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
@@ -48,6 +46,10 @@ void ReadDialogPlace(QDialog &dialog, const QString &prefix)
     const QRect area = ScreenArea(dialog);
     const int w = RegIni->ReadInteger(Section, prefix + QStringLiteral("width"), dialog.width());
     const int h = RegIni->ReadInteger(Section, prefix + QStringLiteral("height"), dialog.height());
+    // A size the user left the dialog at stays; the form's own grows to show its body whole.
+    if (RegIni->ValueExists(Section, prefix + QStringLiteral("width")) ||
+        RegIni->ValueExists(Section, prefix + QStringLiteral("height")))
+        MarkWindowSizeKept(&dialog);
     // A place saved on a larger screen must not push the buttons off this one.
     const int width = qBound(100, w, area.width());
     const int height = qBound(100, h, area.height());

@@ -110,7 +110,7 @@ void WriteTitlePage(const Ops &doc)
     // The garment's time and cost are the totals the view, the report and the table below show.
     const std::shared_ptr<const TShownTimes> times = WordTimes();
     AppendWordBlock(WordIndicatorsText(times->ProductTotal(), SingleDecimal(ShiftHours) * 3600.0,
-                                       doc.NormaNumWorkers, times->Model().Totals().Price),
+                                       doc.NormaNumWorkers, times->ProductPrice()),
                     WordMainTxtFont);
     if (TechSet1[1])
         WriteEndFile();

@@ -436,11 +436,12 @@ bool WordSectionLine(int32_t k, bool longForm, QString &text, double &cost)
     for (int32_t i = 1; i <= lines; ++i)
         if (doc.o[i].OPUCh.nom[0] != doc.o[i].OpNPart)
             doc.o.Edit(std::size_t(i)).OPUCh.nom[0] = doc.o[i].OpNPart;
-    // The time as its lines show it; the output, the load and the mean grade from its seconds.
+    // The time as its lines show it, the price as the places' column over the product's shows it; the output,
+    // the load and the mean grade from its seconds.
     const std::shared_ptr<const TShownTimes> times = WordTimes();
     const TPlaceFigures &place = times->Model().Place(k);
     const double time = place.Time;
-    cost = place.Price;
+    cost = times->PlacePrice(k);
     text.clear();
     if (!place.Any)
         return false;
@@ -551,7 +552,7 @@ void WriteWordSequenceTable()
     }
 
     const std::shared_ptr<const TShownTimes> times = WordTimes();
-    const double price = times->Model().Totals().Price;
+    const double price = times->ProductPrice();
     const TTimeTotal &time = times->ProductTotal();
     QString totals;
     if (TechSet1[13])
@@ -630,7 +631,7 @@ void WriteWordSectionTables()
     }
 
     const std::shared_ptr<const TShownTimes> times = WordTimes();
-    const double price = times->Model().Totals().Price;
+    const double price = times->ProductPrice();
     const double time = times->Model().Totals().Time;
     QString totals = BrWordtable + QStringLiteral("      Общая стоимость  работ :  ") +
                      PadLeftStr(FormatPriceTotal(price), 4) + QStringLiteral("  ") + TechCurrencyText +

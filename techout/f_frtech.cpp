@@ -137,9 +137,10 @@ TSectionTotals CalcSectionTotals(const TShownTimes &times, int32_t section)
 {
     TSectionTotals t;
     t.Section = section;
-    // The time as its lines show it; the output, the load and the mean grade from its seconds.
+    // The time as its lines show it, the price as the places' column over the product's shows it; the output,
+    // the load and the mean grade from its seconds.
     const TPlaceFigures &place = times.Model().Place(section);
-    t.Price = place.Price;
+    t.Price = times.PlacePrice(section);
     t.Time = place.Time;
     t.TimeText = times.PlaceTotal(section).Text();
     t.Output = ShiftOutputOf(place.Time);
@@ -636,7 +637,7 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (Is(name, "filename"))
         value = ReportTemplateFile;
     else if (IsExactly(name, "OPSumPrice"))
-        value = FormatPriceTotal(ReportTotals.Price);
+        value = FormatPriceTotal(Figures().ProductPrice());
     else if (IsExactly(name, "Valuta"))
         value = WorkInfo.RubSym;
     else if (IsExactly(name, "OPSumTime"))

@@ -43,11 +43,9 @@ void TakeModelSize(uint16_t size)
     CurOps->ThrSize.SNumber = size;
     CurOps->ThrSize.SName = name;
     TechModified = true;
-    if (dtech) {
-        dtech->PushTechUndo();
+    // The main window's refresh takes the step and shows the size in its title.
+    if (dtech)
         dtech->RefreshTechView(TMark::Changed, -1);
-        dtech->UpdateCaption();
-    }
 }
 
 } // namespace
@@ -180,7 +178,8 @@ void TOpLenDialogx::BitBtn1Click()
             StringGrid1->setCurrentCell(r, col);
             return;
         }
-    // A cell as it was shown keeps its value, which its short text may round; rows neither typed into nor
+    // A cell that reads as the figure it showed keeps its value, which its short text may round: "0.0" or
+    // an empty length where "0" stood is no edit, whatever was typed in between. Rows neither typed into nor
     // filled from the model leave the operation as it was.
     bool edited = false;
     static constexpr std::array<int32_t, 3> Field{1, 2, 4};
@@ -188,7 +187,8 @@ void TOpLenDialogx::BitBtn1Click()
         for (int32_t col = 0; col < 3; ++col) {
             const QString text = GridCell(StringGrid1, col, r);
             const qsizetype at = qsizetype(r - 1) * 3 + col;
-            if (at < shownTexts_.size() && text == shownTexts_.at(at))
+            if (at < shownTexts_.size() &&
+                (text == shownTexts_.at(at) || SeamCellValue(text) == SeamCellValue(shownTexts_.at(at))))
                 continue;
             curop.LenSeams.s[size_t(r)][size_t(Field[size_t(col)])] = SeamCellValue(text);
             edited = true;

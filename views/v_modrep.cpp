@@ -303,23 +303,30 @@ void Sets(TTextWriter &w, TMemMod &m)
             w.Ln();
             w.StrLn(QString(6, u' ') + SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
         }
-        // Every set of the size in one layout, its totals counted in: the sums are the widest figures.
+        // Every set of the size in one layout, its totals counted in: the sums are the widest figures. A
+        // set's areas and perimeters are columns over its totals, which they add up to as shown.
         std::vector<std::vector<PieceRow>> sets(size_t(SetCountOf(md)) + 1);
+        std::vector<TColumnTexts> setAreas(sets.size()), setLengths(sets.size());
+        std::vector<double> setArea(sets.size(), 0.0);
         std::vector<QString> areas, lengths;
         for (int32_t c = 1; c <= SetCountOf(md); ++c) {
             sets[size_t(c)] = PieceRows(m, s, [&md, c](int32_t n) { return Header(md, n).cmpnum == c; });
-            float area = 0, length = 0;
+            std::vector<float> pieceAreas, perimeters;
             for (const PieceRow &r : sets[size_t(c)]) {
                 if (!r.note.isEmpty())
                     continue;
-                area += Total(r.f);
-                length += Perimeter(r.f);
-                areas.push_back(FormatArea(Total(r.f)));
-                lengths.push_back(FormatPrintLength(Perimeter(r.f)));
+                pieceAreas.push_back(Total(r.f));
+                perimeters.push_back(Perimeter(r.f));
+                setArea[size_t(c)] += SingleDecimal(Total(r.f));
             }
-            areas.push_back(FormatArea(area));
-            areas.push_back(FormatArea(area * md.cmp[size_t(c)].shrink));
-            lengths.push_back(FormatPrintLength(length));
+            setAreas[size_t(c)] = FormatAreaColumn(pieceAreas);
+            setLengths[size_t(c)] = FormatPrintLengthColumn(perimeters);
+            areas.insert(areas.end(), setAreas[size_t(c)].Figures.begin(), setAreas[size_t(c)].Figures.end());
+            areas.push_back(setAreas[size_t(c)].Total);
+            areas.push_back(FormatAreaOf(setArea[size_t(c)] * SingleDecimal(md.cmp[size_t(c)].shrink)));
+            lengths.insert(lengths.end(), setLengths[size_t(c)].Figures.begin(),
+                           setLengths[size_t(c)].Figures.end());
+            lengths.push_back(setLengths[size_t(c)].Total);
         }
         std::vector<PieceRow> all;
         for (const auto &rows : sets)
@@ -333,28 +340,30 @@ void Sets(TTextWriter &w, TMemMod &m)
             SetLine(w, md, c);
             w.StrLn(QString(26, u' ') + PadLeftStr(S, tw) + PadLeftStr(X, 8 + xw) + PadLeftStr(Y, 3 + yw) +
                     QStringLiteral("  ") + PadLeftStr(L, lw));
-            float area = 0, length = 0;
+            const TColumnTexts &area = setAreas[size_t(c)], &length = setLengths[size_t(c)];
+            std::size_t k = 0;
             for (const PieceRow &r : sets[size_t(c)]) {
                 if (!r.note.isEmpty()) {
                     w.StrLn(r.note);
                     continue;
                 }
                 const PieceFigures &f = r.f;
-                area += Total(f);
-                length += Perimeter(f);
                 w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, r.n).detname, 20) +
-                        QStringLiteral(" ") + Area(Total(f), tw) +
+                        QStringLiteral(" ") + PadLeftStr(area.Figures[k], tw) +
                         PadRightStr(ParenText(QString::number(f.count) + f.mark), 7) + QStringLiteral(" ") +
                         Len(f.W, xw) + QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") +
-                        Len(Perimeter(f), lw));
+                        PadLeftStr(length.Figures[k], lw));
+                ++k;
             }
             // The perimeter's caption ends under the heights, its figure under the perimeters.
-            w.StrLn(PadLeftStr(SubstInt(Pat("cfm228"), c), 24) + QStringLiteral("  ") + Area(area, tw) +
-                    PadLeftStr(Pat("cfm229"), 8 + xw + 3 + yw) + QStringLiteral("  ") + Len(length, lw));
+            w.StrLn(PadLeftStr(SubstInt(Pat("cfm228"), c), 24) + QStringLiteral("  ") +
+                    PadLeftStr(area.Total, tw) + PadLeftStr(Pat("cfm229"), 8 + xw + 3 + yw) +
+                    QStringLiteral("  ") + PadLeftStr(length.Total, lw));
             const float shrink = md.cmp[size_t(c)].shrink;
             if (shrink != 1.0f) {
                 w.StrLn(PadLeftStr(Pat("ctm114"), 21) + FormatFloatWD(QStringLiteral("10.3"), false, shrink));
-                w.StrLn(PadLeftStr(Pat("ctm115"), 25) + QStringLiteral(" ") + Area(area * shrink, tw));
+                w.StrLn(PadLeftStr(Pat("ctm115"), 25) + QStringLiteral(" ") +
+                        PadLeftStr(FormatAreaOf(setArea[size_t(c)] * SingleDecimal(shrink)), tw));
             }
         }
     }

@@ -7,6 +7,7 @@
 // benchmark that no longer runs fails there. The figures come from Release runs. A benchmark with several
 // sizes lists its smallest first.
 #include "d_regini.h"
+#include "d_wheel.h"
 
 #include "bench_main.h"
 #include "fork_each.h"
@@ -103,6 +104,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
     QApplication app(appArgc, argv);
+    // The windows measured take the wheel as the program's do.
+    InstallWheelRule();
 
     // In the smoke run this process only starts one for each benchmark, which goes on below with its home.
     std::string only;

@@ -1,6 +1,7 @@
 #include "rp_export.h"
 
 #include "p_safesave.h"
+#include "p_zip.h"
 #include "rp_office.h"
 #include "rp_paint.h"
 
@@ -19,6 +20,7 @@
 #include <gif_lib.h>
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -135,6 +137,59 @@ struct TSheetCell {
     int Decimals = -1;
 };
 
+// A figure as a number cell holds it: the shortest text that reads back as the double nearest the shown
+// decimal, which for a decimal of up to 15 digits is that decimal itself ("73.60" is "73.6").
+QByteArray CellNumberText(double value)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return written.ec == std::errc() ? QByteArray(text, int(written.ptr - text))
+                                     : QByteArray::number(value, 'g', 17);
+}
+
+// The library writes a number with 16 significant digits, so that 73.6 reads "73.59999999999999" in the file,
+// which a spreadsheet shows so in a wider format: each number cell's value is written again as the figure's
+// own text (numbers, by cell reference). False when the sheet does not hold every one of them as written.
+bool WriteShownNumbers(const QString &file, const std::map<QByteArray, QByteArray> &numbers)
+{
+    QFile f(file);
+    std::vector<TZipEntry> entries;
+    if (!f.open(QIODevice::ReadOnly) || !ReadZipArchive(f.readAll(), entries))
+        return false;
+    f.close();
+    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*)><v>([^<]*)</v></c>"));
+    std::size_t rewritten = 0;
+    TZipWriter zip;
+    for (const TZipEntry &e : entries) {
+        QByteArray bytes = e.Bytes;
+        if (e.Name.startsWith(QStringLiteral("xl/worksheets/")) && e.Name.endsWith(QStringLiteral(".xml"))) {
+            const QString xml = QString::fromUtf8(e.Bytes);
+            QString out;
+            out.reserve(xml.size());
+            qsizetype from = 0;
+            for (auto it = cell.globalMatch(xml); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const auto number = numbers.find(m.captured(1).toLatin1());
+                // A cell with a type holds a text or a formula's result, never a figure of ours.
+                if (number == numbers.end() || m.captured(2).contains(QStringLiteral(" t=\"")))
+                    continue;
+                out += QStringView(xml).mid(from, m.capturedStart(3) - from);
+                out += QString::fromLatin1(number->second);
+                from = m.capturedEnd(3);
+                ++rewritten;
+            }
+            out += QStringView(xml).mid(from);
+            bytes = out.toUtf8();
+        }
+        zip.AddFile(e.Name, bytes);
+    }
+    if (rewritten != numbers.size())
+        return false;
+    const QByteArray archive = zip.ToBytes();
+    return !archive.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(archive) == archive.size() && f.flush();
+}
+
 lxw_format_alignments SheetAlignment(Qt::Alignment align)
 {
     if (align & Qt::AlignHCenter)
@@ -246,6 +301,7 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
         worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(widths[c]), nullptr);
 
     std::map<QString, lxw_format *> formats;
+    std::map<QByteArray, QByteArray> numbers;
     for (const TSheetCell &c : cells) {
         if (!ok)
             break;
@@ -281,8 +337,16 @@ bool ExportXlsx(const TPreparedReport &report, const QString &path)
                        : worksheet_write_string(sheet, c.Row, c.Column, text.constData(), format);
         if (written != LXW_NO_ERROR)
             ok = false;
+        // A later text in the same cell writes over a figure.
+        char reference[LXW_MAX_CELL_NAME_LENGTH];
+        lxw_rowcol_to_cell(reference, c.Row, c.Column);
+        if (c.IsNumber)
+            numbers[reference] = CellNumberText(c.Value);
+        else
+            numbers.erase(reference);
     }
-    if (workbook_close(book) != LXW_NO_ERROR || !ok)
+    if (workbook_close(book) != LXW_NO_ERROR || !ok ||
+        !WriteShownNumbers(QString::fromLocal8Bit(temp), numbers))
         return false;
     QFile file(QString::fromLocal8Bit(temp));
     return file.open(QIODevice::ReadOnly) && SafeSave(path, file.readAll());

@@ -192,3 +192,102 @@ TEST(DecimalFigures, TheDecimalOfASingleIsItsShortestTextReadBack)
     EXPECT_EQ(SingleDecimal(74.075f), 74.075);
     EXPECT_EQ(SingleDecimal(-64.005f), -64.005);
 }
+
+TEST(DecimalFigures, TheDigitsOfASingleAreItsShortestText)
+{
+    const struct {
+        float x;
+        int64_t digits;
+        int32_t exponent;
+    } cases[] = {
+        {7.57576f, 757576, -5}, {0.05109f, 5109, -5}, {2726.6f, 27266, -1}, {-64.005f, -64005, -3},
+        {1500.0f, 15, 2},       {1.0f, 1, 0},         {0.0f, 0, 0},         {1.12345f, 112345, -5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        // Twice: the second answer is the one kept from the first.
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const TSingleDigits d = SingleDigits(c.x);
+            EXPECT_EQ(d.Digits, c.digits);
+            EXPECT_EQ(d.Exponent, c.exponent);
+        }
+    }
+    // Against the decimal as a double, where a power of ten is exact.
+    for (const float x : SingleCases())
+        if (const TSingleDigits d = SingleDigits(x);
+            std::isfinite(x) && x != 0 && std::abs(d.Exponent) <= 22) {
+            const double value = d.Exponent >= 0 ? double(d.Digits) * std::pow(10.0, d.Exponent)
+                                                 : double(d.Digits) / std::pow(10.0, -d.Exponent);
+            ASSERT_EQ(value, SingleDecimal(x)) << std::hexfloat << x;
+        }
+}
+
+// A column of figures over their total: the figures add up to the total as shown, the total is the exact sum
+// rounded, and no figure moves a unit or more from its own value.
+TEST(DecimalFigures, AColumnAddsUpToItsTotalAsShown)
+{
+    const struct {
+        const char *name;
+        std::vector<double> figures;
+        int32_t decimals;
+        std::vector<int32_t> counts;
+        std::vector<int64_t> units;
+        int64_t total;
+    } cases[] = {
+        // Each rounded on its own they make 30.06.
+        {"three places, one moved down", {4.994, 9.455, 15.605}, 2, {}, {499, 946, 1560}, 3005},
+        {"own roundings that add up stay", {4.991, 9.461, 15.601}, 2, {}, {499, 946, 1560}, 3005},
+        {"the furthest from its rounding moves up",
+         {0.104, 0.103, 0.102, 0.101},
+         2,
+         {},
+         {11, 10, 10, 10},
+         41},
+        {"alike, the earlier moves",
+         {1.004, 1.004, 1.004, 1.004, 1.004},
+         2,
+         {},
+         {101, 101, 100, 100, 100},
+         502},
+        {"of two alike, the larger moves", {100.04, 200.04, 300.04}, 1, {}, {1000, 2000, 3001}, 6001},
+        {"figures on their decimals stay", {1.5, 2.5, 0.004}, 1, {}, {15, 25, 0}, 40},
+        {"no figures", {}, 2, {}, {}, 0},
+        {"a piece cut twice counts twice", {10.3, 20.4}, 0, {2, 1}, {10, 21}, 41},
+        {"a piece cut twice moves by two units, so another moves", {10.4, 5.4}, 0, {2, 1}, {10, 6}, 26},
+        {"where no figure can meet the rounded sum the total is the sum shown",
+         {10.6, 20.2},
+         0,
+         {2, 1},
+         {11, 20},
+         42},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TShownColumn column = ShownColumn(c.figures, c.decimals, c.counts);
+        EXPECT_EQ(column.Units, c.units);
+        EXPECT_EQ(column.Total, c.total);
+    }
+    // Random columns of prices at three decimals shown at two and one, against their exact sum.
+    std::mt19937 rng(7);
+    for (int32_t round = 0; round < 2000; ++round) {
+        std::vector<double> figures;
+        int64_t thousandths = 0;
+        for (uint32_t k = rng() % 12; k > 0; --k) {
+            const int64_t f = int64_t(rng() % 40000);
+            thousandths += f;
+            figures.push_back(double(f) / 1000.0);
+        }
+        for (const int32_t d : {2, 1, 0}) {
+            const int64_t unit = d == 2 ? 10 : d == 1 ? 100 : 1000;
+            const TShownColumn column = ShownColumn(figures, d, double(thousandths) / 1000.0);
+            int64_t sum = 0;
+            for (std::size_t k = 0; k < figures.size(); ++k) {
+                sum += column.Units[k];
+                ASSERT_LT(std::llabs(column.Units[k] * unit - std::llround(figures[k] * 1000.0)), unit)
+                    << "round " << round << ", figure " << k << " at " << d << " decimals";
+            }
+            EXPECT_EQ(sum, column.Total);
+            EXPECT_EQ(column.Total, (2 * thousandths + unit) / (2 * unit)) << "round " << round;
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include "pl_params.h"
 #include "pl_plotters.h"
 #include "pl_writer.h"
+#include "test_screen.h"
 #include "v_hooks.h"
 #include "v_install.h"
 
@@ -96,9 +97,11 @@ TEST_F(SamplePlotTest, FirstStartSetsUpPlotterOneOnlyWhereNoPlotterIs)
 
 // The marking window at 1366 x 740 opens the model viewer on the sample, which draws its pieces; its plot
 // command opens the output dialog on plotter 1, whose preview shows the nests of all five sizes, and "Файл"
-// writes them into an HP-GL file that hp2xx renders without an unexpected event.
+// writes them into an HP-GL file that hp2xx renders without an unexpected event. On a laptop's screen the
+// dialog's plotter box shows the plotter's entry whole.
 TEST_F(SamplePlotTest, ViewerPlotsTheSampleGradesToAFileThatHp2xxReads)
 {
+    ASSERT_TRUE(SetTestScreenSize(QSize(1366, 768)));
     InitPlotServices();
     OpenSample();
     Tftech &f = ShowMarkingWindow();

@@ -3,20 +3,23 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
 
 #include <map>
 
 // One line per named control below root that the user can change: its name and what it shows (an edit's
-// text, a box's choice, a check, a list's selection, a grid's cells), sorted so that the order of creation
-// does not matter. A disabled control is left out: what it stores (often 0 or off) is its dialog's own rule.
+// text, a box's choice, a check, a slider's place, a list's selection, a grid's cells), sorted so that the
+// order of creation does not matter. A disabled control is left out: what it stores (often 0 or off) is its
+// dialog's own rule.
 inline QStringList ControlStates(const QWidget *root)
 {
     QStringList states;
@@ -31,6 +34,9 @@ inline QStringList ControlStates(const QWidget *root)
             state = QString::number(c->currentIndex()) + QLatin1Char(':') + c->currentText();
         } else if (const auto *s = qobject_cast<const QAbstractSpinBox *>(w)) {
             state = s->text();
+        } else if (const auto *d = qobject_cast<const QAbstractSlider *>(w);
+                   d && !qobject_cast<const QScrollBar *>(w)) {
+            state = QString::number(d->value());
         } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
             if (!b->isCheckable())
                 continue;

@@ -8,6 +8,7 @@
 // check is done, without the program's static destructors: under the address sanitizer those rewrite the
 // shadow of every global, a copy of most of the pages shared with the parent. --krv_check_files and
 // --krv_check_fonts run the suite's checks of the harness itself.
+#include "d_wheel.h"
 #include "fontset.h"
 #include "fork_each.h"
 
@@ -208,6 +209,8 @@ int main(int argc, char **argv)
         qputenv("TMPDIR", folder);
     UseTestFonts();
     std::optional<QApplication> app(std::in_place, argc, argv);
+    // The windows of the tests take the wheel as the program's do, with or without the base services.
+    InstallWheelRule();
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--krv_check_files") == 0)

@@ -73,6 +73,38 @@ TEST_F(NormRules, PricesFollowThePlaceShareAndTheirRounding)
     }
 }
 
+// A price is the exact product of the place time, the percentage, the time factor and the rate, as the
+// decimals they stand for, rounded once: a norm time held as a Single (seven digits) tipped each of these by
+// a unit.
+TEST_F(NormRules, PricesAreTheExactProductOfTheDecimalsRoundedOnce)
+{
+    const struct {
+        const char *name;
+        float time, percent, factor, rate;
+        bool roundup;
+        float price;
+    } cases[] = {
+        // 602.16351244..., 559.09149123...
+        {"a half upward: the Single's norm time gave 602.163", 6158.57f, 7.10358f, 1.12345f, 0.08126f, false,
+         602.164f},
+        {"below the half: the Single's norm time gave 559.092", 5939.81f, 12.53557f, 1.375f, 0.06083f, false,
+         559.091f},
+        // 586.13801871..., a fraction of 0.0187 of the last unit; 31.88100992..., one of 0.0099.
+        {"rounded up past a hundredth of the unit", 5376.5f, 7.11718f, 1.15f, 0.0885f, true, 586.139f},
+        {"not rounded up within a hundredth of the unit", 942.32f, 15.07373f, 1.12345f, 0.02617f, true,
+         31.881f},
+    };
+    WorkInfo.APt3 = 3;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkInfo.roundup = c.roundup;
+        TimeFactor = c.factor;
+        EXPECT_FLOAT_EQ(CalcTimePrice(c.percent, c.time, c.time, c.rate), c.price);
+        // The place's share of the whole is priced alike: the full time only says what the share is of.
+        EXPECT_FLOAT_EQ(CalcTimePrice(c.percent, c.time, 2 * c.time, c.rate), c.price);
+    }
+}
+
 TEST_F(NormRules, NodeHeaderHasNoPrice)
 {
     Op line = Timed(60, 60);

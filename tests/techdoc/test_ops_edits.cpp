@@ -45,7 +45,7 @@ TEST_F(OpEdits, InsertAndDeleteShiftTheLaterLines)
     EXPECT_EQ(doc->o[1].OpName, u"a");
 }
 
-TEST_F(OpEdits, DeletingSeveralLinesTakesOneSnapshot)
+TEST_F(OpEdits, DeletingSeveralLinesKeepsTheOthersInOrder)
 {
     for (const QString &name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s})
         Add(*CurOps, name);
@@ -54,13 +54,12 @@ TEST_F(OpEdits, DeletingSeveralLinesTakesOneSnapshot)
 
     DeleteOpsAt(*CurOps, 2, 2);
     EXPECT_EQ(Names(*CurOps), QStringList({u"a"_s, u"d"_s}));
-    EXPECT_EQ(OperUndo->Cundo, before + 1);
-    EXPECT_EQ(OperUndo->Snapshot(OperUndo->Cundo).NumberOpers, 2);
 
     DeleteOpsAt(*CurOps, 2, 10); // more than there are
     EXPECT_EQ(Names(*CurOps), QStringList({u"a"_s}));
     DeleteOpsAt(*CurOps, 3, 1);
-    EXPECT_EQ(OperUndo->Cundo, before + 2) << "nothing removed, no snapshot";
+    EXPECT_EQ(Names(*CurOps), QStringList({u"a"_s}));
+    EXPECT_EQ(OperUndo->Cundo, before) << "the command that deletes takes the step, once it is done";
 }
 
 TEST_F(OpEdits, UnnamedLinesRemoved)
@@ -106,7 +105,7 @@ TEST_F(OpEdits, NodeCutTakesExactlyItsOwnLinesWhereverTheyStand)
         EXPECT_EQ(NodeOps->o[0].OpName, first);
         EXPECT_EQ(Names(*NodeOps), c.cut);
         EXPECT_EQ(Names(*CurOps), c.left);
-        EXPECT_EQ(OperUndo->Cundo, 0) << "one snapshot of the cut document";
+        EXPECT_EQ(OperUndo->Cundo, -1) << "the command that cuts takes the step, once it is done";
     }
 
     int32_t k = -1;
@@ -146,10 +145,7 @@ TEST_F(OpEdits, MovedLinesAndNodesLandInsideTheDocument)
         MoveNodeOps(*CurOps, c.at, c.by);
         EXPECT_EQ(Names(*CurOps), c.result);
         EXPECT_EQ(CurOps->NumberOpers, 6);
-        EXPECT_EQ(OperUndo->Cundo, c.by == 0 ? -1 : 0);
-        if (c.by != 0) {
-            EXPECT_EQ(Names(OperUndo->Snapshot(0)), c.result) << "the snapshot holds the moved document";
-        }
+        EXPECT_EQ(OperUndo->Cundo, -1) << "the command that moves takes the step, once it is done";
     }
 }
 
@@ -161,10 +157,8 @@ TEST_F(OpEdits, NodeWithGapsMovesAsOneBlock)
     Add(*doc, u"n1"_s, 1, 3);
     Add(*doc, u"x"_s);
     Add(*doc, u"n2"_s, 1, 3);
-    OperUndo->InitUndo();
     MoveNodeOps(*doc, 2, -1);
     EXPECT_EQ(Names(*doc), QStringList({u"N"_s, u"n1"_s, u"n2"_s, u"a"_s, u"x"_s}));
-    EXPECT_EQ(OperUndo->Cundo, -1) << "a buffer other than the open technology takes no snapshot";
 }
 
 TEST_F(OpEdits, RepeatedNamesNumberedFromTwo)

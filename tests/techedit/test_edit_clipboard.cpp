@@ -88,7 +88,7 @@ TEST_F(EditTest, ABlockWithHiddenLinesActsOnTheShownLinesOnly)
     EXPECT_EQ(Names(), (QStringList{u"hidden by filter"_s, u"hidden header"_s, u"after"_s}));
 }
 
-TEST_F(EditTest, CutTakesTheShownLinesAndOneSnapshot)
+TEST_F(EditTest, CutTakesTheShownLinesAndLeavesTheDividedForm)
 {
     Add(u"a"_s, 1);
     Add(u"hidden"_s, 50);
@@ -104,7 +104,7 @@ TEST_F(EditTest, CutTakesTheShownLinesAndOneSnapshot)
     EXPECT_EQ(Names(), (QStringList{u"hidden"_s}));
     EXPECT_EQ(clip.NumOpBufBlock, 2);
     EXPECT_FALSE(Doc().FormByParts);
-    EXPECT_EQ(OperUndo->Cundo, before + 1);
+    EXPECT_EQ(OperUndo->Cundo, before) << "the window's refresh takes the step, once the command is done";
 
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No);
     Add(u"c"_s, 3);

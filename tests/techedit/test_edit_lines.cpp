@@ -101,7 +101,7 @@ TEST_F(EditTest, EditOperationTakesTheCopyBackUnlessCancelled)
     EXPECT_TRUE(EditCurrentLine(Doc(), place).Refresh);
     EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"edited"_s, u"L3"_s}));
     EXPECT_EQ(place.ClickedOpIndex, 2);
-    EXPECT_EQ(OperUndo->Cundo, before + 1);
+    EXPECT_EQ(OperUndo->Cundo, before) << "the window's refresh takes the step, once the command is done";
 
     dialog.result = EditModalCancel;
     dialog.change = [](Op &line) { line.OpName = u"lost"_s; };
@@ -183,7 +183,7 @@ TEST_F(ScatteredNodeTest, DeleteAnsweredNoOrShownByPlacesKeepsEverything)
     EXPECT_EQ(Doc().NumberOpers, 7);
 }
 
-TEST_F(ScatteredNodeTest, DeleteNodeHeaderFreesItsLinesAndTakesOneSnapshot)
+TEST_F(ScatteredNodeTest, DeleteNodeHeaderFreesItsLines)
 {
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, u"1"_s);
     TEditPlace place;
@@ -192,7 +192,7 @@ TEST_F(ScatteredNodeTest, DeleteNodeHeaderFreesItsLinesAndTakesOneSnapshot)
     EXPECT_TRUE(DeleteNodeHeader(Doc(), place).Refresh);
     EXPECT_EQ(Names(), (QStringList{u"a"_s, u"x"_s, u"b"_s, u"N2"_s, u"y"_s, u"c"_s}));
     EXPECT_EQ(Nodes(), (QList<int32_t>{0, 0, 0, 2, 2, 0}));
-    EXPECT_EQ(OperUndo->Cundo, before + 1);
+    EXPECT_EQ(OperUndo->Cundo, before) << "the window's refresh takes the step, once the command is done";
     place.CurOpIndex = 2; // not a header
     EXPECT_FALSE(DeleteNodeHeader(Doc(), place).Refresh);
 }
@@ -449,6 +449,8 @@ TEST_F(EditTest, MoveKeepsTheEndsAndUndoGivesTheOldOrderBack)
     EXPECT_TRUE(MoveLine(Doc(), place, 1, +1).Refresh);
     EXPECT_EQ(Names(), (QStringList{u"L2"_s, u"L1"_s, u"L3"_s}));
     EXPECT_EQ(place.CurOpIndex, 2);
+    // The step the window's refresh takes.
+    EXPECT_TRUE(OperUndo->PlusUndoOfChange());
     OperUndo->Undo(-1);
     EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s}));
 

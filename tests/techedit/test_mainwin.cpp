@@ -322,13 +322,15 @@ TEST_F(MainWinTest, NewCancelledLeavesDocumentAndMark)
             CurOps->o.Edit(1).OpName = QStringLiteral("Changed");
             w.RefreshTechView(TMark::Changed, 1);
         }
+        const int32_t step = OperUndo->Cundo, reach = OperUndo->RightUndo;
         if (c.answer != TMsgButton::None)
             Dialogs().ExpectBox(TMsgKind::YesNoCancel, c.answer);
         w.NewTechClick();
         Dialogs().CheckAllUsed();
         EXPECT_EQ(CurOps->NumberOpers, 2);
         EXPECT_EQ(TechModified, c.changedAfter);
-        EXPECT_FALSE(Act("ToolButton20")->isEnabled());
+        EXPECT_EQ(OperUndo->Cundo, step);
+        EXPECT_EQ(OperUndo->RightUndo, reach);
         Win.reset();
         TechWindows = TTechWindows();
     }
@@ -772,8 +774,12 @@ TEST_F(MainWinTest, DivisionDialogCancelPutsTheDocumentBack)
 
 TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
 {
-    WriteAutosaveOf({1});
+    // The line's machine "1022 M" is the one machine of the technology's list.
+    auto doc = Doc({1});
+    doc->o.Edit(1).OpMachName = QStringLiteral("1022 M");
+    ASSERT_TRUE(SaveTechFile(AutosaveFileName(), *doc));
     TdTech &w = Open();
+    ASSERT_EQ(CurOps->NumberUsedMach, 1);
     int32_t result = mrCancel;
     TechWindows.MachDlg = [&] { return result; };
     w.RefreshTechView(TMark::Kept, -1);
@@ -788,8 +794,6 @@ TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
         CurOps->UsedMachines.Edit(1).koef[1] = 3;
         return result;
     };
-    CurOps->NumberUsedMach = 1;
-    CurOps->UsedMachines.Edit(1).NameMachine = QStringLiteral("1022 M");
     Act("ToolButton15")->trigger();
     EXPECT_TRUE(TechModified);
     EXPECT_TRUE(Act("ToolButton20")->isEnabled());
@@ -802,8 +806,6 @@ TEST_F(MainWinTest, ThreadsDialogCancelLeavesTheMark)
         CurOps->UsedMachines.Edit(1).TypeMach = 7;
         return result;
     };
-    CurOps->NumberUsedMach = 1;
-    CurOps->UsedMachines.Edit(1).NameMachine = QStringLiteral("1022 M");
     Act("ToolButton15")->trigger();
     EXPECT_FALSE(TechModified);
     TechWindows.MachDlg = [&] {

@@ -125,6 +125,42 @@ TEST_F(NodeCardTest, LinesPerOperationFollowNameAndAuxiliaryEquipment)
     EXPECT_EQ(NodeCardLineToOp(card, -1), 0);
 }
 
+// The card shows prices to one decimal: its lines and its places are two columns over the node's price, and
+// each adds up to it as shown. Three lines of 35 s at 0.03 cost 1.050 each, 3.150 together: each rounded on its
+// own would show 1.1 and make 3.3 under 3.2.
+TEST_F(NodeCardTest, ThePricesOfLinesAndPlacesAddUpToTheNodesAsShown)
+{
+    TechSet1[2] = TechSet1[23] = true;
+    TechSet1[8] = TechSet1[13] = true;
+    for (int32_t k = 1; k <= 3; ++k)
+        Oper(u"Строчка %1"_s.arg(k), k, k, 35).OpPrice = 0.03f;
+    TakeNode(u"Карман"_s);
+    const TNodeCard card = Card();
+    const auto tenths = [](const QString &figure) { return std::llround(figure.toDouble() * 10); };
+    const auto after = [](const QString &line, const QString &caption) {
+        return line.section(ColonText(caption), 1).trimmed().section(u' ', 0, 0);
+    };
+    int64_t lines = 0, places = 0, node = -1;
+    int32_t placeCount = 0;
+    for (int32_t i = 1; i <= 3; ++i) {
+        const int64_t price = tenths(card.Lines[card.FirstLine[i]].right(7));
+        EXPECT_LE(std::llabs(price - 10), 1) << "line " << i << " is more than a unit off 1.050";
+        lines += price;
+    }
+    for (const QString &line : card.Lines) {
+        if (line.contains(ColonText(TechMsg(u"T407"_s, u"Стоимость узла"_s))))
+            node = tenths(after(line, TechMsg(u"T407"_s, u"Стоимость узла"_s)));
+        else if (line.contains(ColonText(TechMsg(u"T404"_s, u"Участок"_s)))) {
+            places += tenths(after(line, TechMsg(u"T405"_s, u"Стоимость"_s)));
+            ++placeCount;
+        }
+    }
+    EXPECT_EQ(placeCount, 3) << card.Lines.join(u'\n').toStdString();
+    EXPECT_EQ(node, 32);
+    EXPECT_EQ(lines, node);
+    EXPECT_EQ(places, node);
+}
+
 TEST_F(NodeCardTest, SeamTextJoinsFiveLengthsAndSumsTheRest)
 {
     struct Case {

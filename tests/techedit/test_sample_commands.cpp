@@ -11,6 +11,7 @@
 #include "d_Common.h"
 #include "dt_mashdb.h"
 #include "dt_render.h"
+#include "dt_undo.h"
 #include "dt_windows.h"
 
 #include <QAction>
@@ -486,6 +487,83 @@ TEST_F(SampleHomeTest, GroupingByMachineTakesTheListedMachinesFirst)
     Act("SortNumberItem")->trigger();
     EXPECT_EQ(CurOps->OpSortType, 0);
     EXPECT_TRUE(w.MainTech->toPlainText().contains(header));
+}
+
+// The sample's lines stand in place order and by number, each node under its header: sorting by places hides
+// the node headers, which is how the view lists lines by place, renumbering leaves them so, and sorting by
+// number shows them again; the file keeps no sort, so none of them changes the technology: no undo step, no
+// changed mark, and "Выход" asks nothing.
+TEST_F(SampleHomeTest, SortingLinesAlreadyInOrderChangesNothing)
+{
+    TdTech &w = Open();
+    const QString header = QStringLiteral("Сборка юбки");
+    const QByteArray image = TechDocumentImage(*CurOps);
+    const int32_t step = OperUndo->Cundo, reach = OperUndo->RightUndo;
+    const struct {
+        const char *command;
+        const char *question; // none for a command that asks nothing
+        bool headersShown;
+    } commands[] = {
+        {"SortSectionsItem", "T30", false}, {"SortNumberItem", nullptr, true}, {"ToolButton13", "T30", false},
+        {"RenumberItem", "T29", false},     {"SortNumberItem", nullptr, true},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.command);
+        if (c.question)
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, TechMsg(QString::fromLatin1(c.question)));
+        Act(c.command)->trigger();
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(TechDocumentImage(*CurOps) == image) << "the technology changed";
+        EXPECT_EQ(OperUndo->Cundo, step) << "an undo step for a technology as it was";
+        EXPECT_EQ(OperUndo->RightUndo, reach);
+        EXPECT_FALSE(TechModified);
+        EXPECT_EQ(w.MainTech->toPlainText().contains(header), c.headersShown);
+    }
+    // The scripted boxes fail on a question.
+    EXPECT_TRUE(w.close());
+}
+
+// Every command of the main window that deletes asks first with "Нет" as the default, so that Enter deletes
+// nothing; No leaves the technology as it was.
+TEST_F(SampleHomeTest, EveryDeleteAsksWithNoAsTheDefault)
+{
+    InstallEditorWindows();
+    TdTech &w = Open();
+    const int32_t header = LineOf(*CurOps, QStringLiteral("Сборка юбки"));
+    const int32_t zip = LineOf(*CurOps, QStringLiteral("застёжку-молнию"));
+    ASSERT_GT(header, 0);
+    ASSERT_GT(zip, 0);
+    const QByteArray image = TechDocumentImage(*CurOps);
+    const struct {
+        const char *command;
+        int32_t first, last; // the lines marked, or the caret's line when they are one
+        const char *question;
+    } deletes[] = {
+        {"ToolButton5", zip, zip, "T26"},
+        {"ToolButton5", header, header, "T25"},
+        {"DeleteItem", zip, zip, "T26"},
+        {"DeleteLinesItem", zip, zip + 1, "T35"},
+        {"DeleteNodeNameItem", header, header, "T36"},
+        {"DissolveNodeItem", header, header, "T43"},
+    };
+    for (const auto &d : deletes) {
+        SCOPED_TRACE(std::string(d.command) + " asking " + d.question);
+        if (d.first == d.last) {
+            w.SelectRowInView(d.first);
+            w.ViewMouseUp();
+        } else {
+            MarkRowsInView(w, d.first, d.last);
+        }
+        w.UpdatePopupStates();
+        ASSERT_TRUE(Act(d.command)->isEnabled());
+        const QString question = TechMsg(QString::fromLatin1(d.question));
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, question.left(question.indexOf(u'%')));
+        Act(d.command)->trigger();
+        Dialogs().CheckAllUsed();
+        ASSERT_FALSE(Dialogs().Boxes().empty());
+        EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
+        EXPECT_TRUE(TechDocumentImage(*CurOps) == image) << "the technology changed";
+    }
 }
 
 // Names with letters the ANSI code page lacks (an operation, a node, the comment) come back whole through the

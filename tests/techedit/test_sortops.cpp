@@ -103,6 +103,25 @@ TEST_F(SortOpsTest, SortAndRenumberCases)
          [] { R::Oper(u"a"_s, 1, 1, 1), R::Head(u"Пустой"_s, 5, 1), R::Oper(u"b"_s, 2, 1, 1); },
          [] { PlaceNodeRows(); },
          {u"a:1"_s, u"[Пустой:1/5]"_s, u"b:2"_s}},
+        // The sort puts both headers (no place) first; each then goes before its own node's first line, also
+        // the one that the first header's move left at the top.
+        {"lines in place order keep their nodes under their headers",
+         [] {
+             TechSet1[22] = true;
+             R::Head(u"N1"_s, 1, 1).OpCurUch = 0;
+             R::Oper(u"a"_s, 1, 1, 1, 1), R::Oper(u"b"_s, 2, 1, 1, 1);
+             R::Head(u"N2"_s, 2, 2).OpCurUch = 0;
+             R::Oper(u"c"_s, 3, 2, 1, 2), R::Oper(u"d"_s, 4, 3, 1);
+         },
+         [] { SortTechOps(true); },
+         {u"[N1:1/1]"_s, u"a:1"_s, u"b:2"_s, u"[N2:2/2]"_s, u"c:3"_s, u"d:4"_s}},
+        {"two headers ahead of their nodes",
+         [] {
+             R::Head(u"N1"_s, 1, 1), R::Head(u"N2"_s, 2, 2), R::Oper(u"a"_s, 1, 1, 1, 1),
+                 R::Oper(u"b"_s, 2, 1, 1, 2);
+         },
+         [] { PlaceNodeRows(); },
+         {u"[N1:1/1]"_s, u"a:1"_s, u"[N2:2/2]"_s, u"b:2"_s}},
         {"headers move before the first line of their node",
          [] {
              R::Oper(u"a"_s, 1, 1, 1, 2), R::Oper(u"b"_s, 2, 1, 1, 3), R::Head(u"N3"_s, 3, 1),

@@ -52,6 +52,13 @@ TEST_F(MainWinTest, TimeFactorTypedIsClampedAndZeroIsOne)
     Dialogs().CheckAllUsed();
     EXPECT_EQ(TimeFactor, 1.0f);
 
+    // A factor of five decimals shows whole, and an OK that changes nothing keeps it: shown to four decimals,
+    // 1.12345 came back as 1.1235.
+    TimeFactor = 1.12345f;
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.Edit1->Typed(), QStringLiteral("1.12345"));
+    dialog.OkBtn->click();
+    EXPECT_EQ(TimeFactor, 1.12345f);
     TimeFactor = 2.0f;
     dialog.FormActivate();
     EXPECT_EQ(dialog.Edit1->Typed(), QStringLiteral("2"));
@@ -83,6 +90,12 @@ TEST_F(SampleHomeTest, TheMainWindowSaysWhileATimeFactorIsInEffect)
     EXPECT_TRUE(panel->text().contains(QStringLiteral("1.15"))) << panel->text().toStdString();
     EXPECT_EQ(panel->text(), SubstStr(TechMsg(QStringLiteral("T1153")), QStringLiteral("1.15")));
     EXPECT_TRUE(view().contains(QStringLiteral(" 73.60 "))); // 64 s x 1.15
+    OnModal<TSetTime>([](TSetTime &dialog) {
+        dialog.Edit1->setText(QStringLiteral("1.12345"));
+        dialog.OkBtn->click();
+    });
+    Act("TimeItem")->trigger();
+    EXPECT_EQ(panel->text(), SubstStr(TechMsg(QStringLiteral("T1153")), QStringLiteral("1.12345")));
 
     WriteAndReadBack(w, QStringLiteral("2"));
     EXPECT_EQ(TimeFactor, 1.0f);

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -209,7 +210,14 @@ inline const QSize LaptopClientArea(1366, 768 - 40 - 30);
 inline void CheckOpeningSize(QWidget &w)
 {
     EXPECT_LE(w.width(), LaptopClientArea.width()) << "opens " << w.width() << " wide";
-    EXPECT_LE(w.height(), LaptopClientArea.height()) << "opens " << w.height() << " high";
+    // A window whose body scrolls grows to show it whole as far as its screen has room, which on this test
+    // screen is not a laptop's: the window table judges those on a laptop's screen (tests/windows/
+    // test_geometry.cpp).
+    const bool grows =
+        w.findChild<QScrollArea *>(u"ScrollingBody"_s) || w.findChild<QScrollArea *>(u"BodyScroll"_s);
+    if (!grows) {
+        EXPECT_LE(w.height(), LaptopClientArea.height()) << "opens " << w.height() << " high";
+    }
     // A window sized to the whole width of this screen (the test screen is narrower than a laptop's) can show
     // no more of its bars.
     const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();

@@ -6,7 +6,10 @@
 
 #include "dt_techset.h"
 
+#include <charconv>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -103,6 +106,77 @@ struct TDisplay {
     }
 };
 
+// A decimal held exactly, n / 10^e: the decimal a Single stands for (its shortest text), and the products of
+// such, which no double holds whole once a factor and a percentage have five decimals each.
+struct TExact {
+    Int n = 0;
+    int32_t e = 0;
+};
+
+inline TExact ExactOf(float x)
+{
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x);
+    const std::string text(buf, r.ptr);
+    const std::size_t point = text.find('.'), exponent = text.find('e');
+    std::string digits = text.substr(0, exponent);
+    int32_t e = 0;
+    if (point != std::string::npos) {
+        e = int32_t(digits.size() - point - 1);
+        digits.erase(point, 1);
+    }
+    if (exponent != std::string::npos)
+        e -= std::stoi(text.substr(exponent + 1));
+    TExact x_{std::stoll(digits), e};
+    for (; x_.e < 0; ++x_.e)
+        x_.n *= 10;
+    return x_;
+}
+
+inline TExact operator*(const TExact &a, const TExact &b)
+{
+    return {a.n * b.n, a.e + b.e};
+}
+
+// Seconds at the norm percentage and the time factor: seconds x (1 + percent / 100) x TimeFactor.
+inline TExact NormOf(const TExact &seconds, float percent)
+{
+    const TExact p = ExactOf(percent);
+    return seconds * TExact{TenTo(p.e + 2) + p.n, p.e + 2} * ExactOf(TimeFactor);
+}
+
+// a / b rounded to the nearest whole number, a half away from zero (b > 0).
+inline int64_t RoundedSigned(Int a, Int b)
+{
+    return a < 0 ? -RoundedQuotient(-a, b) : RoundedQuotient(a, b);
+}
+
+// Whole units of the last decimal of exact seconds shown in a unit with d decimals.
+inline int64_t UnitsOfExact(const TExact &seconds, uint8_t unit, int32_t d)
+{
+    const Int scaled = seconds.n * TenTo(d), of = TenTo(seconds.e);
+    switch (unit) {
+    case TimeUnitMinutes:
+        return RoundedSigned(scaled, of * 60);
+    case TimeUnitCentiMinutes:
+        return RoundedSigned(scaled * 10, of * 6);
+    default:
+        return RoundedSigned(scaled, of);
+    }
+}
+
+// The price of a time of `seconds` at the norm percentage, the time factor and the rate, in units of d
+// decimals: rounded once, a half away from zero, or up where rounding up is set and the fraction passes a
+// hundredth of the unit.
+inline int64_t ExactPriceUnits(float seconds, float percent, float rate, int32_t d, bool roundup)
+{
+    const TExact x = NormOf(ExactOf(seconds), percent) * ExactOf(rate);
+    const Int scaled = x.n * TenTo(d), of = TenTo(x.e);
+    if (roundup && scaled > 0 && 100 * (scaled % of) > of)
+        return int64_t(scaled / of) + 1;
+    return RoundedSigned(scaled, of);
+}
+
 // ---- reading the windows ---------------------------------------------------------------------------------
 
 // The number after a caption in a line of figures: "Время : 142.00" gives "142.00".
@@ -114,6 +188,17 @@ inline QString After(const QString &line, const QString &caption)
     static const QRegularExpression number(uR"(^[\s:]*(-?\d+(?:\.\d+)?))"_s);
     const QRegularExpressionMatch m = number.match(QStringView(line).mid(at + caption.size()));
     return m.hasMatch() ? m.captured(1) : u"<none after "_s + caption + u'>';
+}
+
+// Units of a figure shown with d decimals; none when the text is no such figure.
+inline std::optional<int64_t> UnitsIn(const QString &text, int32_t d)
+{
+    static const QRegularExpression figure(uR"(^(-?)(\d+)(?:\.(\d+))?$)"_s);
+    const QRegularExpressionMatch m = figure.match(text.trimmed());
+    if (!m.hasMatch() || m.captured(3).size() != d)
+        return std::nullopt;
+    const int64_t units = (m.captured(2) + m.captured(3)).toLongLong();
+    return m.captured(1).isEmpty() ? units : -units;
 }
 
 inline QStringList NumbersIn(const QString &text)

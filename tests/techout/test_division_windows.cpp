@@ -80,6 +80,12 @@ std::vector<int32_t> RowsOf(const QTableWidget *grid, int32_t n)
     return rows;
 }
 
+// A time of two decimals as hundredths: "85.00" is 8500.
+int64_t HundredthsShown(const QString &text)
+{
+    return QString(text.trimmed()).remove(u'.').toLongLong();
+}
+
 // Closes a modal window still open when a check inside it failed, so that the test goes on.
 struct TCloseAtEnd {
     QDialog &dialog;
@@ -225,16 +231,27 @@ protected:
         for (const bool newer : {false, true}) {
             SCOPED_TRACE(newer ? "newer window" : "older window");
             const TWindow shown = Window(newer, [&](THandOperForm &hand) {
+                if (newer) {
+                    // What one worker of a place spends on each of its lines: the lines of a place add up to
+                    // the view's place, and the column's total to the view's places.
+                    const QTableWidget *grid = hand.StringGrid1;
+                    std::map<int32_t, int64_t> rowsAt;
+                    for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
+                        rowsAt[GridCell(grid, 5, row).toInt()] += HundredthsShown(GridCell(grid, 4, row));
+                    int64_t places = 0;
+                    for (const auto &[p, place] : view) {
+                        EXPECT_EQ(rowsAt[p], HundredthsShown(place.time)) << "the lines of place " << p;
+                        places += HundredthsShown(place.time);
+                    }
+                    EXPECT_EQ(HundredthsShown(GridCell(grid, 4, grid->rowCount() - 1)), places)
+                        << "the column's total";
+                }
                 for (const int32_t n : shared) {
                     SCOPED_TRACE(n);
                     const std::vector<int32_t> rows = RowsOf(hand.StringGrid1, n);
                     if (newer) {
-                        // A row for each line of the view, with the line's time at its place.
-                        QStringList times;
-                        for (const int32_t row : rows)
-                            times << GridCell(hand.StringGrid1, 4, row).trimmed();
-                        times.sort();
-                        EXPECT_EQ(times, ViewLineTimes(w, n));
+                        // A row for each line of the view.
+                        EXPECT_EQ(rows.size(), std::size_t(ViewLineTimes(w, n).size()));
                     } else {
                         // One row, the operation's workers as its places take them and the time one of
                         // them spends at its own place.
@@ -297,12 +314,13 @@ protected:
 };
 
 // The sample (764 s at three places of one worker) with operations shared in the older window: the view by
-// places shows operation 6 of three workers, the second at its own place, as lines of 78.67 and 39.33 s, and
-// so does the newer window, the older one 39.33 s for each of its three workers. Then "Алгоритм I" by work
-// kinds, one worker asked per kind: the kinds' operations go to one place each, every line as an operation of
-// its own with one worker, so place 2 holds 48 + 72 + 118 + 92 + 84 = 414.00 s of its one worker, load
-// 414 / (764 / 5) = 2.71, and the flow has 5 workers; an operation the sharing left in several lines stays
-// so, its lines one worker's at one place. Under the factor 1.15 place 2 holds 476.10 s.
+// places shows operation 6 of three workers, the second at its own place, as lines of 78.67 and 39.33 s; both
+// manual windows give 39.33 s, what one worker of each of its places spends on it, and the lines of each
+// place of the newer window add up to the view's place. Then "Алгоритм I" by work kinds, one worker asked per
+// kind: the kinds' operations go to one place each, every line as an operation of its own with one worker, so
+// place 2 holds 48 + 72 + 118 + 92 + 84 = 414.00 s of its one worker, load 414 / (764 / 5) = 2.71, and the
+// flow has 5 workers; an operation the sharing left in several lines stays so, its lines one worker's at one
+// place. Under the factor 1.15 place 2 holds 476.10 s.
 TEST_F(DivisionWindows, AfterAlgorithmOneByWorkKindsEveryWindowReadsThePlacesOfTheView)
 {
     struct Case {
@@ -500,7 +518,8 @@ protected:
 // takt: its two lines go to places 3 and 6, and place 6, where operation 11 (150 s) is too long for one
 // worker's takt window, is doubled. Both workers of place 6 share each of its lines: (20 + 150) / 2 =
 // 85.00 s, 28800 / 85 = 338.8 a shift, load 85 / (764 / 7) = 0.78, alike in every window, and after Write and
-// Read; under the factor 1.15 97.75 s.
+// Read; under the factor 1.15 97.75 s. Both manual windows give operation 5 at place 6 what one of its two
+// workers spends on it, 10.00 s (11.50 s), and the newer one its part at place 3 whole.
 TEST_F(SplitTimesWindows, EveryLineOfADoubledPlaceHasItsTwoWorkers)
 {
     struct Case {
@@ -508,10 +527,11 @@ TEST_F(SplitTimesWindows, EveryLineOfADoubledPlaceHasItsTwoWorkers)
         QString factor;
         QStringList place6; // time, output, load
         QString part;       // the time of each line of operation 5
+        QString half;       // what one worker of place 6 spends on its line there
     };
     const Case cases[] = {
-        {"factor 1", {}, {u"85.00"_s, u"338.8"_s, u"0.78"_s}, u"20.00"_s},
-        {"factor 1.15", u"1.15"_s, {u"97.75"_s, u"294.6"_s, u"0.78"_s}, u"23.00"_s},
+        {"factor 1", {}, {u"85.00"_s, u"338.8"_s, u"0.78"_s}, u"20.00"_s, u"10.00"_s},
+        {"factor 1.15", u"1.15"_s, {u"97.75"_s, u"294.6"_s, u"0.78"_s}, u"23.00"_s, u"11.50"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -531,6 +551,19 @@ TEST_F(SplitTimesWindows, EveryLineOfADoubledPlaceHasItsTwoWorkers)
         EXPECT_EQ(place6.mid(2), c.place6);
         // The place's lines keep their times; one of its workers spends half of each.
         EXPECT_EQ(ViewLineTimes(w, 5), (QStringList{c.part, c.part}));
+        for (const bool newer : {false, true}) {
+            SCOPED_TRACE(newer ? "newer window" : "older window");
+            std::map<QString, QString> atPlace; // the rows of operation 5 by place
+            Window(newer, [&](THandOperForm &hand) {
+                for (const int32_t row : RowsOf(hand.StringGrid1, 5))
+                    atPlace[GridCell(hand.StringGrid1, newer ? 5 : 6, row)] =
+                        GridCell(hand.StringGrid1, newer ? 4 : 5, row).trimmed();
+            });
+            const std::map<QString, QString> expected =
+                newer ? std::map<QString, QString>{{u"6"_s, c.half}, {u"3"_s, c.part}}
+                      : std::map<QString, QString>{{u"6"_s, c.half}};
+            EXPECT_EQ(atPlace, expected);
+        }
         ExpectEveryWindowAgrees(w, {5});
         ExpectUntouchedOksChangeNothing(w);
         // The view by operations, the technology joined, reads the places alike.

@@ -49,6 +49,8 @@ struct TExpected {
     std::vector<int64_t> lineUnits, lineNano; // by document line
     std::map<int32_t, int64_t> opUnits;         // by operation number: the whole operation
     std::map<int32_t, int64_t> ownShareUnits;   // what one worker at its own place spends on it
+    // By operation number and place: its workers there and what one of them spends there, as the place adds.
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int64_t>> oneWorkerAt;
     std::vector<TExactPlace> places;            // 0..MaxPlace
     int64_t productNano = 0, productUnits = 0;
     int32_t workers = 0;
@@ -68,6 +70,21 @@ struct TExpected {
             return Decimal(RoundedQuotient(scaled, TenTo(tableDecimals)), totalsDecimals);
         }
         return Decimal(UnitsOf(nano, display.totals, totalsDecimals), totalsDecimals);
+    }
+    // The same total unrounded: units of the totals' last decimal as the fraction num / den.
+    std::pair<Int, Int> TotalFraction(int64_t nano, int64_t units) const
+    {
+        if (display.totals == display.table)
+            return {Int(units) * TenTo(totalsDecimals), TenTo(tableDecimals)};
+        const Int scaled = Int(nano) * TenTo(totalsDecimals);
+        switch (display.totals) {
+        case TimeUnitMinutes:
+            return {scaled, Int(60) * Nano};
+        case TimeUnitCentiMinutes:
+            return {scaled * 10, Int(6) * Nano};
+        default:
+            return {scaled, Int(Nano)};
+        }
     }
     QString Output(int64_t nano) const
     {
@@ -211,6 +228,7 @@ TExpected Expect(const Ops &doc, const TDisplay &display)
             }
             if (place == op.own)
                 e.ownShareUnits[op.number] = units;
+            e.oneWorkerAt[{op.number, place}] = {m, units};
             TExactPlace &p = e.places[std::size_t(place)];
             p.any = true;
             p.nano += nano;
@@ -350,6 +368,8 @@ protected:
             const QString name = newer ? u"newer window"_s : u"older window"_s;
             OnModal<THandOperForm>([&, name](THandOperForm &hand) {
                 const Ops &doc = *CurOps;
+                // The newer window's rows by operation and place.
+                std::map<std::pair<int32_t, int32_t>, int64_t> rowsAt;
                 for (int32_t row = 1; row < hand.StringGrid1->rowCount() - 1; ++row) {
                     const int32_t number = GridCell(hand.StringGrid1, 0, row).toInt();
                     const QString what = name + u" ."_s + QString::number(number);
@@ -358,14 +378,22 @@ protected:
                     if (!newer && doc.o[std::size_t(LineOfNumber(number))].OpNumWrk > 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 5, row),
                                e.TableText(e.ownShareUnits.at(number)));
-                    // The newer window's rows are the lines: a part of a divided operation, or a line of one
-                    // worker, at its time as the view shows it.
+                    // The newer window's rows are the lines, each at what one worker of its place spends on
+                    // it: a line at a place of one of its operation's workers at its time as the view shows
+                    // it; the lines at a place of several together at one worker's share of the operation.
                     const int32_t i = GridCell(hand.StringGrid1, 6, row).toInt();
-                    const Op &line = doc.o[std::size_t(i)];
-                    if (newer && ((line.OpIDx > 0 && line.OpLevel != 0) || line.OpNumWrk == 1))
+                    const std::pair<int32_t, int32_t> at{number, GridCell(hand.StringGrid1, 5, row).toInt()};
+                    if (!newer || !e.oneWorkerAt.count(at))
+                        continue;
+                    if (e.oneWorkerAt.at(at).first == 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 4, row),
                                e.TableText(e.lineUnits[std::size_t(i)]));
+                    rowsAt[at] += GridCell(hand.StringGrid1, 4, row).trimmed().remove(u'.').toLongLong();
                 }
+                for (const auto &[at, units] : rowsAt)
+                    c.Same(name + u" ."_s + QString::number(at.first) + u" at place "_s +
+                               QString::number(at.second) + u" together"_s,
+                           e.TableText(units), e.TableText(e.oneWorkerAt.at(at).second));
                 c.Same(name + u" totals row"_s,
                        GridCell(hand.StringGrid1, 3, hand.StringGrid1->rowCount() - 1),
                        e.TableText(e.productUnits));
@@ -420,7 +448,9 @@ protected:
         Act("AutoDivItem")->trigger();
     }
 
-    // The load chart: every place's load by kind, as the figures under the mouse say it.
+    // The load chart: every place's load by kind, as the figures under the mouse say it. The kinds are a
+    // column over the place's time: they add up to it as the totals' format shows it, each less than a unit
+    // of its last decimal from its own value.
     void ReadLoadChart(const TExpected &e, TChecks &c)
     {
         SCOPED_TRACE("ReadLoadChart");
@@ -428,11 +458,22 @@ protected:
             for (const partinfo &bar : chart.p.p) {
                 chart.ShowFiguresAt(bar.xl + 1);
                 const TExactPlace &x = e.places[std::size_t(bar.num)];
-                for (std::size_t k = 0; k < std::size_t(ChartKinds); ++k)
-                    if (x.kindCount[k] > 0)
-                        c.Same(u"load chart place "_s + QString::number(bar.num) + u" kind "_s +
-                                   QString::number(k + 1),
-                               chart.TimeLabels[k]->text(), e.TotalText(x.kindNano[k], x.kindUnits[k]));
+                const QString what = u"load chart place "_s + QString::number(bar.num);
+                int64_t sum = 0;
+                for (std::size_t k = 0; k < std::size_t(ChartKinds); ++k) {
+                    const QString kind = what + u" kind "_s + QString::number(k + 1);
+                    const QString shown = chart.TimeLabels[k]->text().trimmed();
+                    const std::optional<int64_t> units = UnitsIn(shown, e.totalsDecimals);
+                    const auto [num, den] = e.TotalFraction(x.kindNano[k], x.kindUnits[k]);
+                    const Int off = Int(units.value_or(-1)) * den - num;
+                    if (!units || off >= den || -off >= den)
+                        c.failed << c.where + u": "_s + kind + u" shows \""_s + shown +
+                                        u"\", its own figure is \""_s +
+                                        e.TotalText(x.kindNano[k], x.kindUnits[k]) + u'"';
+                    sum += units.value_or(0);
+                }
+                c.Same(what + u"'s kinds together"_s, Decimal(sum, e.totalsDecimals),
+                       e.TotalText(x.nano, x.units));
             }
             chart.CloseBtn->click();
         });

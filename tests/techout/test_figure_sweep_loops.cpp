@@ -1,20 +1,19 @@
 // Technologies edited as a technologist edits them, step after step: workers raised and lowered and places
 // typed in the older manual window, places typed and lines split in the newer one, "÷" and "∪", Algorithm I
-// by both rules from either form, "Очистка", times typed in either form and through the calculator, and the
-// time factor; the cases on record and random technologies with random steps under fixed seeds. After every
-// step, in both forms of the view: every operation's lines add up to the operation as shown, in time and in
-// price, and the places' prices to the product's; no figure is negative; the view, both manual windows, the
-// load chart, the report, the Word export and Algorithm I give every place and the takt the figures the
-// seconds give, the same in both forms; an edit of workers or places leaves every operation's time and price
-// as they were, a typed time changes its operation alone, and Undo gives back the technology as it was before
-// the step, Redo as it was after. A failure names the seed and the steps and says the first figure that
+// by both rules from either form, "Очистка", times typed in either form and through the calculator, the time
+// factor (to five decimals) and the rounding up of prices; percentages with the five decimals the file keeps;
+// the cases on record and random technologies with random steps under fixed seeds. After every step, in both
+// forms of the view: every operation's lines add up to the operation as shown, in time and in price, and the
+// places' prices to the product's, also as shown; every price is the exact norm time at the rate rounded once
+// by the settings' rule; no figure is negative; the view, both manual windows, the load chart (its kinds adding
+// up to their place), the report, the Word export and Algorithm I give every place and the takt the figures
+// the seconds give, the same in both forms; an edit of workers or places leaves every operation's time and
+// price as they were, a typed time changes its operation alone, and Undo gives back the technology as it was
+// before the step, Redo as it was after. A failure names the seed and the steps and says the first figure that
 // differs, so that the run can be played again.
-#include "figure_fixture.h"
+#include "sweep_fixture.h"
 
 #include "CalcTDlg.h"
-#include "OpHndDlg.h"
-#include "OpHndDlgN.h"
-#include "dl_handoper.h"
 #include "dl_partload.h"
 #include "dt_sortops.h"
 #include "dt_undo.h"
@@ -25,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <random>
 
 namespace
 {
@@ -45,6 +43,7 @@ enum class TEdit {
     CalculatorTime, // the time the operation dialog's calculator works out, its factor typed
     Factor,         // "Время расчета"
     Form,           // the view by places or by operations
+    RoundUp,        // the print settings' "округление +" turned over
 };
 
 struct TStep {
@@ -85,6 +84,8 @@ struct TStep {
             return u"time factor "_s + typed;
         case TEdit::Form:
             return u"the other form of the view"_s;
+        case TEdit::RoundUp:
+            return u"\"округление +\" turned over"_s;
         }
         return {};
     }
@@ -116,7 +117,7 @@ struct TLineSpec {
 class TRandomRun
 {
 public:
-    explicit TRandomRun(uint32_t seed) : rng_(seed) {}
+    explicit TRandomRun(uint32_t seed) : picks_(seed) {}
 
     std::vector<TLineSpec> Technology()
     {
@@ -127,7 +128,8 @@ public:
             s.place = Pick(0, 12) == 0 ? 0 : Pick(1, 6);
             s.grade = Pick(1, 5);
             s.kind = Pick(0, 9) == 0 ? 7 : Pick(1, 6);
-            s.percent = Pick(0, 5) == 0 ? float(Pick(1, 2000) / 100.0) : 0.0f;
+            // A percentage with every decimal the file keeps of it.
+            s.percent = Pick(0, 5) == 0 ? float(Pick(1, 2000000) / 100000.0) : 0.0f;
             if (Pick(0, 3) == 0) {
                 s.workers = Pick(2, 4);
                 for (int32_t k = 1; k < s.workers; ++k)
@@ -159,7 +161,7 @@ public:
             {TEdit::NewerPlace, 2}, {TEdit::NewerSplit, 1},     {TEdit::Split, 1},
             {TEdit::Join, 1},       {TEdit::AlgorithmI, 2},     {TEdit::ClearPlaces, 1},
             {TEdit::TypedTime, 3},  {TEdit::CalculatorTime, 1}, {TEdit::Factor, 1},
-            {TEdit::Form, 2}};
+            {TEdit::Form, 2},       {TEdit::RoundUp, 1}};
         int32_t total = 0;
         for (const auto &[edit, weight] : weights)
             total += weight;
@@ -203,8 +205,9 @@ public:
             s.typed = Decimal(Pick(50, 200), 2);
             break;
         case TEdit::Factor: {
-            static const QString factors[] = {u"1"_s, u"1.15"_s, u"0.9"_s, u"1.5"_s, u"0.85"_s};
-            s.typed = factors[Choose(5)];
+            static const QString factors[] = {u"1"_s,    u"1.15"_s,    u"0.9"_s,  u"1.5"_s,
+                                              u"0.85"_s, u"1.12345"_s, u"1.375"_s};
+            s.typed = factors[Choose(std::size(factors))];
             break;
         }
         default:
@@ -214,44 +217,12 @@ public:
     }
 
 private:
-    // Drawn from the engine's own numbers, which the standard fixes, so that a seed gives the same run with
-    // every library.
-    int32_t Pick(int32_t from, int32_t to) { return from + int32_t(rng_() % uint32_t(to - from + 1)); }
-    std::size_t Choose(std::size_t n) { return std::size_t(Pick(0, int32_t(n) - 1)); }
-    std::mt19937 rng_;
-};
-
-// Boxes answered as a user who goes on answers them: Yes to a question, OK to a word; what they said is kept
-// for the report of a failure.
-class TGoingOnBoxes final : public TDialogService
-{
-public:
-    QStringList said;
-    TMsgButton MessageBox(const TMsgBoxRequest &request) override
-    {
-        said << request.text.simplified();
-        return request.kind == TMsgKind::YesNo || request.kind == TMsgKind::YesNoCancel ? TMsgButton::Yes
-                                                                                        : TMsgButton::Ok;
-    }
-    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
-    bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
-    bool ColorDialog(int32_t &) override { return false; }
-    bool FontDialog(QFont &) override { return false; }
-    void RequestQuit() override {}
+    int32_t Pick(int32_t from, int32_t to) { return picks_.Pick(from, to); }
+    std::size_t Choose(std::size_t n) { return picks_.Choose(n); }
+    TSeededPicks picks_;
 };
 
 // ---- the figures the seconds give -----------------------------------------------------------------------
-
-// Units of a figure shown with d decimals; none when the text is no such figure.
-std::optional<int64_t> UnitsIn(const QString &text, int32_t d)
-{
-    static const QRegularExpression figure(uR"(^(-?)(\d+)(?:\.(\d+))?$)"_s);
-    const QRegularExpressionMatch m = figure.match(text.trimmed());
-    if (!m.hasMatch() || m.captured(3).size() != d)
-        return std::nullopt;
-    const int64_t units = (m.captured(2) + m.captured(3)).toLongLong();
-    return m.captured(1).isEmpty() ? units : -units;
-}
 
 // Seconds of the place model as whole units of 1e-9 s: its sums of decimals of at most nine places are
 // whole numbers of them, which a double holds to far less than one.
@@ -340,7 +311,7 @@ TFormSeconds SecondsOf(const Ops &doc)
         s.priceUnits = std::llround(x.Price * scale);
         s.time = shown.PlaceTotal(p).Text().trimmed();
         s.tableTime = shown.PlaceTotal(p).TableText().trimmed();
-        s.price = FormatPriceTotal(x.Price);
+        s.price = FormatPriceTotal(shown.PlacePrice(p));
     }
     for (const TOperationWork &op : model.Operations())
         if (const int32_t kind = doc.o[std::size_t(op.Main)].OPTWNum; kind >= 1 && kind <= 6)
@@ -349,7 +320,7 @@ TFormSeconds SecondsOf(const Ops &doc)
     f.productPriceUnits = std::llround(model.Totals().Price * scale);
     f.workers = doc.NormaNumWorkers;
     f.productTime = shown.ProductTotal().Text().trimmed();
-    f.productPrice = FormatPriceTotal(model.Totals().Price);
+    f.productPrice = FormatPriceTotal(shown.ProductPrice());
     return f;
 }
 
@@ -401,22 +372,16 @@ struct TShownOps {
 };
 } // namespace
 
-class FigureSweepTest : public FigureTest
+class FigureSweepTest : public SweepTest
 {
 protected:
     void SetUp() override
     {
-        FigureTest::SetUp();
+        SweepTest::SetUp();
         // A step is undone and redone at once: two snapshots do, and each manual window keeps as many of its
         // own.
         RegIni->WriteInteger(u"technolog"_s, u"memory"_s, 2);
     }
-    void TearDown() override
-    {
-        SetDialogService(&Dialogs());
-        FigureTest::TearDown();
-    }
-
     // The window on the sample of a fresh home, every place figure shown.
     TdTech &OpenSample()
     {
@@ -486,14 +451,6 @@ protected:
                 return i;
         return 0;
     }
-    // The row of the newer window's grid that shows line `part` of operation `number`, 0 when none does.
-    static int32_t NewerRowOf(const QTableWidget *grid, int32_t number, int32_t part)
-    {
-        for (int32_t row = 1; row < grid->rowCount() - 1; ++row)
-            if (GridCell(grid, 0, row) == QString::number(number) && part-- == 0)
-                return row;
-        return 0;
-    }
 
     // ---- a step through the windows ----
 
@@ -502,39 +459,16 @@ protected:
         switch (s.edit) {
         case TEdit::Workers:
         case TEdit::OwnPlace:
-        case TEdit::SecondPlace: {
-            const int32_t col = s.edit == TEdit::Workers ? 4 : s.edit == TEdit::OwnPlace ? 6 : 7;
-            OperDivisionNew = false;
-            OnModal<THandOperDialog>([s, col](THandOperDialog &hand) {
-                const int32_t row = GridRowOf(hand.StringGrid1, s.number);
-                if (row > 0 && hand.StringGrid1->item(row, col))
-                    hand.StringGrid1->item(row, col)->setText(s.typed);
-                hand.OKBtn->click();
-            });
-            Act("ManualDivItem")->trigger();
+        case TEdit::SecondPlace:
+            TypeInOlderWindow(s.number,
+                              s.edit == TEdit::Workers    ? 4
+                              : s.edit == TEdit::OwnPlace ? 6
+                                                          : 7,
+                              s.typed);
             break;
-        }
         case TEdit::NewerPlace:
         case TEdit::NewerSplit:
-            OperDivisionNew = true;
-            OnModal<THandOperNew>([s](THandOperNew &hand) {
-                const int32_t row = NewerRowOf(hand.StringGrid1, s.number, s.part);
-                if (row > 0 && s.edit == TEdit::NewerPlace && hand.StringGrid1->item(row, 5)) {
-                    hand.StringGrid1->item(row, 5)->setText(s.typed);
-                } else if (row > 0 && s.edit == TEdit::NewerSplit) {
-                    hand.StringGrid1->setCurrentCell(row, 1);
-                    QTimer::singleShot(0, [place = s.typed] {
-                        // A split the window refuses opens no dialog.
-                        if (auto *split = dynamic_cast<TOpDivOP *>(QApplication::activeModalWidget())) {
-                            split->PlaceEdit->setText(place);
-                            split->OKBtn->click();
-                        }
-                    });
-                    hand.SplitBtn->click();
-                }
-                hand.OKBtn->click();
-            });
-            Act("ManualDivItem")->trigger();
+            NewerWindowStep(s.number, s.part, s.typed, s.edit == TEdit::NewerSplit);
             break;
         case TEdit::Split:
         case TEdit::Join:
@@ -545,20 +479,10 @@ protected:
             }
             break;
         case TEdit::AlgorithmI:
-            OnModal<TLog1Dialog>([byTakt = s.flag](TLog1Dialog &dlg) {
-                dlg.GlobalCalcBox->setChecked(byTakt);
-                dlg.CalcBtn->click();
-                dlg.OKBtn->click();
-            });
-            Act("AutoDivItem")->trigger();
+            RunAlgorithmI(s.flag);
             break;
         case TEdit::ClearPlaces:
-            OperDivisionNew = s.flag;
-            OnModal<THandOperForm>([](THandOperForm &hand) {
-                hand.ClearBtn->click();
-                hand.OKBtn->click();
-            });
-            Act("ManualDivItem")->trigger();
+            ClearPlaces(s.flag);
             break;
         case TEdit::TypedTime:
         case TEdit::CalculatorTime:
@@ -596,6 +520,14 @@ protected:
             break;
         case TEdit::Form:
             Act("DivisionItem")->trigger();
+            break;
+        case TEdit::RoundUp:
+            OnModal<QDialog>([](QDialog &d) {
+                QCheckBox *box = FindIn<QCheckBox>(d, "CheckBox27");
+                box->setChecked(!box->isChecked());
+                FindIn<QPushButton>(d, "BitBtn1")->click();
+            });
+            Act("ToolButton10")->trigger();
             break;
         }
     }
@@ -698,8 +630,7 @@ protected:
         for (int32_t p = 1; p <= MaxPlace; ++p)
             if (e.places[std::size_t(p)].any)
                 places.push_back(p);
-        const TTimeFormat table = MainTimeFormat(), totals = TotalTimeFormat();
-        const bool additive = table.Unit == totals.Unit && table.Decimals == totals.Decimals;
+        const TTimeFormat totals = TotalTimeFormat();
         for (const partinfo &bar : chart.p) {
             charted.push_back(bar.num);
             const TPlaceSeconds &x = e.places[std::size_t(std::clamp(bar.num, 0, MaxPlace))];
@@ -714,8 +645,8 @@ protected:
                                     u" shows \""_s + shown + u'"';
                 units += UnitsIn(shown, totals.Decimals).value_or(0);
             }
-            if (additive)
-                c.Same(what + u"'s kinds together"_s, Decimal(units, totals.Decimals), x.time);
+            // The kinds are a column over the place's time as the view shows it, whatever the units.
+            c.Same(what + u"'s kinds together"_s, Decimal(units, totals.Decimals), x.time);
         }
         if (charted != places)
             c.failed << c.where + u": the load chart's places are not those worked at"_s;
@@ -728,6 +659,7 @@ protected:
     {
         const bool inSeconds = TimeUnitMain != TimeUnitMinutes && TimeUnitMain != TimeUnitCentiMinutes;
         Ops *const open = CurOps;
+        TOwnPlaceTimes ownPlaceTimes;
         for (const bool newer : {false, true}) {
             const TFormSeconds &e = seconds[newer ? 1 : 0];
             CurOps = forms[newer ? 1 : 0].get();
@@ -751,9 +683,77 @@ protected:
                     c.Same(u"load of place "_s + QString::number(p), GridCell(hand.RatioGrid, 1, r),
                            e.Load(e.places[std::size_t(p)].nano));
             }
+            ReadPlaceTimeColumn(hand.StringGrid1, newer, e, c, ownPlaceTimes);
             hand.hide();
         }
         CurOps = open;
+    }
+
+    // The older window's operations by number: the own place and what one worker spends there, as shown.
+    using TOwnPlaceTimes = std::map<int32_t, std::pair<int32_t, std::optional<int64_t>>>;
+
+    // The manual windows' column of what one worker of a place spends on a line ("Время на участке"), on the
+    // open document: in the newer window the lines of a place add up to its time and the column's total to
+    // the places', and a line reads its own time where one of its operation's workers stands at its place,
+    // never more where several do; the older window's operation at its own place reads what the newer
+    // window's lines of it add up to there. The older window is read first, into `older`.
+    static void ReadPlaceTimeColumn(const QTableWidget *grid, bool newer, const TFormSeconds &e, TChecks &c,
+                                    TOwnPlaceTimes &older)
+    {
+        const int32_t d = MainTimeFormat().Decimals;
+        const int32_t last = grid->rowCount() - 1;
+        if (!newer) {
+            for (int32_t row = 1; row < last; ++row) {
+                const int32_t number = GridCell(grid, 0, row).toInt();
+                older[older.count(number) ? -number : number] = {GridCell(grid, 6, row).toInt(),
+                                                                 UnitsIn(GridCell(grid, 5, row), d)};
+            }
+            return;
+        }
+        const TShownTimes shown(*CurOps);
+        const TPlaceModel &model = shown.Model();
+        std::map<int32_t, int64_t> atPlace;
+        std::map<std::pair<int32_t, int32_t>, int64_t> ofOperation; // by number and place
+        for (int32_t row = 1; row < last; ++row) {
+            const int32_t line = GridCell(grid, 6, row).toInt(), place = GridCell(grid, 5, row).toInt();
+            const std::optional<int64_t> units = UnitsIn(GridCell(grid, 4, row), d);
+            const QString what = u"line "_s + QString::number(line) + u" (."_s + GridCell(grid, 0, row) +
+                                 u") at place "_s + QString::number(place);
+            if (!units || *units < 0) {
+                c.failed << c.where + u": "_s + what + u" reads \""_s + GridCell(grid, 4, row) + u'"';
+                continue;
+            }
+            atPlace[place] += *units;
+            ofOperation[{GridCell(grid, 0, row).toInt(), place}] += *units;
+            const TOperationWork *op = model.OperationOfLine(line);
+            if (!op)
+                continue;
+            int32_t workers = 0;
+            for (const TWorkAt &at : model.Places(*op))
+                if (at.Place == place)
+                    workers = at.Workers;
+            const int64_t own = shown.LineUnits(line);
+            if (workers == 1 ? *units != own : *units > own)
+                c.failed << c.where + u": "_s + what + u", one of "_s + QString::number(workers) +
+                                u" worker(s) of its operation there, reads "_s + Decimal(*units, d) +
+                                u" of its "_s + Decimal(own, d);
+        }
+        int64_t places = 0;
+        for (int32_t p = 0; p <= MaxPlace; ++p) {
+            const TPlaceSeconds &x = e.places[std::size_t(p)];
+            const std::optional<int64_t> total = UnitsIn(x.tableTime, d);
+            if (!x.any || !total)
+                continue;
+            places += *total;
+            c.Same(u"the lines of place "_s + QString::number(p) + u" together"_s, Decimal(atPlace[p], d),
+                   x.tableTime);
+        }
+        c.Same(u"the total of the place times"_s, GridCell(grid, 4, last), Decimal(places, d));
+        for (const auto &[number, own] : older)
+            if (number > 0 && !older.count(-number) && own.second)
+                c.Same(u"the lines of operation ."_s + QString::number(number) + u" at place "_s +
+                           QString::number(own.first) + u" together, as the older window gives it,"_s,
+                       Decimal(ofOperation[{number, own.first}], d), Decimal(*own.second, d));
     }
 
     // The automatic division's dialog shown on the technology: the times of the work kinds in seconds, and
@@ -805,7 +805,10 @@ protected:
             if (price != e.productPriceUnits)
                 c.failed << c.where + u": the places' prices add up to "_s + Decimal(price, WorkInfo.APt3) +
                                 u", the product's price is "_s + Decimal(e.productPriceUnits, WorkInfo.APt3);
+            ShownColumnOfPlaces(e, c);
         }
+        c.where = u"by operations"_s;
+        CheckExactPrices(*forms[0], c);
         CurOps = open;
         // Both forms are one technology: its operations as shown and its places are the same in both.
         for (const auto &[what, joined, divided] : {std::tuple{u"time"_s, &shown[0].time, &shown[1].time},
@@ -829,6 +832,88 @@ protected:
         return c.failed;
     }
 
+    // The places' prices are a column over the product's: as the totals' price format shows them they add up
+    // to it, each less than a unit of its last decimal from the place's own price, and the product shows its
+    // price rounded.
+    static void ShownColumnOfPlaces(const TFormSeconds &e, TChecks &c)
+    {
+        const int32_t d = DecimalsOf(WorkInfo.F4), kept = WorkInfo.APt3;
+        // A unit shown, in units of the price decimals (or the other way about, where it shows more).
+        const Int unit = TenTo(std::max(kept - d, 0)), finer = TenTo(std::max(d - kept, 0));
+        int64_t sum = 0;
+        for (int32_t p = 0; p <= MaxPlace; ++p) {
+            const TPlaceSeconds &x = e.places[std::size_t(p)];
+            if (!x.any)
+                continue;
+            const std::optional<int64_t> shown = UnitsIn(x.price, d);
+            sum += shown.value_or(0);
+            const Int off = Int(shown.value_or(-1)) * unit - Int(x.priceUnits) * finer;
+            if (!shown || off >= unit || -off >= unit)
+                c.failed << c.where + u": place "_s + QString::number(p) + u" shows the price "_s + x.price +
+                                u" of its "_s + Decimal(x.priceUnits, kept);
+        }
+        const std::optional<int64_t> product = UnitsIn(e.productPrice, d);
+        const int64_t rounded =
+            kept >= d ? RoundedQuotient(e.productPriceUnits, unit) : int64_t(e.productPriceUnits * finer);
+        if (!product || *product != rounded)
+            c.failed << c.where + u": the product shows the price "_s + e.productPrice + u" of its "_s +
+                            Decimal(e.productPriceUnits, kept);
+        if (product && sum != *product)
+            c.failed << c.where + u": the places' prices shown add up to "_s + Decimal(sum, d) +
+                            u", the product shows "_s + e.productPrice;
+    }
+
+    // Every price is the exact norm time at the rate rounded once by the settings' rule: the whole
+    // operation's from its time, each further part's from its place time where the places leave the own part
+    // its share, and the product's their sum. `doc` is in the form by operations.
+    static void CheckExactPrices(const Ops &doc, TChecks &c)
+    {
+        const TPlaceModel model(doc);
+        const int32_t d = WorkInfo.APt3;
+        const auto units = [d](double price) { return int64_t(std::llround(price * std::pow(10.0, d))); };
+        const auto price = [d](const Op &main, float seconds) {
+            return ExactPriceUnits(seconds, main.OpNUT, main.OpPrice, d, WorkInfo.roundup);
+        };
+        const auto atMost = [](const TExact &a, const TExact &b) {
+            return a.n * TenTo(b.e) <= b.n * TenTo(a.e);
+        };
+        int64_t product = 0;
+        for (const TOperationWork &op : model.Operations()) {
+            const Op &main = doc.o[std::size_t(op.Main)];
+            const QString what = u"operation ."_s + QString::number(main.OpNum);
+            const int64_t whole = main.OpTime0 == 0 ? 0 : price(main, main.OpUchTime);
+            product += whole;
+            if (units(op.Price) != whole)
+                c.failed << c.where + u": "_s + what + u" costs "_s + Decimal(units(op.Price), d) +
+                                u", its "_s + Decimal(ExactOf(main.OpUchTime).n, ExactOf(main.OpUchTime).e) +
+                                u" s give "_s + Decimal(whole, d);
+            std::vector<int64_t> further;
+            TExact taken{0, 2};
+            for (int32_t k = 1; k <= std::clamp<int32_t>(main.OPUCh.num, 0, MaxExtraPlaces); ++k)
+                if (main.OPUCh.nom[std::size_t(k)] != 0) {
+                    const float t = main.OPUCh.tim[std::size_t(k)];
+                    taken.n += ExactOf(t).n * TenTo(2) / TenTo(ExactOf(t).e);
+                    further.push_back(main.OpTime0 == 0 ? 0 : price(main, t));
+                }
+            const std::span<const TOpPart> parts = model.Parts(op);
+            int64_t furtherPrice = 0;
+            for (const int64_t f : further)
+                furtherPrice += f;
+            if (!atMost(taken, ExactOf(main.OpUchTime)) || furtherPrice > whole ||
+                parts.size() != further.size() + 1)
+                continue;
+            for (std::size_t k = 0; k < further.size(); ++k)
+                if (units(parts[k + 1].Price) != further[k])
+                    c.failed << c.where + u": "_s + what + u"'s part at place "_s +
+                                    QString::number(parts[k + 1].Place) + u" costs "_s +
+                                    Decimal(units(parts[k + 1].Price), d) + u", its time gives "_s +
+                                    Decimal(further[k], d);
+        }
+        if (units(model.Totals().Price) != product)
+            c.failed << c.where + u": the product costs "_s + Decimal(units(model.Totals().Price), d) +
+                            u", its operations' times give "_s + Decimal(product, d);
+    }
+
     // What a step did to the operations: an edit of workers or places leaves every operation's time and
     // price as they were, "÷" and "∪" the product's time, and a typed time changes its operation alone, to
     // the time typed.
@@ -836,7 +921,8 @@ protected:
                                        const std::optional<TOpKey> &changed, float percent)
     {
         QStringList failed;
-        if (s.edit == TEdit::Factor)
+        // The factor and the rounding change every price; the prices the seconds give are checked apart.
+        if (s.edit == TEdit::Factor || s.edit == TEdit::RoundUp)
             return failed;
         if (s.edit == TEdit::Split || s.edit == TEdit::Join) {
             if (after.productNano != before.productNano)
@@ -854,10 +940,9 @@ protected:
                                       QString::number(it == now->end() ? 0 : it->second);
         if (s.edit == TEdit::TypedTime && changed) {
             // The time typed, in seconds, times the norm percentage and the factor, as the table shows it.
-            const int64_t thousandths = std::llround(s.typed.toDouble() * 1000.0);
-            const int64_t nano = thousandths * Hundredths(TimeFactor) * (10000 + Hundredths(percent));
+            const TExact seconds{std::llround(s.typed.toDouble() * 1000.0), 3};
             const int32_t d = MainTimeFormat().Decimals;
-            const QString typed = Decimal(UnitsOf(nano, TimeUnitMain, d), d);
+            const QString typed = Decimal(UnitsOfExact(NormOf(seconds, percent), TimeUnitMain, d), d);
             const auto it = after.time.find(*changed);
             const QString shown = it == after.time.end() ? u"nothing"_s : Decimal(it->second, d);
             if (shown != typed)
@@ -947,15 +1032,8 @@ protected:
             if (const std::optional<TStep> s = next(); !s || !Play(w, run, *s))
                 break;
         SetDialogService(&Dialogs());
-        if (run.failed.isEmpty())
-            return {};
-        return run.name + u" fails after step "_s + QString::number(run.log.size()) + u":\n  "_s +
-               run.log.join(u"\n  "_s) + u"\n first differing: "_s + run.failed.first() +
-               (run.failed.size() > 1 ? u"\n then: "_s + run.failed.mid(1, 8).join(u"\n       "_s)
-                                      : QString());
+        return RunReport(run.name, run.log, run.failed);
     }
-
-    TGoingOnBoxes boxes_;
 };
 
 // The cases on record, each from the sample of a fresh home or from a technology made for it.

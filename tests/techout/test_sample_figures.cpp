@@ -7,6 +7,7 @@
 
 #include "OperDlgN.h"
 #include "ex_eostep.h"
+#include "f_settime.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,20 @@ void Type(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     emit edit->textEdited(text);
+}
+
+// The figures after each match of a caption (a pattern: a caption in either language) in a text, in units of
+// two decimals.
+std::vector<int64_t> CentsAfter(const QString &text, const QString &caption)
+{
+    std::vector<int64_t> cents;
+    const QRegularExpression figure(u"(?:"_s + QString(caption).replace(u' ', u"\\s+"_s) +
+                                    uR"()\s*:\s*(\d+)\.(\d\d)\b)"_s);
+    for (auto m = figure.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        cents.push_back(found.captured(1).toLongLong() * 100 + found.captured(2).toLongLong());
+    }
+    return cents;
 }
 
 QString ViewLine(const TdTech &w, const QString &part)
@@ -120,6 +135,15 @@ protected:
         EXPECT_EQ(FormatPriceTotal(sum.Value()), totals.last());
     }
 
+    void TypeFactor(const QString &factor)
+    {
+        OnModal<TSetTime>([factor](TSetTime &dlg) {
+            dlg.Edit1->setText(factor);
+            dlg.OkBtn->click();
+        });
+        Act("TimeItem")->trigger();
+    }
+
     std::vector<TWordCall> Calls;
 };
 
@@ -174,4 +198,101 @@ TEST_F(SampleFiguresTest, PricesAtAHalfAndTheirTotalsReadAlikeInEveryOutputBefor
     ExpectFigures(read, lines, {u"17.454"_s, u"31.900"_s});
     EXPECT_EQ(read.View, three.View);
     EXPECT_EQ(read.Word, three.Word);
+}
+
+// The places' prices stand in a column over the product's: 4.99 + 9.46 + 15.61 made 30.06 under a product of
+// 30.05 at a factor of 1, 5.74 + 10.88 + 17.95 made 34.57 under 34.56 at 1.15. In the view, the report in
+// each of its formats and the word-processor export, the places add up to the product as shown.
+TEST_F(SampleFiguresTest, ThePlacesPricesAddUpToTheProductsInEveryOutput)
+{
+    InstallEditorWindows();
+    InstallReportWindows();
+    TdTech &w = Open();
+    w.show();
+    TechSet1[3] = false;
+    TechSet1[8] = TechSet1[13] = true; // the places and the product's price
+    PlacePriceShown = true;
+    // The report's captions come in the language of the texts.
+    const QString report = u"Стоимость работ|Cost of work"_s,
+                  reportTotal = u"Общая стоимость работ|Total cost of work"_s;
+    for (const QString &factor : {u"1"_s, u"1.15"_s, u"1.12345"_s}) {
+        SCOPED_TRACE(factor.toStdString());
+        TypeFactor(factor);
+        const TOutputs o = Outputs(w, u"factor"_s);
+        const struct {
+            const char *output;
+            const QString *text;
+            QString place, product;
+        } outputs[] = {
+            {"view", &o.View, TechMsg(u"T301"_s), TechMsg(u"T308"_s)},
+            {"report", &o.Report, report, reportTotal},
+            {"pdf", &o.Pdf, report, reportTotal},
+            {"docx", &o.Docx, report, reportTotal},
+            {"xlsx", &o.Xlsx, report, reportTotal},
+            {"word", &o.Word, u"Стоимость работ"_s, u"Общая стоимость работ"_s},
+        };
+        for (const auto &out : outputs) {
+            SCOPED_TRACE(out.output);
+            const std::vector<int64_t> places = CentsAfter(*out.text, out.place);
+            const std::vector<int64_t> product = CentsAfter(*out.text, out.product);
+            ASSERT_EQ(places.size(), 3u);
+            ASSERT_EQ(product.size(), 1u);
+            EXPECT_EQ(places[0] + places[1] + places[2], product[0]);
+        }
+    }
+}
+
+// A line's price is its exact norm time at the rate rounded once: 1795.89 s at 3.29792 % and a factor
+// of 1.375 cost 222.3264987 at 0.08716, so 222.326, where the norm time as a Single gave 222.327; rounded up,
+// 1964.05 s at 9.64876 % and 1.15 cost 155.4060188 at 0.06275, a fraction past a hundredth of the last unit,
+// so 155.407, where the Single gave 155.406. Each output shows the price the seconds give, before and after
+// Write and Read.
+TEST_F(SampleFiguresTest, ALinesPriceIsItsExactNormTimeAtTheRateInEveryOutput)
+{
+    InstallEditorWindows();
+    InstallReportWindows();
+    TdTech &w = Open();
+    w.show();
+    TechSet1[3] = false;
+    const struct {
+        const char *name;
+        QString time, percent, rate, factor;
+        bool roundup;
+        QString price, missed, number;
+    } cases[] = {
+        {"a half away", u"1795.89"_s, u"3.29792"_s, u"0.08716"_s, u"1.375"_s, false, u"222.326"_s,
+         u"222.327"_s, u"2"_s},
+        {"rounded up", u"1964.05"_s, u"9.64876"_s, u"0.06275"_s, u"1.15"_s, true, u"155.407"_s, u"155.406"_s,
+         u"3"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkInfo.roundup = c.roundup;
+        w.SelectRowInView(LineOf(*CurOps, u"Окончательная"_s));
+        w.ViewMouseUp();
+        OnModal<TOpDlg>([&c](TOpDlg &dlg) {
+            Type(FindIn<QLineEdit>(dlg, "LabeledEdit7"), c.time);
+            Type(FindIn<QLineEdit>(dlg, "Edit12"), c.percent);
+            Type(FindIn<QLineEdit>(dlg, "Edit2"), c.rate);
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton6")->trigger();
+        TypeFactor(c.factor);
+        for (const bool read : {false, true}) {
+            SCOPED_TRACE(read ? "read back" : "before Write");
+            if (read) {
+                WriteAndReadBack(w, c.number);
+                TypeFactor(c.factor); // Read starts at a factor of 1
+            }
+            const TOutputs o = Outputs(w, u"price"_s);
+            for (const auto &[output, text] :
+                 {std::pair{"view", &o.View}, std::pair{"report", &o.Report}, std::pair{"pdf", &o.Pdf},
+                  std::pair{"docx", &o.Docx}, std::pair{"xlsx", &o.Xlsx}, std::pair{"word", &o.Word},
+                  std::pair{"accounting", &o.Accounting}}) {
+                SCOPED_TRACE(output);
+                EXPECT_TRUE(text->contains(c.price)) << c.price.toStdString();
+                EXPECT_FALSE(text->contains(c.missed)) << c.missed.toStdString();
+            }
+        }
+    }
 }

@@ -489,6 +489,55 @@ TEST_F(SeamTableTest, CancelOfTheTableOrOfTheOperationDialogLeavesTheLine)
     EXPECT_FALSE(TechModified) << "no size was chosen";
 }
 
+// A cell typed into and brought back to the figure it showed, whatever the words, changes nothing: the
+// table's OK leaves the operation as it was, and the operation dialog's Cancel then asks nothing.
+TEST_F(SeamTableTest, ACellBroughtBackToItsFigureIsNoEdit)
+{
+    const struct {
+        const char *name;
+        int32_t col;
+        QStringList typed; // in turn, each but the last refused by OK
+    } cases[] = {
+        {"a length refused as 1x, then emptied", 0, {u"1x"_s, u""_s}},
+        {"a length of 0 typed as 0.0", 0, {u"0.0"_s}},
+        {"a coefficient typed with a trailing zero", 1, {u"@.0"_s}},
+        {"a third value refused, then typed as it was", 2, {u"x"_s, u"@"_s}},
+    };
+    Op line = CurOps->o[1];
+    const Op before = line;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t result = EditLine(line, [&](TOpDlg &dlg) {
+            Seams(dlg, [&](TOpLenDialogx &table) {
+                const QString shown = Cell(table, c.col, 2);
+                for (qsizetype k = 0; k < c.typed.size(); ++k) {
+                    // "@" is the text it showed, "@.0" the same figure with a zero more.
+                    const QString typed = c.typed[k] == u"@"_s ? shown
+                                          : c.typed[k] == u"@.0"_s
+                                              ? shown + (shown.contains(u'.') ? u"0"_s : u".0"_s)
+                                              : c.typed[k];
+                    table.StringGrid1->item(2, c.col)->setText(typed);
+                    if (k + 1 < c.typed.size())
+                        Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u" : "_s + typed);
+                    table.BitBtn1->click();
+                }
+                EXPECT_FALSE(table.isVisible());
+                if (table.isVisible())
+                    table.reject();
+            });
+            EXPECT_FALSE(dlg.changed);
+            // No question: the scripted boxes fail on one, which keeps the dialog open.
+            dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
+            if (dlg.isVisible())
+                dlg.reject();
+        });
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(line.LenSeams.ns, before.LenSeams.ns);
+        EXPECT_EQ(line.LenSeams.s, before.LenSeams.s);
+    }
+}
+
 TEST_F(SeamTableTest, AWrongCellKeepsTheTableOpenAtIt)
 {
     Op line = CurOps->o[1];

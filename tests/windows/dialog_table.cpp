@@ -77,7 +77,7 @@ bool IsQuestion(TMsgKind kind)
 
 TMsgButton TTableDialogs::MessageBox(const TMsgBoxRequest &request)
 {
-    boxes.push_back({request.kind, request.text});
+    boxes.push_back({request.kind, request.text, request.defaultButton});
     if (acceptQuestions && IsQuestion(request.kind))
         return request.kind == TMsgKind::OkCancel ? TMsgButton::Ok : TMsgButton::Yes;
     for (const auto &[part, answer] : answers)
@@ -495,18 +495,31 @@ void TDialogTableTest::DeleteAsks(const TDialogRow &row)
                 l->setCurrentRow(0);
                 emit l->itemClicked(l->item(0));
             }
+        // A question that deletes has "Нет" as its default, so that Enter deletes nothing.
+        const auto press = [&](const QString &name, const std::function<void()> &act) {
+            pressed << name;
+            const std::size_t asked = boxes_.boxes.size();
+            act();
+            for (std::size_t k = asked; k < boxes_.boxes.size(); ++k) {
+                const TTableDialogs::Box &box = boxes_.boxes[k];
+                if (IsQuestion(box.kind)) {
+                    EXPECT_TRUE(box.defaultButton == TMsgButton::No ||
+                                box.defaultButton == TMsgButton::Cancel)
+                        << name.toStdString() << " asks \"" << box.text.toStdString()
+                        << "\" with a default that deletes";
+                }
+            }
+        };
         for (QAbstractButton *b : w.findChildren<QAbstractButton *>()) {
             if (!IsDeleteButton(*b) || !b->isEnabled() || !ReachableControl(b, &w) || !w.isVisible())
                 continue;
-            pressed << b->objectName();
-            b->click();
+            press(b->objectName(), [b] { b->click(); });
         }
         // A tool bar's commands are actions.
         for (QAction *a : w.findChildren<QAction *>()) {
             if (!IsDeleteButton(*a) || !a->isEnabled() || !w.isVisible())
                 continue;
-            pressed << a->objectName();
-            a->trigger();
+            press(a->objectName(), [a] { a->trigger(); });
         }
         Leave(w, row);
     });
@@ -604,6 +617,14 @@ void TDialogTableTest::SetUp()
     savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", PrivateRuntimeDir().toLocal8Bit());
     LayOutDefaultData();
+    if (Language() >= 0) {
+        // The texts and the letters of the records are read again for the language of the setting.
+        RegIni->WriteInteger(u"common"_s, u"language"_s, Language());
+        InitTexts();
+        OpenTechMsgFile();
+        EndTechRecords();
+        StartTechRecords();
+    }
     SetDialogService(&boxes_);
     InitPlotServices();
     ClearMashData(CurMach);
@@ -642,12 +663,8 @@ void TDialogTableTest::TearDown()
 
 // ---- the checks -----------------------------------------------------------------------------------------
 
-void TDialogTableTest::RunRow(const TDialogRow &row)
+void TDialogTableTest::AnswerAsTheRowSays(const TDialogRow &row)
 {
-    if (row.pending)
-        GTEST_SKIP() << row.pending;
-    if (row.setup)
-        row.setup(*this);
     // The questions are known by their text in the language of the run, up to its first placeholder.
     boxes_.answers.clear();
     for (const auto &[key, answer] : row.answers) {
@@ -665,6 +682,15 @@ void TDialogTableTest::RunRow(const TDialogRow &row)
                 text.truncate(at);
         boxes_.answers.push_back({text.trimmed(), answer});
     }
+}
+
+void TDialogTableTest::RunRow(const TDialogRow &row)
+{
+    if (row.pending)
+        GTEST_SKIP() << row.pending;
+    if (row.setup)
+        row.setup(*this);
+    AnswerAsTheRowSays(row);
     {
         SCOPED_TRACE("OK without an edit");
         UntouchedOk(row);

@@ -125,6 +125,7 @@ public:
     struct Box {
         TMsgKind kind;
         QString text;
+        TMsgButton defaultButton;
     };
     std::vector<Box> boxes;
     std::vector<std::pair<QString, TMsgButton>> answers;
@@ -176,7 +177,12 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The language the case runs the program in (0 Russian, 1 English), set before the main window opens;
+    // -1 leaves it to the home (a fresh one follows the system's language).
+    virtual int32_t Language() const { return -1; }
     void RunRow(const TDialogRow &row);
+    // The boxes answer the questions of the row's own flows as the row says.
+    void AnswerAsTheRowSays(const TDialogRow &row);
 
     TTableDialogs boxes_;
 
