@@ -341,6 +341,9 @@ void SetModelByListEntry(dlgprocessor &dp, const QString &entry)
     const QChar kind = entry.isEmpty() ? QChar() : entry.at(0);
     cm.mtype = kind == u'@' ? PackModel : kind == u'~' ? BAKModel : DBModel;
     cm.name = entry.mid(1).trimmed();
+    // The list entry OK of the model chooser kept was of the model before: the list would go on showing that
+    // one chosen.
+    cm.idx.clear();
     if (cm.name.isEmpty())
         cm.mtype = UnKnownModel;
     ModelFolder(cm);

@@ -85,6 +85,9 @@ void SetModelBaseByFolder(TModelCombo &combo, dlgprocessor &dp, const QString &f
 
 // ---- the model list ---------------------------------------------------------------------------------------
 
+// The model of a list entry (a mark of its kind, "@" packed, "~" backup, any other a folder model, then the
+// name): its kind, name and folder. The entry the model chooser kept (cm.idx) goes with the model before, so
+// that the lists show this one chosen.
 void SetModelByListEntry(dlgprocessor &dp, const QString &entry);
 void SetModelMask(const QString &text);
 void SetModelMaskCombo(TModelCombo &combo, const QString &text);

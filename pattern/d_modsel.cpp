@@ -12,6 +12,7 @@
 #include "p_safesave.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <memory>
@@ -289,6 +290,21 @@ bool SaveSelectionFile(const QString &file, dlgprocessor &dp)
     return false;
 }
 
+// Whether the file and its companion hold dp as SaveSelectionFile writes it, byte for byte.
+bool SelectionFileHolds(const QString &file, const dlgprocessor &dp)
+{
+    auto copy = std::make_unique<dlgprocessor>(dp);
+    TDataTextWriter text;
+    WriteDlgProcessor(text, *copy);
+    QFile in(ResolveCase(file));
+    if (!in.open(QIODevice::ReadOnly) || in.readAll() != text.bytes)
+        return false;
+    QStringList names;
+    const QString nameFile = ModelSelectionNameFileName(file);
+    return FileFound(nameFile) && LoadTextFileLines(nameFile, names) && !names.isEmpty() &&
+           names.first() == dp.cm.name;
+}
+
 // A selection that lies in a base takes its folder from the base settings of this computer.
 bool LoadSelectionFile(const QString &file, dlgprocessor &dp)
 {
@@ -342,6 +358,22 @@ bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp, bool ask)
     }
     if (!SaveSelectionFile(file, dp))
         return false;
+    NoteFileAsRead(file, built);
+    return true;
+}
+
+bool KeepModelSelectionAs(const QString &fileName, dlgprocessor &dp)
+{
+    const QString file = ModelSelectionFileName(fileName);
+    if (file.isEmpty())
+        return true;
+    const QByteArray built = SelectionBytes(dp);
+    if (!SelectionFileHolds(file, dp)) {
+        if (WriteNeedsQuestion(file) && !MayWriteOver(file))
+            return false;
+        if (!SaveSelectionFile(file, dp))
+            return false;
+    }
     NoteFileAsRead(file, built);
     return true;
 }

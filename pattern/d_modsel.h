@@ -33,6 +33,11 @@ QString ModelSelectionNameFileName(const QString &file);
 // one left as it was is not written over another program's.
 bool SaveModelSelection(dlgprocessor &dp);
 bool SaveModelSelectionAs(const QString &fileName, dlgprocessor &dp, bool ask = true);
+// The same after a command that put this choice in place: written unless the file and its companion hold it
+// already, byte for byte, also when the start made the same choice of a file that held another (a size the
+// model has renamed since, a size list of an older run), so that the file holds what the command left; a file
+// that could not be read, or that another program wrote since, is written over only after the question.
+bool KeepModelSelectionAs(const QString &fileName, dlgprocessor &dp);
 // A missing file leaves the reset selection ("NO_NAME") and answers true. A damaged file also leaves the
 // reset selection, but answers false, so that the caller shows the read error of ModelSelectionFileName once.
 bool LoadModelSelection(dlgprocessor &dp);

@@ -315,6 +315,28 @@ void ClearTechDoc(Ops &doc)
     TFreshLines(doc).RenewRest();
 }
 
+void SettleModelChoice(Ops &doc)
+{
+    const int32_t size = doc.ThrSize.SNumber;
+    const QString name = TrimStr(doc.ThrSize.SName);
+    const auto settled = [&](const dlgprocessor &dp) {
+        if (dp.csize != uint16_t(size) || dp.cm.csname != name)
+            return false;
+        for (std::size_t s = 1; s < dp.usesize.size(); ++s)
+            if (dp.usesize[s] != (int32_t(s) == size))
+                return false;
+        return true;
+    };
+    if (settled(doc.CurMod->dp))
+        return;
+    dlgprocessor &dp = doc.CurMod.Edit().dp;
+    dp.csize = uint16_t(size);
+    dp.cm.csname = name;
+    dp.usesize.fill(false);
+    if (size >= 1 && std::size_t(size) < dp.usesize.size())
+        dp.usesize[std::size_t(size)] = true;
+}
+
 void ClearTechDocButLines(Ops &doc)
 {
     ClearAllButLines(doc);

@@ -371,6 +371,11 @@ void ClearAllOps(Ops &doc);
 void ClearTechDoc(Ops &doc);
 // Every part of ClearTechDoc but the lines, which keep their values until a TFreshLines renews them.
 void ClearTechDocButLines(Ops &doc);
+// The document's model reference brought to the size its header holds: the size by number and name, and that
+// size alone chosen in the size list, as the model choice "techdp.dat" and the technology files keep it.
+// Every path that gives the technology another model or size ends with it; a reference already so is not
+// touched, so that it stays shared with the undo steps.
+void SettleModelChoice(Ops &doc);
 
 // The lines of a document made new one at a time, slot 0 first: each a fresh line of its own (a new GUID),
 // kept in the room of what the slot held when no copy shares it. A reader renews each slot just before it

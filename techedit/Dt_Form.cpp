@@ -1017,9 +1017,8 @@ void TdTech::RefreshModelRecord()
         CurOps->ThrSize.SNumber = 1;
         model.dp.cm.modelname = kept;
     }
-    model.dp.csize = uint16_t(CurOps->ThrSize.SNumber);
     CurOps->ThrSize.SName = TrimStr(GetSizeDefName(model.sz, CurOps->ThrSize.SNumber));
-    model.dp.cm.csname = CurOps->ThrSize.SName;
+    SettleModelChoice(*CurOps);
 }
 
 void TdTech::SetupAutosaveTimer()
@@ -1071,8 +1070,7 @@ bool TdTech::AskSaveIfModified()
     switch (AskYesNoCancel(Text("T31", u"Технология изменена. Записать?"), 0)) {
     case 0:
         // Only a technology that was really written lets the window go on.
-        if (TechWindows.OpWtDlg && TechWindows.OpWtDlg() == mrOk) {
-            AutosaveFailureTold = false;
+        if (WriteThroughDialog()) {
             TechModified = false;
             return true;
         }
@@ -1082,6 +1080,16 @@ bool TdTech::AskSaveIfModified()
     default:
         return false;
     }
+}
+
+bool TdTech::WriteThroughDialog()
+{
+    if (!TechWindows.OpWtDlg || TechWindows.OpWtDlg() != mrOk)
+        return false;
+    // The user wrote the technology: the next failure of the timed autosave is told again.
+    AutosaveFailureTold = false;
+    KeepModelChoice();
+    return true;
 }
 
 bool TdTech::AskBeforeReplacing(bool &mark)
@@ -1100,9 +1108,15 @@ bool TdTech::AskBeforeReplacing(bool &mark)
 
 bool TdTech::CloseDocumentQuery()
 {
-    // Written whatever the answer, so that the next start finds the document as it was at this request.
+    // Written whatever the answer, so that the next start finds the document as it was at this request; and
+    // again when the question wrote it, which may have been into another model or number.
     WriteAutosave(true);
-    return AskSaveIfModified();
+    const bool changed = TechModified && CurOps->NumberOpers > 0;
+    if (!AskSaveIfModified())
+        return false;
+    if (changed && !TechModified)
+        WriteAutosave(true);
+    return true;
 }
 
 bool TdTech::FormCloseQuery()
@@ -1216,8 +1230,7 @@ void TdTech::NewTechClick()
         return;
     dlgprocessor copy = CurOps->CurMod->dp;
     // Without the model chooser the new technology stays with the model of the open one. The chooser opens on
-    // that model, not on "techdp.dat", which names it only once the autosave has run; the choice made is
-    // kept there for the next run.
+    // that model; the choice made is kept in "techdp.dat" below.
     const bool chosen = bool(TechWindows.AskOldOrDummy);
     if (chosen && !TechWindows.AskOldOrDummy(copy, QString())) {
         TechModified = wasModified;
@@ -1231,8 +1244,7 @@ void TdTech::NewTechClick()
     CurOps->ThrSize.SNumber = chosen ? copy.csize : copy.basesize;
     RefreshModelRecord();
     // The choice is kept as the technology has it, so that the autosave at "Выход" finds nothing to rewrite.
-    if (chosen)
-        SaveModelSelectionAs(TechSelectionFile, CurOps->CurMod.Edit().dp);
+    KeepModelChoice();
     for (const char *name : RowCommands)
         Action(QString::fromLatin1(name))->setEnabled(false);
     ResetAfterLoad();
@@ -1266,6 +1278,9 @@ void TdTech::ReadTechClick()
     TimeFactor = 1.0f;
     ResetTechPictFolder();
     RefreshModelRecord();
+    // The choice names the technology read, at the size it was stored with, not the reference the dialog
+    // started from.
+    KeepModelChoice();
     ResetAfterLoad();
 }
 
@@ -1316,9 +1331,7 @@ void TdTech::WriteTechClick()
     }
     if (!TechWindows.OpWtDlg)
         return;
-    if (TechWindows.OpWtDlg() == mrOk) {
-        // The user wrote the technology: the next failure of the timed autosave is told again.
-        AutosaveFailureTold = false;
+    if (WriteThroughDialog()) {
         TakeStoredOrder();
         UpdateCaption();
         RefreshTechView(TMark::Unchanged, CurOpIndex);
@@ -1378,6 +1391,7 @@ void TdTech::ImportClick()
         CurOps->CurMod.Edit() = *probe;
     else
         RefreshModelRecord();
+    KeepModelChoice();
     RegIni->WriteString(Sec, QStringLiteral("iedir"), name);
     ResetAfterLoad();
 }
@@ -1605,11 +1619,9 @@ void TdTech::SizeClick()
     if (csize == CurOps->CurMod->dp.csize && csize == CurOps->ThrSize.SNumber &&
         TrimStr(name) == TrimStr(CurOps->ThrSize.SName))
         return;
-    ModelRec &model = CurOps->CurMod.Edit();
-    model.dp.csize = csize;
     CurOps->ThrSize.SNumber = csize;
-    model.dp.cm.csname = name;
     CurOps->ThrSize.SName = name;
+    SettleModelChoice(*CurOps);
     RefreshTechView(TMark::Changed, -1);
     UpdateCaption();
 }

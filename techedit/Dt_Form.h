@@ -105,6 +105,9 @@ public:
     bool FormCloseQuery();
     bool CloseDocumentQuery();
     bool AskSaveIfModified();
+    // The Write dialog, from "Запись" or the save question: true when the technology was written, its model
+    // choice then kept in "techdp.dat" (it may have gone into another model or number).
+    bool WriteThroughDialog();
     // Before New, Read or Import puts another technology in place of the open one: the question of
     // AskSaveIfModified. True when the command may go on; mark is then the changed mark to put back should
     // the command end without replacing the document (after No it stays changed; written at the question, it

@@ -112,8 +112,9 @@ TOpWtDlg::TOpWtDlg(QWidget *owner) : QDialog(owner)
     grid->addLayout(right, 0, 1);
     grid->addLayout(buttons, 1, 0, 1, 2);
 
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox1Click(ListBox1->row(item)); });
+    // The model chosen by the mouse or the keys is the one written into: a click alone would leave the arrow
+    // keys moving the highlight over models the dialog does not take.
+    OnListChoice(ListBox1, this, [this](int32_t row) { ListBox1Click(row); });
     connect(ListBox1, &QListWidget::itemEntered, this,
             [this](QListWidgetItem *item) { ListBox1MouseMove(ListBox1->row(item)); });
     connect(ComboBox3, &QComboBox::editTextChanged, this, [this] { ComboBox3Change(); });
@@ -260,7 +261,7 @@ void TOpWtDlg::UpdateButtons()
 
 void TOpWtDlg::ShowHeader()
 {
-    const int32_t row = ListBox1->currentRow();
+    const int32_t row = SelectedListRow(ListBox1);
     if (row < 0)
         return;
     dp().cm.name = TrimStr(ListBox1->item(row)->text());
@@ -278,7 +279,10 @@ void TOpWtDlg::ListBox1Click(int32_t row)
 {
     if (row < 0 || row >= ListBox1->count())
         return;
-    ListBox1->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
     TakeModel(TrimStr(ListBox1->item(row)->text()));
     ShowHeader();
 }
@@ -410,6 +414,9 @@ void TOpWtDlg::BitBtn1Click()
         doc.ThrSize.SNumber = dp().csize;
         doc.ThrSize.SName = dp().cm.csname;
     }
+    // The stored reference chooses the technology's own size, whatever the model record read for the list
+    // left in it.
+    SettleModelChoice(doc);
     const int32_t k = dp().cloun;
     // The number list shows both name forms, so a technology stored under the older name is one to replace
     // too; SaveModelTech removes that file once the new one is written.

@@ -26,14 +26,13 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace
 {
-const QString SelectionFile = QStringLiteral("TECHDP.DAT");
-
 QLabel *NewLabelReadRoutDlg(QWidget *owner, const char *name, const QString &text = QString())
 {
     auto *label = new QLabel(text, owner);
@@ -135,12 +134,12 @@ TReadRoutDlg::TReadRoutDlg(QWidget *owner) : QDialog(owner)
     UpdateEntryButtons();
     Label1->clear();
 
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox1Click(ListBox1->row(item)); });
+    // The entry chosen by the mouse or the keys is the one shown and read: a click alone would leave the
+    // arrow keys moving the highlight over models and technologies the dialog does not show.
+    OnListChoice(ListBox1, this, [this](int32_t row) { ListBox1Click(row); });
     connect(ListBox1, &QListWidget::itemEntered, this,
             [this](QListWidgetItem *item) { ListBox1MouseMove(ListBox1->row(item)); });
-    connect(ListBox2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox2Click(ListBox2->row(item)); });
+    OnListChoice(ListBox2, this, [this](int32_t row) { ShowTech(row); });
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { BitBtn1Click(); });
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(ComboBox2, &QComboBox::textActivated, this, [this] { ComboBox2Change(); });
@@ -164,7 +163,7 @@ void TReadRoutDlg::showEvent(QShowEvent *event)
 
 void TReadRoutDlg::UpdateEntryButtons()
 {
-    const bool chosen = ListBox2->currentItem() != nullptr;
+    const bool chosen = SelectedListRow(ListBox2) >= 0;
     BitBtn1->setEnabled(chosen);
     Button2->setEnabled(chosen);
 }
@@ -183,9 +182,8 @@ void TReadRoutDlg::FormActivate()
 {
     setWindowTitle(
         TechMsg(QStringLiteral("T950"), QStringLiteral("Чтение технологической последовательности")));
-    // The dialog opens on the technology the caller has open: the selection file is written only by this
-    // dialog's OK and the autosave, so after Write, Import or a size or model chosen it still names the one
-    // before.
+    // The dialog opens on the technology the caller has open, not on "techdp.dat": a size or model chosen
+    // since the file was written is in the reference alone.
     dp0 = curdp;
     curdp.cm.stpath = true;
     CheckBox1->setChecked(false);
@@ -215,6 +213,7 @@ void TReadRoutDlg::ShowModel()
     auto model = std::make_unique<ModelRec>();
     InitModelRec(*model, false);
     namer = curdp.cm;
+    const QSignalBlocker block(ListBox2);
     ListBox2->clear();
     UpdateEntryButtons();
     // A model file that is there but cannot be read is named, not passed over as a model without
@@ -231,12 +230,12 @@ void TReadRoutDlg::ShowModel()
         if (TrimStr(numbers[i]).toInt(&ok) == curdp.cloun && ok)
             ListBox2->setCurrentRow(i);
     }
-    ShowTech(ListBox2->currentRow());
+    ShowTech(SelectedListRow(ListBox2));
 }
 
 void TReadRoutDlg::ShowTech(int32_t k)
 {
-    const int32_t row = ListBox1->currentRow();
+    const int32_t row = SelectedListRow(ListBox1);
     UpdateEntryButtons();
     if (row < 0)
         return;
@@ -273,7 +272,10 @@ void TReadRoutDlg::ListBox1Click(int32_t row)
 {
     if (row < 0 || row >= ListBox1->count())
         return;
-    ListBox1->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
     SetModelByListEntry(curdp, ListBox1->item(row)->text());
     ShowModel();
 }
@@ -293,7 +295,10 @@ void TReadRoutDlg::ListBox2Click(int32_t row)
 {
     if (row < 0 || row >= ListBox2->count())
         return;
-    ListBox2->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox2);
+        ListBox2->setCurrentRow(row);
+    }
     ShowTech(row);
 }
 
@@ -305,7 +310,10 @@ void TReadRoutDlg::ComboBox1Change()
     SetModelBaseFromCombo(ReadModelCombo(ComboBox1), curdp);
     BitBtn1->setEnabled(false);
     Label1->clear();
-    ListBox2->clear();
+    {
+        const QSignalBlocker block(ListBox2);
+        ListBox2->clear();
+    }
     TModelListBox box = ListBox();
     RefillModelList(box, curdp, lb);
     ShowList(box);
@@ -321,7 +329,10 @@ void TReadRoutDlg::ComboBox2Change()
     TModelListBox box = ListBox();
     ShowModelList(box, curdp, lb);
     ShowList(box);
-    ListBox2->clear();
+    {
+        const QSignalBlocker block(ListBox2);
+        ListBox2->clear();
+    }
     UpdateEntryButtons();
 }
 
@@ -345,12 +356,21 @@ void TReadRoutDlg::Button1Click()
 void TReadRoutDlg::BitBtn1Click()
 {
     int32_t n = 0;
-    if (!EntryNumber(ListBox2, ListBox2->currentRow(), n))
+    if (!EntryNumber(ListBox2, SelectedListRow(ListBox2), n))
         return;
     curdp.cloun = uint16_t(n);
-    if (!FileFound(GetExistingTechFileName(curdp.cm, curdp.cloun)))
+    if (!FileFound(GetExistingTechFileName(curdp.cm, curdp.cloun))) {
+        const QString file = GetTechFileName(curdp.cm, n, true);
+        // Deleted since the list was made (by another program, say): the user is told, and sees the list as
+        // the folder now holds it.
+        ShowWarning(SubstStr(TechMsg(QStringLiteral("TREADGONE"),
+                                     QStringLiteral("The technology file %s is no longer there.")),
+                             file.isEmpty() ? QString::number(n) : file));
+        ShowModel();
         return;
-    SaveModelSelectionAs(SelectionFile, curdp);
+    }
+    // The choice is kept by the caller once the technology is read: one that cannot be read leaves the
+    // open technology, and the choice that names it.
     done(1);
 }
 
@@ -363,7 +383,7 @@ void TReadRoutDlg::BitBtn2Click()
 void TReadRoutDlg::Button2Click()
 {
     int32_t n = 0;
-    if (!EntryNumber(ListBox2, ListBox2->currentRow(), n))
+    if (!EntryNumber(ListBox2, SelectedListRow(ListBox2), n))
         return;
     if (AskYesNo(SubstInt(TechMsg(QStringLiteral("T945")), n), true) != 0)
         return;

@@ -149,6 +149,15 @@ void NoteStartDocument()
     NoteFileAsMade(AutosaveFileName(), BuildTechFile(*CurOps));
 }
 
+bool KeepModelChoice()
+{
+    if (!CurOps)
+        return false;
+    SettleModelChoice(*CurOps);
+    dlgprocessor dp = CurOps->CurMod->dp;
+    return KeepModelSelectionAs(TechSelectionFile, dp);
+}
+
 namespace
 {
 

@@ -39,6 +39,13 @@ bool ReadAutosave(Ops &doc);
 // without a change writes neither back, and leaves another program's alone.
 void NoteStartDocument();
 
+// The model choice of the open technology (CurOps, settled by SettleModelChoice) kept in "techdp.dat" at
+// once, after every command that puts another technology, model or number in place (New, Read, Write,
+// Import), so that the file never names the technology before until the autosave runs. A file that could not
+// be read, or that another program wrote since, is written over only after the question. False when it was
+// not written.
+bool KeepModelChoice();
+
 // Writes "techdp.dat" and the autosave file from CurOps. The file holds a normalised copy: the open document
 // keeps the order the user sees. False when the autosave file could not be written (its box was shown) or is
 // held for the run, a damaged one that could not be kept aside. A "techdp.dat" that could not be read, or

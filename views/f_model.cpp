@@ -270,8 +270,8 @@ TFModel::TFModel(QWidget *parent) : QDialog(parent)
         return md->Handled;
     };
 
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ListBox1Click(ListBox1->row(item)); });
+    // The model chosen by the mouse or the keys is the one OK takes.
+    OnListChoice(ListBox1, this, [this](int32_t row) { ListBox1Click(row); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Button1Click(); });
     connect(ListBox1, &QListWidget::itemEntered, this,
             [this](QListWidgetItem *item) { ListBox1MouseMove(ListBox1->row(item)); });
@@ -384,7 +384,7 @@ void TFModel::Refill(bool resetMask)
 
 void TFModel::ShowStatus()
 {
-    const int32_t row = ListBox1->currentRow();
+    const int32_t row = SelectedListRow(ListBox1);
     LabeledEdit1->setText(row >= 0 ? TrimStr(ListBox1->item(row)->text()) : cdp->cm.name);
     QString date, state, letters;
     GetModelStatusTexts(lbe, cdp->cm.name, date, state, cdp->cm.mtype, letters);
@@ -425,7 +425,10 @@ void TFModel::ListBox1Click(int32_t row)
 {
     if (row < 0 || row >= ListBox1->count())
         return;
-    ListBox1->setCurrentRow(row);
+    {
+        const QSignalBlocker block(ListBox1);
+        ListBox1->setCurrentRow(row);
+    }
     SetModelByListEntry(*cdp, ListBox1->item(row)->text());
     QString text;
     RefreshModelListEntry(lbe, *cdp, false, text);

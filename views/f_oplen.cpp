@@ -36,12 +36,9 @@ void TakeModelSize(uint16_t size)
 {
     if (!CurOps || CurOps->CurMod->dp.csize == size)
         return;
-    ModelRec &model = CurOps->CurMod.Edit();
-    model.dp.csize = size;
-    const QString name = GetSizeDefName(model.sz, size);
-    model.dp.cm.csname = name;
     CurOps->ThrSize.SNumber = size;
-    CurOps->ThrSize.SName = name;
+    CurOps->ThrSize.SName = GetSizeDefName(CurOps->CurMod->sz, size);
+    SettleModelChoice(*CurOps);
     TechModified = true;
     // The main window's refresh takes the step and shows the size in its title.
     if (dtech)

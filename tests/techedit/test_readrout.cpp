@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace
 {
@@ -100,26 +101,31 @@ TEST_F(ReadRoutTest, AnUnreadableHeaderShowsNoneOfTheHeaderBeforeIt)
     EXPECT_TRUE(ok->isEnabled()); // it can still be chosen
 }
 
-TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndRewritesTheOneSelectionFile)
+// The choice is the caller's to keep once the technology is read: OK leaves the selection file as it was.
+TEST_F(ReadRoutTest, OkTakesTheChosenNumberAndLeavesTheSelectionFile)
 {
+    const QByteArray before = ReadBytes(WorkDir + u"techdp.dat"_s);
     dlg->ListBox2Click(0);
     dlg->BitBtn1Click();
     EXPECT_EQ(dlg->result(), 1);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
     EXPECT_EQ(dlg->curdp.cloun, 1);
-    const QStringList files = QDir(WorkDir).entryList({u"techdp.dat"_s}, QDir::Files);
-    ASSERT_EQ(files, QStringList{u"techdp.dat"_s}); // the existing file, not a second one in capitals
-    dlgprocessor back;
-    ASSERT_TRUE(LoadModelSelectionFrom(u"TECHDP.DAT"_s, back));
-    EXPECT_EQ(back.cm.name, u"COAT"_s);
-    EXPECT_EQ(back.cloun, 1);
+    EXPECT_EQ(ReadBytes(WorkDir + u"techdp.dat"_s), before);
 }
 
-TEST_F(ReadRoutTest, OkOnAVanishedFileKeepsTheDialogOpen)
+// A technology deleted since the list was made: OK names its file, stays open and lists what is left, with
+// nothing chosen.
+TEST_F(ReadRoutTest, OkOnAVanishedFileSaysSoAndKeepsTheDialogOpen)
 {
     QFile::remove(ModelDir(u"COAT"_s) + u"2.tch"_s);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"2.tch"_s);
     dlg->BitBtn1Click();
+    Dialogs().CheckAllUsed();
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(dlg->result(), 0);
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s});
+    EXPECT_EQ(techs->currentRow(), -1);
+    EXPECT_FALSE(ok->isEnabled());
 }
 
 TEST_F(ReadRoutTest, CancelAfterBrowsingGivesTheStartingReferenceBack)
@@ -185,4 +191,40 @@ TEST_F(ReadRoutTest, SearchListsOnlyModelsWithTechnologies)
     dlg->CheckBox1Click();
     EXPECT_TRUE(Items(models).contains(u"COAT"_s));
     EXPECT_FALSE(Items(models).contains(u"DRESS"_s));
+}
+
+// The mouse and the keys choose alike: an arrow key in the technologies shows the header OK then reads, a
+// click on the model shown lists its technologies afresh (one deleted since), and a click or an arrow key on
+// another model shows that one with its technologies.
+TEST_F(ReadRoutTest, ClicksAndArrowKeysChooseWhatIsShown)
+{
+    const auto click = [](QListWidget *list, const QString &text) {
+        const QRect at = list->visualItemRect(list->item(Row(list, text)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    };
+    techs->setFocus();
+    QTest::keyClick(techs, Qt::Key_Up);
+    EXPECT_EQ(Label("Label3"), u"first"_s);
+    EXPECT_TRUE(ok->isEnabled());
+
+    QFile::remove(ModelDir(u"COAT"_s) + u"2.tch"_s);
+    click(models, u"COAT"_s);
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s}) << "the model shown, listed afresh";
+    EXPECT_FALSE(ok->isEnabled()) << "technology 2 is gone";
+
+    click(models, u"DRESS"_s);
+    EXPECT_EQ(dlg->curdp.cm.name, u"DRESS"_s);
+    EXPECT_EQ(techs->count(), 0);
+
+    models->setFocus();
+    QTest::keyClick(models, Qt::Key_Up);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
+    EXPECT_EQ(Items(techs), QStringList{u"1"_s});
+
+    click(techs, u"1"_s);
+    EXPECT_EQ(Label("Label3"), u"first"_s);
+    ok->click();
+    EXPECT_EQ(dlg->result(), 1);
+    EXPECT_EQ(dlg->curdp.cm.name, u"COAT"_s);
+    EXPECT_EQ(dlg->curdp.cloun, 1);
 }

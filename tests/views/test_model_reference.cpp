@@ -1,287 +1,20 @@
 // The open technology's model reference on a fresh home, through the main window's own dialogs: whichever
-// path sets its size (Read, Import, the size chooser, the model chooser, the marking window), the model choice
-// "techdp.dat", the autosave "krvtech.dat" and the technology Write stores hold the size's own name, the one
-// the size table holds; and Read and New open on the technology open, also while "techdp.dat" still names the
-// one before it.
-#include "sample_fixture.h"
+// path sets its size (Read, Import, the size chooser, the model chooser, the marking window), the model
+// choice "techdp.dat", the autosave "krvtech.dat" and the technology Write stores hold the size's own name,
+// the one the size table holds; New, Read, Write and Import keep the choice of the technology they leave open
+// in "techdp.dat" at once; and Read and New open on the technology open.
+#include "model_reference_fixture.h"
 
-#include "OperDlgN.h"
-#include "d_damaged.h"
-#include "d_datatext.h"
-#include "d_model.h"
-#include "d_modsel.h"
-#include "f_fsize.h"
-#include "f_model.h"
-#include "f_oplen.h"
-#include "f_tech.h"
+#include "OpPickDlg.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QDialog>
-#include <QListWidget>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace
-{
-
-const QString Second = u"SKIRT02"_s;
-
-// Runs the action once the next modal loop has started, on the dialog it shows.
-void WhenModal(std::function<void(QDialog &)> action)
-{
-    QTimer::singleShot(0, [action = std::move(action)] {
-        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        action(*dlg);
-    });
-}
-
-// Clicks a button of a dialog; one that cannot be clicked fails the test and closes the dialog, so that the
-// modal loop ends.
-void Click(QDialog &dlg, const char *name)
-{
-    auto *button = dlg.findChild<QPushButton *>(QLatin1String(name));
-    if (button && button->isEnabled()) {
-        button->click();
-        return;
-    }
-    ADD_FAILURE() << name << " cannot be clicked";
-    dlg.reject();
-}
-
-// The row of a model list that shows the model.
-int32_t ModelRow(const QListWidget *list, const QString &name)
-{
-    for (int32_t i = 0; i < list->count(); ++i)
-        if (ModelNameOfEntry(list->item(i)->text()) == name)
-            return i;
-    ADD_FAILURE() << "no model " << name.toStdString();
-    return -1;
-}
-
-// A reference as a file holds it: the size's number and name in the reference, and in a technology's header.
-struct TStoredSize {
-    int32_t csize = 0;
-    QString csname;
-    int32_t headerNumber = 0;
-    QString headerName;
-};
-
-class ModelReferenceTest : public SamplePatternTest
-{
-protected:
-    void SetUp() override
-    {
-        SamplePatternTest::SetUp();
-        InstallEditorWindows();
-        InstallViewWindows();
-    }
-
-    // A fresh home, with SKIRT02 beside the sample: the sample's model record (base size 3), its sizes named
-    // by the pattern from the chest girth 44 to 52 (44-176 to 52-176); it has no pieces and no technologies.
-    void FreshHome(const QString &sizeNames = u"%1-176"_s)
-    {
-        QDir(Work()).removeRecursively();
-        LayOutDefaultData();
-        ForgetDamagedFiles();
-        auto model = std::make_unique<ModelRec>();
-        InitModelRec(*model, false);
-        InitDlgProcessor(model->dp);
-        SetModelBase(model->dp, 0);
-        model->dp.cm.name = u"SKIRT01"_s;
-        modelnamer namer = model->dp.cm;
-        ASSERT_TRUE(LoadModel(*model, namer, true));
-        model->dp.cm.name = Second;
-        model->ndet = 0;
-        for (int32_t s = 1; s <= model->sz.nsizes; ++s)
-            model->sz.sizedef[std::size_t(s)] = sizeNames.arg(42 + 2 * s);
-        ASSERT_TRUE(QDir().mkpath(MakeModelFolder(model->dp.cm)));
-        ASSERT_TRUE(SaveModelRec(*model));
-    }
-
-    TdTech &Start()
-    {
-        TdTech &w = Open();
-        w.show();
-        QCoreApplication::processEvents();
-        return w;
-    }
-
-    // "Выход"; a changed technology brings the question, answered No.
-    void Exit()
-    {
-        if (TechModified && CurOps->NumberOpers > 0)
-            Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T31"_s));
-        Act("ToolButton21")->trigger();
-        ASSERT_FALSE(Win->isVisible());
-        Dialogs().CheckAllUsed();
-        Win.reset();
-    }
-
-    void ReadTech(const QString &model, int32_t k)
-    {
-        WhenModal([model, k](QDialog &dlg) {
-            auto *models = dlg.findChild<QListWidget *>(u"ListBox1"_s);
-            auto *techs = dlg.findChild<QListWidget *>(u"ListBox2"_s);
-            if (ModelNameOfEntry(models->currentItem() ? models->currentItem()->text() : QString()) != model) {
-                const int32_t row = ModelRow(models, model);
-                models->setCurrentRow(row);
-                emit models->itemClicked(models->item(row));
-            }
-            const QList<QListWidgetItem *> items = techs->findItems(QString::number(k), Qt::MatchExactly);
-            ASSERT_EQ(items.size(), 1);
-            techs->setCurrentItem(items[0]);
-            emit techs->itemClicked(items[0]);
-            Click(dlg, "BitBtn1");
-        });
-        Act("ReadItem")->trigger();
-    }
-
-    void WriteAs(int32_t k)
-    {
-        WhenModal([k](QDialog &dlg) {
-            dlg.findChild<QComboBox *>(u"ComboBox3"_s)->setEditText(QString::number(k));
-            Click(dlg, "BitBtn1");
-        });
-        Act("WriteItem")->trigger();
-    }
-
-    void ExportTo(const QString &file)
-    {
-        Dialogs().ExpectFile(file, 1);
-        Act("ExportItem")->trigger();
-    }
-
-    void Import(const QString &file)
-    {
-        Dialogs().ExpectFile(file);
-        Act("ImportItem")->trigger();
-    }
-
-    // "Размер" of the main window: the size of that name.
-    void ChooseSize(const QString &name)
-    {
-        QTimer::singleShot(0, [name] {
-            TFSize &chooser = SizeChooser();
-            const auto items = chooser.ListBox1->findItems(name, Qt::MatchContains);
-            ASSERT_EQ(items.size(), 1);
-            chooser.ListBox1->setCurrentItem(items[0]);
-            chooser.Button1->click();
-        });
-        Act("SizeItem")->trigger();
-    }
-
-    // "Изделие": another model.
-    void ChooseModel(const QString &name)
-    {
-        QTimer::singleShot(0, [name] {
-            TFModel &f = FModel();
-            f.ListBox1Click(ModelRow(f.ListBox1, name));
-            f.Button1Click();
-        });
-        Act("ModelItem")->trigger();
-    }
-
-    // "Новая последовательность" on that model.
-    void NewOn(const QString &name)
-    {
-        QTimer::singleShot(0, [name] {
-            TFModel &f = FModel();
-            f.ListBox1Click(ModelRow(f.ListBox1, name));
-            f.Button1Click();
-        });
-        Act("ToolButton17")->trigger();
-    }
-
-    // The size of that name chosen in the marking window, which "Задать" and "Длины участков" open from the
-    // side seams' operation; the table and the operation dialog are then cancelled.
-    void MarkingSize(const QString &name)
-    {
-        int32_t index = 0;
-        for (int32_t i = 1; i <= CurOps->NumberOpers && index == 0; ++i)
-            if (CurOps->o[size_t(i)].OpName == u"Стачать боковые швы"_s)
-                index = i;
-        ASSERT_GT(index, 0);
-        Win->SelectRowInView(index);
-        QTimer::singleShot(0, [this, name] {
-            TOpDlg &dlg = OperationDialog(dtech);
-            QTimer::singleShot(0, [this, name] {
-                TOpLenDialogx &table = OpLenDialogx();
-                QTimer::singleShot(0, [this, name] {
-                    Tftech &f = FTech();
-                    QTimer::singleShot(0, [name] {
-                        TFSize &chooser = SizeChooser();
-                        const auto items = chooser.ListBox1->findItems(name, Qt::MatchContains);
-                        ASSERT_EQ(items.size(), 1);
-                        chooser.ListBox1->setCurrentItem(items[0]);
-                        chooser.Button1->click();
-                    });
-                    f.Tool(17)->trigger();
-                    // The marking is unchanged: the lengths are taken on Yes to the question.
-                    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
-                    f.Button(24)->click();
-                });
-                table.BitBtn3->click();
-                table.BitBtn2->click();
-            });
-            dlg.findChild<QPushButton *>(u"SeamBtn"_s)->click();
-            dlg.findChild<QPushButton *>(u"CancelBtn"_s)->click();
-        });
-        QTest::keyClick(Win->MainTech, Qt::Key_Return);
-    }
-
-    // A choice has no header: its reference stands for one.
-    static TStoredSize StoredChoice(const QString &file)
-    {
-        TDataTextReader in;
-        EXPECT_TRUE(in.Open(file)) << file.toStdString();
-        auto dp = std::make_unique<dlgprocessor>();
-        InitDlgProcessor(*dp);
-        EXPECT_TRUE(ReadDlgProcessor(in, *dp)) << file.toStdString();
-        return {dp->csize, dp->cm.csname, dp->csize, dp->cm.csname};
-    }
-
-    static TStoredSize StoredTech(const QString &file)
-    {
-        auto doc = std::make_unique<Ops>();
-        ClearTechDoc(*doc);
-        EXPECT_TRUE(LoadTechFile(file, *doc, false, false)) << file.toStdString();
-        const dlgprocessor &dp = doc->CurMod->dp;
-        return {dp.csize, dp.cm.csname, doc->ThrSize.SNumber, TrimStr(doc->ThrSize.SName)};
-    }
-
-    // The size name the model choice holds is the name its model gives its size.
-    static void ExpectChoiceNamesItsSize(const QString &file)
-    {
-        TDataTextReader in;
-        ASSERT_TRUE(in.Open(file)) << file.toStdString();
-        auto dp = std::make_unique<dlgprocessor>();
-        InitDlgProcessor(*dp);
-        ASSERT_TRUE(ReadDlgProcessor(in, *dp)) << file.toStdString();
-        auto model = std::make_unique<ModelRec>();
-        InitModelRec(*model, false);
-        modelnamer namer = dp->cm;
-        ASSERT_TRUE(LoadModel(*model, namer, false)) << namer.name.toStdString();
-        EXPECT_EQ(dp->cm.csname, GetSizeDefName(model->sz, dp->csize)) << "size " << dp->csize;
-    }
-
-    static void ExpectSize(const TStoredSize &got, int32_t size, const QString &name, const char *file)
-    {
-        SCOPED_TRACE(file);
-        EXPECT_EQ(got.csize, size);
-        EXPECT_EQ(got.csname, name);
-        EXPECT_EQ(got.headerNumber, size);
-        EXPECT_EQ(got.headerName, name);
-    }
-};
-
-} // namespace
 
 // Each path, then "Выход": the model choice and the autosave hold the size's name. A new start, Write as
 // technology 2 and "Выход" (no question): all three files hold it. New and Read write the model choice at
@@ -384,9 +117,9 @@ TEST_F(ModelReferenceTest, NewPutsTheTechnologyAtTheModelsBaseSize)
     }
 }
 
-// After each step below "techdp.dat" still names the technology before it (technology 1 of the sample, or the
-// sample itself): "Чтение" opens on the technology open, its number chosen, and the model chooser of
-// "Новая последовательность" on its model.
+// After each step below "Чтение" opens on the technology open, its number chosen, and the model chooser of
+// "Новая последовательность" on its model; after another model chosen ("Изделие", an edit of the header)
+// "techdp.dat" still names the sample until the autosave.
 TEST_F(ModelReferenceTest, ReadAndNewOpenOnTheTechnologyOpen)
 {
     const struct {
@@ -445,5 +178,206 @@ TEST_F(ModelReferenceTest, ReadAndNewOpenOnTheTechnologyOpen)
         Dialogs().CheckAllUsed();
         EXPECT_EQ(model, c.model) << "New";
         Win.reset();
+    }
+}
+
+// "Новая последовательность" on a model, then "Чтение" of the sample: the model choice holds the technology
+// read, its size by number and name and that size alone in its size list, at once and after "Выход", as the
+// fresh home held it, whatever model, size and size names New left. The autosave ends with the same choice.
+TEST_F(ModelReferenceTest, NewThenReadKeepsTheChoiceOfTheTechnologyRead)
+{
+    const struct {
+        const char *name;
+        QString model;
+        QString sizeNames;
+    } cases[] = {
+        {"New on the sample's model", u"SKIRT01"_s, u"%1-176"_s},
+        {"New on a model with its sizes named in Cyrillic", Second, u"Р%1 рост 176"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshHome(c.sizeNames);
+        const QByteArray fresh = ReadBytes(Work() + u"techdp.dat"_s);
+        Start();
+        NewOn(c.model);
+        ReadTech(u"SKIRT01"_s, 1);
+        Dialogs().CheckAllUsed();
+        ASSERT_TRUE(Win->windowTitle().contains(u"44-170"_s)) << Win->windowTitle().toStdString();
+        EXPECT_TRUE(BytesEqual(fresh, ReadBytes(Work() + u"techdp.dat"_s))) << "right after Read";
+        Exit();
+        EXPECT_TRUE(BytesEqual(fresh, ReadBytes(Work() + u"techdp.dat"_s))) << "after Выход";
+        const QByteArray autosave = ReadBytes(Work() + u"krvtech.dat"_s);
+        EXPECT_TRUE(BytesEqual(fresh, autosave.right(fresh.size()))) << "the autosave's choice";
+    }
+}
+
+// A model choice that an earlier run left at another size than its technology's (the size list of New kept
+// after Read) is mended by the next Read of that technology, although the start made the same choice of it.
+TEST_F(ModelReferenceTest, ReadMendsAChoiceAnEarlierRunLeftOtherwise)
+{
+    FreshHome();
+    const QByteArray fresh = ReadBytes(Work() + u"techdp.dat"_s);
+    QByteArray left = fresh;
+    left.replace(" 1 0 0 0 0\r\n", " 0 0 1 0 0\r\n");
+    ASSERT_NE(left, fresh);
+    WriteFile(u"KORVANTI/techdp.dat"_s, left);
+    Start();
+    ReadTech(u"SKIRT01"_s, 1);
+    Dialogs().CheckAllUsed();
+    EXPECT_TRUE(BytesEqual(fresh, ReadBytes(Work() + u"techdp.dat"_s)));
+    Exit();
+}
+
+// "Запись" into SKIRT02 moves the model choice there at once, and "Чтение" and "Новая" open on it, whatever
+// model New chose before; "Запись" as another number is chosen there too, and OK reads it.
+TEST_F(ModelReferenceTest, ReadAndNewOpenOnTheModelWrittenInto)
+{
+    const struct {
+        const char *name;
+        std::function<void()> before;
+    } cases[] = {
+        {"the sample open", [] {}},
+        {"the sample read after New",
+         [this] {
+             NewOn(u"SKIRT01"_s);
+             ReadTech(u"SKIRT01"_s, 1);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshHome();
+        Start();
+        c.before();
+        WriteInto(Second, 1);
+        Dialogs().CheckAllUsed();
+        ASSERT_TRUE(Win->windowTitle().contains(Second + u" / 1"_s)) << Win->windowTitle().toStdString();
+        ExpectChoice(Second, 1, 3, u"48-176"_s);
+        TOpenedOn o = OpenedOn();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(o.readModel, Second);
+        EXPECT_EQ(o.readNumbers, QStringList{u"1"_s});
+        EXPECT_EQ(o.readNumber, u"1"_s);
+        EXPECT_EQ(o.readSize, ColonText(TechMsg(u"T940"_s)) + u"48-176"_s);
+        EXPECT_TRUE(o.readOk);
+        EXPECT_EQ(o.newModel, Second);
+
+        ReadTech(Second, 1);
+        WriteAs(2);
+        Dialogs().CheckAllUsed();
+        ExpectChoice(Second, 2, 3, u"48-176"_s);
+        o = OpenedOn();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(o.readModel, Second);
+        EXPECT_EQ(o.readNumbers, (QStringList{u"1"_s, u"2"_s}));
+        EXPECT_EQ(o.readNumber, u"2"_s);
+        EXPECT_EQ(o.readSize, ColonText(TechMsg(u"T940"_s)) + u"48-176"_s);
+        EXPECT_EQ(o.newModel, Second);
+        ReadTech(Second, 2);
+        Dialogs().CheckAllUsed();
+        EXPECT_TRUE(Win->windowTitle().contains(Second + u" / 2"_s)) << Win->windowTitle().toStdString();
+        Exit();
+    }
+}
+
+// The pick dialog's "Последовательность" chooses a stored technology of another model through the Read
+// dialog: its lines are offered, and the model choice goes on naming the technology open.
+TEST_F(ModelReferenceTest, PickingFromAnotherModelsTechnologyLeavesTheChoice)
+{
+    FreshHome();
+    Start();
+    WriteInto(Second, 1);
+    ReadTech(u"SKIRT01"_s, 1);
+    Dialogs().CheckAllUsed();
+    const QByteArray choice = ReadBytes(Work() + u"techdp.dat"_s);
+    ExpectChoice(u"SKIRT01"_s, 1, 1, u"44-170"_s);
+
+    TOpPickDlg pick;
+    pick.show();
+    ChooseStored(Second, 1);
+    pick.findChild<QRadioButton *>(u"RadioButton3"_s)->click();
+    Dialogs().CheckAllUsed();
+    EXPECT_EQ(pick.ModeView, 3);
+    EXPECT_EQ(pick.Oprs->CurMod->dp.cm.name, Second);
+    EXPECT_TRUE(BytesEqual(choice, ReadBytes(Work() + u"techdp.dat"_s)));
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
+}
+
+// The arrow keys move the choice in the model lists of "Чтение", "Запись" and the model chooser of "Новая
+// последовательность" as a click does: what the dialog then shows of the model is what its OK takes.
+TEST_F(ModelReferenceTest, TheArrowKeysChooseTheModelTheDialogsShowAndTake)
+{
+    // Down from the sample to SKIRT02 in a model list.
+    const auto keyDownTo = [](QListWidget *list, const QString &model) {
+        list->setFocus();
+        for (int32_t i = 0; i < list->count(); ++i) {
+            const QList<QListWidgetItem *> chosen = list->selectedItems();
+            if (!chosen.isEmpty() && ModelNameOfEntry(chosen.first()->text()) == model)
+                return;
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        ADD_FAILURE() << "the keys do not reach " << model.toStdString();
+    };
+    const struct {
+        const char *dialog;
+        std::function<void()> run;
+    } cases[] = {
+        {"Read",
+         [&] {
+             QStringList numbers;
+             WhenModal([&](QDialog &dlg) {
+                 keyDownTo(dlg.findChild<QListWidget *>(u"ListBox1"_s), Second);
+                 const auto *techs = dlg.findChild<QListWidget *>(u"ListBox2"_s);
+                 for (int32_t i = 0; i < techs->count(); ++i)
+                     numbers << techs->item(i)->text().trimmed();
+                 EXPECT_EQ(dlg.findChild<QLabel *>(u"Label3"_s)->text(), u"second model"_s);
+                 Click(dlg, "BitBtn1");
+             });
+             Act("ReadItem")->trigger();
+             EXPECT_EQ(numbers, QStringList{u"1"_s});
+         }},
+        {"Write",
+         [&] {
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, ColonText(TechMsg(u"T987"_s)) + Second);
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes); // over its technology 1
+             WhenModal([&](QDialog &dlg) {
+                 keyDownTo(dlg.findChild<QListWidget *>(u"ListBox1"_s), Second);
+                 Click(dlg, "BitBtn1");
+             });
+             Act("WriteItem")->trigger();
+         }},
+        {"New",
+         [&] {
+             QTimer::singleShot(0, [&] {
+                 TFModel &f = FModel();
+                 keyDownTo(f.ListBox1, Second);
+                 f.Button1Click();
+             });
+             Act("ToolButton17")->trigger();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        FreshHome();
+        Start();
+        // SKIRT02 gets a technology 1 of its own comment.
+        WhenModal([](QDialog &dlg) {
+            auto *models = dlg.findChild<QListWidget *>(u"ListBox1"_s);
+            models->setCurrentRow(ModelRow(models, Second));
+            dlg.findChild<QComboBox *>(u"ComboBox3"_s)->setEditText(u"1"_s);
+            dlg.findChild<QLineEdit *>(u"Edit1"_s)->setText(u"second model"_s);
+            Click(dlg, "BitBtn1");
+        });
+        Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, ColonText(TechMsg(u"T987"_s)) + Second);
+        Act("WriteItem")->trigger();
+        ReadTech(u"SKIRT01"_s, 1);
+        Dialogs().CheckAllUsed();
+        ASSERT_EQ(CurOps->CurMod->dp.cm.name, u"SKIRT01"_s);
+
+        c.run();
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(CurOps->CurMod->dp.cm.name, Second);
+        EXPECT_TRUE(Win->windowTitle().contains(Second + u" / 1"_s)) << Win->windowTitle().toStdString();
+        ExpectChoice(Second, 1, 3, u"48-176"_s);
+        Exit();
     }
 }
