@@ -4,10 +4,10 @@
 // with Ctrl+Up and Ctrl+Down, the name test, and the edits of the figure sweep (both manual windows, both
 // divisions). After every step: what Write would store shows the lines, names, nodes and figures the view
 // shows, Read gives them back and a second Write of what was read stores the same bytes; every window gives
-// each place what its seconds give, the newer manual window's lines adding up to their places; with
-// KRV_SWEEP_MODEL_CHOICE=1 the model choice and the autosave name the open technology's model and size. Write
-// and Read steps go through the real dialogs and check the same of the files they make. A failure names the
-// seed, the steps and the first difference.
+// each place what its seconds give, the newer manual window's lines adding up to their places; the model
+// choice and the autosave name the open technology's model and size. Write and Read steps go through the real
+// dialogs and check the same of the files they make. A failure names the seed, the steps and the first
+// difference.
 //
 // KRV_SWEEP_SEEDS=<first>-<last> runs those seeds in place of the few that CI runs.
 #include "figure_sweep_fixture.h"
@@ -177,12 +177,9 @@ enum TCheck : unsigned {
     CheckNewerLines = 8,  // the newer manual window's lines, and its column, add up to the places
 };
 
-// Every check; the model choice's only with KRV_SWEEP_MODEL_CHOICE=1, as New, Read and Write do not keep the
-// model choice yet.
 unsigned ChecksRun()
 {
-    const unsigned checks = FiguresAsSeconds | CheckStored | CheckNewerLines;
-    return qEnvironmentVariableIntValue("KRV_SWEEP_MODEL_CHOICE") == 1 ? checks | CheckModelChoice : checks;
+    return FiguresAsSeconds | CheckStored | CheckModelChoice | CheckNewerLines;
 }
 
 // The seeds of a run: a few in CI, or those of KRV_SWEEP_SEEDS ("1-500").
