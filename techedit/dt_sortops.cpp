@@ -104,12 +104,18 @@ void RenumberTechOps(bool bySection)
     Ops &doc = *CurOps;
     int32_t ops = 1;
     int32_t nodes = 1;
+    // A header shown again where its node resumes is that node's: it keeps the number of the node's first
+    // header, which is the one Write keeps.
+    std::array<int32_t, MaxNodeNumbers + 1> numberOf{};
     for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
         const bool header = doc.o[i].OpType == 2;
         if (header ? !TechSet1[15] : !TechSet1[16])
             continue;
         if (header) {
-            doc.o.Edit(i).OpNum = nodes++;
+            int32_t &number = numberOf[doc.o[i].OPNode];
+            if (doc.o[i].OPNode == 0 || number == 0)
+                number = nodes++;
+            doc.o.Edit(i).OpNum = number;
             continue;
         }
         doc.o.Edit(i).OpNum = ops++;

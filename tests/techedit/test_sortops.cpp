@@ -85,6 +85,13 @@ TEST_F(SortOpsTest, SortAndRenumberCases)
          },
          [] { RenumberTechOps(false); },
          {u"a:1"_s, u"b:2"_s, u"c:3"_s, u"d:4"_s}},
+        {"renumber gives a header shown again where its node resumes the number of the node's first",
+         [] {
+             R::Head(u"N"_s, 2, 9), R::Oper(u"a"_s, 9, 1, 1, 2), R::Head(u"M"_s, 3, 9), R::Oper(u"b"_s, 9, 1, 1, 3),
+                 R::Head(u"N"_s, 2, 9), R::Oper(u"c"_s, 9, 1, 1, 2);
+         },
+         [] { RenumberTechOps(false); },
+         {u"[N:1/2]"_s, u"a:1"_s, u"[M:2/3]"_s, u"b:2"_s, u"[N:1/2]"_s, u"c:3"_s}},
         {"renumber with nodes off leaves headers and their places",
          [] {
              TechSet1[15] = false;
