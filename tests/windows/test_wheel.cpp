@@ -7,6 +7,7 @@
 #include "dialog_table.h"
 
 #include "control_states.h"
+#include "test_screen.h"
 #include "wheel_input.h"
 
 #include "Dt_Form.h"
@@ -326,9 +327,9 @@ INSTANTIATE_TEST_SUITE_P(Plot, WheelTable, testing::ValuesIn(PlotRows()), RowNam
 namespace
 {
 
-// The operation dialog on the sample's operation 6, which is machine work, on a screen too small for the
-// dialog whole (the test screen is 800 x 600), so that its body scrolls: the user scrolls down to the work
-// kind, and the wheel turns on with the pointer resting there.
+// The operation dialog on the sample's operation 6, which is machine work, on a screen too low for the
+// dialog whole (a wide screen of 480 pixels: the dialog fits 1366 x 768), so that its body scrolls: the user
+// scrolls down to the work kind, and the wheel turns on with the pointer resting there.
 class WheelOperationDialog : public TDialogTableTest
 {
 protected:
@@ -339,6 +340,7 @@ protected:
     void SetUp() override
     {
         TDialogTableTest::SetUp();
+        ASSERT_TRUE(SetTestScreenSize(QSize(1366, 480)));
         const std::vector<TDialogRow> rows = TecheditRows();
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [](const TDialogRow &r) { return r.cls == std::string("TOpDlg"); });
