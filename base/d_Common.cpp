@@ -718,19 +718,20 @@ bool ReadsBackAs(const QString &text, float x)
 }
 } // namespace
 
-QString KeptFloatText(float x, int32_t d)
+QString KeptFloatText(float x, int32_t d, int32_t w)
 {
     d = std::clamp(d, 0, 100);
+    w = std::max(w, 0);
     if (!std::isfinite(x))
-        return TrimStr(FloatToFixed(x, 0, d));
+        return w ? FloatToFixed(x, w, d) : TrimStr(FloatToFixed(x, w, d));
     // The decimal a Single stands for has at most 45 decimals (the smallest subnormal), and has them all at
     // the latest.
     for (int32_t k = d; k <= 100; ++k) {
-        const QString text = TrimStr(FloatToFixed(x, 0, k));
-        if (ReadsBackAs(text, x))
-            return text;
+        const QString text = FloatToFixed(x, w, k);
+        if (ReadsBackAs(TrimStr(text), x))
+            return w ? text : TrimStr(text);
     }
-    return TrimStr(FloatToFixed(x, 0, d));
+    return w ? FloatToFixed(x, w, d) : TrimStr(FloatToFixed(x, w, d));
 }
 
 QString KeptTrimText(const QString &fmt, float x)

@@ -113,8 +113,9 @@ template <std::same_as<float> T> QString FormatFloatTrim(const QString &fmt, T x
 }
 QString FloatToShortText(float x);
 // A kept value as a box shows it: with d decimals as FloatToFixed writes them, and more where the value has
-// more, so that the box read back gives the same Single and an untouched OK changes nothing.
-QString KeptFloatText(float x, int32_t d);
+// more, so that the box read back gives the same Single and an untouched OK changes nothing; w > 0 pads it
+// to that width as FloatToFixed does.
+QString KeptFloatText(float x, int32_t d, int32_t w = 0);
 // The same in FormatFloatTrim's form of fmt ("w.d": up to d decimals without trailing zeros), more where the
 // value has more.
 QString KeptTrimText(const QString &fmt, float x);

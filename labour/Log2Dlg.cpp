@@ -315,8 +315,8 @@ void TLog1Dialog::FormShow()
     FillGrid1();
     ShowTakts();
     const sops1 &o = d_->Calc1Options;
-    PlusEdit->setText(KeptFloatText(d_->DeltaTakt.PlusTakt, 1));
-    MinusEdit->setText(KeptFloatText(d_->DeltaTakt.MinusTakt, 1));
+    PlusEdit->setText(KeptFloatText(d_->DeltaTakt.PlusTakt, 1, 4));
+    MinusEdit->setText(KeptFloatText(d_->DeltaTakt.MinusTakt, 1, 4));
     ForvardEdit->setText(QString::number(o.NumberOpsForvard));
     NTypeOrgEdit->setText(QString::number(o.NTypeOrgOp));
     NTypeOrgPOEdit->setText(QString::number(o.NTypeOrgOpPO));
@@ -446,7 +446,7 @@ void TLog1Dialog::TakePercent(QLineEdit *box, float &value, float high, bool qui
         return;
     }
     const bool typedByUser = box->isModified();
-    box->setText(KeptFloatText(value, 1));
+    box->setText(KeptFloatText(value, 1, 4));
     if (typedByUser)
         WarnNumberClamped(text, QStringLiteral("0"), FloatToShortText(high), TrimStr(box->text()));
 }

@@ -230,7 +230,7 @@ bool THandOperDialog::TakeTolerance(QLineEdit *box, float &value)
         return false; // left as typed for OK to say
     else if (box->isModified())
         WarnNumberClamped(text, QStringLiteral("0"), QStringLiteral("99"), KeptFloatText(value, 0));
-    box->setText(KeptFloatText(value, 0));
+    box->setText(KeptFloatText(value, 0, 4));
     return taken;
 }
 

@@ -420,8 +420,8 @@ void THandOperForm::hideEvent(QHideEvent *event)
 
 void THandOperForm::ShowTolerances()
 {
-    MinusEdit->setText(KeptFloatText(DTaktM, 0));
-    PlusEdit->setText(KeptFloatText(DTaktP, 0));
+    MinusEdit->setText(KeptFloatText(DTaktM, 0, 4));
+    PlusEdit->setText(KeptFloatText(DTaktP, 0, 4));
 }
 
 bool THandOperForm::TakeTolerance(QLineEdit *box, float &value)
@@ -434,7 +434,7 @@ bool THandOperForm::TakeTolerance(QLineEdit *box, float &value)
     value = float(typed);
     // Taken quietly, a number held to the range stays as typed for OK to say.
     if (!NumbersQuiet())
-        box->setText(KeptFloatText(value, 0));
+        box->setText(KeptFloatText(value, 0, 4));
     return true;
 }
 

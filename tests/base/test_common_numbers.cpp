@@ -207,6 +207,11 @@ TEST(CommonNumbers, AKeptValueIsShownWhole)
         EXPECT_EQ(KeptFloatText(c.x, c.d), QString::fromLatin1(c.fixed));
         EXPECT_EQ(KeptShortText(c.x), QString::fromLatin1(c.brief));
     }
+    // Padded to a width as the division windows show their tolerances, and wider where the value needs it.
+    EXPECT_EQ(KeptFloatText(5.0f, 1, 4), QStringLiteral(" 5.0"));
+    EXPECT_EQ(KeptFloatText(10.0f, 0, 4), QStringLiteral("  10"));
+    EXPECT_EQ(KeptFloatText(7.25f, 0, 4), QStringLiteral("7.25"));
+    EXPECT_EQ(KeptFloatText(12.125f, 1, 4), QStringLiteral("12.125"));
     // In a format's form: its decimals without trailing zeros where they hold the value.
     const struct {
         const char *fmt;

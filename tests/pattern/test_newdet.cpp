@@ -167,7 +167,7 @@ TEST_F(NewPieceTest, SettingsWindowStoresClampedValues)
         EXPECT_EQ(RegIni->ReadInteger(Piece, QStringLiteral("defnofdet"), -1), 3);
         EXPECT_TRUE(RegIni->ReadBool(Piece, QStringLiteral("defmirror"), false));
         // A clamped value is shown as stored, in the display unit.
-        EXPECT_EQ(w.LabeledEdit1->text(), LengthToText(c.notheight));
+        EXPECT_EQ(w.LabeledEdit1->text(), KeptLengthText(c.notheight));
         EXPECT_EQ(w.Edit4->text(), QLatin1String(c.defang));
 
         // The values read back as the window stored them.
