@@ -154,10 +154,7 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
         op.OPTWNum = uint8_t(in.Int());
         op.OPOpNum = uint8_t(in.Int());
     }
-    if (op.OpKoeArmT == 0 || op.OpKoeArmT2 == 0) {
-        op.OpKoeArmT = 1.0f;
-        op.OpKoeArmT2 = 1.4f;
-    }
+    SettleRegripPair(op);
 
     QString code = in.Str(unicode);
     if (version < 364) {
@@ -166,6 +163,8 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
         op.OPOpNum = uint8_t(OpTypeLetterIndex(code[1]));
     }
     op.OpCode = [&] {
+        if (!OpCodeBuilt(code))
+            return FixedWidthStr(code, 12);
         OpCodeParts parts;
         SplitOpCode(op.OPTWNum, op.OPOpNum, code, parts);
         return ComposeOpCodeFromParts(parts);

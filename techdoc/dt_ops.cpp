@@ -8,6 +8,8 @@
 #include "d_regini.h"
 
 #include <QRegularExpression>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cassert>
@@ -194,6 +196,11 @@ void SplitOpCode(int32_t kind, int32_t type, const QString &code, OpCodeParts &p
     parts.Num = GetOpCodeNumText(code);
     parts.Sub = GetOpCodeSubText(code);
     parts.Var = GetOpCodeVarText(code);
+}
+
+bool OpCodeBuilt(const QString &code)
+{
+    return code.size() < 2 || code[0] != u'.' || code[1] != u'.';
 }
 
 QString GetOpCodeNumText(const QString &code)
@@ -659,24 +666,64 @@ void MakeOpNamesUnique(Ops &doc)
 
 bool NumberRepeatedOpNames(Ops &doc)
 {
-    bool repeated = false;
     const int32_t count = LineCount(doc);
-    std::vector<QString> names(count + 1);
-    for (int32_t i = 1; i <= count; ++i)
-        names[i] = TrimStr(doc.o[i].OpName);
-    for (int32_t i = 1; i <= count; ++i) {
-        int32_t k = 1;
-        const QString name = names[i];
-        for (int32_t j = i + 1; j <= count; ++j) {
-            if (names[j] != name)
+    // The lines of a divided operation are one operation, named by its main line: its parts are no repeats,
+    // and follow the name the main line is given.
+    std::vector<int32_t> mainOf(count + 1, 0);
+    if (doc.divided) {
+        std::vector<std::pair<int32_t, int32_t>> mains; // (OpIDx, line)
+        for (int32_t i = 1; i <= count; ++i)
+            if (doc.o[i].OpLevel == 1 && doc.o[i].OpIDx != 0)
+                mains.emplace_back(doc.o[i].OpIDx, i);
+        std::sort(mains.begin(), mains.end());
+        for (int32_t i = 1; i <= count; ++i) {
+            const Op &line = doc.o[i];
+            if (line.OpLevel != 2 || line.OpIDx == 0)
                 continue;
-            ++k;
-            doc.o.Edit(j).OpName = name + QStringLiteral(" (") + QString::number(k) + QStringLiteral(") ");
-            names[j] = TrimStr(doc.o[j].OpName);
-            repeated = true;
+            const auto it = std::lower_bound(mains.begin(), mains.end(), std::make_pair(line.OpIDx, 0));
+            if (it != mains.end() && it->first == line.OpIDx)
+                mainOf[i] = it->second;
         }
     }
+    QSet<QString> taken;
+    for (int32_t i = 1; i <= count; ++i)
+        if (mainOf[i] == 0)
+            taken.insert(TrimStr(doc.o[i].OpName));
+    // Each name's last number given; a name met the first time keeps itself and counts 1.
+    QHash<QString, int32_t> numbers;
+    bool repeated = false;
+    std::vector<bool> renamed(count + 1, false);
+    for (int32_t j = 1; j <= count; ++j) {
+        if (mainOf[j] != 0)
+            continue;
+        const QString name = TrimStr(doc.o[j].OpName);
+        const auto seen = numbers.find(name);
+        if (seen == numbers.end()) {
+            numbers.insert(name, 1);
+            continue;
+        }
+        // A number some other line's name already ends in is passed over: every name comes out unique in
+        // one pass, so numbering the names again, as each Read does, changes none.
+        QString numbered;
+        do
+            numbered = name + QStringLiteral(" (") + QString::number(++*seen) + QLatin1Char(')');
+        while (taken.contains(numbered));
+        taken.insert(numbered);
+        doc.o.Edit(j).OpName = numbered + QLatin1Char(' ');
+        renamed[j] = true;
+        repeated = true;
+    }
+    for (int32_t i = 1; i <= count; ++i)
+        if (mainOf[i] != 0 && renamed[mainOf[i]])
+            doc.o.Edit(i).OpName = doc.o[mainOf[i]].OpName;
     return repeated;
+}
+
+int32_t ArrangeAsStored(Ops &doc)
+{
+    const int32_t unjoined = NormalizeOpOrder(doc);
+    MakeOpNamesUnique(doc);
+    return unjoined;
 }
 
 QString NameBeforeUnique(const QString &name)
@@ -1033,9 +1080,17 @@ std::vector<int32_t> StoredLineOrder(const Ops &doc)
     if (NumbersRestartInNodes(doc, ops)) {
         ops = OrderNodeByNode(doc, ops);
     } else {
+        // The lines of no node that stand above every node header stay there, before the nodes, whatever
+        // their numbers: by number they would go into the node of the operation before them. A document in
+        // the stored order has such lines first by number already, and keeps its order.
+        const auto leading = [&doc, first = heads.empty() ? 0 : heads.front()](int32_t i) {
+            return i < first && doc.o[i].OPNode == 0;
+        };
         // Operations of equal numbers keep their order, so that saving twice gives the same file.
-        std::stable_sort(ops.begin(), ops.end(),
-                         [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+        std::stable_sort(ops.begin(), ops.end(), [&doc, &leading](int32_t a, int32_t b) {
+            const bool la = leading(a), lb = leading(b);
+            return la != lb ? la : doc.o[a].OpNum < doc.o[b].OpNum;
+        });
     }
 
     const auto headerOf = [&](int32_t node) {

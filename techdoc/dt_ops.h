@@ -41,6 +41,9 @@ QString ComposeOpCode(const QString &kind, const QString &type, const QString &n
 QString ComposeOpCodeFromParts(const OpCodeParts &parts);
 // The letters of work kind and operation type with the three number texts of the code.
 void SplitOpCode(int32_t kind, int32_t type, const QString &code, OpCodeParts &parts);
+// Whether a code was built: a fresh line's code holds full stops in the places of its letters until a code is
+// composed, and has no letters to take from the language.
+bool OpCodeBuilt(const QString &code);
 
 QString GetOpCodeNumText(const QString &code); // positions 3..5, "000" when not a number
 int32_t GetOpCodeNum(const QString &code);
@@ -149,7 +152,7 @@ void MoveNodeOps(Ops &doc, int32_t n, int32_t d);
 
 void MakeOpNamesUnique(Ops &doc);
 // The numbering of MakeOpNamesUnique whatever the setting says (the name test asks for it); true when a name
-// was repeated.
+// was repeated. The parts of a divided operation are one operation with it, and take its name.
 bool NumberRepeatedOpNames(Ops &doc);
 // The name a line had before MakeOpNamesUnique numbered it: "Name (2) " gives "Name"; a name without such a
 // number is given back trimmed.
@@ -198,14 +201,19 @@ int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced);
 bool SettleWorkers(Ops &doc);
 // Warning "T9002" when parts could not be joined; nothing for 0.
 void WarnUnjoinedParts(int32_t parts);
-// The order technology files are written in: joined, operations by number, each node under its header.
-// Where one number stands in two nodes (each node numbered from 1), the nodes keep their order instead and
-// their operations go by number within each. A document already in that order keeps its lines untouched.
+// The order technology files are written in: joined, operations by number, each node under its header; the
+// lines of no node that stand above every node header stay before the nodes. Where one number stands in two
+// nodes (each node numbered from 1), the nodes keep their order instead and their operations go by number
+// within each. A document already in that order keeps its lines untouched.
 // Returns what JoinDividedOps returned.
 int32_t NormalizeOpOrder(Ops &doc);
 // The lines of a document without divided parts in the order NormalizeOpOrder puts them: each entry the
 // document line that stands there (a header once more where its node resumes).
 std::vector<int32_t> StoredLineOrder(const Ops &doc);
+// The document as a technology file stores it: in the order of NormalizeOpOrder, its repeated names numbered
+// as Read numbers them (MakeOpNamesUnique), so that reading the file back gives the same lines. Returns what
+// NormalizeOpOrder returned.
+int32_t ArrangeAsStored(Ops &doc);
 
 // ---- display filter ------------------------------------------------------------------------------------
 

@@ -213,6 +213,14 @@ void InitNewOpWith(Op &op, const NewOpSettings &settings)
         op.LenSeams.s[i] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f};
 }
 
+void SettleRegripPair(Op &op)
+{
+    if ((op.OpKoeArmT == 0.0f) != (op.OpKoeArmT2 == 0.0f)) {
+        op.OpKoeArmT = 1.0f;
+        op.OpKoeArmT2 = 1.4f;
+    }
+}
+
 void InitNewOp(Op &op)
 {
     InitNewOpWith(op, ReadNewOpSettings());

@@ -363,6 +363,10 @@ QString NewGuidText();
 
 void InitNewOp(Op &op);
 void InitNewOpWith(Op &op, const NewOpSettings &settings);
+// The re-grip coefficients as a file gives them: a pair with one of them 0 takes the defaults 1.0 and 1.4;
+// 0 and 0, the pair of an operation made while re-grips are not counted, stays, so that reading the file
+// back gives the operation it stored.
+void SettleRegripPair(Op &op);
 void ClearAllOps(Ops &doc);
 void ClearTechDoc(Ops &doc);
 // Every part of ClearTechDoc but the lines, which keep their values until a TFreshLines renews them.

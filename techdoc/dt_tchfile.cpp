@@ -288,6 +288,12 @@ void TechFileReader::ReadOpCode(Op &op)
 {
     QString &code = op.OpCode;
     in_.Str(u_, code);
+    // A code never built is read as it was written: rebuilt, it would come back as another code than the one
+    // the line showed, and be written so.
+    if (!OpCodeBuilt(code)) {
+        code = FixedWidthStr(code, 12);
+        return;
+    }
     // Codes are rebuilt, so that their letters are those of the language this program runs in. The usual
     // code, two letters and nine digits, keeps its digits where they stand; any other is taken apart.
     const bool digits =
@@ -443,10 +449,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     op.OpKoeArmT = in.Real();
     op.OpKoeArmT2 = in.Real();
     op.OpNUT = in.Real();
-    if (op.OpKoeArmT == 0.0f || op.OpKoeArmT2 == 0.0f) {
-        op.OpKoeArmT = 1.0f;
-        op.OpKoeArmT2 = 1.4f;
-    }
+    SettleRegripPair(op);
     in.Str(u_, op.OpComment);
 
     in.Skip(2);
@@ -637,7 +640,7 @@ std::unique_ptr<Ops> StoredTechForm(const Ops &doc)
     *copy = doc;
     // The copy is written as it comes out; parts that cannot be joined are the open document's affair, told
     // by the command that joins it, not by every autosave.
-    NormalizeOpOrder(*copy);
+    ArrangeAsStored(*copy);
     return copy;
 }
 

@@ -1316,9 +1316,8 @@ void TdTech::TakeStoredOrder()
         OperUndo->RetakeUndo();
     else if (OperUndo)
         OperUndo->PlusUndo();
-    WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
-    // Read makes repeated names unique: what stays on screen is what Read brings back.
-    MakeOpNamesUnique(*CurOps);
+    // What stays on screen is what the file holds, which is what Read brings back.
+    WarnUnjoinedParts(ArrangeAsStored(*CurOps));
 }
 
 void TdTech::WriteTechClick()

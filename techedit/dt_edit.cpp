@@ -33,8 +33,62 @@ bool IsDocLine(const Ops &doc, int32_t n)
     return n >= 1 && n <= Count(doc);
 }
 
+// Write stores a line of no node after the operation before it by number, in that operation's node, which
+// need not be the node of the header the view shows it under. Each such line the view shows under a node's
+// header takes that node, so that Write keeps it there, in the order Write stores the lines: a line that
+// changes its node takes the lines of no node after it by number along.
+void KeepNodelessLinesAsShown(Ops &doc)
+{
+    if (doc.FormByParts || doc.OpSortType != 0)
+        return;
+    const int32_t count = Count(doc);
+    std::vector<uint8_t> shown(count + 1, 0);
+    bool any = false;
+    uint8_t header = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2)
+            header = line.OPNode;
+        else
+            shown[i] = header;
+        any = any || (line.OpType == 1 && line.OPNode == 0 && header != 0);
+    }
+    // A line that takes a node can change the order Write finds (where one number stands in two nodes), so
+    // the order is looked at again until no line changes.
+    for (bool changed = any; changed;) {
+        changed = false;
+        uint8_t c = 0;
+        for (int32_t i : StoredLineOrder(doc)) {
+            const Op &line = doc.o[i];
+            if (line.OpType != 1)
+                continue;
+            uint8_t b = line.OPNode != 0 ? line.OPNode : c;
+            if (line.OPNode == 0 && shown[i] != 0 && b != shown[i]) {
+                doc.o.Edit(i).OPNode = shown[i];
+                b = shown[i];
+                changed = true;
+            }
+            c = b;
+        }
+    }
+}
+
+// A command that leaves the view by places shows the document as the view by operations shows it: joined and
+// in the order Write stores it, as the form toggle leaves it, so that each line stands under the header of
+// its node, not in the order of the places. A document that is not divided keeps its order.
+void ShowByOperations(Ops &doc)
+{
+    if (doc.divided)
+        WarnUnjoinedParts(NormalizeOpOrder(doc));
+    doc.FormByParts = false;
+}
+
+// The commands work on the open technology. One that changed it leaves each line of no node in the node the
+// view shows it in before the window's refresh takes the step.
 TEditOutcome Refreshed(TEditMark mark, int32_t select)
 {
+    if (mark == TEditMark::Changed && CurOps)
+        KeepNodelessLinesAsShown(*CurOps);
     TEditOutcome out;
     out.Refresh = true;
     out.Mark = mark;
@@ -242,12 +296,30 @@ TEditOutcome AddOperation(Ops &doc, TEditPlace &place)
         return {};
     Op line;
     MakeNewOperation(doc, place.ClickedOpIndex, line);
+    const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;
+    // Write gathers a node's lines under its header and puts a line of no node after the operation before it
+    // by number: the new line takes the node of the header it is shown under, so that it stays there; the
+    // view by places shows no headers, and there it takes the node of the line it is added before, whose
+    // number it gets less one. The dialog shows that node, which the user may still change.
+    const bool byPlaces = doc.FormByParts || doc.divided;
+    const int32_t header = HeaderAbove(doc, p);
+    if (byPlaces)
+        line.OPNode = IsDocLine(doc, p) && doc.o[p].OpType == 1 ? doc.o[p].OPNode : 0;
+    else
+        line.OPNode = header > 0 ? doc.o[header].OPNode : 0;
     if (EditDialogs.EditOperation(line, true) != EditModalOk)
         return {};
-    const int32_t p = IsDocLine(doc, place.ClickedOpIndex) ? place.ClickedOpIndex : count + 1;
     InsertOpAt(doc, p, line);
+    int32_t added = p;
+    if (byPlaces) {
+        ShowByOperations(doc);
+        for (int32_t i = 1; i <= Count(doc); ++i)
+            if (doc.o[i].OpType == 1 && doc.o[i].OpNum == line.OpNum && doc.o[i].OpName == line.OpName &&
+                doc.o[i].OPNode == line.OPNode)
+                added = i;
+    }
     doc.FormByParts = false;
-    TEditOutcome out = Refreshed(TEditMark::Changed, p);
+    TEditOutcome out = Refreshed(TEditMark::Changed, added);
     out.DisableRowCommands = true;
     return out;
 }
@@ -443,7 +515,7 @@ TEditOutcome PickOperations(Ops &doc, TEditPlace &place)
     for (int32_t i = 1; i <= k; ++i)
         if (picked->o[i].OpType == 1)
             picked->o.Edit(i).OpNum = ++m;
-    WarnUnjoinedParts(JoinDividedOps(doc));
+    ShowByOperations(doc);
     place.CurOpIndex = 0;
     const int32_t first = Count(doc) + 1;
     for (int32_t i = 1; i <= k; ++i)
@@ -477,7 +549,7 @@ TEditOutcome NameTest(Ops &doc)
     else
         ShowInformation(
             TechMsg(QStringLiteral("TNAMETESTOK"), QStringLiteral("Наименования операций не повторяются.")));
-    doc.FormByParts = false;
+    ShowByOperations(doc);
     return Refreshed(TEditMark::Changed, -1);
 }
 
@@ -523,7 +595,7 @@ TEditOutcome CutMarkedLines(Ops &doc, TEditPlace &place, const TTechText &view, 
         return {};
     CopyMarkedLines(doc, place, view, clip);
     RemoveLines(doc, lines);
-    doc.FormByParts = false;
+    ShowByOperations(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 
@@ -587,7 +659,7 @@ TEditOutcome DeleteMarkedLines(Ops &doc, TEditPlace &place, const TTechText &vie
     if (!Answered(AskYesNo(SubstInt(TechMsg(QStringLiteral("T35")), int64_t(lines.size())), true)))
         return {};
     RemoveLines(doc, lines);
-    doc.FormByParts = false;
+    ShowByOperations(doc);
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
 }
 
@@ -721,31 +793,6 @@ uint8_t ShownNode(const Ops &doc, int32_t n)
     return header > 0 ? doc.o[header].OPNode : 0;
 }
 
-// Write stores a line of no node in the node of the operation before it by number. Line n went into another
-// node: the lines of no node that follow it by number would go there with it, so each that the view shows in
-// another node joins that node.
-void KeepFollowersAsShown(Ops &doc, int32_t n)
-{
-    uint8_t stored = 0;
-    bool following = false;
-    for (int32_t i : StoredLineOrder(doc)) {
-        const Op &line = doc.o[i];
-        if (line.OpType == 2) {
-            stored = line.OPNode;
-            continue;
-        }
-        if (following) {
-            if (line.OPNode != 0)
-                return;
-            const uint8_t shown = ShownNode(doc, i);
-            if (shown != 0 && shown != stored) {
-                doc.o.Edit(i).OPNode = shown;
-                stored = shown;
-            }
-        }
-        following = following || i == n;
-    }
-}
 } // namespace
 
 // Write gathers a node's lines under its header, so the view's move leaves every line in the node it is shown
@@ -786,8 +833,6 @@ TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
         SayTooManyLines();
         return {};
     }
-    if (crossed)
-        KeepFollowersAsShown(*moved, at);
     DropRepeatedHeaders(*moved, MinI(line, at) - 1, MaxI(block.back(), at + k) + 2, at);
     doc = *moved;
     place.CurOpIndex = ClampI(at, 1, Count(doc));

@@ -17,39 +17,50 @@ void PlaceNodeRows()
     if (!CurOps || !TechSet1[15])
         return;
     Ops &doc = *CurOps;
-    const int32_t count = doc.NumberOpers;
-    // The first line of each node, and the line each header goes before: a header moved one at a time would
-    // shift the headers after it, and one it pushed up past its turn would stay away from its node.
-    std::array<int32_t, 256> firstLine{};
-    for (int32_t j = count; j >= 1; --j)
-        if (doc.o[j].OpType != 2)
-            firstLine[doc.o[j].OPNode] = j;
-    std::vector<int32_t> before(std::size_t(count) + 1, 0);
-    for (int32_t i = 1; i <= count; ++i)
-        if (doc.o[i].OpType == 2)
-            before[i] = firstLine[doc.o[i].OPNode];
-    std::vector<std::vector<int32_t>> headersAt(std::size_t(count) + 1);
-    for (int32_t i = 1; i <= count; ++i)
-        if (before[i] != 0)
-            headersAt[std::size_t(before[i])].push_back(i);
+    const int32_t count = LineCount(doc);
+    // Each node's headers and the stretches of its lines, in order: the first header goes over the first
+    // stretch, a header shown again where the node resumes over the next one, so that no stretch keeps the
+    // header of another node above it. Headers beyond the stretches (a node without lines among them) stay
+    // where they stand; headers of other nodes do not break a stretch, as they move too.
+    std::array<std::vector<int32_t>, MaxNodeNumbers + 1> headers, stretches;
+    int32_t run = -1;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            headers[line.OPNode].push_back(i);
+            continue;
+        }
+        if (line.OPNode != run)
+            stretches[line.OPNode].push_back(i);
+        run = line.OPNode;
+    }
+    std::vector<int32_t> headerOf(std::size_t(count) + 1, 0);
+    std::vector<bool> moved(std::size_t(count) + 1, false);
+    bool any = false;
+    for (std::size_t k = 0; k < headers.size(); ++k)
+        for (std::size_t t = 0; t < std::min(headers[k].size(), stretches[k].size()); ++t) {
+            headerOf[std::size_t(stretches[k][t])] = headers[k][t];
+            moved[std::size_t(headers[k][t])] = true;
+            any = true;
+        }
+    if (!any)
+        return;
     std::vector<int32_t> order;
     order.reserve(std::size_t(count));
     for (int32_t i = 1; i <= count; ++i) {
-        // A node without lines keeps its header where it stands instead of losing it.
-        if (before[i] != 0)
+        if (moved[std::size_t(i)])
             continue;
-        for (const int32_t h : headersAt[std::size_t(i)])
-            order.push_back(h);
+        if (headerOf[std::size_t(i)] != 0)
+            order.push_back(headerOf[std::size_t(i)]);
         order.push_back(i);
     }
-    // The lines are moved once, and only those whose place changes: lines already in place are left as
-    // they stand.
-    std::vector<std::pair<int32_t, Op>> moved;
+    std::vector<Op> lines;
+    lines.reserve(order.size());
+    for (int32_t i : order)
+        lines.push_back(doc.o[i]);
     for (int32_t i = 1; i <= count; ++i)
         if (order[std::size_t(i - 1)] != i)
-            moved.push_back({i, doc.o[order[std::size_t(i - 1)]]});
-    for (const auto &[i, line] : moved)
-        doc.o.Renew(i, line);
+            doc.o.Renew(std::size_t(i), lines[std::size_t(i - 1)]);
 }
 
 void SortTechOps(bool bySection)
@@ -93,12 +104,18 @@ void RenumberTechOps(bool bySection)
     Ops &doc = *CurOps;
     int32_t ops = 1;
     int32_t nodes = 1;
+    // A header shown again where its node resumes is that node's: it keeps the number of the node's first
+    // header, which is the one Write keeps.
+    std::array<int32_t, MaxNodeNumbers + 1> numberOf{};
     for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
         const bool header = doc.o[i].OpType == 2;
         if (header ? !TechSet1[15] : !TechSet1[16])
             continue;
         if (header) {
-            doc.o.Edit(i).OpNum = nodes++;
+            int32_t &number = numberOf[doc.o[i].OPNode];
+            if (doc.o[i].OPNode == 0 || number == 0)
+                number = nodes++;
+            doc.o.Edit(i).OpNum = number;
             continue;
         }
         doc.o.Edit(i).OpNum = ops++;

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-// Every node header goes before the first line of its node; a header whose node has no line stays where it
-// is. Nothing while node headers are not shown (TechSet1[15] off).
+// Every node header goes before the first line of its node, and a header its node shows again where it
+// resumes before the next stretch of its lines; a header without a stretch of its node's lines left for it
+// stays where it is. Nothing while node headers are not shown (TechSet1[15] off).
 void PlaceNodeRows();
 // By number, or with bySection and TechSet1[22] on by work place and number; then PlaceNodeRows.
 void SortTechOps(bool bySection);

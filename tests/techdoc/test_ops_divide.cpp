@@ -401,6 +401,16 @@ TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
           {u"free"_s, 7, 0, 1},
           {u"b2"_s, 2, 2, 1}},
          {u"H1"_s, u"a1"_s, u"H2"_s, u"b1"_s, u"free"_s, u"b2"_s}},
+        // Above every header a line of no node stays there, before the nodes, whatever its number; one
+        // below the first header is stored by number.
+        {"free lines above every header stay before the nodes",
+         {{u"free9"_s, 9, 0, 1},
+          {u"free3"_s, 3, 0, 1},
+          {u"H1"_s, 0, 1, 2},
+          {u"a1"_s, 1, 1, 1},
+          {u"free2"_s, 2, 0, 1},
+          {u"a5"_s, 5, 1, 1}},
+         {u"free3"_s, u"free9"_s, u"H1"_s, u"a1"_s, u"free2"_s, u"a5"_s}},
         {"lines of other types dropped", {{u"a"_s, 1, 0, 1}, {u"odd"_s, 2, 0, 3}}, {u"a"_s}},
     };
     for (const auto &c : cases) {

@@ -555,13 +555,17 @@ TEST_F(TchFileTest, EachLayoutHoldsUpToTheNextChange)
     EXPECT_TRUE(doc->UsedMachines[1].TypeThread[1].colorname.isEmpty());
 }
 
-TEST_F(TchFileTest, AZeroReGripCoefficientReadsAsTheDefaultPair)
+// A pair with one coefficient 0 reads as the default pair; 0 and 0, which a new operation has while re-grips
+// are not counted, reads as it was written, so that the operation comes back as it was stored.
+TEST_F(TchFileTest, AReGripPairWithOneZeroReadsAsTheDefaultPair)
 {
     struct Case {
         QByteArray stored;
         float arm, arm2;
-    } cases[] = {
-        {"  0.0000  1.2000", 1.0f, 1.4f}, {"  1.3000  0.0000", 1.0f, 1.4f}, {"  1.3000  1.2000", 1.3f, 1.2f}};
+    } cases[] = {{"  0.0000  1.2000", 1.0f, 1.4f},
+                 {"  1.3000  0.0000", 1.0f, 1.4f},
+                 {"  1.3000  1.2000", 1.3f, 1.2f},
+                 {"  0.0000  0.0000", 0.0f, 0.0f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored.constData());
         // The coefficients of operation 7, the last line block.
@@ -573,6 +577,34 @@ TEST_F(TchFileTest, AZeroReGripCoefficientReadsAsTheDefaultPair)
         ASSERT_TRUE(LoadTechFile(WriteFile("koef.tch", bytes), *doc, false, false));
         EXPECT_FLOAT_EQ(doc->o[3].OpKoeArmT, c.arm);
         EXPECT_FLOAT_EQ(doc->o[3].OpKoeArmT2, c.arm2);
+    }
+}
+
+// A code is rebuilt with the letters of this program's language; a code never built (full stops where its
+// letters stand, as a fresh line's) has no letters and reads as it was written, so that Write stores it alike.
+TEST_F(TchFileTest, ACodeNeverBuiltReadsAsItWasWritten)
+{
+    const QByteArray fixture = FixtureBytes("current.tch");
+    // The code of operation 7, the last line block: two Cyrillic letters, then "007000002X".
+    const qsizetype at = fixture.indexOf("007000002X") - 2;
+    ASSERT_GT(at, 0);
+    struct Case {
+        QByteArray stored;
+        QString read;
+    } cases[] = {{"............", u"............"_s}, {"..000003001.", u"..000003001."_s}, {"QQ007000002X", {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.constData());
+        QByteArray bytes = fixture;
+        bytes.replace(at, 12, c.stored);
+        auto doc = NewDoc();
+        ASSERT_TRUE(LoadTechFile(WriteFile("code.tch", bytes), *doc, false, false));
+        if (c.read.isEmpty()) {
+            EXPECT_EQ(doc->o[3].OpCode.mid(2), u"007000002X"_s);
+            EXPECT_TRUE(BytesEqual(fixture, BuildTechFile(*doc)));
+        } else {
+            EXPECT_EQ(doc->o[3].OpCode, c.read);
+            EXPECT_TRUE(BytesEqual(bytes, BuildTechFile(*doc)));
+        }
     }
 }
 

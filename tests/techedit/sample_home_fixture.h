@@ -4,6 +4,7 @@
 
 #include "mainwin_fixture.h"
 
+#include "OpPickDlg.h"
 #include "d_controls.h"
 #include "dt_norm.h"
 #include "dt_render.h"
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -119,6 +123,77 @@ protected:
     {
         WriteTechAs(w, number.toInt());
         ReadTechBack(w, number.toInt());
+    }
+
+    // "Набрать": the first operation of group "Юбки" of the operation base, the node "Обработка вытачек" of
+    // the node base, and entries first..last of the sample's technology 1 ("Последовательность"), each when
+    // asked.
+    void Pick(bool operation, bool node, int32_t first = 0, int32_t last = -1)
+    {
+        OnModal<TOpPickDlg>([=](TOpPickDlg &dlg) {
+            auto *list = FindIn<QListWidget>(dlg, "ListBox1");
+            const auto insert = [&] { FindIn<QPushButton>(dlg, "InsBtn")->click(); };
+            if (operation) {
+                FindIn<QRadioButton>(dlg, "RadioButton1")->click();
+                auto *tabs = FindIn<QTabBar>(dlg, "TabControl1");
+                for (int t = 0; t < tabs->count(); ++t)
+                    if (tabs->tabText(t) == QStringLiteral("Юбки"))
+                        tabs->setCurrentIndex(t);
+                list->clearSelection();
+                list->item(0)->setSelected(true);
+                insert();
+            }
+            if (node) {
+                FindIn<QRadioButton>(dlg, "RadioButton2")->click();
+                const auto found = list->findItems(QStringLiteral("Обработка вытачек"), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                list->clearSelection();
+                found.first()->setSelected(true);
+                insert();
+            }
+            if (first <= last) {
+                OnModal<QDialog>([](QDialog &read) {
+                    auto *techs = FindIn<QListWidget>(read, "ListBox2");
+                    const auto found = techs->findItems(QStringLiteral("1"), Qt::MatchExactly);
+                    ASSERT_EQ(found.size(), 1);
+                    techs->setCurrentItem(found.first());
+                    emit techs->itemClicked(found.first());
+                    FindIn<QPushButton>(read, "BitBtn1")->click();
+                });
+                FindIn<QRadioButton>(dlg, "RadioButton3")->click();
+                list->clearSelection();
+                for (int32_t k = first; k <= last; ++k)
+                    list->item(k - 1)->setSelected(true);
+                insert();
+            }
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton18")->trigger();
+    }
+
+    // Copies document lines first..last and pastes them before line `at` (counted before the paste).
+    void CopyAndPaste(int32_t first, int32_t last, int32_t at)
+    {
+        MarkRowsInView(*Win, first, last);
+        Act("CopyItem")->trigger();
+        Win->SelectRowInView(at);
+        Win->UpdatePopupStates();
+        ASSERT_TRUE(Act("PasteItem")->isEnabled());
+        Act("PasteItem")->trigger();
+    }
+
+    // A technology file's bytes with the dates of its creation and last change left out, which every Write
+    // sets anew.
+    static QByteArray WithoutDates(const QString &file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        QList<QByteArray> lines = f.readAll().split('\n');
+        if (lines.size() > 4) {
+            static const QRegularExpression date(QStringLiteral(" *\\d+\\.\\d{10}"));
+            lines[4] = QString::fromLatin1(lines[4]).replace(date, QStringLiteral(" <date>")).toLatin1();
+        }
+        return lines.join('\n');
     }
 
     // The document line whose name holds the text, 0 when there is none.

@@ -145,7 +145,8 @@ TEST_F(EditTest, PastedNodesGetNumbersOfTheirOwn)
 
 // Lines brought in above lines of a node, with a header among them, leave those lines in their node: its
 // header stands again over them (moved there when nothing of the node is left above), also after a line of no
-// node; lines shown under no header belong to no node. Node 1 is "a", "b", "c" under "N1"; "z" belongs to no
+// node, which Write would otherwise store after the brought lines by number and so takes the node it is shown
+// in; lines shown under no header belong to no node. Node 1 is "a", "b", "c" under "N1"; "z" belongs to no
 // node.
 TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
 {
@@ -172,7 +173,7 @@ TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
              MakeNode(Doc(), place);
          },
          {u"N1"_s, u"a"_s, u"new"_s, u"b"_s, u"N1"_s, u"z"_s, u"c"_s},
-         {1, 1, 2, 2, 1, 0, 1}},
+         {1, 1, 2, 2, 1, 1, 1}},
         {"a node made of the first line",
          [] {
              TEditPlace place = Block(2, 2);
@@ -188,7 +189,7 @@ TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
              PasteLines(Doc(), place, clip);
          },
          {u"N1"_s, u"a"_s, u"b"_s, u"N1"_s, u"a"_s, u"N1"_s, u"z"_s, u"c"_s},
-         {1, 1, 1, 2, 2, 1, 0, 1}},
+         {1, 1, 1, 2, 2, 1, 1, 1}},
         {"lines of the node pasted above its header",
          [] {
              TLineClipboard clip;
@@ -286,9 +287,10 @@ TEST_F(EditTest, MakeNodeOverARangeWithAHeaderKeepsItAndDuplicatesNothing)
     EXPECT_EQ(seen.FirstOper, 1);
     EXPECT_EQ(seen.LastOper, 4);
     EXPECT_EQ(seen.nodenum, 2);
-    // The node's lines stand together under its header, and the header of the range follows them.
+    // The node's lines stand together under its header, and the header of the range follows them; the line
+    // of no node it now stands over, which Write would store after the node's lines by number, takes its node.
     EXPECT_EQ(Names(), (QStringList{u"new"_s, u"a"_s, u"b"_s, u"c"_s, u"old"_s, u"outside"_s}));
-    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 2, 2, 1, 0}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 2, 2, 1, 1}));
     EXPECT_EQ(out.Select, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "sample_home_fixture.h"
 
 #include "MkNodeDlg.h"
+#include "OperDlgN.h"
 #include "OpPickDlg.h"
 #include "d_damaged.h"
 #include "dt_ops.h"
@@ -88,52 +89,6 @@ protected:
         return lines;
     }
 
-    // "Набрать": the first operation of group "Юбки" of the operation base, the node "Обработка вытачек" of
-    // the node base, and entries first..last of the sample's technology 1 ("Последовательность"), each when
-    // asked.
-    void Pick(bool operation, bool node, int32_t first = 0, int32_t last = -1)
-    {
-        OnModal<TOpPickDlg>([=](TOpPickDlg &dlg) {
-            auto *list = FindIn<QListWidget>(dlg, "ListBox1");
-            const auto insert = [&] { FindIn<QPushButton>(dlg, "InsBtn")->click(); };
-            if (operation) {
-                FindIn<QRadioButton>(dlg, "RadioButton1")->click();
-                auto *tabs = FindIn<QTabBar>(dlg, "TabControl1");
-                for (int t = 0; t < tabs->count(); ++t)
-                    if (tabs->tabText(t) == u"Юбки"_s)
-                        tabs->setCurrentIndex(t);
-                list->clearSelection();
-                list->item(0)->setSelected(true);
-                insert();
-            }
-            if (node) {
-                FindIn<QRadioButton>(dlg, "RadioButton2")->click();
-                const auto found = list->findItems(u"Обработка вытачек"_s, Qt::MatchExactly);
-                ASSERT_EQ(found.size(), 1);
-                list->clearSelection();
-                found.first()->setSelected(true);
-                insert();
-            }
-            if (first <= last) {
-                OnModal<QDialog>([](QDialog &read) {
-                    auto *techs = FindIn<QListWidget>(read, "ListBox2");
-                    const auto found = techs->findItems(u"1"_s, Qt::MatchExactly);
-                    ASSERT_EQ(found.size(), 1);
-                    techs->setCurrentItem(found.first());
-                    emit techs->itemClicked(found.first());
-                    FindIn<QPushButton>(read, "BitBtn1")->click();
-                });
-                FindIn<QRadioButton>(dlg, "RadioButton3")->click();
-                list->clearSelection();
-                for (int32_t k = first; k <= last; ++k)
-                    list->item(k - 1)->setSelected(true);
-                insert();
-            }
-            FindIn<QPushButton>(dlg, "OKBtn")->click();
-        });
-        Act("ToolButton18")->trigger();
-    }
-
     // "Создать узел" on document lines first..last, named so; the number the dialog proposes is kept in
     // `proposed`, and a number typed in its place when `number` is not 0.
     void MakeNode(int32_t first, int32_t last, const QString &name, int32_t number = 0)
@@ -150,15 +105,21 @@ protected:
         Act("MakeNodeItem")->trigger();
     }
 
-    // Copies document lines first..last and pastes them before line `at` (counted before the paste).
-    void CopyAndPaste(int32_t first, int32_t last, int32_t at)
+    // "+" before document line `at` (the line clicked), or after the last line when `at` is past it, through
+    // the operation dialog, its node box left as it opens. The node it opens with is kept in `proposed`.
+    void Add(int32_t at, const QString &name)
     {
-        MarkRowsInView(*Win, first, last);
-        Act("CopyItem")->trigger();
-        Win->SelectRowInView(at);
-        Win->UpdatePopupStates();
-        ASSERT_TRUE(Act("PasteItem")->isEnabled());
-        Act("PasteItem")->trigger();
+        Win->SelectRowInView(MinI(at, CurOps->NumberOpers));
+        Win->ViewMouseUp();
+        if (at > CurOps->NumberOpers)
+            ClickedOpIndex = 0;
+        OnModal<TOpDlg>([this, name](TOpDlg &dlg) {
+            FindIn<QPlainTextEdit>(dlg, "Memo1")->setPlainText(name);
+            proposed = FindIn<QLineEdit>(dlg, "Edit14")->text();
+            FindIn<QPushButton>(dlg, "OKBtn")->click();
+        });
+        Act("ToolButton4")->trigger();
+        ASSERT_GT(LineOf(*CurOps, name), 0);
     }
 
     // Ctrl+Up (d = -1) or Ctrl+Down (d = +1) pressed `times` times in the view, the caret first on document
@@ -311,6 +272,30 @@ TEST_F(LinesInNodesTest, EveryPathLeavesEachLineInTheNodeItIsShownIn)
              EXPECT_EQ(CurOpIndex, 1);
              Move(1, +1, n);
              EXPECT_TRUE(TechDocumentImage(*CurOps) == read);
+         }},
+        // Added before the first line of node 2, the line takes the number 3 and the node it is shown in:
+        // Write stores it under header 2, not after operation 3 of node 1.
+        {"\"+\" on the first line of node 2",
+         [this] {
+             Add(NodeOperations(2)[0], u"First of two"_s);
+             EXPECT_EQ(proposed, u"2"_s);
+         }},
+        {"\"+\" on the header of node 2, which adds the line at the end of node 1",
+         [this] {
+             Add(NodeOperations(2)[0] - 1, u"Last of one"_s);
+             EXPECT_EQ(proposed, u"1"_s);
+         }},
+        {"\"+\" on the lines of no node after node 2, and after the last line",
+         [this] {
+             Add(LineOf(*CurOps, u"Пришить пуговицу"_s), u"Before the button"_s);
+             Add(CurOps->NumberOpers + 1, u"At the end"_s);
+         }},
+        {"\"+\" above every header",
+         [this] {
+             Move(NodeOperations(1)[0], -1);
+             ASSERT_EQ(CurOps->o[1].OpType, 1);
+             Add(1, u"Before all"_s);
+             EXPECT_EQ(proposed, u"0"_s);
          }},
         {"a node made, undone and done again",
          [this] {

@@ -151,9 +151,9 @@ protected:
     }
 };
 
-// A line added inside node 2 (it has no node of its own and the number 3, so it is stored after operation 3
-// of node 1) and a line moved with Ctrl+Down: once written or exported, the window shows the stored order,
-// which is what reading the file back shows.
+// A line added before the first line of node 2 (it takes the number 3 and the node it is shown in, so it is
+// stored first in node 2, not after operation 3 of node 1) and a line moved with Ctrl+Down: once written or
+// exported, the window shows the stored order, which is what reading the file back shows.
 TEST_F(MainWinStoreTest, AfterWriteOrExportTheViewIsWhatReadingBackGives)
 {
     const struct {
@@ -173,7 +173,7 @@ TEST_F(MainWinStoreTest, AfterWriteOrExportTheViewIsWhatReadingBackGives)
         ASSERT_EQ(CurOps->o[std::size_t(added)].OpName, QStringLiteral("Настрочить шлёвки"));
         EXPECT_EQ(CurOps->o[std::size_t(added - 1)].OpName, QStringLiteral("Сборка юбки"));
         EXPECT_EQ(CurOps->o[std::size_t(added)].OpNum, 3);
-        EXPECT_EQ(CurOps->o[std::size_t(added)].OPNode, 0);
+        EXPECT_EQ(CurOps->o[std::size_t(added)].OPNode, 2);
         const int32_t zip = LineOf(QStringLiteral("Втачать потайную застёжку-молнию"));
         CtrlDown(zip);
         ASSERT_EQ(LineOf(QStringLiteral("Втачать потайную застёжку-молнию")), zip + 1);
@@ -182,9 +182,8 @@ TEST_F(MainWinStoreTest, AfterWriteOrExportTheViewIsWhatReadingBackGives)
         Dialogs().CheckAllUsed();
         const std::vector<TRow> shown = Rows(*CurOps);
         const QString view = View();
-        // The stored order: the added line after operation 3, the moved one back between 5 and 7.
-        EXPECT_EQ(LineOf(QStringLiteral("Настрочить шлёвки")),
-                  LineOf(QStringLiteral("Заутюжить вытачки")) + 1);
+        // The stored order: the added line under the header of node 2, the moved one back between 5 and 7.
+        EXPECT_EQ(LineOf(QStringLiteral("Настрочить шлёвки")), LineOf(QStringLiteral("Сборка юбки")) + 1);
         EXPECT_EQ(LineOf(QStringLiteral("Втачать потайную застёжку-молнию")),
                   LineOf(QStringLiteral("Разутюжить боковые швы")) + 1);
 

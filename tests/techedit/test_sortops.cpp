@@ -85,6 +85,13 @@ TEST_F(SortOpsTest, SortAndRenumberCases)
          },
          [] { RenumberTechOps(false); },
          {u"a:1"_s, u"b:2"_s, u"c:3"_s, u"d:4"_s}},
+        {"renumber gives a header shown again where its node resumes the number of the node's first",
+         [] {
+             R::Head(u"N"_s, 2, 9), R::Oper(u"a"_s, 9, 1, 1, 2), R::Head(u"M"_s, 3, 9), R::Oper(u"b"_s, 9, 1, 1, 3),
+                 R::Head(u"N"_s, 2, 9), R::Oper(u"c"_s, 9, 1, 1, 2);
+         },
+         [] { RenumberTechOps(false); },
+         {u"[N:1/2]"_s, u"a:1"_s, u"[M:2/3]"_s, u"b:2"_s, u"[N:1/2]"_s, u"c:3"_s}},
         {"renumber with nodes off leaves headers and their places",
          [] {
              TechSet1[15] = false;
@@ -179,7 +186,7 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
 {
     // Collar's lines a and c are interrupted by Cuff's line b, so the stored order gives Collar's header
     // twice. Both stretches are one node, numbered through, whether or not the headers are moved to their
-    // lines.
+    // lines; moved, each header goes over a stretch of its own, not both over the first.
     struct Case {
         const char *name;
         bool placeHeaders;
@@ -188,8 +195,8 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
     } cases[] = {
         {"headers placed",
          true,
-         {u"[Collar:0/1]"_s, u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"c:2"_s},
-         {u"Collar/1"_s, u"Collar/1"_s, u"a/1"_s, u"Cuff/2"_s, u"b/2"_s, u"c/1"_s}},
+         {u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"[Collar:0/1]"_s, u"c:2"_s},
+         {u"Collar/1"_s, u"a/1"_s, u"Cuff/2"_s, u"b/2"_s, u"Collar/1"_s, u"c/1"_s}},
         {"headers where they stand",
          false,
          {u"[Collar:0/1]"_s, u"a:1"_s, u"[Cuff:0/2]"_s, u"b:1"_s, u"[Collar:0/1]"_s, u"c:2"_s},

@@ -15,19 +15,33 @@
 namespace
 {
 
-// Boxes answered as a user who goes on answers them: Yes to a question, OK to a word; what they said is kept
-// for the report of a failure.
+// Boxes answered as a user who goes on answers them: Yes to a question, No to writing a changed technology
+// before another takes its place, OK to a word; a file dialog takes the next of the files given it. What they
+// said is kept for the report of a failure.
 class TGoingOnBoxes final : public TDialogService
 {
 public:
     QStringList said;
+    // The files the next file dialogs choose, each with the filter it ends with (1 the first).
+    std::vector<std::pair<QString, int32_t>> files;
     TMsgButton MessageBox(const TMsgBoxRequest &request) override
     {
         said << request.text.simplified();
+        if (request.kind == TMsgKind::YesNoCancel && request.text.contains(TechMsg(u"T31"_s)))
+            return TMsgButton::No;
         return request.kind == TMsgKind::YesNo || request.kind == TMsgKind::YesNoCancel ? TMsgButton::Yes
                                                                                         : TMsgButton::Ok;
     }
-    bool FileDialog(const TFileDialogRequest &, QString &) override { return false; }
+    bool FileDialog(const TFileDialogRequest &request, QString &fileName) override
+    {
+        if (files.empty())
+            return false;
+        fileName = files.front().first;
+        if (request.filterIndex)
+            *request.filterIndex = files.front().second;
+        files.erase(files.begin());
+        return true;
+    }
     bool FolderDialog(const QString &, const QString &, QString &) override { return false; }
     bool ColorDialog(int32_t &) override { return false; }
     bool FontDialog(QFont &) override { return false; }
