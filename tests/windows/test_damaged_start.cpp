@@ -324,9 +324,10 @@ protected:
         recorded_.boxes.clear();
         // The boxes from here on follow the Esc this test sends to a window its way out left open.
         std::size_t escapeFrom = SIZE_MAX;
-        // A window on the document's first operation cannot open on a document a damaged autosave left
-        // empty: the table's failures of that are caught here and told as a window that did not open.
+        // A window cannot open on what a damaged file held (the document's first operation, the model, a node):
+        // the table's failures on the way there are caught here and told as a window that did not open.
         testing::TestPartResultArray failures;
+        int openingFailures = -1;
         bool opened = false;
         {
             const testing::ScopedFakeTestPartResultReporter catcher(
@@ -334,6 +335,7 @@ protected:
             opened = Drive(
             row,
             [&](QWidget &w) {
+                openingFailures = failures.size();
                 (void)QTest::qWaitFor([&w] { return w.isActiveWindow(); }, 2000);
                 act(w);
                 if (w.isVisible()) {
@@ -349,8 +351,12 @@ protected:
         for (int i = 0; i < failures.size(); ++i) {
             const testing::TestPartResult &failure = failures.GetTestPartResult(i);
             const std::string message = failure.message();
-            if (noOperation && (message.find("the document has no operation") != std::string::npos ||
-                                message.find(" did not open") != std::string::npos)) {
+            // What the table met on its way to a window that never opened (a model or node file it needs
+            // damaged, its command disabled) is that window not opening.
+            const bool opening = openingFailures < 0 || i < openingFailures;
+            if ((opening && !opened) ||
+                (noOperation && (message.find("the document has no operation") != std::string::npos ||
+                                 message.find(" did not open") != std::string::npos))) {
                 opened = false;
                 continue;
             }
