@@ -215,8 +215,17 @@ bool FileHoldsAsRead(const QString &name, const QByteArray &built)
 
 void NoteFileAsMade(const QString &name, const QByteArray &built)
 {
-    if (!FileHoldsAsRead(name, built) && FileHoldsAsNoted(name))
+    if (!FileHoldsAsRead(name, built) && FileHoldsAsNoted(name)) {
         FilesAsRead()[FileKey(name)].digest = Digest(built);
+        return;
+    }
+    // A file the start found damaged is noted as it stands: while what was made of it stays so, nothing is
+    // written over it and nothing asked; another content still asks before it goes over the file.
+    if (FileMarkedDamaged(name) && !FilesAsRead().contains(FileKey(name))) {
+        const QFileInfo file(ResolveCase(LocalPath(name)));
+        if (file.isFile())
+            FilesAsRead().insert(FileKey(name), {Digest(built), file.size(), file.lastModified()});
+    }
 }
 
 TWriteChoice ChooseWrite(const QString &name, const QByteArray &built, bool ask)

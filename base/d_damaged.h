@@ -52,7 +52,8 @@ void NoteFileAsRead(const QString &name, const QByteArray &built);
 bool FileHoldsAsRead(const QString &name, const QByteArray &built);
 // What the program made of a noted file once its start was through (the model's record read again, the size
 // taken): noted in place of what was read while the file is as it was noted, so that a run left without a
-// change writes nothing back.
+// change writes nothing back. A file the start found damaged (marked, not noted) is noted so as it stands: a
+// write of the same content skips it without a question, another content still asks.
 void NoteFileAsMade(const QString &name, const QByteArray &built);
 
 // What a writer of a noted file does with the bytes it built.

@@ -504,8 +504,12 @@ void TOpDlg::FillControls()
 
 void TOpDlg::StepsClick()
 {
-    // The card edits a copy; what it gives back is an edit of this operation.
-    if (!ModalCancelled(ExecOpStepDialogx(this, curoper)))
+    // The card edits a copy; what it gives back is an edit of this operation when it differs.
+    const Op had = curoper;
+    if (ModalCancelled(ExecOpStepDialogx(this, curoper)))
+        return;
+    if (curoper.NumStep != had.NumStep || curoper.OpSteps != had.OpSteps || curoper.OpPicName != had.OpPicName ||
+        curoper.OPPicStretch != had.OPPicStretch)
         changed = true;
 }
 

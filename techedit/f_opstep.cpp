@@ -182,6 +182,7 @@ void TOpStepDialogx::FormShow()
         StringGrid1->item(r, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         SetGridCell(StringGrid1, 1, r, r <= curop.NumStep ? curop.OpSteps[std::size_t(r - 1)] : QString());
     }
+    shownRows_ = GridRows();
     StringGrid1->setCurrentCell(1, 1);
     UpdateRowButtons();
     ReportBtn->setEnabled(bool(TechWindows.FrPriem));
@@ -225,12 +226,19 @@ void TOpStepDialogx::UpdateRowButtons()
     InsertRowBtn->setEnabled(data);
 }
 
-void TOpStepDialogx::ReadBack()
+QStringList TOpStepDialogx::GridRows() const
 {
     QStringList rows;
     for (int r = 0; r < StepRows; ++r)
         rows << GridCell(StringGrid1, 1, r);
-    ReadBackSteps(rows, curop);
+    return rows;
+}
+
+void TOpStepDialogx::ReadBack()
+{
+    // Read back, the steps lose their blank lines and outer spaces: only an edited grid is read.
+    if (const QStringList rows = GridRows(); rows != shownRows_)
+        ReadBackSteps(rows, curop);
     curop.OpPicName = PicNameEdit->text();
     curop.OPPicStretch = StretchBox->isChecked();
 }

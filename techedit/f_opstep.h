@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -59,6 +60,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The grid's step column as it reads.
+    QStringList GridRows() const;
+    // The step column as showing left it: an untouched grid keeps the steps as they are stored.
+    QStringList shownRows_;
     void ShowPicture(const QImage &picture);
     void HidePicture();
     void UpdateRowButtons();

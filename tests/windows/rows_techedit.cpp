@@ -367,7 +367,6 @@ std::vector<TDialogRow> TecheditRows()
          .ok = "OKBtn",
          .cancel = "CancelBtn",
          .numbers = {Required(u"LineLengthEdit"_s, u"Characters per line"_s)},
-         .answers = {{u"T450"_s, TMsgButton::No}},
          .readBackAfterCommit = true},
         {.cls = "Tfverr",
          .what = "the warning of a file newer than the program",
