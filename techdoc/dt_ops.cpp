@@ -1081,10 +1081,17 @@ std::vector<int32_t> StoredLineOrder(const Ops &doc)
         ops = OrderNodeByNode(doc, ops);
     } else {
         // The lines of no node that stand above every node header stay there, before the nodes, whatever
-        // their numbers: by number they would go into the node of the operation before them. A document in
-        // the stored order has such lines first by number already, and keeps its order.
-        const auto leading = [&doc, first = heads.empty() ? 0 : heads.front()](int32_t i) {
-            return i < first && doc.o[i].OPNode == 0;
+        // their numbers: by number they would go into the node of the operation before them. Those numbered
+        // up to the first node's operation come before it too, so they join them: the lines before the
+        // first header written are then the leading ones when the file is read, and a second Write keeps
+        // their order. Without operations in nodes no header is written, and all go by number.
+        int32_t firstNodeNumber = -1;
+        for (int32_t i : ops)
+            if (doc.o[i].OPNode != 0 && (firstNodeNumber < 0 || doc.o[i].OpNum < firstNodeNumber))
+                firstNodeNumber = doc.o[i].OpNum;
+        const auto leading = [&doc, first = heads.empty() ? 0 : heads.front(), firstNodeNumber](int32_t i) {
+            return firstNodeNumber >= 0 && doc.o[i].OPNode == 0 &&
+                   (i < first || doc.o[i].OpNum <= firstNodeNumber);
         };
         // Operations of equal numbers keep their order, so that saving twice gives the same file.
         std::stable_sort(ops.begin(), ops.end(), [&doc, &leading](int32_t a, int32_t b) {

@@ -196,11 +196,12 @@ int32_t HeaderAbove(const Ops &doc, int32_t n)
 
 // Lines first..last now stand between node header `header` above them and lines of its node below them: the
 // header is shown again above those, as Write stores a node that resumes. When it stands right above the
-// brought lines, with nothing of its node left there, it moves below them. False when that would take the
-// document past its lines. `broughtFirst`, when given, follows the brought lines.
+// brought lines, with nothing of its node left there, it moves below them; brought lines that begin with
+// operations stand under it, so then it stays and is shown again. False when that would take the document
+// past its lines. `broughtFirst`, when given, follows the brought lines.
 bool ShowHeaderAgain(Ops &doc, int32_t header, int32_t first, int32_t last, int32_t *broughtFirst)
 {
-    if (header + 1 == first) {
+    if (header + 1 == first && doc.o[first].OpType == 2) {
         const Op moved = doc.o[header];
         RemoveOpAt(doc, header);
         InsertOpAt(doc, last, moved);

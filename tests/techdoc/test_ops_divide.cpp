@@ -411,6 +411,20 @@ TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
           {u"free2"_s, 2, 0, 1},
           {u"a5"_s, 5, 1, 1}},
          {u"free3"_s, u"free9"_s, u"H1"_s, u"a1"_s, u"free2"_s, u"a5"_s}},
+        // Lines of no node below the header numbered before the nodes' first operation are stored before the
+        // header too: they go by number among the lines above it, which they are when the file is read.
+        {"free lines numbered before the nodes join those above every header",
+         {{u"free2"_s, 2, 0, 1},
+          {u"H1"_s, 0, 1, 2},
+          {u"a6"_s, 6, 1, 1},
+          {u"a7"_s, 7, 1, 1},
+          {u"free3"_s, 3, 0, 1},
+          {u"free1"_s, 1, 0, 1},
+          {u"free8"_s, 8, 0, 1}},
+         {u"free1"_s, u"free2"_s, u"free3"_s, u"H1"_s, u"a6"_s, u"a7"_s, u"free8"_s}},
+        {"free lines above a header of no operations go by number",
+         {{u"free5"_s, 5, 0, 1}, {u"empty"_s, 0, 4, 2}, {u"free1"_s, 1, 0, 1}},
+         {u"free1"_s, u"free5"_s}},
         {"lines of other types dropped", {{u"a"_s, 1, 0, 1}, {u"odd"_s, 2, 0, 3}}, {u"a"_s}},
     };
     for (const auto &c : cases) {

@@ -231,6 +231,24 @@ TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
     EXPECT_EQ(BuildTechFile(Doc()), before);
 }
 
+// A node's lines and the next header, pasted right under the node's header: the pasted lines stay under that
+// header, which is shown again over the lines of its node below the pasted header, so Write keeps them where
+// the view shows them.
+TEST_F(EditTest, LinesPastedUnderTheirHeaderStayUnderIt)
+{
+    Head(u"N1"_s, 1);
+    Add(u"a"_s, 1, 1);
+    Add(u"b"_s, 2, 1);
+    Head(u"N2"_s, 2);
+    Add(u"c"_s, 3, 2);
+    TLineClipboard clip;
+    TEditPlace place = Block(2, 4, 2);
+    CopyMarkedLines(Doc(), place, View(), clip);
+    EXPECT_TRUE(PasteLines(Doc(), place, clip).Refresh);
+    EXPECT_EQ(Names(), (QStringList{u"N1"_s, u"a"_s, u"b"_s, u"N2"_s, u"N1"_s, u"a"_s, u"b"_s, u"N2"_s, u"c"_s}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{1, 1, 1, 3, 1, 1, 1, 2, 2}));
+}
+
 TEST_F(EditTest, PasteStopsAtTheCapacity)
 {
     struct Case {

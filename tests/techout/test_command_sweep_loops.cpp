@@ -514,7 +514,7 @@ protected:
         if (const QStringList after = Shown(*CurOps, true, factor, byPlaces); after != before)
             failed << u"the view after Write shows other lines than before: "_s + FirstDifference(before, after);
         const QStringList shown = Shown(*CurOps, false, factor, false);
-        stored_[{model, n}] = Shown(*CurOps, false, 1.0f, false);
+        stored_[{model, n}] = {WorkInfo.roundup, Shown(*CurOps, false, 1.0f, false)};
         const QByteArray first = WithoutDates(file);
         ReadStored(model, n);
         if (const QStringList read = Shown(*CurOps, false, factor, false); read != shown)
@@ -590,10 +590,12 @@ protected:
             break;
         case TCommand::Read:
             ReadStored(s.text, s.c);
-            if (const auto it = stored_.find({s.text, s.c}); it != stored_.end())
-                if (const QStringList read = Shown(*CurOps, false, 1.0f, false); read != it->second)
+            // A view shown before "округление +" was turned over shows other prices.
+            if (const auto it = stored_.find({s.text, s.c});
+                it != stored_.end() && it->second.first == WorkInfo.roundup)
+                if (const QStringList read = Shown(*CurOps, false, 1.0f, false); read != it->second.second)
                     failed << u"Read gives other lines than the view showed after Write: "_s +
-                                  FirstDifference(it->second, read);
+                                  FirstDifference(it->second.second, read);
             break;
         case TCommand::Write:
             failed << WriteReadAndWriteAgain(s.text, s.c);
@@ -740,7 +742,8 @@ protected:
     }
 
     std::map<QString, int32_t> written_;                        // the last number written into each model
-    std::map<std::pair<QString, int32_t>, QStringList> stored_; // what the view showed after each Write
+    // What the view showed after each Write, and whether it rounded prices up then.
+    std::map<std::pair<QString, int32_t>, std::pair<bool, QStringList>> stored_;
 };
 
 // Random commands on the sample, sixteen for each seed. A wider search runs the same loop over more seeds.
