@@ -208,7 +208,10 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     op.oppeop[0].Name = t.Edit1;
     op.OPTWNum = uint8_t(ClampI(t.ComboBox7, 0, MaxWorkKinds));
     op.OPOpNum = uint8_t(ClampI(t.ComboBox8, 0, MaxOpTypes));
-    op.OpCode = ComposeOpDlgCode(t);
+    // An untouched code keeps what is stored: a line whose code was never built ("............") stays so.
+    if (t.ComboBox7 != shown.ComboBox7 || t.ComboBox8 != shown.ComboBox8 || t.Edit7 != shown.Edit7 ||
+        t.Edit8 != shown.Edit8 || t.Edit9 != shown.Edit9)
+        op.OpCode = ComposeOpDlgCode(t);
 
     if (timeTyped)
         TakeOpTime(op, typedTime);
