@@ -22,7 +22,10 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
     [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge 1048576 ]; then
     export TMPDIR=/dev/shm
 fi
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The leak check's tracer of this compiler's runtime can take a dynamic TLS block it recorded through
+# __tls_get_addr for a wild range and crash at a case's exit ("Tracer caught signal 11"); the threads' TLS
+# is still scanned whole without that record.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0

@@ -36,7 +36,7 @@ protected:
     QString SetFile() const { return Work() + u"MODELS/SKIRT01.$/SKIRT01.set"_s; }
 };
 
-TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndAskedBeforeItIsWrittenOver)
+TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndLeftAloneWhileNothingChoseAnother)
 {
     const QString file = Work() + u"techdp.dat"_s;
     Flip(file, 60, 100);
@@ -48,8 +48,7 @@ TEST_F(StartFilesTest, ADamagedModelChoiceIsNamedAtStartAndAskedBeforeItIsWritte
     // The timed autosave asks nothing and leaves the file alone.
     w.Timer2Timer();
     EXPECT_TRUE(ReadBytes(file) == damaged);
-    // "Выход": the autosave asks before it writes the choice over the file; No keeps it.
-    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, file);
+    // "Выход" with the choice the start made: nothing to write, so nothing is asked and the file stays.
     Act("ToolButton21")->trigger();
     Dialogs().CheckAllUsed();
     EXPECT_FALSE(w.isVisible());
