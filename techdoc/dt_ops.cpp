@@ -1089,22 +1089,37 @@ std::vector<int32_t> StoredLineOrder(const Ops &doc)
         for (int32_t i : ops)
             if (doc.o[i].OPNode != 0 && (firstNodeNumber < 0 || doc.o[i].OpNum < firstNodeNumber))
                 firstNodeNumber = doc.o[i].OpNum;
-        const auto leading = [&doc, first = heads.empty() ? 0 : heads.front(), firstNodeNumber](int32_t i) {
-            return firstNodeNumber >= 0 && doc.o[i].OPNode == 0 &&
-                   (i < first || doc.o[i].OpNum <= firstNodeNumber);
+        const int32_t first = heads.empty() ? 0 : heads.front();
+        // Each line's key is read once: the sort compares keys, not document lines.
+        struct TKey {
+            bool leading;
+            int32_t number;
+            int32_t line;
         };
+        std::vector<TKey> keys;
+        keys.reserve(ops.size());
+        for (int32_t i : ops) {
+            const Op &o = doc.o[i];
+            keys.push_back({firstNodeNumber >= 0 && o.OPNode == 0 && (i < first || o.OpNum <= firstNodeNumber),
+                            o.OpNum, i});
+        }
         // Operations of equal numbers keep their order, so that saving twice gives the same file.
-        std::stable_sort(ops.begin(), ops.end(), [&doc, &leading](int32_t a, int32_t b) {
-            const bool la = leading(a), lb = leading(b);
-            return la != lb ? la : doc.o[a].OpNum < doc.o[b].OpNum;
+        std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
+            return a.leading != b.leading ? a.leading : a.number < b.number;
         });
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            ops[k] = keys[k].line;
     }
 
+    // The first header of each node, found once.
+    std::array<int32_t, MaxNodeNumbers + 1> headerOfNode{};
+    for (int32_t h : heads) {
+        const int32_t node = doc.o[h].OPNode;
+        if (node >= 0 && node <= MaxNodeNumbers && headerOfNode[std::size_t(node)] == 0)
+            headerOfNode[std::size_t(node)] = h;
+    }
     const auto headerOf = [&](int32_t node) {
-        for (int32_t h : heads)
-            if (doc.o[h].OPNode == node)
-                return h;
-        return 0;
+        return node >= 0 && node <= MaxNodeNumbers ? headerOfNode[std::size_t(node)] : 0;
     };
     // A node whose operations are interrupted gets its header again where they resume; should the repeats
     // not fit into the document, each header stands once, before the first of its operations.
