@@ -425,6 +425,20 @@ void TDialogTableTest::WaitUntilClosed(const QWidgetList &before)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void TDialogTableTest::PressEnter(QWidget &w, QWidget *focus)
+{
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&w] {
+        QWidget *opened = QApplication::activeModalWidget();
+        if (opened && opened != &w && opened->isVisible())
+            CloseByEscape(*opened);
+    });
+    closer.start();
+    QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
+    closer.stop();
+}
+
 void TDialogTableTest::CloseByEscape(QWidget &w)
 {
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -782,17 +796,7 @@ bool TDialogTableTest::EnterAtOnce(const TDialogRow &row, bool afterChoice)
             if (b->isVisible() && (b->isDefault() || (b == focus && b->autoDefault()))) {
                 EXPECT_FALSE(IsDeleteButton(*b)) << "Enter presses " << b->objectName().toStdString();
             }
-        // A window Enter opens (the entry chosen, opened) is left again by Esc.
-        QTimer closer;
-        closer.setInterval(5);
-        QObject::connect(&closer, &QTimer::timeout, [&w] {
-            QWidget *opened = QApplication::activeModalWidget();
-            if (opened && opened != &w && opened->isVisible())
-                CloseByEscape(*opened);
-        });
-        closer.start();
-        QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
-        closer.stop();
+        PressEnter(w, focus);
         if (w.isVisible())
             Leave(w, row);
     });

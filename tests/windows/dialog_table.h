@@ -162,6 +162,8 @@ public:
     static void WaitUntilClosed(const QWidgetList &before);
     // Esc as the user presses it; the window closed as its title bar's close box does when Esc does not.
     static void CloseByEscape(QWidget &w);
+    // Enter pressed in focus (the window itself when null); a window it opens is left again by Esc.
+    static void PressEnter(QWidget &w, QWidget *focus);
     QString WorkFolder() const { return Work(); }
     // The first operation of the document; the caret put on a line, and two lines marked, in the main view.
     static int32_t FirstOperation();

@@ -166,17 +166,7 @@ public:
                     QWidget *focus = QApplication::focusWidget();
                     if (!focus || (focus != &w && !w.isAncestorOf(focus)))
                         focus = w.focusWidget();
-                    // A window Enter opens (an entry opened) is left again by Esc.
-                    QTimer closer;
-                    closer.setInterval(5);
-                    QObject::connect(&closer, &QTimer::timeout, [&w] {
-                        QWidget *opened = QApplication::activeModalWidget();
-                        if (opened && opened != &w && opened->isVisible())
-                            CloseByEscape(*opened);
-                    });
-                    closer.start();
-                    QTest::keyClick(focus ? focus : &w, Qt::Key_Return);
-                    closer.stop();
+                    PressEnter(w, focus);
                 });
             }
             for (QWidget *w : QApplication::topLevelWidgets())
