@@ -124,11 +124,16 @@ std::vector<TDialogRow> PlotRows()
          .what = "the viewer's Вывод на плоттер",
          .open =
              [](TDialogTableTest &) {
+                 // A model that cannot be read is not shown, so it cannot be sent to the plotter.
                  if (!PlotSample) {
                      PlotBuffer = std::make_unique<ModXY>();
-                     PlotSample = std::make_unique<TMemMod>(PlotBuffer.get());
+                     auto opened = std::make_unique<TMemMod>(PlotBuffer.get());
                      dlgprocessor dp = CurOps->CurMod->dp;
-                     EXPECT_TRUE(OpenModelInMemMod(dp, *PlotSample, *PlotBuffer));
+                     const bool read = OpenModelInMemMod(dp, *opened, *PlotBuffer);
+                     EXPECT_TRUE(read) << "the sample model did not open";
+                     if (!read)
+                         return;
+                     PlotSample = std::move(opened);
                  }
                  SendModelToPlotter(*PlotSample);
              },

@@ -29,34 +29,40 @@ namespace
 {
 
 // The sample model as the seam table opens the technology's model; every case of this file opens it afresh.
+// Null where it cannot be read: the seam table then offers none of the windows that show it.
 std::unique_ptr<ModXY> SampleBuffer;
 std::unique_ptr<TMemMod> Sample;
 
-TMemMod &OpenedSample()
+TMemMod *OpenedSample()
 {
     if (!Sample) {
         SampleBuffer = std::make_unique<ModXY>();
-        Sample = std::make_unique<TMemMod>(SampleBuffer.get());
+        auto opened = std::make_unique<TMemMod>(SampleBuffer.get());
         dlgprocessor dp = CurOps->CurMod->dp;
-        EXPECT_TRUE(OpenModelInMemMod(dp, *Sample, *SampleBuffer));
+        const bool read = OpenModelInMemMod(dp, *opened, *SampleBuffer);
+        EXPECT_TRUE(read) << "the sample model did not open";
+        if (!read)
+            return nullptr;
+        Sample = std::move(opened);
     }
-    return *Sample;
+    return Sample.get();
 }
 
 // The model viewer on the sample, as the marking window's "Просмотр" opens it.
-Tcfview &Viewer(TDialogTableTest &t)
+Tcfview *Viewer(TDialogTableTest &t)
 {
-    TMemMod &mm = OpenedSample();
-    return OpenModelViewer(&t.Main(), *mm.cm, mm);
+    TMemMod *mm = OpenedSample();
+    return mm ? &OpenModelViewer(&t.Main(), *mm->cm, *mm) : nullptr;
 }
 
 // A command of the viewer, its window left by its "Выход" afterwards.
 TOpener InViewer(std::function<void(Tcfview &)> command)
 {
     return [command](TDialogTableTest &t) {
-        Tcfview &v = Viewer(t);
-        command(v);
-        CloseModelViewer();
+        if (Tcfview *v = Viewer(t)) {
+            command(*v);
+            CloseModelViewer();
+        }
     };
 }
 
@@ -71,19 +77,23 @@ TOpener ViewerCommand(const char *name)
 // shows are the viewer's, taken as it becomes active).
 void LengthTable(TDialogTableTest &t)
 {
-    Tcfview &v = Viewer(t);
-    EXPECT_TRUE(QTest::qWaitFor([&v] { return v.isActiveWindow(); }, 2000)) << "the viewer is not active";
-    v.ShowLengthTable(true);
+    Tcfview *v = Viewer(t);
+    if (!v)
+        return;
+    EXPECT_TRUE(QTest::qWaitFor([v] { return v->isActiveWindow(); }, 2000)) << "the viewer is not active";
+    v->ShowLengthTable(true);
 }
 
 // The marking window on the sample, as the seam table opens it.
-Tftech &MarkingWindow()
+Tftech *MarkingWindow()
 {
-    TMemMod &mm = OpenedSample();
+    TMemMod *mm = OpenedSample();
+    if (!mm)
+        return nullptr;
     Tftech &f = FTech();
     f.cansave = false;
-    f.Bind(mm);
-    return f;
+    f.Bind(*mm);
+    return &f;
 }
 
 // The operation dialog on the first operation of the sample.
@@ -143,7 +153,11 @@ std::vector<TDialogRow> PatternRows()
          .cancel = "ExitBtn"},
         {.cls = "Tcfview",
          .what = "the model viewer",
-         .open = [](TDialogTableTest &t) { Viewer(t).show(); },
+         .open =
+             [](TDialogTableTest &t) {
+                 if (Tcfview *v = Viewer(t))
+                     v->show();
+             },
          .kind = TRowKind::NoOk,
          .cancel = "ExitItem",
          .noEdits = true},
@@ -268,8 +282,8 @@ std::vector<TDialogRow> PatternRows()
          .what = "the piece's properties",
          .open =
              [](TDialogTableTest &t) {
-                 TMemMod &mm = OpenedSample();
-                 ShowPieceInfo(&t.Main(), 1, mm.cm->md.d[0]);
+                 if (TMemMod *mm = OpenedSample())
+                     ShowPieceInfo(&t.Main(), 1, mm->cm->md.d[0]);
              },
          .ok = "OKBtn"},
         {.cls = "Tcfstbar",
@@ -279,7 +293,11 @@ std::vector<TDialogRow> PatternRows()
          .cancel = "CancelBtn"},
         {.cls = "Tftech",
          .what = "the seam lengths' marking window",
-         .open = [](TDialogTableTest &) { MarkingWindow().show(); },
+         .open =
+             [](TDialogTableTest &) {
+                 if (Tftech *f = MarkingWindow())
+                     f->show();
+             },
          .kind = TRowKind::NoOk,
          .noEdits = true},
         {.cls = "Tftech0",
