@@ -33,6 +33,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <span>
 
@@ -372,6 +374,18 @@ protected:
         if (written.contains(autosave) && damaged_.contains(Work() + u"krvtech.dat"_s) &&
             QFile::exists(Work() + u"krvtech.dat.bad"_s))
             written.removeAll(autosave);
+        // The new-model window offers the technology's model code; where the damage left a code that no model
+        // of the base has, its OK makes that model, which is what the window is for. A model that is there is
+        // never written.
+        if (std::strcmp(row.cls, "Tdummymod") == 0)
+            written.removeIf([&before](const QString &path) {
+                const qsizetype folderEnd = path.indexOf(u".$/"_s);
+                if (!path.startsWith(u"KORVANTI/MODELS/"_s) || folderEnd < 0)
+                    return false;
+                const QString folder = path.left(folderEnd + 3);
+                return std::none_of(before.begin(), before.end(),
+                                    [&folder](const auto &file) { return file.first.startsWith(folder); });
+            });
         EXPECT_EQ(written, QStringList()) << "files written";
         if (!opened)
             std::printf("%s did not open\n", row.cls);
