@@ -1,6 +1,7 @@
 #include "v_setup.h"
 
 #include "d_Common.h"
+#include "d_msg.h"
 #include "d_regini.h"
 
 #include <QRegularExpression>
@@ -403,6 +404,9 @@ void ReadModSetup(modsetup &m)
 void WriteModSetupSec(const modsetup &m, const QString &viewSec, const QString &exportSec)
 {
     ModSetupSection = viewSec;
+    // Some hundred values: one write of the settings file, not one per value.
+    TRegistry &reg = RegIni->Registry();
+    reg.BeginUpdate();
     WriteFields<MS>(m, viewSec, viewFields);
     RegIni->WriteInteger(viewSec, QStringLiteral("gridsty"), m.GridStY);
     RegIni->WriteBool(viewSec, QStringLiteral("knitusing"), m.knitusing);
@@ -411,6 +415,8 @@ void WriteModSetupSec(const modsetup &m, const QString &viewSec, const QString &
     WriteFields<EP>(m.e, exportSec, expFields);
     RegIni->WriteString(exportSec, QStringLiteral("expname"), m.e.piecename);
     RegIni->WriteBool(exportSec, QStringLiteral("expseparate"), m.e.expseparat);
+    if (!reg.EndUpdate())
+        ShowWriteError(reg.FileName());
 }
 
 void WriteModSetup(const modsetup &m)
