@@ -187,6 +187,11 @@ float KeptRate(double x)
     return float(RoundAsShown(x, RateDecimals));
 }
 
+float KeptThousandth(double x)
+{
+    return float(RoundAsShown(x, 3));
+}
+
 void SetOpGrade(Op &line, int32_t g)
 {
     line.OPKvali = uint8_t(ClampI(g, 1, MaxI(MaxGrade, 1)));

@@ -49,6 +49,9 @@ double OpPriceOf(const Op &line);
 // takes in is held in them, as times are (KeptFullTime).
 constexpr int32_t RateDecimals = 5;
 float KeptRate(double x);
+// A figure the technology file and the operations base keep to the thousandth (a seam segment's length,
+// coefficient and value; the time and thread of a chain or a tack), as they write it.
+float KeptThousandth(double x);
 // Price per second of the line's work kind and grade, in the decimals the file keeps of a rate.
 float GetOpTariff(const Op &line);
 void SetOpGrade(Op &line, int32_t g);

@@ -180,10 +180,15 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     const auto readFloat = [](QString &text, const QString &shownText, float current, float hi) {
         return text == shownText && current >= 0 && current <= hi ? current : TextFloatClamped(text, 0, hi);
     };
-    op.TimChain = readFloat(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime);
-    op.TimFix = readFloat(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime);
-    op.LenChain = readFloat(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread);
-    op.LenFix = readFloat(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread);
+    // The chains' and tacks' figures are held to the thousandth the file keeps of them.
+    const auto readThousandth = [&readFloat](QString &text, const QString &shownText, float current, float hi) {
+        const float value = readFloat(text, shownText, current, hi);
+        return text == shownText ? value : KeptThousandth(SingleDecimal(value));
+    };
+    op.TimChain = readThousandth(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime);
+    op.TimFix = readThousandth(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime);
+    op.LenChain = readThousandth(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread);
+    op.LenFix = readThousandth(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread);
     op.OPKvali = uint8_t(ClampI(t.ComboBox9 + 1, 1, MaxI(MaxGrade, 1)));
     // A typed rate and percentage are held in the decimals the file keeps of them, as a typed time is.
     const auto readKept = [&readFloat](QString &text, const QString &shownText, float current, float hi) {

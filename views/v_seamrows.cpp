@@ -1,6 +1,8 @@
 #include "v_seamrows.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
+#include "dt_norm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +22,10 @@ std::array<QString, 3> SeamRowTexts(const Seams &seams, int32_t r)
 {
     if (r < 1 || r > MaxSeamSegments)
         return {};
+    // A cell reads back as the value it shows: a length typed or measured with five decimals is not shown
+    // rounded to four.
     const auto &row = seams.s[size_t(r)];
-    return {FloatToShortText(row[1]), FloatToShortText(row[2]), FloatToShortText(row[4])};
+    return {KeptShortText(row[1]), KeptShortText(row[2]), KeptShortText(row[4])};
 }
 
 bool SeamCellValid(const QString &text, int32_t col)
@@ -34,7 +38,8 @@ bool SeamCellValid(const QString &text, int32_t col)
 
 float SeamCellValue(const QString &text)
 {
-    return ParseFloat(text);
+    // Held as the technology file keeps it, so that Write and Read give back what the table showed.
+    return KeptThousandth(SingleDecimal(ParseFloat(text)));
 }
 
 int32_t FillSeamRowsFromSums(Seams &seams, const std::vector<TSegmentSums> &sums)
@@ -55,7 +60,7 @@ int32_t FillSeamRowsFromSums(Seams &seams, const std::vector<TSegmentSums> &sums
         // Like with like: the lengths and the chords of the same pieces, neither counted by fold or number,
         // so that a straight segment stays at 1 however often its piece is cut.
         const float chord = std::max(t.chord, 0.01f);
-        row[2] = std::min(1.3f, std::sqrt(std::max(chord, t.plain) / chord));
+        row[2] = KeptThousandth(std::min(1.3f, std::sqrt(std::max(chord, t.plain) / chord)));
     }
     return filled;
 }

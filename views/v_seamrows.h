@@ -25,7 +25,7 @@ std::array<QString, 3> SeamRowTexts(const Seams &seams, int32_t r);
 // A cell of column col (0 length, 1 coefficient, 2 third value) holds a number with a decimal point within
 // its column's range: 0..100000 for the length, 0..100 for the others.
 bool SeamCellValid(const QString &text, int32_t col);
-// A checked cell's value, a first comma read as a point.
+// A checked cell's value, a first comma read as a point, to the thousandth the technology file keeps.
 float SeamCellValue(const QString &text);
 
 // The rows made from the sums of types 1, 2, ... in type order: every row first emptied (length 0,

@@ -1,6 +1,7 @@
 #include "v_sewtable.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
 
 #include <algorithm>
 
@@ -31,7 +32,8 @@ void DescrToSewTable(const DetDescr &ds, const QStringList &types, TSewTable &ro
         row.a = QString::number(s.frompid);
         row.b = QString::number(s.topid);
         row.type = SewTypeName(types, s.sewtype);
-        row.factor = FloatToShortText(s.factor);
+        // Read back by the table's OK, so shown as kept: a multiplier with five decimals stays as it is.
+        row.factor = KeptShortText(s.factor);
         row.shownType = s.sewtype;
     }
 }
@@ -67,7 +69,8 @@ int32_t SewTableToDescr(const TSewTable &rows, const QStringList &types, DetDesc
         s.topid = b;
         const qsizetype t = types.indexOf(row.type);
         s.sewtype = t >= 0 ? int32_t(t + 1) : row.shownType;
-        s.factor = factor;
+        // The piece file keeps a tenth of it.
+        s.factor = float(RoundAsShown(SingleDecimal(factor), 1));
     }
     out.NSew = uint16_t(n);
     ds = out;

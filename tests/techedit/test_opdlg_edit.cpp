@@ -106,6 +106,24 @@ TEST_F(OpDlgTest, ReadBackClampsEveryBoxAndPutsTheClampedValueBack)
     }
 }
 
+// The chains' and tacks' figures are held to the thousandth the technology file keeps, a half upward as the file
+// writes it, so that Write and Read give back what the dialog took.
+TEST_F(OpDlgTest, ChainAndTackFiguresTypedFinerAreHeldAsTheFileKeepsThem)
+{
+    Op op = NewOp(u"Стачать"_s, 5);
+    TOpDlgTexts t;
+    FillOpDlgTexts(op, t);
+    t.LabeledEdit1 = u"0.12345"_s;
+    t.LabeledEdit2 = u"0.0005"_s;
+    t.LabeledEdit5 = u"12.3456"_s;
+    t.LabeledEdit6 = u"7.6635"_s;
+    ReadOpDlgTexts(t, op);
+    EXPECT_EQ(op.TimChain, 0.123f);
+    EXPECT_EQ(op.TimFix, 0.001f);
+    EXPECT_EQ(op.LenChain, 12.346f);
+    EXPECT_EQ(op.LenFix, 7.664f);
+}
+
 // Filling and reading back without typing changes none of the dialog's fields, though the boxes show rounded
 // values; the name loses its control characters.
 TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)

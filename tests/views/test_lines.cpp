@@ -67,8 +67,12 @@ TEST(SewTable, RowsBecomeTheDescription)
           {32, {u" 5 "_s, u"6"_s, u"Настрочной"_s, u"2"_s}}},
          {{1, 2, 1, 1}, {5, 6, 3, 2}}},
         {"a comma in the multiplier is a point, a blank one is 0",
-         {{1, {u"1"_s, u"2"_s, u"Обтачной"_s, u"1,25"_s}}, {2, {u"2"_s, u"1"_s, u"Обтачной"_s, u" "_s}}},
-         {{1, 2, 2, 1.25f}, {2, 1, 2, 0}}},
+         {{1, {u"1"_s, u"2"_s, u"Обтачной"_s, u"1,5"_s}}, {2, {u"2"_s, u"1"_s, u"Обтачной"_s, u" "_s}}},
+         {{1, 2, 2, 1.5f}, {2, 1, 2, 0}}},
+        // The piece file keeps a tenth of it: what the table took is what Write and Read give back.
+        {"a multiplier typed finer is held to the tenth, a half upward",
+         {{1, {u"1"_s, u"2"_s, u"Стачной"_s, u"1.25"_s}}, {2, {u"2"_s, u"3"_s, u"Стачной"_s, u"0.04"_s}}},
+         {{1, 2, 1, 1.3f}, {2, 3, 1, 0}}},
         {"a type text that names no line keeps the row's own type",
          {{1, {u"1"_s, u"2"_s, QString(), u"1"_s, 7}},
           {2, {u"1"_s, u"2"_s, u"стачной"_s, u"1"_s, 5}},
@@ -90,6 +94,20 @@ TEST(SewTable, RowsBecomeTheDescription)
         EXPECT_FLOAT_EQ(ds.SewL[1].length, 99);
         EXPECT_FLOAT_EQ(ds.SewL[3].dist, 7);
     }
+}
+
+// The table shown and taken back untouched leaves every segment as it was.
+TEST(SewTable, AnUntouchedTableGivesBackTheDescription)
+{
+    const std::vector<TEntry> entries = {{1, 2, 1, 1.2f}, {2, 3, 2, 0.1f}, {3, 1, 3, 2}, {4, 5, 1, 99999.9f}};
+    DetDescr ds;
+    PutEntries(ds, entries);
+    TSewTable rows;
+    DescrToSewTable(ds, Types, rows);
+    EXPECT_EQ(SewTableToDescr(rows, Types, ds), 0);
+    ASSERT_EQ(ds.NSew, entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        EXPECT_EQ(ds.SewL[k + 1].factor, entries[k].factor) << rows[k + 1].factor.toStdString();
 }
 
 // A point cell that is no whole number, or a multiplier that is no number, refuses the whole table at its

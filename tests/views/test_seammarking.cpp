@@ -424,7 +424,8 @@ TEST_F(SeamTableTest, MarkedLengthsBecomeTheOperationsSeamRows)
             EXPECT_EQ(Cell(table, 0, 1), u"12"_s) << "60 mm on a fold";
             EXPECT_EQ(Cell(table, 1, 1), u"1"_s) << "straight, whatever the fold";
             EXPECT_EQ(Cell(table, 0, 2), u"20"_s) << "100 mm on a piece cut twice";
-            EXPECT_EQ(Cell(table, 1, 2), u"1.1776"_s);
+            // The curvature's 1.1776 is held to the thousandth the technology file keeps.
+            EXPECT_EQ(Cell(table, 1, 2), u"1.178"_s);
             EXPECT_EQ(Cell(table, 0, 3), u"0"_s);
             EXPECT_EQ(Cell(table, 1, 3), u"1"_s);
             table.BitBtn1->click();
@@ -439,7 +440,7 @@ TEST_F(SeamTableTest, MarkedLengthsBecomeTheOperationsSeamRows)
     EXPECT_EQ(line.LenSeams.ns, 8);
     EXPECT_FLOAT_EQ(line.LenSeams.s[1][1], 12);
     EXPECT_FLOAT_EQ(line.LenSeams.s[2][1], 20);
-    EXPECT_NEAR(line.LenSeams.s[2][2], 1.1776, 0.0001);
+    EXPECT_EQ(line.LenSeams.s[2][2], 1.178f);
     EXPECT_EQ(CurOps->CurMod->dp.csize, 2);
     EXPECT_EQ(CurOps->ThrSize.SName, u"46"_s);
     EXPECT_TRUE(TechModified);

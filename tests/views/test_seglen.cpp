@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -279,7 +280,8 @@ TEST(SeamRows, RowsSkipShortTypesStopAt32AndKeepTheThirdColumn)
     struct Row {
         float len, coef;
     };
-    const Row want[] = {{12.35f, 1}, {26, 1.3f}, {20, 1}, {11, std::sqrt(1.1f)}, {0, 1}};
+    // The curvature's coefficient is held to the thousandth the technology file keeps.
+    const Row want[] = {{12.35f, 1}, {26, 1.3f}, {20, 1}, {11, 1.049f}, {0, 1}};
     for (int32_t r = 1; r <= 5; ++r) {
         SCOPED_TRACE(r);
         EXPECT_NEAR(seams->s[size_t(r)][1], want[r - 1].len, 0.0001);
@@ -301,4 +303,24 @@ TEST(SeamRows, RowsSkipShortTypesStopAt32AndKeepTheThirdColumn)
     EXPECT_EQ(texts[0], QStringLiteral("1"));
     EXPECT_EQ(texts[1], QStringLiteral("1"));
     EXPECT_EQ(texts[2], QStringLiteral("4"));
+
+    // What the table shows reads back as what the document holds, and a figure typed finer is held to the
+    // thousandth the technology file keeps, a half upward as the file writes it.
+    const std::array<float, 3> kept[] = {{12.345f, 1.049f, 0.001f}, {99999.99f, 1.3f, 100.0f}, {0.1f, 0, 2.5f}};
+    for (const auto &[len, coef, value] : kept) {
+        seams->s[1][1] = len;
+        seams->s[1][2] = coef;
+        seams->s[1][4] = value;
+        const auto shown = SeamRowTexts(*seams, 1);
+        const std::array<float, 3> want{len, coef, value};
+        for (size_t col = 0; col < 3; ++col) {
+            SCOPED_TRACE(shown[col].toStdString());
+            EXPECT_TRUE(SeamCellValid(shown[col], int32_t(col)));
+            EXPECT_EQ(SeamCellValue(shown[col]), want[col]);
+        }
+    }
+    const std::pair<const char *, float> typed[] = {
+        {"12.34567", 12.346f}, {"1,23456", 1.235f}, {"0.00012", 0}, {"7.6635", 7.664f}, {"0.0005", 0.001f}};
+    for (const auto &[text, held] : typed)
+        EXPECT_EQ(SeamCellValue(QString::fromLatin1(text)), held) << text;
 }
