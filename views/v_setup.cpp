@@ -298,8 +298,9 @@ void WriteImpConvParam(const impconvparam &r)
 
 QString FormatConvFilters(const impconvparam &r)
 {
-    return QStringList{FloatToShortText(r.convmpf), FloatToShortText(r.convipf), FloatToShortText(r.convspf),
-                       FloatToShortText(r.convdlf)}
+    // Read back by the settings' OK: each tolerance shown as kept, with every decimal it has.
+    return QStringList{KeptShortText(r.convmpf), KeptShortText(r.convipf), KeptShortText(r.convspf),
+                       KeptShortText(r.convdlf)}
         .join(QStringLiteral(", "));
 }
 

@@ -153,6 +153,24 @@ TEST_F(SetupTest, FilterTextsGiveFourTolerances)
     impconvparam r;
     ParseConvFilters(u"2.2 0.5 0.25 0.1"_s, r);
     EXPECT_EQ(FormatConvFilters(r), u"2.2, 0.5, 0.25, 0.1"_s);
+
+    // Tolerances with more decimals than the short form shows come back from their text as they were.
+    const impconvparam kept = [] {
+        impconvparam k;
+        InitImpConvParam(k);
+        k.convmpf = 2.123456f;
+        k.convipf = 0.00012f;
+        k.convspf = 1234.567f;
+        k.convdlf = 0.1f;
+        return k;
+    }();
+    impconvparam back;
+    InitImpConvParam(back);
+    ASSERT_TRUE(ParseConvFilters(FormatConvFilters(kept), back)) << FormatConvFilters(kept).toStdString();
+    EXPECT_EQ(back.convmpf, kept.convmpf);
+    EXPECT_EQ(back.convipf, kept.convipf);
+    EXPECT_EQ(back.convspf, kept.convspf);
+    EXPECT_EQ(back.convdlf, kept.convdlf);
 }
 
 TEST_F(SetupTest, FallbacksAndSectionsFollowTheCaller)
