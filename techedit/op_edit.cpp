@@ -180,23 +180,20 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     const auto readFloat = [](QString &text, const QString &shownText, float current, float hi) {
         return text == shownText && current >= 0 && current <= hi ? current : TextFloatClamped(text, 0, hi);
     };
-    // The chains' and tacks' figures are held to the thousandth the file keeps of them.
-    const auto readThousandth = [&readFloat](QString &text, const QString &shownText, float current, float hi) {
+    // A typed figure is held in the decimals the file keeps of it, as a typed time is: the chains' and tacks'
+    // to the thousandth, a rate and the percentage to five decimals.
+    const auto readKept = [&readFloat](QString &text, const QString &shownText, float current, float hi,
+                                       float (*keep)(double)) {
         const float value = readFloat(text, shownText, current, hi);
-        return text == shownText ? value : KeptThousandth(SingleDecimal(value));
+        return text == shownText ? value : keep(SingleDecimal(value));
     };
-    op.TimChain = readThousandth(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime);
-    op.TimFix = readThousandth(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime);
-    op.LenChain = readThousandth(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread);
-    op.LenFix = readThousandth(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread);
+    op.TimChain = readKept(t.LabeledEdit1, shown.LabeledEdit1, op.TimChain, OpDlgMaxUnitTime, KeptThousandth);
+    op.TimFix = readKept(t.LabeledEdit2, shown.LabeledEdit2, op.TimFix, OpDlgMaxUnitTime, KeptThousandth);
+    op.LenChain = readKept(t.LabeledEdit5, shown.LabeledEdit5, op.LenChain, OpDlgMaxThread, KeptThousandth);
+    op.LenFix = readKept(t.LabeledEdit6, shown.LabeledEdit6, op.LenFix, OpDlgMaxThread, KeptThousandth);
     op.OPKvali = uint8_t(ClampI(t.ComboBox9 + 1, 1, MaxI(MaxGrade, 1)));
-    // A typed rate and percentage are held in the decimals the file keeps of them, as a typed time is.
-    const auto readKept = [&readFloat](QString &text, const QString &shownText, float current, float hi) {
-        const float value = readFloat(text, shownText, current, hi);
-        return text == shownText ? value : KeptRate(SingleDecimal(value));
-    };
-    op.OpPrice = readKept(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate);
-    op.OpNUT = readKept(t.Edit12, shown.Edit12, op.OpNUT, 1000);
+    op.OpPrice = readKept(t.Edit2, shown.Edit2, op.OpPrice, OpDlgMaxRate, KeptRate);
+    op.OpNUT = readKept(t.Edit12, shown.Edit12, op.OpNUT, 1000, KeptRate);
     const float shownTime = SecondsToUnitTimeS(TimeUnitInput, op.OpTime0);
     // A typed time is held in the decimals the file keeps of it, so that it reads back as the views show it.
     bool timeTyped = false;

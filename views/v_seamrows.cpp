@@ -22,10 +22,8 @@ std::array<QString, 3> SeamRowTexts(const Seams &seams, int32_t r)
 {
     if (r < 1 || r > MaxSeamSegments)
         return {};
-    // A cell reads back as the value it shows: a length typed or measured with five decimals is not shown
-    // rounded to four.
     const auto &row = seams.s[size_t(r)];
-    return {KeptShortText(row[1]), KeptShortText(row[2]), KeptShortText(row[4])};
+    return {FloatToShortText(row[1]), FloatToShortText(row[2]), FloatToShortText(row[4])};
 }
 
 bool SeamCellValid(const QString &text, int32_t col)

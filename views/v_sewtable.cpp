@@ -32,8 +32,7 @@ void DescrToSewTable(const DetDescr &ds, const QStringList &types, TSewTable &ro
         row.a = QString::number(s.frompid);
         row.b = QString::number(s.topid);
         row.type = SewTypeName(types, s.sewtype);
-        // Read back by the table's OK, so shown as kept: a multiplier with five decimals stays as it is.
-        row.factor = KeptShortText(s.factor);
+        row.factor = FloatToShortText(s.factor);
         row.shownType = s.sewtype;
     }
 }

@@ -155,15 +155,11 @@ TEST_F(SetupTest, FilterTextsGiveFourTolerances)
     EXPECT_EQ(FormatConvFilters(r), u"2.2, 0.5, 0.25, 0.1"_s);
 
     // Tolerances with more decimals than the short form shows come back from their text as they were.
-    const impconvparam kept = [] {
-        impconvparam k;
-        InitImpConvParam(k);
-        k.convmpf = 2.123456f;
-        k.convipf = 0.00012f;
-        k.convspf = 1234.567f;
-        k.convdlf = 0.1f;
-        return k;
-    }();
+    impconvparam kept;
+    InitImpConvParam(kept);
+    kept.convmpf = 2.123456f;
+    kept.convipf = 0.00012f;
+    kept.convspf = 1234.567f;
     impconvparam back;
     InitImpConvParam(back);
     ASSERT_TRUE(ParseConvFilters(FormatConvFilters(kept), back)) << FormatConvFilters(kept).toStdString();
