@@ -10,6 +10,8 @@
 #include "f_timesteps3.h"
 
 #include <QGridLayout>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,15 +188,22 @@ void TCalcTDlgx::ShowOpTime()
 
 void TCalcTDlgx::ShowTexts(int32_t except)
 {
-    for (int32_t k = 1; k <= TCalcTEngine::Count; ++k)
-        if (k != except && boxes_[k]->text() != engine_.Text[k])
+    for (int32_t k = 1; k <= TCalcTEngine::Count; ++k) {
+        if (k == except)
+            continue;
+        if (boxes_[k]->text() != engine_.Text[k])
             boxes_[k]->setText(engine_.Text[k]);
+        // A figure worked out beyond what may be typed (a machine time of a slow machine) is taken back as
+        // it is shown, not held to the range with a word.
+        float shown = 0;
+        if (auto *box = qobject_cast<TNumberEdit *>(boxes_[k]); box && TextToSingle(engine_.Text[k], shown))
+            box->SetRange(0, std::max({double(TCalcTEngine::High(k)), double(shown), double(engine_.A[k])}));
+    }
     lengthLabel_->setText(engine_.LengthText);
 }
 
 void TCalcTDlgx::BoxEdited(int32_t k)
 {
-    edited_ = true;
     engine_.Typed(k, boxes_[k]->text());
     // The box being typed into keeps what was typed.
     ShowTexts(k);
@@ -238,8 +247,9 @@ void TCalcTDlgx::OKBtnClick()
         engine_.Typed(k, TrimStr(box->text()).isEmpty() ? QStringLiteral("0") : box->text());
         ShowTexts(0);
     }
-    // Only a change made here changes the operation's times: opened and confirmed, it comes back as it came.
-    if (!edited_) {
+    // Only a change made here changes the operation's times: opened and confirmed, or with every figure
+    // typed back, it comes back as it came.
+    if (!edited_ && !engine_.Changed()) {
         curop = opened_;
         done(1);
         return;

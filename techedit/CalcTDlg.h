@@ -41,8 +41,8 @@ private:
     QLabel *unitLabel_ = nullptr;
     QLabel *regripHeading_ = nullptr;
 
-    // The operation as handed over, and whether a box or a technique dialog changed anything since: an OK
-    // without either gives the operation back as it came.
+    // The operation as handed over, and whether a technique dialog took elements since: an OK without them
+    // and with the values as opened gives the operation back as it came.
     Op opened_;
     bool edited_ = false;
     void BoxEdited(int32_t k);

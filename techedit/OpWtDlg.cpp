@@ -9,6 +9,7 @@
 #include "d_msg.h"
 #include "d_syst.h"
 #include "dt_tchfile.h"
+#include "op_edit.h"
 #include "p_path.h"
 #include "te_modelboxes.h"
 
@@ -189,9 +190,10 @@ void TOpWtDlg::FormActivate()
     const QString model = TrimStr(doc.CurMod->dp.cm.name);
     Label5->setText(ColonText(TechMsg(QStringLiteral("T983"), QStringLiteral("Size"))) +
                     TrimStr(doc.ThrSize.SName));
-    // The lines Write stores: a technology divided by places is stored joined, with fewer lines than shown.
+    // The operations Write stores, a node's header none of them: a technology divided by places is stored
+    // joined, with fewer lines than shown.
     Label6->setText(ColonText(TechMsg(QStringLiteral("T984"), QStringLiteral("Operations number"))) +
-                    QString::number(StoredLineCount(doc)));
+                    QString::number(StoredOperationCount(doc)));
     Label9->setText(ColonText(TechMsg(QStringLiteral("T985"), QStringLiteral("Model"))) + model);
     Label8->setText(doc.Author.isEmpty()
                         ? QString()

@@ -735,12 +735,12 @@ void TOpDlg::ComposeCode()
 void TOpDlg::GradeAndRate()
 {
     const TOpDlgTexts t = GetTexts();
-    curoper.OpCode = ComposeOpDlgCode(t);
-    Label14->setText(curoper.OpCode);
+    curoper.OpCode = OpDlgCode(t, shownOp_);
+    Label14->setText(ComposeOpDlgCode(t));
     curoper.OPTWNum = uint8_t(t.ComboBox7);
     curoper.OPOpNum = uint8_t(t.ComboBox8);
     SetOpGrade(curoper, t.ComboBox9 + 1);
-    Edit2->setText(FormatFloatTrim(ReadPriceFormat(), curoper.OpPrice));
+    Edit2->setText(OpRateText(curoper.OpPrice));
     ShowTimeAndPrice();
 }
 
@@ -948,7 +948,7 @@ void TOpDlg::CalcTimeClick()
         curoper = calc.curop;
         curoper.OpTime0 = held;
         TakeOpTime(curoper, calc.curop.OpTime0);
-        LabeledEdit7->setText(FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, curoper.OpTime0)));
+        LabeledEdit7->setText(OpTimeText(curoper.OpTime0));
         ShowTimeAndPrice();
     }
 }
@@ -996,7 +996,7 @@ void TOpDlg::CancelClick()
             changed = true;
         if (changed) {
             const int32_t answer =
-                AskYesNoCancel(Tech("T450", u"Операция изменена. Сохранить изменения?"), 0);
+                AskYesNoCancel(Tech("T450", u"Операция изменена. Сохранить изменения?"), 1);
             // Keeping the changes is OK's work: a box that holds no number is refused there and the dialog
             // stays open.
             if (answer == 0) {

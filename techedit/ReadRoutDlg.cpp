@@ -10,6 +10,7 @@
 #include "d_msg.h"
 #include "d_syst.h"
 #include "dt_tchfile.h"
+#include "op_edit.h"
 #include "p_path.h"
 #include "te_modelboxes.h"
 
@@ -251,8 +252,12 @@ void TReadRoutDlg::ShowTech(int32_t k)
         ReadModelTechHeader(curdp.cm, n, comment, author, updated, created, lines, size)) {
         Label3->setText(comment);
         Label5->setText(ColonText(TechMsg(QStringLiteral("T940"), QStringLiteral("Size"))) + size);
-        Label6->setText(ColonText(TechMsg(QStringLiteral("T941"), QStringLiteral("Operations number"))) +
-                        QString::number(lines));
+        // The operations, not the lines: a node's header is none. A file whose lines cannot be read shows no
+        // count; the read names it.
+        int32_t operations = 0;
+        if (ModelTechOperationCount(curdp.cm, n, operations))
+            Label6->setText(ColonText(TechMsg(QStringLiteral("T941"), QStringLiteral("Operations number"))) +
+                            QString::number(operations));
         Label9->setText(author.isEmpty()
                             ? QString()
                             : ColonText(TechMsg(QStringLiteral("T942"), QStringLiteral("Технолог"))) +

@@ -3,6 +3,7 @@
 #include "d_Common.h"
 #include "dn_globl.h"
 #include "dt_time.h"
+#include "op_edit.h"
 
 #include <algorithm>
 
@@ -15,9 +16,31 @@ int32_t SegmentCount(const Seams &seams)
     return ClampI(seams.ns, 0, MaxSeamSegments);
 }
 
+// A figure worked out here, rounded to the box's decimals.
 QString ValueText(float x, int32_t decimals)
 {
     return decimals == Shortest ? FloatToShortText(x) : TrimStr(FloatToFixed(x, 1, decimals));
+}
+
+// A figure kept elsewhere (the machine base, the operation) or typed: whole, with at least the box's decimals.
+QString KeptText(float x, int32_t decimals)
+{
+    return decimals == Shortest ? KeptShortText(x) : KeptFloatText(x, decimals);
+}
+
+// The number a box's text reads as; false for no number.
+bool TextValue(const QString &text, float &x)
+{
+    QString t = TrimStr(text);
+    t.replace(u',', u'.');
+    return !t.isEmpty() && TextToSingle(t, x);
+}
+
+// A count times a figure of the file's decimals, as the decimal it is: 3 x 0.235 is 0.705, where the product of
+// the Singles lies a hair off it.
+float CountTimes(int32_t count, float figure)
+{
+    return float(double(count) * SingleDecimal(figure));
 }
 } // namespace
 
@@ -85,7 +108,14 @@ int32_t TCalcTEngine::Decimals(int32_t k)
 
 void TCalcTEngine::Show(int32_t k, int32_t decimals)
 {
-    Text[k] = ValueText(A[k], decimals);
+    Text[k] = computed_[k] ? ValueText(A[k], decimals) : KeptText(A[k], decimals);
+}
+
+void TCalcTEngine::Computed(int32_t k)
+{
+    // A box worked out anew shows no longer what was typed into it.
+    computed_[k] = true;
+    typed_[k] = false;
 }
 
 void TCalcTEngine::ShowShort(int32_t k)
@@ -102,14 +132,15 @@ void TCalcTEngine::RecalcA4()
 {
     const double l = std::max(0.0, CalcSeamMinutes(seams_, A[1], A[2], A[3]));
     A[4] = float(l * double(A[10]) * (1.0 + 0.01 * double(A[11])) * 60.0);
+    Computed(4);
     ShowOwn(4);
-    LengthText = ValueText(SeamTotalLength(seams_), 1);
     AfterChange(4);
 }
 
 void TCalcTEngine::RecalcA8()
 {
     A[8] = float(double(SeamTotalLength(seams_)) * double(A[16]) * double(A[17]));
+    Computed(8);
     ShowOwn(8);
     AfterChange(8);
 }
@@ -117,12 +148,14 @@ void TCalcTEngine::RecalcA8()
 void TCalcTEngine::RecalcA12()
 {
     A[12] = A[5] + A[6] + A[7] + A[8] + A[9] + A[13] + A[14];
+    Computed(12);
     ShowOwn(12);
 }
 
 void TCalcTEngine::RecalcA13()
 {
     A[13] = float(double(A[15]) * double(A[4] + A[5] + A[6] + A[7] + A[8] + A[9] + A[14]));
+    Computed(13);
     ShowOwn(13);
     AfterChange(13);
 }
@@ -131,6 +164,8 @@ void TCalcTEngine::RecalcA18A19()
 {
     A[18] = RoundToDecimals(A[12] + A[4], WorkInfo.APt1);
     A[19] = RoundToDecimals(float(double(A[18]) * double(A[20])), WorkInfo.APt1);
+    // Rounded to the time decimals already: shown with every one of them, as OK takes the full time from
+    // its text.
     ShowShort(18);
     ShowShort(19);
 }
@@ -179,21 +214,27 @@ void TCalcTEngine::Load(Op &op, const MashData &machine)
 {
     seams_ = op.LenSeams;
     A.fill(0);
+    computed_.fill(false);
+    typed_.fill(false);
     A[1] = machine.Speed;
     A[2] = machine.FirstLen;
     A[3] = machine.KoefL;
     A[15] = machine.KoefAddTm;
     A[10] = CalcSeamComplexity(seams_);
     A[11] = FirstFabricIncrease(seams_);
+    Computed(10);
     const double l = std::max(0.0, CalcSeamMinutes(seams_, A[1], A[2], A[3]));
     A[4] = float(l * double(A[10]) * (1.0 + 0.01 * double(A[11])) * 60.0);
+    Computed(4);
 
     ATm &t = op.OpAddTime;
-    const float fix = float(op.NumFix) * op.TimFix;
-    const float chain = float(op.NumChain) * op.TimChain;
-    if (t.ComT < 0.01f)
+    const float fix = CountTimes(op.NumFix, op.TimFix);
+    const float chain = CountTimes(op.NumChain, op.TimChain);
+    if (t.ComT < 0.01f) {
         t.ComT = float(double(A[15]) *
                        double(A[4] + t.InCheckT + t.MidCheckT + t.OutCheckT + t.ArmT + fix + chain));
+        Computed(13);
+    }
 
     A[5] = t.InCheckT;
     A[6] = t.MidCheckT;
@@ -206,11 +247,39 @@ void TCalcTEngine::Load(Op &op, const MashData &machine)
     A[8] = t.ArmT;
     A[13] = t.ComT;
     A[12] = A[5] + A[6] + A[7] + A[8] + A[9] + A[13] + A[14];
+    Computed(12);
     A[20] = op.KoefTime;
     for (int32_t k = 1; k <= Count; ++k)
         ShowOwn(k);
-    LengthText = ValueText(SeamTotalLength(seams_), 1);
+    LengthText = SeamLengthText(seams_);
     RecalcA18A19();
+    opened_ = A;
+    openedText_ = Text;
+    openedComputed_ = computed_;
+}
+
+bool TCalcTEngine::Changed() const
+{
+    return A != opened_;
+}
+
+void TCalcTEngine::TypedBack()
+{
+    // Every box typed into reads as the number it was opened with (a figure typed over and typed back, or
+    // the same number spelt otherwise): the figures are those it was opened with, what was worked out from
+    // the typing before undone. A box keeps what is typed in it.
+    for (int32_t k = 1; k <= Count; ++k) {
+        if (!typed_[k])
+            continue;
+        float now = 0, was = 0;
+        if (Text[k] != openedText_[k] && !(TextValue(Text[k], now) && TextValue(openedText_[k], was) && now == was))
+            return;
+    }
+    A = opened_;
+    computed_ = openedComputed_;
+    for (int32_t k = 1; k <= Count; ++k)
+        if (!typed_[k])
+            Text[k] = openedText_[k];
 }
 
 void TCalcTEngine::Typed(int32_t k, const QString &text)
@@ -220,19 +289,26 @@ void TCalcTEngine::Typed(int32_t k, const QString &text)
     const QString trimmed = TrimStr(text);
     if (!trimmed.isEmpty()) {
         Text[k] = text;
+        typed_[k] = true;
         float f = 0;
         // What is no number in range yet stays in the box as typed, the value as it was: the window's OK
         // refuses it or holds it to the range with a word.
-        if (!TextToSingle(trimmed, f) || f < 0 || f > High(k))
+        if (!TextToSingle(trimmed, f) || f < 0 || f > High(k)) {
+            TypedBack();
             return;
+        }
         A[k] = f;
+        computed_[k] = false;
     }
     AfterChange(k);
+    TypedBack();
 }
 
 void TCalcTEngine::SetValue(int32_t k, float value, int32_t decimals)
 {
     A[k] = value;
+    computed_[k] = false;
+    typed_[k] = true;
     Show(k, decimals);
     AfterChange(k);
 }

@@ -6,6 +6,8 @@
 #include "dn_opsdb.h"
 #include "dt_norm.h"
 #include "dt_ops.h"
+#include "dt_tchfile.h"
+#include "d_modsel.h"
 #include "dt_techset.h"
 #include "dt_time.h"
 #include "dt_undo.h"
@@ -41,9 +43,43 @@ float TextFloatClamped(QString &text, float lo, float hi)
     return clamped;
 }
 
-QString Fixed(float x, int32_t w, int32_t d)
+// A typed time as the decimal it was typed, not the Single nearest it: in minutes a time of the file's
+// thousandths of a second takes more digits than a Single holds. No number reads as 0; a value outside the
+// range is clamped and put back.
+double TextTimeClamped(QString &text, float hi)
 {
-    return TrimStr(FloatToFixed(x, w, d));
+    const float single = TextFloatClamped(text, 0, hi);
+    QString t = TrimStr(text);
+    t.replace(u',', u'.');
+    if (t.startsWith(u'+'))
+        t.remove(0, 1);
+    bool ok = false;
+    const double typed = t.toDouble(&ok);
+    return ok && typed >= 0 && typed <= double(hi) ? typed : double(single);
+}
+
+// A time held in the file's thousandths of a second as a time typed in that unit reads back.
+float TypedTimeSeconds(uint8_t unit, double typed)
+{
+    return KeptFullTime(UnitTimeToSeconds(unit, typed));
+}
+
+// The file keeps a seam segment's length to the thousandth.
+constexpr int32_t SeamLengthDecimals = 3;
+
+// x with up to maxD decimals, its trailing zeros dropped down to minD of them.
+QString DecimalText(double x, int32_t minD, int32_t maxD)
+{
+    QString text = TrimStr(FloatToFixed(x, 0, maxD));
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return text;
+    qsizetype end = text.size();
+    while (end > point + 1 + minD && text[end - 1] == u'0')
+        --end;
+    if (end == point + 1)
+        --end;
+    return text.left(end);
 }
 
 // A letter of a list item: item 0 is "-", which stands for no kind or type.
@@ -98,6 +134,35 @@ float SeamLengthTotal(const Seams &seams)
     return sum;
 }
 
+QString SeamLengthText(const Seams &seams)
+{
+    // The segments' decimals added as decimals: 12.346 held as Singles would add up to a hair off it.
+    double sum = 0;
+    for (int32_t i = 1; i <= ClampI(seams.ns, 0, MaxSeamSegments); ++i)
+        sum += SingleDecimal(seams.s[i][1]);
+    return DecimalText(RoundAsShown(sum, SeamLengthDecimals), 1, SeamLengthDecimals);
+}
+
+QString OpRateText(float rate)
+{
+    return KeptTrimText(ReadPriceFormat(), rate);
+}
+
+QString OpTimeText(float seconds)
+{
+    const uint8_t unit = TimeUnitInput;
+    if (unit != TimeUnitMinutes && unit != TimeUnitCentiMinutes)
+        return KeptShortText(seconds);
+    // The shortest text from FloatToShortText's four decimals on whose reading is the time held.
+    const double inUnit = SecondsToUnitTime(unit, SingleDecimal(seconds));
+    for (int32_t d = 4; d <= 9; ++d) {
+        const QString text = DecimalText(inUnit, 0, d);
+        if (TypedTimeSeconds(unit, text.toDouble()) == seconds)
+            return text;
+    }
+    return KeptShortText(SecondsToUnitTimeS(unit, SingleDecimal(seconds)));
+}
+
 void FillOpDlgTexts(const Op &op, TOpDlgTexts &t)
 {
     t.Memo1 = op.OpName;
@@ -110,17 +175,19 @@ void FillOpDlgTexts(const Op &op, TOpDlgTexts &t)
     t.ComboBox5 = op.OpAddMh2;
     t.EditSpd = op.OpMachSpd;
     t.MaskEdit4 = op.OpDepthSeam;
-    t.MaskEdit5 = Fixed(SeamLengthTotal(op.LenSeams), 9, 1);
+    // Every box shows the figure the line holds whole, so that reading a box gives the figure back: at least
+    // the decimals the box is known by, and as many more as the figure has.
+    t.MaskEdit5 = SeamLengthText(op.LenSeams);
     t.LabeledEdit3 = IntToText(op.NumChain);
     t.LabeledEdit4 = IntToText(op.NumFix);
-    t.LabeledEdit1 = Fixed(op.TimChain, 6, 1);
-    t.LabeledEdit2 = Fixed(op.TimFix, 6, 1);
-    t.LabeledEdit5 = Fixed(op.LenChain, 8, 1);
-    t.LabeledEdit6 = Fixed(op.LenFix, 8, 1);
+    t.LabeledEdit1 = KeptFloatText(op.TimChain, 1);
+    t.LabeledEdit2 = KeptFloatText(op.TimFix, 1);
+    t.LabeledEdit5 = KeptFloatText(op.LenChain, 1);
+    t.LabeledEdit6 = KeptFloatText(op.LenFix, 1);
     t.ComboBox9 = ClampI(op.OPKvali, 1, MaxI(MaxGrade, 1)) - 1;
-    t.Edit2 = FormatFloatTrim(ReadPriceFormat(), op.OpPrice);
-    t.Edit12 = Fixed(op.OpNUT, 4, 1);
-    t.LabeledEdit7 = FloatToShortText(SecondsToUnitTimeS(TimeUnitInput, op.OpTime0));
+    t.Edit2 = OpRateText(op.OpPrice);
+    t.Edit12 = KeptFloatText(op.OpNUT, 1);
+    t.LabeledEdit7 = OpTimeText(op.OpTime0);
     t.MaskEdit2 = IntToText(op.OpNPart);
     t.EditWrk = IntToText(op.OpNumWrk);
     t.MaskEdit10 = op.oppeop[0].Tabnum;
@@ -136,6 +203,16 @@ QString ComposeOpDlgCode(const TOpDlgTexts &t)
 {
     return ComposeOpCode(LetterOfItem(KindLetters, t.ComboBox7), LetterOfItem(OpTypeLetters, t.ComboBox8),
                          t.Edit7, t.Edit8, t.Edit9);
+}
+
+QString OpDlgCode(const TOpDlgTexts &t, const Op &shown)
+{
+    TOpDlgTexts was;
+    FillOpDlgTexts(shown, was);
+    if (t.ComboBox7 == was.ComboBox7 && t.ComboBox8 == was.ComboBox8 && t.Edit7 == was.Edit7 &&
+        t.Edit8 == was.Edit8 && t.Edit9 == was.Edit9)
+        return shown.OpCode;
+    return ComposeOpDlgCode(t);
 }
 
 void SetOpTimeForDisplay(Op &op)
@@ -199,8 +276,7 @@ void ReadOpDlgTexts(TOpDlgTexts &t, Op &op)
     bool timeTyped = false;
     float typedTime = op.OpTime0;
     if (t.LabeledEdit7 != shown.LabeledEdit7 || shownTime < 0 || shownTime > OpDlgMaxTime) {
-        typedTime = KeptFullTime(UnitTimeToSeconds(
-            TimeUnitInput, SingleDecimal(TextFloatClamped(t.LabeledEdit7, 0, OpDlgMaxTime))));
+        typedTime = TypedTimeSeconds(TimeUnitInput, TextTimeClamped(t.LabeledEdit7, OpDlgMaxTime));
         timeTyped = true;
     }
     op.OpNPart = uint16_t(TextIntClamped(t.MaskEdit2, 0, MaxPlace));
@@ -244,15 +320,17 @@ void TakeOpTime(Op &op, float seconds)
 
 QString OpNormTimeText(const Op &op)
 {
-    Op shown = op;
-    SetOpTimeForDisplay(shown);
-    return ParenText(
-        FormatFloatTrim(FloatTextFormat, SecondsToUnitTime(TimeUnitInput, OpNormSeconds(shown))));
+    // The time typed in the dialog is the whole operation's, also on a part of a divided one: the norm time
+    // beside it is the whole's too.
+    return ParenText(FormatFloatTrim(FloatTextFormat, SecondsToUnitTime(TimeUnitInput,
+                                                                         NormSeconds(op.OpNUT, SingleDecimal(op.OpTime0)))));
 }
 
 QString OpPriceText(const Op &op)
 {
-    return TrimStr(FormatFloatWD(WorkInfo.F3, false, OpPriceOf(op)));
+    if (op.OpType != 1)
+        return TrimStr(FormatFloatWD(WorkInfo.F3, false, 0.0));
+    return TrimStr(FormatFloatWD(WorkInfo.F3, false, TimePrice(op.OpNUT, op.OpTime0, op.OpTime0, op.OpPrice)));
 }
 
 QString OpPriceText(const Op &op, const Ops *doc, int32_t line)
@@ -260,13 +338,14 @@ QString OpPriceText(const Op &op, const Ops *doc, int32_t line)
     if (!doc || !doc->divided || line < 1 || line > LineCount(*doc) || op.OpType != 1 || op.OpIDx == 0 ||
         op.OpLevel == 0 || doc->o[line].OpIDx != op.OpIDx || doc->o[line].OpLevel != op.OpLevel)
         return OpPriceText(op);
-    // The document as OK leaves it: the line taken back, a time typed for it the whole operation's.
+    // The operation as OK leaves the document: the line taken back, a time typed for it the whole
+    // operation's, its other lines at their own rates.
     auto edited = std::make_unique<Ops>();
     *edited = *doc;
     edited->o.Renew(std::size_t(line), op);
     if (op.OpTime0 != doc->o[line].OpTime0)
         ShareDividedTime(*edited, line, op.OpTime0);
-    return TrimStr(FormatFloatWD(WorkInfo.F3, false, LinePrice(*edited, line)));
+    return TrimStr(FormatFloatWD(WorkInfo.F3, false, OperationWork(*edited, line).Work.Price));
 }
 
 int32_t FindNameItem(const QStringList &items, const QString &text)
@@ -392,7 +471,9 @@ bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op)
     for (auto &segment : op.LenSeams.s)
         segment[1] = 0;
     op.OpType = 1;
-    op.OpCode = ComposeOpCode(QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("0"),
+    // The letters of no kind and no type, as the dialog's lists compose them and a read rebuilds them: blanks
+    // would be stored as nothing and come back as "X".
+    op.OpCode = ComposeOpCode(GetWorkKindLetter(op.OPTWNum), GetOpTypeLetter(op.OPOpNum), QStringLiteral("0"),
                               QStringLiteral("0"), IntToText(CurGroup));
     return true;
 }
@@ -414,4 +495,30 @@ QStringList ReadAccessoriesList(const QString &fileName)
         list.removeLast();
     list.sort(Qt::CaseInsensitive);
     return list;
+}
+
+namespace
+{
+int32_t OperationCount(const Ops &doc)
+{
+    int32_t count = 0;
+    for (int32_t i = 1; i <= LineCount(doc); ++i)
+        if (doc.o[std::size_t(i)].OpType == 1)
+            ++count;
+    return count;
+}
+} // namespace
+
+int32_t StoredOperationCount(const Ops &doc)
+{
+    return OperationCount(*StoredTechForm(doc));
+}
+
+bool ModelTechOperationCount(modelnamer &namer, int32_t k, int32_t &count)
+{
+    auto doc = std::make_unique<Ops>();
+    if (!LoadTechFile(GetExistingTechFileName(namer, k), *doc, false, true))
+        return false;
+    count = OperationCount(*doc);
+    return true;
 }

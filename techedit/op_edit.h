@@ -3,6 +3,7 @@
 // operation database group and the main window's new operation (technology editor).
 #pragma once
 
+#include "d_modelnamer.h"
 #include "dt_root.h"
 
 #include <QString>
@@ -82,12 +83,19 @@ bool OpIsDivided(const Op &op);
 
 // Sum of the lengths of seams 1..ns.
 float SeamLengthTotal(const Seams &seams);
-// The norm time and price texts beside the time (norm time in brackets in TimeUnitInput).
+// The box texts of figures the line holds, whole: the seams' total length (the sum of the decimals the
+// segments hold, at least one decimal), a rate in the price table's format with the decimals it has beyond
+// it, and a full time in TimeUnitInput as the shortest text whose reading gives that time back.
+QString SeamLengthText(const Seams &seams);
+QString OpRateText(float rate);
+QString OpTimeText(float seconds);
+// The norm time and price texts beside the time (norm time in brackets in TimeUnitInput): the whole
+// operation's, as the time typed beside them is, also for a line its workers share at several places.
 QString OpNormTimeText(const Op &op);
 QString OpPriceText(const Op &op);
-// The price of line `line` of the document, edited as `op`, as the view shows it after OK: a line of a
-// divided operation is its part, priced with the operation's other lines (the own part taking what they
-// leave). Without a line of a divided operation, OpPriceText of `op`.
+// The same of line `line` of the document, edited as `op`, after OK: a line of a divided operation is one
+// part of it, whose operation is priced with its other lines as they stand. Without a line of a divided
+// operation, OpPriceText of `op`.
 QString OpPriceText(const Op &op, const Ops *doc, int32_t line);
 
 // The first item (in the list's order) that contains the text, both in capitals; -1 when the cleaned text is
@@ -95,6 +103,11 @@ QString OpPriceText(const Op &op, const Ops *doc, int32_t line);
 int32_t FindNameItem(const QStringList &items, const QString &text);
 // The database operation picked by name replaces the line, except its number and group.
 void TakePickedOp(const Op &picked, Op &op);
+
+// The code the code boxes give: the line's own code while they show what they showed of `shown` (the line
+// as the dialog opened on it), so that a kind or grade changed and changed back leaves the code as it was;
+// else the code composed of them.
+QString OpDlgCode(const TOpDlgTexts &t, const Op &shown);
 
 // Whether Cancel must ask before it drops the edits: the fields of the dialog compared (names and the main
 // machine without regard to case, numbers exactly).
@@ -110,6 +123,11 @@ TOpDBWrite WriteOpToGroup(Op &op);
 // The new line that Add offers the operation dialog, numbered before the clicked line (a line of the
 // document) or after the last one, never below 1. False when the document is full.
 bool MakeNewOperation(const Ops &doc, int32_t clickedIndex, Op &op);
+
+// The operations of a technology, its node headers left out, as the Read and Write dialogs count them: of the
+// document as Write stores it, and of technology k of a model, read whole (false when it cannot be).
+int32_t StoredOperationCount(const Ops &doc);
+bool ModelTechOperationCount(modelnamer &namer, int32_t k, int32_t &count);
 
 // The accessories name list of the database folder: sorted, lines cut to 50 characters; empty, and no file
 // made, when it is missing.

@@ -158,11 +158,14 @@ TEST_F(CalcTTest, PreparatoryFinalTimeIsComputedOnlyWhenNoneIsStored)
     EXPECT_FLOAT_EQ(e.A[13], 0.01f);
     EXPECT_NEAR(e.A[12], 1 + 2 + 3 + 4 + 3 + 0.5 + 0.01, 1e-5);
 
-    // Any of A4..A9, A14 or A15 typed brings the formula back.
+    // Any of A4..A9, A14 or A15 typed brings the formula back; the figure it showed typed again is no change.
     for (int32_t k : {4, 5, 6, 7, 8, 9, 14, 15}) {
         SCOPED_TRACE(k);
         e.Load(op, machine);
-        e.Typed(k, e.Text[k]);
+        e.Typed(k, e.Text[k] + (e.Text[k].contains(u'.') ? u"0"_s : u".0"_s));
+        EXPECT_FALSE(e.Changed());
+        EXPECT_FLOAT_EQ(e.A[13], 0.01f);
+        e.Typed(k, QString::number(e.A[k] + 0.5f));
         EXPECT_NEAR(e.A[13], e.A[15] * PrepBase(), 1e-5);
         ExpectConsistent();
     }
@@ -304,4 +307,54 @@ TEST_F(CalcTTest, OkStoresTheTimesTheMachineAndTheFabricIncreaseOfTheSegmentsInU
     // Chains and tacks are the operation dialog's.
     EXPECT_EQ(op.NumChain, 2);
     EXPECT_FLOAT_EQ(op.TimFix, 2);
+}
+
+// The machine's figures and the operation's show whole, at the decimals the machine base and the technology
+// file keep of them, and a figure the calculator works out shows at its box's decimals: each box typed again as
+// it shows (one more 0) leaves every value as the opening gave it, computed ones included. A figure typed over
+// and typed back is no change either.
+TEST_F(CalcTTest, EveryBoxShowsWhatItHoldsAndReadsBackAsIt)
+{
+    op.LenSeams = MakeSeams({{10.123f, 1.1f, 10, 1}, {2.5f, 1, 0, 1}});
+    op.OpAddTime.InCheckT = 1.234f;
+    op.OpAddTime.MidCheckT = 12.345f;
+    op.OpAddTime.OutCheckT = 0.001f;
+    op.OpAddTime.ArmT = 2.718f;
+    op.OpAddTime.ComT = 3.141f;
+    op.OpKoeArmT = 1.2345f;
+    op.OpKoeArmT2 = 0.0001f;
+    op.NumFix = 3;
+    op.TimFix = 0.235f;
+    op.NumChain = 2;
+    op.TimChain = 0.23456f;
+    op.KoefTime = 1.123f;
+    e.Load(op, Machine(1234.567f, 12.346f, 0.457f, 0.12346f));
+    struct Case {
+        int32_t k;
+        QString text;
+    };
+    for (const Case &c : {Case{1, u"1234.567"_s}, Case{2, u"12.346"_s}, Case{3, u"0.457"_s}, Case{15, u"0.12346"_s},
+                          Case{5, u"1.234"_s}, Case{6, u"12.345"_s}, Case{7, u"0.001"_s}, Case{8, u"2.718"_s},
+                          Case{9, u"0.705"_s}, Case{13, u"3.141"_s}, Case{14, u"0.46912"_s},
+                          Case{16, u"1.2345"_s}, Case{17, u"0.0001"_s}, Case{20, u"1.123"_s}, Case{4, u"1.60"_s},
+                          Case{10, u"1.080"_s}}) {
+        SCOPED_TRACE(c.k);
+        EXPECT_EQ(e.Text[c.k], c.text);
+    }
+    EXPECT_EQ(e.LengthText, u"12.623"_s);
+    const auto opened = e.A;
+    for (int32_t k = 1; k <= TCalcTEngine::Count; ++k) {
+        if (k == 12 || k == 18 || k == 19)
+            continue;
+        SCOPED_TRACE(k);
+        e.Typed(k, e.Text[k] + (e.Text[k].contains(u'.') ? u"0"_s : u".0"_s));
+        EXPECT_FALSE(e.Changed());
+    }
+    EXPECT_TRUE(e.A == opened);
+    // Over and back: the speed typed as 1000, then as it was.
+    e.Typed(1, u"1000"_s);
+    EXPECT_TRUE(e.Changed());
+    e.Typed(1, u"1234.567"_s);
+    EXPECT_FALSE(e.Changed());
+    EXPECT_FLOAT_EQ(e.A[13], 3.141f);
 }

@@ -59,7 +59,7 @@ TEST_F(EditTest, AddPlacesAndNumbersTheNewLine)
         EXPECT_TRUE(dialog.newOper);
         EXPECT_EQ(dialog.seen.OpNum, c.number);
         EXPECT_EQ(dialog.seen.OpGroup, 3);
-        EXPECT_EQ(dialog.seen.OpCode, u"  000000003X"_s);
+        EXPECT_EQ(dialog.seen.OpCode, u"XX000000003X"_s);
         ASSERT_EQ(Doc().NumberOpers, c.lines + 1);
         EXPECT_EQ(Doc().o[c.at].OpName, u"new"_s);
         EXPECT_FALSE(Doc().FormByParts);

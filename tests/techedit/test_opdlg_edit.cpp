@@ -124,6 +124,73 @@ TEST_F(OpDlgTest, ChainAndTackFiguresTypedFinerAreHeldAsTheFileKeepsThem)
     EXPECT_EQ(op.LenFix, 7.664f);
 }
 
+// Every box shows the figure the line holds whole, at the decimals the file keeps of it and in every time
+// unit, and the text read back gives that figure again: typed as shown, or spelt with one more 0, nothing
+// changes (12.346 is not 12.3, 3.297925 not 3.3, 0.00001 not 0.0).
+TEST_F(OpDlgTest, EveryBoxShowsTheFigureItHoldsWhole)
+{
+    Seams seams;
+    seams.ns = 3;
+    seams.s[1][1] = 5.123f;
+    seams.s[2][1] = 7.223f;
+    seams.s[3][1] = 0;
+    struct Case {
+        const char *name;
+        uint8_t unit;
+        const char *format;
+        std::function<void(Op &)> hold;
+        std::function<QString(const TOpDlgTexts &)> box;
+        QString shown;
+    };
+    const auto nut = [](const TOpDlgTexts &t) { return t.Edit12; };
+    const auto timeBox = [](const TOpDlgTexts &t) { return t.LabeledEdit7; };
+    const Case cases[] = {
+        {"added percentage", TimeUnitSeconds, "9.5", [](Op &op) { op.OpNUT = 3.29793f; }, nut, u"3.29793"_s},
+        {"added percentage of five decimals", TimeUnitSeconds, "9.5", [](Op &op) { op.OpNUT = 7.57576f; }, nut,
+         u"7.57576"_s},
+        {"smallest percentage", TimeUnitSeconds, "9.5", [](Op &op) { op.OpNUT = 0.00001f; }, nut, u"0.00001"_s},
+        {"whole percentage", TimeUnitSeconds, "9.5", [](Op &op) { op.OpNUT = 1000; }, nut, u"1000.0"_s},
+        {"time per chain", TimeUnitSeconds, "9.5", [](Op &op) { op.TimChain = 0.235f; },
+         [](const TOpDlgTexts &t) { return t.LabeledEdit1; }, u"0.235"_s},
+        {"time per tack", TimeUnitSeconds, "9.5", [](Op &op) { op.TimFix = 499.999f; },
+         [](const TOpDlgTexts &t) { return t.LabeledEdit2; }, u"499.999"_s},
+        {"thread per chain", TimeUnitSeconds, "9.5", [](Op &op) { op.LenChain = 12.346f; },
+         [](const TOpDlgTexts &t) { return t.LabeledEdit5; }, u"12.346"_s},
+        {"thread per tack", TimeUnitSeconds, "9.5", [](Op &op) { op.LenFix = 0.001f; },
+         [](const TOpDlgTexts &t) { return t.LabeledEdit6; }, u"0.001"_s},
+        {"seam length", TimeUnitSeconds, "9.5", [&seams](Op &op) { op.LenSeams = seams; },
+         [](const TOpDlgTexts &t) { return t.MaskEdit5; }, u"12.346"_s},
+        {"rate finer than its format", TimeUnitSeconds, "9.2", [](Op &op) { op.OpPrice = 0.04509f; },
+         [](const TOpDlgTexts &t) { return t.Edit2; }, u"0.04509"_s},
+        {"time in seconds", TimeUnitSeconds, "9.5", [](Op &op) { op.OpTime0 = 74.075f; }, timeBox,
+         u"74.075"_s},
+        {"time in minutes", TimeUnitMinutes, "9.5", [](Op &op) { op.OpTime0 = 969.595f; }, timeBox,
+         u"16.15992"_s},
+        {"long time in minutes", TimeUnitMinutes, "9.5", [](Op &op) { op.OpTime0 = 16000.123f; }, timeBox,
+         u"266.66872"_s},
+        {"time in hundredths of a minute", TimeUnitCentiMinutes, "9.5", [](Op &op) { op.OpTime0 = 0.001f; },
+         timeBox, u"0.0017"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeUnitInput = c.unit;
+        RegIni->WriteString(u"TECHNOLOG"_s, u"PriceTablesForm"_s, QString::fromLatin1(c.format));
+        Op op = NewOp(u"Стачать"_s, 5);
+        c.hold(op);
+        TOpDlgTexts t;
+        FillOpDlgTexts(op, t);
+        EXPECT_EQ(c.box(t), c.shown);
+        // Every box but the seams' total, which the seam table edits, typed again as it shows, with a 0 more.
+        for (QString *box : {&t.Edit12, &t.LabeledEdit1, &t.LabeledEdit2, &t.LabeledEdit5, &t.LabeledEdit6,
+                             &t.Edit2, &t.LabeledEdit7})
+            *box += box->contains(u'.') ? u"0"_s : u".0"_s;
+        Op back = op;
+        ReadOpDlgTexts(t, back);
+        EXPECT_FALSE(OpDlgFieldsChanged(op, back));
+        EXPECT_EQ(back.OpTime0, op.OpTime0);
+    }
+}
+
 // Filling and reading back without typing changes none of the dialog's fields, though the boxes show rounded
 // values; the name loses its control characters.
 TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
@@ -144,8 +211,9 @@ TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
     op.NumStep = 1;
     TOpDlgTexts t;
     FillOpDlgTexts(op, t);
-    EXPECT_EQ(t.LabeledEdit7, u"0.8333"_s);
-    EXPECT_EQ(t.Edit2, u"0.03333"_s);
+    // 50 s are 0.83333 min: 0.8333 would read back as 49.998 s. The rate has more decimals than the format.
+    EXPECT_EQ(t.LabeledEdit7, u"0.83333"_s);
+    EXPECT_EQ(t.Edit2, u"0.0333333"_s);
     Op back = op;
     ReadOpDlgTexts(t, back);
     EXPECT_EQ(back.OpName, u"Стачать боковые швы"_s);
@@ -157,11 +225,16 @@ TEST_F(OpDlgTest, FillAndReadBackKeepTheOperation)
     EXPECT_EQ(back.OpTime0, 50);
     EXPECT_EQ(back.OpPrice, 0.0333333f);
 
-    // A box typed into takes the typed value, rounded as typed.
-    t.LabeledEdit7 = u"0.8333"_s;
+    // A box typed into takes the typed value, rounded as typed: the time shown spelt otherwise is the same
+    // time, a shorter one another.
+    t.LabeledEdit7 = u"0.833330"_s;
     t.Edit2 = u"0.04"_s;
     ReadOpDlgTexts(t, back);
     EXPECT_EQ(back.OpTime0, 50);
+    EXPECT_FLOAT_EQ(back.OpPrice, 0.04f);
+    t.LabeledEdit7 = u"0.8333"_s;
+    ReadOpDlgTexts(t, back);
+    EXPECT_EQ(back.OpTime0, 49.998f);
     EXPECT_FLOAT_EQ(back.OpPrice, 0.04f);
     t.LabeledEdit7 = u"0.5"_s;
     ReadOpDlgTexts(t, back);
@@ -524,7 +597,7 @@ TEST_F(OpDlgTest, NewOperationOfTheAddCommand)
     EXPECT_EQ(CurGroup, 1);
     EXPECT_EQ(op.OpNum, 1);
     EXPECT_EQ(op.OpGroup, 1);
-    EXPECT_EQ(op.OpCode, u"  000000001X"_s);
+    EXPECT_EQ(op.OpCode, u"XX000000001X"_s);
     EXPECT_EQ(op.OpType, 1);
 
     for (int32_t n : {10, 20, 30}) {
@@ -535,7 +608,7 @@ TEST_F(OpDlgTest, NewOperationOfTheAddCommand)
     CurGroup = 3;
     ASSERT_TRUE(MakeNewOperation(*doc, 0, op));
     EXPECT_EQ(op.OpNum, 31);
-    EXPECT_EQ(op.OpCode, u"  000000003X"_s);
+    EXPECT_EQ(op.OpCode, u"XX000000003X"_s);
     ASSERT_TRUE(MakeNewOperation(*doc, 2, op));
     EXPECT_EQ(op.OpNum, 19);
     ASSERT_TRUE(MakeNewOperation(*doc, 9, op)); // a click beyond the lines numbers after the last

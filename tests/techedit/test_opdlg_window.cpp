@@ -287,7 +287,8 @@ TEST_F(OpDlgWindowTest, CancelAsksOnlyAfterRealChanges)
     Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Cancel, u"изменена"_s);
     Click(dlg, "CancelBtn");
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::Yes);
+    // Enter keeps nothing of what Cancel was pressed on.
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
     Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
     Click(dlg, "CancelBtn");
     EXPECT_FALSE(dlg.isVisible());

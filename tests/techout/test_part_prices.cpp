@@ -176,7 +176,8 @@ TEST_F(PartPricesTest, ThePartsOfASharedLineAddUpToItsPriceInEveryOutput)
         }
         {
             SCOPED_TRACE("operation dialog");
-            // Opened on each line of operation 6 by places, it shows the line's price as the view does.
+            // Opened on each line of operation 6 by places, it shows the operation's price beside the
+            // operation's time, which is what a time typed there sets: the whole its parts add up to.
             QStringList shown;
             for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
                 if (!CurOps->o[std::size_t(i)].OpName.contains(Zip))
@@ -189,7 +190,7 @@ TEST_F(PartPricesTest, ThePartsOfASharedLineAddUpToItsPriceInEveryOutput)
                 });
                 Act("EditItem")->trigger();
             }
-            EXPECT_EQ(shown, parts);
+            EXPECT_EQ(shown, (QStringList{c.whole, c.whole}));
         }
         // The report's sections: their prices add up to the product's.
         {
