@@ -1,10 +1,13 @@
 #include "dt_pricetab.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
 #include "d_msg.h"
 #include "d_regini.h"
 #include "dt_ops.h"
 #include "op_edit.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -37,14 +40,58 @@ QString PriceCellText(float value, const QString &format)
     return KeptFloatText(value, d);
 }
 
-TPriceCells PriceGridTexts(const prctb &shown, const QString &format, int32_t maxGrade)
+QString PriceRateText(float rate, float factor, const QString &format)
+{
+    int32_t w = 0;
+    int32_t d = 0;
+    ParseNumFormat(format, w, d);
+    using Wide = __int128;
+    const TSingleDigits r = SingleDigits(rate), f = SingleDigits(factor);
+    // The product is n x 10^e exactly; in units of the last decimal shown it is n x 10^(e + d).
+    Wide n = Wide(r.Digits) * Wide(f.Digits);
+    const int32_t shift = r.Exponent + f.Exponent + d;
+    const bool negative = n < 0;
+    if (negative)
+        n = -n;
+    QString digits;
+    if (shift >= 0) {
+        // Whole units: the product's digits and the zeros of the decimals it has not.
+        QString text;
+        for (Wide m = n; m > 0; m /= 10)
+            text.prepend(QChar(u'0' + int(m % 10)));
+        digits = n == 0 ? QStringLiteral("0") : text + QString(shift, u'0');
+    } else {
+        // Rounded once, a half away from zero, as a figure is shown.
+        Wide units = 0;
+        if (-shift <= 36) {
+            Wide q = 1;
+            for (int32_t i = 0; i < -shift; ++i)
+                q *= 10;
+            units = n / q + (2 * (n % q) >= q ? 1 : 0);
+        }
+        for (Wide m = units; m > 0; m /= 10)
+            digits.prepend(QChar(u'0' + int(m % 10)));
+        if (digits.isEmpty())
+            digits = QStringLiteral("0");
+    }
+    if (d > 0) {
+        if (digits.size() <= d)
+            digits = QString(d + 1 - digits.size(), u'0') + digits;
+        digits.insert(digits.size() - d, u'.');
+    }
+    return negative && digits.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? u'-' + digits : digits;
+}
+
+TPriceCells PriceGridTexts(const prctb &factors, bool rates, const QString &format, int32_t maxGrade)
 {
     TPriceCells cells;
     const int32_t top = std::clamp(maxGrade, 1, MaxGrades);
-    for (int32_t k = 1; k <= MaxWorkKinds; ++k)
+    for (int32_t k = 1; k <= MaxWorkKinds; ++k) {
+        const auto &row = factors.p[std::size_t(k)];
         for (int32_t g = 1; g <= top; ++g)
-            cells[std::size_t(k)][std::size_t(g)] =
-                PriceCellText(shown.p[std::size_t(k)][std::size_t(g)], format);
+            cells[std::size_t(k)][std::size_t(g)] = rates && g >= 2 ? PriceRateText(row[1], row[std::size_t(g)], format)
+                                                                     : PriceCellText(row[std::size_t(g)], format);
+    }
     return cells;
 }
 
@@ -60,14 +107,28 @@ TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled
     const int32_t top = std::clamp(maxGrade, 1, MaxGrades);
     std::array<std::array<bool, MaxGrades + 1>, MaxWorkKinds + 1> typed{};
     prctb values = shown;
+    // A cell typed as the number it showed: the figure behind it stands, as in a cell left alone.
+    std::array<std::array<bool, MaxGrades + 1>, MaxWorkKinds + 1> asShown{};
+    const auto number = [](const QString &text, float &v) {
+        QString t = TrimStr(text);
+        if (const qsizetype comma = t.indexOf(u','); comma >= 0)
+            t[comma] = u'.';
+        return !t.isEmpty() && TextToSingle(t, v);
+    };
     for (int32_t k = 1; k <= MaxWorkKinds; ++k)
         for (int32_t g = 1; g <= top; ++g) {
             const QString &text = cells[std::size_t(k)][std::size_t(g)];
-            if (text == filled[std::size_t(k)][std::size_t(g)])
+            if (text == filled[std::size_t(k)][std::size_t(g)]) {
+                asShown[std::size_t(k)][std::size_t(g)] = true;
                 continue;
+            }
+            float v = 0;
+            if (float was = 0; number(text, v) && number(filled[std::size_t(k)][std::size_t(g)], was) && v == was) {
+                asShown[std::size_t(k)][std::size_t(g)] = true;
+                continue;
+            }
             typed[std::size_t(k)][std::size_t(g)] = true;
             out.typed = true;
-            float v = 0;
             QString t = TrimStr(text);
             if (const qsizetype comma = t.indexOf(u','); comma >= 0)
                 t[comma] = u'.';
@@ -90,13 +151,12 @@ TPriceGridRead ReadPriceGrid(const TPriceCells &cells, const TPriceCells &filled
         const auto &t = typed[std::size_t(k)];
         row[1] = v[1];
         for (int32_t g = 2; g <= top; ++g) {
-            // A rate and a base rate typed as they were shown keep the factor: worked back out of them, it
-            // would lose its last bits.
-            const bool asShown = v[1] == shown.p[std::size_t(k)][1] &&
-                                 v[std::size_t(g)] == shown.p[std::size_t(k)][std::size_t(g)];
+            // A rate and a base rate as they were shown keep the factor: worked back out of them, it would
+            // lose its last bits, and a rate shown rounded would take another.
+            const bool kept = asShown[std::size_t(k)][1] && asShown[std::size_t(k)][std::size_t(g)];
             if (!rates)
                 row[std::size_t(g)] = v[std::size_t(g)];
-            else if ((t[1] || t[std::size_t(g)]) && !asShown)
+            else if ((t[1] || t[std::size_t(g)]) && !kept)
                 row[std::size_t(g)] = v[1] > 0.0001f ? v[std::size_t(g)] * (1.0f / v[1]) : v[std::size_t(g)];
         }
     }

@@ -155,6 +155,7 @@ void TCalcPriceDlg::FormShow()
     FormatEdit->setText(ReadPriceFormat());
     FillGrid();
     changed = false;
+    edited_ = false;
     setWindowTitle(Tech("T260", u"Таблица расценок"));
 }
 
@@ -163,13 +164,18 @@ void TCalcPriceDlg::FillGrid()
     filling_ = true;
     (pr.showsalary ? RateRadio : FactorRadio)->setChecked(true);
     const int32_t grades = StringGrid1->rowCount() - 1;
-    const TPriceCells cells = PriceGridTexts(pr, FormatEdit->text(), grades);
+    const TPriceCells cells = PriceGridTexts(factors_, pr.showsalary, FormatEdit->text(), grades);
     filled_ = cells;
     for (int32_t g = 1; g <= grades; ++g) {
         SetGridCell(StringGrid1, 0, g, PriceRowHeading(g, pr.showsalary));
         StringGrid1->item(g, 0)->setFlags(Qt::ItemIsEnabled);
         for (int32_t k = 1; k <= MaxWorkKinds; ++k)
             SetGridCell(StringGrid1, k, g, cells[std::size_t(k)][std::size_t(g)]);
+    }
+    // Each column as wide as its widest figure: a figure is shown whole, never cut to the column.
+    for (int32_t c = 0; c <= MaxWorkKinds; ++c) {
+        StringGrid1->resizeColumnToContents(c);
+        StringGrid1->setColumnWidth(c, std::max(c == 0 ? 200 : 90, StringGrid1->columnWidth(c)));
     }
     filling_ = false;
 }
@@ -221,7 +227,7 @@ void TCalcPriceDlg::OKBtnClick()
         return;
     // A grid that was neither typed over nor loaded, shown as it was stored, is the stored table: nothing to
     // write. A table that could not be written stays in the window, and the one in use is what the file holds.
-    if (read.typed || changed || read.table.showsalary != PriceTable.showsalary) {
+    if (edited_ || read.typed || read.table.showsalary != PriceTable.showsalary) {
         if (!SavePriceTable(read.table, GetPriceTableFileName())) {
             // Declined over another program's table: the one in use and on screen is what the file holds.
             if (WriteRefused(GetPriceTableFileName()) && LoadPriceTable(PriceTable, GetPriceTableFileName()))
@@ -229,8 +235,9 @@ void TCalcPriceDlg::OKBtnClick()
             return;
         }
         PriceTable = read.table;
-        changed = changed || read.typed;
     }
+    // A cell typed into, even as it showed, has the caller offer to price the lines from the table.
+    changed = changed || read.typed;
     StorePriceFormat(FormatEdit->text());
     done(mrOk);
 }
@@ -245,6 +252,7 @@ void TCalcPriceDlg::ShowAs(bool rates)
         filling_ = false;
         return;
     }
+    edited_ = edited_ || read.typed;
     changed = changed || read.typed;
     factors_ = read.table;
     factors_.showsalary = rates;
@@ -272,6 +280,7 @@ void TCalcPriceDlg::LoadBtnClick()
     FillGrid();
     setWindowTitle(ColonText(Tech("T255", u"Таблица расценок")) + pr.Name);
     changed = true;
+    edited_ = true;
 }
 
 void TCalcPriceDlg::SaveBtnClick()

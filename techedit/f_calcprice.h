@@ -55,6 +55,9 @@ private:
     void ShowAs(bool rates);
     bool FormatTaken();
     bool filling_ = false;
+    // A figure taken from the grid other than it showed (at a change of the view), or a table loaded, since
+    // the show: a cell typed over and typed back, or the number it shows spelt otherwise, is no edit.
+    bool edited_ = false;
     prctb factors_;      // the table the grid was filled from, as factors
     TPriceCells filled_; // the cell texts it was filled with
 };

@@ -14,6 +14,7 @@
 #include "op_edit.h"
 
 #include <QDir>
+#include <QStyle>
 
 #include <QFile>
 #include <QLineEdit>
@@ -94,7 +95,7 @@ TEST_F(PriceTableTest, ReadingTheGridClampsAndConvertsRates)
     const prctb factors = Defaults();
     prctb shown = factors;
     PriceFactorsToRates(shown);
-    const TPriceCells filled = PriceGridTexts(shown, u"9.5"_s, 9);
+    const TPriceCells filled = PriceGridTexts(factors, true, u"9.5"_s, 9);
     EXPECT_EQ(filled[1][2], u"0.03309"_s);
     TPriceCells cells = filled;
     cells[2][1] = u"-4"_s;
@@ -141,10 +142,7 @@ TEST_F(PriceTableTest, AFormatIsHowFiguresAreShownNeverWhatIsStored)
     for (const bool rates : {false, true})
         for (const char *format : {"7.2", "9.5", "3.0"}) {
             SCOPED_TRACE(std::string(rates ? "rates " : "factors ") + format);
-            prctb shown = factors;
-            if (rates)
-                PriceFactorsToRates(shown);
-            const TPriceCells filled = PriceGridTexts(shown, QString::fromLatin1(format), 9);
+            const TPriceCells filled = PriceGridTexts(factors, rates, QString::fromLatin1(format), 9);
             const TPriceGridRead read = ReadPriceGrid(filled, filled, factors, rates, 9);
             EXPECT_FALSE(read.typed);
             EXPECT_TRUE(read.table.p == factors.p);
@@ -162,10 +160,7 @@ TEST_F(PriceTableTest, GradesAboveTheShownOnesKeepTheirFactors)
     for (bool rates : {false, true}) {
         SCOPED_TRACE(rates ? "rates" : "factors");
         const prctb factors = Defaults();
-        prctb shown = factors;
-        if (rates)
-            PriceFactorsToRates(shown);
-        const TPriceCells filled = PriceGridTexts(shown, u"9.5"_s, 5);
+        const TPriceCells filled = PriceGridTexts(factors, rates, u"9.5"_s, 5);
         EXPECT_TRUE(filled[1][6].isEmpty());
         TPriceCells cells = filled;
         cells[1][1] = u"0.06"_s;
@@ -209,6 +204,70 @@ TEST_F(PriceTableTest, ShowingAndOkWriteTheTableAsFactors)
     EXPECT_EQ(stored.p[2][1], 0.05f);
     EXPECT_NEAR(stored.p[1][2], 1.103f, 1e-5f);
     EXPECT_TRUE(QFile::exists(TechDBFolder + u"dPrcTab.ptd"_s));
+}
+
+// The rate view shows each grade's rate as the exact product of the kind's rate and the factor, rounded once at
+// the table's format, never the Singles' product with its binary noise; each column is as wide as its widest
+// figure, so none is cut. Typed again as shown, the grid gives back the table.
+TEST_F(PriceTableTest, TheRateViewShowsEachProductRoundedOnceAndWhole)
+{
+    struct Case {
+        const char *format;
+        float rate, factor;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"9.9", 0.03647f, 2.903f, u"0.105872410"_s},
+        {"9.8", 0.03647f, 2.903f, u"0.10587241"_s},
+        {"9.5", 0.03647f, 2.903f, u"0.10587"_s},
+        {"9.9", 0.0312345f, 1.503f, u"0.046945454"_s},
+        {"9.10", 0.0312345f, 1.503f, u"0.0469454535"_s},
+        {"9.12", 0.00001f, 1.703f, u"0.000017030000"_s},
+        {"9.5", 0.00001f, 1.703f, u"0.00002"_s},
+        {"7.2", 0.125f, 1.02f, u"0.13"_s},
+        {"3.0", 500.5f, 1.f, u"501"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.rate) + " x " + std::to_string(c.factor));
+        EXPECT_EQ(PriceRateText(c.rate, c.factor, QString::fromLatin1(c.format)), c.shown);
+    }
+
+    PriceTable = Defaults();
+    PriceTable.showsalary = true;
+    PriceTable.p[1][1] = 0.03647f;
+    PriceTable.p[1][2] = 2.903f;
+    PriceTable.p[2][1] = 0.00001f;
+    PriceTable.p[2][2] = 1.703f;
+    PriceTable.p[3][1] = 999.12345f;
+    PriceTable.p[3][9] = 0.98765432f;
+    RegIni->WriteString(u"TECHNOLOG"_s, u"PriceTablesForm"_s, u"9.12"_s);
+    MaxGrade = 9;
+    ASSERT_TRUE(SavePriceTable(PriceTable, GetPriceTableFileName()));
+    const QByteArray file = ReadBytes(GetPriceTableFileName());
+    TCalcPriceDlg dlg;
+    dlg.show();
+    EXPECT_EQ(Cell(dlg, 1, 2), u"0.105872410000"_s);
+    EXPECT_EQ(Cell(dlg, 2, 2), u"0.000017030000"_s);
+    const QFontMetrics metrics = dlg.StringGrid1->fontMetrics();
+    const int margin = 2 * (dlg.StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                                   dlg.StringGrid1) + 1);
+    for (const bool rates : {false, true}) {
+        SCOPED_TRACE(rates ? "rates" : "factors");
+        (rates ? dlg.RateRadio : dlg.FactorRadio)->click();
+        for (int32_t k = 1; k <= MaxWorkKinds; ++k)
+            for (int32_t g = 1; g <= 9; ++g) {
+                const QString text = Cell(dlg, k, g);
+                EXPECT_GE(dlg.StringGrid1->columnWidth(k), metrics.horizontalAdvance(text) + margin)
+                    << "kind " << k << ", grade " << g << ": \"" << text.toStdString() << "\" is cut";
+                // Each figure typed again as the cell shows it, with one more 0.
+                TypeCell(dlg, k, g, text + (text.contains(u'.') ? u"0"_s : u".0"_s));
+            }
+    }
+    const prctb held = PriceTable;
+    dlg.OKBtn->click();
+    EXPECT_EQ(dlg.result(), mrOk);
+    EXPECT_TRUE(PriceTable.p == held.p);
+    EXPECT_TRUE(ReadBytes(GetPriceTableFileName()) == file) << "the table was written with other figures";
 }
 
 // OK without an edit keeps every settings file byte for byte: the format box is stored only when it was
