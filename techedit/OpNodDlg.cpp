@@ -245,8 +245,8 @@ bool TOpNodDlg::WriteNodeClick(bool ask)
     if (file.isEmpty())
         return false;
     if (ask && QFile::exists(ResolveCase(file)) &&
-        AskYesNo(SubstStr(OpNodDlgText("T1464", u"Узел %s уже есть. Записать поверх?"), NodeOps->o[0].OpName), false) ==
-            1)
+        AskYesNo(SubstStr(OpNodDlgText("T1464", u"Узел %s уже есть. Записать поверх?"), NodeOps->o[0].OpName), true) !=
+            0)
         return false;
     NodeOps->o.Edit(0).OpType = 2;
     const bool ok = SaveGroupNode(group_, node_, *NodeOps);
@@ -316,6 +316,9 @@ void TOpNodDlg::DeleteOpClick()
 
 void TOpNodDlg::DeleteAllClick()
 {
+    // Every line goes at once, and the node editor keeps no undo: Enter keeps them.
+    if (AskYesNo(OpNodDlgText("TNODEDELALL", u"Удалить все операции узла?"), true) != 0)
+        return;
     const Op header = NodeOps->o[0];
     ClearAllOps(*NodeOps);
     NodeOps->o.Renew(0, header);
@@ -390,7 +393,8 @@ void TOpNodDlg::closeEvent(QCloseEvent *event)
 void TOpNodDlg::reject()
 {
     if (changed) {
-        const int32_t answer = AskYesNoCancel(OpNodDlgText("T1469", u"Узел изменён. Записать его?"), 0);
+        // Enter leaves the node in the base as it was: the edits may have emptied it.
+        const int32_t answer = AskYesNoCancel(OpNodDlgText("T1469", u"Узел изменён. Записать его?"), 1);
         if (answer == 2)
             return;
         // A node that could not be written stays open with its edits; the writer has said why. One the user

@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 QString TechCurrencyText;
 QString TechLengthUnitText;
 
@@ -224,17 +226,25 @@ QString ColumnPart(const Op &line, double price)
     if (TechSet1[22])
         s += PadLeftStr(QString::number(line.OpNPart), 3) + u' ';
     if (TechSet1[23])
-        s += PadLeftStr(FloatToFixed(price, 7, 1), 7);
+        s += PadLeftStr(FormatFloatWD(WorkInfo.F3, false, price), 7);
     return s;
 }
 
 QString PriceSumText(double sum)
 {
-    return PadLeftStr(FloatToFixed(sum, 7, 1), 3);
+    return PadLeftStr(FormatFloatWD(WorkInfo.F4, false, sum), 3);
 }
 
-// The card's prices at the one decimal it shows them with: its lines' and its places', two columns over the
-// node's price that each add up to it as shown. A line at no place of the list counts with place 0.
+int32_t FormatDecimals(const QString &format)
+{
+    int32_t w = 0, d = 0;
+    ParseNumFormat(format, w, d);
+    return d;
+}
+
+// The card's prices in the print settings' formats, as the view shows them: its lines' in the lines' format
+// and its places' and the node's in the totals', two columns over the node's price that each add up to it as
+// shown. A line at no place of the list counts with place 0.
 struct TCardPrices {
     std::vector<double> Line;  // 1..n
     std::vector<double> Place; // 0..MaxPlace
@@ -244,7 +254,8 @@ struct TCardPrices {
 
 TCardPrices CardPrices(const Ops &node, int32_t n)
 {
-    constexpr int32_t Decimals = 1;
+    const int32_t lineDecimals = FormatDecimals(WorkInfo.F3), totalDecimals = FormatDecimals(WorkInfo.F4);
+    const double lineScale = std::pow(10.0, lineDecimals), totalScale = std::pow(10.0, totalDecimals);
     TDecimalSum total = PriceSum();
     std::vector<TDecimalSum> places(std::size_t(MaxPlace) + 1, PriceSum());
     std::vector<double> lines(std::size_t(n), 0.0);
@@ -256,16 +267,16 @@ TCardPrices CardPrices(const Ops &node, int32_t n)
             lines[std::size_t(i - 1)]);
     }
     TCardPrices prices;
-    const TShownColumn lineColumn = ShownColumn(lines, Decimals, total.Value());
+    const TShownColumn lineColumn = ShownColumn(lines, lineDecimals, total.Value());
     prices.Line.push_back(0.0);
     for (const int64_t units : lineColumn.Units)
-        prices.Line.push_back(double(units) / 10.0);
-    prices.Node = double(lineColumn.Total) / 10.0;
+        prices.Line.push_back(double(units) / lineScale);
     for (const TDecimalSum &p : places)
         prices.PlaceExact.push_back(p.Value());
-    const TShownColumn placeColumn = ShownColumn(prices.PlaceExact, Decimals, total.Value());
+    const TShownColumn placeColumn = ShownColumn(prices.PlaceExact, totalDecimals, total.Value());
     for (const int64_t units : placeColumn.Units)
-        prices.Place.push_back(double(units) / 10.0);
+        prices.Place.push_back(double(units) / totalScale);
+    prices.Node = double(placeColumn.Total) / totalScale;
     return prices;
 }
 } // namespace

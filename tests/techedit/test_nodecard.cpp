@@ -125,40 +125,57 @@ TEST_F(NodeCardTest, LinesPerOperationFollowNameAndAuxiliaryEquipment)
     EXPECT_EQ(NodeCardLineToOp(card, -1), 0);
 }
 
-// The card shows prices to one decimal: its lines and its places are two columns over the node's price, and
-// each adds up to it as shown. Three lines of 35 s at 0.03 cost 1.050 each, 3.150 together: each rounded on its
-// own would show 1.1 and make 3.3 under 3.2.
+// The card prints its prices in the print settings' formats, its lines' in the lines' format and its places'
+// and the node's in the totals'. Its lines and its places are two columns over the node's price, and each adds
+// up to it as shown. Three lines of 35 s at 0.03 cost 1.050 each, 3.150 together: at one decimal each rounded
+// on its own would show 1.1 and make 3.3 under 3.2.
 TEST_F(NodeCardTest, ThePricesOfLinesAndPlacesAddUpToTheNodesAsShown)
 {
-    TechSet1[2] = TechSet1[23] = true;
-    TechSet1[8] = TechSet1[13] = true;
-    for (int32_t k = 1; k <= 3; ++k)
-        Oper(u"Строчка %1"_s.arg(k), k, k, 35).OpPrice = 0.03f;
-    TakeNode(u"Карман"_s);
-    const TNodeCard card = Card();
-    const auto tenths = [](const QString &figure) { return std::llround(figure.toDouble() * 10); };
-    const auto after = [](const QString &line, const QString &caption) {
-        return line.section(ColonText(caption), 1).trimmed().section(u' ', 0, 0);
+    struct Case {
+        const char *lines, *totals;
+        QStringList linePrices;
+        QString node;
     };
-    int64_t lines = 0, places = 0, node = -1;
-    int32_t placeCount = 0;
-    for (int32_t i = 1; i <= 3; ++i) {
-        const int64_t price = tenths(card.Lines[card.FirstLine[i]].right(7));
-        EXPECT_LE(std::llabs(price - 10), 1) << "line " << i << " is more than a unit off 1.050";
-        lines += price;
-    }
-    for (const QString &line : card.Lines) {
-        if (line.contains(ColonText(TechMsg(u"T407"_s, u"Стоимость узла"_s))))
-            node = tenths(after(line, TechMsg(u"T407"_s, u"Стоимость узла"_s)));
-        else if (line.contains(ColonText(TechMsg(u"T404"_s, u"Участок"_s)))) {
-            places += tenths(after(line, TechMsg(u"T405"_s, u"Стоимость"_s)));
-            ++placeCount;
+    const Case cases[] = {
+        {"7.3", "7.2", {u"1.050"_s, u"1.050"_s, u"1.050"_s}, u"3.15"_s},
+        {"7.1", "7.1", {u"1.0"_s, u"1.1"_s, u"1.1"_s}, u"3.2"_s},
+        {"9.4", "8.3", {u"1.0500"_s, u"1.0500"_s, u"1.0500"_s}, u"3.150"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lines);
+        AllocTechDocs();
+        ResetSwitches();
+        WorkInfo.F3 = QString::fromLatin1(c.lines);
+        WorkInfo.F4 = QString::fromLatin1(c.totals);
+        TechSet1[2] = TechSet1[23] = true;
+        TechSet1[8] = TechSet1[13] = true;
+        for (int32_t k = 1; k <= 3; ++k)
+            Oper(u"Строчка %1"_s.arg(k), k, k, 35).OpPrice = 0.03f;
+        TakeNode(u"Карман"_s);
+        const TNodeCard card = Card();
+        const auto after = [](const QString &line, const QString &caption) {
+            return line.section(ColonText(caption), 1).trimmed().section(u' ', 0, 0);
+        };
+        QStringList lines, places;
+        QString node;
+        for (int32_t i = 1; i <= 3; ++i)
+            lines << card.Lines[card.FirstLine[i]].right(7).trimmed();
+        for (const QString &line : card.Lines) {
+            if (line.contains(ColonText(TechMsg(u"T407"_s, u"Стоимость узла"_s))))
+                node = after(line, TechMsg(u"T407"_s, u"Стоимость узла"_s));
+            else if (line.contains(ColonText(TechMsg(u"T404"_s, u"Участок"_s))))
+                places << after(line, TechMsg(u"T405"_s, u"Стоимость"_s));
         }
+        EXPECT_EQ(lines, c.linePrices) << card.Lines.join(u'\n').toStdString();
+        EXPECT_EQ(node, c.node);
+        ASSERT_EQ(places.size(), 3) << card.Lines.join(u'\n').toStdString();
+        double sum = 0;
+        for (const QString &p : places) {
+            EXPECT_EQ(p.section(u'.', 1).size(), c.node.section(u'.', 1).size()) << p.toStdString();
+            sum += p.toDouble();
+        }
+        EXPECT_NEAR(sum, c.node.toDouble(), 1e-9);
     }
-    EXPECT_EQ(placeCount, 3) << card.Lines.join(u'\n').toStdString();
-    EXPECT_EQ(node, 32);
-    EXPECT_EQ(lines, node);
-    EXPECT_EQ(places, node);
 }
 
 TEST_F(NodeCardTest, SeamTextJoinsFiveLengthsAndSumsTheRest)

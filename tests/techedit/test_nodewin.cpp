@@ -192,16 +192,24 @@ TEST_F(NodeEditorTest, CardSelectionMovesAndDeletes)
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
     editor.SortClick();
     EXPECT_EQ(NodeNamesOf(*NodeOps), (QStringList{u"Пояс 2"_s, u"Пояс 3"_s}));
+    // Every line goes only when the user says so; Enter keeps them, as every delete's question does.
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, TechMsg(u"TNODEDELALL"_s));
+    editor.DeleteAllClick();
+    EXPECT_EQ(NodeOps->NumberOpers, 2);
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
+    Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, TechMsg(u"TNODEDELALL"_s));
     editor.DeleteAllClick();
     EXPECT_EQ(NodeOps->NumberOpers, 0);
     EXPECT_EQ(NodeOps->o[0].OpName, u"Пояс"_s);
     EXPECT_FALSE(editor.Action(u"WriteNodeBtn"_s)->isEnabled());
     EXPECT_FALSE(editor.Action(u"SortBtn"_s)->isEnabled());
-    // Closing with No leaves the file as it was.
+    // Closing with No leaves the file as it was; so does Enter, the question's default: the node as the
+    // editor leaves it has no operations.
     const QByteArray before = FileBytes(2, 3);
-    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T1469"_s));
     editor.reject();
     EXPECT_EQ(FileBytes(2, 3), before);
+    EXPECT_EQ(Dialogs().Boxes().back().defaultButton, TMsgButton::No);
 }
 
 // A node file of the group that cannot be read (a folder in its place) is counted but not listed by the

@@ -74,6 +74,47 @@ protected:
     }
 };
 
+// The node card prints its lines' prices in the lines' format of the print settings (7.3) and its places' and
+// the node's in the totals' format (7.2), as the main view and the node list show them: 1.876 and 0.993 over
+// 2.87, not 1.9 and 1.0 over 2.9; in English at the time factor 1.12345, 2.108 and 1.115 over 3.22.
+TEST_F(SampleFiguresTest, TheNodeCardPrintsPricesInThePrintFormats)
+{
+    struct Case {
+        int32_t language;
+        float factor;
+        QStringList lines;
+        QString place, node;
+    };
+    const Case cases[] = {
+        {0, 1.0f, {u"1.876"_s, u"0.993"_s}, u"2.87"_s, u"2.87"_s},
+        {1, 1.12345f, {u"2.108"_s, u"1.115"_s}, u"3.22"_s, u"3.22"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language == 0 ? "Russian" : "English");
+        Win.reset();
+        UseLanguage(c.language);
+        InstallEditorWindows();
+        Open();
+        TimeFactor = c.factor;
+        const QStringList card = NodeCard();
+        ASSERT_FALSE(card.isEmpty());
+        QStringList lines;
+        QString place, node;
+        for (const QString &line : card) {
+            if (line.startsWith(u' ') && line.size() > 5 && line[1].isDigit())
+                lines << line.section(u' ', -1);
+            else if (line.contains(ColonText(TechMsg(u"T407"_s))))
+                node = After(line, TechMsg(u"T407"_s));
+            else if (line.contains(ColonText(TechMsg(u"T404"_s))))
+                place = After(line, TechMsg(u"T405"_s));
+        }
+        EXPECT_EQ(lines, c.lines) << card.join(u'\n').toStdString();
+        EXPECT_EQ(place, c.place) << card.join(u'\n').toStdString();
+        EXPECT_EQ(node, c.node) << card.join(u'\n').toStdString();
+        TimeFactor = 1.0f;
+    }
+}
+
 // "Число операций" of the Write and Read dialogs counts the operations, not the lines: the sample holds 11
 // operations under two node headers, 13 lines.
 TEST_F(SampleFiguresTest, TheReadAndWriteDialogsCountOperationsNotNodeHeaders)
