@@ -11,6 +11,7 @@
 #include "dn_opsdb.h"
 #include "dt_nodeedit.h"
 #include "dt_ops.h"
+#include "dt_tchfile.h"
 #include "dt_techset.h"
 #include "dt_windows.h"
 #include "p_path.h"
@@ -296,7 +297,12 @@ void TOpNodDlg::EditOpClick()
     dialog.freshline = false;
     if (ModalCancelled(dialog.exec()))
         return;
+    // An OK that changed nothing leaves the node as it is, with nothing to ask on leaving.
+    auto before = std::make_unique<Ops>();
+    *before = *NodeOps;
     NodeOps->o.Renew(n, dialog.curoper);
+    if (SameTechDocumentImage(*before, *NodeOps))
+        return;
     BuildCard();
     changed = true;
 }

@@ -359,7 +359,15 @@ TOpDlg::TOpDlg(QWidget *owner) : QDialog(owner)
     for (QLineEdit *e : {Edit7, Edit8, Edit9})
         connect(e, &QLineEdit::textEdited, this, [this] { ComposeCode(); });
     connect(Edit14, &QLineEdit::textEdited, this, [this] {
-        Edit8->setText(Edit14->text());
+        // The node typed is the code's sub part, as a number ("0215" is 215); the node the dialog opened on,
+        // however spelt, gives the sub part back as it was.
+        int32_t node = 0;
+        if (!TextToInt(TrimStr(Edit14->text()), node))
+            Edit8->setText(Edit14->text());
+        else if (node == shownOp_.OPNode)
+            Edit8->setText(GetOpCodeSubText(shownOp_.OpCode));
+        else
+            Edit8->setText(IntToText(node));
         ComposeCode();
     });
     for (QLineEdit *e : {LabeledEdit7, Edit12})

@@ -236,8 +236,9 @@ void TCalcPriceDlg::OKBtnClick()
         }
         PriceTable = read.table;
     }
-    // A cell typed into, even as it showed, has the caller offer to price the lines from the table.
-    changed = changed || read.typed;
+    // A figure typed back as it showed changes no price: the caller offers to price the lines from the table
+    // only after an edit or a load.
+    changed = edited_ || read.typed;
     StorePriceFormat(FormatEdit->text());
     done(mrOk);
 }

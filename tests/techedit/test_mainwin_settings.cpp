@@ -46,23 +46,29 @@ TEST_F(MainWinSettingsTest, ANewPriceTableIsAppliedToTheLinesOnYes)
     Open();
     ASSERT_FALSE(TechModified);
     // The fixture's lines are of work kind 2 and grade 3.
-    const auto editRate = [](QDialog &dialog) {
-        SetGridCell(dialog.findChild<QTableWidget *>(QStringLiteral("StringGrid1")), 2, 1,
-                    QStringLiteral("0.06"));
-        Click(dialog, "OKBtn");
+    const auto editRate = [](const QString &rate) {
+        return [rate](QDialog &dialog) {
+            SetGridCell(dialog.findChild<QTableWidget *>(QStringLiteral("StringGrid1")), 2, 1, rate);
+            Click(dialog, "OKBtn");
+        };
     };
 
-    WhenModal("CalcPriceDlg", editRate);
+    WhenModal("CalcPriceDlg", editRate(QStringLiteral("0.06")));
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::No, TechMsg(QStringLiteral("T34")));
     Act("PriceItem")->trigger();
     EXPECT_FALSE(TechModified);
     EXPECT_EQ(PriceTable.p[2][1], 0.06f);
 
-    WhenModal("CalcPriceDlg", editRate);
+    // The rate typed again as it is changes no price and asks nothing.
+    WhenModal("CalcPriceDlg", editRate(QStringLiteral("0.060")));
+    Act("PriceItem")->trigger();
+    EXPECT_FALSE(TechModified);
+
+    WhenModal("CalcPriceDlg", editRate(QStringLiteral("0.07")));
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, TechMsg(QStringLiteral("T34")));
     Act("PriceItem")->trigger();
     EXPECT_TRUE(TechModified);
-    EXPECT_NEAR(CurOps->o[1].OpPrice, 0.06f * PriceTable.p[2][3], 1e-6f);
+    EXPECT_NEAR(CurOps->o[1].OpPrice, 0.07f * PriceTable.p[2][3], 1e-6f);
     EXPECT_EQ(CurOps->o[2].OpPrice, GetOpTariff(CurOps->o[2]));
 
     // Cancel asks nothing.

@@ -8,6 +8,7 @@
 #include "OpAddNodeDlg.h"
 #include "OpNodDlg.h"
 #include "OpPickDlg.h"
+#include "OperDlgN.h"
 #include "d_damaged.h"
 #include "dn_globl.h"
 #include "dt_techset.h"
@@ -21,8 +22,10 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
@@ -145,6 +148,44 @@ TEST_F(NodeEditorTest, ReadingANodeTakesOverItsOperationsOnlyWhenOneWasTaken)
     EXPECT_EQ(stored->o[0].OpName, u"Шлица"_s);
     EXPECT_EQ(NodeNamesOf(*stored), (QStringList{u"Манжета 1"_s, u"Манжета 2"_s}));
     EXPECT_EQ(NodesOf(2), (QStringList{u"Воротник"_s, u"Манжета"_s, u"Пояс"_s}));
+}
+
+// "Изменить операцию" left by OK without an edit, or with the figures typed back as they show, leaves the node
+// as it was: nothing is asked on leaving and nothing written; an edit is asked about.
+TEST_F(NodeEditorTest, AnOperationLeftAsItWasChangesNothing)
+{
+    TOpNodDlg editor;
+    OpenOn(editor, 2, 3);
+    const QByteArray before = FileBytes(2, 3);
+    editor.SelectAt(editor.Card().FirstLine[1], 5);
+    ASSERT_EQ(editor.SelectedOp(), 1);
+    for (const bool respelt : {false, true}) {
+        SCOPED_TRACE(respelt ? "figures typed back" : "untouched");
+        WhenModal<TOpDlg>([respelt](TOpDlg &dlg) {
+            if (respelt)
+                for (const char *name : {"Edit14", "LabeledEdit7", "Edit12", "LabeledEdit1"}) {
+                    auto *box = Find<QLineEdit>(dlg, name);
+                    const QString again =
+                        box->text().contains(u'.') ? box->text() + u'0' : u'0' + box->text();
+                    box->setText(again);
+                    emit box->textEdited(again);
+                }
+            Find<QPushButton>(dlg, "OKBtn")->click();
+        });
+        editor.EditOpClick();
+        EXPECT_FALSE(editor.changed);
+    }
+    WhenModal<TOpDlg>([](TOpDlg &dlg) {
+        auto *time = Find<QLineEdit>(dlg, "LabeledEdit7");
+        time->setText(u"77"_s);
+        emit time->textEdited(time->text());
+        Find<QPushButton>(dlg, "OKBtn")->click();
+    });
+    editor.EditOpClick();
+    EXPECT_TRUE(editor.changed);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::No, TechMsg(u"T1469"_s));
+    editor.reject();
+    EXPECT_EQ(FileBytes(2, 3), before);
 }
 
 TEST_F(NodeEditorTest, CardSelectionMovesAndDeletes)
