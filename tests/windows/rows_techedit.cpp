@@ -2,9 +2,11 @@
 // databases and line dialogs on the sample technology of a fresh setup, each opened as the program opens it.
 #include "dialog_table.h"
 
+#include "kept_views.h"
 #include "table_openers.h"
 
 #include "F_verr.h"
+#include "OpNodDlg.h"
 #include "dn_opsdb.h"
 #include "d_Common.h"
 #include "dt_techset.h"
@@ -26,6 +28,19 @@ void EditFirstOperation(TDialogTableTest &t)
 {
     t.SelectLine(t.FirstOperation());
     t.Action("ToolButton6")->trigger();
+}
+
+// The boxes of the operation dialog that take numbers, wherever it is opened from.
+std::vector<TNumberBox> OperationDialogNumbers()
+{
+    return {Required(u"MaskEdit3"_s, u"Operation No."_s), Optional(u"Edit14"_s, "no node"),
+            Optional(u"LabeledEdit3"_s, "no chains"), Optional(u"LabeledEdit4"_s, "no tacks"),
+            Required(u"LabeledEdit1"_s, u"Time per unit — Chains"_s),
+            Required(u"LabeledEdit2"_s, u"Time per unit — Tacks"_s),
+            Optional(u"LabeledEdit5"_s, "no thread counted for the chains"),
+            Optional(u"LabeledEdit6"_s, "no thread counted for the tacks"), Required(u"Edit2"_s, u"Rate per second"_s),
+            Optional(u"Edit12"_s, "nothing added to the time"), Required(u"LabeledEdit7"_s, u"Time (sec)"_s),
+            Optional(u"MaskEdit2"_s, "no work place")};
 }
 
 // The technique group "Швы" with one technique, as the techniques window keeps its groups, so that its grid
@@ -102,15 +117,7 @@ std::vector<TDialogRow> TecheditRows()
          .open = EditFirstOperation,
          .ok = "OKBtn",
          .cancel = "CancelBtn",
-         .numbers = {Required(u"MaskEdit3"_s, u"Operation No."_s), Optional(u"Edit14"_s, "no node"),
-                     Optional(u"LabeledEdit3"_s, "no chains"), Optional(u"LabeledEdit4"_s, "no tacks"),
-                     Required(u"LabeledEdit1"_s, u"Time per unit — Chains"_s),
-                     Required(u"LabeledEdit2"_s, u"Time per unit — Tacks"_s),
-                     Optional(u"LabeledEdit5"_s, "no thread counted for the chains"),
-                     Optional(u"LabeledEdit6"_s, "no thread counted for the tacks"),
-                     Required(u"Edit2"_s, u"Rate per second"_s),
-                     Optional(u"Edit12"_s, "nothing added to the time"),
-                     Required(u"LabeledEdit7"_s, u"Time (sec)"_s), Optional(u"MaskEdit2"_s, "no work place")},
+         .numbers = OperationDialogNumbers(),
          .answers = {{u"T450"_s, TMsgButton::No}}},
         {.cls = "TCalcTDlgx",
          .what = "the operation dialog's Расчет времени",
@@ -379,5 +386,24 @@ std::vector<TDialogRow> TecheditRows()
          .cancel = "Button2",
          .answers = {{u"cm018"_s, TMsgButton::Ok}},
          .okRefusedUntouched = true},
+    };
+}
+
+std::vector<TDialogRow> NodeEditorKeptRows()
+{
+    return {
+        // The node is written when the editor is left, so that what the dialog took reaches the node's file.
+        {.cls = "TOpDlg",
+         .what = "the node editor's Изменить операцию, on the node's first line",
+         .open = Through("TOpNodDlg", NodeEditor, "EditOpBtn", "ExitBtn", nullptr,
+                         [](QWidget &w) {
+                             auto &editor = static_cast<TOpNodDlg &>(w);
+                             ASSERT_GT(editor.Card().FirstLine.size(), 1u);
+                             editor.SelectAt(editor.Card().FirstLine[1], 5);
+                         }),
+         .ok = "OKBtn",
+         .cancel = "CancelBtn",
+         .numbers = OperationDialogNumbers(),
+         .answers = {{u"T450"_s, TMsgButton::No}, {u"T1469"_s, TMsgButton::Yes}}},
     };
 }

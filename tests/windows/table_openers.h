@@ -28,6 +28,14 @@ inline std::function<void(QWidget &)> FirstOf(const char *list)
     };
 }
 
+// Told of the holder of a window opened through it once that window is closed again, before the holder is left:
+// what the window gave it back shows there (the kept-figure sweep reads it).
+inline std::function<void(QWidget &)> &AfterButtonWindow()
+{
+    static std::function<void(QWidget &)> hook;
+    return hook;
+}
+
 // Opens the window that holds the button (by its opener), brings it to the state the button needs and
 // presses the button; once the button's window is closed again, leaves the holder by leave (or Esc).
 inline TOpener Through(const char *holder, TOpener holderOpen, const char *button, const char *leave,
@@ -44,6 +52,8 @@ inline TOpener Through(const char *holder, TOpener holderOpen, const char *butto
             TDialogTableTest::Press(w, button);
             // A window the button shows beside the holder, not modal, is driven and closed first.
             TDialogTableTest::WaitUntilClosed(shown);
+            if (AfterButtonWindow())
+                AfterButtonWindow()(w);
             if (w.isVisible() && leave)
                 TDialogTableTest::Press(w, leave);
             if (w.isVisible())

@@ -2,12 +2,17 @@
 // the databases, the small files and the settings written with random figures at every decimal each keeps,
 // and the time factor in memory), after its number boxes were given random figures of their ranges and taken
 // by its OK. Then an untouched OK, Enter right after opening, and the boxes given the numbers they show spelt
-// otherwise ("1.5" as "1.50") and taken by OK, leave the document, the view, the settings and every file as
-// they were: a box shows what is kept whole. A failure names the seed, the window and the control. Each case is
-// one side of the program on one seed, its windows one after the other on the same home; seeds 1 and 2 run
-// the windows that show figures, KRV_KEPT_SEEDS=n runs every window on seeds 1..n.
+// otherwise ("1.5" as "1.50", "15" as "015"; every cell of a grid) and taken by OK, leave the document, the view,
+// the settings and every file as they were, and OK takes them without a word: a box shows what is kept whole. A
+// window of several views (kept_views.h) is read in each; a window whose OK hands its figures to the window under
+// it leaves that window showing what an OK without an edit leaves. A failure names the seed, the window and the
+// control. Each case is one side of the program on one seed, its windows one after the other on the same home
+// ("NodeEditor": the windows the sweep alone opens); seeds 1 and 2 run the windows that show figures,
+// KRV_KEPT_SEEDS=n runs every window on seeds 1..n.
 #include "dialog_table.h"
 #include "kept_states.h"
+#include "kept_views.h"
+#include "table_openers.h"
 
 #include "control_states.h"
 
@@ -29,6 +34,8 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <optional>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -371,14 +378,15 @@ protected:
         ExpectSame(before, "Enter right after opening", AsCommand(row));
     }
 
-    // The number a box shows, spelt otherwise: one more 0 after its decimals, or ".0" after a whole number.
+    // The number a box shows, spelt otherwise: one more 0 after its decimals, or a 0 before a whole number, which
+    // a box of whole numbers takes too.
     static QString Respelt(const QString &shown)
     {
         const QString t = shown.trimmed();
         float x = 0;
         if (t.isEmpty() || !TextToSingle(QString(t).replace(u',', u'.'), x))
             return {};
-        return t.contains(u'.') || t.contains(u',') ? t + u'0' : t + u".0"_s;
+        return t.contains(u'.') || t.contains(u',') ? t + u'0' : u'0' + t;
     }
 
     // The boxes the row names, each taken by the button that takes it (OK, or one of the window's own that
@@ -405,7 +413,8 @@ protected:
 
     // The boxes given the numbers they show spelt otherwise and taken by the button: what a box shows is what
     // it holds, so nothing changes. Returns what each showed and was given.
-    QStringList Respell(const TDialogRow &row, const std::vector<TNumberBox> &boxes, const QString &commit)
+    QStringList Respell(const TDialogRow &row, const std::vector<TNumberBox> &boxes, const QString &commit,
+                        const TKeptView &view = {})
     {
         QStringList typed;
         boxes_.tolerateWarnings = true;
@@ -413,8 +422,27 @@ protected:
         Visit(row, [&](QWidget &w) {
             if (row.prepare)
                 row.prepare(w);
+            if (view.enter)
+                view.enter(w);
+            if (view.check)
+                for (const QString &failure : view.check(w))
+                    ADD_FAILURE() << "window " << row.cls << ": " << failure.toStdString();
+            std::set<QString> grids;
+            const std::size_t asked = boxes_.boxes.size();
+            // Each box is given what it showed before any was typed into: typing into one box may fill another
+            // (a pen's width the inner points' one), which is then given back what it held.
+            std::map<QString, QString> before;
+            for (const TNumberBox &b : boxes)
+                if (QLineEdit *e = b.row < 0 ? BoxEdit(w, b.box) : nullptr)
+                    before[b.box] = e->text();
             for (const TNumberBox &b : boxes) {
                 QString shown, again;
+                if (b.row >= 0 && boxes.size() > 1) {
+                    // Every cell of the grid, not only the one the row names.
+                    if (grids.insert(b.box).second)
+                        typed << RespellGrid(w, b.box);
+                    continue;
+                }
                 if (b.row >= 0) {
                     auto *grid = w.findChild<QTableWidget *>(b.box);
                     QTableWidgetItem *item = grid ? grid->item(b.row, b.column) : nullptr;
@@ -427,7 +455,7 @@ protected:
                     }
                 } else if (QLineEdit *e = BoxEdit(w, b.box);
                            e && ReachableControl(e, &w) && !qobject_cast<TFormatEdit *>(e)) {
-                    shown = e->text();
+                    shown = before.count(b.box) ? before[b.box] : e->text();
                     if (!(again = Respelt(shown)).isEmpty())
                         TypeInto(e, again);
                 }
@@ -435,9 +463,13 @@ protected:
                     typed << QString::fromStdString(ControlName(b)) + u" showed \""_s + shown + u"\", typed \""_s +
                                  again + u'"';
             }
+            if (view.leave)
+                view.leave(w);
             auto *button = qobject_cast<QAbstractButton *>(NamedControl(w, commit));
-            if (!typed.isEmpty() && button && button->isEnabled())
+            if (!typed.isEmpty() && button && button->isEnabled()) {
                 button->click();
+                ExpectTaken(row, w, commit, typed, asked);
+            }
             boxes_.acceptQuestions = false;
             if (w.isVisible()) {
                 boxes_.refuseQuestions = true;
@@ -451,14 +483,29 @@ protected:
     }
 
     // All boxes at once; where that changed something, the files and the document put back and each box
-    // alone, so that the failure names the control.
+    // alone, so that the failure names the control. A window of several views is read in each of them.
     void RespellBoxes(const TDialogRow &row)
     {
+        const std::vector<TKeptView> views = KeptViews(row);
+        if (views.empty())
+            RespellBoxes(row, TKeptView{});
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            SCOPED_TRACE("view " + std::to_string(v + 1));
+            RespellBoxes(row, views[v]);
+        }
+    }
+    void RespellBoxes(const TDialogRow &row, const TKeptView &view)
+    {
         for (const auto &[commit, boxes] : BoxesByCommit(row)) {
+            if (row.readBackAfterCommit) {
+                HolderKept(row, boxes, commit);
+                continue;
+            }
             TKept before = Kept();
+            const TKept first = before;
             auto document = std::make_unique<Ops>();
             *document = *CurOps;
-            const QStringList typed = Respell(row, boxes, commit);
+            const QStringList typed = Respell(row, boxes, commit, view);
             if (typed.isEmpty() || Same(before, Kept()))
                 continue;
             if (boxes.size() == 1) {
@@ -466,13 +513,14 @@ protected:
                 ExpectSame(before, "the number a box shows typed again", nullptr, true);
                 continue;
             }
+            const TKept all = Kept();
             bool named = false;
-            for (const TNumberBox &b : boxes) {
+            for (const TNumberBox &b : EachBox(row, boxes, view)) {
                 PutBackHomeFiles(before.files);
                 *CurOps = *document;
                 Win->ResetAfterLoad(before.modified ? TMark::Changed : TMark::Unchanged);
                 before = Kept();
-                const QStringList alone = Respell(row, {b}, commit);
+                const QStringList alone = Respell(row, {b}, commit, view);
                 if (alone.isEmpty() || Same(before, Kept()))
                     continue;
                 named = true;
@@ -481,9 +529,137 @@ protected:
             }
             if (!named) {
                 ADD_FAILURE() << "the numbers the boxes show, typed again and taken by " << commit.toStdString()
-                              << ", changed what is kept, and no box alone does: " << typed.join(u"; "_s).toStdString();
+                              << ", changed what is kept, and no box alone does: " << typed.join(u"; "_s).toStdString()
+                              << "\n  changed: " << ChangedFiles(first.files, all.files).join(u", "_s).toStdString()
+                              << (first.document == all.document ? "" : ", the document: ")
+                              << FirstDifference(first.document, all.document);
             }
         }
+    }
+
+    // The boxes one by one, a grid's every cell a user can type into (the rows name one of them).
+    std::vector<TNumberBox> EachBox(const TDialogRow &row, const std::vector<TNumberBox> &boxes,
+                                    const TKeptView &view)
+    {
+        std::vector<TNumberBox> each;
+        std::set<QString> grids;
+        for (const TNumberBox &b : boxes) {
+            if (b.row < 0) {
+                each.push_back(b);
+                continue;
+            }
+            if (!grids.insert(b.box).second)
+                continue;
+            Visit(row, [&](QWidget &w) {
+                if (row.prepare)
+                    row.prepare(w);
+                if (view.enter)
+                    view.enter(w);
+                if (auto *grid = w.findChild<QTableWidget *>(b.box))
+                    for (int r = 0; r < grid->rowCount(); ++r)
+                        for (int c = 0; c < grid->columnCount(); ++c)
+                            if (QTableWidgetItem *item = grid->item(r, c); item && (item->flags() & Qt::ItemIsEditable)) {
+                                TNumberBox cell = b;
+                                cell.row = r;
+                                cell.column = c;
+                                each.push_back(cell);
+                            }
+                Leave(w, row);
+            });
+        }
+        return each;
+    }
+
+    // Every cell of the grid a user can type into, given the number it shows spelt otherwise; returns what each
+    // showed and was given.
+    static QStringList RespellGrid(QWidget &w, const QString &name)
+    {
+        QStringList typed;
+        auto *grid = w.findChild<QTableWidget *>(name);
+        if (!grid)
+            return typed;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QTableWidgetItem *item = grid->item(r, c);
+                if (!item || !(item->flags() & Qt::ItemIsEditable))
+                    continue;
+                const QString shown = item->text(), again = Respelt(shown);
+                if (again.isEmpty())
+                    continue;
+                grid->setCurrentCell(r, c);
+                item->setText(again);
+                typed << name + u"[%1,%2] showed \""_s.arg(r).arg(c) + shown + u"\", typed \""_s + again + u'"';
+            }
+        return typed;
+    }
+
+    // The window's OK took the numbers its boxes show, typed again: a box that refuses what it shows (a figure
+    // beyond its range, a text it cannot read) keeps the window open with a word.
+    void ExpectTaken(const TDialogRow &row, QWidget &w, const QString &commit, const QStringList &typed,
+                     std::size_t asked)
+    {
+        if (!row.ok || commit != QString::fromLatin1(row.ok) || !w.isVisible())
+            return;
+        QStringList words;
+        for (std::size_t k = asked; k < boxes_.boxes.size(); ++k)
+            words << boxes_.boxes[k].text;
+        ADD_FAILURE() << "window " << row.cls << ": the numbers its boxes show, typed again, were refused ("
+                      << words.join(u"; "_s).toStdString() << "): " << typed.join(u"; "_s).toStdString();
+    }
+
+    // The line edits of a window by name, with what each shows.
+    static std::map<QString, QString> BoxTexts(QWidget &w)
+    {
+        std::map<QString, QString> texts;
+        // Its own: a dialog it made keeps it as parent, in a window of its own.
+        for (QLineEdit *e : w.findChildren<QLineEdit *>())
+            if (!e->objectName().isEmpty() && e->window() == &w)
+                texts[e->objectName()] = e->text();
+        return texts;
+    }
+
+    // A window whose OK hands its figures to the window under it (the time calculator to the operation dialog):
+    // what that window shows after an OK without an edit, and after the numbers the boxes show were typed again,
+    // is the same. The box whose number changes it is named.
+    void HolderKept(const TDialogRow &row, const std::vector<TNumberBox> &boxes, const QString &commit)
+    {
+        std::optional<std::map<QString, QString>> shown;
+        AfterButtonWindow() = [&shown](QWidget &holder) {
+            if (!shown)
+                shown = BoxTexts(holder);
+        };
+        const auto holderAfter = [&](const std::vector<TNumberBox> &typedBoxes, QStringList *typed) {
+            shown.reset();
+            if (typedBoxes.empty()) {
+                Visit(row, [&](QWidget &w) {
+                    if (row.prepare)
+                        row.prepare(w);
+                    if (auto *ok = qobject_cast<QAbstractButton *>(NamedControl(w, commit)); ok && ok->isEnabled())
+                        ok->click();
+                    Leave(w, row);
+                });
+            } else {
+                *typed = Respell(row, typedBoxes, commit);
+            }
+            return shown.value_or(std::map<QString, QString>());
+        };
+        const std::map<QString, QString> untouched = holderAfter({}, nullptr);
+        QStringList typed;
+        if (holderAfter(boxes, &typed) == untouched) {
+            AfterButtonWindow() = nullptr;
+            return;
+        }
+        for (const TNumberBox &b : boxes) {
+            QStringList alone;
+            const std::map<QString, QString> after = holderAfter({b}, &alone);
+            for (const auto &[name, text] : after)
+                if (const auto was = untouched.find(name); was != untouched.end() && was->second != text)
+                    ADD_FAILURE() << "window " << row.cls << ", control " << alone.join(u"; "_s).toStdString()
+                                  << ": the window under it shows " << name.toStdString() << " \""
+                                  << text.toStdString() << "\" where an OK without an edit leaves \""
+                                  << was->second.toStdString() << "\"";
+        }
+        AfterButtonWindow() = nullptr;
     }
 
     std::vector<TDialogRow> (*rows_)();
@@ -497,6 +673,10 @@ protected:
     const std::pair<const char *, std::vector<TDialogRow> (*)()> sides[] = {
         {"Techedit", TecheditRows}, {"Labour", LabourRows}, {"Techout", TechoutRows},
         {"Pattern", PatternRows},   {"Plot", PlotRows}};
+    // The windows the sweep alone opens.
+    for (int seed = 1; seed <= SeedCount(); ++seed)
+        testing::RegisterTest("KeptStates", ("NodeEditor_" + std::to_string(seed)).c_str(), nullptr, nullptr, __FILE__,
+                              __LINE__, [seed]() -> KeptStates * { return new KeptStates(NodeEditorKeptRows, uint32_t(seed)); });
     for (const auto &[side, rows] : sides)
         for (int seed = 1; seed <= SeedCount(); ++seed)
             testing::RegisterTest("KeptStates", (std::string(side) + "_" + std::to_string(seed)).c_str(), nullptr,
