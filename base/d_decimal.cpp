@@ -346,7 +346,8 @@ TSingleDigits FifteenDigitDecimal(double x)
 // the moves that bring the total nearest `missing`, then with the least cost, then the fewest, the figures
 // earlier in `delta`'s order (of preference) before the later ones. Where only moves the same way as the
 // missing units could help (every count 1), the cheapest of those are the choice.
-std::vector<bool> ChooseMoves(const std::vector<int64_t> &delta, const std::vector<Wide> &cost, int64_t missing)
+std::vector<bool> ChooseMoves(const std::vector<int64_t> &delta, const std::vector<Wide> &cost,
+                              int64_t missing)
 {
     const std::size_t m = delta.size();
     std::vector<bool> take(m, false);
@@ -386,8 +387,9 @@ std::vector<bool> ChooseMoves(const std::vector<int64_t> &delta, const std::vect
         if (best[at(m, s)] == None)
             continue;
         const int64_t off = std::llabs(missing - s), was = std::llabs(missing - sum);
-        if (off < was || (off == was && (best[at(m, s)] < best[at(m, sum)] ||
-                                          (best[at(m, s)] == best[at(m, sum)] && std::llabs(s) < std::llabs(sum)))))
+        if (off < was ||
+            (off == was && (best[at(m, s)] < best[at(m, sum)] ||
+                            (best[at(m, s)] == best[at(m, sum)] && std::llabs(s) < std::llabs(sum)))))
             sum = s;
     }
     // Back from the least preferred: a figure moves only where no choice of those before it does as well.
@@ -431,9 +433,10 @@ bool ExactColumn(const TExactUnits &x, const std::vector<int64_t> &counts, const
         for (std::size_t k = 0; k < n; ++k)
             if (counts[k] > 0 && off[k] != 0)
                 movable.push_back(k);
-        // The order of preference: the way of the missing units first, nearest a half first, of those alike the
-        // larger figure (where a unit weighs least), then the larger count; only figures alike in all of these
-        // are told apart by their place, and whichever of them moves, the column shows the same figures.
+        // The order of preference: the way of the missing units first, nearest a half first, of those alike
+        // the larger figure (where a unit weighs least), then the larger count; only figures alike in all of
+        // these are told apart by their place, and whichever of them moves, the column shows the same
+        // figures.
         const auto along = [&](std::size_t k) { return (off[k] > 0) == (missing > 0); };
         std::sort(movable.begin(), movable.end(), [&](std::size_t a, std::size_t b) {
             if (along(a) != along(b))

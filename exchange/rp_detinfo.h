@@ -10,11 +10,13 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TMemMod;
 class TReport;
 struct DetRec;
+struct TShownPieces;
 
 // Pixels per millimetre of a report picture.
 constexpr float ReportPixPerMM = 3.77953f;
@@ -53,10 +55,16 @@ class TfrDetInfo : public TfrCmnInfo
 {
 public:
     TDet *pict = nullptr; // not owned
+    // The pieces' figures in a size as the model reports show them, so that a piece's area reads the same in
+    // its picture as in the metrics and sets; unset, a piece shows its own rounding.
+    std::function<const TShownPieces &(int32_t size)> ShownOfSize;
 
     bool DetExtForm(TReport &sender, int32_t i);
     bool ModExtForm(TReport &sender, const QString &name);
     void AttachPicture(const TFRBitmap &b);
     bool GetDetStdInfo(TMemMod &m, int32_t sz, const QString &varName, QVariant &value) const;
     bool GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVariant &value);
+
+private:
+    QString PieceAreaText(TMemMod &m, int32_t nd) const;
 };

@@ -1,9 +1,9 @@
 // Figures rounded without text: every value gives, bit for bit, the double the formatted text read back gives
 // (the text of 15 significant digits for a figure at its decimals, the shortest text of a Single for the
 // decimal it stands for), and a figure is written as that text writes it.
+#include "column_choice.h"
 #include "d_Common.h"
 #include "d_decimal.h"
-#include "column_choice.h"
 
 #include <QtGlobal>
 #include <gtest/gtest.h>
@@ -258,8 +258,12 @@ TEST(DecimalFigures, AColumnAddsUpToItsTotalAsShown)
         {"no figures", {}, 2, {}, {}, 0},
         {"a piece cut twice counts twice", {10.3, 20.4}, 0, {2, 1}, {10, 21}, 41},
         {"a piece cut twice moves by two units, so another moves", {10.4, 5.4}, 0, {2, 1}, {10, 6}, 26},
-        {"a figure counted twice moves down, another up, to meet the total", {10.6, 20.2}, 0, {2, 1},
-         {10, 21}, 41},
+        {"a figure counted twice moves down, another up, to meet the total",
+         {10.6, 20.2},
+         0,
+         {2, 1},
+         {10, 21},
+         41},
         {"where no figure can meet the rounded sum the total is the sum shown", {10.6}, 0, {2}, {11}, 22},
         // Taking the furthest first, the one counted three times moved and missed by one: 16.509.
         {"counted figures meet a total that some choice of them meets",
@@ -269,8 +273,12 @@ TEST(DecimalFigures, AColumnAddsUpToItsTotalAsShown)
          {3269, 3324},
          16510},
         // Whichever came first moved: 141.4318 in one order, 141.4317 in the other.
-        {"alike halves counted 2 and 3 times: the one counted twice moves", {28.28635, 28.28635}, 4, {2, 3},
-         {282863, 282864}, 1414318},
+        {"alike halves counted 2 and 3 times: the one counted twice moves",
+         {28.28635, 28.28635},
+         4,
+         {2, 3},
+         {282863, 282864},
+         1414318},
         {"the same in the other order", {28.28635, 28.28635}, 4, {3, 2}, {282864, 282863}, 1414318},
         // Its double lies 2e-9 units above 140.68046, which passed for a remainder: it showed 140.68047.
         {"a figure on its decimal never moves", {140.680460, 0.000004}, 5, {1, 3}, {14068046, 0}, 14068046},
@@ -321,11 +329,21 @@ TEST(DecimalFigures, AnExactColumnInAnotherUnit)
     } cases[] = {
         {"inches on their decimal", {{254, -1}, {127, -1}}, {1, 3}, {254, -1}, 2, {100, 50}, 250},
         // 172628.16 and 174243.75 mm² of one set in square centimetres at two decimals.
-        {"square centimetres, the half moves", {{17262816, -2}, {17424375, -2}}, {2, 2}, {100, 0}, 3,
-         {1726282, 1742437}, 6937438},
+        {"square centimetres, the half moves",
+         {{17262816, -2}, {17424375, -2}},
+         {2, 2},
+         {100, 0},
+         3,
+         {1726282, 1742437},
+         6937438},
         {"square inches", {{64516, -2}, {32258, -2}}, {1, 1}, {64516, -2}, 1, {10, 5}, 15},
-        {"a count of 0 adds nothing and shows its own rounding", {{15, -1}, {25, -1}}, {0, 1}, {1, 0}, 0,
-         {2, 3}, 3},
+        {"a count of 0 adds nothing and shows its own rounding",
+         {{15, -1}, {25, -1}},
+         {0, 1},
+         {1, 0},
+         0,
+         {2, 3},
+         3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,7 +399,8 @@ TEST(DecimalFigures, RandomCountedColumnsAreTheBestChoiceInAnyOrder)
             const ColumnChoice::TExact exact(figures, counts, divisor, decimals);
             int64_t total = 0;
             for (std::size_t k = 0; k < n; ++k) {
-                ASSERT_LT(exact.Off(k, column.Units[k]), exact.Q) << "figure " << k << " is a unit or more off";
+                ASSERT_LT(exact.Off(k, column.Units[k]), exact.Q)
+                    << "figure " << k << " is a unit or more off";
                 if (exact.OnDecimal(k)) {
                     ASSERT_EQ(exact.Off(k, column.Units[k]), 0) << "figure " << k << " sits on its decimal";
                 }
