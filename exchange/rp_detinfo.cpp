@@ -316,6 +316,25 @@ void TDet::CalcDetParam(TMemMod &m, int32_t sn, int32_t nd, bool formpict)
     }
 }
 
+void TDet::TakeFigures(const TShownPiece &piece)
+{
+    td = piece.Mark;
+    koeff = float(piece.Factor);
+    s1 = piece.Area;
+    xd = piece.Width;
+    yd = piece.Height;
+    nn = piece.Count;
+    sd = float(nn) * s1 * koeff;
+    sq += sd;
+    ld = piece.Perimeter;
+    ldf = float(nn) * ld;
+    pr += ldf;
+    xc = xd;
+    yc = yd;
+    sc = s1;
+    cvr = false;
+}
+
 void TDet::FormPicture(TFRBitmap &b, const DetRec &piece, float xcw, float ych, int32_t nd)
 {
     b.scale0 = ReportPixPerMM * b.prp.Scale;

@@ -16,6 +16,7 @@
 class TMemMod;
 class TReport;
 struct DetRec;
+struct TShownPiece;
 struct TShownPieces;
 
 // Pixels per millimetre of a report picture.
@@ -45,6 +46,9 @@ public:
     void StartBitMap(const printsetup &d);
     // The measures of piece nd in size sn; the picture too when formpict.
     void CalcDetParam(TMemMod &m, int32_t sn, int32_t nd, bool formpict);
+    // The same measures taken from the piece as the reports' figures of its size hold it, without measuring
+    // it again (no picture, no alternative contour).
+    void TakeFigures(const TShownPiece &piece);
     // Draws the piece into b by b's options; xc and yc are the extent the picture is sized for.
     void FormPicture(TFRBitmap &b, const DetRec &d, float xcw, float ych, int32_t nd = 0);
     // The hatch of fusing type i (1..6) as a 100 x 20 picture in the report's "Picture2".

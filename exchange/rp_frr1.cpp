@@ -291,7 +291,7 @@ bool Tfrr1::StdVars(int32_t size, const QString &name, QString &value)
     return true;
 }
 
-bool Tfrr1::MeasureVars(const QString &name, QString &value) const
+bool Tfrr1::MeasureVars(const QString &name, QString &value)
 {
     const TDet &p = *std.pict;
     if (IsFrr1(name, u"LUnits"))
@@ -305,9 +305,9 @@ bool Tfrr1::MeasureVars(const QString &name, QString &value) const
     else if (IsFrr1(name, u"DetY"))
         value = Len(p.yd);
     else if (IsFrr1(name, u"DetL"))
-        value = Len(p.ld);
+        value = Shown(sizeno).PerimeterText(DetailsInComp.RecNo + 1);
     else if (IsFrr1(name, u"DetFL"))
-        value = Len(p.ldf);
+        value = Shown(sizeno).RowPerimeterText(DetailsInComp.RecNo + 1);
     else
         return false;
     return true;
@@ -374,12 +374,10 @@ bool Tfrr1::Report3(const QString &name, QString &value)
     } else if (IsFrr1(name, u"DetI")) {
         value = QString::number(DetRowShown(nd) ? nd : 0);
     } else if (IsFrr1(name, u"DetName")) {
-        p.CalcDetParam(*m, sizeno, nd, false);
+        p.TakeFigures(Shown(sizeno).Of(nd));
         value = PieceName(nd);
     } else if (IsFrr1(name, u"DetS")) {
         value = Shown(sizeno).RowAreaText(nd);
-    } else if (IsFrr1(name, u"DetL")) {
-        value = Shown(sizeno).PerimeterText(nd);
     } else if (IsFrr1(name, u"DetT")) {
         value = QStringLiteral("(") + QString::number(p.nn) + p.td + QStringLiteral(")");
     } else if (IsFrr1(name, u"ComplectI")) {
@@ -412,7 +410,7 @@ bool Tfrr1::Report4(const QString &name, QString &value)
     if (IsFrr1(name, u"DetI"))
         value = QString::number(DetRowShown(nd) ? nd : 0);
     else if (IsFrr1(name, u"DetName")) {
-        p.CalcDetParam(*m, sizeno, nd, false);
+        p.TakeFigures(Shown(sizeno).Of(nd));
         value = PieceName(nd);
     } else if (IsFrr1(name, u"DetS"))
         value = Shown(sizeno).AreaText(nd);
@@ -420,10 +418,6 @@ bool Tfrr1::Report4(const QString &name, QString &value)
         value = QString::number(p.nn) + p.td;
     else if (IsFrr1(name, u"DetFS"))
         value = Shown(sizeno).RowAreaText(nd);
-    else if (IsFrr1(name, u"DetL"))
-        value = Shown(sizeno).PerimeterText(nd);
-    else if (IsFrr1(name, u"DetFL"))
-        value = Shown(sizeno).RowPerimeterText(nd);
     else
         return MeasureVars(name, value);
     return true;

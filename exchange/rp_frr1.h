@@ -89,7 +89,7 @@ private:
     void ClearRows();
     void AddRow(const QString &a, const QString &b, const QString &c);
     bool StdVars(int32_t size, const QString &name, QString &value);
-    bool MeasureVars(const QString &name, QString &value) const;
+    bool MeasureVars(const QString &name, QString &value);
     bool Report1(const QString &name, QString &value);
     bool Report3(const QString &name, QString &value);
     bool Report4(const QString &name, QString &value);
