@@ -21,6 +21,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <map>
+#include <set>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace PieceFigures;
 
@@ -111,6 +114,16 @@ TEST_F(SampleSetsTest, EachSetsTotalsAreTheSumsOfTheFiguresShown)
         for (const TSetShown &s : sets.sets)
             EXPECT_GT(s.rows, 0) << s.name.toStdString();
         EXPECT_EQ(Mismatches({sets}), QString());
+        if (!window)
+            continue;
+        // A total stands under the column it adds up: its right edge is its figures' (it stood under the
+        // heights).
+        std::map<QString, std::set<double>> rights;
+        for (const TPreparedPage &page : Captured.Pages)
+            for (const TPreparedItem &item : page.Items)
+                rights[item.Name].insert(item.Rect.right());
+        EXPECT_EQ(rights[u"SetSV"_s], rights[u"DS"_s]) << "the set's area";
+        EXPECT_EQ(rights[u"SetPV"_s], rights[u"DL"_s]) << "the set's perimeter";
     }
 }
 
