@@ -27,14 +27,24 @@ struct TSingleDigits {
 };
 TSingleDigits SingleDigits(float x);
 
+// The same for a double: the digits of its shortest text, which reads back as the same double (25.4 is 254
+// x 10^-1).
+TSingleDigits ShortestDecimal(double x);
+
 // A column of figures shown with d decimals over the total they add up to (the places' prices over the
-// product's, the pieces' areas over their set's). The total is the exact sum rounded as a figure is shown;
-// each figure is its own rounding, or one unit of its last decimal from it toward its exact value where the
-// figures so rounded would miss the total, those furthest from their own rounding first: 4.994, 9.455 and
-// 15.605 (30.054) show 4.99, 9.46 and 15.60 under 30.05, where their own roundings would add up to 30.06. So
-// a user adding the column finds the total, and no figure is a unit or more off its own value. A figure
-// counted several times (`counts`: a piece of a set cut twice) moves by its count of units at once; where
-// that cannot meet the rounded sum, the total is the sum of the figures shown, as near to it as they come.
+// product's, a set's pieces over the set). The total is the exact sum rounded as a figure is shown; each
+// figure is its own rounding, or one unit of its last decimal from it toward its exact value where the
+// figures so rounded would miss the total: 4.994, 9.455 and 15.605 (30.054) show 4.99, 9.46 and 15.60 under
+// 30.05, where their own roundings would add up to 30.06. So a user adding the column finds the total, and no
+// figure is a unit or more off its own value; a figure that sits on its decimal never moves. A figure counted
+// several times (`counts`: a piece of a set cut twice) moves the total by its count of units at once, so
+// that one may move down and another up to meet it (10.6 x 2 and 20.2 show 10 and 21 under 41). The figures
+// that move are those that bring the total nearest the rounded sum, then with the least departure from the
+// exact figures (those nearest a half first), then the fewest, then the larger; so the column meets the
+// total wherever its figures can (3.269810 x 2 and 3.323523 x 3 at three decimals: 3.269 x 2 + 3.324 x 3 =
+// 16.510), each figure shows the same whatever the order of the column, and where none can meet it, the
+// total is the sum of the figures shown, as near to it as they come. Worked in exact decimals: a double is
+// taken as the fifteen digits FloatToFixed writes of it.
 struct TShownColumn {
     std::vector<int64_t> Units; // of each figure, in units of the last decimal
     int64_t Total = 0;          // the sum of the figures shown, each counted its count of times
@@ -43,3 +53,13 @@ struct TShownColumn {
 TShownColumn ShownColumn(const std::vector<double> &figures, int32_t d, double total);
 TShownColumn ShownColumn(const std::vector<double> &figures, int32_t d,
                          const std::vector<int32_t> &counts = {});
+// The same column over exact decimals shown in a unit of `divisor` of theirs (square millimetres in square
+// centimetres: 100; millimetres in inches: 25.4), each counted `counts[k]` times (1 where none is given).
+TShownColumn ShownExactColumn(const std::vector<TSingleDigits> &figures, const std::vector<int64_t> &counts,
+                              const TSingleDigits &divisor, int32_t d);
+// One exact decimal in that unit, rounded half away from zero at d decimals, as whole units of its last
+// decimal; false where it does not fit them.
+bool ExactShownUnits(const TSingleDigits &x, const TSingleDigits &divisor, int32_t d, int64_t &units);
+// Units of a figure times an exact factor, rounded half away from zero to the same units: a total of
+// 800018.2 (8000182 tenths) at a shrinkage of 1.035 is 828018.8 (8280188); false where it does not fit.
+bool ProductUnits(int64_t units, const TSingleDigits &factor, int64_t &product);

@@ -12,6 +12,7 @@
 #include "d_units.h"
 #include "rp_report.h"
 #include "v_detcount.h"
+#include "v_piecefig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +316,25 @@ void TDet::CalcDetParam(TMemMod &m, int32_t sn, int32_t nd, bool formpict)
     }
 }
 
+void TDet::TakeFigures(const TShownPiece &piece)
+{
+    td = piece.Mark;
+    koeff = float(piece.Factor);
+    s1 = piece.Area;
+    xd = piece.Width;
+    yd = piece.Height;
+    nn = piece.Count;
+    sd = float(nn) * s1 * koeff;
+    sq += sd;
+    ld = piece.Perimeter;
+    ldf = float(nn) * ld;
+    pr += ldf;
+    xc = xd;
+    yc = yd;
+    sc = s1;
+    cvr = false;
+}
+
 void TDet::FormPicture(TFRBitmap &b, const DetRec &piece, float xcw, float ych, int32_t nd)
 {
     b.scale0 = ReportPixPerMM * b.prp.Scale;
@@ -421,6 +441,13 @@ bool TfrDetInfo::GetDetStdInfo(TMemMod &m, int32_t sz, const QString &varName, Q
     return true;
 }
 
+QString TfrDetInfo::PieceAreaText(TMemMod &m, int32_t nd) const
+{
+    if (!ShownOfSize || !m.cm)
+        return FormatArea(pict->s1);
+    return ShownOfSize(m.cm->md.dp.csize).AreaText(nd);
+}
+
 bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVariant &value)
 {
     const TDet &p = *pict;
@@ -442,7 +469,7 @@ bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVar
     } else if (Is(varName, u"ShowCoverMetrics")) {
         value = p.cvr ? QStringLiteral(" x ") : QString();
     } else if (Is(varName, u"DetS")) {
-        value = FormatAreaWithUnit(p.s1);
+        value = PieceAreaText(m, nd) + AreaUnitCaption();
     } else if (Is(varName, u"DetT")) {
         value = QString::number(p.nn) + p.td;
     } else if (Is(varName, u"DetX")) {
@@ -456,7 +483,7 @@ bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVar
     } else if (Is(varName, u"DetCY")) {
         value = FormatPrintLengthWithUnit(p.yc);
     } else if (Is(varName, u"DetMetrics")) {
-        value = QStringLiteral("S = ") + FormatAreaWithUnit(p.s1) + QStringLiteral("  *") +
+        value = QStringLiteral("S = ") + PieceAreaText(m, nd) + AreaUnitCaption() + QStringLiteral("  *") +
                 QString::number(p.nn).rightJustified(3) + p.td + QStringLiteral("  X = ") +
                 FormatPrintLengthWithUnit(p.xd) + QStringLiteral("  Y = ") + FormatPrintLengthWithUnit(p.yd);
     } else if (Is(varName, u"CoverMetrics")) {

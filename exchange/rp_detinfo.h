@@ -10,11 +10,14 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TMemMod;
 class TReport;
 struct DetRec;
+struct TShownPiece;
+struct TShownPieces;
 
 // Pixels per millimetre of a report picture.
 constexpr float ReportPixPerMM = 3.77953f;
@@ -43,6 +46,9 @@ public:
     void StartBitMap(const printsetup &d);
     // The measures of piece nd in size sn; the picture too when formpict.
     void CalcDetParam(TMemMod &m, int32_t sn, int32_t nd, bool formpict);
+    // The same measures taken from the piece as the reports' figures of its size hold it, without measuring
+    // it again (no picture, no alternative contour).
+    void TakeFigures(const TShownPiece &piece);
     // Draws the piece into b by b's options; xc and yc are the extent the picture is sized for.
     void FormPicture(TFRBitmap &b, const DetRec &d, float xcw, float ych, int32_t nd = 0);
     // The hatch of fusing type i (1..6) as a 100 x 20 picture in the report's "Picture2".
@@ -53,10 +59,16 @@ class TfrDetInfo : public TfrCmnInfo
 {
 public:
     TDet *pict = nullptr; // not owned
+    // The pieces' figures in a size as the model reports show them, so that a piece's area reads the same in
+    // its picture as in the metrics and sets; unset, a piece shows its own rounding.
+    std::function<const TShownPieces &(int32_t size)> ShownOfSize;
 
     bool DetExtForm(TReport &sender, int32_t i);
     bool ModExtForm(TReport &sender, const QString &name);
     void AttachPicture(const TFRBitmap &b);
     bool GetDetStdInfo(TMemMod &m, int32_t sz, const QString &varName, QVariant &value) const;
     bool GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVariant &value);
+
+private:
+    QString PieceAreaText(TMemMod &m, int32_t nd) const;
 };

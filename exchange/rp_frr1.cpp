@@ -39,11 +39,6 @@ QString Len(float x)
     return FormatPrintLength(x);
 }
 
-QString Area(float x)
-{
-    return FormatArea(x);
-}
-
 } // namespace
 
 // The resources of a static library are registered by hand, and outside any namespace.
@@ -296,7 +291,7 @@ bool Tfrr1::StdVars(int32_t size, const QString &name, QString &value)
     return true;
 }
 
-bool Tfrr1::MeasureVars(const QString &name, QString &value) const
+bool Tfrr1::MeasureVars(const QString &name, QString &value)
 {
     const TDet &p = *std.pict;
     if (IsFrr1(name, u"LUnits"))
@@ -310,9 +305,9 @@ bool Tfrr1::MeasureVars(const QString &name, QString &value) const
     else if (IsFrr1(name, u"DetY"))
         value = Len(p.yd);
     else if (IsFrr1(name, u"DetL"))
-        value = Len(p.ld);
+        value = Shown(sizeno).PerimeterText(DetailsInComp.RecNo + 1);
     else if (IsFrr1(name, u"DetFL"))
-        value = Len(p.ldf);
+        value = Shown(sizeno).RowPerimeterText(DetailsInComp.RecNo + 1);
     else
         return false;
     return true;
@@ -353,37 +348,11 @@ bool Tfrr1::Report1(const QString &name, QString &value)
     return true;
 }
 
-void Tfrr1::ShowSetColumns()
+const TShownPieces &Tfrr1::Shown(int32_t size)
 {
-    setColumns_ = TSetColumns();
-    setColumns_.Set = Comps.RecNo + 1;
-    setColumns_.Size = sizeno;
-    if (!m)
-        return;
-    // The rows of the set as they will print, each computed as its row computes it, on a piece of its own.
-    TDet piece;
-    std::vector<int32_t> rows, counts;
-    std::vector<float> areas, perimeters;
-    for (int32_t nd = 1; nd <= PieceCount(); ++nd) {
-        if (!DetRowShown(nd))
-            continue;
-        piece.CalcDetParam(*m, sizeno, nd, false);
-        rows.push_back(nd);
-        areas.push_back(piece.sd);
-        perimeters.push_back(piece.ld);
-        counts.push_back(piece.nn);
-        setColumns_.AreaSum += SingleDecimal(piece.sd);
-    }
-    // A row's area is that of its pieces together; its perimeter that of one piece, which the set's counts as
-    // many times as the piece is cut.
-    const TColumnTexts area = FormatAreaColumn(areas),
-                       perimeter = FormatPrintLengthColumn(perimeters, counts);
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        setColumns_.Area[rows[k]] = area.Figures[k];
-        setColumns_.Perimeter[rows[k]] = perimeter.Figures[k];
-    }
-    setColumns_.AreaTotal = area.Total;
-    setColumns_.PerimeterTotal = perimeter.Total;
+    if (!shown_ || shown_->Size != size)
+        shown_ = std::make_unique<TShownPieces>(ShownPiecesOfSize(*m, size));
+    return *shown_;
 }
 
 bool Tfrr1::Report3(const QString &name, QString &value)
@@ -393,45 +362,41 @@ bool Tfrr1::Report3(const QString &name, QString &value)
     TDet &p = *std.pict;
     const complect *c = set >= 1 && set < ModelComponentSlots ? &md->cmp[size_t(set)] : nullptr;
     shrn = c ? c->shrink : 1;
-    if ((setColumns_.Set != set || setColumns_.Size != sizeno) && !IsFrr1(name, u"CompName"))
-        ShowSetColumns();
+    // A row's area is that of its pieces together, its perimeter that of one piece; the set's totals are the
+    // sums of the rows it prints, each perimeter counted as many times as the piece is cut.
+    const auto printed = [this](int32_t n) { return DetRowShown(n); };
     if (IsFrr1(name, u"ModelComps")) {
         value = SubstInt(PatternMsg(QStringLiteral("cfm226")), CompCount());
     } else if (IsFrr1(name, u"CompName")) {
         value = SubstInt(PatternMsg(QStringLiteral("cfm227")), set) + (c ? ParenText(c->name) : QString());
         p.sq = 0;
         p.pr = 0;
-        // Made afresh for every run of the set's band: the model may have changed since.
-        ShowSetColumns();
     } else if (IsFrr1(name, u"DetI")) {
         value = QString::number(DetRowShown(nd) ? nd : 0);
     } else if (IsFrr1(name, u"DetName")) {
-        p.CalcDetParam(*m, sizeno, nd, false);
+        p.TakeFigures(Shown(sizeno).Of(nd));
         value = PieceName(nd);
     } else if (IsFrr1(name, u"DetS")) {
-        const auto shown = setColumns_.Area.find(nd);
-        value = shown != setColumns_.Area.end() ? shown->second : Area(p.sd);
-    } else if (IsFrr1(name, u"DetL")) {
-        const auto shown = setColumns_.Perimeter.find(nd);
-        value = shown != setColumns_.Perimeter.end() ? shown->second : Len(p.ld);
+        value = Shown(sizeno).RowAreaText(nd);
     } else if (IsFrr1(name, u"DetT")) {
         value = QStringLiteral("(") + QString::number(p.nn) + p.td + QStringLiteral(")");
     } else if (IsFrr1(name, u"ComplectI")) {
         value = SubstInt(PatternMsg(QStringLiteral("cfm228")), set);
     } else if (IsFrr1(name, u"CompS")) {
-        value = setColumns_.AreaTotal;
+        const TShownPieces &shown = Shown(sizeno);
+        value = AreaUnitsText(shown.Formats, shown.SetAreaUnits(set, printed));
     } else if (IsFrr1(name, u"PerimI")) {
         value = PatternMsg(QStringLiteral("cfm229"));
     } else if (IsFrr1(name, u"CompL")) {
-        value = setColumns_.PerimeterTotal;
+        const TShownPieces &shown = Shown(sizeno);
+        value = LengthUnitsText(shown.Formats, shown.SetPerimeterUnits(set, printed));
     } else if (IsFrr1(name, u"Shrink")) {
-        value = std::fabs(shrn - 1) > 1e-6f
-                    ? PatternMsg(QStringLiteral("ctm114")) + FormatFloatWD(QStringLiteral("10.3"), false, shrn)
-                    : QString();
+        value = HasShrink(shrn) ? PatternMsg(QStringLiteral("ctm114")) + ShrinkFactorText(shrn) : QString();
     } else if (IsFrr1(name, u"SWShrink")) {
         value = PatternMsg(QStringLiteral("ctm115"));
     } else if (IsFrr1(name, u"CompSWS")) {
-        value = FormatAreaOf(setColumns_.AreaSum * SingleDecimal(shrn));
+        const TShownPieces &shown = Shown(sizeno);
+        value = ShrunkAreaText(shown.Formats, shown.SetAreaUnits(set, printed), shrn);
     } else {
         return MeasureVars(name, value);
     }
@@ -445,14 +410,14 @@ bool Tfrr1::Report4(const QString &name, QString &value)
     if (IsFrr1(name, u"DetI"))
         value = QString::number(DetRowShown(nd) ? nd : 0);
     else if (IsFrr1(name, u"DetName")) {
-        p.CalcDetParam(*m, sizeno, nd, false);
+        p.TakeFigures(Shown(sizeno).Of(nd));
         value = PieceName(nd);
     } else if (IsFrr1(name, u"DetS"))
-        value = Area(p.s1);
+        value = Shown(sizeno).AreaText(nd);
     else if (IsFrr1(name, u"DetT"))
         value = QString::number(p.nn) + p.td;
     else if (IsFrr1(name, u"DetFS"))
-        value = Area(float(p.nn) * p.s1 * p.koeff);
+        value = Shown(sizeno).RowAreaText(nd);
     else
         return MeasureVars(name, value);
     return true;
@@ -751,6 +716,8 @@ void Tfrr1::Run()
     if (NumInTextList(formno, GetPRN().Piece.FRIgnore))
         return;
     std = TfrDetInfo();
+    std.ShownOfSize = [this](int32_t size) -> const TShownPieces & { return Shown(size); };
+    shown_.reset();
     TReport report;
     report_ = &report;
     if (formno == -1) {

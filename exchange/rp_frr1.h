@@ -6,6 +6,7 @@
 #include "d_det.h"
 #include "rp_detinfo.h"
 #include "rp_report.h"
+#include "v_piecefig.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,7 +89,7 @@ private:
     void ClearRows();
     void AddRow(const QString &a, const QString &b, const QString &c);
     bool StdVars(int32_t size, const QString &name, QString &value);
-    bool MeasureVars(const QString &name, QString &value) const;
+    bool MeasureVars(const QString &name, QString &value);
     bool Report1(const QString &name, QString &value);
     bool Report3(const QString &name, QString &value);
     bool Report4(const QString &name, QString &value);
@@ -97,19 +98,12 @@ private:
     bool Report8(const QString &name, QString &value);
     bool Report9(const QString &name, QString &value);
 
-    // Report 3: a set's areas and perimeters, columns over its totals that add up to them as shown, made when
-    // its heading is asked for; by piece number.
-    struct TSetColumns {
-        std::map<int32_t, QString> Area, Perimeter;
-        QString AreaTotal, PerimeterTotal;
-        double AreaSum = 0; // square millimetres, as the decimals the figures stand for
-        int32_t Set = -1, Size = -1;
-    };
-    void ShowSetColumns();
+    // The pieces' figures in a size as every report shows them, made once a size for the run.
+    const TShownPieces &Shown(int32_t size);
 
     std::unique_ptr<TDet> pict_;
     TReport *report_ = nullptr;
-    TSetColumns setColumns_;
+    std::unique_ptr<TShownPieces> shown_;
 };
 
 // The saved prepared report that report -1 shows.

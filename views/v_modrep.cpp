@@ -18,6 +18,7 @@
 #include "d_seam.h"
 #include "d_units.h"
 #include "v_detcount.h"
+#include "v_piecefig.h"
 #include "v_screen.h"
 
 #include <QFile>
@@ -66,34 +67,23 @@ struct Widths {
     }
 };
 
-QString Len(float x, int32_t w)
-{
-    return PadLeftStr(FormatPrintLength(x), w);
-}
-
-QString Area(float x, int32_t w)
-{
-    return PadLeftStr(FormatArea(x), w);
-}
-
-// What every line of a piece says: its size, count and total, taken from the piece in one size.
+// A piece's figures in a report: what a line shows of it, the same figures in every report (TShownPieces).
 struct PieceFigures {
-    float S = 0, W = 0, H = 0, L = 0;
+    QString S, T, W, H, L; // one piece's area, the row's area, width, height, the row's perimeter
     int32_t count = 0;
-    int32_t factor = 1;
     QString mark;
 };
 
-PieceFigures FiguresOf(const DetRec &d, int32_t count)
+PieceFigures FiguresOf(const TShownPieces &shown, int32_t n)
 {
-    PieceFigures f;
-    f.S = d.sqre;
-    f.W = DetWidth(d);
-    f.H = DetHeight(d);
-    f.L = CalcDetPerimeter(d);
-    f.count = count;
-    GetDetCountMark(d, f.mark, f.factor);
-    return f;
+    const TShownPiece &p = shown.Of(n);
+    return {shown.AreaText(n),
+            shown.RowAreaText(n),
+            FormatPrintLength(p.Width),
+            FormatPrintLength(p.Height),
+            shown.RowPerimeterText(n),
+            p.Count,
+            p.Mark};
 }
 
 // A pair mark has two letters: in a column every mark takes two places, so that no line's values move.
@@ -202,7 +192,8 @@ struct PieceRow {
     PieceFigures f;
 };
 
-std::vector<PieceRow> PieceRows(TMemMod &m, int32_t s, const std::function<bool(int32_t)> &listed)
+std::vector<PieceRow> PieceRows(TMemMod &m, const TShownPieces &shown,
+                                const std::function<bool(int32_t)> &listed)
 {
     const ModelRec &md = m.cm->md;
     std::vector<PieceRow> rows;
@@ -213,45 +204,19 @@ std::vector<PieceRow> PieceRows(TMemMod &m, int32_t s, const std::function<bool(
         r.n = n;
         r.note = LeftOutLine(m, n);
         if (r.note.isEmpty())
-            r.f = FiguresOf(*Fetch(m, s, n), Header(md, n).ndet);
+            r.f = FiguresOf(shown, n);
         rows.push_back(std::move(r));
     }
     return rows;
 }
 
-float AreaOf(const PieceFigures &f)
-{
-    return f.S;
-}
-
-float WidthOf(const PieceFigures &f)
-{
-    return f.W;
-}
-
-float HeightOf(const PieceFigures &f)
-{
-    return f.H;
-}
-
-float Total(const PieceFigures &f)
-{
-    return f.S * float(f.count) * float(f.factor);
-}
-
-float Perimeter(const PieceFigures &f)
-{
-    return f.L * float(f.count);
-}
-
 // The texts of one figure of the rows that have figures.
-std::vector<QString> Texts(const std::vector<PieceRow> &rows, QString (*format)(float),
-                           float (*figure)(const PieceFigures &))
+std::vector<QString> Texts(const std::vector<PieceRow> &rows, QString PieceFigures::*figure)
 {
     std::vector<QString> texts;
     for (const PieceRow &r : rows)
         if (r.note.isEmpty())
-            texts.push_back(format(figure(r.f)));
+            texts.push_back(r.f.*figure);
     return texts;
 }
 
@@ -265,13 +230,14 @@ void Metrics(TTextWriter &w, TMemMod &m)
     for (const int32_t s : ReportSizes(md.sz)) {
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
+        const TShownPieces shown = ShownPiecesOfSize(m, s);
         const std::vector<PieceRow> rows =
-            PieceRows(m, s, [&m](int32_t n) { return m.ADTestDetAtr(n, atrOnScreen); });
-        const int32_t aw = ColumnWidth(wd.aw, QString(), Texts(rows, FormatArea, AreaOf), 1);
-        const int32_t tw = ColumnWidth(wd.aw + 1, S, Texts(rows, FormatArea, Total), 1);
-        const int32_t xw = ColumnWidth(wd.lw + 2, X, Texts(rows, FormatPrintLength, WidthOf), 0);
-        const int32_t yw = ColumnWidth(wd.lw + 2, Y, Texts(rows, FormatPrintLength, HeightOf), 0);
-        const int32_t lw = ColumnWidth(wd.lw + 2, L, Texts(rows, FormatPrintLength, Perimeter), 0);
+            PieceRows(m, shown, [&m](int32_t n) { return m.ADTestDetAtr(n, atrOnScreen); });
+        const int32_t aw = ColumnWidth(wd.aw, QString(), Texts(rows, &PieceFigures::S), 1);
+        const int32_t tw = ColumnWidth(wd.aw + 1, S, Texts(rows, &PieceFigures::T), 1);
+        const int32_t xw = ColumnWidth(wd.lw + 2, X, Texts(rows, &PieceFigures::W), 0);
+        const int32_t yw = ColumnWidth(wd.lw + 2, Y, Texts(rows, &PieceFigures::H), 0);
+        const int32_t lw = ColumnWidth(wd.lw + 2, L, Texts(rows, &PieceFigures::L), 0);
         // Each heading ends where its values end: the total area, the width, the height and the perimeter.
         w.StrLn(QString(25 + aw + 9, u' ') + PadLeftStr(S, tw) + QStringLiteral("  ") + PadLeftStr(X, xw) +
                 QStringLiteral("   ") + PadLeftStr(Y, yw) + QStringLiteral("  ") + PadLeftStr(L, lw));
@@ -282,9 +248,9 @@ void Metrics(TTextWriter &w, TMemMod &m)
             }
             const PieceFigures &f = r.f;
             w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, r.n).detname, 20) +
-                    Area(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
-                    QStringLiteral(" =") + Area(Total(f), tw) + QStringLiteral("  ") + Len(f.W, xw) +
-                    QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") + Len(Perimeter(f), lw));
+                    PadLeftStr(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) + MarkColumn(f) +
+                    QStringLiteral(" =") + PadLeftStr(f.T, tw) + QStringLiteral("  ") + PadLeftStr(f.W, xw) +
+                    QStringLiteral(" * ") + PadLeftStr(f.H, yw) + QStringLiteral("  ") + PadLeftStr(f.L, lw));
         }
         w.Ln();
     }
@@ -304,44 +270,39 @@ void Sets(TTextWriter &w, TMemMod &m)
             w.StrLn(QString(6, u' ') + SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
         }
         // Every set of the size in one layout, its totals counted in: the sums are the widest figures. A
-        // set's areas and perimeters are columns over its totals, which they add up to as shown.
+        // set's rows add up to its totals as printed.
+        const TShownPieces shown = ShownPiecesOfSize(m, s);
         std::vector<std::vector<PieceRow>> sets(size_t(SetCountOf(md)) + 1);
-        std::vector<TColumnTexts> setAreas(sets.size()), setLengths(sets.size());
-        std::vector<double> setArea(sets.size(), 0.0);
+        std::vector<QString> areaTotal(sets.size()), lengthTotal(sets.size()), shrunk(sets.size());
         std::vector<QString> areas, lengths;
         for (int32_t c = 1; c <= SetCountOf(md); ++c) {
-            sets[size_t(c)] = PieceRows(m, s, [&md, c](int32_t n) { return Header(md, n).cmpnum == c; });
-            std::vector<float> pieceAreas, perimeters;
-            for (const PieceRow &r : sets[size_t(c)]) {
-                if (!r.note.isEmpty())
-                    continue;
-                pieceAreas.push_back(Total(r.f));
-                perimeters.push_back(Perimeter(r.f));
-                setArea[size_t(c)] += SingleDecimal(Total(r.f));
+            sets[size_t(c)] = PieceRows(m, shown, [&md, c](int32_t n) { return Header(md, n).cmpnum == c; });
+            const std::vector<QString> rowAreas = Texts(sets[size_t(c)], &PieceFigures::T),
+                                       rowLengths = Texts(sets[size_t(c)], &PieceFigures::L);
+            const int64_t area = shown.SetAreaUnits(c);
+            areaTotal[size_t(c)] = AreaUnitsText(shown.Formats, area);
+            lengthTotal[size_t(c)] = LengthUnitsText(shown.Formats, shown.SetPerimeterUnits(c));
+            areas.insert(areas.end(), rowAreas.begin(), rowAreas.end());
+            areas.push_back(areaTotal[size_t(c)]);
+            if (HasShrink(md.cmp[size_t(c)].shrink)) {
+                shrunk[size_t(c)] = ShrunkAreaText(shown.Formats, area, md.cmp[size_t(c)].shrink);
+                areas.push_back(shrunk[size_t(c)]);
             }
-            setAreas[size_t(c)] = FormatAreaColumn(pieceAreas);
-            setLengths[size_t(c)] = FormatPrintLengthColumn(perimeters);
-            areas.insert(areas.end(), setAreas[size_t(c)].Figures.begin(), setAreas[size_t(c)].Figures.end());
-            areas.push_back(setAreas[size_t(c)].Total);
-            areas.push_back(FormatAreaOf(setArea[size_t(c)] * SingleDecimal(md.cmp[size_t(c)].shrink)));
-            lengths.insert(lengths.end(), setLengths[size_t(c)].Figures.begin(),
-                           setLengths[size_t(c)].Figures.end());
-            lengths.push_back(setLengths[size_t(c)].Total);
+            lengths.insert(lengths.end(), rowLengths.begin(), rowLengths.end());
+            lengths.push_back(lengthTotal[size_t(c)]);
         }
         std::vector<PieceRow> all;
         for (const auto &rows : sets)
             all.insert(all.end(), rows.begin(), rows.end());
         const int32_t tw = ColumnWidth(wd.aw, S, areas, 0);
-        const int32_t xw = ColumnWidth(wd.lw, QString(), Texts(all, FormatPrintLength, WidthOf), 0);
-        const int32_t yw = ColumnWidth(wd.lw, QString(), Texts(all, FormatPrintLength, HeightOf), 0);
+        const int32_t xw = ColumnWidth(wd.lw, QString(), Texts(all, &PieceFigures::W), 0);
+        const int32_t yw = ColumnWidth(wd.lw, QString(), Texts(all, &PieceFigures::H), 0);
         const int32_t lw = ColumnWidth(wd.lw, L, lengths, 0);
         for (int32_t c = 1; c <= SetCountOf(md); ++c) {
             w.Ln();
             SetLine(w, md, c);
             w.StrLn(QString(26, u' ') + PadLeftStr(S, tw) + PadLeftStr(X, 8 + xw) + PadLeftStr(Y, 3 + yw) +
                     QStringLiteral("  ") + PadLeftStr(L, lw));
-            const TColumnTexts &area = setAreas[size_t(c)], &length = setLengths[size_t(c)];
-            std::size_t k = 0;
             for (const PieceRow &r : sets[size_t(c)]) {
                 if (!r.note.isEmpty()) {
                     w.StrLn(r.note);
@@ -349,21 +310,21 @@ void Sets(TTextWriter &w, TMemMod &m)
                 }
                 const PieceFigures &f = r.f;
                 w.StrLn(Num(r.n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, r.n).detname, 20) +
-                        QStringLiteral(" ") + PadLeftStr(area.Figures[k], tw) +
+                        QStringLiteral(" ") + PadLeftStr(f.T, tw) +
                         PadRightStr(ParenText(QString::number(f.count) + f.mark), 7) + QStringLiteral(" ") +
-                        Len(f.W, xw) + QStringLiteral(" * ") + Len(f.H, yw) + QStringLiteral("  ") +
-                        PadLeftStr(length.Figures[k], lw));
-                ++k;
+                        PadLeftStr(f.W, xw) + QStringLiteral(" * ") + PadLeftStr(f.H, yw) +
+                        QStringLiteral("  ") + PadLeftStr(f.L, lw));
             }
             // The perimeter's caption ends under the heights, its figure under the perimeters.
             w.StrLn(PadLeftStr(SubstInt(Pat("cfm228"), c), 24) + QStringLiteral("  ") +
-                    PadLeftStr(area.Total, tw) + PadLeftStr(Pat("cfm229"), 8 + xw + 3 + yw) +
-                    QStringLiteral("  ") + PadLeftStr(length.Total, lw));
+                    PadLeftStr(areaTotal[size_t(c)], tw) + PadLeftStr(Pat("cfm229"), 8 + xw + 3 + yw) +
+                    QStringLiteral("  ") + PadLeftStr(lengthTotal[size_t(c)], lw));
+            // The area with shrinkage is the total above times the factor printed, rounded once.
             const float shrink = md.cmp[size_t(c)].shrink;
-            if (shrink != 1.0f) {
-                w.StrLn(PadLeftStr(Pat("ctm114"), 21) + FormatFloatWD(QStringLiteral("10.3"), false, shrink));
+            if (HasShrink(shrink)) {
+                w.StrLn(PadLeftStr(Pat("ctm114"), 21) + ShrinkFactorText(shrink));
                 w.StrLn(PadLeftStr(Pat("ctm115"), 25) + QStringLiteral(" ") +
-                        PadLeftStr(FormatAreaOf(setArea[size_t(c)] * SingleDecimal(shrink)), tw));
+                        PadLeftStr(shrunk[size_t(c)], tw));
             }
         }
     }
@@ -396,18 +357,21 @@ void Specification(TTextWriter &w, const ModelRec &md)
 // Part numbers past the table count as 0, which is never listed.
 constexpr int32_t PartNumbers = 250;
 
-// A piece's or its alternative contour's line of the crossing areas, with the areas of its contour parts.
+// A piece's or its alternative contour's line of the crossing areas, with the areas of its contour parts: a
+// part's area and that of the row's count of pieces.
 struct CrossingRow {
     QString prefix, note;
     PieceFigures f;
-    std::vector<std::pair<int32_t, float>> parts; // part number and area, in part order
+    std::vector<std::pair<int32_t, std::pair<QString, QString>>> parts; // by part number, in part order
 };
 
-CrossingRow CrossingOf(const QString &prefix, const DetRec &d, int32_t count)
+// The row's pieces count `fold` times: a part's row area is its own as shown times that, as the piece's is.
+CrossingRow CrossingOf(const QString &prefix, const DetRec &d, const PieceFigures &f, int64_t fold,
+                       const TFigureFormats &formats)
 {
     CrossingRow r;
     r.prefix = prefix;
-    r.f = FiguresOf(d, count);
+    r.f = f;
     DetDescr descr;
     BuildDetCPN(d, descr, false);
     std::array<float, PartNumbers + 1> sums{};
@@ -416,14 +380,27 @@ CrossingRow CrossingOf(const QString &prefix, const DetRec &d, int32_t count)
         sums[size_t(part >= 1 && part <= PartNumbers ? part : 0)] += GetCpnPart(descr.CPN[size_t(k2)]).area;
     }
     for (int32_t p = 1; p <= PartNumbers; ++p)
-        if (sums[size_t(p)] > 0)
-            r.parts.emplace_back(p, sums[size_t(p)]);
+        if (sums[size_t(p)] > 0) {
+            const int64_t area = OwnAreaUnits(formats, sums[size_t(p)]);
+            r.parts.push_back({p, {AreaUnitsText(formats, area), AreaUnitsText(formats, area * fold)}});
+        }
     return r;
 }
 
-float Fold(const PieceFigures &f)
+// An alternative contour belongs to no set's column: its figures are its own roundings, its row's those times
+// the count.
+PieceFigures AltFiguresOf(const TFigureFormats &formats, const DetRec &alt, int32_t count, int32_t &factor)
 {
-    return float(f.count) * float(f.factor);
+    PieceFigures f;
+    f.count = count;
+    GetDetCountMark(alt, f.mark, factor);
+    const int64_t area = OwnAreaUnits(formats, alt.sqre);
+    f.S = AreaUnitsText(formats, area);
+    f.T = AreaUnitsText(formats, area * count * factor);
+    f.W = FormatPrintLength(DetWidth(alt));
+    f.H = FormatPrintLength(DetHeight(alt));
+    f.L = LengthUnitsText(formats, OwnLengthUnits(formats, CalcDetPerimeter(alt)) * count);
+    return f;
 }
 
 void CrossingAreas(TTextWriter &w, TMemMod &m)
@@ -439,6 +416,7 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
         parts.LoadList(CpnListFileName(namer, md.cpnlistx), true);
         if (HasSizes(md.sz))
             w.StrLn(SubstStr(Sys("cm032"), ReportSizeName(md.sz, s)));
+        const TShownPieces shown = ShownPiecesOfSize(m, s);
         std::vector<CrossingRow> rows;
         for (int32_t n = 1; n <= PieceCountOf(md); ++n) {
             if (!m.ADTestDetAtr(n, atrOnScreen))
@@ -448,29 +426,33 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
                 continue;
             }
             auto d = Fetch(m, s, n);
-            const int32_t count = Header(md, n).ndet;
-            rows.push_back(CrossingOf(
-                Num(n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, n).detname, 20), *d, count));
+            const TShownPiece &piece = shown.Of(n);
+            rows.push_back(
+                CrossingOf(Num(n, 3) + QStringLiteral(". ") + PadRightCells(Header(md, n).detname, 20), *d,
+                           FiguresOf(shown, n), int64_t(piece.Count) * piece.Factor, shown.Formats));
             int32_t first = 0, last = 0;
             if (FindAltContourLine(*d, first, last)) {
                 auto alt = std::make_unique<DetRec>();
                 ClearDet(*alt);
                 DetFromAltContour(*d, *alt);
-                rows.push_back(CrossingOf(PadLeftStr(Pat("cfm233"), 10) + QString(15, u' '), *alt, count));
+                int32_t factor = 1;
+                const PieceFigures f = AltFiguresOf(shown.Formats, *alt, piece.Count, factor);
+                rows.push_back(CrossingOf(PadLeftStr(Pat("cfm233"), 10) + QString(15, u' '), *alt, f,
+                                          int64_t(piece.Count) * factor, shown.Formats));
             }
         }
         std::vector<QString> areas, totals, widths, heights, lengths;
         for (const CrossingRow &r : rows) {
             if (!r.note.isEmpty())
                 continue;
-            areas.push_back(FormatArea(r.f.S));
-            totals.push_back(FormatArea(Total(r.f)));
-            widths.push_back(FormatPrintLength(r.f.W));
-            heights.push_back(FormatPrintLength(r.f.H));
-            lengths.push_back(FormatPrintLength(Perimeter(r.f)));
+            areas.push_back(r.f.S);
+            totals.push_back(r.f.T);
+            widths.push_back(r.f.W);
+            heights.push_back(r.f.H);
+            lengths.push_back(r.f.L);
             for (const auto &[p, a] : r.parts) {
-                areas.push_back(FormatArea(a));
-                totals.push_back(FormatArea(a * Fold(r.f)));
+                areas.push_back(a.first);
+                totals.push_back(a.second);
             }
         }
         const int32_t aw = ColumnWidth(wd.aw, QString(), areas, 1), tw = ColumnWidth(wd.aw + 1, S, totals, 1);
@@ -484,16 +466,16 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
                 continue;
             }
             const PieceFigures &f = r.f;
-            w.StrLn(r.prefix + Area(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) +
-                    MarkColumn(f) + QStringLiteral(" =") + Area(Total(f), tw) + QStringLiteral(" ") +
-                    Len(f.W, xw) + QStringLiteral(" *") + Len(f.H, yw) + QStringLiteral(" ") +
-                    Len(Perimeter(f), lw));
+            w.StrLn(r.prefix + PadLeftStr(f.S, aw) + QStringLiteral(" *") + FloatToFixed(f.count, 3, 0) +
+                    MarkColumn(f) + QStringLiteral(" =") + PadLeftStr(f.T, tw) + QStringLiteral(" ") +
+                    PadLeftStr(f.W, xw) + QStringLiteral(" *") + PadLeftStr(f.H, yw) + QStringLiteral(" ") +
+                    PadLeftStr(f.L, lw));
             // A list shorter than the part numbers gives the part no name. The part's total stands under the
             // piece's total, past the count and its mark.
             for (const auto &[p, a] : r.parts)
                 w.StrLn(QStringLiteral("#") + Num(p, 3) + QStringLiteral(". ") +
-                        PadRightCells(parts.value(p - 1), 19) + Area(a, aw) + QString(9, u' ') +
-                        Area(a * Fold(f), tw));
+                        PadRightCells(parts.value(p - 1), 19) + PadLeftStr(a.first, aw) + QString(9, u' ') +
+                        PadLeftStr(a.second, tw));
         }
     }
 }

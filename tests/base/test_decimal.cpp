@@ -1,16 +1,20 @@
 // Figures rounded without text: every value gives, bit for bit, the double the formatted text read back gives
 // (the text of 15 significant digits for a figure at its decimals, the shortest text of a Single for the
 // decimal it stands for), and a figure is written as that text writes it.
+#include "column_choice.h"
 #include "d_Common.h"
 #include "d_decimal.h"
 
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -254,12 +258,30 @@ TEST(DecimalFigures, AColumnAddsUpToItsTotalAsShown)
         {"no figures", {}, 2, {}, {}, 0},
         {"a piece cut twice counts twice", {10.3, 20.4}, 0, {2, 1}, {10, 21}, 41},
         {"a piece cut twice moves by two units, so another moves", {10.4, 5.4}, 0, {2, 1}, {10, 6}, 26},
-        {"where no figure can meet the rounded sum the total is the sum shown",
+        {"a figure counted twice moves down, another up, to meet the total",
          {10.6, 20.2},
          0,
          {2, 1},
-         {11, 20},
-         42},
+         {10, 21},
+         41},
+        {"where no figure can meet the rounded sum the total is the sum shown", {10.6}, 0, {2}, {11}, 22},
+        // Taking the furthest first, the one counted three times moved and missed by one: 16.509.
+        {"counted figures meet a total that some choice of them meets",
+         {3.269810, 3.323523},
+         3,
+         {2, 3},
+         {3269, 3324},
+         16510},
+        // Whichever came first moved: 141.4318 in one order, 141.4317 in the other.
+        {"alike halves counted 2 and 3 times: the one counted twice moves",
+         {28.28635, 28.28635},
+         4,
+         {2, 3},
+         {282863, 282864},
+         1414318},
+        {"the same in the other order", {28.28635, 28.28635}, 4, {3, 2}, {282864, 282863}, 1414318},
+        // Its double lies 2e-9 units above 140.68046, which passed for a remainder: it showed 140.68047.
+        {"a figure on its decimal never moves", {140.680460, 0.000004}, 5, {1, 3}, {14068046, 0}, 14068046},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +310,137 @@ TEST(DecimalFigures, AColumnAddsUpToItsTotalAsShown)
             }
             EXPECT_EQ(sum, column.Total);
             EXPECT_EQ(column.Total, (2 * thousandths + unit) / (2 * unit)) << "round " << round;
+        }
+    }
+}
+
+// Columns of exact decimals in another unit: a length in inches is its millimetres over 25.4 exactly, so 25.4
+// mm is 1 inch on its decimal and stays, whatever the column needs.
+TEST(DecimalFigures, AnExactColumnInAnotherUnit)
+{
+    const struct {
+        const char *name;
+        std::vector<TSingleDigits> figures;
+        std::vector<int64_t> counts;
+        TSingleDigits divisor;
+        int32_t decimals;
+        std::vector<int64_t> units;
+        int64_t total;
+    } cases[] = {
+        {"inches on their decimal", {{254, -1}, {127, -1}}, {1, 3}, {254, -1}, 2, {100, 50}, 250},
+        // 172628.16 and 174243.75 mm² of one set in square centimetres at two decimals.
+        {"square centimetres, the half moves",
+         {{17262816, -2}, {17424375, -2}},
+         {2, 2},
+         {100, 0},
+         3,
+         {1726282, 1742437},
+         6937438},
+        {"square inches", {{64516, -2}, {32258, -2}}, {1, 1}, {64516, -2}, 1, {10, 5}, 15},
+        {"a count of 0 adds nothing and shows its own rounding",
+         {{15, -1}, {25, -1}},
+         {0, 1},
+         {1, 0},
+         0,
+         {2, 3},
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TShownColumn column = ShownExactColumn(c.figures, c.counts, c.divisor, c.decimals);
+        EXPECT_EQ(column.Units, c.units);
+        EXPECT_EQ(column.Total, c.total);
+    }
+    int64_t units = 0;
+    ASSERT_TRUE(ExactShownUnits({5, -1}, {254, -1}, 4, units));
+    EXPECT_EQ(units, 197) << "0.5 mm in inches at four decimals: 0.019685...";
+    // A set's area with shrinkage: the total printed times the factor printed, rounded once.
+    ASSERT_TRUE(ProductUnits(8000182, {1035, -3}, units));
+    EXPECT_EQ(units, 8280188) << "800018.2 x 1.035 = 828018.837";
+    ASSERT_TRUE(ProductUnits(5, {5, -1}, units));
+    EXPECT_EQ(units, 3) << "a half rounds away from zero";
+}
+
+namespace
+{
+int32_t ColumnSeeds()
+{
+    const int32_t n = qEnvironmentVariableIntValue("KRV_COLUMN_SEEDS");
+    return n > 0 ? n : 3;
+}
+} // namespace
+
+// Random columns of counted figures (pieces of a set, in random order and counts): each column adds up to its
+// total as shown, comes as near the rounded exact sum as any choice of its figures (and, at that, departs
+// least from them), moves no figure on its decimal and none a unit or more, and shows each figure the same in
+// any order of the column. Seeds 1..3 run in the suite, KRV_COLUMN_SEEDS=n seeds 1..n.
+TEST(DecimalFigures, RandomCountedColumnsAreTheBestChoiceInAnyOrder)
+{
+    const TSingleDigits divisors[] = {{1, 0}, {1, 1}, {254, -1}, {64516, -2}};
+    for (int32_t seed = 1; seed <= ColumnSeeds(); ++seed) {
+        std::mt19937 rng(static_cast<uint32_t>(seed));
+        for (int32_t round = 0; round < 400; ++round) {
+            const int32_t decimals = int32_t(rng() % 5);
+            const TSingleDigits divisor = divisors[rng() % 4];
+            const std::size_t n = 1 + rng() % 9;
+            std::vector<TSingleDigits> figures;
+            std::vector<int64_t> counts;
+            for (std::size_t k = 0; k < n; ++k) {
+                int64_t m = int64_t(rng() % 50000000);
+                // A fifth of the figures on a coarse grid, most of them on their decimal.
+                if (rng() % 5 == 0)
+                    m -= m % 100000;
+                figures.push_back({m, -6});
+                counts.push_back(int64_t(rng() % 6));
+            }
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", round " << round);
+            const TShownColumn column = ShownExactColumn(figures, counts, divisor, decimals);
+            ASSERT_EQ(column.Units.size(), n);
+            const ColumnChoice::TExact exact(figures, counts, divisor, decimals);
+            int64_t total = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                ASSERT_LT(exact.Off(k, column.Units[k]), exact.Q)
+                    << "figure " << k << " is a unit or more off";
+                if (exact.OnDecimal(k)) {
+                    ASSERT_EQ(exact.Off(k, column.Units[k]), 0) << "figure " << k << " sits on its decimal";
+                }
+                total += counts[k] * column.Units[k];
+            }
+            ASSERT_EQ(column.Total, total) << "the column does not add up to its total";
+            const ColumnChoice::TOutcome shown = ColumnChoice::OutcomeOf(exact, column.Units),
+                                         best = ColumnChoice::BestOf(exact);
+            ASSERT_TRUE(shown.Distance == best.Distance) << "a choice of the figures comes nearer the total";
+            ASSERT_TRUE(shown.Departure == best.Departure) << "a choice departs less from the figures";
+            // The same figures shuffled show the same, figure by figure (alike ones alike).
+            std::vector<std::size_t> order(n);
+            std::iota(order.begin(), order.end(), std::size_t(0));
+            std::shuffle(order.begin(), order.end(), rng);
+            std::vector<TSingleDigits> shuffled;
+            std::vector<int64_t> shuffledCounts;
+            for (const std::size_t k : order) {
+                shuffled.push_back(figures[k]);
+                shuffledCounts.push_back(counts[k]);
+            }
+            const TShownColumn again = ShownExactColumn(shuffled, shuffledCounts, divisor, decimals);
+            ASSERT_EQ(again.Total, column.Total);
+            std::vector<std::tuple<int64_t, int64_t, int64_t>> a, b;
+            for (std::size_t i = 0; i < n; ++i) {
+                a.emplace_back(figures[order[i]].Digits, counts[order[i]], column.Units[order[i]]);
+                b.emplace_back(figures[order[i]].Digits, counts[order[i]], again.Units[i]);
+            }
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            ASSERT_EQ(a, b);
+            // The figures as doubles, as the technology's columns hand them in, give the same column.
+            if (divisor.Digits == 1 && divisor.Exponent == 0) {
+                std::vector<double> doubles;
+                for (const TSingleDigits &m : figures)
+                    doubles.push_back(double(m.Digits) / 1e6);
+                const TShownColumn fromDoubles =
+                    ShownColumn(doubles, decimals, std::vector<int32_t>(counts.begin(), counts.end()));
+                ASSERT_EQ(fromDoubles.Units, column.Units);
+                ASSERT_EQ(fromDoubles.Total, column.Total);
+            }
         }
     }
 }

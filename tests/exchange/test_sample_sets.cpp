@@ -1,78 +1,34 @@
-// The sets report of the sample model, asked for by the viewer's "Комплекты" as a user asks for it: in the
-// report window and, with the report engine off, in the text window. Each set's area and perimeter totals are
-// the sums of the figures shown above them (a piece's perimeter counted as many times as the piece is cut),
-// in every size of the report.
+// The sets and metrics reports of the sample model, asked for by the viewer's "Комплекты", "Комплекты с
+// усадкой" and "&Метрики" as a user asks for them: in the report window and, with the report engine off, in
+// the text window. Each set's area and perimeter totals are the sums of the figures shown above them (a
+// piece's perimeter counted as many times as the piece is cut), in every size of the report, and a piece
+// reads one figure in every report.
 #include "../views/sample_fixture.h"
+#include "piece_figures_fixture.h"
 
 #include "d_msg.h"
 #include "d_regini.h"
-#include "d_units.h"
 #include "ex_init.h"
 #include "f_meminf.h"
 #include "f_prn.h"
+#include "f_viewdlg.h"
 #include "rp_report.h"
 #include "v_modrep.h"
 
 #include <QAction>
-#include <QRegularExpression>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <map>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace PieceFigures;
 
 namespace
 {
-// A figure of the report as whole units of its last decimal; none for a text that is no figure with d
-// decimals.
-std::optional<int64_t> Units(const QString &text, int32_t d)
-{
-    static const QRegularExpression figure(uR"(^(\d+)(?:\.(\d+))?$)"_s);
-    const QRegularExpressionMatch m = figure.match(text.trimmed());
-    if (!m.hasMatch() || m.captured(2).size() != d)
-        return std::nullopt;
-    return (m.captured(1) + m.captured(2)).toLongLong();
-}
-
-int32_t AreaDecimals()
-{
-    int32_t w = 0, d = 0;
-    ParseAreaFormat(w, d);
-    return d;
-}
-
-int32_t LengthDecimals()
-{
-    int32_t w = 0, d = 0;
-    ParsePrintLengthFormat(w, d);
-    return d;
-}
-
-// One set of one size as a report shows it: the sums of its figures and its totals, in units.
-struct TSetShown {
-    QString name;
-    int32_t rows = 0;
-    int64_t areas = 0, perimeters = 0;
-    int64_t areaTotal = -1, perimeterTotal = -1;
-    QStringList unread;
-};
-
-QString Mismatches(const std::vector<TSetShown> &sets)
-{
-    QStringList failed;
-    for (const TSetShown &s : sets) {
-        if (!s.unread.isEmpty())
-            failed << s.name + u": could not read "_s + s.unread.join(u", "_s);
-        if (s.areas != s.areaTotal)
-            failed << s.name + u": the areas add up to "_s + QString::number(s.areas) +
-                          u" units, the total shows "_s + QString::number(s.areaTotal);
-        if (s.perimeters != s.perimeterTotal)
-            failed << s.name + u": the perimeters add up to "_s + QString::number(s.perimeters) +
-                          u" units, the total shows "_s + QString::number(s.perimeterTotal);
-    }
-    return failed.join(u'\n');
-}
-
 class SampleSetsTest : public SampleWindowsTest
 {
 protected:
@@ -92,100 +48,50 @@ protected:
         SampleWindowsTest::TearDown();
     }
 
-    void AskForSets(bool reportWindow)
+    // Every size of the model chosen for the reports, as "Размеры в информации" and the viewer's size choice
+    // choose them; their count.
+    std::size_t ChooseEverySize()
+    {
+        const SizeRec &table = viewer->cm->md.sz;
+        std::size_t sizes = 0;
+        for (int32_t s = table.minsize; s <= table.maxsize; ++s) {
+            InfoSizes.usesize[std::size_t(s)] = viewer->idp.usesize[std::size_t(s)] =
+                table.usesize[std::size_t(s)];
+            sizes += table.usesize[std::size_t(s)] ? 1 : 0;
+        }
+        return sizes;
+    }
+
+    // The viewer's information command `item` in the report window or the text window; "Комплекты с
+    // усадкой" given the first set's shrinkage in its dialog first.
+    void Ask(const char *item, bool reportWindow, const QString &shrinkPercent = QString())
     {
         RegIni->WriteBool(u"common"_s, u"GOFastReport"_s, reportWindow);
-        // A fresh setup leaves the sets to the text window (its ignore list names them): the report window
-        // makes them once the list does not.
+        // A fresh setup leaves the sets and metrics to the text window (its ignore list names them): the
+        // report window makes them once the list does not.
         RegIni->WriteString(PrintSetupSection, u"frdetignore"_s, reportWindow ? QString() : u"1,2,3,4"_s);
         viewer->UpdateCommands();
-        QAction *sets = viewer->findChild<QAction *>(u"SetsItem"_s);
-        ASSERT_NE(sets, nullptr);
-        ASSERT_TRUE(sets->isEnabled());
+        QAction *action = viewer->findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
         Captured = TPreparedReport();
         GetMemInf().RMemo1->clear();
-        sets->trigger();
+        if (!shrinkPercent.isEmpty())
+            QTimer::singleShot(0, viewer, [shrinkPercent] {
+                Tform24 &d = form24();
+                d.findChild<QTableWidget *>(u"StringGrid1"_s)->item(0, 1)->setText(shrinkPercent);
+                d.findChild<QPushButton *>(u"OKBtn"_s)->click();
+            });
+        action->trigger();
     }
-
-    // The report window's sets, read from its objects: a row's area (DS), count (DT) and perimeter of one
-    // piece (DL); the set's totals (SetSV, SetPV).
-    std::vector<TSetShown> WindowSets() const
+    TReading Sets(bool reportWindow) const
     {
-        std::vector<TSetShown> sets;
-        QString size;
-        int64_t count = 1;
-        for (const TPreparedPage &page : Captured.Pages)
-            for (const TPreparedItem &item : page.Items) {
-                const QString text = item.Text.trimmed();
-                if (item.Name == u"Size"_s)
-                    size = text;
-                if (item.Name == u"Set"_s)
-                    sets.emplace_back().name = size + u", "_s + text;
-                if (sets.empty())
-                    continue;
-                TSetShown &s = sets.back();
-                const auto read = [&s, &text](int32_t d) {
-                    const std::optional<int64_t> u = Units(text, d);
-                    if (!u)
-                        s.unread << u'"' + text + u'"';
-                    return u.value_or(0);
-                };
-                if (item.Name == u"DS"_s) {
-                    s.areas += read(AreaDecimals());
-                    ++s.rows;
-                } else if (item.Name == u"DT"_s) {
-                    static const QRegularExpression number(uR"(\((\d+))"_s);
-                    count = number.match(text).captured(1).toLongLong();
-                } else if (item.Name == u"DL"_s) {
-                    s.perimeters += count * read(LengthDecimals());
-                } else if (item.Name == u"SetSV"_s) {
-                    s.areaTotal = read(AreaDecimals());
-                } else if (item.Name == u"SetPV"_s) {
-                    s.perimeterTotal = read(LengthDecimals());
-                }
-            }
-        return sets;
+        return reportWindow ? ReadWindowSets(Captured) : ReadTextSets(GetMemInf().RMemo1->toPlainText());
     }
-
-    // The text window's sets: a row's area and perimeter (of all its pieces) and the set's total line.
-    static std::vector<TSetShown> TextSets(const QString &text)
+    TReading Metrics(bool reportWindow) const
     {
-        // The set's heading and its total line, from their texts with the set's number in place of "%i".
-        const auto pattern = [](const QString &message) {
-            return QRegularExpression::escape(message).replace(uR"(\%i)"_s, uR"(\d+)"_s);
-        };
-        const QRegularExpression set(u"^"_s + pattern(PatternMsg(u"cfm227"_s)) + uR"(\s*\()"_s),
-            totals(uR"(^\s*)"_s + pattern(PatternMsg(u"cfm228"_s)) + uR"(\s+(\S+)\s+)"_s +
-                   pattern(PatternMsg(u"cfm229"_s)) + uR"(\s+(\S+)\s*$)"_s);
-        const QString size = SysMsg(u"cm032"_s).section(u'%', 0, 0);
-        static const QRegularExpression row(
-            uR"(^\s*\d+\.\s.{20}\s+(\S+)\s*\(.*\)\s+\S+\s+\*\s+\S+\s+(\S+)\s*$)"_s);
-        std::vector<TSetShown> sets;
-        QString sizeName;
-        for (const QString &line : text.split(u'\n')) {
-            if (line.trimmed().startsWith(size))
-                sizeName = line.trimmed();
-            else if (set.match(line).hasMatch())
-                sets.emplace_back().name = sizeName + u", "_s + line.trimmed();
-            if (sets.empty())
-                continue;
-            TSetShown &s = sets.back();
-            const auto read = [&s](const QString &figure, int32_t d) {
-                const std::optional<int64_t> u = Units(figure, d);
-                if (!u)
-                    s.unread << u'"' + figure + u'"';
-                return u.value_or(0);
-            };
-            if (const QRegularExpressionMatch m = row.match(line); m.hasMatch()) {
-                s.areas += read(m.captured(1), AreaDecimals());
-                s.perimeters += read(m.captured(2), LengthDecimals());
-                ++s.rows;
-            } else if (const QRegularExpressionMatch t = totals.match(line); t.hasMatch()) {
-                s.areaTotal = read(t.captured(1), AreaDecimals());
-                s.perimeterTotal = read(t.captured(2), LengthDecimals());
-            }
-        }
-        return sets;
+        return reportWindow ? ReadWindowMetrics(Captured)
+                            : ReadTextMetrics(GetMemInf().RMemo1->toPlainText());
     }
 
     Tcfview *viewer = nullptr;
@@ -198,24 +104,63 @@ protected:
 // against 7664 for size 44 and 7824 against 7823 for size 46, 769743.8 against 769743.9.
 TEST_F(SampleSetsTest, EachSetsTotalsAreTheSumsOfTheFiguresShown)
 {
-    // Every size of the model chosen for the reports, as "Размеры в информации" and the viewer's size choice
-    // choose them.
-    const SizeRec &table = viewer->cm->md.sz;
-    std::size_t sizes = 0;
-    for (int32_t s = table.minsize; s <= table.maxsize; ++s) {
-        InfoSizes.usesize[std::size_t(s)] = viewer->idp.usesize[std::size_t(s)] =
-            table.usesize[std::size_t(s)];
-        sizes += table.usesize[std::size_t(s)] ? 1 : 0;
-    }
+    const std::size_t sizes = ChooseEverySize();
     for (const bool window : {true, false}) {
         SCOPED_TRACE(window ? "report window" : "text window");
-        ASSERT_NO_FATAL_FAILURE(AskForSets(window));
-        const std::vector<TSetShown> sets =
-            window ? WindowSets() : TextSets(GetMemInf().RMemo1->toPlainText());
-        ASSERT_FALSE(sets.empty());
-        EXPECT_EQ(sets.size(), sizes) << "a set in each size";
-        for (const TSetShown &s : sets)
+        ASSERT_NO_FATAL_FAILURE(Ask("SetsItem", window));
+        const TReading sets = Sets(window);
+        ASSERT_FALSE(sets.sets.empty());
+        EXPECT_EQ(sets.sets.size(), sizes) << "a set in each size";
+        for (const TSetShown &s : sets.sets)
             EXPECT_GT(s.rows, 0) << s.name.toStdString();
-        EXPECT_EQ(Mismatches(sets), QString());
+        EXPECT_EQ(Mismatches({sets}), QString());
+        if (!window)
+            continue;
+        // A total stands under the column it adds up: its right edge is its figures' (it stood under the
+        // heights).
+        std::map<QString, std::set<double>> rights;
+        for (const TPreparedPage &page : Captured.Pages)
+            for (const TPreparedItem &item : page.Items)
+                rights[item.Name].insert(item.Rect.right());
+        EXPECT_EQ(rights[u"SetSV"_s], rights[u"DS"_s]) << "the set's area";
+        EXPECT_EQ(rights[u"SetPV"_s], rights[u"DL"_s]) << "the set's perimeter";
     }
+}
+
+// The sample in square millimetres and millimetres, a fresh home's formats, in both forms of the metrics,
+// the sets and the sets with shrinkage. In size 44 the back read 345256.3 mm² and 3626 mm in the metrics but
+// 345256.4 and 3627 in the sets, and "172628.2 * 2z = 345256.3" did not multiply; "Комплекты с усадкой" at
+// 3.5 % printed 828018.9 for 800018.2 x 1.035.
+TEST_F(SampleSetsTest, APieceReadsOneFigureInEveryReport)
+{
+    ChooseEverySize();
+    std::vector<TReading> all;
+    for (const bool window : {false, true}) {
+        ASSERT_NO_FATAL_FAILURE(Ask("MetricsItem", window));
+        all.push_back(Metrics(window));
+        ASSERT_NO_FATAL_FAILURE(Ask("SetsItem", window));
+        all.push_back(Sets(window));
+        ASSERT_NO_FATAL_FAILURE(Ask("SetsShrinkItem", window, u"3.5"_s));
+        all.push_back(Sets(window));
+        all.back().report += u" with shrinkage"_s;
+    }
+    for (const TReading &r : all)
+        EXPECT_FALSE(r.pieces.empty()) << r.report.toStdString();
+    EXPECT_EQ(Mismatches(all), QString());
+
+    const TReading &metrics = all[0], &shrunk = all[2];
+    const QString size44 = SubstStr(SysMsg(u"cm032"_s), ReportSizeName(viewer->cm->md.sz, 1)).trimmed();
+    const QString size46 = SubstStr(SysMsg(u"cm032"_s), ReportSizeName(viewer->cm->md.sz, 2)).trimmed();
+    const auto back = metrics.pieces.find(Key(size44, u"Спинка"_s));
+    ASSERT_NE(back, metrics.pieces.end());
+    EXPECT_EQ(back->second.S, 1726282) << "172628.2";
+    EXPECT_EQ(back->second.T, 3452564) << "172628.2 * 2z";
+    EXPECT_EQ(back->second.L, 3626);
+    // The set's total in size 46 and its area with shrinkage.
+    const auto set46 = std::find_if(shrunk.sets.begin(), shrunk.sets.end(),
+                                    [&](const TSetShown &s) { return s.name.startsWith(size46); });
+    ASSERT_NE(set46, shrunk.sets.end());
+    EXPECT_EQ(set46->area, 8000182);
+    EXPECT_EQ(set46->factor, u"1.035"_s);
+    EXPECT_EQ(set46->shrunk, u"828018.8"_s);
 }
