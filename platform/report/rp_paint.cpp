@@ -166,6 +166,58 @@ double MeasureRichTextHeight(const QString &html, const QFont &font, double widt
     return document.size().height();
 }
 
+double WidestUnbrokenWidth(const QString &text, const QFont &font, bool wordWrap)
+{
+    const QFontMetricsF metrics(font, &UnitDevice());
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const double whole = metrics.horizontalAdvance(line);
+        // A line no wider than the widest found holds no wider word.
+        if (!wordWrap || whole <= widest) {
+            widest = std::max(widest, whole);
+            continue;
+        }
+        qsizetype opening = 0;
+        while (opening < line.size() && line[opening] == u' ')
+            ++opening;
+        const QStringList words = line.mid(opening).split(QLatin1Char(' '));
+        for (qsizetype k = 0; k < words.size(); ++k)
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(k == 0 ? line.left(opening) + words[k] : words[k]));
+    }
+    return widest;
+}
+
+QFont FontThatFits(const QString &text, const QFont &font, const QSizeF &inner, bool wordWrap, bool fixedHeight)
+{
+    if (text.trimmed().isEmpty() || inner.width() <= 0)
+        return font;
+    // One line that fits its width: the common case, told by one measure.
+    if (!text.contains(u'\n') && QFontMetricsF(font, &UnitDevice()).horizontalAdvance(text) <= inner.width())
+        return font;
+    QFont fitted = font;
+    double pixels = font.pointSizeF() * 96 / 72;
+    while (pixels > 1) {
+        double factor = 1;
+        const double widest = WidestUnbrokenWidth(text, fitted, wordWrap);
+        if (widest > inner.width())
+            factor = inner.width() / widest;
+        if (fixedHeight) {
+            // Lines that wrap or break below the box are cut; one line a little taller than its box is the
+            // template's own, drawn whole.
+            const double line = QFontMetricsF(fitted, &UnitDevice()).height();
+            const double height = MeasureTextHeight(text, fitted, inner.width(), wordWrap);
+            if (height > inner.height() + 1 && height > 1.5 * line)
+                factor = std::min(factor, std::max(inner.height(), line) / height);
+        }
+        if (factor >= 1)
+            break;
+        pixels = std::max(1.0, std::min(std::floor(pixels * factor), std::ceil(pixels) - 1));
+        fitted.setPointSizeF(pixels * 72 / 96);
+    }
+    return fitted;
+}
+
 void PaintPreparedPage(QPainter &painter, const TPreparedPage &page)
 {
     painter.save();
