@@ -271,12 +271,16 @@ TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
         item.GapX = o.GapX;
         item.GapY = o.GapY;
         item.Text = texts[i];
+        double textHeight = 0;
         switch (o.Kind) {
-        case TObjectKind::Memo:
+        case TObjectKind::Memo: {
             item.Kind = TPreparedKind::Text;
-            item.Font = FontThatFits(item.Text, o.Font, InnerSize(o), o.WordWrap,
-                                     o.StretchMode == TStretchMode::None);
+            const TFittedText fitted = FitText(item.Text, o.Font, InnerSize(o), o.WordWrap,
+                                               o.StretchMode == TStretchMode::None);
+            item.Font = fitted.Font;
+            textHeight = fitted.Height;
             break;
+        }
         case TObjectKind::RichText:
             item.Kind = TPreparedKind::RichText;
             break;
@@ -297,10 +301,8 @@ TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
             item.Rect.setSize(o.Picture.isNull() ? QSizeF(o.Width, 0) : QSizeF(o.Picture.size()));
         if (o.StretchMode != TStretchMode::None &&
             (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
-            const double inner = std::max(1.0, o.Width - 2 * o.GapX);
-            const double textHeight = o.Kind == TObjectKind::Memo
-                                          ? MeasureTextHeight(item.Text, item.Font, inner, o.WordWrap)
-                                          : MeasureRichTextHeight(item.Text, o.Font, inner);
+            if (o.Kind == TObjectKind::RichText)
+                textHeight = MeasureRichTextHeight(item.Text, o.Font, std::max(1.0, o.Width - 2 * o.GapX));
             item.Rect.setHeight(textHeight + 2 * o.GapY);
             if (o.StretchMode == TStretchMode::MaxHeight)
                 maxHeight.emplace_back(items.size(), &o);
@@ -360,7 +362,7 @@ void TLayout::PrintCross(const TReportObject &o)
         item.WordWrap = false;
         item.GapX = o.GapX;
         item.GapY = o.GapY;
-        item.Font = FontThatFits(text, item.Font, QSizeF(w - 2 * o.GapX, h - 2 * o.GapY), false, true);
+        item.Font = FitText(text, item.Font, QSizeF(w - 2 * o.GapX, h - 2 * o.GapY), false, true).Font;
         return item;
     };
     for (qsizetype first = 0; first < columns.size(); first += perTable) {

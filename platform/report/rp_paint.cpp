@@ -188,34 +188,35 @@ double WidestUnbrokenWidth(const QString &text, const QFont &font, bool wordWrap
     return widest;
 }
 
-QFont FontThatFits(const QString &text, const QFont &font, const QSizeF &inner, bool wordWrap, bool fixedHeight)
+TFittedText FitText(const QString &text, const QFont &font, const QSizeF &inner, bool wordWrap, bool fixedHeight)
 {
-    if (text.trimmed().isEmpty() || inner.width() <= 0)
-        return font;
-    // One line that fits its width: the common case, told by one measure.
-    if (!text.contains(u'\n') && QFontMetricsF(font, &UnitDevice()).horizontalAdvance(text) <= inner.width())
-        return font;
-    QFont fitted = font;
+    TFittedText fitted{font, 0};
+    const double width = std::max(1.0, inner.width());
     double pixels = font.pointSizeF() * 96 / 72;
-    while (pixels > 1) {
-        double factor = 1;
-        const double widest = WidestUnbrokenWidth(text, fitted, wordWrap);
-        if (widest > inner.width())
-            factor = inner.width() / widest;
-        if (fixedHeight) {
-            // Lines that wrap or break below the box are cut; one line a little taller than its box is the
-            // template's own, drawn whole.
-            const double line = QFontMetricsF(fitted, &UnitDevice()).height();
-            const double height = MeasureTextHeight(text, fitted, inner.width(), wordWrap);
-            if (height > inner.height() + 1 && height > 1.5 * line)
-                factor = std::min(factor, std::max(inner.height(), line) / height);
+    for (;;) {
+        const QFontMetricsF metrics(fitted.Font, &UnitDevice());
+        if (text.isEmpty()) {
+            fitted.Height = metrics.height();
+            return fitted;
         }
+        // Laid out as the painter lays it out: the box is as wide as its widest line, which is wider than the
+        // room only where a word (or a line that does not wrap) does not fit.
+        const QRectF box =
+            metrics.boundingRect(QRectF(0, 0, width, 1e7), TextFlags(Qt::AlignLeft, wordWrap), text);
+        fitted.Height = box.height();
+        if (text.trimmed().isEmpty() || pixels <= 1)
+            return fitted;
+        double factor = box.width() > width + 0.01 ? width / box.width() : 1;
+        // Lines that wrap or break below a box of fixed height are cut; one line a little taller than its box
+        // is the template's own, drawn whole.
+        if (fixedHeight && box.height() > inner.height() + 1 && box.height() > 1.5 * metrics.height())
+            factor = std::min(factor, std::max(inner.height(), metrics.height()) / box.height());
         if (factor >= 1)
-            break;
+            return fitted;
+        // Whole pixels, as template fonts are, and at least one smaller each time.
         pixels = std::max(1.0, std::min(std::floor(pixels * factor), std::ceil(pixels) - 1));
-        fitted.setPointSizeF(pixels * 72 / 96);
+        fitted.Font.setPointSizeF(pixels * 72 / 96);
     }
-    return fitted;
 }
 
 void PaintPreparedPage(QPainter &painter, const TPreparedPage &page)
