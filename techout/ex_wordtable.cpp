@@ -541,13 +541,9 @@ void WriteWordSequenceTable()
             if (!WordSectionLine(k, false, text, cost))
                 continue;
             costs[std::size_t(k)] = cost;
-            // No font of its own: the text takes the font of what stands before it.
-            if (WordDocument) {
-                BlockStart = InsertPos;
-                InsertPos += WordDocument->InsertText(InsertPos, text);
-                if (WordCalls)
-                    WordCalls->push_back({TWordCall::Block, text, TFont(), 0, 0, 0});
-            }
+            // In the font of the text chosen, as the per-section form's lines: the document's own would set
+            // the padded figures apart from each other.
+            AppendWordBlock(text, WordMainTxtFont);
         }
     }
 

@@ -595,7 +595,8 @@ protected:
                 return v.trimmed();
             };
             const QString section = u"report's section "_s + QString::number(p);
-            c.Same(section + u" time"_s, value("UchTime"), x.time);
+            c.Same(section + u" time"_s, value("UchTime"),
+                   x.time + u' ' + GetTimeUnitCaption(TimeUnitAlt).trimmed());
             c.Same(section + u" price"_s, value("UchPrice"), x.price);
             c.Same(section + u" output"_s, value("UchVyrab"), e.Output(x.nano));
             c.Same(section + u" load"_s, value("UchProc"), e.Load(x.nano));
