@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_damaged.h"
+#include "d_decimal.h"
 #include "d_msg.h"
 #include "d_unicod.h"
 #include "p_codepage.h"
@@ -161,6 +162,21 @@ float TDataReader::OtherReal()
     double x = 0;
     // Values beyond a Single are no number a writer of these files produces either.
     if (!NextNumber(x) || std::fabs(x) > double(FLT_MAX)) {
+        failed_ = true;
+        return 0;
+    }
+    return float(x);
+}
+
+float TDataReader::OtherReal(int32_t kept)
+{
+    double x = 0;
+    if (!NextNumber(x)) {
+        failed_ = true;
+        return 0;
+    }
+    x = RoundAsShown(x, kept);
+    if (std::fabs(x) > double(FLT_MAX)) {
         failed_ = true;
         return 0;
     }
@@ -366,6 +382,11 @@ TDataWriter &TDataWriter::R(double v, int32_t w, int32_t d)
     char text[512];
     Number(text, FixedText(v, d, text), w);
     return *this;
+}
+
+TDataWriter &TDataWriter::Shown(float v, int32_t w, int32_t d)
+{
+    return R(SingleDecimal(v), w, d);
 }
 
 TDataWriter &TDataWriter::Text(const QString &s)
