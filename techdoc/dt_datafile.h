@@ -107,11 +107,8 @@ public:
     float Real(int32_t kept)
     {
         TPlainNumber n;
-        if (!failed_ && ReadPlain(n)) {
-            if (n.decimals > kept)
-                n.Keep(kept);
-            return n.Single();
-        }
+        if (!failed_ && ReadPlain(n))
+            return n.decimals > kept ? KeptPlain(n, kept) : n.Single();
         return OtherReal(kept);
     }
     // A real kept in double precision (day numbers of dates).
@@ -280,6 +277,11 @@ private:
     Q_NEVER_INLINE int32_t OtherInt();
     Q_NEVER_INLINE float OtherReal();
     Q_NEVER_INLINE float OtherReal(int32_t kept);
+    Q_NEVER_INLINE static float KeptPlain(TPlainNumber n, int32_t kept)
+    {
+        n.Keep(kept);
+        return n.Single();
+    }
     QByteArray bytes_;
     qsizetype next_ = 0; // where the next line starts
     QByteArrayView cur_; // the current number line, within bytes_
