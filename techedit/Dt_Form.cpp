@@ -412,13 +412,22 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<O
 
 TdTech::~TdTech()
 {
-    // FormDestroy: the place is written whatever "savemwinparam" says.
+    // FormDestroy: the place is written whatever "savemwinparam" says. A value that is no number (edited by
+    // hand, "1q00") stays while the window keeps the figure the start gave it: a run that left the window
+    // where it was leaves the settings file as it was.
     if (RegIni) {
         const QRect g = geometry();
-        RegIni->WriteInteger(Sec, QStringLiteral("mwleft"), g.left());
-        RegIni->WriteInteger(Sec, QStringLiteral("mwtop"), g.top());
-        RegIni->WriteInteger(Sec, QStringLiteral("mwwidth"), g.width());
-        RegIni->WriteInteger(Sec, QStringLiteral("mwheight"), g.height());
+        const auto keep = [](const QString &name, int32_t now, int32_t atStart) {
+            int32_t stored = 0;
+            if (now == atStart && RegIni->ValueExists(Sec, name) &&
+                !TextToInt(RegIni->ReadString(Sec, name, QString()), stored))
+                return;
+            RegIni->WriteInteger(Sec, name, now);
+        };
+        keep(QStringLiteral("mwleft"), g.left(), startPlace_.left());
+        keep(QStringLiteral("mwtop"), g.top(), startPlace_.top());
+        keep(QStringLiteral("mwwidth"), g.width(), startPlace_.width());
+        keep(QStringLiteral("mwheight"), g.height(), startPlace_.height());
     }
     TechViewFontHook = nullptr;
     // The dialogs made on first use go with the window that owns them.
@@ -688,6 +697,7 @@ void TdTech::FormCreate()
                     RegIni->ReadInteger(Sec, QStringLiteral("mwwidth"), g.width()),
                     RegIni->ReadInteger(Sec, QStringLiteral("mwheight"), g.height()));
     }
+    startPlace_ = geometry();
     BuildPrintMenu();
     MainTech->clear();
     TechViewFontHook = [this](const QFont &font) {

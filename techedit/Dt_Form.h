@@ -189,6 +189,7 @@ private:
     QMenu *printMenu_ = nullptr;
     QMenu *sortMenu_ = nullptr;
     QAction *headerItem_ = nullptr;
+    QRect startPlace_; // where the start put the window
 };
 
 // The main window while it exists.
