@@ -96,7 +96,8 @@ const std::vector<TPlotControl> &PlotControlTable()
         NUM("Edit21", Length, 0, 100, PlotAddGlueY),
         NUM("Edit23", Length, 0, 100, PlotRollMMAY),
         NUM("Edit25", Length, 0, 1000, PlotLastLine),
-        CHECKA("CheckBox14", PlotAutoCut),
+        // Only a model with a cutter cuts: greyed for the others, the box keeps what it shows.
+        CHECK("CheckBox14", PlotAutoCut),
         CHECKA("CheckBox25", PlotMarkPage),
         CHECK("CheckBox66", PlotSmoothing),
         CHECK("CheckBox36", PlotAddPicCentred),
@@ -1342,9 +1343,27 @@ void Tcpltf3::FillPlotSettingsControls()
     ShowColors();
     ShowBmpPreview(Ctl<QLabel>(u"Image2"_s), p.PlotHoleFile);
     Ctl(u"GroupBox16"_s)->hide();
+    ShowPensAsTaken();
     UpdatePenLabels();
     shownValues_ = ControlValues(this);
     shownFolder_ = TrimStr(Ctl<QLineEdit>(u"Edit26"_s)->text());
+}
+
+void Tcpltf3::ShowPensAsTaken()
+{
+    // A pen beyond the model's pens shows as the last one, and a tool the model lacks as none: what OK takes
+    // back, so that an OK for another change stores what the boxes showed.
+    for (const TPlotControl &row : PlotControlTable()) {
+        if ((row.kind != TPlotCtlKind::Integer && row.kind != TPlotCtlKind::IntegerOrZero) || row.hi >= 0)
+            continue;
+        auto *edit = Ctl<QLineEdit>(QString::fromLatin1(row.name));
+        const auto lo = int64_t(row.lo);
+        const int64_t pen =
+            row.kind == TPlotCtlKind::IntegerOrZero && !edit->isEnabled()
+                ? 0
+                : std::clamp(int64_t(row.getN()), lo, std::max(lo, int64_t(PenLimit(row.hi))));
+        edit->setText(QString::number(pen));
+    }
 }
 
 void Tcpltf3::UpdatePenLabels()
@@ -1429,7 +1448,9 @@ void Tcpltf3::ReadPlotSettingsControls()
     TPlotFormState s = CaptureState();
     const bool sheet = SheetModeOf(s);
     const int32_t model = PlotIO.PlotType;
-    if (model != 1) {
+    // A sheet sized to each plot ("Авторазмер") is the last plot's, shown greyed: it is no figure of the
+    // user's, and the plot area it may exceed does not cut it.
+    if (model != 1 && !s.Active("CheckBox73")) {
         auto *x = Ctl<QLineEdit>(u"LabeledEdit17"_s), *y = Ctl<QLineEdit>(u"LabeledEdit18"_s);
         if (sheet)
             p.PlotListX = GetEditLength(x, 100, std::max(100.0f, float(PlotIO.PlotMaxX)));
