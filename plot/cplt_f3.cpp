@@ -381,6 +381,10 @@ Tcpltf3::Tcpltf3(QWidget *parent) : QDialog(parent)
                 MarkRequired(edit);
     for (const QString &name : {u"LabeledEdit17"_s, u"LabeledEdit18"_s, u"Edit29"_s})
         MarkRequired(Ctl<QLineEdit>(name));
+    // The sheet's length and the plotter's step show as texts of the rules ("Roll", "--" where they take
+    // none).
+    for (const QString &name : {u"LabeledEdit17"_s, u"Edit29"_s})
+        MarkLengthBox(Ctl<QLineEdit>(name));
     // A turn step, the step of a repeated font and of the arrow keys, the cut-in at corners and the hole are
     // worked out from; 0 would switch each off, so it is typed, never taken from a box left empty.
     for (const QString &name :
@@ -1036,16 +1040,6 @@ const TCaption Captions[] = {
 };
 // clang-format on
 
-void SetCaption(QWidget *w, const QString &text)
-{
-    if (auto *label = qobject_cast<QLabel *>(w))
-        label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(w))
-        button->setText(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(w))
-        group->setTitle(text);
-}
-
 QString CaptionText(const TCaption &c)
 {
     const QString base = *c.key ? PlotterMsg(QString::fromLatin1(c.key), QString::fromUtf16(c.text))
@@ -1077,7 +1071,7 @@ void Tcpltf3::TranslatePlotSettingsCaptions()
         PageControl1->setTabText(PageControl1->indexOf(p.page), P(p.key, p.text));
     for (const TCaption &c : Captions)
         if (QWidget *w = Ctl(QString::fromLatin1(c.name)))
-            SetCaption(w, CaptionText(c));
+            SetCaptionText(w, CaptionText(c));
     const struct {
         const char *name;
         const char *key;
@@ -1192,6 +1186,8 @@ void Tcpltf3::hideEvent(QHideEvent *event)
 void Tcpltf3::FormShow()
 {
     loadedFromFile_ = false;
+    // The dialog lives for the run: its captions name the length unit as it is now.
+    TranslatePlotSettingsCaptions();
     ReadPlotterParams(CurrentPlotter, PlotIO);
     ReadPlotParams(*RegIni, PlotterPropSectionName(CurrentPlotter), PlotIO);
     FillPlotSettingsControls();
@@ -1280,6 +1276,7 @@ void Tcpltf3::FillPlotSettingsControls()
     }
     auto *thickness = Ctl<QLineEdit>(u"LabeledEdit4"_s);
     if (PlotPenPixels) {
+        MarkLengthBox(thickness, false);
         thickness->setText(QString::number(p.PlotPenPix));
         Ctl<QLabel>(u"LabeledEdit4Label"_s)->setText(P("pm120", u"Толщина (пикс.)"));
     } else {
@@ -1344,6 +1341,9 @@ void Tcpltf3::FillPlotSettingsControls()
     ShowBmpPreview(Ctl<QLabel>(u"Image2"_s), p.PlotHoleFile);
     Ctl(u"GroupBox16"_s)->hide();
     ShowPensAsTaken();
+    // The sheet's length and the plotter's step are texts of the rules.
+    for (const QString &name : {u"LabeledEdit17"_s, u"Edit29"_s})
+        FitLengthBox(Ctl<QLineEdit>(name));
     UpdatePenLabels();
     shownValues_ = ControlValues(this);
     shownFolder_ = TrimStr(Ctl<QLineEdit>(u"Edit26"_s)->text());
