@@ -1309,11 +1309,12 @@ bool SameLines(const Ops &a, const Ops &b)
 void TdTech::TakeStoredOrder()
 {
     // The state written, as it was arranged, is where undo comes back to: a write is no step of its own, so
-    // it only brings the header it recorded into the current snapshot, unless the lines changed unseen. The
-    // stored order, when it differs, is the step the refresh after the write takes.
+    // it only brings the header it recorded into the current snapshot, and into the states Redo reaches,
+    // unless the lines changed unseen. The stored form, when it differs (names numbered, a node gathered
+    // under its header), is the step the refresh after the write takes, which then drops Redo.
     if (OperUndo && OperUndo->CMaxUndo > 0 && OperUndo->Cundo >= 0 &&
         SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
-        OperUndo->RetakeUndo();
+        OperUndo->TakeWrittenHeader();
     else if (OperUndo)
         OperUndo->PlusUndo();
     // What stays on screen is what the file holds, which is what Read brings back.
@@ -1487,7 +1488,7 @@ void TdTech::SortBySectionsClick()
 
 void TdTech::SortByNumberClick()
 {
-    WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
+    WarnUnjoinedParts(SortOpsByNumber(*CurOps));
     RefreshTechView(TMark::Changed, -1);
 }
 
@@ -1524,8 +1525,8 @@ void TdTech::DivisionToggleClick()
 {
     CurOps->OpSortType = 0;
     if (CurOps->FormByParts) {
-        CurOps->FormByParts = false;
-        WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
+        // The view by places lists the lines by place: by operations they go by number.
+        WarnUnjoinedParts(SortOpsByNumber(*CurOps));
     } else if (DivideOpsByPlaces(*CurOps)) {
         CurOps->FormByParts = true;
         // By places the lines follow their places, so that the view lists each place once.
