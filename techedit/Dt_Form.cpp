@@ -705,11 +705,9 @@ void TdTech::FormCreate()
     Action(QStringLiteral("Model2Item"))->setVisible(false);
     Action(QStringLiteral("WorkPlanItem"))->setVisible(ReadLanguage() == 0);
 
-    {
-        dlgprocessor dp = CurOps->CurMod->dp;
-        LoadModelSelectionFrom(TechSelectionFile, dp);
-        CurOps->CurMod.Edit().dp = dp;
-    }
+    auto chosen = std::make_unique<dlgprocessor>(CurOps->CurMod->dp);
+    const bool choiceRead = LoadModelSelectionFrom(TechSelectionFile, *chosen);
+    CurOps->CurMod.Edit().dp = *chosen;
     ReadAutosave(*CurOps);
     RefreshModelRecord();
 
@@ -736,7 +734,7 @@ void TdTech::FormCreate()
     // The first step holds the document as shown, its names made unique and its lines in the form of its
     // division.
     PushTechUndo();
-    NoteStartDocument();
+    NoteStartDocument(choiceRead ? chosen.get() : nullptr);
     SetupAutosaveTimer();
 }
 
@@ -1461,17 +1459,28 @@ void TdTech::UndoClick()
 {
     if (!OperUndo || !ToolButton20->isEnabled())
         return;
-    OperUndo->Undo(-1);
-    // A step brings a document that no file holds, also after Write or Read: the question before New, Read
-    // and exit must come for it.
-    RefreshTechView(TMark::Changed, CurOpIndex);
+    StepUndo(-1);
 }
 
 void TdTech::RedoClick()
 {
     if (!OperUndo || !ToolButton24->isEnabled())
         return;
-    OperUndo->Undo(+1);
+    StepUndo(+1);
+}
+
+void TdTech::StepUndo(int32_t n)
+{
+    const TSharedValue<ModelRec> model = CurOps->CurMod;
+    const sz size = CurOps->ThrSize;
+    OperUndo->Undo(n);
+    // A step that brings another model, number or size (Undo of New, Read or Import, or of a write into
+    // another model) leaves the model choice naming the technology it brings, as that command did.
+    if (!CurOps->CurMod.SharesValueWith(model) || CurOps->ThrSize.SNumber != size.SNumber ||
+        CurOps->ThrSize.SName != size.SName)
+        KeepModelChoice();
+    // A step brings a document that no file holds, also after Write or Read: the question before New, Read
+    // and exit must come for it.
     RefreshTechView(TMark::Changed, CurOpIndex);
 }
 

@@ -128,6 +128,8 @@ public:
     static QString ImportExportFolder();
     void UndoClick();
     void RedoClick();
+    // Undo (n = -1) or Redo (+1) with the model choice following the technology the step brings.
+    void StepUndo(int32_t n);
     void SortBySectionsClick();
     void SortByNumberClick();
     void SortByMachineClick();
