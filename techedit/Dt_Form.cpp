@@ -1087,6 +1087,7 @@ bool TdTech::WriteThroughDialog()
     // The user wrote the technology: the next failure of the timed autosave is told again.
     AutosaveFailureTold = false;
     KeepModelChoice();
+    KeepWrittenHeader();
     return true;
 }
 
@@ -1304,16 +1305,24 @@ bool SameLines(const Ops &a, const Ops &b)
 
 } // namespace
 
+bool TdTech::KeepWrittenHeader()
+{
+    // A write is no step of its own: it brings the header it recorded (number, model, comment, dates) into the
+    // current snapshot, and into the states Redo reaches, unless the lines changed unseen. So Undo of the
+    // command after the save question, and Redo after Write, come back to the technology as written.
+    if (!OperUndo || OperUndo->CMaxUndo <= 0 || OperUndo->Cundo < 0 ||
+        !SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
+        return false;
+    OperUndo->TakeWrittenHeader();
+    return true;
+}
+
 void TdTech::TakeStoredOrder()
 {
-    // The state written, as it was arranged, is where undo comes back to: a write is no step of its own, so
-    // it only brings the header it recorded into the current snapshot, and into the states Redo reaches,
-    // unless the lines changed unseen. The stored form, when it differs (names numbered, a node gathered
-    // under its header), is the step the refresh after the write takes, which then drops Redo.
-    if (OperUndo && OperUndo->CMaxUndo > 0 && OperUndo->Cundo >= 0 &&
-        SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
-        OperUndo->TakeWrittenHeader();
-    else if (OperUndo)
+    // The state written, as it was arranged, is where undo comes back to. The stored form, when it differs
+    // (names numbered, a node gathered under its header), is the step the refresh after the write takes,
+    // which then drops Redo.
+    if (!KeepWrittenHeader() && OperUndo)
         OperUndo->PlusUndo();
     // What stays on screen is what the file holds, which is what Read brings back.
     WarnUnjoinedParts(ArrangeAsStored(*CurOps));

@@ -91,6 +91,9 @@ public:
     // After a write or export: the open document takes the order and names it was stored with (Read gives
     // them back so); the refresh that follows takes the undo step back to the arrangement it had.
     void TakeStoredOrder();
+    // The header a write recorded taken into the current undo step and the states Redo reaches; false when the
+    // lines are not the step's.
+    bool KeepWrittenHeader();
     void RefreshModelRecord();
     void SetupAutosaveTimer();
     void SetCaptions();

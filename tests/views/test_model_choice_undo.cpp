@@ -90,4 +90,38 @@ TEST_F(ModelReferenceTest, AChoiceOfAnotherTechnologyThanTheAutosaveIsMendedAtTh
     EXPECT_TRUE(BytesEqual(choice, ReadBytes(Work() + u"techdp.dat"_s)));
 }
 
+// The save question before "Новая" answered with a write as number 4: Undo of New comes back to the
+// technology as written, its number in the title and in the model choice.
+TEST_F(ModelReferenceTest, UndoOfNewAfterTheSaveQuestionBringsTheTechnologyAsWritten)
+{
+    FreshHome();
+    Start();
+    Win->SelectRowInView(2);
+    QTest::keyClick(Win->MainTech, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(TechModified);
+    Dialogs().ExpectBox(TMsgKind::YesNoCancel, TMsgButton::Yes, TechMsg(u"T31"_s));
+    WhenModal([](QDialog &dlg) {
+        dlg.findChild<QComboBox *>(u"ComboBox3"_s)->setEditText(u"4"_s);
+        // The model chooser of New opens once the write is done.
+        QTimer::singleShot(0, [] {
+            TFModel &f = FModel();
+            f.ListBox1Click(ModelRow(f.ListBox1, Second));
+            f.Button1Click();
+        });
+        Click(dlg, "BitBtn1");
+    });
+    Act("ToolButton17")->trigger();
+    Dialogs().CheckAllUsed();
+    ASSERT_EQ(CurOps->CurMod->dp.cm.name, Second);
+    ASSERT_TRUE(QFileInfo::exists(Work() + u"MODELS/SKIRT01.$/4.tch"_s));
+    Act("ToolButton20")->trigger();
+    EXPECT_TRUE(Win->windowTitle().contains(u"SKIRT01 / 4"_s)) << Win->windowTitle().toStdString();
+    ExpectChoice(u"SKIRT01"_s, 4, 1, u"44-170"_s);
+    Act("ToolButton24")->trigger();
+    EXPECT_EQ(CurOps->CurMod->dp.cm.name, Second);
+    Act("ToolButton20")->trigger();
+    Exit();
+    ExpectChoice(u"SKIRT01"_s, 4, 1, u"44-170"_s);
+}
+
 } // namespace
