@@ -1,5 +1,6 @@
 // Edits of the line list on a document of 800 lines: moving a line from the top to the bottom, the stored
-// order of lines numbered backwards, and dividing 400 operations over two places each and joining them again.
+// order and the sort by number of lines numbered backwards, and dividing 400 operations over two places each
+// and joining them again.
 #include "dt_ops.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,21 @@ void StoredOrderOfABackwardDocument(benchmark::State &state)
     }
 }
 BENCHMARK(StoredOrderOfABackwardDocument)->Unit(benchmark::kMicrosecond);
+
+// The sort by number, which the view by places goes back to: every line moves.
+void SortByNumberOfABackwardDocument(benchmark::State &state)
+{
+    const auto original = MakeDocument(MaxOpers, false);
+    auto doc = std::make_unique<Ops>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        *doc = *original;
+        state.ResumeTiming();
+        SortOpsByNumber(*doc);
+        benchmark::DoNotOptimize(doc->NumberOpers);
+    }
+}
+BENCHMARK(SortByNumberOfABackwardDocument)->Unit(benchmark::kMicrosecond);
 
 void DivideAndJoin400Operations(benchmark::State &state)
 {

@@ -79,10 +79,12 @@ protected:
         const std::unique_ptr<Ops> stored = ReadTech(TechFile(n));
         EXPECT_EQ(Lines(*stored), lines) << "the file read back";
         std::map<int32_t, int32_t> headers;
-        for (int32_t i = 1; i <= stored->NumberOpers; ++i)
-            if (stored->o[std::size_t(i)].OpType == 2)
-                EXPECT_EQ(++headers[stored->o[std::size_t(i)].OPNode], 1)
-                    << "the header of node " << int(stored->o[std::size_t(i)].OPNode) << " stored again";
+        for (int32_t i = 1; i <= stored->NumberOpers; ++i) {
+            if (stored->o[std::size_t(i)].OpType != 2)
+                continue;
+            EXPECT_EQ(++headers[stored->o[std::size_t(i)].OPNode], 1)
+                << "the header of node " << int(stored->o[std::size_t(i)].OPNode) << " stored again";
+        }
         EXPECT_EQ(StoredLineCount(*CurOps), CurOps->NumberOpers) << "the Read dialog's count";
         ReadTechBack(*Win, n);
         Dialogs().CheckAllUsed();
@@ -177,9 +179,8 @@ TEST_F(OrderAsShownTest, ANodeOfOneLineIsMadeOfThatLine)
             if (apply) {
                 FindIn<QPushButton>(dlg, "ApplyBtn")->click();
                 auto *list = FindIn<QListWidget>(dlg, "ListBox2");
-                EXPECT_EQ(list->count(), 1);
-                if (list->count() == 1)
-                    EXPECT_EQ(list->item(0)->text(), u"Окончательная влажно-тепловая обработка"_s);
+                ASSERT_EQ(list->count(), 1);
+                EXPECT_EQ(list->item(0)->text(), u"Окончательная влажно-тепловая обработка"_s);
                 EXPECT_TRUE(FindIn<QLabel>(dlg, "Label7")->text().endsWith(u"150.00"_s))
                     << FindIn<QLabel>(dlg, "Label7")->text().toStdString();
             }
