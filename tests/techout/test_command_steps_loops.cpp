@@ -133,6 +133,7 @@ struct TStep {
         case TCommand::RenumberNodes:
             return u"\"Перенумеровать по узлам\""_s;
         case TCommand::MakeNode:
+        case TCommand::MakeNodeAcross:
             return u"\"Создать узел\""_s + marked;
         case TCommand::Dissolve:
             return u"\"Отменить узел\""_s + at;
@@ -152,8 +153,6 @@ struct TStep {
             return u"Ctrl+Down"_s + at + u", "_s + typed + u" time(s)"_s;
         case TCommand::MakeNodeOne:
             return u"\"Создать узел\" typed"_s + at + (flag ? u", \"Применить\", OK"_s : u", OK"_s);
-        case TCommand::MakeNodeAcross:
-            return u"\"Создать узел\""_s + marked;
         case TCommand::New:
             return u"\"Новая\""_s;
         case TCommand::Read:
@@ -482,6 +481,7 @@ protected:
             Trigger("RenumberNodesItem");
             break;
         case TCommand::MakeNode:
+        case TCommand::MakeNodeAcross:
             MarkRowsInView(w, s.first, s.last);
             IfModal<TMkNodeDlg>([](TMkNodeDlg &dlg) {
                 FindIn<QLineEdit>(dlg, "Edit1")->setText(u"Узел"_s);
@@ -509,7 +509,6 @@ protected:
         case TCommand::MoveUpMany:
         case TCommand::MoveDownMany:
         case TCommand::MakeNodeOne:
-        case TCommand::MakeNodeAcross:
         case TCommand::New:
         case TCommand::Read:
         case TCommand::Import:
@@ -539,14 +538,6 @@ protected:
                 FindIn<QLineEdit>(dlg, "Edit4")->setText(QString::number(s.first));
                 if (s.flag)
                     FindIn<QPushButton>(dlg, "ApplyBtn")->click();
-                FindIn<QPushButton>(dlg, "OKBtn")->click();
-            });
-            Trigger("MakeNodeItem");
-            break;
-        case TCommand::MakeNodeAcross:
-            MarkRowsInView(w, s.first, s.last);
-            IfModal<TMkNodeDlg>([](TMkNodeDlg &dlg) {
-                FindIn<QLineEdit>(dlg, "Edit1")->setText(u"Узел"_s);
                 FindIn<QPushButton>(dlg, "OKBtn")->click();
             });
             Trigger("MakeNodeItem");

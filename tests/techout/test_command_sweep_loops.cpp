@@ -395,23 +395,38 @@ protected:
     // The open technology as Write would store it and Read give it back, without the windows: the lines,
     // names, nodes and figures the view shows, those of the file and those of the file read; a second Write
     // of what was read stores the same bytes.
-    QStringList StoredAsShown()
+    // The bytes Write would store of the open technology, written to a file and read back as Read reads
+    // them (its names numbered); null with the reason when that fails.
+    std::unique_ptr<Ops> ReadBackAsWritten(const QByteArray &bytes, QString &failure) const
     {
-        const QByteArray bytes = BuildTechFile(*CurOps);
         const QString file = Home() + u"sweep.tch"_s;
         {
             QFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                return {u"the test cannot write "_s + file};
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+                failure = u"the test cannot write "_s + file;
+                return nullptr;
+            }
         }
         auto read = std::make_unique<Ops>();
         const float factor = TimeFactor;
         const bool loaded = LoadTechFile(file, *read, false, false);
         TimeFactor = factor;
-        if (!loaded)
-            return {u"the file Write would store cannot be read"_s};
-        // As Read does.
+        if (!loaded) {
+            failure = u"the file Write would store cannot be read"_s;
+            return nullptr;
+        }
         MakeOpNamesUnique(*read);
+        return read;
+    }
+
+    QStringList StoredAsShown()
+    {
+        const QByteArray bytes = BuildTechFile(*CurOps);
+        QString failure;
+        const std::unique_ptr<Ops> read = ReadBackAsWritten(bytes, failure);
+        if (!read)
+            return {failure};
+        const float factor = TimeFactor;
         QStringList failed;
         const bool byPlaces = CurOps->FormByParts;
         const QStringList shown = Shown(*CurOps, true, factor, byPlaces);
@@ -844,20 +859,10 @@ protected:
     QStringList OrderAndHeadersAsStored()
     {
         QStringList failed;
-        const QByteArray bytes = BuildTechFile(*CurOps);
-        const QString file = Home() + u"order.tch"_s;
-        {
-            QFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                return {u"the test cannot write "_s + file};
-        }
-        auto read = std::make_unique<Ops>();
-        const float factor = TimeFactor;
-        const bool loaded = LoadTechFile(file, *read, false, false);
-        TimeFactor = factor;
-        if (!loaded)
-            return {u"the file Write would store cannot be read"_s};
-        MakeOpNamesUnique(*read);
+        QString failure;
+        const std::unique_ptr<Ops> read = ReadBackAsWritten(BuildTechFile(*CurOps), failure);
+        if (!read)
+            return {failure};
         auto shown = std::make_unique<Ops>();
         *shown = *CurOps;
         JoinDividedOps(*shown);
