@@ -39,7 +39,9 @@ void MoveLineTopToBottom(benchmark::State &state)
 }
 BENCHMARK(MoveLineTopToBottom)->Unit(benchmark::kMicrosecond);
 
-void StoredOrderOfABackwardDocument(benchmark::State &state)
+// A document of lines numbered backwards put in an order: the stored order keeps their order; the sort by
+// number, which the view by places goes back to, moves every line.
+void OrderOfABackwardDocument(benchmark::State &state, int32_t (*order)(Ops &))
 {
     const auto original = MakeDocument(MaxOpers, false);
     auto doc = std::make_unique<Ops>();
@@ -47,24 +49,18 @@ void StoredOrderOfABackwardDocument(benchmark::State &state)
         state.PauseTiming();
         *doc = *original;
         state.ResumeTiming();
-        NormalizeOpOrder(*doc);
+        order(*doc);
         benchmark::DoNotOptimize(doc->NumberOpers);
     }
 }
+void StoredOrderOfABackwardDocument(benchmark::State &state)
+{
+    OrderOfABackwardDocument(state, NormalizeOpOrder);
+}
 BENCHMARK(StoredOrderOfABackwardDocument)->Unit(benchmark::kMicrosecond);
-
-// The sort by number, which the view by places goes back to: every line moves.
 void SortByNumberOfABackwardDocument(benchmark::State &state)
 {
-    const auto original = MakeDocument(MaxOpers, false);
-    auto doc = std::make_unique<Ops>();
-    for (auto _ : state) {
-        state.PauseTiming();
-        *doc = *original;
-        state.ResumeTiming();
-        SortOpsByNumber(*doc);
-        benchmark::DoNotOptimize(doc->NumberOpers);
-    }
+    OrderOfABackwardDocument(state, SortOpsByNumber);
 }
 BENCHMARK(SortByNumberOfABackwardDocument)->Unit(benchmark::kMicrosecond);
 
