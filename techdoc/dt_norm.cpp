@@ -717,8 +717,8 @@ void BuildNodeTimeTable(NodeTimeTable &table)
 {
     table = NodeTimeTable();
     const Ops &doc = Cur();
-    // The stored order repeats a node's header wherever its lines resume, and lines are moved about in the
-    // editor: a node's time is that of its own lines wherever they stand, its header counted once.
+    // Files of older programs repeat a node's header wherever its lines resume, and lines are moved about in
+    // the editor: a node's time is that of its own lines wherever they stand, its header counted once.
     std::array<int32_t, MaxNodeNumbers + 1> entryOfNode{};
     // A node's time is the sum of its lines' seconds.
     std::vector<double> sums(1);

@@ -133,8 +133,8 @@ void RenumberOpsByNodes()
     Ops &doc = *CurOps;
     const int32_t count = LineCount(doc);
 
-    // A node is its old number, not a header: the stored order repeats a node's header wherever its lines
-    // resume, and lines need not follow their header. Every header and line of one old number takes the new
+    // A node is its old number, not a header: files of older programs repeat a node's header wherever its
+    // lines resume, and lines need not follow their header. Every header and line of one old number takes the new
     // number of the node's first header; a header without a number is a node of its own.
     std::array<int32_t, 256> newOf{};
     std::vector<int32_t> headerNew(std::size_t(count) + 1, 0);
