@@ -106,7 +106,9 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
 {
     used = TUsedSections();
     const int32_t lines = LineCount(doc);
-    for (int32_t s = 1; s <= MaxPlace; ++s) {
+    // Place 0 is the work at no place: listed while there is any, as the view lists it, so that the sections
+    // add up to the product.
+    for (int32_t s = 0; s <= MaxPlace; ++s) {
         for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpType == 1 && OpWorkedAt(doc, i, s)) {
@@ -193,8 +195,8 @@ Tfrxtechx::Tfrxtechx()
     };
     frxopers.OnMove = [this](TUserDataSet &ds) { return FilterOperRow(ds.RecNo); };
     const auto sectionMove = [this](TUserDataSet &ds) {
-        Section =
-            CalcSectionTotals(Figures(), UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace))]);
+        Section = CalcSectionTotals(Figures(),
+                                    UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace + 1))]);
         // A template's separator between the section summaries stands after every one but the last.
         if (TReportComponent *footer = frxReport1.FindComponent(QStringLiteral("Footer2")))
             footer->Visible = ds.RecNo < ds.RecordCount - 1;
