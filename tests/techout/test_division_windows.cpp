@@ -737,6 +737,10 @@ TEST_F(SplitTimesWindows, APlaceListBeyondItsLineStaysWithinItOnEveryPath)
             AlgorithmOne(byProcessTakt);
             return;
         }
+        // By work kinds the sample's kind П, asked a worker as every kind is at first, has no operation and
+        // gets no place: said.
+        if (!byProcessTakt)
+            Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, TechMsg(u"TDIVKINDWORKERS"_s));
         OnModal<TLog1Dialog>([byProcessTakt](TLog1Dialog &dlg) {
             const TCloseAtEnd closing{dlg};
             dlg.GlobalCalcBox->setChecked(byProcessTakt);
