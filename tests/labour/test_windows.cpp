@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -33,6 +35,18 @@
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+QStringList NumbersIn(const QString &text)
+{
+    static const QRegularExpression number(u"\\d+"_s);
+    QStringList found;
+    for (auto m = number.globalMatch(text); m.hasNext();)
+        found << m.next().captured(0);
+    return found;
+}
+} // namespace
 
 class LabourWindows : public MainWinTest
 {
@@ -419,6 +433,44 @@ static std::vector<int32_t> ChartPlaces(const TLog1InfoDialog &chart)
     for (const partinfo &info : chart.p.p)
         numbers.push_back(info.num);
     return numbers;
+}
+
+// 19, 35 and 54 places, a worker each: at the chart's opening size and widened to a laptop's screen every
+// place has its bar within the base line, its number whole beneath it and apart from its neighbours'; where
+// the narrowest bars do not fit beside one another the chart scrolls sideways to the last.
+TEST_F(LabourWindows, TheLoadChartShowsEveryPlaceWholeOrScrolls)
+{
+    for (const int32_t places : {19, 35, 54}) {
+        std::vector<std::tuple<int32_t, float, int32_t>> lines;
+        for (int32_t p = 1; p <= places; ++p)
+            lines.push_back({1 + p % 6, float(20 + p % 7), p});
+        Operations(lines);
+        CurOps->NormaNumWorkers = places;
+        TLog1InfoDialog chart;
+        for (const int32_t width : {0, 1366}) {
+            SCOPED_TRACE(testing::Message() << places << " places, " << (width ? "widened" : "as opened"));
+            chart.show();
+            if (width)
+                chart.resize(width - WindowFrameMargins(&chart).left() - WindowFrameMargins(&chart).right(),
+                             chart.height());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(chart.p.p.size(), std::size_t(places));
+            const QWidget *box = chart.PaintBox1;
+            const QFontMetrics metrics(box->font());
+            for (std::size_t k = 0; k < chart.p.p.size(); ++k) {
+                const partinfo &bar = chart.p.p[k];
+                EXPECT_LE(bar.xr, box->width() - 20) << "place " << bar.num;
+                const int32_t label = metrics.horizontalAdvance(QString::number(bar.num));
+                EXPECT_LE(label, bar.xr - bar.xl) << "place " << bar.num;
+            }
+            const QScrollBar *sideways = chart.ChartBox->horizontalScrollBar();
+            const int32_t room = chart.ChartBox->viewport()->width();
+            EXPECT_EQ(sideways->maximum(), std::max(0, box->width() - room));
+            if (box->width() > room)
+                EXPECT_TRUE(sideways->isVisible());
+            chart.hide();
+        }
+    }
 }
 
 // The chart shown from the dialog, back in the dialog, after a calculation: it keeps showing the document.
