@@ -649,7 +649,8 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))
-        value = Section.Section > 0 ? QString::number(Section.Section) : QString();
+        // Place 0, the work at no place, is a section of the report too and is named so.
+        value = QString::number(Section.Section);
     else if (IsExactly(name, "UchPrice"))
         value = FormatPriceTotal(Section.Price);
     else if (IsExactly(name, "UchTime"))
