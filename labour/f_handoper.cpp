@@ -67,6 +67,17 @@ void FitColumnsToCells(QTableWidget *grid)
     }
 }
 
+void FitListToItems(QListWidget *list)
+{
+    // Its widest item with its check box, beside the scroll bar its places may need.
+    const int32_t needed = list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() +
+                           2 * list->frameWidth() + 2;
+    if (needed > list->minimumWidth()) {
+        list->setMinimumWidth(needed);
+        list->setMaximumWidth(std::max(list->maximumWidth(), needed));
+    }
+}
+
 void FitEditToText(QLineEdit *edit)
 {
     // The frame and the edit's own margins on either side, and room for the caret.
@@ -654,6 +665,7 @@ void THandOperForm::RebuildPlaceFilters()
     auto *all = new QListWidgetItem(MsgHandoper("T1198", u"Все"_s), PlaceList);
     all->setFlags(all->flags() | Qt::ItemIsUserCheckable);
     all->setCheckState(Qt::Checked);
+    FitListToItems(PlaceList);
     showall = true;
     CheckAllBoxes();
     filling_ = was;
@@ -683,6 +695,7 @@ void THandOperForm::SyncPlaceList()
         item->setCheckState(std::find(checked.begin(), checked.end(), p) != checked.end() ? Qt::Checked
                                                                                           : Qt::Unchecked);
     }
+    FitListToItems(PlaceList);
     filling_ = was;
 }
 

@@ -717,12 +717,23 @@ TEST_F(HandWindows, HeadingsCellsAndTheTaktAreShownWhole)
                 }
         }
         EXPECT_EQ(w->TaktEdit->text(), u"1248.1"_s);
-        const QLineEdit *takt = w->TaktEdit;
-        EXPECT_LE(takt->fontMetrics().horizontalAdvance(takt->text()) +
-                      2 * takt->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, takt) + 4,
-                  takt->width());
+        const auto whole = [](const QLineEdit *box) {
+            return box->fontMetrics().horizontalAdvance(box->text()) +
+                       2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4 <=
+                   box->width();
+        };
+        EXPECT_TRUE(whole(w->TaktEdit)) << w->TaktEdit->width();
+        // The place list's items ("Все участки" the widest) beside its scroll bar.
+        EXPECT_LE(w->PlaceList->sizeHintForColumn(0), w->PlaceList->viewport()->width());
         w->hide();
     }
+    // The split dialog shows the operation's whole name.
+    TOpDivOP split;
+    split.cop = CurOps->o[1];
+    split.cop.OpName = u"Втачать потайную застёжку-молнию в средний шов заднего полотнища"_s;
+    split.show();
+    const QLineEdit *name = split.NameEdit;
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << name->width();
 }
 
 TEST_F(HandWindows, CaptionAndGridFontComeFromTheTechnologyAndSettings)
