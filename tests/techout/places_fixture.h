@@ -4,15 +4,20 @@
 // to the product's total as each output shows it.
 #pragma once
 
-#include "carry_fixture.h"
+#include "figure_fixture.h"
 
+#include "OpWrdDlg.h"
 #include "d_word.h"
+#include "dt_nodecard.h"
 #include "dt_sortops.h"
+#include "dt_tchfile.h"
 #include "ex_eostep.h"
+#include "ex_wordtable.h"
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -42,8 +47,16 @@ inline QString FigureAfter(const QString &text, const QString &caption)
     return m.hasMatch() ? m.captured(0) : QString();
 }
 
+// The place a line names after its caption; -1 when it names none, so that a heading without its number is
+// told from place 0.
+inline int32_t PlaceAfter(const QString &text, const QString &caption)
+{
+    const QString number = FigureAfter(text, caption);
+    return number.isEmpty() ? -1 : number.toInt();
+}
+
 // The document in the form of the view by places or by operations, as the view's toggle makes it.
-inline std::unique_ptr<Ops> DocumentInForm(const Ops &doc, bool byPlaces)
+inline std::unique_ptr<Ops> InForm(const Ops &doc, bool byPlaces)
 {
     auto copy = std::make_unique<Ops>();
     *copy = doc;
@@ -74,7 +87,7 @@ inline TListing ViewListing()
     const QString price = ColonText(TechMsg(u"T301"_s)), time = ColonText(TechMsg(u"T302"_s));
     for (const QString &line : text.Lines) {
         if (line.startsWith(head))
-            l.places[FigureAfter(line, head).toInt()] = {FigureAfter(line, price), FigureAfter(line, time)};
+            l.places[PlaceAfter(line, head)] = {FigureAfter(line, price), FigureAfter(line, time)};
         else if (line.contains(TechMsg(u"T309"_s)))
             l.product = {FigureAfter(line, ColonText(TechMsg(u"T308"_s))),
                          FigureAfter(line, ColonText(TechMsg(u"T309"_s)))};
@@ -90,15 +103,15 @@ inline TListing ReportListing()
     if (!report.PrepareTech(QString()))
         return l;
     report.frxReport1.PrepareReport();
-    int32_t place = -1;
+    int32_t place = -2;
     for (const TPreparedPage &page : report.frxReport1.Prepared.Pages)
         for (const TPreparedItem &item : page.Items) {
             if (item.Name == u"Memo69"_s || item.Name == u"Memo29"_s) {
-                place = FigureAfter(item.Text, u" "_s).toInt();
+                place = PlaceAfter(item.Text, u" "_s);
                 l.places[place];
-            } else if ((item.Name == u"Memo68"_s || item.Name == u"Memo31"_s) && place >= 0) {
+            } else if (item.Name == u"Memo68"_s || item.Name == u"Memo31"_s) {
                 l.places[place].price = FigureAfter(item.Text, u":"_s);
-            } else if ((item.Name == u"Memo70"_s || item.Name == u"Memo32"_s) && place >= 0) {
+            } else if (item.Name == u"Memo70"_s || item.Name == u"Memo32"_s) {
                 l.places[place].time = FigureAfter(item.Text, u":"_s);
             } else if (item.Name == u"Memo40"_s) {
                 l.product = {FigureAfter(item.Text, u":"_s), FigureAfter(item.Text, u"Время:"_s)};
@@ -107,13 +120,28 @@ inline TListing ReportListing()
     return l;
 }
 
-// The Word export as its writer makes it: the places' lines and the totals line.
-inline TListing WordListing()
+// The Word export as its writer makes it: the places' lines and the totals line. `whole`: the export as the
+// command makes it, its document written and handed on; else its tables and lines alone, as the export
+// writes them, which a sweep reads after every step.
+inline TListing WordListing(bool whole = true)
 {
     TListing l{CurOps->FormByParts ? u"the Word export by places"_s : u"the Word export"_s, {}, {}};
     std::vector<TWordCall> calls;
     WordCalls = &calls;
-    ExportTechToWord();
+    if (whole) {
+        const auto shown = ShowDocumentHook;
+        ShowDocumentHook = [](const QString &file) { return QFile::remove(file); };
+        ExportTechToWord();
+        ShowDocumentHook = shown;
+    } else {
+        InitTechUnitTexts();
+        const TWordTimesHeld held;
+        StartWordDocument();
+        if (CurOps->FormByParts && !TechSet1[15])
+            WriteWordSectionTables();
+        else
+            WriteWordSequenceTable();
+    }
     WordCalls = nullptr;
     for (const TWordCall &call : calls) {
         if (call.Kind != TWordCall::Block)
@@ -121,8 +149,8 @@ inline TListing WordListing()
         // A block may hold several places' lines.
         for (const QString &line : call.Text.split(QRegularExpression(u"[\\r\\n\\x0B]"_s))) {
             if (line.contains(u"Участок : "_s) && line.contains(u"Время : "_s))
-                l.places[FigureAfter(line, u"Участок : "_s).toInt()] = {FigureAfter(line, u"работ : "_s),
-                                                                        FigureAfter(line, u"Время : "_s)};
+                l.places[PlaceAfter(line, u"Участок : "_s)] = {FigureAfter(line, u"работ : "_s),
+                                                               FigureAfter(line, u"Время : "_s)};
             else if (line.contains(u"Общая стоимость"_s))
                 l.product = {FigureAfter(line, u":"_s), FigureAfter(line, u"Время : "_s)};
         }
@@ -184,14 +212,30 @@ inline int32_t DecimalsIn(const QString &figure)
 // the view shows; the places' prices add up to the product's price as each shows it, and so do their times
 // where each place is one worker's (a place of several shows what one of them spends); the accounting
 // export's lines add up to the operations.
-inline QStringList PlacesListedAlike(bool byPlaces)
+inline QStringList PlacesListedAlike(bool byPlaces, bool wholeWordExport = true)
 {
+    // Every output shows its places, their prices and times and the product's, whatever the settings of the
+    // run; they are put back after.
+    struct TShowPlaces {
+        std::array<bool, 5> kept{TechSet1[2], TechSet1[8], TechSet1[13], TechSet1[14], PlacePriceShown};
+        const bool time = PlaceTimeShown;
+        TShowPlaces()
+        {
+            TechSet1[2] = TechSet1[8] = TechSet1[13] = TechSet1[14] = PlacePriceShown = PlaceTimeShown = true;
+        }
+        ~TShowPlaces()
+        {
+            std::tie(TechSet1[2], TechSet1[8], TechSet1[13], TechSet1[14], PlacePriceShown) =
+                std::tuple(kept[0], kept[1], kept[2], kept[3], kept[4]);
+            PlaceTimeShown = time;
+        }
+    } shown;
     QStringList failed;
-    const std::unique_ptr<Ops> form = DocumentInForm(*CurOps, byPlaces);
+    const std::unique_ptr<Ops> form = InForm(*CurOps, byPlaces);
     Ops *const open = CurOps;
     CurOps = form.get();
     const QString where = byPlaces ? u"by places: "_s : u"by operations: "_s;
-    const std::vector<TListing> listings{ViewListing(), ReportListing(), WordListing()};
+    const std::vector<TListing> listings{ViewListing(), ReportListing(), WordListing(wholeWordExport)};
     const TListing &view = listings.front();
     const auto listed = [](const TListing &l) {
         QStringList places;
@@ -239,4 +283,78 @@ inline QStringList PlacesListedAlike(bool byPlaces)
     CurOps = open;
     return failed;
 }
+
+// Both forms of the open technology list their places alike in every output (PlacesListedAlike).
+inline QStringList PlacesListedInBothForms(bool wholeWordExport = true)
+{
+    QStringList failed = PlacesListedAlike(false, wholeWordExport);
+    failed << PlacesListedAlike(true, wholeWordExport);
+    return failed;
+}
+
+// ---- the places a sweep types ---------------------------------------------------------------------------
+
+// A place number as a technologist types one into either manual window, the split dialog or the operation
+// dialog, any the windows take: 0 (no place, where `zero`), a place of the planned workers, a place just past
+// them, or one far beyond them, up to the last.
+template <class TPicks> int32_t PickPlace(TPicks &picks, const Ops &doc, bool zero)
+{
+    const int32_t workers = std::clamp(doc.NormaNumWorkers, 1, MaxPlace);
+    switch (picks.Pick(zero ? 0 : 1, 5)) {
+    case 0:
+        return 0;
+    case 1:
+    case 2:
+    case 3:
+        return picks.Pick(1, workers);
+    case 4:
+        return std::min(MaxPlace, workers + picks.Pick(1, 3));
+    default:
+        return picks.Pick(std::min(MaxPlace, workers + 1), MaxPlace);
+    }
+}
+
+// An operation line shared by several workers or divided over places: its document line, its number and
+// which of the lines of that number it is.
+struct TSharedLine {
+    int32_t line = 0, number = 0, part = 0;
+};
+// Such a line, when the technology has one and the seed takes it: a time typed for it is shared among the
+// operation's parts.
+template <class TPicks> std::optional<TSharedLine> PickSharedLine(TPicks &picks, const Ops &doc)
+{
+    std::vector<TSharedLine> shared;
+    std::map<int32_t, int32_t> seen;
+    for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+        const Op &line = doc.o[std::size_t(i)];
+        if (line.OpType != 1)
+            continue;
+        const int32_t part = seen[line.OpNum]++;
+        if (line.OpNumWrk > 1 || (line.OpIDx > 0 && line.OpLevel != 0) || FurtherPlacesTime(line) > 0)
+            shared.push_back({i, line.OpNum, part});
+    }
+    if (shared.empty() || picks.Pick(0, 1) == 0)
+        return std::nullopt;
+    return shared[std::size_t(picks.Pick(0, int32_t(shared.size()) - 1))];
+}
+
+// What a sweep checks of the places after a step: every output lists them alike in both forms
+// (PlacesListedInBothForms), looked at again only when the technology, the factor or the rounding changed
+// since it last looked, as a step that changes nothing leaves the outputs as they were.
+class TPlacesAfterSteps
+{
+public:
+    QStringList AfterStep()
+    {
+        const QByteArray now = TechDocumentImage(*CurOps) + QByteArray::number(double(TimeFactor), 'g', 9) +
+                               (WorkInfo.roundup ? "+" : "-") + QByteArray::number(WorkInfo.APt3);
+        if (now == last_)
+            return {};
+        last_ = now;
+        return PlacesListedInBothForms(false);
+    }
+
+private:
+    QByteArray last_;
+};
 } // namespace
