@@ -17,6 +17,31 @@ using ProcessTaktDivision = DivisionTest;
 namespace
 {
 constexpr std::size_t Doubling = 19, KindMatrix = 20, TypeMatrix = 21;
+
+// A line of an operation split over places in the divided form, as a division wrote it.
+struct TSplitLine {
+    int32_t place;
+    float time;
+    int32_t workers;
+};
+// The lines 1.. of `doc` made the lines of one operation so split, the main line first; its whole time.
+float MakeSplitOperation(Ops &doc, const std::vector<TSplitLine> &lines)
+{
+    float whole = 0;
+    for (const TSplitLine &l : lines)
+        whole = AddTimes(whole, l.time);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        Op &line = doc.o.Edit(k + 1);
+        line.OpNPart = uint16_t(lines[k].place);
+        line.OpUchTime = lines[k].time;
+        line.OpTime0 = whole;
+        line.OpNumWrk = lines[k].workers;
+        line.OpLevel = k == 0 ? 1 : 2;
+        line.OpIDx = 1;
+    }
+    doc.divided = true;
+    return whole;
+}
 } // namespace
 
 TEST_F(ProcessTaktDivision, PlacesAndWorkersOfEachCase)
@@ -278,11 +303,7 @@ TEST_F(ProcessTaktDivision, APlaceBeyondItsCapacityWritesNothing)
 // alike; an operation whose places would pass its place list is refused with a word and nothing laid out.
 TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers)
 {
-    struct TLine {
-        int32_t place;
-        float time;
-        int32_t workers; // as the division wrote them
-    };
+    using TLine = TSplitLine;
     struct TPlace {
         int32_t place;
         float oneWorker;
@@ -308,19 +329,7 @@ TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers
         SCOPED_TRACE(c.name);
         Fresh();
         Build(std::vector<TestLine>(c.lines.size(), TestLine{1, 1, 0, 1}));
-        float whole = 0;
-        for (const TLine &l : c.lines)
-            whole += l.time;
-        for (std::size_t k = 0; k < c.lines.size(); ++k) {
-            Op &line = doc->o.Edit(k + 1);
-            line.OpNPart = uint16_t(c.lines[k].place);
-            line.OpUchTime = c.lines[k].time;
-            line.OpTime0 = whole;
-            line.OpNumWrk = c.lines[k].workers;
-            line.OpLevel = k == 0 ? 1 : 2;
-            line.OpIDx = 1;
-        }
-        doc->divided = true;
+        const float whole = MakeSplitOperation(*doc, c.lines);
         ASSERT_TRUE(LayOutDoubledSplits(*doc));
         SettleAutoDivision(*doc);
         EXPECT_EQ(doc->NumberOpers, c.lines_after);
@@ -373,14 +382,9 @@ TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers
 // division left them, whichever of its lines the division sends to the own place.
 TEST_F(ProcessTaktDivision, ALaidOutOperationIsWrittenAndReadAsTheDivisionLeftIt)
 {
-    struct TLine {
-        int32_t place;
-        float time;
-        int32_t workers; // as the division wrote them
-    };
     const struct {
         const char *name;
-        std::vector<TLine> lines; // the main line first
+        std::vector<TSplitLine> lines; // the main line first
     } cases[] = {
         {"the main line beside a part at a place of one worker",
          {{1, 25.099f, 1}, {1, 25.10f, 1}, {2, 25.10f, 2}}},
@@ -392,19 +396,7 @@ TEST_F(ProcessTaktDivision, ALaidOutOperationIsWrittenAndReadAsTheDivisionLeftIt
         SCOPED_TRACE(c.name);
         Fresh();
         Build(std::vector<TestLine>(c.lines.size(), TestLine{1, 1, 0, 1}));
-        float whole = 0;
-        for (const TLine &l : c.lines)
-            whole = AddTimes(whole, l.time);
-        for (std::size_t k = 0; k < c.lines.size(); ++k) {
-            Op &line = doc->o.Edit(k + 1);
-            line.OpNPart = uint16_t(c.lines[k].place);
-            line.OpUchTime = c.lines[k].time;
-            line.OpTime0 = whole;
-            line.OpNumWrk = c.lines[k].workers;
-            line.OpLevel = k == 0 ? 1 : 2;
-            line.OpIDx = 1;
-        }
-        doc->divided = true;
+        const float whole = MakeSplitOperation(*doc, c.lines);
         doc->FormByParts = true;
         ASSERT_TRUE(LayOutDoubledSplits(*doc));
         SettleAutoDivision(*doc);
