@@ -107,3 +107,32 @@ TEST_F(PlacesListed, APartAtPlaceZeroIsListedEverywhere)
         ExpectListedAlike("after Write and Read");
     }
 }
+
+// In the view by places the operation dialog's place of a part of operation 6, split in two at place 2 in the
+// newer window, typed 3: the view by places shows the part at place 3, as the report and the Word export
+// count it, and Write and Read keep it there.
+TEST_F(PlacesListed, APlaceTypedForAPartInTheOperationDialogIsWhereEveryOutputListsIt)
+{
+    TdTech &w = OpenShown();
+    SplitAndPlace(6, 2, u"2"_s, 1, u"2"_s);
+    ASSERT_TRUE(CurOps->FormByParts);
+    int32_t part = 0;
+    for (int32_t i = 1; i <= CurOps->NumberOpers && part == 0; ++i)
+        if (CurOps->o[std::size_t(i)].OpNum == 6 && CurOps->o[std::size_t(i)].OpLevel == 2)
+            part = i;
+    ASSERT_GT(part, 0);
+    w.SelectRowInView(part);
+    w.ViewMouseUp();
+    OnModal<TOpDlg>([](TOpDlg &dlg) {
+        auto *place = FindIn<QLineEdit>(dlg, "MaskEdit2");
+        place->setText(u"3"_s);
+        emit place->textEdited(place->text());
+        FindIn<QPushButton>(dlg, "OKBtn")->click();
+    });
+    Act("EditItem")->trigger();
+    const TListing shown = ViewListing();
+    EXPECT_EQ(shown.places.size(), 3u);
+    ExpectListedAlike("the place typed");
+    WriteAndReadBack(w, u"2"_s);
+    EXPECT_EQ(ViewListing().places, shown.places) << "after Write and Read";
+}
