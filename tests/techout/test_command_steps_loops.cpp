@@ -573,13 +573,15 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
 }
 
 // Random commands on the sample, forty for each seed. KRV_STEP_SEEDS=n runs seeds 1..n instead, for a wider
-// search by hand.
+// search by hand, and KRV_STEP_SEEDS=a-b seeds a..b, to play a run that failed again.
 TEST_F(CommandStepsTest, RandomCommands)
 {
     std::vector<uint32_t> seeds{1u, 2u, 3u};
-    if (const int32_t n = qEnvironmentVariableIntValue("KRV_STEP_SEEDS"); n > 0) {
+    if (const QStringList ends = qEnvironmentVariable("KRV_STEP_SEEDS").split(u'-');
+        ends.value(ends.size() - 1).toInt() > 0) {
         seeds.clear();
-        for (int32_t k = 1; k <= n; ++k)
+        const int32_t first = ends.size() > 1 ? std::max(1, ends.front().toInt()) : 1;
+        for (int32_t k = first; k <= ends.back().toInt(); ++k)
             seeds.push_back(uint32_t(k));
     }
     QStringList failed;
