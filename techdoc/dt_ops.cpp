@@ -916,6 +916,11 @@ bool DivideOpsByPlaces(Ops &doc)
     return true;
 }
 
+int32_t ShownPlace(const Op &line)
+{
+    return line.OpCurUch >= 0 && line.OpCurUch <= MaxPlace ? line.OpCurUch : 0;
+}
+
 int32_t JoinDividedOps(Ops &doc)
 {
     if (!doc.divided)

@@ -190,6 +190,9 @@ bool DivideOpsByPlaces(Ops &doc);
 // or more than five), which stay as operations of their own. It shows nothing: a command tells the user with
 // WarnUnjoinedParts, while a save in the background stays quiet.
 int32_t JoinDividedOps(Ops &doc);
+// The place the view by places shows a line of the divided form at, and groups and sorts it by: its OpCurUch,
+// a place beyond the last (a part left at no place while its operation keeps one) being no place, 0.
+int32_t ShownPlace(const Op &line);
 // The workers of the flow as its places have them: the workers the places 1.. take, a place as many as the
 // most any of its operations brings there. While some operation stands at no place, workers planned beyond
 // them stay, for the places still to be filled; a document without places keeps its plan. At least 1.

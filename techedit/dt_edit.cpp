@@ -320,6 +320,10 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
     auto before = std::make_unique<Ops>();
     *before = doc;
     const float time = doc.o[n].OpTime0;
+    // A place typed for a line of the divided form is where the view by places shows it and where joining
+    // puts it, as the newer manual window takes a typed place.
+    if (doc.divided && line.OpNPart != doc.o[n].OpNPart)
+        line.OpCurUch = line.OpNPart;
     doc.o.Renew(n, line);
     // A time given to one line of a divided operation is the operation's: its lines share it again.
     if (line.OpTime0 != time)

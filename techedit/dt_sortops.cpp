@@ -70,8 +70,8 @@ void SortTechOps(bool bySection)
     Ops &doc = *CurOps;
     const bool byPlace = bySection && TechSet1[22];
     const auto before = [byPlace](const Op &a, const Op &b) {
-        if (byPlace && a.OpCurUch != b.OpCurUch)
-            return a.OpCurUch < b.OpCurUch;
+        if (byPlace && ShownPlace(a) != ShownPlace(b))
+            return ShownPlace(a) < ShownPlace(b);
         // The lines of an operation two of whose workers stand at one place show its own part first, its
         // further part after it, however the lines stood: the parts are priced apart.
         if (a.OpNum == b.OpNum)
@@ -119,7 +119,7 @@ void RenumberTechOps(bool bySection)
             continue;
         }
         doc.o.Edit(i).OpNum = ops++;
-        if (bySection && i + 1 <= doc.NumberOpers && doc.o[i + 1].OpCurUch != doc.o[i].OpCurUch)
+        if (bySection && i + 1 <= doc.NumberOpers && ShownPlace(doc.o[i + 1]) != ShownPlace(doc.o[i]))
             ops = 1;
     }
     PlaceNodeRows();

@@ -113,7 +113,9 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
 {
     used = TUsedSections();
     const int32_t lines = LineCount(doc);
-    for (int32_t s = 1; s <= MaxPlace; ++s) {
+    // Place 0 is the work at no place: listed while there is any, as the view lists it, so that the sections
+    // add up to the product.
+    for (int32_t s = 0; s <= MaxPlace; ++s) {
         for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpType == 1 && OpWorkedAt(doc, i, s)) {
@@ -200,8 +202,8 @@ Tfrxtechx::Tfrxtechx()
     };
     frxopers.OnMove = [this](TUserDataSet &ds) { return FilterOperRow(ds.RecNo); };
     const auto sectionMove = [this](TUserDataSet &ds) {
-        Section =
-            CalcSectionTotals(Figures(), UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace))]);
+        Section = CalcSectionTotals(Figures(),
+                                    UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace + 1))]);
         // A template's separator between the section summaries stands after every one but the last.
         if (TReportComponent *footer = frxReport1.FindComponent(QStringLiteral("Footer2")))
             footer->Visible = ds.RecNo < ds.RecordCount - 1;
@@ -677,7 +679,8 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))
-        value = Section.Section > 0 ? QString::number(Section.Section) : QString();
+        // Place 0, the work at no place, is a section of the report too and is named so.
+        value = QString::number(Section.Section);
     else if (IsExactly(name, "UchPrice"))
         value = FormatPriceTotal(Section.Price);
     else if (IsExactly(name, "UchTime"))

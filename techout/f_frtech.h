@@ -37,11 +37,11 @@ struct TSectionTotals {
     double MeanGrade = 0;
 };
 
-// Section numbers 1..300 in ascending order that an operation of the document has as its main or as an
-// additional place; entries 1..count.
+// Section numbers 0..300 in ascending order that an operation of the document has as its main or as an
+// additional place (0 the work at no place); entries 1..count.
 struct TUsedSections {
     int32_t Count = 0;
-    std::array<int32_t, MaxPlace + 1> Section{};
+    std::array<int32_t, MaxPlace + 2> Section{};
 };
 void FindUsedSections(const Ops &doc, TUsedSections &used);
 

@@ -6,6 +6,7 @@
 // Redo the random Undo and Redo then take; the cases on record and random commands under fixed seeds. After every command: the current undo step holds the technology as the view shows it, a command that
 // changes nothing takes no step, every Undo changes something, and Undo then Redo give back what was shown. A
 // failure names the seed and the commands and says the first difference, so that the run can be played again.
+#include "places_fixture.h"
 #include "sweep_fixture.h"
 
 #include "MkNodeDlg.h"
@@ -233,9 +234,12 @@ public:
         const auto seconds = [&] { return Decimal(picks_.Pick(100, 300000), picks_.Pick(2, 3)); };
         switch (command) {
         case TCommand::TypedTime:
+            // Often a line of an operation shared or divided over places, to the thousandth.
+            if (const std::optional<TSharedLine> shared = PickSharedLine(picks_, doc))
+                return At(command, shared->line, 0, Decimal(picks_.Pick(100, 300000), 3));
             return At(command, operationLine(), 0, seconds());
         case TCommand::TypedPlace:
-            return At(command, operationLine(), 0, QString::number(picks_.Pick(0, 6)));
+            return At(command, operationLine(), 0, QString::number(PickPlace(picks_, doc, true)));
         case TCommand::UntouchedOk:
         case TCommand::CancelledEdit:
         case TCommand::Split:
@@ -259,9 +263,8 @@ public:
         case TCommand::NewerSplit:
             if (!operations.empty()) {
                 const auto [number, part] = operations[picks_.Choose(operations.size())];
-                const QString typed = QString::number(command == TCommand::OlderWorkers ? picks_.Pick(1, 4)
-                                                      : command == TCommand::NewerSplit ? picks_.Pick(1, 6)
-                                                                                        : picks_.Pick(0, 6));
+                const QString typed = QString::number(
+                    command == TCommand::OlderWorkers ? picks_.Pick(1, 4) : PickPlace(picks_, doc, true));
                 return OfOperation(
                     command, number, typed,
                     command == TCommand::OlderWorkers || command == TCommand::OlderPlace ? 0 : part);
@@ -606,6 +609,7 @@ protected:
             run.failed << u"a command that changed nothing took an undo step"_s;
         if (stepping && OperUndo->Cundo != step && after == before)
             run.failed << u"an undo step that changes nothing"_s;
+        run.failed << placesListed_.AfterStep();
         if (!run.failed.isEmpty() || OperUndo->Cundo <= 0)
             return run.failed.isEmpty();
         // Undo, then Redo: what was shown comes back.
@@ -634,6 +638,7 @@ protected:
 
     bool onRecord_ = false;
     QStringList notOffered_;
+    TPlacesAfterSteps placesListed_;
 };
 
 // The cases on record, each on the sample of a fresh home (operation 6 is line 8, the header of node 2 line
@@ -657,6 +662,11 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
         {u"cut and paste of an operation two workers share"_s,
          {OfOperation(C::OlderWorkers, 6, u"2"_s), Plain(C::Form), At(C::Cut, 8), At(C::Paste, 2),
           At(C::MoveUp, 1)}},
+        // A part of operation 6 split to place 0 is listed there by every output, in both forms and after the
+        // view is switched either way; so is the part a place far past the workers takes.
+        {u"a part at place 0"_s,
+         {OfOperation(C::NewerSplit, 6, u"0"_s), Plain(C::Form), Plain(C::Form),
+          OfOperation(C::NewerPlace, 6, u"300"_s, 1), Plain(C::AlgorithmI, true)}},
     };
     onRecord_ = true;
     QStringList failed;
@@ -674,13 +684,15 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
 }
 
 // Random commands on the sample, forty for each seed. KRV_STEP_SEEDS=n runs seeds 1..n instead, for a wider
-// search by hand.
+// search by hand, and KRV_STEP_SEEDS=a-b seeds a..b, to play a run that failed again.
 TEST_F(CommandStepsTest, RandomCommands)
 {
     std::vector<uint32_t> seeds{1u, 2u, 3u};
-    if (const int32_t n = qEnvironmentVariableIntValue("KRV_STEP_SEEDS"); n > 0) {
+    if (const QStringList ends = qEnvironmentVariable("KRV_STEP_SEEDS").split(u'-');
+        ends.value(ends.size() - 1).toInt() > 0) {
         seeds.clear();
-        for (int32_t k = 1; k <= n; ++k)
+        const int32_t first = ends.size() > 1 ? std::max(1, ends.front().toInt()) : 1;
+        for (int32_t k = first; k <= ends.back().toInt(); ++k)
             seeds.push_back(uint32_t(k));
     }
     QStringList failed;

@@ -248,15 +248,17 @@ private:
 
 // The checks of a run.
 enum TCheck : unsigned {
-    FiguresAsSeconds = 1, // every window gives each place what its seconds give
-    CheckStored = 2,      // the view, what Write stores and what Read gives agree; a second Write alike
-    CheckModelChoice = 4, // the model choice and the autosave name the open technology's model and size
-    CheckNewerLines = 8,  // the newer manual window's lines, and its column, add up to the places
+    FiguresAsSeconds = 1,   // every window gives each place what its seconds give
+    CheckStored = 2,        // the view, what Write stores and what Read gives agree; a second Write alike
+    CheckModelChoice = 4,   // the model choice and the autosave name the open technology's model and size
+    CheckNewerLines = 8,    // the newer manual window's lines, and its column, add up to the places
+    CheckPlacesListed = 16, // the view in both forms, the report, the Word export and the accounting export
+                            // list the same places, their columns adding up to the totals
 };
 
 unsigned ChecksRun()
 {
-    return FiguresAsSeconds | CheckStored | CheckModelChoice | CheckNewerLines;
+    return FiguresAsSeconds | CheckStored | CheckModelChoice | CheckNewerLines | CheckPlacesListed;
 }
 
 // The seeds of a run: a few in CI, or those of KRV_SWEEP_SEEDS ("1-500").
@@ -934,6 +936,8 @@ protected:
             run.failed << NewerLinesAddUp();
         if (checks & CheckModelChoice)
             run.failed << ModelChoiceAsOpen();
+        if (checks & CheckPlacesListed)
+            run.failed << placesListed_.AfterStep();
         return run.failed.isEmpty();
     }
 
@@ -987,6 +991,7 @@ protected:
         return failed;
     }
 
+    TPlacesAfterSteps placesListed_;
     std::map<QString, int32_t> written_;                        // the last number written into each model
     // What the view showed after each Write, and whether it rounded prices up then.
     std::map<std::pair<QString, int32_t>, std::pair<bool, QStringList>> stored_;

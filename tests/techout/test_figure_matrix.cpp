@@ -373,8 +373,13 @@ protected:
                 for (int32_t row = 1; row < hand.StringGrid1->rowCount() - 1; ++row) {
                     const int32_t number = GridCell(hand.StringGrid1, 0, row).toInt();
                     const QString what = name + u" ."_s + QString::number(number);
+                    // The newer window shows an operation's norm time on its main line only, so that the
+                    // column adds up to its total.
+                    const int32_t line = GridCell(hand.StringGrid1, 6, row).toInt();
+                    const bool part = newer && doc.divided && doc.o[std::size_t(line)].OpLevel == 2 &&
+                                      doc.o[std::size_t(line)].OpIDx > 0;
                     c.Same(what + u" norm time"_s, GridCell(hand.StringGrid1, 3, row),
-                           e.TableText(e.opUnits.at(number)));
+                           part ? QString() : e.TableText(e.opUnits.at(number)));
                     if (!newer && doc.o[std::size_t(LineOfNumber(number))].OpNumWrk > 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 5, row),
                                e.TableText(e.ownShareUnits.at(number)));
