@@ -225,7 +225,10 @@ TDecimalSum::TDecimalSum(int32_t decimals)
 
 void TDecimalSum::Add(double x, int32_t times)
 {
-    units_ += RoundHalfEven(x * scale_) * times;
+    // Rounded half to even as RoundHalfEven does, without its hold to 64 bits.
+    const double units = std::nearbyint(x * scale_);
+    if (std::isfinite(units) && std::abs(units) < 1e36)
+        units_ += __int128(units) * times;
 }
 
 double TDecimalSum::Value() const

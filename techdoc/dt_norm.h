@@ -74,7 +74,8 @@ public:
 
 private:
     double scale_;
-    int64_t units_ = 0;
+    // In 128 bits: a price of ten decimals past 9.2e8 has more units than 64 bits hold.
+    __int128 units_ = 0;
 };
 TDecimalSum PriceSum(); // in the price decimals APt3
 

@@ -97,8 +97,20 @@ TShownTimes::TShownTimes(TPlaceModel work)
             prices.push_back(model.Place(p).Price);
             worked.push_back(p);
         }
-    const TShownColumn column = ShownColumn(prices, decimals, model.Totals().Price);
     placePrices_.assign(std::size_t(MaxPlace) + 1, 0.0);
+    // Past what whole units of those decimals hold (prices of ten decimals past 9.2e8) no column can be made
+    // to add up: each price is shown as it is.
+    int64_t units = 0;
+    bool fits = ShownUnits(model.Totals().Price, decimals, units);
+    for (std::size_t k = 0; k < prices.size() && fits; ++k)
+        fits = ShownUnits(prices[k], decimals, units);
+    if (!fits) {
+        for (std::size_t k = 0; k < worked.size(); ++k)
+            placePrices_[std::size_t(worked[k])] = prices[k];
+        productPrice_ = model.Totals().Price;
+        return;
+    }
+    const TShownColumn column = ShownColumn(prices, decimals, model.Totals().Price);
     for (std::size_t k = 0; k < worked.size(); ++k)
         placePrices_[std::size_t(worked[k])] = double(column.Units[k]) / scale;
     productPrice_ = double(column.Total) / scale;

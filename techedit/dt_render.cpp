@@ -55,37 +55,75 @@ int32_t FigureCells(int64_t units, int32_t decimals)
     return (units < 0 ? 1 : 0) + std::max(digits, decimals + 1) + (decimals > 0 ? 1 : 0);
 }
 
-int32_t FigureCells(double x, const QString &format)
+// A number format's decimals, read once for every figure written in it.
+struct TFigureFormat {
+    const QString &Format;
+    int32_t Decimals = 0;
+    explicit TFigureFormat(const QString &format) : Format(format)
+    {
+        int32_t width = 0;
+        ParseNumFormat(format, width, Decimals);
+    }
+};
+
+int32_t FigureCells(double x, const TFigureFormat &format)
 {
-    int32_t width = 0, decimals = 0;
-    ParseNumFormat(format, width, decimals);
     int64_t units = 0;
-    if (!ShownUnits(x, decimals, units))
-        return int32_t(TrimStr(FormatFloatWD(format, false, x)).size());
-    return FigureCells(units, decimals);
+    if (!ShownUnits(x, format.Decimals, units))
+        return int32_t(TrimStr(FormatFloatWD(format.Format, false, x)).size());
+    return FigureCells(units, format.Decimals);
 }
 
-// The settings with each figure column of the table (time, price, output) at least as wide as its widest
-// figure: a figure cut to its column would read as another (150.005 as 150.00). So is a unit under its
-// heading: "мин/100" cut to the time column's six cells would name tenths of a minute.
+// Cells of a text as a cell shows it, blanks around it left out.
+int32_t TrimmedCells(QStringView s)
+{
+    return TextCells(s.trimmed());
+}
+
+// The settings with each column of figures (numbers, seam depth and lengths, grade, time, workers, place,
+// price, output, the operation code) at least as wide as its widest figure: a figure cut to its column would
+// read as another (150.005 as 150.00, place 300 as 3), and one filling a column too narrow for it would run
+// into the next. So is a unit under its heading: "мин/100" cut to the time column's six cells would name
+// tenths of a minute. A node's number is joined to its name without a blank: its column keeps a cell more.
 TRenderSettings FitFigures(const TRenderSettings &settings, const TTableFigures &figures, const Ops &doc)
 {
     TRenderSettings s = settings;
-    if (s.Pos[11] != 0)
-        s.Width[11] = std::max(s.Width[11], TextCells(TrimStr(GetTimeUnitCaption(TimeUnitMain))));
-    if (s.Pos[14] != 0)
-        s.Width[14] = std::max(s.Width[14], TextCells(TrimStr(TechCurrencyText)));
+    const auto fit = [&s](int32_t col, int32_t cells) { s.Width[col] = std::max(s.Width[col], cells); };
+    const auto shown = [&s](int32_t col) { return s.Pos[col] != 0; };
+    if (shown(11))
+        fit(11, TextCells(TrimStr(GetTimeUnitCaption(TimeUnitMain))));
+    if (shown(14))
+        fit(14, TextCells(TrimStr(TechCurrencyText)));
     const int32_t decimals = figures.Shown.TableFormat().Decimals;
+    const TFigureFormat price(WorkInfo.F3), output(WorkInfo.OutFx);
+    const bool nodeLines = TechSet1[15] && doc.OpSortType == 0 && !doc.FormByParts;
     for (int32_t i = 1; i <= figures.Model.LineCount(); ++i) {
-        if (doc.o[i].OpType == 2)
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            if (nodeLines && shown(1))
+                fit(1, FigureCells(int64_t(NodeHeaderNumber(line)), 0) + 1);
             continue;
-        if (s.Pos[11] != 0)
-            s.Width[11] = std::max(s.Width[11], FigureCells(figures.Shown.LineUnits(i), decimals));
-        if (s.Pos[14] != 0)
-            s.Width[14] = std::max(s.Width[14], FigureCells(figures.Model.LinePrice(i), WorkInfo.F3));
-        if (s.Pos[15] != 0)
-            s.Width[15] = std::max(s.Width[15],
-                                   FigureCells(double(ShiftOutputOf(figures.Model.LineTime(i))), WorkInfo.OutFx));
+        }
+        if (shown(1))
+            fit(1, FigureCells(int64_t(line.OpNum), 0) + (line.OPNode != 0 ? 1 : 0));
+        if (shown(4))
+            fit(4, TrimmedCells(line.OpDepthSeam));
+        if (shown(7))
+            fit(7, TrimmedCells(FloatToFixed(SumOpSeamLengths(line, 1), 9, 1)));
+        if (shown(10))
+            fit(10, FigureCells(int64_t(line.OPKvali), 0));
+        if (shown(11))
+            fit(11, FigureCells(figures.Shown.LineUnits(i), decimals));
+        if (shown(12))
+            fit(12, FigureCells(int64_t(line.OpNumWrk), 0));
+        if (shown(13))
+            fit(13, FigureCells(int64_t(ShownPlace(line)), 0));
+        if (shown(14))
+            fit(14, FigureCells(figures.Model.LinePrice(i), price));
+        if (shown(15))
+            fit(15, FigureCells(double(ShiftOutputOf(figures.Model.LineTime(i))), output));
+        if (shown(17))
+            fit(17, TrimmedCells(FormatOpNumber(line)));
     }
     return s;
 }
@@ -253,9 +291,12 @@ QString Builder::PlaceLine(int32_t place)
         line += ColonText(T("T301", u"Стоимость")) +
                 PadLeftStr(FormatPriceTotal(Times.PlacePrice(place)), 7) + u' ' +
                 PadRightCells(TechCurrencyText, 7);
-    if (S.UchTime)
+    if (S.UchTime) {
+        // "мин/100" has no blank of its own: it would run into a figure that fills its format.
+        const QString unit = GetTimeUnitCaption(TimeUnitAlt);
         line += QStringLiteral(" ") + ColonText(T("T302", u"Время")) + Times.PlaceTotal(place).Text() +
-                GetTimeUnitCaption(TimeUnitAlt);
+                (unit.startsWith(u' ') ? unit : u' ' + unit);
+    }
     const double average = sum.MeanGrade();
     if (TechSet1[32]) {
         QString a = FormatFloatWD(QStringLiteral("7.2"), true, average);

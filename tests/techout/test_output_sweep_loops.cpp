@@ -182,6 +182,65 @@ protected:
         return s;
     }
 
+    // The view's text as a user reads it: every column of an operation's first line under its heading and
+    // apart from the next by the blank under the heading's ":", its number, grade, workers and place whole; no
+    // figure of a place's line or of the totals run into a word beside it; and each place's price and the
+    // product's what the prices of their lines add up to (each line at one place), to a unit of the last
+    // decimal a line.
+    static void ReadViewWhole(const TTechText &text, TChecks &c)
+    {
+        const TColumnSpans spans = ColumnSpans(text);
+        const QString place = ColonText(TechMsg(u"T300"_s)), product = ColonText(TechMsg(u"T308"_s)),
+                      price = ColonText(TechMsg(u"T301"_s));
+        std::map<int32_t, std::pair<double, int32_t>> byPlace;
+        double all = 0;
+        int32_t lines = 0;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            const Op &op = CurOps->o[std::size_t(i)];
+            if (op.OpType != 1)
+                continue;
+            const QString what = u"view's line "_s + QString::number(op.OpNum);
+            const QString line = text.Lines.value(RowToViewLine(text, i) - 1);
+            for (const auto &[column, span] : spans) {
+                const int32_t apart = span.first + span.second;
+                if (apart < line.size() && line[apart] != u' ')
+                    c.failed << c.where + u": "_s + what + u" runs column "_s + QString::number(column) +
+                                    u" into the next: "_s + line;
+            }
+            const std::pair<int32_t, int32_t> whole[] = {
+                {1, op.OpNum}, {10, op.OPKvali}, {12, op.OpNumWrk}, {13, ShownPlace(op)}};
+            for (const auto &[column, figure] : whole)
+                if (spans.count(column))
+                    c.Same(what + u" column "_s + QString::number(column), Cell(spans, line, column),
+                           QString::number(figure));
+            if (spans.count(14)) {
+                const double p = Cell(spans, line, 14).toDouble();
+                byPlace[ShownPlace(op)].first += p;
+                ++byPlace[ShownPlace(op)].second;
+                all += p;
+                ++lines;
+            }
+        }
+        const double unit = std::pow(0.1, std::min(DecimalsOf(WorkInfo.F3), DecimalsOf(WorkInfo.F4)));
+        const auto addsUp = [&c, unit](const QString &what, const QString &shown, double sum, int32_t count) {
+            if (!(std::abs(shown.toDouble() - sum) <= count * unit + std::abs(sum) * 1e-12))
+                c.failed << c.where + u": "_s + what + u" shows "_s + shown + u", its lines add up to "_s +
+                                QString::number(sum, 'f', 10);
+        };
+        static const QRegularExpression joined(uR"(\d\p{L}|\p{L}\d)"_s);
+        for (const QString &line : text.Lines) {
+            if ((line.contains(place) || line.contains(product)) && line.contains(joined))
+                c.failed << c.where + u": a figure runs into a word: "_s + line.simplified();
+            if (lines > 0 && line.contains(place) && line.contains(price)) {
+                const int32_t p = NumberAfter(line, place).toInt();
+                addsUp(u"place "_s + QString::number(p) + u"'s price"_s, NumberAfter(line, price),
+                       byPlace[p].first, byPlace[p].second);
+            }
+            if (lines > 0 && line.contains(product))
+                addsUp(u"the product's price"_s, NumberAfter(line, product), all, lines);
+        }
+    }
+
     // The figures of a prepared technology report against the view's: each line's time and price by its
     // number, each place's price and time, the product's.
     static void ReadReport(const TPreparedReport &report, const TShown &view, TChecks &c)
@@ -341,6 +400,7 @@ protected:
             const QString form = name + (byPlaces ? u"-places"_s : u"-lines"_s);
             c.where = form;
             const TShown view = ReadView(w);
+            ReadViewWhole(w.TechText, c);
             TechSet1[3] = true;
             prepared_ = TPreparedReport();
             Act("PrintFRItem")->trigger();
@@ -356,6 +416,15 @@ protected:
                 prepared_ = TPreparedReport();
                 Act("ScreenPrintItem")->trigger();
                 JudgePrinted(prepared_, form + u"-screen"_s, false);
+                // The print of the view's text: each line's time and price a word of its own there too.
+                QStringList printed;
+                for (const TPdfWord &word : PdfWords(Home() + u"out/"_s + form + u"-screen.pdf"_s))
+                    printed << word.Text;
+                for (const auto &[number, figures] : view.lines)
+                    for (const QString &figure : {figures.first, figures.second})
+                        if (!printed.contains(figure))
+                            c.failed << form + u": the screen print has no word \""_s + figure +
+                                            u"\" of line "_s + QString::number(number);
                 ReadNodeCard(view, c);
             }
             // The word-processor export speaks the first language only.
@@ -403,6 +472,65 @@ protected:
     std::vector<QString> shown_;
     std::vector<TOfficeFile> office_;
 };
+
+// The main view alone at the widest figures the boxes take, in both forms and both languages: lines of 3000
+// minutes or 179999.94 s, a time factor of 10 or 1.12345, the price formats at three or ten decimals, every
+// column at its narrowest or at its default width. Every column stands whole under its heading and apart from
+// the next, and each line's time and price and each place's read as the report prints them.
+TEST_F(OutputSweepTest, TheViewShowsTheWidestFiguresWholeInBothForms)
+{
+    TdTech &w = Open();
+    ASSERT_NO_FATAL_FAILURE(MakeTechnology(w, 0));
+    struct Case {
+        const char *name;
+        double seconds;
+        float factor;
+        QString prices;
+        bool narrowest;
+    };
+    const Case cases[] = {
+        {"3000 min, factor 10, prices at 3 decimals, every column at its narrowest", 180000.0, 10.0f, u"7.3"_s, true},
+        {"179999.94 s, factor 1.12345, prices at 10 decimals, the default columns", 179999.94, 1.12345f, u"7.10"_s,
+         false},
+    };
+    for (const Case &k : cases) {
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i) {
+            Op &op = CurOps->o.Edit(i);
+            op.OpTime0 = KeptFullTime(k.seconds);
+            op.OpUchTime = KeptPlaceTime(k.seconds);
+            op.OPUCh.tim[0] = OwnPlaceLeft(op);
+        }
+        TimeFactor = k.factor;
+        // As the print settings take a format: its decimals too.
+        WorkInfo.F3 = WorkInfo.F4 = k.prices;
+        WorkInfo.APt3 = WorkInfo.Apt4 = DecimalsOf(k.prices);
+        QStringList use, widths;
+        for (int32_t n = 1; n <= MemoColumns; ++n) {
+            use << (k.narrowest ? u"1"_s : QString::number(MemoColUseDef[std::size_t(n)]));
+            widths << QString::number(k.narrowest ? 1 : MemoColWidthDef[std::size_t(n)]);
+        }
+        RegIni->WriteString(u"Technolog"_s, u"mfitemuse"_s, use.join(u','));
+        RegIni->WriteString(u"Technolog"_s, u"mfitemwidth"_s, widths.join(u','));
+        for (const int32_t language : {0, 1}) {
+            Speak(w, language);
+            TChecks c;
+            for (const bool byPlaces : {false, true}) {
+                if (CurOps->FormByParts != byPlaces)
+                    Act("DivisionItem")->trigger();
+                ASSERT_EQ(CurOps->FormByParts, byPlaces);
+                c.where = QString::fromLatin1(k.name) + (language == 0 ? u", Russian"_s : u", English"_s) +
+                          (byPlaces ? u", by places"_s : u", by operations"_s);
+                const TShown view = ReadView(w);
+                ReadViewWhole(w.TechText, c);
+                TechSet1[3] = true;
+                prepared_ = TPreparedReport();
+                Act("PrintFRItem")->trigger();
+                ReadReport(prepared_, view, c);
+            }
+            EXPECT_TRUE(c.failed.isEmpty()) << c.failed.join(u'\n').toStdString();
+        }
+    }
+}
 
 TEST_F(OutputSweepTest, TheWidestTechnologyInEveryOutput)
 {
