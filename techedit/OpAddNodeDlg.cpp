@@ -90,7 +90,7 @@ void TOpAddNodeDlg::showEvent(QShowEvent *event)
     setWindowTitle(T("T1110", u"Технологические узлы"));
     Taken = false;
     QDialog::showEvent(event);
-    NoteShownPlace(*this, TreeView1->width());
+    NoteSettledPlace(*this, [this] { return TreeView1->width(); });
 }
 
 void TOpAddNodeDlg::changeEvent(QEvent *event)

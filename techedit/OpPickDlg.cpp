@@ -293,7 +293,7 @@ void TOpPickDlg::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
-    NoteShownPlace(*this, ListBox1->height());
+    NoteSettledPlace(*this, [this] { return ListBox1->height(); });
 }
 
 void TOpPickDlg::changeEvent(QEvent *event)

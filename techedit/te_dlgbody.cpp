@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -83,6 +84,18 @@ void NoteShownPlace(QDialog &dialog, int measure)
 {
     dialog.setProperty(ShownPlaceProperty, dialog.geometry());
     dialog.setProperty(ShownMeasureProperty, measure);
+}
+
+void NoteSettledPlace(QDialog &dialog, const std::function<int()> &measure)
+{
+    NoteShownPlace(dialog, measure());
+    QMetaObject::invokeMethod(
+        &dialog,
+        [d = QPointer<QDialog>(&dialog), measure] {
+            if (d && d->isVisible())
+                NoteShownPlace(*d, measure());
+        },
+        Qt::QueuedConnection);
 }
 
 bool PlaceChangedSinceShown(const QDialog &dialog, int measure)

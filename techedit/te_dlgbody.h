@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QHBoxLayout;
 class QWidget;
@@ -22,3 +24,7 @@ void WriteDialogPlace(const QDialog &dialog, const QString &prefix);
 // that a window opened and closed leaves the settings file alone.
 void NoteShownPlace(QDialog &dialog, int measure);
 bool PlaceChangedSinceShown(const QDialog &dialog, int measure);
+// The same from a show event: noted at once and again once what the showing queued has run (the window grown to
+// show its body whole, kept on the screen, its layout settled), so that the program's own placing of the
+// window is no change the user made.
+void NoteSettledPlace(QDialog &dialog, const std::function<int()> &measure);

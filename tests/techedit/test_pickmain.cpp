@@ -7,10 +7,12 @@
 #include "dt_render.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -65,6 +67,51 @@ TEST_F(PickMainTest, PickAppendsTheChosenOperation)
     EXPECT_EQ(CurOps->o[3].OpName, QStringLiteral("Обметать срез"));
     EXPECT_EQ(CurOps->o[3].OpNum, 3);
     EXPECT_TRUE(TechModified);
+}
+
+// The dialog opened from the main window on a home that keeps no place of it, once it is up and active, and left
+// at once by OK (its question answered Yes), Enter or Esc: the settings file stays byte for byte. The program's
+// own placing of the window (grown to show its body, over its owner) is no place the user gave it.
+TEST_F(PickMainTest, AnUntouchedOkEnterOrEscStoresNothing)
+{
+    WriteAutosaveOf({1, 2});
+    InstallEditorWindows();
+    TdTech &w = Open();
+    w.show();
+    // OK on nothing picked asks whether to close: Yes.
+    const auto press = [this](TOpPickDlg &pick, Qt::Key key) {
+        QWidget *focus = pick.focusWidget() ? pick.focusWidget() : &pick;
+        auto *ok = Find<QPushButton>(pick, "OKBtn");
+        if (key == Qt::Key_Return && (ok->isDefault() || focus == ok))
+            Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+        QTest::keyClick(focus, key);
+    };
+    const std::pair<const char *, std::function<void(TOpPickDlg &)>> ways[] = {
+        {"OK",
+         [this](TOpPickDlg &pick) {
+             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes);
+             Find<QPushButton>(pick, "OKBtn")->click();
+         }},
+        {"Enter", [press](TOpPickDlg &pick) { press(pick, Qt::Key_Return); }},
+        {"Esc", [press](TOpPickDlg &pick) { press(pick, Qt::Key_Escape); }},
+    };
+    for (int round = 1; round <= 2; ++round)
+        for (const auto &[name, leave] : ways) {
+            SCOPED_TRACE(std::string(name) + ", showing " + std::to_string(round));
+            QFile file(RegistryFile());
+            const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            file.close();
+            WhenModal<TOpPickDlg>([leave](TOpPickDlg &pick) {
+                EXPECT_TRUE(QTest::qWaitFor([&pick] { return pick.isActiveWindow(); }, 2000));
+                leave(pick);
+                if (pick.isVisible())
+                    pick.reject();
+            });
+            Act("PickItem")->trigger();
+            const QByteArray after = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            file.close();
+            EXPECT_EQ(after.toStdString(), before.toStdString());
+        }
 }
 
 TEST_F(PickMainTest, MakeNodeOverTheMarkedLines)
