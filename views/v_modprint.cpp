@@ -15,6 +15,7 @@
 #include "f_prn.h"
 #include "v_detcount.h"
 #include "v_modrep.h"
+#include "v_piecefig.h"
 
 #include <algorithm>
 #include <memory>
@@ -150,6 +151,13 @@ void PrintNotches(TPRN &prn, const printsetup &o, const DetRec &d, float H)
     }
 }
 
+QString MetricsLine(const QString &area, int32_t count, const QString &mark, float width, float height)
+{
+    return QStringLiteral("S = ") + area + AreaUnitCaption() + QStringLiteral("  *") +
+           FloatToFixed(count, 3, 0) + mark + QStringLiteral("  X = ") + FormatPrintLengthWithUnit(width) +
+           QStringLiteral("  Y = ") + FormatPrintLengthWithUnit(height);
+}
+
 void PrintRuleNumbers(TPRN &prn, const printsetup &o, const DetRec &d, float H)
 {
     const int32_t last = o.Inr ? LastDetPoint(d) : d.npoint - 1;
@@ -236,6 +244,9 @@ void PrintModelPieces(const QString &title, TMemMod &m)
     }
     prn.SetDetScale(o, widest, heights, L);
 
+    // A piece reads on its sheet the figures every report on the model gives it.
+    const TShownPieces shown = ShownPiecesOfSize(m, md.dp.csize);
+
     prn.writeln(ReportDateLine());
     prn.writeln(SubstStr(SysMsg(QStringLiteral("cm031")), md.dp.cm.name));
     prn.writeln(md.name);
@@ -270,23 +281,24 @@ void PrintModelPieces(const QString &title, TMemMod &m)
         prn.SetYOffset(prn.PictSizeY(H, 0) + prn.StringHeight);
 
         const OneDetInf &h = md.d[size_t(n - 1)];
-        QString mark;
-        int32_t factor = 1;
-        GetDetCountMark(d, mark, factor);
         prn.writeln(QString::number(n) + QStringLiteral(". ") + h.detname);
-        prn.writeln(QStringLiteral("S = ") + FormatAreaWithUnit(CalcDetSquare(d)) + QStringLiteral("  *") +
-                    FloatToFixed(h.ndet, 3, 0) + mark + QStringLiteral("  X = ") +
-                    FormatPrintLengthWithUnit(DetWidth(d)) + QStringLiteral("  Y = ") +
-                    FormatPrintLengthWithUnit(DetHeight(d)));
-        if (p.alt) {
-            auto alt = std::make_unique<DetRec>();
-            ClearDet(*alt);
-            DetFromAltContour(d, *alt);
-            CalcDetBounds(*alt);
-            prn.writeln(QStringLiteral("S\"= ") + FormatAreaWithUnit(CalcDetSquare(*alt)) +
-                        QStringLiteral(" X\"= ") + FormatPrintLengthWithUnit(DetWidth(*alt)) +
-                        QStringLiteral(" Y\"= ") + FormatPrintLengthWithUnit(DetHeight(*alt)));
+        const TShownPiece &s = shown.Of(n);
+        if (!s.Read) {
+            // A placeholder is in no report: its sheet gives the figures of the outline it is drawn with.
+            QString mark;
+            int32_t factor = 1;
+            GetDetCountMark(d, mark, factor);
+            prn.writeln(
+                MetricsLine(AreaUnitsText(shown.Formats, OwnAreaUnits(shown.Formats, CalcDetSquare(d))),
+                            h.ndet, mark, DetWidth(d), DetHeight(d)));
+            continue;
         }
+        prn.writeln(MetricsLine(shown.AreaText(n), h.ndet, s.Mark, s.Width, s.Height));
+        if (s.Cover)
+            prn.writeln(QStringLiteral("S\"= ") + AreaUnitsText(shown.Formats, s.CoverAreaUnits) +
+                        AreaUnitCaption() + QStringLiteral(" X\"= ") +
+                        FormatPrintLengthWithUnit(s.CoverWidth) + QStringLiteral(" Y\"= ") +
+                        FormatPrintLengthWithUnit(s.CoverHeight));
     }
     prn.Close();
 }
