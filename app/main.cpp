@@ -8,6 +8,7 @@
 #include "d_baseinit.h"
 #include "d_instance.h"
 #include "d_msg.h"
+#include "d_regini.h"
 #include "d_syst.h"
 #include "dl_windows.h"
 #include "dt_root.h"
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
         DoneBaseServices();
         return 0;
     }
+    // Told by the program that runs, not by a start that only wakes it.
+    NameDamagedSettings();
     AccessCodeCheck = AskAccessCode;
     new Tkrvlabel(); // releases itself when it closes; the main window's creation lets it go
     krvlabel->Wait();

@@ -86,6 +86,19 @@ private:
         return box && box->isVisible() ? box : nullptr;
     }
 
+    // With KORVANTI_TEST_BOXES naming a file, the text of every message box a step answers is appended there,
+    // a line "--" after each, so that a test reads what the program said.
+    static void NoteBox(QWidget *box)
+    {
+        const QString path = qEnvironmentVariable("KORVANTI_TEST_BOXES");
+        auto *message = qobject_cast<QMessageBox *>(box);
+        if (path.isEmpty() || !message)
+            return;
+        QFile file(path);
+        if (file.open(QIODevice::Append))
+            file.write((message->text() + QStringLiteral("\n--\n")).toUtf8());
+    }
+
     static bool Key(const QString &name, std::function<void()> &act)
     {
         QWidget *box = WaitingBox();
@@ -96,7 +109,8 @@ private:
             return true;
         const QKeyCombination key = sequence[0];
         QWidget *target = box->focusWidget() ? box->focusWidget() : box;
-        act = [target, key] {
+        act = [box, target, key] {
+            NoteBox(box);
             QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
             QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
             QCoreApplication::sendEvent(target, &press);
@@ -154,7 +168,10 @@ private:
         for (const auto &[text, which] : buttons)
             if (name == QLatin1String(text))
                 if (QAbstractButton *button = box->button(which))
-                    act = [button] { button->click(); };
+                    act = [box, button] {
+                        NoteBox(box);
+                        button->click();
+                    };
         return true;
     }
 

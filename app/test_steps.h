@@ -14,5 +14,6 @@ class QObject;
 //   "wait <ms>"     a pause;
 //   "signal <path>" the file made (empty), so that a test or another program can wait for this point;
 //   "await <path>"  nothing more done until the file is there.
+// With KORVANTI_TEST_BOXES naming a file, the text of each message box a step answers is appended to it.
 // Nothing happens without the variable.
 void StartTestSteps(QObject *parent);

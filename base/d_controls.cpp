@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -561,6 +563,16 @@ void SetWholeTitle(QWidget *window, const QString &title)
     const int needed =
         QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 120;
     window->setMinimumWidth(std::max(window->minimumWidth(), needed));
+}
+
+void SetCaptionText(QWidget *caption, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(caption))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(caption))
+        button->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(caption))
+        group->setTitle(text);
 }
 
 void EnableControlGroup(QWidget *container, bool on)

@@ -104,6 +104,8 @@ QMargins WindowFrameMargins(const QWidget *window);
 void KeepWindowOnScreen(QWidget *window);
 // Sets a small window's title and keeps the window wide enough for the title bar to show it whole.
 void SetWholeTitle(QWidget *window, const QString &title);
+// The text of a caption: a label's, a button's, or a group box's title.
+void SetCaptionText(QWidget *caption, const QString &text);
 void EnableGroupExcept(QWidget *group, bool on, const QString &name);
 // What the edits, boxes, checks, choices and grids of root's window show (dialogs opened over it left out),
 // one entry per control with the names of the widgets it lies in, sorted: two readings that are equal mean

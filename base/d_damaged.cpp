@@ -23,12 +23,24 @@ QSet<QString> &DamagedFiles()
     return files;
 }
 
-// A file as noted: the digest of what its writer built, and the size and time of the file then.
+QByteArray Digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// A file as noted: the digest of what its writer built, and the size and time of the file then. A damaged
+// start may note a folder or a link to nothing that stands in the file's place, as it stands.
 struct TFileAsRead {
     QByteArray digest;
     qint64 size = -1;
     QDateTime modified;
+    bool file = true;
 };
+
+TFileAsRead NotedAsItStands(const QFileInfo &entry, const QByteArray &built)
+{
+    return {Digest(built), entry.size(), entry.lastModified(), entry.isFile()};
+}
 
 QHash<QString, TFileAsRead> &FilesAsRead()
 {
@@ -42,11 +54,6 @@ QSet<QString> &RefusedWrites()
     return files;
 }
 
-QByteArray Digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-
 // The file was noted and is as it was then.
 bool FileHoldsAsNoted(const QString &name)
 {
@@ -56,7 +63,8 @@ bool FileHoldsAsNoted(const QString &name)
     if (noted == FilesAsRead().constEnd())
         return false;
     const QFileInfo file(ResolveCase(LocalPath(name)));
-    return file.isFile() && file.size() == noted->size && file.lastModified() == noted->modified;
+    return (noted->file ? file.isFile() : EntryAt(name) && !file.isFile()) && file.size() == noted->size &&
+           file.lastModified() == noted->modified;
 }
 
 } // namespace
@@ -205,7 +213,7 @@ void NoteFileAsRead(const QString &name, const QByteArray &built)
         FilesAsRead().remove(FileKey(name));
         return;
     }
-    FilesAsRead().insert(FileKey(name), {Digest(built), file.size(), file.lastModified()});
+    FilesAsRead().insert(FileKey(name), NotedAsItStands(file, built));
 }
 
 bool FileHoldsAsRead(const QString &name, const QByteArray &built)
@@ -221,11 +229,9 @@ void NoteFileAsMade(const QString &name, const QByteArray &built)
     }
     // A file the start found damaged is noted as it stands: while what was made of it stays so, nothing is
     // written over it and nothing asked; another content still asks before it goes over the file.
-    if (FileMarkedDamaged(name) && !FilesAsRead().contains(FileKey(name))) {
-        const QFileInfo file(ResolveCase(LocalPath(name)));
-        if (file.isFile())
-            FilesAsRead().insert(FileKey(name), {Digest(built), file.size(), file.lastModified()});
-    }
+    // So is a folder or anything else that stands in its place.
+    if (FileMarkedDamaged(name) && !FilesAsRead().contains(FileKey(name)) && EntryAt(name))
+        FilesAsRead().insert(FileKey(name), NotedAsItStands(QFileInfo(ResolveCase(LocalPath(name))), built));
 }
 
 TWriteChoice ChooseWrite(const QString &name, const QByteArray &built, bool ask)

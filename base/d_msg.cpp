@@ -436,7 +436,10 @@ public:
     {
         if (QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance())
             connect(events, &QAbstractEventDispatcher::aboutToBlock, this, [] {
-                if (QThread::currentThread()->loopLevel() <= 1 && !AnyVisitShown())
+                // A box waits in a loop of its own, which is the first loop while the program starts: the
+                // start, boxes and all, is one command, whose readers name a file once.
+                if (QThread::currentThread()->loopLevel() <= 1 && !AnyVisitShown() &&
+                    !QApplication::activeModalWidget())
                     OutsideNamed().clear();
             });
     }

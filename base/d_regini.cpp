@@ -242,6 +242,33 @@ bool TRegIni::DeleteKey(const QString &Section, const QString &Ident)
     return Written(reg_.DeleteValue(Section, Ident));
 }
 
+void NameDamagedSettings()
+{
+    if (!RegIni)
+        return;
+    const TRegistryDamage damage = RegIni->Registry().Damage();
+    if (damage.kind == TRegistryDamage::None)
+        return;
+    const QString text = SubstStr(SysMsg(QStringLiteral("cm011")), RegIni->Registry().FileName()) + u'\n';
+    if (damage.kind == TRegistryDamage::Unreadable) {
+        ShowError(text + FileErrorReason(damage.error, QString()));
+        return;
+    }
+    const QString line = damage.kind == TRegistryDamage::NotText
+                             ? SysMsg(QStringLiteral("cmerrnottext"),
+                                      QStringLiteral("line %s holds bytes that are no UTF-8 text"))
+                             : SysMsg(QStringLiteral("cmerrstraycr"),
+                                      QStringLiteral("line %s holds a carriage return that ends no line"));
+    ShowError(
+        text +
+        SubstStr(SysMsg(QStringLiteral("cmerrreason"), QStringLiteral("Reason: %s")),
+                 SubstStr(line, QString::number(damage.line))) +
+        u'\n' +
+        SysMsg(QStringLiteral("cmsettingskept"),
+               QStringLiteral("The other lines are read. The damaged lines stay in the file as they are, "
+                              "also when a setting is changed.")));
+}
+
 // ---- fonts ---------------------------------------------------------------------------------------------
 
 TFont TFont::FromQFont(const QFont &font)

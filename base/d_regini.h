@@ -96,6 +96,9 @@ struct TFont {
 
 // The one settings object of the program, live from the base services' start to their end.
 extern TRegIni *RegIni;
+// The read error naming RegIni's file with why, when the start found it no sound settings file
+// (TRegistryDamage); the program shows it once, at its start.
+void NameDamagedSettings();
 // The program font, read from section "FONT" at start.
 extern TFont *ProgFont;
 

@@ -1,6 +1,7 @@
 #include "d_unitpanels.h"
 
 #include "d_Common.h"
+#include "d_controls.h"
 #include "d_editbox.h"
 #include "d_msg.h"
 #include "d_regini.h"
@@ -11,7 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -180,24 +185,97 @@ void SaveAreaFormatPanel(QWidget *panel)
 void FillLengthUnitCombo(QComboBox *box, int32_t u)
 {
     box->clear();
-    box->addItems({LengthUnitName(0), LengthUnitName(1), LengthUnitName(4)});
+    for (const int32_t unit : {0, 1, 4})
+        box->addItem(LengthUnitName(unit), unit);
+    // A unit that another program of the suite stored (decimetres, metres, yards) is offered as it is, so
+    // that an OK keeps it.
+    if (u == 2 || u == 3 || u == 5)
+        box->addItem(LengthUnitName(u), u);
     box->setCurrentIndex(LengthUnitComboItem(u));
 }
 
 int32_t GetLengthUnitCombo(QComboBox *box)
 {
-    return UnitOfLengthUnitComboItem(box->currentIndex());
+    const QVariant unit = box->currentData();
+    return unit.isValid() ? unit.toInt() : UnitOfLengthUnitComboItem(box->currentIndex());
+}
+
+namespace
+{
+const char *const LengthBoxProperty = "krvLengthBox";
+} // namespace
+
+void MarkLengthBox(QLineEdit *edit, bool length)
+{
+    edit->setProperty(LengthBoxProperty, length);
+}
+
+bool IsLengthBox(const QLineEdit *edit)
+{
+    return edit->property(LengthBoxProperty).toBool();
+}
+
+namespace
+{
+const char *const UnitCaptionProperty = "krvUnitCaption";
+
+void ShowUnitCaption(QWidget *caption)
+{
+    SetCaptionText(caption, caption->property(UnitCaptionProperty).toString() +
+                                QStringLiteral(" (%1)").arg(DefaultLengthUnitName()));
+}
+} // namespace
+
+void SetUnitCaption(QWidget *caption, const QString &text)
+{
+    caption->setProperty(UnitCaptionProperty, text);
+    ShowUnitCaption(caption);
+}
+
+void ShowUnitCaptions(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->property(UnitCaptionProperty).isValid())
+            ShowUnitCaption(w);
+}
+
+namespace
+{
+const char *const MadeWidthProperty = "krvMadeMinimumWidth";
+} // namespace
+
+void FitLengthBox(QLineEdit *edit)
+{
+    if (!edit->property(MadeWidthProperty).isValid())
+        edit->setProperty(MadeWidthProperty, edit->minimumWidth());
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QFontMetrics metrics = edit->fontMetrics();
+    const QMargins margins = edit->textMargins();
+    // A line edit keeps 2 pixels beside its text on either side, and its cursor takes one.
+    const QSize text(metrics.horizontalAdvance(edit->text()) + margins.left() + margins.right() + 2 * 2 + 1,
+                     metrics.height());
+    const int need =
+        std::max(edit->property(MadeWidthProperty).toInt(),
+                 edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
+    if (edit->maximumWidth() < need)
+        edit->setMaximumWidth(need);
+    edit->setMinimumWidth(need);
 }
 
 QString SetEditLength(QLineEdit *edit, float x)
 {
+    MarkLengthBox(edit);
     edit->setToolTip(QStringLiteral("Real"));
     edit->setText(KeptLengthText(x));
+    FitLengthBox(edit);
     return edit->text();
 }
 
 float GetEditLength(QLineEdit *edit, float min, float max)
 {
+    MarkLengthBox(edit);
     if (RefuseEmptyRequired(edit))
         return ClampF(0, min, max);
     bool clamped = false;
@@ -210,8 +288,9 @@ float GetEditLength(QLineEdit *edit, float min, float max)
         const QString typed = edit->text();
         const bool byUser = edit->isModified();
         edit->setText(KeptLengthText(x));
+        FitLengthBox(edit);
         if (byUser)
-            WarnNumberClamped(typed, LengthToText(min), LengthToText(max), edit->text());
+            WarnNumberClamped(typed, KeptLengthText(min), KeptLengthText(max), edit->text());
     }
     return x;
 }

@@ -6,7 +6,9 @@
 #include "d_regini.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -107,20 +109,8 @@ void ParseAreaFormat(int32_t &w, int32_t &d)
 
 double LengthUnitFactor(int32_t u)
 {
-    switch (u) {
-    case 1:
-        return 0.1;
-    case 2:
-        return 0.01;
-    case 3:
-        return 0.001;
-    case 4:
-        return 0.03937;
-    case 5:
-        return 0.00109361;
-    default:
-        return 1;
-    }
+    // The exact factor: the same unit both ways, so that a length shown and read back is the length kept.
+    return 1.0 / MillimetresPerUnit(u);
 }
 
 double AreaUnitFactor(int32_t u)
@@ -159,12 +149,111 @@ double MillimetresPerUnit(int32_t u)
     }
 }
 
-// ---- formatting ---------------------------------------------------------------------------------------
+double LengthInUnit(int32_t u, float x)
+{
+    return SingleDecimal(x) / MillimetresPerUnit(u);
+}
+
+namespace
+{
+
+// Millimetres per unit as whole digits and a power of ten (25.4 is 254 x 10^-1), for the exact product.
+void UnitDigits(int32_t u, uint32_t &multiplier, int32_t &exponent)
+{
+    static const struct {
+        uint32_t multiplier;
+        int32_t exponent;
+    } units[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {254, -1}, {9144, -1}};
+    const auto &d = u >= 1 && u <= 5 ? units[u] : units[0];
+    multiplier = d.multiplier;
+    exponent = d.exponent;
+}
+
+// A number text (its decimal comma made a point) that TextToSingle takes, times the unit's millimetres,
+// worked in decimal digits and rounded once to the Single nearest the exact product. False where the product
+// lies beyond what a Single holds.
+bool ExactLengthOf(const QString &text, int32_t u, float &x)
+{
+    const QString t = text.trimmed();
+    std::string digits;
+    int32_t exponent = 0;
+    bool negative = false, afterPoint = false;
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        negative = t[i++] == u'-';
+    for (; i < t.size() && t[i] != u'e' && t[i] != u'E'; ++i) {
+        if (t[i] == u'.') {
+            afterPoint = true;
+            continue;
+        }
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+        if (afterPoint)
+            --exponent;
+        // Leading zeros count for nothing but their place.
+        if (!digits.empty() || t[i] != u'0')
+            digits += char(t[i].unicode());
+    }
+    if (i < t.size()) {
+        bool ok = false;
+        const int32_t e = t.mid(i + 1).toInt(&ok);
+        if (!ok || e < -100000 || e > 100000)
+            return false;
+        exponent += e;
+    }
+    if (digits.empty()) {
+        x = negative ? -0.0f : 0.0f;
+        return true;
+    }
+    uint32_t multiplier = 1;
+    int32_t shift = 0;
+    UnitDigits(u, multiplier, shift);
+    // The digits times the multiplier, from the last digit up.
+    uint64_t carry = 0;
+    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+        const uint64_t v = uint64_t(*d - '0') * multiplier + carry;
+        *d = char('0' + v % 10);
+        carry = v / 10;
+    }
+    for (; carry > 0; carry /= 10)
+        digits.insert(digits.begin(), char('0' + carry % 10));
+    const std::string product = (negative ? "-" : "") + digits + "e" + std::to_string(exponent + shift);
+    const auto [end, ec] = std::from_chars(product.data(), product.data() + product.size(), x);
+    return ec == std::errc() && end == product.data() + product.size();
+}
+
+// A length typed in unit u; false for a text that is no number (with ParseFloat's reading: the first decimal
+// comma counts as a point).
+bool TypedLength(int32_t u, const QString &text, float &x)
+{
+    QString t = text;
+    if (const qsizetype comma = t.indexOf(u','); comma >= 0)
+        t[comma] = u'.';
+    float typed = 0;
+    if (!TextToSingle(t, typed))
+        return false;
+    if (!ExactLengthOf(t, u, x))
+        x = float(double(typed) * MillimetresPerUnit(u));
+    return true;
+}
+
+} // namespace
+
+float LengthFromUnitText(int32_t u, const QString &text)
+{
+    float x = 0;
+    if (!TypedLength(u, text, x)) {
+        ConvError = -2;
+        return 0;
+    }
+    ConvError = 0;
+    return x;
+}
 
 QString FormatLengthInUnit(int32_t u, const QString &format, float x)
 {
     // The length as the decimal its Single stands for, so that a figure at a half rounds upward.
-    return FormatFloatTrim(format, SingleDecimal(x) * LengthUnitFactor(u));
+    return FormatFloatTrim(format, LengthInUnit(u, x));
 }
 
 QString FormatLength(const lenformat &lf, float x)
@@ -204,33 +293,34 @@ QString FormatPrintLengthWithUnit(float x)
 
 float MmToDisplayUnits(float x)
 {
-    return float(x * LengthUnitFactor(ReadLengthUnit()));
+    return float(LengthInUnit(ReadLengthUnit(), x));
 }
 
 QString LengthToText(float x)
 {
-    return FloatToShortText(MmToDisplayUnits(x));
+    return FormatFloatTrim(FloatTextFormat, LengthInUnit(ReadLengthUnit(), x));
+}
+
+QString KeptLengthTextInUnit(int32_t u, float x)
+{
+    const double shown = LengthInUnit(u, x);
+    // LengthToText's form, with a decimal more at a time until the text reads back as the length: a decimal
+    // of millimetres shifted into cm, dm or m, or a length in inches or yards to the digits that tell it.
+    QString text = FormatFloatTrim(FloatTextFormat, shown);
+    if (!std::isfinite(x))
+        return text;
+    const auto readsBack = [u, x](const QString &t) {
+        float back = 0;
+        return TypedLength(u, t, back) && back == x;
+    };
+    for (int32_t d = 5; d <= 60 && !readsBack(text); ++d)
+        text = FormatFloatTrim(QStringLiteral("0.") + QString::number(d), shown);
+    return text;
 }
 
 QString KeptLengthText(float x)
 {
-    const double perUnit = MillimetresPerUnit(ReadLengthUnit());
-    // Read back as a box of lengths reads it (ParseLengthTextEx): a Single in the unit, times the unit.
-    const auto readsBack = [&](const QString &text) {
-        float typed = 0;
-        return TextToSingle(text, typed) && float(typed * perUnit) == x;
-    };
-    const QString shortText = LengthToText(x);
-    if (readsBack(shortText) || !std::isfinite(x))
-        return shortText;
-    const QString kept = KeptShortText(MmToDisplayUnits(x));
-    if (readsBack(kept))
-        return kept;
-    const double shown = SingleDecimal(x) * LengthUnitFactor(ReadLengthUnit());
-    for (int32_t d = 5; d <= 12; ++d)
-        if (const QString text = FormatFloatTrim(QStringLiteral("0.") + QString::number(d), shown); readsBack(text))
-            return text;
-    return kept;
+    return KeptLengthTextInUnit(ReadLengthUnit(), x);
 }
 
 QString FormatArea(float x)
@@ -356,7 +446,7 @@ QString AreaUnitCaption()
 float ParseLengthTextEx(const QString &text, bool &clamped, float min, float max)
 {
     // Every unit converts back with its own factor, also those the unit list does not offer.
-    float x = float(ParseFloat(text) * MillimetresPerUnit(ReadLengthUnit()));
+    float x = LengthFromUnitText(ReadLengthUnit(), text);
     clamped = false;
     if (x < min) {
         x = min;
@@ -419,7 +509,7 @@ int32_t AreaUnitOfItem(int32_t item)
 
 int32_t LengthUnitComboItem(int32_t u)
 {
-    return u == 1 ? 1 : u == 4 ? 2 : 0;
+    return u == 1 ? 1 : u == 4 ? 2 : u == 2 || u == 3 || u == 5 ? 3 : 0;
 }
 
 int32_t UnitOfLengthUnitComboItem(int32_t item)

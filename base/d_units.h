@@ -54,8 +54,13 @@ void ParseAreaFormat(int32_t &w, int32_t &d);
 
 double LengthUnitFactor(int32_t u);
 double AreaUnitFactor(int32_t u);
-// Millimetres per unit: what a typed number in that unit is multiplied by.
+// Millimetres per unit: what a typed number in that unit is multiplied by; LengthUnitFactor is its inverse.
 double MillimetresPerUnit(int32_t u);
+// A length in unit u as the decimal it is (the decimal the Single stands for, over the unit's millimetres).
+double LengthInUnit(int32_t u, float x);
+// A number typed in unit u, in millimetres: the Single nearest the exact product of the decimal typed and the
+// unit's millimetres. A text that is no number gives 0 with ConvError set, as ParseFloat does.
+float LengthFromUnitText(int32_t u, const QString &text);
 
 // ---- formatting ---------------------------------------------------------------------------------------
 
@@ -69,9 +74,10 @@ QString FormatPrintLength(float x);
 QString FormatPrintLengthWithUnit(float x);
 float MmToDisplayUnits(float x);
 QString LengthToText(float x);
-// A kept length as a box shows it in the display unit: LengthToText's form, with more decimals where the length
-// has more, so that the box read back in that unit gives the same Single.
+// A kept length as a box shows it in the display unit: LengthToText's form, with more decimals where the
+// length has more, so that the box read back in that unit (LengthFromUnitText) gives the same Single.
 QString KeptLengthText(float x);
+QString KeptLengthTextInUnit(int32_t u, float x);
 QString FormatArea(float x);
 QString FormatAreaWithUnit(float x);
 // An area worked out (a sum, a product), taken as the decimal it is.
@@ -111,6 +117,7 @@ int32_t UnitOfLengthFormatItem(int32_t item);
 // Area panel items: square centimetre, decimetre, metre, yard; -1 for a unit the panel does not offer.
 int32_t AreaFormatItemOfUnit(int32_t u);
 int32_t AreaUnitOfItem(int32_t item);
-// The unit list of the settings: millimetre, centimetre, inch.
+// The unit list of the settings: millimetre, centimetre, inch, and a fourth item for a stored decimetre,
+// metre or yard.
 int32_t LengthUnitComboItem(int32_t u);
 int32_t UnitOfLengthUnitComboItem(int32_t item);

@@ -123,6 +123,12 @@ public:
         assert(i < N && j < N);
         std::swap(d[i], d[j]);
     }
+    // Slot i takes slot j of the other set, shared; nothing is copied.
+    void Share(std::size_t i, const TSharedSlots &other, std::size_t j)
+    {
+        assert(i < N && j < N);
+        d[i] = other.d[j];
+    }
     bool SharesSlotWith(std::size_t i, const TSharedSlots &other, std::size_t j) const
     {
         return d[i] == other.d[j];

@@ -1,5 +1,6 @@
 // Edits of the line list on a document of 800 lines: moving a line from the top to the bottom, the stored
-// order of lines numbered backwards, and dividing 400 operations over two places each and joining them again.
+// order and the sort by number of lines numbered backwards, and dividing 400 operations over two places each
+// and joining them again.
 #include "dt_ops.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,9 @@ void MoveLineTopToBottom(benchmark::State &state)
 }
 BENCHMARK(MoveLineTopToBottom)->Unit(benchmark::kMicrosecond);
 
-void StoredOrderOfABackwardDocument(benchmark::State &state)
+// A document of lines numbered backwards put in an order: the stored order keeps their order; the sort by
+// number, which the view by places goes back to, moves every line.
+void OrderOfABackwardDocument(benchmark::State &state, int32_t (*order)(Ops &))
 {
     const auto original = MakeDocument(MaxOpers, false);
     auto doc = std::make_unique<Ops>();
@@ -46,11 +49,20 @@ void StoredOrderOfABackwardDocument(benchmark::State &state)
         state.PauseTiming();
         *doc = *original;
         state.ResumeTiming();
-        NormalizeOpOrder(*doc);
+        order(*doc);
         benchmark::DoNotOptimize(doc->NumberOpers);
     }
 }
+void StoredOrderOfABackwardDocument(benchmark::State &state)
+{
+    OrderOfABackwardDocument(state, NormalizeOpOrder);
+}
 BENCHMARK(StoredOrderOfABackwardDocument)->Unit(benchmark::kMicrosecond);
+void SortByNumberOfABackwardDocument(benchmark::State &state)
+{
+    OrderOfABackwardDocument(state, SortOpsByNumber);
+}
+BENCHMARK(SortByNumberOfABackwardDocument)->Unit(benchmark::kMicrosecond);
 
 void DivideAndJoin400Operations(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include "dl_opdiv.h"
 #include "dt_norm.h"
 #include "dt_time.h"
+#include "f_handoper.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -123,6 +124,8 @@ void TOpDivOP::FillFromLine()
     PartTimeLabel->setText(MsgOpDivOP("T9413", u"Время расч."_s) +
                            ParenText(GetTimeUnitCaption(TimeUnitSeconds)));
     NameEdit->setText(cop.OpName);
+    // The operation's whole name, as the window that splits it shows it.
+    FitEditToText(NameEdit);
     TimeEdit->setText(FormatTimeMain(GetOpNormTime(cop)));
     const int32_t last = std::clamp(cop.OPUCh.num, 0, MaxExtraPlaces);
     PlaceGrid->setRowCount(last + 1);

@@ -75,6 +75,8 @@ void THandOperNew::showEvent(QShowEvent *event)
     selectedRow_ = -1;
     DivideOpsByPlaces(*CurOps);
     StartShowing();
+    // The widths as the window opened, fitted to its cells: only the user's changes are stored.
+    shownWidths_ = ColumnWidthsText();
     THandOperForm::showEvent(event);
 }
 
@@ -143,6 +145,13 @@ THandTotals ShownRow(const TShownTimes *times, int32_t line)
     row.secondShown = times->LineOneWorkerUnits(line);
     return row;
 }
+
+// A part line of a divided operation: its operation's norm time stands on the main line alone, so that the
+// column adds up to its total.
+bool DividedPart(const Op &op)
+{
+    return CurOps->divided && op.OpLevel == 2 && op.OpIDx > 0;
+}
 } // namespace
 
 void THandOperNew::FillRow(int32_t row, int32_t line)
@@ -153,7 +162,10 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
     SetCell(0, row, QString::number(op.OpNum));
     SetCell(1, row, op.OpName);
     SetCell(2, row, op.OpMachName);
-    SetCell(3, row, shown.normShown ? table.Text(*shown.normShown) : FormatTimeMain(shown.norm));
+    SetCell(3, row,
+            DividedPart(op)   ? QString()
+            : shown.normShown ? table.Text(*shown.normShown)
+                              : FormatTimeMain(shown.norm));
     SetCell(4, row, table.Text(shown.secondShown.value_or(0)));
     SetCell(PlaceColOpHndDlgN, row, QString::number(op.OpNPart), true);
     SetCell(LineCol, row, QString::number(line));
@@ -161,11 +173,8 @@ void THandOperNew::FillRow(int32_t row, int32_t line)
 
 THandTotals THandOperNew::RowTotals(int32_t line) const
 {
-    const Op &op = CurOps->o[line];
-    // The parts of a divided operation show its norm time on every line; the total counts it once.
-    const bool part = CurOps->divided && op.OpLevel == 2 && op.OpIDx > 0;
     THandTotals row = ShownRow(Places().times.get(), line);
-    if (part) {
+    if (DividedPart(CurOps->o[line])) {
         row.norm = 0;
         row.normShown = 0;
     }

@@ -116,6 +116,10 @@ bool RunAutoDivision(TAutoDivision &d, Ops &doc, bool byProcessTakt)
         SettleAutoDivision(doc);
         said << KindlessOperationsText(doc, kindless);
     }
+    // The lines stand where they stood until the splits are laid out.
+    if (before)
+        if (const QString shared = FewerWorkersText(*before, doc); !shared.isEmpty())
+            said << shared;
     // Only the divided form has splits to lay out; the joined form is settled already.
     if (doc.divided) {
         if (!LayOutDoubledSplits(doc)) {
@@ -140,8 +144,8 @@ QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6>
     QString kinds;
     for (int32_t k = 0; k <= 5; ++k) {
         const LTIO &rec = d.TypeOpRecs[std::size_t(k)];
-        // A kind of no time gets no place and needs no worker.
-        if (rec.SymTime <= 0.1f || places[std::size_t(k)] == rec.NumWrk)
+        // A kind of no time gets no place: the workers asked for it are named as not kept too.
+        if (places[std::size_t(k)] == rec.NumWrk)
             continue;
         kinds += QStringLiteral("\n") + GetWorkKindLetter(k + 1) + QStringLiteral(": ") +
                  SubstInt(TechMsg(QStringLiteral("TDIVKINDASKED"), QStringLiteral("работников задано %i")), rec.NumWrk) +
@@ -150,11 +154,12 @@ QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6>
     }
     if (kinds.isEmpty())
         return {};
-    return TechMsg(QStringLiteral("TDIVKINDWORKERS"),
-                   QStringLiteral("Заданное число работников сохранено не для всех видов работ: вид, которому "
-                                  "работников не задано, получает для своих операций один участок, а вид, "
-                                  "чьи операции заняли меньше участков, чем задано работников, — столько "
-                                  "участков, сколько они заняли.")) +
+    return TechMsg(
+               QStringLiteral("TDIVKINDWORKERS"),
+               QStringLiteral("Заданное число работников сохранено не для всех видов работ: вид, которому "
+                              "работников не задано, получает для своих операций один участок; вид, "
+                              "чьи операции заняли меньше участков, чем задано работников, — столько "
+                              "участков, сколько они заняли, а вид без операций — ни одного.")) +
            kinds;
 }
 
@@ -193,6 +198,43 @@ QString KeptSplitsText(const Ops &doc)
                QStringLiteral("В форме по участкам разделение ставит каждую строку как отдельную операцию: "
                               "операция, разделённая по участкам или между несколькими работниками, "
                               "осталась разделённой. Её части и их участки:")) +
+           named;
+}
+
+QString FewerWorkersText(const Ops &before, const Ops &after)
+{
+    const int32_t count = std::clamp(before.NumberOpers, 0, MaxOpers);
+    if (!before.divided || after.NumberOpers != before.NumberOpers)
+        return {};
+    const QString part = TechMsg(QStringLiteral("TDIVSPLITPART"), QStringLiteral("%s на участке %i"));
+    const auto workersAt = [&part](const Op &line) {
+        return SubstInt(
+            SubstStr(part, SubstInt(TechMsg(QStringLiteral("TDIVSHAREDAT"), QStringLiteral("работников %i")),
+                                    std::clamp<int32_t>(line.OpNumWrk, 1, 10))),
+            line.OpNPart);
+    };
+    QString named;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &was = before.o[i], &now = after.o[i];
+        // A line of a divided operation is named as a part of it; this is a whole operation on one line.
+        if (was.OpType != 1 || (was.OpIDx > 0 && was.OpLevel != 0) || was.OpNum != now.OpNum ||
+            std::clamp<int32_t>(was.OpNumWrk, 1, 10) <= std::clamp<int32_t>(now.OpNumWrk, 1, 10))
+            continue;
+        named +=
+            QStringLiteral("\n") + QString::number(was.OpNum) + QStringLiteral(". ") + was.OpName.trimmed() +
+            QStringLiteral(": ") +
+            SubstStr(TechMsg(QStringLiteral("TDIVSHAREDWAS"), QStringLiteral("было: %s")), workersAt(was)) +
+            QStringLiteral("; ") +
+            SubstStr(TechMsg(QStringLiteral("TDIVSHAREDNOW"), QStringLiteral("стало: %s")), workersAt(now));
+    }
+    if (named.isEmpty())
+        return {};
+    return TechMsg(
+               QStringLiteral("TDIVSHAREDLINE"),
+               QStringLiteral("В форме по участкам разделение ставит каждую строку как отдельную операцию с "
+                              "одним работником, двумя на участке, который оно удвоило: операцию, которую "
+                              "несколько работников выполняли на одном участке, выполняет теперь меньше "
+                              "работников.")) +
            named;
 }
 
@@ -394,17 +436,23 @@ TLayout LayOutDoubledSplit(Ops &doc, int32_t g)
         return TLayout::LinesFull;
 
     // The operation's workers are those of its places: each further place a worker's (a place of several a
-    // line for each, sharing its time alike), the rest at its own place.
+    // line for each, sharing its time alike), the rest at its own place. A further place's time is kept in
+    // the hundredths the file keeps of it, and the own place keeps what the further ones leave of the whole,
+    // thousandths and all: the main line's thousandths, laid out at a further place, would otherwise move at
+    // Write and Read.
     const int32_t workers = places.front().workers + further;
+    float whole = 0;
+    for (const TSplitPlace &p : places)
+        whole = AddTimes(whole, p.time);
     std::vector<Op> laid;
     Op head = doc.o[main];
     head.OpNPart = uint16_t(places.front().place);
     head.OpCurUch = places.front().place;
-    head.OpUchTime = places.front().time;
     head.OpLevel = further > 0 ? 1 : 0;
     head.OpIDx = further > 0 ? g : 0;
     head.OpNumWrk = workers;
     laid.push_back(head);
+    double elsewhere = 0;
     for (std::size_t k = 1; k < places.size(); ++k) {
         const TSplitPlace &p = places[k];
         Op part = doc.o[p.line];
@@ -413,14 +461,17 @@ TLayout LayOutDoubledSplit(Ops &doc, int32_t g)
         part.OpLevel = 2;
         part.OpIDx = g;
         part.OpNumWrk = workers;
-        const float share = WorkerShare(p.time, p.workers);
+        const float time = TimeWithin(KeptPlaceTimeOf(p.time), SingleDecimal(whole) - elsewhere);
+        const float share = WorkerShare(time, p.workers);
         double taken = 0;
         for (int32_t w = 1; w <= p.workers; ++w) {
-            part.OpUchTime = w < p.workers ? share : TimeLeft(p.time, taken);
+            part.OpUchTime = w < p.workers ? share : TimeLeft(time, taken);
             taken += SingleDecimal(share);
             laid.push_back(part);
         }
+        elsewhere += SingleDecimal(time);
     }
+    laid.front().OpUchTime = TimeLeft(whole, elsewhere);
     const std::size_t kept = std::min(laid.size(), lines.size());
     for (std::size_t k = 0; k < kept; ++k)
         doc.o.Renew(std::size_t(lines[k]), laid[k]);

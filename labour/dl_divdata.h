@@ -99,6 +99,11 @@ QString WorkTypeWorkersText(const TAutoDivision &d, const std::array<int32_t, 6>
 // operation, wherever its parts stand (two of them may come to one place), with the time and place of each
 // part; empty when none stays split.
 QString KeptSplitsText(const Ops &doc);
+// In the view by places an operation several workers shared at one place is one line, which the division
+// places as an operation of its own, with one worker (two at a place it doubles): names every such operation
+// left with fewer workers than it had, with its workers and place before and after. `before` is the document
+// as the division found it, `after` with its lines where they stood; empty in the view by operations.
+QString FewerWorkersText(const Ops &before, const Ops &after);
 QString ProcessTaktWorkersText(const TAutoDivision &d, const Ops &doc);
 
 // A division window closed by its close box or Escape with the technology changed: "T9423", Yes (keep the

@@ -18,19 +18,35 @@ namespace
 constexpr int32_t FirstBarX = 23;
 constexpr int32_t BarGap = 2;
 constexpr int32_t Margin = 40;
+constexpr int32_t AxisEnd = 20; // the base line stops this far from the right edge
 
-int32_t BarWidth(int32_t planned, int32_t width)
+bool BarsFit(int32_t bars, int32_t w, int32_t width)
 {
-    if (planned <= 0)
-        return 60;
-    for (int32_t w = 64; w >= 15; --w)
-        if ((width - Margin) / w >= planned)
+    return FirstBarX + bars * (w + BarGap) - BarGap <= width - AxisEnd;
+}
+
+// The widest bar, 64 down to 15 pixels, with which the bars of the planned workers' places, or of the places
+// shown where they are more, and their gaps end within the base line (60 without planned workers); the
+// narrowest, when none does, and the chart then needs a wider box.
+int32_t BarWidth(int32_t planned, int32_t shown, int32_t width, int32_t least)
+{
+    const int32_t bars = std::max(planned, shown);
+    if (planned <= 0 && BarsFit(bars, 60, width))
+        return std::max(60, least);
+    for (int32_t w = 64; w >= std::max(15, least); --w)
+        if (BarsFit(bars, w, width))
             return w;
-    return 14;
+    return std::max(14, least);
 }
 } // namespace
 
-void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height, const TShownTimes *given)
+int32_t PartLoadWidth(const parts &chart)
+{
+    return chart.p.empty() ? 0 : chart.p.back().xr + AxisEnd;
+}
+
+void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height, const TShownTimes *given,
+                   int32_t least)
 {
     const std::optional<TShownTimes> own = given ? std::nullopt : std::optional<TShownTimes>(std::in_place, doc);
     const TShownTimes &times = given ? *given : *own;
@@ -80,7 +96,8 @@ void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height, 
                 FormatFloatWD(totals.Format, false, double(column.Units[kind]) / scale);
     }
 
-    chart.bw = BarWidth(doc.NormaNumWorkers, width);
+    // The planned workers' places keep their width as the places fill; a place beyond them narrows the bars.
+    chart.bw = BarWidth(doc.NormaNumWorkers, chart.n, width, least);
     float largest = 0;
     for (const partinfo &info : chart.p) {
         float total = 0;

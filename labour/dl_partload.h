@@ -41,10 +41,15 @@ constexpr std::array<int32_t, ChartKinds> KindColours{255,    65280,   0xFFFFFF,
 
 // The places 1..300 some operation line is worked at, ascending, each with its operations' load as every view
 // counts it (what one worker of the place spends on each); the document is not written. Bars and scale fit a
-// paint box of width x height pixels. `times`: the document's place model with its times shown, when the
+// paint box of width x height pixels: the bars of the planned workers' places, or of the places shown where
+// they are more, with their gaps, end within the base line, as wide as that leaves them up to 64 pixels and
+// never narrower than 14 nor than `least` (what a place's number needs beneath its bar); narrowest, they may
+// need a wider box (PartLoadWidth). `times`: the document's place model with its times shown, when the
 // caller has it already.
 void BuildPartLoad(parts &chart, const Ops &doc, int32_t width, int32_t height,
-                   const TShownTimes *times = nullptr);
+                   const TShownTimes *times = nullptr, int32_t least = 14);
+// The width of a paint box that shows every bar of the chart with the base line beyond the last.
+int32_t PartLoadWidth(const parts &chart);
 // The index in chart.p of the bar under x, -1 when none.
 int32_t PartAtX(const parts &chart, int32_t x);
 

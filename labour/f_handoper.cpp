@@ -27,6 +27,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +43,54 @@ QString MsgHandoper(const char *key, const QString &deflt)
     return TechMsg(QString::fromLatin1(key), deflt);
 }
 
+} // namespace
+
+int32_t CellTextWidth(const QTableWidget *grid, int32_t row, int32_t col)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    return grid->itemDelegate()->sizeHint(option, grid->model()->index(row, col)).width();
+}
+
+void FitColumnsToCells(QTableWidget *grid)
+{
+    for (int32_t c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+            continue;
+        int32_t needed = 0;
+        for (int32_t r = 0; r < grid->rowCount(); ++r)
+            needed = std::max(needed, CellTextWidth(grid, r, c));
+        // The grid line takes a pixel of the column.
+        if (needed + 1 > grid->columnWidth(c))
+            grid->setColumnWidth(c, needed + 1);
+    }
+}
+
+void FitListToItems(QListWidget *list)
+{
+    // Its widest item with its check box, beside the scroll bar its places may need.
+    const int32_t needed = list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width() +
+                           2 * list->frameWidth() + 2;
+    if (needed > list->minimumWidth()) {
+        list->setMinimumWidth(needed);
+        list->setMaximumWidth(std::max(list->maximumWidth(), needed));
+    }
+}
+
+void FitEditToText(QLineEdit *edit)
+{
+    // The frame and the edit's own margins on either side, and room for the caret.
+    const int32_t needed = edit->fontMetrics().horizontalAdvance(edit->text()) +
+                           2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) + 8;
+    if (needed > edit->minimumWidth()) {
+        edit->setMinimumWidth(needed);
+        edit->setMaximumWidth(std::max(edit->maximumWidth(), needed));
+    }
+}
+
+namespace
+{
 // "key text : " when the key has a text, nothing otherwise.
 QString Labelled(const char *key, const QString &deflt)
 {
@@ -237,6 +287,8 @@ THandOperForm::THandOperForm(QWidget *owner, const QString &name) : QDialog(owne
     }
     WarnLabel = new QLabel(this);
     WarnLabel->setObjectName(u"WarnLabel"_s);
+    // A long warning takes lines of its own rather than the room of the figures beside it.
+    WarnLabel->setWordWrap(true);
     WarnLabel->setStyleSheet(u"color: red"_s);
     WarnLabel->setToolTip(MsgHandoper("T1215", u"Номер участка больше числа работников"_s));
     PaintBox1 = new TTaktChart(this);
@@ -403,6 +455,8 @@ void THandOperForm::StartShowing()
     filling_ = false;
     RebuildPlaceFilters();
     RefreshOperGrid();
+    // No heading, machine or figure is shown cut as the window opens.
+    FitColumnsToCells(StringGrid1);
     // Taken as the rows first show it: what showing settles in the technology (the workers a line's places
     // take) changes no figure, and an OK with nothing typed is no edit.
     shownDoc_ = BuildTechFile(*CurOps);
@@ -498,6 +552,7 @@ void THandOperForm::UpdateTotals(bool placesFresh)
     filling_ = true;
     Takt = TechTakt(*CurOps);
     TaktEdit->setText(HandTimeText(Takt, 1));
+    FitEditToText(TaktEdit);
     if (!placesFresh)
         places_ = HandPlaces(*CurOps);
     // The norm time total is the sum of the times the rows show, in their unit and format.
@@ -610,6 +665,7 @@ void THandOperForm::RebuildPlaceFilters()
     auto *all = new QListWidgetItem(MsgHandoper("T1198", u"Все"_s), PlaceList);
     all->setFlags(all->flags() | Qt::ItemIsUserCheckable);
     all->setCheckState(Qt::Checked);
+    FitListToItems(PlaceList);
     showall = true;
     CheckAllBoxes();
     filling_ = was;
@@ -639,6 +695,7 @@ void THandOperForm::SyncPlaceList()
         item->setCheckState(std::find(checked.begin(), checked.end(), p) != checked.end() ? Qt::Checked
                                                                                           : Qt::Unchecked);
     }
+    FitListToItems(PlaceList);
     filling_ = was;
 }
 

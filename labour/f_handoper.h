@@ -179,6 +179,15 @@ private:
     float shownMinus_ = 10, shownPlus_ = 10;
 };
 
+// The width a grid's cell needs for its text in the grid's font, as its delegate draws it.
+int32_t CellTextWidth(const QTableWidget *grid, int32_t row, int32_t col);
+// Widens every shown column of a grid to its heading and its widest cell; a wider column stays as it is.
+void FitColumnsToCells(QTableWidget *grid);
+// Widens an edit box to show its whole text.
+void FitEditToText(QLineEdit *edit);
+// Widens a list to show its widest item whole beside its scroll bar; a wider list stays as it is.
+void FitListToItems(QListWidget *list);
+
 // Runs a manual assignment window for the main window's command: OK only when the window's OK found an edit,
 // so that an OK without one leaves the technology, its form and its changed mark as they were.
 int32_t ExecHandOper(THandOperForm &w);

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_msg.h"
+#include "dl_handoper.h"
 #include "dt_ops.h"
 #include "dt_time.h"
 
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -99,9 +101,12 @@ void TPartChart::paintEvent(QPaintEvent *)
             canvas.fillRect(QRect(info.xl, y - height, info.xr - info.xl, height), WinColour(KindColours[k]));
             y -= height;
         }
+        // Centred under its bar, which is at least as wide as the number (LeastBarWidth).
         const QFontMetrics metrics(canvas.font());
-        canvas.drawText(QPoint((info.xl + info.xr) / 2 - 5, h - 18 + metrics.ascent()),
-                        QString::number(info.num));
+        const QString number = QString::number(info.num);
+        canvas.drawText(QPoint((info.xl + info.xr + 1 - metrics.horizontalAdvance(number)) / 2,
+                               h - 18 + metrics.ascent()),
+                        number);
     }
 }
 
@@ -122,6 +127,13 @@ TLog1InfoDialog::TLog1InfoDialog(QWidget *owner) : QDialog(owner)
     setWindowTitle(
         TechMsg(QStringLiteral("T1320"), QStringLiteral("Распределение времени операций по участкам")));
     PaintBox1 = new TPartChart(this);
+    // Bars of the narrowest width that the box cannot hold side by side scroll sideways.
+    ChartBox = new QScrollArea(this);
+    ChartBox->setObjectName(QStringLiteral("ChartBox"));
+    ChartBox->setWidget(PaintBox1);
+    ChartBox->setWidgetResizable(true);
+    ChartBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ChartBox->setFrameShape(QFrame::NoFrame);
     auto *figures = new QGridLayout;
     for (int32_t k = 0; k < ChartKinds; ++k) {
         QPixmap picture(24, 24);
@@ -152,19 +164,31 @@ TLog1InfoDialog::TLog1InfoDialog(QWidget *owner) : QDialog(owner)
     CloseBtn = new QPushButton(TechMsg(QStringLiteral("T1321"), QStringLiteral("Закрыть")), this);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PaintBox1, 1);
+    layout->addWidget(ChartBox, 1);
     layout->addLayout(figures);
     layout->addWidget(CloseBtn, 0, Qt::AlignRight);
     resize(600, 400);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+int32_t TLog1InfoDialog::LeastBarWidth() const
+{
+    // Under each bar its place's number, whole and apart from its neighbour's.
+    int32_t largest = LargestListedPlace(*CurOps);
+    for (int32_t i = 1; i <= LineCount(*CurOps); ++i)
+        largest = std::max<int32_t>(largest, CurOps->o[i].OpNPart);
+    return PaintBox1->fontMetrics().horizontalAdvance(QString::number(std::clamp(largest, 1, MaxPlace)));
+}
+
 void TLog1InfoDialog::Rebuild(const TShownTimes *figures)
 {
     if (!CurOps)
         return;
-    BuildPartLoad(p, *CurOps, PaintBox1->width(), PaintBox1->height(), figures);
+    // The bars are fitted to the box as it stands on the screen; the paint box is made wider, and scrolls,
+    // only where the narrowest bars do not fit.
+    BuildPartLoad(p, *CurOps, ChartBox->viewport()->width(), PaintBox1->height(), figures, LeastBarWidth());
     HasData = true;
+    PaintBox1->setMinimumWidth(std::max(400, PartLoadWidth(p)));
     PaintBox1->update();
 }
 

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class TLog1InfoDialog;
 
 // The paint box: draws the dialog's chart data and reports the mouse to it.
@@ -35,6 +36,7 @@ public:
     explicit TLog1InfoDialog(QWidget *owner = nullptr);
 
     TPartChart *PaintBox1 = nullptr;
+    QScrollArea *ChartBox = nullptr; // the paint box, scrolled sideways when its bars need more room
     // First row: lines of kinds 1..6 and of the other kinds at the place under the mouse.
     std::array<QLabel *, ChartKinds> CountLabels{};
     std::array<QLabel *, ChartKinds> TimeLabels{}; // second row: their load
@@ -49,6 +51,8 @@ public:
     void DropData();
     // Fills the labels from the bar under x of the paint box, or empties them.
     void ShowFiguresAt(int32_t x);
+    // The narrowest bar that holds the largest place number beneath it.
+    int32_t LeastBarWidth() const;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -393,11 +393,12 @@ bool LoadModelSelectionFrom(const QString &fileName, dlgprocessor &dp)
     NoteFileSeen(file);
     const bool ok = LoadSelectionFile(file, dp) && readable;
     dp.cm.tempmodel = false;
-    if (!ok) {
-        NameDamagedFile(file);
-    } else {
+    if (ok) {
         MarkFileSound(file);
         NoteFileAsRead(file, SelectionBytes(dp));
+    } else if (readable) {
+        // One that cannot even be opened was named with its reason above.
+        NameDamagedFile(file);
     }
     return ok;
 }

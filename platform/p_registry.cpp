@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -95,10 +97,10 @@ int HexValue(QChar ch)
     return -1;
 }
 
-QString Unescape(const QString &s)
+QString Unescape(QStringView s)
 {
     if (!s.contains(u'\\'))
-        return s;
+        return s.toString();
     QString out;
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
@@ -153,7 +155,7 @@ QString Unescape(const QString &s)
 }
 
 // Position of the first c that no backslash escapes, or -1.
-qsizetype FindUnescaped(const QString &s, QChar c, qsizetype from = 0)
+qsizetype FindUnescaped(QStringView s, QChar c, qsizetype from = 0)
 {
     for (qsizetype i = from; i < s.size(); ++i) {
         if (s[i] == u'\\')
@@ -164,14 +166,14 @@ qsizetype FindUnescaped(const QString &s, QChar c, qsizetype from = 0)
     return -1;
 }
 
-QString TrimBlanksRegistry(const QString &s)
+QStringView TrimBlanksRegistry(QStringView s)
 {
     qsizetype from = 0, to = s.size();
     while (from < to && s[from].unicode() <= 32)
         ++from;
     while (to > from && s[to - 1].unicode() <= 32)
         --to;
-    return s.mid(from, to - from);
+    return s.sliced(from, to - from);
 }
 
 // Names compare by their case-folded letters. Hashing and comparing fold letter by letter, so that a lookup
@@ -284,54 +286,114 @@ struct RegTree {
     }
 };
 
-RegTree Parse(const QByteArray &bytes)
-{
+// One line of the file as it stands, and what it holds for the tree. A write keeps the bytes of every line it
+// does not change, so that nothing a reader could not make sense of (bytes that are no UTF-8 text, a stray
+// carriage return, a comment) is lost to a write of another value.
+struct RawLine {
+    qsizetype from = 0, to = 0; // its bytes in the file, with its line end
+    enum Kind { Other, Section, Value } kind = Other;
+    size_t section = 0;  // the section of the tree it lies in (a section line: its own)
+    QString name;        // a value's name
+    size_t value = 0;    // where the tree holds it, when the line counts
+    bool counts = false; // the first line of that name in its section, the one the tree holds
+};
+
+struct ParsedFile {
+    QByteArray bytes;
     RegTree tree;
-    RegSection *current = &tree.sections[0];
-    // An editor may have put a byte-order mark before the first section.
-    const QString text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-    qsizetype from = 0;
-    while (from < text.size()) {
-        qsizetype nl = text.indexOf(u'\n', from);
-        if (nl < 0)
-            nl = text.size();
-        const QString line = TrimBlanksRegistry(text.mid(from, nl - from));
-        from = nl + 1;
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
-        if (line.startsWith(u'[')) {
-            qsizetype close = FindUnescaped(line, u']', 1);
-            if (close < 0)
-                close = line.size();
-            current = &tree.Open(Unescape(TrimBlanksRegistry(line.mid(1, close - 1))));
-            continue;
+    std::vector<RawLine> lines;
+    TRegistryDamage damage;
+};
+
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+
+// The first line (1-based) with bytes that are no UTF-8 text or a carriage return that ends no line. Sound
+// files are looked at whole; the lines are searched only in one that is not.
+TRegistryDamage FindDamage(const QByteArray &bytes)
+{
+    TRegistryDamage damage;
+    const auto lineAt = [&bytes](qsizetype at) {
+        return int(std::count(bytes.cbegin(), bytes.cbegin() + at, '\n')) + 1;
+    };
+    for (qsizetype at = bytes.indexOf('\r'); at >= 0; at = bytes.indexOf('\r', at + 1))
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n') {
+            damage = {TRegistryDamage::StrayReturn, lineAt(at), 0};
+            break;
         }
-        const qsizetype eq = FindUnescaped(line, u'=');
-        if (eq < 0)
-            continue;
-        const QString name = Unescape(TrimBlanksRegistry(line.left(eq)));
-        // A name written twice by hand: the first one counts, as in the INI files.
-        if (!current->Find(name))
-            current->Set(name, Unescape(TrimBlanksRegistry(line.mid(eq + 1))));
+    if (QByteArrayView(bytes).isValidUtf8())
+        return damage;
+    for (qsizetype from = 0, number = 1; from < bytes.size(); ++number) {
+        if (damage.kind != TRegistryDamage::None && number > damage.line)
+            break;
+        const qsizetype nl = bytes.indexOf('\n', from), end = nl < 0 ? bytes.size() : nl;
+        if (!QByteArrayView(bytes.constData() + from, end - from).isValidUtf8())
+            return {TRegistryDamage::NotText, int(number), 0};
+        from = end + 1;
     }
-    return tree;
+    return damage;
 }
 
-QByteArray Serialize(const RegTree &tree)
+ParsedFile Parse(const QByteArray &bytes)
 {
-    QString text;
-    for (size_t i = 0; i < tree.sections.size(); ++i) {
-        const RegSection &s = tree.sections[i];
-        if (i > 0) {
-            if (!text.isEmpty())
-                text += QStringLiteral("\r\n");
-            text += u'[' + Escape(s.name, TEscapeFor::Name) + QStringLiteral("]\r\n");
+    ParsedFile file;
+    file.bytes = bytes;
+    file.damage = FindDamage(bytes);
+    RegTree &tree = file.tree;
+    // An editor may have put a byte-order mark before the first section.
+    const QString text =
+        QString::fromUtf8(QByteArrayView(bytes).sliced(bytes.startsWith(ByteOrderMark) ? 3 : 0));
+    // A line feed stands alone in UTF-8, and bytes that are no text decode to characters of their own, so the
+    // text has the lines of the bytes.
+    size_t current = 0;
+    for (qsizetype from = 0, at = 0; from < bytes.size();) {
+        const qsizetype nl = bytes.indexOf('\n', from), textNl = text.indexOf(u'\n', at);
+        RawLine raw;
+        raw.from = from;
+        raw.to = nl < 0 ? bytes.size() : nl + 1;
+        raw.section = current;
+        const QStringView line =
+            TrimBlanksRegistry(QStringView(text).sliced(at, (textNl < 0 ? text.size() : textNl) - at));
+        from = raw.to;
+        at = textNl < 0 ? text.size() : textNl + 1;
+        if (!line.isEmpty() && !line.startsWith(u';')) {
+            if (line.startsWith(u'[')) {
+                qsizetype close = FindUnescaped(line, u']', 1);
+                if (close < 0)
+                    close = line.size();
+                const QString name = Unescape(TrimBlanksRegistry(line.sliced(1, close - 1)));
+                tree.Open(name);
+                current = tree.index.find(QStringView(name))->second;
+                raw.kind = RawLine::Section;
+                raw.section = current;
+            } else if (const qsizetype eq = FindUnescaped(line, u'='); eq >= 0) {
+                raw.kind = RawLine::Value;
+                raw.name = Unescape(TrimBlanksRegistry(line.first(eq)));
+                RegSection &section = tree.sections[current];
+                // A name written twice by hand: the first one counts, as in the INI files.
+                raw.counts = !section.Find(raw.name);
+                if (raw.counts) {
+                    raw.value = section.values.size();
+                    section.Set(raw.name, Unescape(TrimBlanksRegistry(line.sliced(eq + 1))));
+                }
+            }
         }
-        for (const auto &[name, value] : s.values)
-            text += Escape(name, TEscapeFor::Name) + u'=' + Escape(value, TEscapeFor::Value) + QStringLiteral("\r\n");
+        file.lines.push_back(std::move(raw));
     }
-    return text.toUtf8();
+    return file;
 }
+
+QByteArray ValueLine(const QString &name, const QString &value)
+{
+    return (Escape(name, TEscapeFor::Name) + u'=' + Escape(value, TEscapeFor::Value) + QStringLiteral("\r\n"))
+        .toUtf8();
+}
+
+QByteArray SectionLine(const QString &name)
+{
+    return (u'[' + Escape(name, TEscapeFor::Name) + QStringLiteral("]\r\n")).toUtf8();
+}
+
+using NameSet = std::unordered_set<QString, NameHash, NameEqual>;
 
 struct Change {
     enum Op { Write, Create, DeleteValue, EraseSection } op;
@@ -355,6 +417,118 @@ void Apply(RegTree &tree, const Change &c)
         tree.Erase(c.section);
         break;
     }
+}
+
+// The file's bytes once `changed` (the tree of `file` with the changes applied) is written: every line kept
+// as it stands but those of values changed, deleted or of erased sections; a changed value in place of its
+// line, a new one after the last value of its section, a new section at the end. A section or value the
+// changes removed and made again is new: it stands where the tree has it, last.
+QByteArray Rewrite(const ParsedFile &file, const RegTree &changed, const std::vector<Change> &changes)
+{
+    NameSet erased;
+    std::unordered_map<QString, NameSet, NameHash, NameEqual> deleted;
+    for (const Change &c : changes) {
+        if (c.op == Change::EraseSection)
+            erased.insert(c.section);
+        else if (c.op == Change::DeleteValue)
+            deleted[c.section].insert(c.name);
+    }
+    const std::vector<RegSection> &before = file.tree.sections;
+    // What each kept section of the file is in the changed tree, by the file tree's position, and which of
+    // its values the kept lines hold.
+    std::vector<const RegSection *> now(before.size(), nullptr);
+    std::vector<std::vector<bool>> written(before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        if (i == 0 || !erased.count(before[i].name)) {
+            now[i] = changed.Find(before[i].name);
+            if (now[i])
+                written[i].assign(now[i]->values.size(), false);
+        }
+    enum Action : uint8_t { Drop, Keep, Replace };
+    const std::vector<RawLine> &lines = file.lines;
+    std::vector<Action> actions(lines.size(), Keep);
+    std::vector<const QString *> replacements(lines.size(), nullptr);
+    // Where a section's new values go: before the line after its last header or value line kept.
+    std::vector<qsizetype> end(before.size(), -1);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const RawLine &line = lines[k];
+        const RegSection *section = now[line.section];
+        if (!section) {
+            actions[k] = line.section == 0 ? Keep : Drop; // an erased section goes with its comments
+            continue;
+        }
+        if (line.kind == RawLine::Value) {
+            const auto d = deleted.find(QStringView(before[line.section].name));
+            const auto at = section->index.find(QStringView(line.name));
+            if ((d != deleted.end() && d->second.count(line.name)) || at == section->index.end()) {
+                actions[k] = Drop;
+                continue;
+            }
+            if (line.counts) {
+                written[line.section][at->second] = true;
+                const QString &value = section->values[at->second].second;
+                if (value != before[line.section].values[line.value].second) {
+                    actions[k] = Replace;
+                    replacements[k] = &value;
+                }
+            }
+        }
+        if (line.kind != RawLine::Other)
+            end[line.section] = qsizetype(k) + 1;
+    }
+    // New values of sections the file holds, by the line they go before.
+    std::vector<QByteArray> blocks(lines.size() + 1);
+    std::vector<bool> placed(before.size(), false);
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (!now[i] || (i > 0 && end[i] < 0))
+            continue;
+        placed[i] = true;
+        for (size_t v = 0; v < now[i]->values.size(); ++v)
+            if (!written[i][v])
+                blocks[std::size_t(std::max<qsizetype>(end[i], 0))] +=
+                    ValueLine(now[i]->values[v].first, now[i]->values[v].second);
+    }
+    const QByteArrayView bytes(file.bytes);
+    QByteArray out;
+    out.reserve(bytes.size() + 256);
+    // The values of the key itself go before the first line, behind the byte-order mark that opens it.
+    const bool markFirst = !blocks[0].isEmpty() && bytes.startsWith(ByteOrderMark);
+    if (markFirst)
+        out += ByteOrderMark;
+    for (size_t k = 0; k <= lines.size(); ++k) {
+        if (!blocks[k].isEmpty()) {
+            if (k > 0 && !out.endsWith('\n'))
+                out += "\r\n";
+            out += blocks[k];
+        }
+        if (k == lines.size())
+            break;
+        const RawLine &line = lines[k];
+        if (actions[k] == Keep) {
+            const qsizetype from = k == 0 && markFirst ? line.from + 3 : line.from;
+            out += bytes.sliced(from, line.to - from);
+        } else if (actions[k] == Replace) {
+            out += ValueLine(line.name, *replacements[k]);
+        }
+    }
+    // New sections at the end, a blank line before each, as a file of the tree alone has them.
+    NameSet held;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (placed[i])
+            held.insert(before[i].name);
+    for (size_t i = 1; i < changed.sections.size(); ++i) {
+        const RegSection &section = changed.sections[i];
+        if (held.count(section.name))
+            continue;
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += "\r\n";
+        if (!out.isEmpty())
+            out += "\r\n";
+        out += SectionLine(section.name);
+        for (const auto &[name, value] : section.values)
+            out += ValueLine(name, value);
+    }
+    return out;
 }
 
 // The file holds the hashes of the program users' passwords: it, its lock and its folder are the owner's
@@ -452,12 +626,14 @@ struct TRegistry::Data {
     int updateDepth = 0;
     std::vector<Change> pending;
     mutable int readError = 0; // the system's reason of the last read that failed
+    TRegistryDamage damage;    // what the last read found
 
     // Reads the file as it is now; false when it is there but cannot be read.
-    bool ReadFile(RegTree &into, FileStamp &at, QByteArray *bytes = nullptr) const
+    bool ReadFile(ParsedFile &into, FileStamp &at, QByteArray *bytes = nullptr)
     {
         at = StampOf(fileName);
-        into = RegTree{};
+        into = ParsedFile{};
+        damage = {};
         if (!at.exists)
             return true;
         QFile file(fileName);
@@ -467,10 +643,12 @@ struct TRegistry::Data {
             // Qt refuses a folder before the system is asked.
             if (QFileInfo(fileName).isDir())
                 readError = EISDIR;
+            damage = {TRegistryDamage::Unreadable, 0, readError};
             return false;
         }
         const QByteArray read = file.readAll();
         into = Parse(read);
+        damage = into.damage;
         if (bytes)
             *bytes = read;
         return true;
@@ -479,7 +657,9 @@ struct TRegistry::Data {
     void Load()
     {
         lastCheck = Clock::now();
-        ReadFile(tree, stamp);
+        ParsedFile file;
+        ReadFile(file, stamp);
+        tree = std::move(file.tree);
     }
 
     void MaybeReload()
@@ -499,7 +679,7 @@ struct TRegistry::Data {
     {
         MakeOwnerFolders(QFileInfo(fileName).absolutePath());
         WriterLock lock(fileName);
-        RegTree fresh;
+        ParsedFile fresh;
         FileStamp freshStamp;
         QByteArray onDisk;
         const bool readable = ReadFile(fresh, freshStamp, &onDisk);
@@ -510,22 +690,22 @@ struct TRegistry::Data {
         else if (!readable)
             NoteWriteFailure(fileName, readError, QString());
         if (ok) {
-            RegTree changed = fresh;
+            RegTree changed = fresh.tree;
             for (const Change &c : changes)
                 Apply(changed, c);
-            const QByteArray bytes = Serialize(changed);
             // Settings dialogs write back every value they show; a file that already holds them stays
-            // untouched.
+            // untouched, and every line a write does not change keeps its bytes.
+            const QByteArray bytes = Rewrite(fresh, changed, changes);
             if (bytes != onDisk)
                 ok = SafeSave(fileName, bytes, OwnerOnlyPermissions);
             else if (freshStamp.exists)
                 NarrowToOwner(fileName);
             if (ok) {
-                fresh = std::move(changed);
+                fresh.tree = std::move(changed);
                 freshStamp = StampOf(fileName);
             }
         }
-        tree = std::move(fresh);
+        tree = std::move(fresh.tree);
         stamp = freshStamp;
         lastCheck = Clock::now();
         return ok;
@@ -553,6 +733,11 @@ TRegistry::~TRegistry() = default;
 QString TRegistry::FileName() const
 {
     return d->fileName;
+}
+
+TRegistryDamage TRegistry::Damage() const
+{
+    return d->damage;
 }
 
 bool TRegistry::SectionExists(const QString &section) const

@@ -18,6 +18,16 @@ QString RegistryFileName();
 QString EscapeSettingName(const QString &name);
 QString UnescapeSettingName(const QString &text);
 
+// What makes a settings file no sound one, as a read found it: a file that cannot be opened (the system's
+// error number), or the first line (1-based) that holds bytes that are no UTF-8 text or a carriage return
+// that ends no line. The lines around it are read as they stand; a value that is no number where a number
+// is wanted is no damage of the file.
+struct TRegistryDamage {
+    enum Kind { None, Unreadable, NotText, StrayReturn } kind = None;
+    int line = 0;
+    int error = 0;
+};
+
 // A section stands for a subkey of the settings key, a value for a named value in it; the section "" is the
 // key itself. Names compare without regard to case and keep the case they were created with; sections and
 // values keep their creation order. Every value is text, and any text survives the file.
@@ -25,9 +35,10 @@ QString UnescapeSettingName(const QString &text);
 // Reads come from memory. The file is checked for another writer's change at most once per recheck interval,
 // so that a read costs a hash lookup. A write takes the advisory lock beside the file, re-reads it, changes
 // only what it was asked to and renames a new file into place: programs sharing the file lose none of each
-// other's values, and for one value the last writer wins. Writes answer false when the file could not be
-// written (or the existing one could not be read); memory then holds what the file holds.
-// All calls come from one thread.
+// other's values, and for one value the last writer wins; every line a write does not change keeps its bytes
+// (a comment, a line damaged by hand), so a write that changes no value leaves the file as it is. Writes
+// answer false when the file could not be written (or the existing one could not be read); memory then holds
+// what the file holds. All calls come from one thread.
 class TRegistry
 {
 public:
@@ -37,6 +48,8 @@ public:
     TRegistry &operator=(const TRegistry &) = delete;
 
     QString FileName() const;
+    // What the last read of the file found wrong with it.
+    TRegistryDamage Damage() const;
 
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &name) const;

@@ -96,7 +96,8 @@ const std::vector<TPlotControl> &PlotControlTable()
         NUM("Edit21", Length, 0, 100, PlotAddGlueY),
         NUM("Edit23", Length, 0, 100, PlotRollMMAY),
         NUM("Edit25", Length, 0, 1000, PlotLastLine),
-        CHECKA("CheckBox14", PlotAutoCut),
+        // Only a model with a cutter cuts: greyed for the others, the box keeps what it shows.
+        CHECK("CheckBox14", PlotAutoCut),
         CHECKA("CheckBox25", PlotMarkPage),
         CHECK("CheckBox66", PlotSmoothing),
         CHECK("CheckBox36", PlotAddPicCentred),
@@ -380,6 +381,10 @@ Tcpltf3::Tcpltf3(QWidget *parent) : QDialog(parent)
                 MarkRequired(edit);
     for (const QString &name : {u"LabeledEdit17"_s, u"LabeledEdit18"_s, u"Edit29"_s})
         MarkRequired(Ctl<QLineEdit>(name));
+    // The sheet's length and the plotter's step show as texts of the rules ("Roll", "--" where they take
+    // none).
+    for (const QString &name : {u"LabeledEdit17"_s, u"Edit29"_s})
+        MarkLengthBox(Ctl<QLineEdit>(name));
     // A turn step, the step of a repeated font and of the arrow keys, the cut-in at corners and the hole are
     // worked out from; 0 would switch each off, so it is typed, never taken from a box left empty.
     for (const QString &name :
@@ -1035,16 +1040,6 @@ const TCaption Captions[] = {
 };
 // clang-format on
 
-void SetCaption(QWidget *w, const QString &text)
-{
-    if (auto *label = qobject_cast<QLabel *>(w))
-        label->setText(text);
-    else if (auto *button = qobject_cast<QAbstractButton *>(w))
-        button->setText(text);
-    else if (auto *group = qobject_cast<QGroupBox *>(w))
-        group->setTitle(text);
-}
-
 QString CaptionText(const TCaption &c)
 {
     const QString base = *c.key ? PlotterMsg(QString::fromLatin1(c.key), QString::fromUtf16(c.text))
@@ -1076,7 +1071,7 @@ void Tcpltf3::TranslatePlotSettingsCaptions()
         PageControl1->setTabText(PageControl1->indexOf(p.page), P(p.key, p.text));
     for (const TCaption &c : Captions)
         if (QWidget *w = Ctl(QString::fromLatin1(c.name)))
-            SetCaption(w, CaptionText(c));
+            SetCaptionText(w, CaptionText(c));
     const struct {
         const char *name;
         const char *key;
@@ -1191,6 +1186,8 @@ void Tcpltf3::hideEvent(QHideEvent *event)
 void Tcpltf3::FormShow()
 {
     loadedFromFile_ = false;
+    // The dialog lives for the run: its captions name the length unit as it is now.
+    TranslatePlotSettingsCaptions();
     ReadPlotterParams(CurrentPlotter, PlotIO);
     ReadPlotParams(*RegIni, PlotterPropSectionName(CurrentPlotter), PlotIO);
     FillPlotSettingsControls();
@@ -1279,6 +1276,7 @@ void Tcpltf3::FillPlotSettingsControls()
     }
     auto *thickness = Ctl<QLineEdit>(u"LabeledEdit4"_s);
     if (PlotPenPixels) {
+        MarkLengthBox(thickness, false);
         thickness->setText(QString::number(p.PlotPenPix));
         Ctl<QLabel>(u"LabeledEdit4Label"_s)->setText(P("pm120", u"Толщина (пикс.)"));
     } else {
@@ -1342,9 +1340,30 @@ void Tcpltf3::FillPlotSettingsControls()
     ShowColors();
     ShowBmpPreview(Ctl<QLabel>(u"Image2"_s), p.PlotHoleFile);
     Ctl(u"GroupBox16"_s)->hide();
+    ShowPensAsTaken();
+    // The sheet's length and the plotter's step are texts of the rules.
+    for (const QString &name : {u"LabeledEdit17"_s, u"Edit29"_s})
+        FitLengthBox(Ctl<QLineEdit>(name));
     UpdatePenLabels();
     shownValues_ = ControlValues(this);
     shownFolder_ = TrimStr(Ctl<QLineEdit>(u"Edit26"_s)->text());
+}
+
+void Tcpltf3::ShowPensAsTaken()
+{
+    // A pen beyond the model's pens shows as the last one, and a tool the model lacks as none: what OK takes
+    // back, so that an OK for another change stores what the boxes showed.
+    for (const TPlotControl &row : PlotControlTable()) {
+        if ((row.kind != TPlotCtlKind::Integer && row.kind != TPlotCtlKind::IntegerOrZero) || row.hi >= 0)
+            continue;
+        auto *edit = Ctl<QLineEdit>(QString::fromLatin1(row.name));
+        const auto lo = int64_t(row.lo);
+        const int64_t pen =
+            row.kind == TPlotCtlKind::IntegerOrZero && !edit->isEnabled()
+                ? 0
+                : std::clamp(int64_t(row.getN()), lo, std::max(lo, int64_t(PenLimit(row.hi))));
+        edit->setText(QString::number(pen));
+    }
 }
 
 void Tcpltf3::UpdatePenLabels()
@@ -1429,7 +1448,9 @@ void Tcpltf3::ReadPlotSettingsControls()
     TPlotFormState s = CaptureState();
     const bool sheet = SheetModeOf(s);
     const int32_t model = PlotIO.PlotType;
-    if (model != 1) {
+    // A sheet sized to each plot ("Авторазмер") is the last plot's, shown greyed: it is no figure of the
+    // user's, and the plot area it may exceed does not cut it.
+    if (model != 1 && !s.Active("CheckBox73")) {
         auto *x = Ctl<QLineEdit>(u"LabeledEdit17"_s), *y = Ctl<QLineEdit>(u"LabeledEdit18"_s);
         if (sheet)
             p.PlotListX = GetEditLength(x, 100, std::max(100.0f, float(PlotIO.PlotMaxX)));

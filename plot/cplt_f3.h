@@ -106,6 +106,7 @@ private:
     void RunRule(void (*rule)(TPlotFormState &));
     void ShowColors();
     void UpdatePenLabels();
+    void ShowPensAsTaken();
     QStringList GridRows(QTableWidget *grid) const;
     void SetGridRows(QTableWidget *grid, const QStringList &rows);
 

@@ -120,8 +120,8 @@ void Tcpltf8::FormActivate()
 
 void Tcpltf8::ShowCoefficients()
 {
-    Label5->setText(SubstStr(PlotterMsg(u"plt41"_s, u"Коэффициент X: %s"_s), FloatToShortText(XMult)));
-    Label6->setText(SubstStr(PlotterMsg(u"plt42"_s, u"Коэффициент Y: %s"_s), FloatToShortText(YMult)));
+    Label5->setText(SubstStr(PlotterMsg(u"plt41"_s, u"Коэффициент X: %s"_s), KeptShortText(XMult)));
+    Label6->setText(SubstStr(PlotterMsg(u"plt42"_s, u"Коэффициент Y: %s"_s), KeptShortText(YMult)));
 }
 
 void Tcpltf8::ApplyClick()

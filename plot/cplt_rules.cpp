@@ -147,9 +147,11 @@ void UpdateInnerCutPen(TPlotFormState &s)
 
 void ShowCalibrationLabels(TPlotFormState &s)
 {
-    s["Label35"].text = SubstStr(PlotterMsg(u"plt41"_s, u"Коэффициент X: %s"_s), FloatToShortText(CalibX));
-    s["Label36"].text = SubstStr(PlotterMsg(u"plt42"_s, u"Коэффициент Y: %s"_s), FloatToShortText(CalibY));
-    s["Label52"].text = SubstStr(PlotterMsg(u"plt46"_s, u"Коррекция протяжки: %s"_s), FloatToShortText(CalibGap));
+    // Each figure whole, the gap as a length in the unit the calibration's box shows it in.
+    s["Label35"].text = SubstStr(PlotterMsg(u"plt41"_s, u"Коэффициент X: %s"_s), KeptShortText(CalibX));
+    s["Label36"].text = SubstStr(PlotterMsg(u"plt42"_s, u"Коэффициент Y: %s"_s), KeptShortText(CalibY));
+    s["Label52"].text = SubstStr(PlotterMsg(u"plt46"_s, u"Коррекция протяжки: %s"_s),
+                                 KeptLengthText(CalibGap) + LengthUnitCaption().trimmed().prepend(u' '));
 }
 
 void UpdateNotchOptions(TPlotFormState &s)

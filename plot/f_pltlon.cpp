@@ -118,9 +118,9 @@ Tfpltlon::Tfpltlon(QWidget *parent) : QDialog(parent)
 
     GroupBox2 = new QGroupBox(GroupCaption("px107"), this);
     GroupBox2->setObjectName(u"GroupBox2"_s);
-    const QString unit = LengthUnitCaption();
-    Label2 = new QLabel(Msg("px99") + unit, GroupBox2);
-    Label3 = new QLabel(Msg("px100") + unit, GroupBox2);
+    // Named again with the length unit as each showing fills the boxes (LoadGradeSettings).
+    Label2 = new QLabel(Msg("px99") + LengthUnitCaption(), GroupBox2);
+    Label3 = new QLabel(Msg("px100") + LengthUnitCaption(), GroupBox2);
     Label4 = new QLabel(Msg("px101"), GroupBox2);
     Edit2 = new QLineEdit(GroupBox2);
     Edit2->setObjectName(u"Edit2"_s);
@@ -443,8 +443,11 @@ void Tfpltlon::LoadGradeSettings()
     gr.GradeListY = CommaFieldWord(list, 2);
     gr.GradeDY = CommaFieldWord(list, 3);
     gr.GradeBSym = RegIni->ReadBool(section, u"buildsym"_s, true);
-    Edit2->setText(KeptLengthText(float(gr.GradeListY)));
-    Edit3->setText(KeptLengthText(float(gr.GradeDY)));
+    // The dialog lives for the run: its captions name the length unit the boxes show now.
+    Label2->setText(Msg("px99") + LengthUnitCaption());
+    Label3->setText(Msg("px100") + LengthUnitCaption());
+    SetEditLength(Edit2, float(gr.GradeListY));
+    SetEditLength(Edit3, float(gr.GradeDY));
     CheckBox2->setChecked(gr.GradeBSym);
     gr.calctime = RegIni->ReadInteger(PlottersSectionPltlon, u"calctime"_s, gr.calctime);
     gr.ss = RegIni->ReadBool(PlottersSectionPltlon, u"tressalock"_s, gr.ss);

@@ -6,6 +6,7 @@
 #include "d_regini.h"
 #include "mk_marker.h"
 #include "p_dialogs.h"
+#include "p_path.h"
 #include "pl_config.h"
 #include "pl_device.h"
 #include "pl_params.h"
@@ -245,10 +246,8 @@ void SetModelKeyDefaults(int32_t model)
         p.PlotPenDrill = 4;
         break;
     case 56:
-        p.PlotExt = QStringLiteral("gbr");
-        break;
     case 59:
-        p.PlotExt = QStringLiteral("dxf");
+        p.PlotExt = ModelPlotExt(model);
         break;
     case 60:
         p.PlotPenCut = 7;
@@ -258,6 +257,8 @@ void SetModelKeyDefaults(int32_t model)
     default:
         break;
     }
+    // A plotter made another model names its files by the form it writes now.
+    p.PlotExt = PlotExtForModel(model, p.PlotExt);
 }
 
 int32_t Model()
@@ -751,13 +752,41 @@ PlotFileKind PlotFileKindOf(int32_t model)
     }
 }
 
+QString ModelPlotExt(int32_t model)
+{
+    return model == 56 ? QStringLiteral("gbr") : model == 59 ? QStringLiteral("dxf") : QStringLiteral("plt");
+}
+
+QString PlotExtForModel(int32_t model, const QString &ext)
+{
+    const QString own = ModelPlotExt(model);
+    for (const int32_t other : {1, 56, 59})
+        if (const QString form = ModelPlotExt(other);
+            form != own && TrimStr(ext).compare(form, Qt::CaseInsensitive) == 0)
+            return own;
+    return ext;
+}
+
+QString FreePlotFileName(const TPlotJobNames &job, PlotFileKind kind)
+{
+    QString name = job.FileName(kind, 1);
+    for (int32_t n = 2; n <= 99999 && QFileInfo::exists(ResolveCase(name)); ++n) {
+        const QString next = job.FileName(kind, n);
+        // A form whose names take no counter keeps its one name.
+        if (next == name)
+            break;
+        name = next;
+    }
+    return name;
+}
+
 void ChoosePlotFileName(const TPlotJobNames &job, bool tell)
 {
     PlotOutputFile.clear();
     const PlotFileKind kind = PlotFileKindOf(Model());
     if (kind == PlotFileKind::None)
         return;
-    QString name = job.FileName(kind, PlotJobCounter);
+    QString name = FreePlotFileName(job, kind);
     const TPlotParams &p = PlotPrm;
     if (p.PlotAskFile) {
         const QString section = QStringLiteral("plotters");

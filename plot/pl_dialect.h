@@ -80,6 +80,13 @@ void SetPlotCutMode();
 void PlotPause();
 void PrepareCutPass();
 QString MarkerTitleText(const fullmark &marker, const TPlotGradesTitle &grades);
+// The extension of a model's files by the form it writes: "gbr" (model 56), "dxf" (model 59), else "plt".
+QString ModelPlotExt(int32_t model);
+// The extension a plotter of the model names its files with: another form's own extension ("dxf" kept from a
+// DXF model) becomes the model's; an extension of the user's own stays.
+QString PlotExtForModel(int32_t model, const QString &ext);
+// The job's file name without a counter, or with the first counter that names no file there.
+QString FreePlotFileName(const TPlotJobNames &job, PlotFileKind kind);
 void ChoosePlotFileName(const TPlotJobNames &job, bool tell);
 bool CopyPlotFile(const QString &source, const QString &target);
 void BeginPlotPiece(bool firstOnly);

@@ -280,7 +280,7 @@ void ReadPlotParams(TRegIni &s, const QString &sec, const IOPlotParam &io)
     p.PlotLastLine = s.ReadFloat(sec, QStringLiteral("PlotLastLine"), p.PlotLastLine);
     p.PlotFolder = s.ReadString(sec, QStringLiteral("PlotFolder"), WorkDir + QStringLiteral("PLTFILES"));
     p.PlotAskFile = s.ReadBool(sec, QStringLiteral("PlotAskFile"), p.PlotAskFile);
-    p.PlotExt = s.ReadString(sec, QStringLiteral("PlotExt"), p.PlotExt);
+    p.PlotExt = PlotExtForModel(model, s.ReadString(sec, QStringLiteral("PlotExt"), p.PlotExt));
     p.PlotAutoCut = s.ReadBool(sec, QStringLiteral("PlotAutoCut"), p.PlotAutoCut);
     p.PlotMarkPage = s.ReadBool(sec, QStringLiteral("PlotMarkPage"), p.PlotMarkPage);
     p.PlotAutoStart = s.ReadBool(sec, QStringLiteral("PlotAutoStart"), p.PlotAutoStart);

@@ -125,31 +125,31 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
 
     in.NumLine();
     ATm &t = op.OpAddTime;
-    t.InCheckT = in.Real();
-    t.MidCheckT = in.Real();
-    t.OutCheckT = in.Real();
-    t.ArmT = in.Real();
-    t.FixT = in.Real();
-    t.ComT = in.Real();
-    t.ChainT = in.Real();
+    t.InCheckT = in.Real(3);
+    t.MidCheckT = in.Real(3);
+    t.OutCheckT = in.Real(3);
+    t.ArmT = in.Real(3);
+    t.FixT = in.Real(3);
+    t.ComT = in.Real(3);
+    t.ChainT = in.Real(3);
 
     in.NumLine();
-    op.OpTime0 = in.Real();
-    op.OpPrice = in.Real();
+    op.OpTime0 = in.Real(FullTimeDecimals);
+    op.OpPrice = in.Real(RateDecimals);
     if (in.More()) {
-        op.OpTimeM = in.Real();
-        op.OpTimeA = in.Real();
+        op.OpTimeM = in.Real(3);
+        op.OpTimeA = in.Real(3);
     }
     if (in.More()) {
         in.Real();
-        op.KoefTime = in.Real();
+        op.KoefTime = in.Real(3);
     }
 
     in.NumLine();
     op.OpNumWrk = in.Int();
-    op.OpKoeArmT = in.Real();
-    op.OpKoeArmT2 = in.Real();
-    op.KSpeedMach = in.Real();
+    op.OpKoeArmT = in.Real(4);
+    op.OpKoeArmT2 = in.Real(4);
+    op.KSpeedMach = in.Real(4);
     if (version > 363) {
         op.OPTWNum = uint8_t(in.Int());
         op.OPOpNum = uint8_t(in.Int());
@@ -172,18 +172,18 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
 
     in.NumLine();
     op.NumFix = uint8_t(in.Int());
-    op.LenFix = in.Real();
+    op.LenFix = in.Real(3);
     if (in.More())
-        op.TimFix = in.Real();
+        op.TimFix = in.Real(3);
     in.NumLine();
     op.NumChain = uint8_t(in.Int());
-    op.LenChain = in.Real();
+    op.LenChain = in.Real(3);
     if (in.More())
-        op.TimChain = in.Real();
+        op.TimChain = in.Real(3);
 
     in.NumLine();
     op.OpNum = withNumbers ? in.Int() : 0;
-    op.OpNUT = in.Real();
+    op.OpNUT = in.Real(RateDecimals);
     op.OpComment = in.Str(unicode);
     in.NumLine();
     op.OPKvali = uint8_t(in.Int());
@@ -203,7 +203,7 @@ bool ReadLineBlock(TDataReader &in, Op &op, int32_t version, int32_t steps, bool
     for (int32_t j = 1; j <= ns; ++j) {
         in.NumLine();
         for (int32_t v = 1; v <= 4; ++v)
-            op.LenSeams.s[std::size_t(j)][std::size_t(v)] = in.Real();
+            op.LenSeams.s[std::size_t(j)][std::size_t(v)] = in.Real(3);
         in.Skip(2);
     }
     return !in.Failed();
@@ -392,19 +392,22 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
         out.S(op.OpDepthSeam);
         const ATm &t = op.OpAddTime;
         for (float v : {t.InCheckT, t.MidCheckT, t.OutCheckT, t.ArmT, t.FixT, t.ComT, t.ChainT})
-            out.R(v, 12, 3);
+            out.Shown(v, 12, 3);
         out.Ln();
-        out.R(op.OpTime0, 10, 3).R(op.OpPrice, 10, 5).R(op.OpTimeM, 10, 3).R(op.OpTimeA, 10, 3).R(0, 10, 3);
-        out.R(op.KoefTime, 10, 3).Ln();
-        out.I(op.OpNumWrk, 5).R(op.OpKoeArmT, 8, 4).R(op.OpKoeArmT2, 8, 4).R(op.KSpeedMach, 10, 4);
+        out.Shown(op.OpTime0, 10, 3).Shown(op.OpPrice, 10, RateDecimals).Shown(op.OpTimeM, 10, 3);
+        out.Shown(op.OpTimeA, 10, 3).R(0, 10, 3).Shown(op.KoefTime, 10, 3).Ln();
+        out.I(op.OpNumWrk, 5)
+            .Shown(op.OpKoeArmT, 8, 4)
+            .Shown(op.OpKoeArmT2, 8, 4)
+            .Shown(op.KSpeedMach, 10, 4);
         out.I(op.OPTWNum, 5).I(op.OPOpNum, 5).I(0, 5).Ln();
         out.S(op.OpCode);
-        out.I(op.NumFix, 8).R(op.LenFix, 10, 3).R(op.TimFix, 12, 3).Ln();
-        out.I(op.NumChain, 8).R(op.LenChain, 8, 3).R(op.TimChain, 10, 3).Ln();
+        out.I(op.NumFix, 8).Shown(op.LenFix, 10, 3).Shown(op.TimFix, 12, 3).Ln();
+        out.I(op.NumChain, 8).Shown(op.LenChain, 8, 3).Shown(op.TimChain, 10, 3).Ln();
         if (withNumbers)
-            out.I(op.OpNum, 5).R(op.OpNUT, 15, 5).I(0, 5).I(0, 5).Ln();
+            out.I(op.OpNum, 5).Shown(op.OpNUT, 15, RateDecimals).I(0, 5).I(0, 5).Ln();
         else
-            out.R(op.OpNUT, 15, 5).I(0, 5).I(0, 5).I(0, 5).Ln();
+            out.Shown(op.OpNUT, 15, RateDecimals).I(0, 5).I(0, 5).I(0, 5).Ln();
         out.S(op.OpComment);
         out.I(op.OPKvali, 8).Ln();
         out.EmptyLines(2);
@@ -415,7 +418,7 @@ bool WriteOpsDBFile(const QString &name, Ops &doc, int32_t count, bool withNumbe
         out.S(op.OpPicName);
         for (int32_t j = 1; j <= seams.ns; ++j) {
             for (int32_t v = 1; v <= 4; ++v)
-                out.R(seams.s[std::size_t(j)][std::size_t(v)], 10, 3);
+                out.Shown(seams.s[std::size_t(j)][std::size_t(v)], 10, 3);
             out.Ln();
             out.EmptyLines(2);
         }

@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_damaged.h"
+#include "d_decimal.h"
 #include "d_msg.h"
 #include "d_unicod.h"
 #include "p_codepage.h"
@@ -167,6 +168,21 @@ float TDataReader::OtherReal()
     return float(x);
 }
 
+float TDataReader::OtherReal(int32_t kept)
+{
+    double x = 0;
+    if (!NextNumber(x)) {
+        failed_ = true;
+        return 0;
+    }
+    x = RoundAsShown(x, kept);
+    if (std::fabs(x) > double(FLT_MAX)) {
+        failed_ = true;
+        return 0;
+    }
+    return float(x);
+}
+
 double TDataReader::Double()
 {
     double x = 0;
@@ -209,54 +225,12 @@ QByteArray TDataReader::Remaining() const
 
 namespace
 {
-// FloatToFixed(x, 0, d) written into out (room for 512 characters), without its strings: the writers call it
-// for every real of a file. The same steps: 15 significant digits, the last kept one rounded half away from
-// zero, laid out in fixed point.
-qsizetype FixedText(double x, int32_t d, char *out)
+// FloatToFixed(x, 0, d) worked out from x's 15 significant digits, the last kept one rounded half away from
+// zero, laid out in fixed point: the way of FixedText near a half-way point and for values too large for
+// plain arithmetic.
+Q_NEVER_INLINE qsizetype DigitsText(double x, int32_t d, char *out)
 {
-    d = std::clamp(d, 0, 100);
     char *p = out;
-    if (!std::isfinite(x)) {
-        const char *text = std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
-        const size_t size = std::strlen(text);
-        std::memcpy(out, text, size);
-        return qsizetype(size);
-    }
-    if (x == 0) {
-        *p++ = '0';
-        if (d > 0) {
-            *p++ = '.';
-            std::memset(p, '0', size_t(d));
-            p += d;
-        }
-        return p - out;
-    }
-    // Most values are rounded right by plain arithmetic: away from a half-way point the 15 digits make no
-    // difference. Near one (closer than those digits and the product's rounding can move a value), and for
-    // values too large for it, the digits are worked out below.
-    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (d <= 9) {
-        const double a = std::fabs(x) * powers[d];
-        if (a < 1e15) {
-            const double whole = std::floor(a);
-            const double frac = a - whole;
-            if (std::fabs(frac - 0.5) > a * 2e-14 + 1e-12) {
-                const auto n = uint64_t(whole) + (frac > 0.5 ? 1 : 0);
-                if (x < 0 && n != 0)
-                    *p++ = '-';
-                const auto scale = uint64_t(powers[d]);
-                p = std::to_chars(p, p + 24, n / scale).ptr;
-                if (d > 0) {
-                    *p++ = '.';
-                    uint64_t f = n % scale;
-                    for (int32_t k = d - 1; k >= 0; --k, f /= 10)
-                        p[k] = char('0' + f % 10);
-                    p += d;
-                }
-                return p - out;
-            }
-        }
-    }
     char sci[64];
     const std::to_chars_result r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific, 14);
     const char *c = sci;
@@ -308,6 +282,59 @@ qsizetype FixedText(double x, int32_t d, char *out)
         }
     }
     return p - out;
+}
+
+// FloatToFixed(x, 0, d) written into out (room for 512 characters), without its strings: the writers call it
+// for every real of a file. The same steps: 15 significant digits, the last kept one rounded half away from
+// zero, laid out in fixed point. With a spread, the figure meant may lie that far from x, relative to x (a
+// Single stands for a decimal within half a unit of its last place, 2^-24 of it at most): away from a
+// half-way point both round alike, and nearer one -1 is answered, for the figure itself to be written.
+inline qsizetype FixedText(double x, int32_t d, char *out, double spread = 0)
+{
+    d = std::clamp(d, 0, 100);
+    char *p = out;
+    if (!std::isfinite(x)) {
+        const char *text = std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
+        const size_t size = std::strlen(text);
+        std::memcpy(out, text, size);
+        return qsizetype(size);
+    }
+    if (x == 0) {
+        *p++ = '0';
+        if (d > 0) {
+            *p++ = '.';
+            std::memset(p, '0', size_t(d));
+            p += d;
+        }
+        return p - out;
+    }
+    // Most values are rounded right by plain arithmetic: away from a half-way point the 15 digits make no
+    // difference. Near one (closer than those digits and the product's rounding can move a value), and for
+    // values too large for it, the digits are worked out.
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (d <= 9) {
+        const double a = std::fabs(x) * powers[d];
+        if (a < 1e15) {
+            const double whole = std::floor(a);
+            const double frac = a - whole;
+            if (std::fabs(frac - 0.5) > a * (2e-14 + spread) + 1e-12) {
+                const auto n = uint64_t(whole) + (frac > 0.5 ? 1 : 0);
+                if (x < 0 && n != 0)
+                    *p++ = '-';
+                const auto scale = uint64_t(powers[d]);
+                p = std::to_chars(p, p + 24, n / scale).ptr;
+                if (d > 0) {
+                    *p++ = '.';
+                    uint64_t f = n % scale;
+                    for (int32_t k = d - 1; k >= 0; --k, f /= 10)
+                        p[k] = char('0' + f % 10);
+                    p += d;
+                }
+                return p - out;
+            }
+        }
+    }
+    return spread > 0 ? -1 : DigitsText(x, d, out);
 }
 } // namespace
 
@@ -365,6 +392,18 @@ TDataWriter &TDataWriter::R(double v, int32_t w, int32_t d)
 {
     char text[512];
     Number(text, FixedText(v, d, text), w);
+    return *this;
+}
+
+TDataWriter &TDataWriter::Shown(float v, int32_t w, int32_t d)
+{
+    // Below the normal Singles the decimal lies further from the value, but both are far below any figure a
+    // file keeps, and round to 0 alike.
+    char text[512];
+    const qsizetype size = FixedText(v, d, text, 6e-8);
+    if (size < 0)
+        return R(SingleDecimal(v), w, d);
+    Number(text, size, w);
     return *this;
 }
 

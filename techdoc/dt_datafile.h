@@ -101,6 +101,16 @@ public:
             return n.Single();
         return OtherReal();
     }
+    // A real held in the decimals its writer keeps of it: a figure of more decimals (a file written by hand
+    // or by another program) is rounded to them once, a half away from zero, as a typed figure is, so that
+    // what the windows show and price before a write is what the file gives back after it.
+    float Real(int32_t kept)
+    {
+        TPlainNumber n;
+        if (!failed_ && ReadPlain(n))
+            return n.decimals > kept ? KeptPlain(n, kept) : n.Single();
+        return OtherReal(kept);
+    }
     // A real kept in double precision (day numbers of dates).
     double Double();
     // What is left of the current number line, as it stands.
@@ -217,6 +227,14 @@ private:
             at = p;
             return true;
         }
+        // The same number rounded to d decimals (fewer than it has), a half away from zero.
+        void Keep(int32_t d)
+        {
+            const auto q = uint64_t(Powers[decimals - d]);
+            const uint64_t rest = digits % q;
+            digits = digits / q + (2 * rest >= q ? 1 : 0);
+            decimals = d;
+        }
         // The quotient rounded once, as every exact reader rounds it.
         double Double() const
         {
@@ -258,6 +276,12 @@ private:
     // Int and Real for any other form than the files' own, kept out of the way of the common one.
     Q_NEVER_INLINE int32_t OtherInt();
     Q_NEVER_INLINE float OtherReal();
+    Q_NEVER_INLINE float OtherReal(int32_t kept);
+    Q_NEVER_INLINE static float KeptPlain(TPlainNumber n, int32_t kept)
+    {
+        n.Keep(kept);
+        return n.Single();
+    }
     QByteArray bytes_;
     qsizetype next_ = 0; // where the next line starts
     QByteArrayView cur_; // the current number line, within bytes_
@@ -281,6 +305,9 @@ public:
     TDataWriter &I(int64_t v, int32_t w = 0);
     // A real in fixed point with d decimals, right-aligned in w characters.
     TDataWriter &R(double v, int32_t w, int32_t d);
+    // A Single so: the decimal it stands for (SingleDecimal), as the windows show it, not its binary value
+    // (501.4 typed is written 501.40000, where the Single's own value would give 501.39999).
+    TDataWriter &Shown(float v, int32_t w, int32_t d);
     // Text as it stands in the ANSI code page.
     TDataWriter &Text(const QString &s);
     // A data string with the file's Unicode flag, ending the line.

@@ -13,7 +13,7 @@ void WriteDopTimeElems(TDataWriter &out, const DopTimeElements &elems, int32_t n
         const DopTimeElem &e = elems.time[std::size_t(i - 1)];
         out.S(e.Name);
         out.I(e.c1, 10).I(e.c2, 10).I(e.c3, 10).I(0, 3).I(0, 3).I(0, 3).I(i, 10).Ln();
-        out.R(e.d1, 10, 3).R(e.d2, 10, 3).R(e.d3, 10, 3);
+        out.Shown(e.d1, 10, 3).Shown(e.d2, 10, 3).Shown(e.d3, 10, 3);
         for (int32_t k = 0; k < 4; ++k)
             out.R(0, 4, 1);
         out.Ln();
@@ -47,9 +47,9 @@ bool ReadDopTimeElems(TDataReader &in, DopTimeElements &elems, int32_t n, bool u
             e.c2 = in.Int();
             e.c3 = in.Int();
             in.NumLine();
-            e.d1 = in.Real();
-            e.d2 = in.Real();
-            e.d3 = in.Real();
+            e.d1 = in.Real(3);
+            e.d2 = in.Real(3);
+            e.d3 = in.Real(3);
         }
         if (in.Failed())
             return false;

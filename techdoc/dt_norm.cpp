@@ -77,6 +77,7 @@ using Wide = __int128;
 // 10^n for n 0..38, the powers of ten the wide integers hold.
 Wide WideTen(int32_t n)
 {
+    assert(n >= 0 && n <= 38);
     Wide p = 1;
     while (n-- > 0)
         p *= 10;
@@ -96,8 +97,10 @@ bool ExactPriceUnits(float percent, float time, float rate, int32_t decimals, in
 {
     const TSingleDigits t = SingleDigits(time), u = SingleDigits(percent), f = SingleDigits(TimeFactor),
                         r = SingleDigits(rate);
-    // 1 + u / 100 as a x 10^k.
+    // 1 + u / 100 as a x 10^k. A percentage below 10^-36 (a file may hold one) is more digits than they hold.
     const int32_t k = std::min(0, u.Exponent - 2);
+    if (k < -38)
+        return false;
     Wide a = u.Digits;
     if (!MultiplyWide(a, WideTen(u.Exponent - 2 - k)))
         return false;
@@ -714,8 +717,8 @@ void BuildNodeTimeTable(NodeTimeTable &table)
 {
     table = NodeTimeTable();
     const Ops &doc = Cur();
-    // The stored order repeats a node's header wherever its lines resume, and lines are moved about in the
-    // editor: a node's time is that of its own lines wherever they stand, its header counted once.
+    // Files of older programs repeat a node's header wherever its lines resume, and lines are moved about in
+    // the editor: a node's time is that of its own lines wherever they stand, its header counted once.
     std::array<int32_t, MaxNodeNumbers + 1> entryOfNode{};
     // A node's time is the sum of its lines' seconds.
     std::vector<double> sums(1);

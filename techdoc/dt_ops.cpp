@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <memory>
@@ -693,10 +694,21 @@ bool NumberRepeatedOpNames(Ops &doc)
     QHash<QString, int32_t> numbers;
     bool repeated = false;
     std::vector<bool> renamed(count + 1, false);
+    // A node's header shown again where the node resumes (as files of older programs hold it) is that
+    // header, not a repeat of its name.
+    std::array<int32_t, MaxNodeNumbers + 1> headerOf{};
     for (int32_t j = 1; j <= count; ++j) {
         if (mainOf[j] != 0)
             continue;
-        const QString name = TrimStr(doc.o[j].OpName);
+        const Op &line = doc.o[j];
+        if (line.OpType == 2 && line.OPNode != 0) {
+            int32_t &first = headerOf[line.OPNode];
+            if (first != 0 && TrimStr(doc.o[first].OpName) == TrimStr(line.OpName))
+                continue;
+            if (first == 0)
+                first = j;
+        }
+        const QString name = TrimStr(line.OpName);
         const auto seen = numbers.find(name);
         if (seen == numbers.end()) {
             numbers.insert(name, 1);
@@ -904,6 +916,11 @@ bool DivideOpsByPlaces(Ops &doc)
     return true;
 }
 
+int32_t ShownPlace(const Op &line)
+{
+    return line.OpCurUch >= 0 && line.OpCurUch <= MaxPlace ? line.OpCurUch : 0;
+}
+
 int32_t JoinDividedOps(Ops &doc)
 {
     if (!doc.divided)
@@ -1030,146 +1047,232 @@ bool NumbersRestartInNodes(const Ops &doc, const std::vector<int32_t> &ops)
     return false;
 }
 
-// The operations of a document numbered node by node: each node where its first operation stands, its
-// operations by number. A line outside nodes stays in the node it stands in (the one of the operation
-// before it), at its place there, as its number belongs to none of the nodes' counts.
-std::vector<int32_t> OrderNodeByNode(const Ops &doc, const std::vector<int32_t> &ops)
+// The first header of each node, 0 for a node without one.
+std::array<int32_t, MaxNodeNumbers + 1> FirstHeaders(const Ops &doc)
 {
-    std::vector<uint8_t> nodes; // in the order they first appear; 0 for lines before any node
-    std::array<std::vector<int32_t>, MaxNodeNumbers + 1> members;
-    uint8_t c = 0;
-    for (int32_t i : ops) {
-        const uint8_t b = doc.o[i].OPNode != 0 ? doc.o[i].OPNode : c;
-        if (members[b].empty())
-            nodes.push_back(b);
-        members[b].push_back(i);
-        c = b;
+    std::array<int32_t, MaxNodeNumbers + 1> first{};
+    for (int32_t i = 1; i <= LineCount(doc); ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2 && line.OPNode != 0 && first[line.OPNode] == 0)
+            first[line.OPNode] = i;
     }
-    std::vector<int32_t> order;
-    for (uint8_t node : nodes) {
-        std::vector<int32_t> &lines = members[node];
-        std::vector<std::size_t> places;
-        std::vector<int32_t> own;
-        for (std::size_t k = 0; k < lines.size(); ++k)
-            if (doc.o[lines[k]].OPNode != 0) {
-                places.push_back(k);
-                own.push_back(lines[k]);
-            }
-        std::stable_sort(own.begin(), own.end(),
-                         [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
-        for (std::size_t k = 0; k < places.size(); ++k)
-            lines[places[k]] = own[k];
-        order.insert(order.end(), lines.begin(), lines.end());
-    }
-    return order;
+    return first;
+}
+
+// A line of a node that has a header belongs under that node's first header; a header repeated further down
+// stands for none. Lines of no node, and of a node without a header, stay where they stand.
+bool RepeatedHeader(const Op &line, int32_t i, const std::array<int32_t, MaxNodeNumbers + 1> &first)
+{
+    return line.OpType == 2 && line.OPNode != 0 && first[line.OPNode] != i;
 }
 
 } // namespace
 
-std::vector<int32_t> StoredLineOrder(const Ops &doc)
+std::vector<int32_t> GatheredLineOrder(const Ops &doc)
 {
     const int32_t count = LineCount(doc);
-    std::vector<int32_t> ops, heads;
+    const std::array<int32_t, MaxNodeNumbers + 1> first = FirstHeaders(doc);
+    // The lines of a node that stand away from its first header, by node, in their order: they join the
+    // node's lines there, before the lines of no node that follow them, so those stay after the node.
+    std::array<std::vector<int32_t>, MaxNodeNumbers + 1> away;
+    std::vector<int32_t> lastOwn(count + 2, 0); // for a first header, its node's last line under it
+    int32_t header = 0;
+    bool moved = false;
     for (int32_t i = 1; i <= count; ++i) {
-        const uint8_t type = doc.o[i].OpType;
-        if (type == 1)
-            ops.push_back(i);
-        else if (type == 2)
-            heads.push_back(i);
-    }
-    if (NumbersRestartInNodes(doc, ops)) {
-        ops = OrderNodeByNode(doc, ops);
-    } else {
-        // The lines of no node that stand above every node header stay there, before the nodes, whatever
-        // their numbers: by number they would go into the node of the operation before them. Those numbered
-        // up to the first node's operation come before it too, so they join them: the lines before the
-        // first header written are then the leading ones when the file is read, and a second Write keeps
-        // their order. Without operations in nodes no header is written, and all go by number.
-        int32_t firstNodeNumber = -1;
-        for (int32_t i : ops)
-            if (doc.o[i].OPNode != 0 && (firstNodeNumber < 0 || doc.o[i].OpNum < firstNodeNumber))
-                firstNodeNumber = doc.o[i].OpNum;
-        const int32_t first = heads.empty() ? 0 : heads.front();
-        // Each line's key is read once: the sort compares keys, not document lines.
-        struct TKey {
-            bool leading;
-            int32_t number;
-            int32_t line;
-        };
-        std::vector<TKey> keys;
-        keys.reserve(ops.size());
-        for (int32_t i : ops) {
-            const Op &o = doc.o[i];
-            keys.push_back({firstNodeNumber >= 0 && o.OPNode == 0 && (i < first || o.OpNum <= firstNodeNumber),
-                            o.OpNum, i});
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            if (!RepeatedHeader(line, i, first))
+                header = i;
+            else
+                moved = true;
+            continue;
         }
-        // Operations of equal numbers keep their order, so that saving twice gives the same file.
-        std::stable_sort(keys.begin(), keys.end(), [](const TKey &a, const TKey &b) {
-            return a.leading != b.leading ? a.leading : a.number < b.number;
-        });
-        for (std::size_t k = 0; k < keys.size(); ++k)
-            ops[k] = keys[k].line;
+        if (line.OpType != 1) {
+            moved = true;
+            continue;
+        }
+        const uint8_t node = line.OPNode;
+        if (node == 0 || first[node] == 0)
+            continue;
+        if (first[node] == header)
+            lastOwn[std::size_t(header)] = i;
+        else {
+            away[node].push_back(i);
+            moved = true;
+        }
     }
-
-    // The first header of each node, found once.
-    std::array<int32_t, MaxNodeNumbers + 1> headerOfNode{};
-    for (int32_t h : heads) {
-        const int32_t node = doc.o[h].OPNode;
-        if (node >= 0 && node <= MaxNodeNumbers && headerOfNode[std::size_t(node)] == 0)
-            headerOfNode[std::size_t(node)] = h;
-    }
-    const auto headerOf = [&](int32_t node) {
-        return node >= 0 && node <= MaxNodeNumbers ? headerOfNode[std::size_t(node)] : 0;
-    };
-    // A node whose operations are interrupted gets its header again where they resume; should the repeats
-    // not fit into the document, each header stands once, before the first of its operations.
-    const auto rebuild = [&](bool repeatHeaders) {
-        std::vector<int32_t> order;
-        std::array<bool, MaxNodeNumbers + 1> placed{};
-        int32_t c = 0;
-        for (int32_t i : ops) {
-            int32_t b = doc.o[i].OPNode;
-            if (b == 0)
-                b = c;
-            if (b != c) {
-                const int32_t h = headerOf(b);
-                if (h != 0 && (repeatHeaders || !placed[b]))
-                    order.push_back(h);
-                placed[b] = true;
-            }
+    std::vector<int32_t> order;
+    order.reserve(std::size_t(count));
+    if (!moved) {
+        for (int32_t i = 1; i <= count; ++i)
             order.push_back(i);
-            c = b;
-        }
         return order;
+    }
+    header = 0;
+    const auto bringAway = [&](int32_t h) {
+        const std::vector<int32_t> &lines = away[doc.o[h].OPNode];
+        order.insert(order.end(), lines.begin(), lines.end());
     };
-    std::vector<int32_t> order = rebuild(true);
-    if (int32_t(order.size()) > MaxOpers)
-        order = rebuild(false);
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        if (line.OpType == 2) {
+            if (RepeatedHeader(line, i, first))
+                continue;
+            header = i;
+            order.push_back(i);
+            if (line.OPNode != 0 && lastOwn[std::size_t(i)] == 0)
+                bringAway(i);
+            continue;
+        }
+        if (line.OpType != 1)
+            continue;
+        const uint8_t node = line.OPNode;
+        if (node != 0 && first[node] != 0 && first[node] != header)
+            continue;
+        order.push_back(i);
+        if (node != 0 && header != 0 && lastOwn[std::size_t(header)] == i)
+            bringAway(header);
+    }
     return order;
 }
 
-int32_t NormalizeOpOrder(Ops &doc)
+std::vector<int32_t> NumberedLineOrder(const Ops &doc)
 {
-    doc.FormByParts = false;
-    doc.OpSortType = 0;
-    const int32_t unjoined = JoinDividedOps(doc);
     const int32_t count = LineCount(doc);
-    const std::vector<int32_t> order = StoredLineOrder(doc);
+    const std::array<int32_t, MaxNodeNumbers + 1> first = FirstHeaders(doc);
+    std::vector<int32_t> ops;
+    for (int32_t i = 1; i <= count; ++i)
+        if (doc.o[i].OpType == 1)
+            ops.push_back(i);
+    // Each node's operations by number, in the slots its operations hold once gathered under its header.
+    const auto byNumber = [&doc](std::vector<int32_t> &lines) {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&doc](int32_t a, int32_t b) { return doc.o[a].OpNum < doc.o[b].OpNum; });
+    };
+    std::vector<int32_t> order = GatheredLineOrder(doc);
+    if (NumbersRestartInNodes(doc, ops)) {
+        // Numbered node by node: the nodes keep their order, and a line of no node its place among them.
+        std::array<std::vector<std::size_t>, MaxNodeNumbers + 1> places;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const Op &line = doc.o[order[k]];
+            if (line.OpType == 1 && line.OPNode != 0)
+                places[line.OPNode].push_back(k);
+        }
+        for (const std::vector<std::size_t> &s : places) {
+            std::vector<int32_t> lines;
+            for (std::size_t k : s)
+                lines.push_back(order[k]);
+            byNumber(lines);
+            for (std::size_t j = 0; j < s.size(); ++j)
+                order[s[j]] = lines[j];
+        }
+        return order;
+    }
+    // Otherwise by number: a node is one unit, under its header with its operations by number, where its
+    // first number falls; a line of no node (or of a node without a header) is a unit of its own, so that
+    // it never lands among a node's lines; a header without operations stays before the unit after it.
+    struct TUnit {
+        int32_t key;
+        std::vector<int32_t> lines;
+    };
+    std::vector<TUnit> units;
+    std::array<int32_t, MaxNodeNumbers + 1> unitOf{};
+    unitOf.fill(-1);
+    for (int32_t i : order) {
+        const Op &line = doc.o[i];
+        const bool inNode = line.OPNode != 0 && first[line.OPNode] != 0;
+        if (inNode && unitOf[line.OPNode] >= 0) {
+            TUnit &u = units[std::size_t(unitOf[line.OPNode])];
+            u.lines.push_back(i);
+            u.key = u.lines.size() == 2 || line.OpNum < u.key ? line.OpNum : u.key;
+            continue;
+        }
+        if (inNode)
+            unitOf[line.OPNode] = int32_t(units.size());
+        units.push_back({line.OpType == 1 ? line.OpNum : INT32_MAX, {i}});
+    }
+    // A header's key is its first operation's number, that is the key its unit has; one without operations
+    // takes the key of the unit after it.
+    int32_t next = INT32_MAX;
+    for (auto u = units.rbegin(); u != units.rend(); ++u) {
+        if (u->lines.size() == 1 && doc.o[u->lines.front()].OpType == 2)
+            u->key = next;
+        next = u->key;
+    }
+    std::stable_sort(units.begin(), units.end(), [](const TUnit &a, const TUnit &b) { return a.key < b.key; });
+    order.clear();
+    for (TUnit &u : units) {
+        if (doc.o[u.lines.front()].OpType == 2) {
+            std::vector<int32_t> own(u.lines.begin() + 1, u.lines.end());
+            byNumber(own);
+            std::copy(own.begin(), own.end(), u.lines.begin() + 1);
+        }
+        order.insert(order.end(), u.lines.begin(), u.lines.end());
+    }
+    return order;
+}
 
-    // A document already in its stored order keeps its lines as they are, so that a caller can tell by
-    // the lines whether anything moved.
+std::vector<int32_t> StoredLineOrder(const Ops &doc)
+{
+    return ListedByNumber(doc) ? NumberedLineOrder(doc) : GatheredLineOrder(doc);
+}
+
+bool ListedByNumber(const Ops &doc)
+{
+    return doc.FormByParts || doc.OpSortType != 0;
+}
+
+namespace
+{
+// The document's lines in the order given (each entry the line that stands there); a document already in
+// that order keeps its lines as they are, so that a caller can tell by the lines whether anything moved.
+// False when nothing moved.
+bool TakeLineOrder(Ops &doc, const std::vector<int32_t> &order)
+{
+    const int32_t count = LineCount(doc);
     bool inPlace = int32_t(order.size()) == count;
     for (std::size_t i = 0; inPlace && i < order.size(); ++i)
         inPlace = order[i] == int32_t(i + 1);
     if (inPlace)
-        return unjoined;
-
-    auto old = std::make_unique<Ops>();
-    *old = doc;
+        return false;
+    // The lines are shared with the old order, not copied.
+    auto old = std::make_unique<TSharedSlots<Op, MaxOpers + 1>>(doc.o);
     for (std::size_t i = 0; i < order.size(); ++i)
-        doc.o.Renew(i + 1, old->o[order[i]]);
+        doc.o.Share(i + 1, *old, std::size_t(order[i]));
     doc.NumberOpers = int32_t(order.size());
+    return true;
+}
+
+int32_t PutInOrder(Ops &doc, bool byNumber)
+{
+    doc.FormByParts = false;
+    doc.OpSortType = 0;
+    const int32_t unjoined = JoinDividedOps(doc);
+    TakeLineOrder(doc, byNumber ? NumberedLineOrder(doc) : GatheredLineOrder(doc));
     return unjoined;
+}
+} // namespace
+
+int32_t NormalizeOpOrder(Ops &doc)
+{
+    return PutInOrder(doc, ListedByNumber(doc));
+}
+
+int32_t SortOpsByNumber(Ops &doc)
+{
+    return PutInOrder(doc, true);
+}
+
+bool GatherNodeLines(Ops &doc, int32_t *follow)
+{
+    const std::vector<int32_t> order = GatheredLineOrder(doc);
+    if (!TakeLineOrder(doc, order))
+        return false;
+    if (follow && *follow >= 1) {
+        const auto found = std::find(order.begin(), order.end(), *follow);
+        *follow = found != order.end() ? int32_t(found - order.begin()) + 1 : MinI(*follow, int32_t(order.size()));
+    }
+    return true;
 }
 
 // ---- display filter ------------------------------------------------------------------------------------

@@ -152,7 +152,8 @@ void MoveNodeOps(Ops &doc, int32_t n, int32_t d);
 
 void MakeOpNamesUnique(Ops &doc);
 // The numbering of MakeOpNamesUnique whatever the setting says (the name test asks for it); true when a name
-// was repeated. The parts of a divided operation are one operation with it, and take its name.
+// was repeated. The parts of a divided operation are one operation with it, and take its name; a node's header
+// shown again with its name where the node resumes is that header, no repeat.
 bool NumberRepeatedOpNames(Ops &doc);
 // The name a line had before MakeOpNamesUnique numbered it: "Name (2) " gives "Name"; a name without such a
 // number is given back trimmed.
@@ -189,6 +190,9 @@ bool DivideOpsByPlaces(Ops &doc);
 // or more than five), which stay as operations of their own. It shows nothing: a command tells the user with
 // WarnUnjoinedParts, while a save in the background stays quiet.
 int32_t JoinDividedOps(Ops &doc);
+// The place the view by places shows a line of the divided form at, and groups and sorts it by: its OpCurUch,
+// a place beyond the last (a part left at no place while its operation keeps one) being no place, 0.
+int32_t ShownPlace(const Op &line);
 // The workers of the flow as its places have them: the workers the places 1.. take, a place as many as the
 // most any of its operations brings there. While some operation stands at no place, workers planned beyond
 // them stay, for the places still to be filled; a document without places keeps its plan. At least 1.
@@ -201,15 +205,33 @@ int32_t SettledWorkers(int32_t planned, int32_t needed, bool unplaced);
 bool SettleWorkers(Ops &doc);
 // Warning "T9002" when parts could not be joined; nothing for 0.
 void WarnUnjoinedParts(int32_t parts);
-// The order technology files are written in: joined, operations by number, each node under its header; the
-// lines of no node that stand above every node header stay before the nodes. Where one number stands in two
-// nodes (each node numbered from 1), the nodes keep their order instead and their operations go by number
-// within each. A document already in that order keeps its lines untouched.
-// Returns what JoinDividedOps returned.
-int32_t NormalizeOpOrder(Ops &doc);
-// The lines of a document without divided parts in the order NormalizeOpOrder puts them: each entry the
-// document line that stands there (a header once more where its node resumes).
+// The order of a technology's lines is the order the view by operations shows them in: Write stores it, Read
+// gives it back, and the moves and commands change it. In that order each node's lines stand under its one
+// header: GatheredLineOrder is the document's order with the lines of a node that stand away from its first
+// header brought there (after the node's last line under it, before the lines of no node that follow) and a
+// header repeated further down dropped; a header without operations, and the lines of no node, stay where
+// they are. Each entry is the document line that stands there; a document already so gives 1..n.
+std::vector<int32_t> GatheredLineOrder(const Ops &doc);
+// The order by number, which the sort by number gives and the view by places, or a view sorted by places or
+// by machine, goes back to: each node one unit under its header, its operations by number, where its first
+// number falls; a line of no node is a unit of its own, so it never lands among a node's lines. Where one
+// number stands in two nodes (each node numbered from 1), the nodes keep their order instead and their
+// operations go by number within each.
+std::vector<int32_t> NumberedLineOrder(const Ops &doc);
+// Whether the view lists the lines otherwise than in the technology's order (by places, or sorted by places
+// or by machine): Write then stores them by number.
+bool ListedByNumber(const Ops &doc);
+// The order technology files are written in, of a document without divided parts: NumberedLineOrder when it
+// is ListedByNumber, GatheredLineOrder otherwise.
 std::vector<int32_t> StoredLineOrder(const Ops &doc);
+// Puts the document into the order Write stores (StoredLineOrder), joined, with FormByParts and OpSortType
+// cleared. A document already in that order keeps its lines untouched. Returns what JoinDividedOps returned.
+int32_t NormalizeOpOrder(Ops &doc);
+// The same, in the order by number whatever the view lists (the sort by number, the view by places left).
+int32_t SortOpsByNumber(Ops &doc);
+// The document in GatheredLineOrder, its form left alone; true when a line moved. `follow`, when given,
+// names a line and is set to where that line then stands (a dropped line: where the next one stands).
+bool GatherNodeLines(Ops &doc, int32_t *follow = nullptr);
 // The document as a technology file stores it: in the order of NormalizeOpOrder, its repeated names numbered
 // as Read numbers them (MakeOpNamesUnique), so that reading the file back gives the same lines. Returns what
 // NormalizeOpOrder returned.

@@ -129,8 +129,11 @@ void TShownTimes::ShareAmongLines(const TOperationWork &op, const TWorkAt &at, i
             continue;
         auto &[seconds, units] = lineOneWorker_[std::size_t(parts[k].Line)];
         runningUnits += PartUnits(op, k);
+        // In 128 bits: a share of the widest times (3.3e10 units of a thousandth) squares past 64.
         const int64_t upTo =
-            partUnits > 0 ? (2 * oneWorker * runningUnits + partUnits) / (2 * partUnits) : oneWorker;
+            partUnits > 0
+                ? int64_t((2 * __int128(oneWorker) * runningUnits + partUnits) / (2 * __int128(partUnits)))
+                : oneWorker;
         units += upTo - given;
         given = upTo;
         if (partSeconds > 0)

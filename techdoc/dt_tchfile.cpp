@@ -117,7 +117,7 @@ void Zeros(TDataWriter &out, int32_t n, int32_t w)
 
 void WriteThread(TDataWriter &out, const YarnR &t)
 {
-    out.R(t.Weight, 8, 2).I(t.Up, 8).I(t.Down, 8).I(0, 3).Text(QStringLiteral("  ")).I(t.color);
+    out.Shown(t.Weight, 8, 2).I(t.Up, 8).I(t.Down, 8).I(0, 3).Text(QStringLiteral("  ")).I(t.color);
     out.Text(QStringLiteral("  "));
     out.S(t.colorname);
     out.S(t.Tex);
@@ -143,13 +143,13 @@ void WriteLineBlock(TDataWriter &out, const Op &op, int32_t p)
     out.I(op.OpNum, 10).I(op.OpGroup, 10).I(p, 4).I(op.OpIDx, 4).I(op.OpLevel, 2).I(op.OpCurUch, 4);
     // Times are written as the decimals they stand for, rounded as the views round them: 74.075 s stands as
     // 74.08, as shown, where the Single's binary value would give 74.07.
-    out.R(SingleDecimal(op.OpUchTime), 7, 2).Ln();
+    out.Shown(op.OpUchTime, 7, 2).Ln();
     out.Text(PlaceHeading).Ln();
     out.I(op.OpNPart, 5);
     for (int32_t k = 1; k <= p; ++k)
         out.I(op.OPUCh.nom[std::size_t(k)], 3);
     for (int32_t k = 0; k <= p; ++k)
-        out.R(SingleDecimal(op.OPUCh.tim[std::size_t(k)]), 7, 2);
+        out.Shown(op.OPUCh.tim[std::size_t(k)], 7, 2);
     out.Ln();
     out.S(op.OpDepthSeam);
     out.I(op.OPLine, 5)
@@ -170,28 +170,28 @@ void WriteLineBlock(TDataWriter &out, const Op &op, int32_t p)
     out.S(op.OpAddMh2Com);
     const ATm &a = op.OpAddTime;
     for (float t : {a.InCheckT, a.MidCheckT, a.OutCheckT, a.ArmT, a.FixT, a.ComT, a.ChainT})
-        out.R(t, 12, 3);
+        out.Shown(t, 12, 3);
     out.Ln();
-    out.R(op.KSpeedMach, 10, 4);
+    out.Shown(op.KSpeedMach, 10, 4);
     Zeros(out, 4, 10);
     out.Ln();
     out.Text(TimesHeading).Ln();
-    out.R(SingleDecimal(op.OpTime0), 15, 3).R(op.OpTimeM, 15, 3).R(op.OpTimeA, 15, 3);
-    out.R(0, 7, 3).R(op.KoefTime, 10, 3).Ln();
+    out.Shown(op.OpTime0, 15, 3).Shown(op.OpTimeM, 15, 3).Shown(op.OpTimeA, 15, 3);
+    out.R(0, 7, 3).Shown(op.KoefTime, 10, 3).Ln();
     out.Text(PriceHeading).Ln();
-    out.R(op.OpPrice, 15, 5).Ln();
+    out.Shown(op.OpPrice, 15, RateDecimals).Ln();
     out.Text(StaffHeading).Ln();
     out.I(op.OPKvali, 10).Ln();
     out.Raw(EncodeTabnums(op, p, u)).Ln();
     out.S(op.oppeop[0].Name);
-    out.R(op.OpKoeArmT, 8, 4).R(op.OpKoeArmT2, 8, 4).R(op.OpNUT, 15, 5);
+    out.Shown(op.OpKoeArmT, 8, 4).Shown(op.OpKoeArmT2, 8, 4).Shown(op.OpNUT, 15, RateDecimals);
     Zeros(out, 3, 5);
     out.Ln();
     out.S(op.OpComment);
     out.Text(MoreHeading).Ln();
     out.Text(ChainHeading).Ln();
-    out.I(op.NumChain, 10).R(op.LenChain, 16, 3).R(op.TimChain, 12, 3).Ln();
-    out.I(op.NumFix, 10).R(op.LenFix, 16, 3).R(op.TimFix, 12, 3).Ln();
+    out.I(op.NumChain, 10).Shown(op.LenChain, 16, 3).Shown(op.TimChain, 12, 3).Ln();
+    out.I(op.NumFix, 10).Shown(op.LenFix, 16, 3).Shown(op.TimFix, 12, 3).Ln();
     Seams seams = op.LenSeams;
     CountSeams(seams);
     out.I(seams.ns, 5);
@@ -201,7 +201,7 @@ void WriteLineBlock(TDataWriter &out, const Op &op, int32_t p)
     out.Text(SeamHeading).Ln();
     for (int32_t s = 1; s <= seams.ns; ++s) {
         for (int32_t j = 1; j <= 4; ++j)
-            out.R(seams.s[std::size_t(s)][std::size_t(j)], 10, 3);
+            out.Shown(seams.s[std::size_t(s)][std::size_t(j)], 10, 3);
         out.Ln();
         Zeros(out, 4, 5);
         out.Ln();
@@ -222,24 +222,31 @@ void WriteLineBlock(TDataWriter &out, const Op &op, int32_t p)
 void WriteMachine(TDataWriter &out, const MashData &m)
 {
     out.S(m.NameMachine);
-    out.R(m.FirstLen, 10, 3).R(m.KoefL, 10, 4).R(m.KoefAddTm, 12, 5).R(m.koef[2], 10, 3).I(0, 5).Ln();
+    out.Shown(m.FirstLen, 10, 3)
+        .Shown(m.KoefL, 10, 4)
+        .Shown(m.KoefAddTm, 12, 5)
+        .Shown(m.koef[2], 10, 3)
+        .I(0, 5)
+        .Ln();
     out.Ln();
     out.Text(NeedleHeading).Ln();
-    out.I(0, 8).R(m.koef[1], 10, 3).R(m.koef[0], 10, 3).Ln();
+    out.I(0, 8).Shown(m.koef[1], 10, 3).Shown(m.koef[0], 10, 3).Ln();
     out.Text(StitchHeading).Ln();
     out.S(m.TypeSteg);
     out.S(m.NSteg);
     out.Text(SpeedHeading).Ln();
-    out.R(m.Speed, 10, 3).Text(QStringLiteral("   ")).Text(PadLeftStr(GetWorkKindLetter(m.TypeWorkNum), 10));
+    out.Shown(m.Speed, 10, 3)
+        .Text(QStringLiteral("   "))
+        .Text(PadLeftStr(GetWorkKindLetter(m.TypeWorkNum), 10));
     out.I(m.TypeWorkNum, 3).Ln();
     const int32_t c = CountSeamLenEntries(m.oxx);
-    out.R(m.oxx.LenSeam, 12, 3).I(m.TypeWorkNum, 5).I(c, 5).Ln();
+    out.Shown(m.oxx.LenSeam, 12, 3).I(m.TypeWorkNum, 5).I(c, 5).Ln();
     out.Text(SeamPartHeading).Ln();
     for (int32_t i = 1; i <= c; ++i)
-        out.R(m.oxx.SeamPart[std::size_t(i)], 12, 3);
+        out.Shown(m.oxx.SeamPart[std::size_t(i)], 12, 3);
     out.Ln();
     out.Text(ChainLenHeading).Ln();
-    out.R(m.oxx.LenChains, 12, 3).Ln();
+    out.Shown(m.oxx.LenChains, 12, 3).Ln();
     WriteThread(out, m.TypeThread[3]);
     out.Text(ThreadHeading).Ln();
     for (int32_t j = 1; j <= 2; ++j) {
@@ -408,27 +415,27 @@ bool TechFileReader::ReadLineBlock(Op &op)
 
     ATm &a = op.OpAddTime;
     in.NumLine();
-    a.InCheckT = in.Real();
-    a.MidCheckT = in.Real();
-    a.OutCheckT = in.Real();
-    a.ArmT = in.Real();
+    a.InCheckT = in.Real(3);
+    a.MidCheckT = in.Real(3);
+    a.OutCheckT = in.Real(3);
+    a.ArmT = in.Real(3);
     if (in.More()) {
-        a.FixT = in.Real();
-        a.ComT = in.Real();
+        a.FixT = in.Real(3);
+        a.ComT = in.Real(3);
     }
     if (in.More())
-        a.ChainT = in.Real();
+        a.ChainT = in.Real(3);
     in.NumLine();
     if (in.More())
-        op.KSpeedMach = in.Real();
+        op.KSpeedMach = in.Real(4);
     in.Skip(1);
     in.NumLine();
     op.OpTime0 = in.Real();
-    op.OpTimeM = in.Real();
-    op.OpTimeA = in.Real();
+    op.OpTimeM = in.Real(3);
+    op.OpTimeA = in.Real(3);
     if (in.More()) {
         in.Real();
-        op.KoefTime = in.Real();
+        op.KoefTime = in.Real(3);
     }
     op.OpTime0 = KeptFullTimeIn(unit_, op.OpTime0);
     in.Skip(1);
@@ -437,7 +444,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     else
         KeepPlaceTimes(op);
     in.NumLine();
-    op.OpPrice = in.Real();
+    op.OpPrice = in.Real(RateDecimals);
 
     in.Skip(1);
     in.NumLine();
@@ -446,23 +453,23 @@ bool TechFileReader::ReadLineBlock(Op &op)
         in.Fail();
     in.Str(u_, op.oppeop[0].Name);
     in.NumLine();
-    op.OpKoeArmT = in.Real();
-    op.OpKoeArmT2 = in.Real();
-    op.OpNUT = in.Real();
+    op.OpKoeArmT = in.Real(4);
+    op.OpKoeArmT2 = in.Real(4);
+    op.OpNUT = in.Real(RateDecimals);
     SettleRegripPair(op);
     in.Str(u_, op.OpComment);
 
     in.Skip(2);
     in.NumLine();
     op.NumChain = uint8_t(IntIn(in, 0, 255));
-    op.LenChain = in.Real();
+    op.LenChain = in.Real(3);
     if (in.More())
-        op.TimChain = in.Real();
+        op.TimChain = in.Real(3);
     in.NumLine();
     op.NumFix = uint8_t(IntIn(in, 0, 255));
-    op.LenFix = in.Real();
+    op.LenFix = in.Real(3);
     if (in.More())
-        op.TimFix = in.Real();
+        op.TimFix = in.Real(3);
 
     op.LenSeams = Seams();
     in.NumLine();
@@ -472,7 +479,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
     for (int32_t s = 1; s <= op.LenSeams.ns && !in.Failed(); ++s) {
         in.NumLine();
         for (int32_t j = 1; j <= 4; ++j)
-            op.LenSeams.s[std::size_t(s)][std::size_t(j)] = in.Real();
+            op.LenSeams.s[std::size_t(s)][std::size_t(j)] = in.Real(3);
         in.Skip(2);
     }
     in.Skip(TrimmingLines);
@@ -502,7 +509,7 @@ bool TechFileReader::ReadLineBlock(Op &op)
 void TechFileReader::ReadThread(YarnR &t)
 {
     in_.NumLine();
-    t.Weight = in_.Real();
+    t.Weight = in_.Real(2);
     t.Up = in_.Int();
     t.Down = in_.Int();
     t.colorname.clear();
@@ -520,21 +527,21 @@ bool TechFileReader::ReadMachine(MashData &m)
     ClearMashData(m);
     in.Str(u_, m.NameMachine);
     in.NumLine();
-    m.FirstLen = in.Real();
-    m.KoefL = in.Real();
-    m.KoefAddTm = in.Real();
-    m.koef[2] = in.Real();
+    m.FirstLen = in.Real(3);
+    m.KoefL = in.Real(4);
+    m.KoefAddTm = in.Real(5);
+    m.koef[2] = in.Real(3);
     in.Skip(2);
     in.NumLine();
     in.Word();
-    m.koef[1] = in.Real();
-    m.koef[0] = in.Real();
+    m.koef[1] = in.Real(3);
+    m.koef[0] = in.Real(3);
     in.Skip(1);
     in.Str(u_, m.TypeSteg);
     in.Str(u_, m.NSteg);
     in.Skip(1);
     in.NumLine();
-    m.Speed = in.Real();
+    m.Speed = in.Real(3);
     if (v_ < SinceMachineKind && in.More()) {
         const QString word = FromAnsi(in.Word());
         if (!word.isEmpty()) {
@@ -544,7 +551,7 @@ bool TechFileReader::ReadMachine(MashData &m)
     }
     m.oxx = obslen();
     in.NumLine();
-    m.oxx.LenSeam = in.Real();
+    m.oxx.LenSeam = in.Real(3);
     int32_t c = MaxPlace;
     if (v_ >= SinceMachineKind) {
         m.TypeWorkNum = uint8_t(IntIn(in, 0, 255));
@@ -554,10 +561,10 @@ bool TechFileReader::ReadMachine(MashData &m)
     in.Skip(1);
     in.NumLine();
     for (int32_t i = 1; i <= c && in.More(); ++i)
-        m.oxx.SeamPart[std::size_t(i)] = in.Real();
+        m.oxx.SeamPart[std::size_t(i)] = in.Real(3);
     in.Skip(1);
     in.NumLine();
-    m.oxx.LenChains = in.Real();
+    m.oxx.LenChains = in.Real(3);
     ReadThread(m.TypeThread[3]);
     in.Skip(1);
     for (int32_t j = 1; j <= 2; ++j) {
@@ -660,7 +667,7 @@ void WriteTechHead(const Ops &d, TDataWriter &out)
     out.S(d.ComComment);
     out.I(d.ThrSize.SNumber, 10).I(0, 7).Ln();
     out.S(d.ThrSize.SName);
-    out.I(d.NormaNumWorkers, 15).I(32, 10).R(d.CalcTaktStr, 15, 2).I(TechFileFormat, 7).Ln();
+    out.I(d.NormaNumWorkers, 15).I(32, 10).Shown(d.CalcTaktStr, 15, 2).I(TechFileFormat, 7).Ln();
     out.I(Bit(d.FormByParts)).I(d.TimeUnit, 4).I(Bit(out.Unicode()), 4).R(d.DateCreate, 18, 10).I(0, 2);
     out.R(d.DateUpdate, 18, 10).I(0, 2).Text(QStringLiteral("  "));
     out.S(d.Author);
@@ -845,7 +852,7 @@ bool LoadTechFile(const QString &fileName, Ops &doc, bool headerOnly, bool keepM
     in.NumLine();
     doc.NormaNumWorkers = in.Int();
     in.Word();
-    doc.CalcTaktStr = in.Real();
+    doc.CalcTaktStr = in.Real(2);
     const int32_t v = in.More() ? NormalizeDataVersion(in.Int()) : 0;
     TechFileVersion = v;
     in.NumLine();

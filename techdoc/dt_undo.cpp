@@ -77,6 +77,23 @@ void TOperUndo::RetakeUndo()
     RightUndo = Cundo;
 }
 
+void TOperUndo::TakeWrittenHeader()
+{
+    if (CMaxUndo <= 0 || Cundo < 0) {
+        PlusUndo();
+        return;
+    }
+    *UndoOpers[(oldest_ + Cundo) % (CMaxUndo + 1)] = doc_;
+    for (int32_t i = Cundo + 1; i <= RightUndo; ++i) {
+        Ops &later = *UndoOpers[(oldest_ + i) % (CMaxUndo + 1)];
+        later.ComComment = doc_.ComComment;
+        later.DateCreate = doc_.DateCreate;
+        later.DateUpdate = doc_.DateUpdate;
+        later.CurMod = doc_.CurMod;
+        later.ThrSize = doc_.ThrSize;
+    }
+}
+
 void TOperUndo::Undo(int32_t n)
 {
     // Before the first snapshot there is no state to go back to, and the document stays as it is.

@@ -36,6 +36,11 @@ public:
     // The current snapshot takes the document as it is now, for a change that is no step of its own (the
     // header a write records); the states redo could reach are dropped, as after any change.
     void RetakeUndo();
+    // The current snapshot takes the document as it is now, whose lines are the snapshot's, after a write that
+    // recorded its header (comment, dates, model and size): the states redo reaches keep their lines and take
+    // that header too, so that a write that leaves the lines as they were keeps Redo, and Redo keeps the
+    // technology as written.
+    void TakeWrittenHeader();
     void Undo(int32_t n);
 
     // Snapshot i counted from the oldest state kept (0..RightUndo).

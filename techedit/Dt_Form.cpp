@@ -412,13 +412,22 @@ TdTech::TdTech(QWidget *parent) : QMainWindow(parent), shown_(std::make_unique<O
 
 TdTech::~TdTech()
 {
-    // FormDestroy: the place is written whatever "savemwinparam" says.
+    // FormDestroy: the place is written whatever "savemwinparam" says. A value that is no number (edited by
+    // hand, "1q00") stays while the window keeps the figure the start gave it: a run that left the window
+    // where it was leaves the settings file as it was.
     if (RegIni) {
         const QRect g = geometry();
-        RegIni->WriteInteger(Sec, QStringLiteral("mwleft"), g.left());
-        RegIni->WriteInteger(Sec, QStringLiteral("mwtop"), g.top());
-        RegIni->WriteInteger(Sec, QStringLiteral("mwwidth"), g.width());
-        RegIni->WriteInteger(Sec, QStringLiteral("mwheight"), g.height());
+        const auto keep = [](const QString &name, int32_t now, int32_t atStart) {
+            int32_t stored = 0;
+            if (now == atStart && RegIni->ValueExists(Sec, name) &&
+                !TextToInt(RegIni->ReadString(Sec, name, QString()), stored))
+                return;
+            RegIni->WriteInteger(Sec, name, now);
+        };
+        keep(QStringLiteral("mwleft"), g.left(), startPlace_.left());
+        keep(QStringLiteral("mwtop"), g.top(), startPlace_.top());
+        keep(QStringLiteral("mwwidth"), g.width(), startPlace_.width());
+        keep(QStringLiteral("mwheight"), g.height(), startPlace_.height());
     }
     TechViewFontHook = nullptr;
     // The dialogs made on first use go with the window that owns them.
@@ -688,6 +697,7 @@ void TdTech::FormCreate()
                     RegIni->ReadInteger(Sec, QStringLiteral("mwwidth"), g.width()),
                     RegIni->ReadInteger(Sec, QStringLiteral("mwheight"), g.height()));
     }
+    startPlace_ = geometry();
     BuildPrintMenu();
     MainTech->clear();
     TechViewFontHook = [this](const QFont &font) {
@@ -705,11 +715,9 @@ void TdTech::FormCreate()
     Action(QStringLiteral("Model2Item"))->setVisible(false);
     Action(QStringLiteral("WorkPlanItem"))->setVisible(ReadLanguage() == 0);
 
-    {
-        dlgprocessor dp = CurOps->CurMod->dp;
-        LoadModelSelectionFrom(TechSelectionFile, dp);
-        CurOps->CurMod.Edit().dp = dp;
-    }
+    auto chosen = std::make_unique<dlgprocessor>(CurOps->CurMod->dp);
+    const bool choiceRead = LoadModelSelectionFrom(TechSelectionFile, *chosen);
+    CurOps->CurMod.Edit().dp = *chosen;
     ReadAutosave(*CurOps);
     RefreshModelRecord();
 
@@ -736,7 +744,7 @@ void TdTech::FormCreate()
     // The first step holds the document as shown, its names made unique and its lines in the form of its
     // division.
     PushTechUndo();
-    NoteStartDocument();
+    NoteStartDocument(choiceRead ? chosen.get() : nullptr);
     SetupAutosaveTimer();
 }
 
@@ -1089,6 +1097,7 @@ bool TdTech::WriteThroughDialog()
     // The user wrote the technology: the next failure of the timed autosave is told again.
     AutosaveFailureTold = false;
     KeepModelChoice();
+    KeepWrittenHeader();
     return true;
 }
 
@@ -1306,15 +1315,24 @@ bool SameLines(const Ops &a, const Ops &b)
 
 } // namespace
 
+bool TdTech::KeepWrittenHeader()
+{
+    // A write is no step of its own: it brings the header it recorded (number, model, comment, dates) into the
+    // current snapshot, and into the states Redo reaches, unless the lines changed unseen. So Undo of the
+    // command after the save question, and Redo after Write, come back to the technology as written.
+    if (!OperUndo || OperUndo->CMaxUndo <= 0 || OperUndo->Cundo < 0 ||
+        !SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
+        return false;
+    OperUndo->TakeWrittenHeader();
+    return true;
+}
+
 void TdTech::TakeStoredOrder()
 {
-    // The state written, as it was arranged, is where undo comes back to: a write is no step of its own, so
-    // it only brings the header it recorded into the current snapshot, unless the lines changed unseen. The
-    // stored order, when it differs, is the step the refresh after the write takes.
-    if (OperUndo && OperUndo->CMaxUndo > 0 && OperUndo->Cundo >= 0 &&
-        SameLines(*CurOps, OperUndo->Snapshot(OperUndo->Cundo)))
-        OperUndo->RetakeUndo();
-    else if (OperUndo)
+    // The state written, as it was arranged, is where undo comes back to. The stored form, when it differs
+    // (names numbered, a node gathered under its header), is the step the refresh after the write takes,
+    // which then drops Redo.
+    if (!KeepWrittenHeader() && OperUndo)
         OperUndo->PlusUndo();
     // What stays on screen is what the file holds, which is what Read brings back.
     WarnUnjoinedParts(ArrangeAsStored(*CurOps));
@@ -1460,17 +1478,28 @@ void TdTech::UndoClick()
 {
     if (!OperUndo || !ToolButton20->isEnabled())
         return;
-    OperUndo->Undo(-1);
-    // A step brings a document that no file holds, also after Write or Read: the question before New, Read
-    // and exit must come for it.
-    RefreshTechView(TMark::Changed, CurOpIndex);
+    StepUndo(-1);
 }
 
 void TdTech::RedoClick()
 {
     if (!OperUndo || !ToolButton24->isEnabled())
         return;
-    OperUndo->Undo(+1);
+    StepUndo(+1);
+}
+
+void TdTech::StepUndo(int32_t n)
+{
+    const TSharedValue<ModelRec> model = CurOps->CurMod;
+    const sz size = CurOps->ThrSize;
+    OperUndo->Undo(n);
+    // A step that brings another model, number or size (Undo of New, Read or Import, or of a write into
+    // another model) leaves the model choice naming the technology it brings, as that command did.
+    if (!CurOps->CurMod.SharesValueWith(model) || CurOps->ThrSize.SNumber != size.SNumber ||
+        CurOps->ThrSize.SName != size.SName)
+        KeepModelChoice();
+    // A step brings a document that no file holds, also after Write or Read: the question before New, Read
+    // and exit must come for it.
     RefreshTechView(TMark::Changed, CurOpIndex);
 }
 
@@ -1487,7 +1516,7 @@ void TdTech::SortBySectionsClick()
 
 void TdTech::SortByNumberClick()
 {
-    WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
+    WarnUnjoinedParts(SortOpsByNumber(*CurOps));
     RefreshTechView(TMark::Changed, -1);
 }
 
@@ -1524,8 +1553,8 @@ void TdTech::DivisionToggleClick()
 {
     CurOps->OpSortType = 0;
     if (CurOps->FormByParts) {
-        CurOps->FormByParts = false;
-        WarnUnjoinedParts(NormalizeOpOrder(*CurOps));
+        // The view by places lists the lines by place: by operations they go by number.
+        WarnUnjoinedParts(SortOpsByNumber(*CurOps));
     } else if (DivideOpsByPlaces(*CurOps)) {
         CurOps->FormByParts = true;
         // By places the lines follow their places, so that the view lists each place once.

@@ -91,6 +91,9 @@ public:
     // After a write or export: the open document takes the order and names it was stored with (Read gives
     // them back so); the refresh that follows takes the undo step back to the arrangement it had.
     void TakeStoredOrder();
+    // The header a write recorded taken into the current undo step and the states Redo reaches; false when the
+    // lines are not the step's.
+    bool KeepWrittenHeader();
     void RefreshModelRecord();
     void SetupAutosaveTimer();
     void SetCaptions();
@@ -128,6 +131,8 @@ public:
     static QString ImportExportFolder();
     void UndoClick();
     void RedoClick();
+    // Undo (n = -1) or Redo (+1) with the model choice following the technology the step brings.
+    void StepUndo(int32_t n);
     void SortBySectionsClick();
     void SortByNumberClick();
     void SortByMachineClick();
@@ -189,6 +194,7 @@ private:
     QMenu *printMenu_ = nullptr;
     QMenu *sortMenu_ = nullptr;
     QAction *headerItem_ = nullptr;
+    QRect startPlace_; // where the start put the window
 };
 
 // The main window while it exists.

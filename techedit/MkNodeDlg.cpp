@@ -278,8 +278,9 @@ void TMkNodeDlg::UpdateButtons()
 
 void TMkNodeDlg::ApplyClick()
 {
+    // A range of one line is a node of that line.
     const int32_t count = CurOps ? ClampI(CurOps->NumberOpers, 0, MaxOpers) : 0;
-    if (count == 0 || ClampI(FirstOper, 1, count) >= ClampI(LastOper, 1, count))
+    if (count == 0 || ClampI(FirstOper, 1, count) > ClampI(LastOper, 1, count))
         return;
     Collect();
     ShowContents();
@@ -311,8 +312,13 @@ bool TMkNodeDlg::Finish(bool intoTechnology)
 {
     if (!TakeNumbers(*this))
         return false;
-    // A range held to its limits is the range the node is made of.
+    // A range held to its limits is the range the node is made of: the lines the boxes name, collected
+    // again when "Применить" was not pressed after they changed.
     RangeChanged();
+    if (newnod && (FirstOper != CollectedFirst || LastOper != CollectedLast)) {
+        Collect();
+        ShowContents();
+    }
     if (intoTechnology && !TakeFreeNodeNumber(static_cast<TNumberEdit *>(Edit5)->Int()))
         return false;
     const int32_t number = static_cast<TNumberEdit *>(Edit5)->Int();

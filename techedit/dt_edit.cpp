@@ -33,49 +33,9 @@ bool IsDocLine(const Ops &doc, int32_t n)
     return n >= 1 && n <= Count(doc);
 }
 
-// Write stores a line of no node after the operation before it by number, in that operation's node, which
-// need not be the node of the header the view shows it under. Each such line the view shows under a node's
-// header takes that node, so that Write keeps it there, in the order Write stores the lines: a line that
-// changes its node takes the lines of no node after it by number along.
-void KeepNodelessLinesAsShown(Ops &doc)
-{
-    if (doc.FormByParts || doc.OpSortType != 0)
-        return;
-    const int32_t count = Count(doc);
-    std::vector<uint8_t> shown(count + 1, 0);
-    bool any = false;
-    uint8_t header = 0;
-    for (int32_t i = 1; i <= count; ++i) {
-        const Op &line = doc.o[i];
-        if (line.OpType == 2)
-            header = line.OPNode;
-        else
-            shown[i] = header;
-        any = any || (line.OpType == 1 && line.OPNode == 0 && header != 0);
-    }
-    // A line that takes a node can change the order Write finds (where one number stands in two nodes), so
-    // the order is looked at again until no line changes.
-    for (bool changed = any; changed;) {
-        changed = false;
-        uint8_t c = 0;
-        for (int32_t i : StoredLineOrder(doc)) {
-            const Op &line = doc.o[i];
-            if (line.OpType != 1)
-                continue;
-            uint8_t b = line.OPNode != 0 ? line.OPNode : c;
-            if (line.OPNode == 0 && shown[i] != 0 && b != shown[i]) {
-                doc.o.Edit(i).OPNode = shown[i];
-                b = shown[i];
-                changed = true;
-            }
-            c = b;
-        }
-    }
-}
-
 // A command that leaves the view by places shows the document as the view by operations shows it: joined and
-// in the order Write stores it, as the form toggle leaves it, so that each line stands under the header of
-// its node, not in the order of the places. A document that is not divided keeps its order.
+// by number, as the form toggle leaves it, so that each line stands under the header of its node, not in the
+// order of the places. A document shown by operations keeps its order.
 void ShowByOperations(Ops &doc)
 {
     if (doc.divided)
@@ -83,12 +43,13 @@ void ShowByOperations(Ops &doc)
     doc.FormByParts = false;
 }
 
-// The commands work on the open technology. One that changed it leaves each line of no node in the node the
-// view shows it in before the window's refresh takes the step.
+// The commands work on the open technology. One that changed it leaves the lines of each node under its one
+// header, in the order Write stores them (a node's lines a brought header stood over go back under their own
+// header), before the window's refresh takes the step: what the view then shows is what Write stores.
 TEditOutcome Refreshed(TEditMark mark, int32_t select)
 {
-    if (mark == TEditMark::Changed && CurOps)
-        KeepNodelessLinesAsShown(*CurOps);
+    if (mark == TEditMark::Changed && CurOps && !ListedByNumber(*CurOps))
+        GatherNodeLines(*CurOps, &select);
     TEditOutcome out;
     out.Refresh = true;
     out.Mark = mark;
@@ -194,77 +155,79 @@ int32_t HeaderAbove(const Ops &doc, int32_t n)
     return 0;
 }
 
-// Lines first..last now stand between node header `header` above them and lines of its node below them: the
-// header is shown again above those, as Write stores a node that resumes. When it stands right above the
-// brought lines, with nothing of its node left there, it moves below them; brought lines that begin with
-// operations stand under it, so then it stays and is shown again. False when that would take the document
-// past its lines. `broughtFirst`, when given, follows the brought lines.
-bool ShowHeaderAgain(Ops &doc, int32_t header, int32_t first, int32_t last, int32_t *broughtFirst)
+// The node of the header the view shows line n under; 0 when none.
+uint8_t ShownNode(const Ops &doc, int32_t n)
 {
-    if (header + 1 == first && doc.o[first].OpType == 2) {
-        const Op moved = doc.o[header];
-        RemoveOpAt(doc, header);
-        InsertOpAt(doc, last, moved);
-        if (broughtFirst)
-            *broughtFirst = first - 1;
-        return true;
-    }
-    return InsertOpAt(doc, last + 1, doc.o[header]);
+    const int32_t header = HeaderAbove(doc, n);
+    return header > 0 ? doc.o[header].OPNode : 0;
 }
 
-// Write gathers a node's lines under its header, so every line must carry the node the view shows it in.
-// Lines first..last were brought in: each operation among them that carries a node number takes the node
-// of the header it stands under (none: 0). The lines below them, up to the next header, stood under the
-// header above the brought ones; when a brought header now stands over them, that header is shown again
-// above them, as Write stores a node that resumes (it moves there when no line of its node is left above the
-// brought ones). False when that would take the document past its lines; the callers work on a copy.
-// `broughtFirst`, when given, gets the line the brought ones now begin at.
-bool SettleBroughtLines(Ops &doc, int32_t first, int32_t last, int32_t *broughtFirst = nullptr)
+// Lines first..last were brought in (picked, pasted, made into a node, moved). Write stores each line in the
+// node it carries, so it must carry the node the view shows it in: each operation among them that carries a
+// node number takes the node of the header it stands under (none: 0), and one of no node standing among that
+// node's lines (one of them below it, under the same header) takes that node. A brought header never leaves
+// the node above it in two places: when nothing of that node stands between its header and the brought lines,
+// the header goes below them, over the node's lines there; otherwise those lines join the node's lines above
+// when the command's refresh gathers each node under its header. `broughtFirst`, when given, follows the
+// brought lines.
+void SettleBroughtLines(Ops &doc, int32_t first, int32_t last, int32_t *broughtFirst = nullptr)
 {
+    const int32_t count = Count(doc);
+    first = MaxI(first, 1);
+    last = MinI(last, count);
     if (broughtFirst)
         *broughtFirst = first;
+    if (first > last)
+        return;
+    // Down to the end of the stretch the last brought line stands in.
+    int32_t end = last;
+    while (end < count && doc.o[end + 1].OpType != 2)
+        ++end;
+    std::vector<uint8_t> shownAt(std::size_t(end - first + 1));
     const int32_t above = HeaderAbove(doc, first);
     uint8_t shown = above > 0 ? doc.o[above].OPNode : 0;
-    for (int32_t i = first; i <= MinI(last, Count(doc)); ++i) {
+    int32_t firstHeader = 0;
+    for (int32_t i = first; i <= end; ++i) {
         const Op &line = doc.o[i];
-        if (line.OpType == 2)
+        if (line.OpType == 2) {
             shown = line.OPNode;
-        else if (line.OPNode != 0 && line.OPNode != shown)
+            if (firstHeader == 0 && i <= last)
+                firstHeader = i;
+        } else if (i <= last && line.OpType == 1 && line.OPNode != 0 && line.OPNode != shown) {
             doc.o.Edit(i).OPNode = shown;
+        }
+        shownAt[std::size_t(i - first)] = shown;
     }
-    uint8_t node = 0;
-    for (int32_t i = last + 1; i <= Count(doc) && doc.o[i].OpType != 2 && node == 0; ++i)
-        if (doc.o[i].OPNode != 0 && doc.o[i].OPNode != shown)
-            node = doc.o[i].OPNode;
-    if (node == 0)
-        return true;
-    int32_t header = above > 0 && doc.o[above].OPNode == node ? above : 0;
-    for (int32_t i = 1; i <= Count(doc) && header == 0; ++i)
-        if (doc.o[i].OpType == 2 && doc.o[i].OPNode == node)
-            header = i;
-    // A node whose header is nowhere stays as it was.
-    if (header == 0)
-        return true;
-    return ShowHeaderAgain(doc, header, first, last, broughtFirst);
-}
-
-// Among lines first..last, a header standing where the view already shows its node (the header above it is of
-// the same node; without a node, the same header) goes: Write keeps one header for each stretch of a node.
-// `kept` follows the line it names.
-void DropRepeatedHeaders(Ops &doc, int32_t first, int32_t last, int32_t &kept)
-{
-    for (int32_t i = MinI(last, Count(doc)); i >= MaxI(first, 2); --i) {
+    // Upwards: whether a line of the stretch's node stands below.
+    bool nodeBelow = false;
+    for (int32_t i = end; i >= first; --i) {
         const Op &line = doc.o[i];
-        if (line.OpType != 2)
+        if (line.OpType == 2) {
+            nodeBelow = false;
             continue;
-        const int32_t above = HeaderAbove(doc, i);
-        if (above == 0 || doc.o[above].OPNode != line.OPNode ||
-            (line.OPNode == 0 && doc.o[above].OpName != line.OpName))
-            continue;
-        RemoveOpAt(doc, i);
-        if (i < kept)
-            --kept;
+        }
+        const uint8_t node = shownAt[std::size_t(i - first)];
+        if (node != 0 && line.OPNode == node)
+            nodeBelow = true;
+        else if (i <= last && node != 0 && nodeBelow && line.OpType == 1 && line.OPNode == 0)
+            doc.o.Edit(i).OPNode = node;
     }
+    if (firstHeader == 0 || above == 0 || doc.o[above].OPNode == 0)
+        return;
+    const uint8_t node = doc.o[above].OPNode;
+    const auto holdsNode = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i <= to; ++i)
+            if (doc.o[i].OpType == 1 && doc.o[i].OPNode == node)
+                return true;
+        return false;
+    };
+    if (!holdsNode(last + 1, end) || holdsNode(above + 1, firstHeader - 1))
+        return;
+    const Op header = doc.o[above];
+    RemoveOpAt(doc, above);
+    InsertOpAt(doc, last, header);
+    if (broughtFirst)
+        *broughtFirst = first - 1;
 }
 } // namespace
 
@@ -357,6 +320,10 @@ TEditOutcome EditCurrentLine(Ops &doc, TEditPlace &place)
     auto before = std::make_unique<Ops>();
     *before = doc;
     const float time = doc.o[n].OpTime0;
+    // A place typed for a line of the divided form is where the view by places shows it and where joining
+    // puts it, as the newer manual window takes a typed place.
+    if (doc.divided && line.OpNPart != doc.o[n].OpNPart)
+        line.OpCurUch = line.OpNPart;
     doc.o.Renew(n, line);
     // A time given to one line of a divided operation is the operation's: its lines share it again.
     if (line.OpTime0 != time)
@@ -643,10 +610,7 @@ TEditOutcome PasteLines(Ops &doc, TEditPlace &place, const TLineClipboard &clip)
         line.OPNode = map[line.OPNode];
         InsertOpAt(*pasted, at + j, line);
     }
-    if (!SettleBroughtLines(*pasted, at, at + k - 1)) {
-        SayTooManyLines();
-        return {};
-    }
+    SettleBroughtLines(*pasted, at, at + k - 1);
     doc = *pasted;
     doc.FormByParts = false;
     return Refreshed(TEditMark::Changed, place.CurOpIndex);
@@ -728,13 +692,15 @@ TEditOutcome MakeNode(Ops &doc, TEditPlace &place)
     const int32_t end = made->NumberOpers;
     for (int32_t i = last + 1; i <= Count(doc); ++i)
         fits = fits && append(doc.o[i]);
-    if (!fits || !SettleBroughtLines(*made, first, end)) {
+    if (!fits) {
         SayTooManyLines();
         return {};
     }
+    int32_t header = first;
+    SettleBroughtLines(*made, first, end, &header);
     doc = *made;
     doc.FormByParts = false;
-    return Refreshed(TEditMark::Changed, first);
+    return Refreshed(TEditMark::Changed, header);
 }
 
 TEditOutcome DissolveNode(Ops &doc, TEditPlace &place)
@@ -769,7 +735,7 @@ namespace
 {
 // The lines that move with line n: a line alone, or for a node header the node as the view shows it: the
 // header, the lines under it up to the next header, and further down every stretch under a header of its
-// number and every line of its number.
+// number and every line of its number (as a file of an older program may hold them).
 std::vector<int32_t> ShownNodeLines(const Ops &doc, int32_t n)
 {
     std::vector<int32_t> lines{n};
@@ -787,19 +753,14 @@ std::vector<int32_t> ShownNodeLines(const Ops &doc, int32_t n)
     return lines;
 }
 
-// The node of the header the view shows line n under; 0 when none.
-uint8_t ShownNode(const Ops &doc, int32_t n)
-{
-    const int32_t header = HeaderAbove(doc, n);
-    return header > 0 ? doc.o[header].OPNode : 0;
-}
-
 } // namespace
 
-// Write gathers a node's lines under its header, so the view's move leaves every line in the node it is shown
-// in: a line moved across a header goes into the node it now stands in, a node moves whole with the lines
-// shown in it, and the lines it passes stay in their own node, whose header is shown again below it. The
-// whole move is one undo step.
+// Write stores the lines in the order the view shows them, each in the node it carries, so a move leaves every
+// line in the node it is shown in and never splits a node: a single line moves by one line, and one moved
+// across a header goes into the node it then stands in (none above every header); a line of no node moved
+// among the lines of a node takes that node. A node header moves with its node, the lines shown under it, past
+// the whole node beside it, or past one line above every header: a node is never left standing in two
+// places. The whole move is one undo step.
 TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
 {
     if (Count(doc) <= 1 || doc.FormByParts)
@@ -807,34 +768,40 @@ TEditOutcome MoveLine(Ops &doc, TEditPlace &place, int32_t line, int32_t d)
     place.CurOpIndex = line;
     if (!IsDocLine(doc, line))
         return {};
-    const bool node = doc.o[line].OpType == 2;
-    const std::vector<int32_t> block = ShownNodeLines(doc, line);
-    const int32_t k = int32_t(block.size());
     auto moved = std::make_unique<Ops>();
     *moved = doc;
-    RemoveLines(*moved, block);
-    const int32_t rest = Count(*moved);
-    int32_t at = ClampI(line + d, 1, rest + 1);
-    // A node moved down past the header of another would stand between that header and its lines, where the
-    // header would be shown again at once: it passes the first of those lines with the header.
-    if (node && at > line && moved->o[line].OpType == 2 && at <= rest && moved->o[at].OpType != 2)
-        ++at;
-    const int32_t landed = HeaderAbove(*moved, at);
-    const int32_t passed = at < line ? at : at - 1;
-    const bool crossed = !node && at != line && moved->o[passed].OpType == 2;
-    for (int32_t j = 0; j < k; ++j)
-        InsertOpAt(*moved, at + j, doc.o[block[j]]);
-    bool fits = true;
-    // The lines below a moved node, up to the next header, stood under the header it landed under.
-    if (node && landed > 0 && at + k <= Count(*moved) && moved->o[at + k].OpType != 2)
-        fits = ShowHeaderAgain(*moved, landed, at, at + k - 1, &at);
-    if (crossed)
-        moved->o.Edit(at).OPNode = ShownNode(*moved, at);
-    if (!fits || !SettleBroughtLines(*moved, at, at + k - 1, &at)) {
-        SayTooManyLines();
-        return {};
+    int32_t at = 0;
+    if (doc.o[line].OpType == 2) {
+        const std::vector<int32_t> block = ShownNodeLines(doc, line);
+        RemoveLines(*moved, block);
+        const int32_t rest = Count(*moved);
+        if (d < 0) {
+            // Lines 1..line - 1 stand as they stood.
+            const int32_t above = line - 1;
+            if (above < 1)
+                return {};
+            const int32_t header = moved->o[above].OpType == 2 ? above : HeaderAbove(*moved, above);
+            at = header > 0 ? header : above;
+        } else {
+            // The header after the node stands where the node began: the node passes its stretch.
+            if (line > rest)
+                return {};
+            at = line + 1;
+            while (at <= rest && moved->o[at].OpType != 2)
+                ++at;
+        }
+        for (std::size_t j = 0; j < block.size(); ++j)
+            InsertOpAt(*moved, at + int32_t(j), doc.o[block[j]]);
+    } else {
+        at = line + d;
+        if (at < 1 || at > Count(doc))
+            return {};
+        moved->o.Swap(std::size_t(line), std::size_t(at));
+        // Across a header the line goes into the node it now stands in.
+        if (moved->o[line].OpType == 2)
+            moved->o.Edit(at).OPNode = ShownNode(*moved, at);
+        SettleBroughtLines(*moved, at, at);
     }
-    DropRepeatedHeaders(*moved, MinI(line, at) - 1, MaxI(block.back(), at + k) + 2, at);
     doc = *moved;
     place.CurOpIndex = ClampI(at, 1, Count(doc));
     return Refreshed(TEditMark::Changed, place.CurOpIndex);

@@ -344,7 +344,7 @@ void Builder::OpLines(int32_t i, bool withSeparators)
             first[12] = QString::number(line.OpNumWrk);
             break;
         case 13:
-            first[13] = QString::number(line.OpCurUch);
+            first[13] = QString::number(ShownPlace(line));
             break;
         case 14:
             first[14] = FormatFloatWD(WorkInfo.F3, false, repaired ? OpPriceOf(line) : Model.LinePrice(i));
@@ -711,16 +711,16 @@ void RenderTable(const TRenderSettings &settings, TTechText &text, const TTableF
         bool found = false;
         for (int32_t i = 1; i <= b.DocLines && !found; ++i)
             if (doc.o[i].OpType != 2 && OpPassesFilter(i)) {
-                place = doc.o[i].OpCurUch;
+                place = ShownPlace(doc.o[i]);
                 found = true;
             }
         for (int32_t i = 1; i <= b.DocLines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpType == 2 || !OpPassesFilter(i))
                 continue;
-            if (line.OpCurUch != place) {
+            if (ShownPlace(line) != place) {
                 b.PlaceBlock(place);
-                place = line.OpCurUch;
+                place = ShownPlace(line);
             }
             b.OpLines(i, false);
         }
@@ -743,7 +743,9 @@ void RenderTable(const TRenderSettings &settings, TTechText &text, const TTableF
         b.Add(QString(text.TableWidth, u'-'));
         if (TechSet1[8]) {
             b.Add(QStringLiteral("    "));
-            for (int32_t p = 1; p <= MaxPlace; ++p) {
+            // Place 0 is the work at no place, listed while there is any, so that the places add up to the
+            // product as they do in the view by places.
+            for (int32_t p = 0; p <= MaxPlace; ++p) {
                 const QString line = b.PlaceLine(p);
                 if (!line.isEmpty())
                     b.Add(line);

@@ -70,8 +70,8 @@ void SortTechOps(bool bySection)
     Ops &doc = *CurOps;
     const bool byPlace = bySection && TechSet1[22];
     const auto before = [byPlace](const Op &a, const Op &b) {
-        if (byPlace && a.OpCurUch != b.OpCurUch)
-            return a.OpCurUch < b.OpCurUch;
+        if (byPlace && ShownPlace(a) != ShownPlace(b))
+            return ShownPlace(a) < ShownPlace(b);
         // The lines of an operation two of whose workers stand at one place show its own part first, its
         // further part after it, however the lines stood: the parts are priced apart.
         if (a.OpNum == b.OpNum)
@@ -119,7 +119,7 @@ void RenumberTechOps(bool bySection)
             continue;
         }
         doc.o.Edit(i).OpNum = ops++;
-        if (bySection && i + 1 <= doc.NumberOpers && doc.o[i + 1].OpCurUch != doc.o[i].OpCurUch)
+        if (bySection && i + 1 <= doc.NumberOpers && ShownPlace(doc.o[i + 1]) != ShownPlace(doc.o[i]))
             ops = 1;
     }
     PlaceNodeRows();
@@ -133,8 +133,8 @@ void RenumberOpsByNodes()
     Ops &doc = *CurOps;
     const int32_t count = LineCount(doc);
 
-    // A node is its old number, not a header: the stored order repeats a node's header wherever its lines
-    // resume, and lines need not follow their header. Every header and line of one old number takes the new
+    // A node is its old number, not a header: files of older programs repeat a node's header wherever its
+    // lines resume, and lines need not follow their header. Every header and line of one old number takes the new
     // number of the node's first header; a header without a number is a node of its own.
     std::array<int32_t, 256> newOf{};
     std::vector<int32_t> headerNew(std::size_t(count) + 1, 0);

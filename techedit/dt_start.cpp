@@ -140,12 +140,14 @@ bool ReadAutosave(Ops &doc)
     return false;
 }
 
-void NoteStartDocument()
+void NoteStartDocument(const dlgprocessor *chosen)
 {
     if (!CurOps)
         return;
     dlgprocessor dp = CurOps->CurMod->dp;
-    NoteModelSelectionAsMade(TechSelectionFile, dp);
+    if (!chosen || (TrimStr(chosen->cm.name).compare(TrimStr(dp.cm.name), Qt::CaseInsensitive) == 0 &&
+                    chosen->cloun == dp.cloun && chosen->csize == dp.csize))
+        NoteModelSelectionAsMade(TechSelectionFile, dp);
     NoteFileAsMade(AutosaveFileName(), BuildTechFile(*CurOps));
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 struct Ops;
+struct dlgprocessor;
 
 #include <cstdint>
 
@@ -36,8 +37,11 @@ void SetOutputDefaults();
 bool ReadAutosave(Ops &doc);
 
 // What the start made of "techdp.dat" and the autosave file (CurOps once the window is up): a run left
-// without a change writes neither back, and leaves another program's alone.
-void NoteStartDocument();
+// without a change writes neither back, and leaves another program's alone. `chosen` is the choice the start
+// read whole from "techdp.dat" (none when it could not be read): one that names another model, number or size
+// than the technology open (a run ended after a command that changed the choice was undone) is no choice of
+// this technology, and the next autosave or the exit writes the technology's own.
+void NoteStartDocument(const dlgprocessor *chosen);
 
 // The model choice of the open technology (CurOps, settled by SettleModelChoice) kept in "techdp.dat" at
 // once, after every command that puts another technology, model or number in place (New, Read, Write,

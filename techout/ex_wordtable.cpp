@@ -535,19 +535,16 @@ void WriteWordSequenceTable()
 
     TSectionCosts costs{};
     if (TechSet1[8]) {
-        for (int32_t k = 1; k <= MaxPlace; ++k) {
+        // Place 0 is the work at no place, listed while there is any, as the view lists it.
+        for (int32_t k = 0; k <= MaxPlace; ++k) {
             QString text;
             double cost = 0;
             if (!WordSectionLine(k, false, text, cost))
                 continue;
             costs[std::size_t(k)] = cost;
-            // No font of its own: the text takes the font of what stands before it.
-            if (WordDocument) {
-                BlockStart = InsertPos;
-                InsertPos += WordDocument->InsertText(InsertPos, text);
-                if (WordCalls)
-                    WordCalls->push_back({TWordCall::Block, text, TFont(), 0, 0, 0});
-            }
+            // In the font of the text chosen, as the per-section form's lines: the document's own would set
+            // the padded figures apart from each other.
+            AppendWordBlock(text, WordMainTxtFont);
         }
     }
 
@@ -578,7 +575,7 @@ void WriteWordSequenceTable()
         for (std::size_t m = 1; m < loads.size(); ++m)
             text += QString(16, u' ') + PadRightCells(TrimStr(doc.UsedMachines[m].NameMachine), 30) +
                     QStringLiteral("  ") + SecondsToHMSText(loads[m]) + BrWordtable;
-        for (int32_t k = 1; k <= MaxPlace; ++k)
+        for (int32_t k = 0; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
                 text += LoadLine(costs[std::size_t(k)], k) + BrWordtable;
         AppendWordBlock(text, WordHeadTxtFont);
@@ -595,7 +592,8 @@ void WriteWordSectionTables()
     bool first = true;
     for (int32_t n = 1; n <= SectionCount; ++n) {
         const int32_t s = SectionList[std::size_t(n)];
-        if (s <= 0 || !IsPlaceInFilter(s))
+        // Place 0, the work at no place, has its table too, as the view lists it.
+        if (s < 0 || !IsPlaceInFilter(s))
             continue;
         // Every line holding the section once, whether as its main or as a further place.
         std::vector<int32_t> rowsOf;
@@ -676,7 +674,7 @@ void WriteWordSectionTables()
                     SecondsToHMSText(load) + FloatToFixed(quantity, 7, 1) + BrWordtable;
         }
         text += BrWordtable;
-        for (int32_t k = 1; k <= MaxPlace; ++k)
+        for (int32_t k = 0; k <= MaxPlace; ++k)
             if (costs[std::size_t(k)] > 0.01)
                 text += BrWordtable + LoadLine(costs[std::size_t(k)], k);
         AppendWordBlock(text, WordMainTxtFont);

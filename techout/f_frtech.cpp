@@ -43,6 +43,13 @@ template <class T> QString Fixed(T x, int32_t w, int32_t d)
     return TrimStr(FloatToFixed(x, w, d));
 }
 
+// A total time with the unit it is in, as the view and the word-processor export name it: the table's
+// heading names another unit where the totals' differs.
+QString WithTotalsUnit(const QString &time)
+{
+    return TrimStr(time) + u' ' + TrimStr(GetTimeUnitCaption(TimeUnitAlt));
+}
+
 // The line-dependent variables that a node header answers too.
 bool NodeVariable(const QString &name)
 {
@@ -106,7 +113,9 @@ void FindUsedSections(const Ops &doc, TUsedSections &used)
 {
     used = TUsedSections();
     const int32_t lines = LineCount(doc);
-    for (int32_t s = 1; s <= MaxPlace; ++s) {
+    // Place 0 is the work at no place: listed while there is any, as the view lists it, so that the sections
+    // add up to the product.
+    for (int32_t s = 0; s <= MaxPlace; ++s) {
         for (int32_t i = 1; i <= lines; ++i) {
             const Op &line = doc.o[i];
             if (line.OpType == 1 && OpWorkedAt(doc, i, s)) {
@@ -193,8 +202,8 @@ Tfrxtechx::Tfrxtechx()
     };
     frxopers.OnMove = [this](TUserDataSet &ds) { return FilterOperRow(ds.RecNo); };
     const auto sectionMove = [this](TUserDataSet &ds) {
-        Section =
-            CalcSectionTotals(Figures(), UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace))]);
+        Section = CalcSectionTotals(Figures(),
+                                    UsedSections.Section[std::size_t(ClampI(ds.RecNo + 1, 0, MaxPlace + 1))]);
         // A template's separator between the section summaries stands after every one but the last.
         if (TReportComponent *footer = frxReport1.FindComponent(QStringLiteral("Footer2")))
             footer->Visible = ds.RecNo < ds.RecordCount - 1;
@@ -327,29 +336,51 @@ bool Tfrxtechx::FilterOperRow(int32_t rec)
     return true;
 }
 
-double Tfrxtechx::HeadingNeed(const TReportObject &header)
+QString Tfrxtechx::Expanded(const QString &text)
 {
-    // The heading as it prints, its variables answered.
-    QString text;
-    for (qsizetype i = 0; i < header.Text.size();) {
-        const qsizetype open = header.Text.indexOf(u'[', i);
-        const qsizetype close = open < 0 ? -1 : header.Text.indexOf(u']', open + 1);
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype open = text.indexOf(u'[', i);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u']', open + 1);
         if (close < 0) {
-            text += QStringView(header.Text).mid(i);
+            out += QStringView(text).mid(i);
             break;
         }
         QString value;
-        text += QStringView(header.Text).mid(i, open - i);
-        if (TechValue(header.Text.mid(open + 1, close - open - 1).trimmed(), value))
-            text += value;
+        out += QStringView(text).mid(i, open - i);
+        if (TechValue(text.mid(open + 1, close - open - 1).trimmed(), value))
+            out += value;
         i = close + 1;
     }
-    double most = 0;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-        most = std::max(most, MeasureTextWidth(word, header.Font));
+    return out.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+double Tfrxtechx::TextNeed(const QString &text, const TReportObject &memo)
+{
     // A unit more for the devices that set the text at another resolution.
-    return most + 2 * header.GapX + 1;
+    return WidestUnbrokenWidth(text, memo.Font, memo.WordWrap) + 2 * memo.GapX + 1;
+}
+
+double Tfrxtechx::ColumnNeed(const TReportObject &header, const TReportObject *data)
+{
+    double need = TextNeed(Expanded(header.Text), header);
+    if (!data)
+        return need;
+    // Every value the column prints, as the lines that may print give it.
+    const Ops &doc = *CurOps;
+    const int32_t rec = frxopers.RecNo;
+    TReportObject *back = frxReport1.FindObject(QStringLiteral("Memo26"));
+    const QColor backColor = back ? back->Color : QColor();
+    for (int32_t n = 1; n <= LineCount(doc); ++n) {
+        if (!OpPassesFilter(n))
+            continue;
+        frxopers.RecNo = n - 1;
+        need = std::max(need, TextNeed(Expanded(data->Text), *data));
+    }
+    frxopers.RecNo = rec;
+    if (back)
+        back->Color = backColor;
+    return need;
 }
 
 void Tfrxtechx::FitColumnsToPage(TReport &report,
@@ -365,9 +396,10 @@ void Tfrxtechx::FitColumnsToPage(TReport &report,
         return;
     const double room = (page->WidthMm() - page->LeftMargin - page->RightMargin) * ReportUnitsPerMm;
 
-    // A heading wraps at its words: a column narrower than its longest word cuts it. The widths of the
-    // settings stand where the headings and the page allow; a table too wide gives up first what its
-    // columns have beyond their headings, then shrinks whole to the page.
+    // A heading and a value wrap at their words: a column narrower than its longest word, or than a figure,
+    // cuts it. The widths of the settings stand where the headings, the values and the page allow; a table
+    // too wide gives up first what its columns have beyond those, then shrinks whole to the page, where the
+    // report sets what no longer fits in a smaller font.
     struct TFit {
         TReportObject *Header, *Data;
         double Width, Need;
@@ -377,7 +409,7 @@ void Tfrxtechx::FitColumnsToPage(TReport &report,
     for (const auto &[header, data] : columnMemos) {
         if (!header->Visible)
             continue;
-        const double need = HeadingNeed(*header);
+        const double need = ColumnNeed(*header, data);
         const double width = std::max(data ? data->Width : header->Width, need);
         shown.push_back({header, data, width, need});
         total += width;
@@ -641,17 +673,18 @@ bool Tfrxtechx::TechValue(const QString &name, QString &value)
     else if (IsExactly(name, "Valuta"))
         value = WorkInfo.RubSym;
     else if (IsExactly(name, "OPSumTime"))
-        value = TrimStr(Figures().ProductTotal().Text());
+        value = WithTotalsUnit(Figures().ProductTotal().Text());
     else if (IsExactly(name, "OPSumTimeDD"))
         value = SecondsToHMSText(ReportTotals.Time);
     else if (IsExactly(name, "OPWorkers"))
         value = QString::number(doc.NormaNumWorkers);
     else if (IsExactly(name, "UchNum"))
-        value = Section.Section > 0 ? QString::number(Section.Section) : QString();
+        // Place 0, the work at no place, is a section of the report too and is named so.
+        value = QString::number(Section.Section);
     else if (IsExactly(name, "UchPrice"))
         value = FormatPriceTotal(Section.Price);
     else if (IsExactly(name, "UchTime"))
-        value = TrimStr(Section.TimeText);
+        value = WithTotalsUnit(Section.TimeText);
     else if (IsExactly(name, "UchVyrab"))
         value = TrimStr(FormatFloatWD(WorkInfo.OutFx, false, Section.Output));
     else if (IsExactly(name, "UchProc"))

@@ -37,11 +37,11 @@ struct TSectionTotals {
     double MeanGrade = 0;
 };
 
-// Section numbers 1..300 in ascending order that an operation of the document has as its main or as an
-// additional place; entries 1..count.
+// Section numbers 0..300 in ascending order that an operation of the document has as its main or as an
+// additional place (0 the work at no place); entries 1..count.
 struct TUsedSections {
     int32_t Count = 0;
-    std::array<int32_t, MaxPlace + 1> Section{};
+    std::array<int32_t, MaxPlace + 2> Section{};
 };
 void FindUsedSections(const Ops &doc, TUsedSections &used);
 
@@ -90,7 +90,7 @@ public:
     // Whether line rec + 1 of the document prints in the operations band.
     bool FilterOperRow(int32_t rec);
     // The columns' widths, visibility and places from the column settings, each column as wide as its
-    // heading's longest word and the whole within the page's printable width.
+    // heading's longest word and its widest value, and the whole within the page's printable width.
     void LayoutColumns(TReport &report);
     // The variables of each report; false leaves the variable unanswered.
     bool TechValue(const QString &name, QString &value);
@@ -101,8 +101,12 @@ public:
 private:
     // Times, worked out now when no print did.
     const TShownTimes &Figures();
-    // Report units a heading's longest word takes with the memo's gaps.
-    double HeadingNeed(const TReportObject &header);
+    // A template text with its variables answered, its lines ending in LF.
+    QString Expanded(const QString &text);
+    // Report units the longest word of a text takes in a memo, with its gaps.
+    double TextNeed(const QString &text, const TReportObject &memo);
+    // Report units a column needs: its heading's longest word, and every value its lines print whole.
+    double ColumnNeed(const TReportObject &header, const TReportObject *data);
     void FitColumnsToPage(TReport &report,
                           const std::vector<std::pair<TReportObject *, TReportObject *>> &columnMemos);
     bool LineValue(const QString &name, QString &value);

@@ -45,10 +45,11 @@ QString Pat(const char *key)
     return PatternMsg(QLatin1StringView(key));
 }
 
-// A caption naming the length unit after it.
-QString PatUnit(const char *key)
+// A caption naming the length unit after it, named again as the dialog shows.
+template <class W> W *PatUnit(W *caption, const char *key)
 {
-    return Pat(key) + QStringLiteral(" (%1)").arg(LengthUnitName(GetLengthUnit()));
+    SetUnitCaption(caption, Pat(key));
+    return caption;
 }
 
 QString Group(const QString &text)
@@ -142,9 +143,9 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     auto *compBtn = Named(new QPushButton(QStringLiteral("..."), general), "CompListBtn");
     connect(compBtn, &QPushButton::clicked, this, [this] { ListFileClick(CompList); });
     auto *generalLayout = new QGridLayout(general);
-    generalLayout->addWidget(Caption(general, PatUnit("l45"), ArrowSt), 0, 0);
+    generalLayout->addWidget(PatUnit(Caption(general, QString(), ArrowSt), "l45"), 0, 0);
     generalLayout->addWidget(ArrowSt, 0, 1);
-    generalLayout->addWidget(Caption(general, PatUnit("l124"), SmArrowSt), 1, 0);
+    generalLayout->addWidget(PatUnit(Caption(general, QString(), SmArrowSt), "l124"), 1, 0);
     generalLayout->addWidget(SmArrowSt, 1, 1);
     generalLayout->addWidget(Caption(general, Pat("l48"), AngleSt), 2, 0);
     generalLayout->addWidget(AngleSt, 2, 1);
@@ -188,12 +189,12 @@ TMSetup::TMSetup(QWidget *parent) : QDialog(parent)
     storeLayout->addWidget(saveBtn);
     storeLayout->addWidget(loadBtn);
     auto *screenLayout = new QGridLayout(screen);
-    screenLayout->addWidget(Caption(screen, PatUnit("l66"), ScrWidth), 0, 0);
+    screenLayout->addWidget(PatUnit(Caption(screen, QString(), ScrWidth), "l66"), 0, 0);
     screenLayout->addLayout(Row({ScrWidth, ScrHeight}), 0, 1);
     screenLayout->addWidget(ScreenInfo, 1, 0, 1, 2);
-    screenLayout->addWidget(Caption(screen, PatUnit("l46"), AddFrame), 2, 0);
+    screenLayout->addWidget(PatUnit(Caption(screen, QString(), AddFrame), "l46"), 2, 0);
     screenLayout->addWidget(AddFrame, 2, 1);
-    screenLayout->addWidget(Check(screen, "ShowGrid", PatUnit("l91"), FIELD(ShowGrid)), 3, 0);
+    screenLayout->addWidget(PatUnit(Check(screen, "ShowGrid", QString(), FIELD(ShowGrid)), "l91"), 3, 0);
     screenLayout->addLayout(Row({GridX, GridY}), 3, 1);
     MarkRequired(GridX, Pat("l91") + QStringLiteral(" X"));
     MarkRequired(GridY, Pat("l91") + QStringLiteral(" Y"));
@@ -466,6 +467,8 @@ void TMSetup::showEvent(QShowEvent *event)
     // Read when shown only: coming back from the colours, DXF, font or file dialogs keeps the edits.
     if (!event->spontaneous()) {
         SetWholeTitle(this, Pat("l43"));
+        // Kept for the run: the captions name the length unit as it is now.
+        ShowUnitCaptions(this);
         FormActivate();
         ApplyAstm();
         shownValues_ = ControlValues(this);
@@ -518,9 +521,10 @@ void TMSetup::SetupToControls(const modsetup &r)
     SetEditLength(ScrHeight, r.ScrHeight < 1 ? float(RoundHalfEven(device.mm.height())) : float(r.ScrHeight));
     deviceWidthText_ = r.ScrWidth < 1 ? ScrWidth->text() : QString();
     deviceHeightText_ = r.ScrHeight < 1 ? ScrHeight->text() : QString();
+    // The device's size in the unit the boxes above show it in.
     ScreenInfo->setText(Pat("ctm174") + QStringLiteral(" : %1x%2 (%3x%4)")
-                                            .arg(std::lround(device.mm.width()))
-                                            .arg(std::lround(device.mm.height()))
+                                            .arg(KeptLengthText(float(std::lround(device.mm.width()))),
+                                                 KeptLengthText(float(std::lround(device.mm.height()))))
                                             .arg(device.pixels.width())
                                             .arg(device.pixels.height()));
     SetEditLength(AddFrame, float(r.AddFrame));

@@ -126,6 +126,13 @@ Tcdsf10::Tcdsf10(QWidget *parent) : QDialog(parent)
     SetWholeTitle(this, Ge("ge301", u"Угол поворота"));
 }
 
+void Tcdsf10::showEvent(QShowEvent *event)
+{
+    // Kept for the run: the choice of a length names the unit a length is typed in now.
+    RadioButton4->setText(DefaultLengthUnitName());
+    QDialog::showEvent(event);
+}
+
 bool Tcdsf10::InDegrees() const
 {
     return RadioButton3->isChecked();
@@ -460,8 +467,8 @@ void Tviewd::FillLabels()
     GroupBox1->setTitle(QStringLiteral(" ") + Ptn("lm761x", u"V-надсечки") + LengthUnitCaption());
     LabelVH->setText(Ptn("lm762x", u"Глубина"));
     LabelVD->setText(Ptn("lm763x", u"Ширина"));
-    ValueVH->setText(FloatToShortText(MmToDisplayUnits(float(di.vh) / 10.0f)));
-    ValueVD->setText(FloatToShortText(MmToDisplayUnits(float(di.vd) / 10.0f)));
+    ValueVH->setText(KeptLengthText(float(di.vh) / 10.0f));
+    ValueVD->setText(KeptLengthText(float(di.vd) / 10.0f));
     LabelName->setText(QString::number(i) + QStringLiteral(".  ") + di.detname);
     LabelSet->setText(di.cmpname);
     LabelUnit->setText(di.unitname);

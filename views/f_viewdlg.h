@@ -33,6 +33,9 @@ public:
     bool OKClick();
     bool InDegrees() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLineEdit *Edit1;
     QSpinBox *UpDown1;

@@ -32,6 +32,12 @@ int DataLevel(TBandKind kind)
     return kind == TBandKind::MasterData ? 0 : kind == TBandKind::DetailData ? 1 : 2;
 }
 
+// The room a memo's text has: the box less its gaps.
+QSizeF InnerSize(const TReportObject &o)
+{
+    return QSizeF(o.Width - 2 * o.GapX, o.Height - 2 * o.GapY);
+}
+
 // Bands of the body move on to a new page when they do not fit and count as the page's content; the bands
 // that frame every page (page and column headers and footers, headers printed again) stay where they are put.
 enum class TFlow { Body, Frame };
@@ -47,8 +53,18 @@ private:
     QString Expand(const QString &text);
     TReportBand *ChildOf(const TReportBand &band) const;
     double ChainHeight(const TReportBand *band) const;
+    // A band laid out but not yet placed on a page: its items from the band's top, its height, its cross
+    // views.
+    struct TLaidBand {
+        std::vector<TPreparedItem> Items;
+        double Height = 0;
+        std::vector<const TReportObject *> Crosses;
+    };
+    // The bands of a chain that print, laid out in print order.
+    std::vector<TLaidBand> LayChain(TReportBand &band);
+    TLaidBand LayBand(TReportBand &band);
+    void PlaceBand(TLaidBand &laid, TFlow flow, bool startsPage = false);
     void PrintChain(TReportBand &band, TFlow flow);
-    void PrintBand(TReportBand &band, TFlow flow);
     void PlaceItems(std::vector<TPreparedItem> &items, double y);
     void PrintCross(const TReportObject &o);
     void StartPage();
@@ -125,14 +141,32 @@ double TLayout::ChainHeight(const TReportBand *band) const
 
 // A band and its chain of children; a hidden band takes its children with it unless it says otherwise. The
 // chain ends at a band met before, so that children naming each other print once.
+std::vector<TLayout::TLaidBand> TLayout::LayChain(TReportBand &band)
+{
+    std::vector<TLaidBand> laid;
+    std::vector<const TReportBand *> seen;
+    for (TReportBand *b = &band; b && std::find(seen.begin(), seen.end(), b) == seen.end(); b = ChildOf(*b)) {
+        seen.push_back(b);
+        if (!b->Visible && !b->PrintChildIfInvisible)
+            break;
+        if (b->Visible)
+            laid.push_back(LayBand(*b));
+    }
+    return laid;
+}
+
 void TLayout::PrintChain(TReportBand &band, TFlow flow)
 {
+    // Each band is laid out as it comes, so that what a band's callbacks change holds from the next one on.
     std::vector<const TReportBand *> seen;
     for (TReportBand *b = &band; b && std::find(seen.begin(), seen.end(), b) == seen.end(); b = ChildOf(*b)) {
         seen.push_back(b);
         if (!b->Visible && !b->PrintChildIfInvisible)
             return;
-        PrintBand(*b, flow);
+        if (!b->Visible)
+            continue;
+        TLaidBand laid = LayBand(*b);
+        PlaceBand(laid, flow, b->StartNewPage);
     }
 }
 
@@ -204,10 +238,8 @@ void TLayout::PlaceItems(std::vector<TPreparedItem> &items, double y)
     }
 }
 
-void TLayout::PrintBand(TReportBand &band, TFlow flow)
+TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
 {
-    if (!band.Visible)
-        return;
     // Values first, in print order, so that what their callbacks change holds for the whole band; then
     // sizes; then the page the band lands on.
     std::vector<QString> texts(band.Objects.size());
@@ -239,10 +271,16 @@ void TLayout::PrintBand(TReportBand &band, TFlow flow)
         item.GapX = o.GapX;
         item.GapY = o.GapY;
         item.Text = texts[i];
+        double textHeight = 0;
         switch (o.Kind) {
-        case TObjectKind::Memo:
+        case TObjectKind::Memo: {
             item.Kind = TPreparedKind::Text;
+            const TFittedText fitted = FitText(item.Text, o.Font, InnerSize(o), o.WordWrap,
+                                               o.StretchMode == TStretchMode::None);
+            item.Font = fitted.Font;
+            textHeight = fitted.Height;
             break;
+        }
         case TObjectKind::RichText:
             item.Kind = TPreparedKind::RichText;
             break;
@@ -263,10 +301,8 @@ void TLayout::PrintBand(TReportBand &band, TFlow flow)
             item.Rect.setSize(o.Picture.isNull() ? QSizeF(o.Width, 0) : QSizeF(o.Picture.size()));
         if (o.StretchMode != TStretchMode::None &&
             (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText)) {
-            const double inner = std::max(1.0, o.Width - 2 * o.GapX);
-            const double textHeight = o.Kind == TObjectKind::Memo
-                                          ? MeasureTextHeight(item.Text, o.Font, inner, o.WordWrap)
-                                          : MeasureRichTextHeight(item.Text, o.Font, inner);
+            if (o.Kind == TObjectKind::RichText)
+                textHeight = MeasureRichTextHeight(item.Text, o.Font, std::max(1.0, o.Width - 2 * o.GapX));
             item.Rect.setHeight(textHeight + 2 * o.GapY);
             if (o.StretchMode == TStretchMode::MaxHeight)
                 maxHeight.emplace_back(items.size(), &o);
@@ -276,18 +312,22 @@ void TLayout::PrintBand(TReportBand &band, TFlow flow)
     }
     for (const auto &[index, object] : maxHeight)
         items[index].Rect.setHeight(std::max(items[index].Rect.height(), height - object->Top));
+    return {std::move(items), height, std::move(crosses)};
+}
 
-    // A band that does not fit goes to a new page, as does one that starts a page; one taller than a whole
-    // page stays where it is.
-    if (flow == TFlow::Body && bandsOnPage_ && (band.StartNewPage || y_ + height > bottom_)) {
+// A band that does not fit goes to a new page, as does one that starts a page; one taller than a whole page
+// stays where it is.
+void TLayout::PlaceBand(TLaidBand &laid, TFlow flow, bool startsPage)
+{
+    if (flow == TFlow::Body && bandsOnPage_ && (startsPage || y_ + laid.Height > bottom_)) {
         EndPage(false);
         StartPage();
     }
-    PlaceItems(items, y_);
-    y_ += height;
+    PlaceItems(laid.Items, y_);
+    y_ += laid.Height;
     if (flow == TFlow::Body)
         bandsOnPage_ = true;
-    for (const TReportObject *cross : crosses)
+    for (const TReportObject *cross : laid.Crosses)
         PrintCross(*cross);
 }
 
@@ -322,6 +362,7 @@ void TLayout::PrintCross(const TReportObject &o)
         item.WordWrap = false;
         item.GapX = o.GapX;
         item.GapY = o.GapY;
+        item.Font = FitText(text, item.Font, QSizeF(w - 2 * o.GapX, h - 2 * o.GapY), false, true).Font;
         return item;
     };
     for (qsizetype first = 0; first < columns.size(); first += perTable) {
@@ -391,12 +432,11 @@ void TLayout::PrintData(const TDataNode &node)
             if (changed == groups && values[g] != groupValues[g])
                 changed = g;
         }
+        // The headers that open this record, outer first; they print again on later pages only once they
+        // stand on a page.
+        std::vector<TReportBand *> opening, reprinting;
         if (last < 0) {
-            for (TReportBand *header : node.Headers) {
-                PrintChain(*header, TFlow::Body);
-                if (header->ReprintOnNewPage)
-                    reprint_.push_back(header);
-            }
+            opening = node.Headers;
         } else if (changed < groups) {
             // The groups that end close innermost first, with the dataset back on their last record.
             moveTo(last);
@@ -406,14 +446,45 @@ void TLayout::PrintData(const TDataNode &node)
             moveTo(rec);
             reprint_.resize(groupMarks[changed]);
         }
+        for (TReportBand *header : opening)
+            if (header->ReprintOnNewPage)
+                reprinting.push_back(header);
         for (std::size_t g = changed; g < groups; ++g) {
             groupValues[g] = values[g];
-            groupMarks[g] = reprint_.size();
-            PrintChain(*node.Groups[g], TFlow::Body);
+            groupMarks[g] = reprint_.size() + reprinting.size();
+            opening.push_back(node.Groups[g]);
             if (node.Groups[g]->ReprintOnNewPage)
-                reprint_.push_back(node.Groups[g]);
+                reprinting.push_back(node.Groups[g]);
         }
-        PrintChain(band, TFlow::Body);
+        if (opening.empty()) {
+            PrintChain(band, TFlow::Body);
+        } else {
+            // Headers keep with the record they open: laid out in print order, they go to a new page together
+            // where they would stand at the foot of one with the record on the next.
+            std::vector<TLaidBand> headers;
+            bool startsPage = false;
+            for (TReportBand *header : opening) {
+                startsPage = startsPage || (headers.empty() && header->StartNewPage);
+                for (TLaidBand &laid : LayChain(*header))
+                    headers.push_back(std::move(laid));
+            }
+            std::vector<TLaidBand> record = LayChain(band);
+            double height = 0;
+            for (const std::vector<TLaidBand> *bands : {&headers, &record})
+                for (const TLaidBand &laid : *bands)
+                    height += laid.Height;
+            if (bandsOnPage_ && y_ + height > bottom_) {
+                EndPage(false);
+                StartPage();
+            }
+            for (TLaidBand &laid : headers) {
+                PlaceBand(laid, TFlow::Body, startsPage);
+                startsPage = false;
+            }
+            reprint_.insert(reprint_.end(), reprinting.begin(), reprinting.end());
+            for (TLaidBand &laid : record)
+                PlaceBand(laid, TFlow::Body);
+        }
         for (const TDataNode &child : node.Children)
             PrintData(child);
         last = rec;

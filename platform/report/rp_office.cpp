@@ -75,20 +75,7 @@ void FitWidestWord(TPlaced &p)
 {
     const TPreparedItem &item = *p.Item;
     p.GapLeft = p.GapRight = item.GapX;
-    double widest = 0;
-    for (const QString &line : p.Text.split(QLatin1Char('\n'))) {
-        if (!item.WordWrap) {
-            widest = std::max(widest, MeasureTextWidth(line, item.Font));
-            continue;
-        }
-        qsizetype opening = 0;
-        while (opening < line.size() && line[opening] == u' ')
-            ++opening;
-        const QStringList words = line.mid(opening).split(QLatin1Char(' '));
-        for (qsizetype k = 0; k < words.size(); ++k)
-            widest = std::max(widest,
-                              MeasureTextWidth(k == 0 ? line.left(opening) + words[k] : words[k], item.Font));
-    }
+    const double widest = WidestUnbrokenWidth(p.Text, item.Font, item.WordWrap);
     if (widest == 0)
         return;
     double over = widest + 1 - (p.Box.width() - p.GapLeft - p.GapRight);

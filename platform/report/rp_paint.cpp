@@ -166,6 +166,59 @@ double MeasureRichTextHeight(const QString &html, const QFont &font, double widt
     return document.size().height();
 }
 
+double WidestUnbrokenWidth(const QString &text, const QFont &font, bool wordWrap)
+{
+    const QFontMetricsF metrics(font, &UnitDevice());
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const double whole = metrics.horizontalAdvance(line);
+        // A line no wider than the widest found holds no wider word.
+        if (!wordWrap || whole <= widest) {
+            widest = std::max(widest, whole);
+            continue;
+        }
+        qsizetype opening = 0;
+        while (opening < line.size() && line[opening] == u' ')
+            ++opening;
+        const QStringList words = line.mid(opening).split(QLatin1Char(' '));
+        for (qsizetype k = 0; k < words.size(); ++k)
+            widest = std::max(widest,
+                              metrics.horizontalAdvance(k == 0 ? line.left(opening) + words[k] : words[k]));
+    }
+    return widest;
+}
+
+TFittedText FitText(const QString &text, const QFont &font, const QSizeF &inner, bool wordWrap, bool fixedHeight)
+{
+    TFittedText fitted{font, 0};
+    const double width = std::max(1.0, inner.width());
+    double pixels = font.pointSizeF() * 96 / 72;
+    for (;;) {
+        const QFontMetricsF metrics(fitted.Font, &UnitDevice());
+        if (text.isEmpty()) {
+            fitted.Height = metrics.height();
+            return fitted;
+        }
+        // Laid out as the painter lays it out: the box is as wide as its widest line, which is wider than the
+        // room only where a word (or a line that does not wrap) does not fit.
+        const QRectF box =
+            metrics.boundingRect(QRectF(0, 0, width, 1e7), TextFlags(Qt::AlignLeft, wordWrap), text);
+        fitted.Height = box.height();
+        if (text.trimmed().isEmpty() || pixels <= 1)
+            return fitted;
+        double factor = box.width() > width + 0.01 ? width / box.width() : 1;
+        // Lines that wrap or break below a box of fixed height are cut; one line a little taller than its box
+        // is the template's own, drawn whole.
+        if (fixedHeight && box.height() > inner.height() + 1 && box.height() > 1.5 * metrics.height())
+            factor = std::min(factor, std::max(inner.height(), metrics.height()) / box.height());
+        if (factor >= 1)
+            return fitted;
+        // Whole pixels, as template fonts are, and at least one smaller each time.
+        pixels = std::max(1.0, std::min(std::floor(pixels * factor), std::ceil(pixels) - 1));
+        fitted.Font.setPointSizeF(pixels * 72 / 96);
+    }
+}
+
 void PaintPreparedPage(QPainter &painter, const TPreparedPage &page)
 {
     painter.save();

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 class UnitsTest : public KrvTest
 {
@@ -56,6 +57,9 @@ TEST_F(UnitsTest, LengthsAreShownInTheFormatsUnit)
         {"decimetres", 2, "5.1", 1250, "12.5"},
         {"inches", 4, "6.2", 254, "10"},
         {"yards", 5, "6.2", 914.4f, "1"},
+        // The exact factors: 1000 mm is 39.370079 inches, 1.0936133 yards.
+        {"inches at four decimals", 4, "8.4", 1000, "39.3701"},
+        {"yards at six decimals", 5, "8.6", 1000, "1.093613"},
         {"unknown unit is millimetres", 9, "5.0", 125, "125"},
     };
     for (const Case &c : cases) {
@@ -146,6 +150,74 @@ TEST_F(UnitsTest, LengthEditBoxesClampAndShowDisplayUnits)
     edit.setText(QStringLiteral("12,56"));
     EXPECT_EQ(GetEditLengthRounded(&edit, 0, 3000), 126);
     EXPECT_EQ(edit.text(), QStringLiteral("12,56")) << "a value in range stays as typed";
+}
+
+// A box of a length shows, in every unit, a text that reads back in that unit as the length kept: the decimal
+// of millimetres shifted into cm, dm and m, a length in inches or yards to the digits that tell it, none of a
+// float's binary noise.
+TEST_F(UnitsTest, EveryLengthShowsATextThatReadsBackAsItInEveryUnit)
+{
+    struct Case {
+        const char *name;
+        int32_t unit;
+        float x;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"a sheet in inches", 4, 60000, "2362.2047"},
+        {"a metre in inches", 4, 1000, "39.370079"},
+        {"a cut bridge's distance in inches", 4, 40, "1.5748031"},
+        {"the smallest arrow step in inches", 4, 0.05f, "0.001968504"},
+        {"a metre in yards", 5, 1000, "1.0936133"},
+        {"a thousandth in centimetres", 1, 0.049f, "0.0049"},
+        {"four decimals in centimetres", 1, 0.1235f, "0.01235"},
+        {"a long length in decimetres", 2, 13064.1914f, "130.64191"},
+        {"a thousandth in metres", 3, 0.001f, "0.000001"},
+        {"millimetres as they are", 0, 12.3456f, "12.3456"},
+        {"a whole length in centimetres", 1, 125, "12.5"},
+        {"a length typed in inches", 4, 31.358078f, "1.23457"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGlobal(c.unit);
+        EXPECT_EQ(KeptLengthText(c.x).toStdString(), c.shown);
+        bool clamped = true;
+        EXPECT_EQ(ParseLengthTextEx(QLatin1String(c.shown), clamped, -1e9f, 1e9f), c.x);
+    }
+    // Lengths held to the thousandth, and any a Single holds, in every unit: OK after OK keeps each.
+    std::mt19937 random(137);
+    std::uniform_real_distribution<double> magnitude(-4, 5);
+    for (int32_t unit = 0; unit <= 5; ++unit) {
+        SetGlobal(unit);
+        int32_t drifted = 0;
+        std::string first;
+        for (int32_t k = 0; k < 4000; ++k) {
+            const double v = std::pow(10.0, magnitude(random));
+            const float x = k % 2 ? float(v) : float(std::nearbyint(v * 1000) / 1000);
+            const QString shown = KeptLengthText(x);
+            bool clamped = false;
+            const float back = ParseLengthTextEx(shown, clamped, -1e9f, 1e9f);
+            if (back != x && drifted++ == 0)
+                first = QString::number(double(x), 'g', 9).toStdString() + " mm shows " + shown.toStdString();
+            EXPECT_FALSE(shown.contains(QLatin1Char('e'))) << shown.toStdString();
+        }
+        EXPECT_EQ(drifted, 0) << "unit " << unit << ": " << first;
+    }
+}
+
+// A length beyond a box's range is named with its limits as the box would show them, so that they read back
+// as the limits.
+TEST_F(UnitsTest, TheOutOfRangeWarningNamesTheLimitsWhole)
+{
+    SetGlobal(4);
+    QLineEdit edit;
+    SetEditLength(&edit, 10);
+    edit.setText(QStringLiteral("0.0001"));
+    edit.setModified(true);
+    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, QStringLiteral("(0.001968504 .. 39.370079)"));
+    EXPECT_EQ(GetEditLength(&edit, 0.05f, 1000), 0.05f);
+    EXPECT_EQ(edit.text(), QStringLiteral("0.001968504"));
+    EXPECT_TRUE(IsLengthBox(&edit));
 }
 
 TEST_F(UnitsTest, AreasAreRightAlignedWithAllDecimals)
@@ -250,12 +322,22 @@ TEST_F(UnitsTest, AreaFormatPanelRoundTrips)
 TEST_F(UnitsTest, LengthUnitList)
 {
     QComboBox box;
-    const std::pair<int32_t, int32_t> unitToItem[] = {{0, 0}, {1, 1}, {4, 2}, {3, 0}};
+    const std::pair<int32_t, int32_t> unitToItem[] = {{0, 0}, {1, 1}, {4, 2}, {9, 0}};
     for (const auto &[unit, item] : unitToItem) {
         FillLengthUnitCombo(&box, unit);
         ASSERT_EQ(box.count(), 3);
         EXPECT_EQ(box.currentIndex(), item) << unit;
     }
+    // A unit stored by another program of the suite is offered as a fourth item, so that the list gives it
+    // back.
+    for (const int32_t unit : {2, 3, 5}) {
+        FillLengthUnitCombo(&box, unit);
+        ASSERT_EQ(box.count(), 4);
+        EXPECT_EQ(box.currentIndex(), 3);
+        EXPECT_EQ(box.currentText(), LengthUnitName(unit));
+        EXPECT_EQ(GetLengthUnitCombo(&box), unit);
+    }
+    FillLengthUnitCombo(&box, 0);
     EXPECT_EQ(box.itemText(2), QStringLiteral("\""));
     box.setCurrentIndex(2);
     EXPECT_EQ(GetLengthUnitCombo(&box), 4);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -149,12 +150,17 @@ TEST_F(HandWindows, CancelPutsTheDocumentBack)
     EXPECT_FALSE(CurOps->FormByParts);
     EXPECT_FALSE(TechModified);
     EXPECT_FALSE(RegIni->ValueExists(u"Technolog"_s, u"HNDGlgTab"_s)); // the widths as they were
-    // Widths changed are kept when the window closes; the line column stays hidden.
-    RunManual<THandOperNew>([](THandOperNew &w) {
+    // Widths changed are kept when the window closes, each column at least as wide as its heading and cells
+    // need; the line column stays hidden.
+    QString widths;
+    RunManual<THandOperNew>([&widths](THandOperNew &w) {
         w.StringGrid1->setColumnWidth(1, 300);
+        for (int32_t c = 0; c < 7; ++c)
+            widths += QString::number(c == 6 ? 0 : w.StringGrid1->columnWidth(c)) + u","_s;
         w.CancelBtn->click();
     });
-    EXPECT_EQ(RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, QString()), u"50,300,120,80,90,50,0,"_s);
+    EXPECT_EQ(RegIni->ReadString(u"Technolog"_s, u"HNDGlgTab"_s, QString()), widths);
+    EXPECT_TRUE(widths.startsWith(u"50,300,"_s)) << widths.toStdString();
 }
 
 TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
@@ -189,6 +195,12 @@ TEST_F(HandWindows, SplitAndMergeThroughTheWindow)
     ASSERT_EQ(CurOps->NumberOpers, 4);
     EXPECT_EQ(GridCell(w.StringGrid1, 5, 2), u"4"_s);
     EXPECT_EQ(GridCell(w.StringGrid1, 5, 3), u"4"_s);
+    // The norm time of the split operation stands once, on its main line, and the column adds up to its
+    // total: 60 + 30 s.
+    QStringList norms;
+    for (int32_t r = 1; r < w.StringGrid1->rowCount(); ++r)
+        norms << GridCell(w.StringGrid1, 3, r).trimmed();
+    EXPECT_EQ(norms, (QStringList{u"60.00"_s, QString(), QString(), u"30.00"_s, u"90.00"_s}));
     EXPECT_FALSE(w.SplitBtn->isEnabled()); // a refresh leaves no row chosen
     EXPECT_TRUE(w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/handoper.png")));
 
@@ -671,6 +683,57 @@ TEST_F(HandWindows, WindowsFitTheSmallestScreen)
         EXPECT_LE(dialog->height(), 720);
         dialog->hide();
     }
+}
+
+// Both windows as they open on 24 places of 1248.1 s and a line at place 30, beyond the workers (the warning
+// says so), with long machine names: every heading and every cell of the grid is shown whole in its column,
+// and the takt box shows "1248.1" whole beside the warning.
+TEST_F(HandWindows, HeadingsCellsAndTheTaktAreShownWhole)
+{
+    std::vector<OpLine> lines;
+    for (int32_t p = 1; p <= 24; ++p)
+        lines.push_back({u"Стачать"_s, p, 1248.1f});
+    lines.push_back({u"Приутюжить"_s, 30, 0});
+    Operations(lines, 24);
+    for (int32_t i = 1; i <= CurOps->NumberOpers; i += 3)
+        CurOps->o.Edit(i).OpMachName = u"Машина челночного стежка 1022-М класса"_s;
+    THandOperNew fresh;
+    THandOperDialog older;
+    for (THandOperForm *w : std::initializer_list<THandOperForm *>{&fresh, &older}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w->WarnLabel->text().isEmpty());
+        const QTableWidget *grid = w->StringGrid1;
+        for (int32_t c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0)
+                continue;
+            for (int32_t r = 0; r < grid->rowCount(); ++r)
+                if (CellTextWidth(grid, r, c) > grid->columnWidth(c)) {
+                    ADD_FAILURE() << "column " << c << " row " << r << " \""
+                                  << GridCell(grid, c, r).toStdString() << "\" needs "
+                                  << CellTextWidth(grid, r, c) << " px of " << grid->columnWidth(c);
+                    break;
+                }
+        }
+        EXPECT_EQ(w->TaktEdit->text(), u"1248.1"_s);
+        const auto whole = [](const QLineEdit *box) {
+            return box->fontMetrics().horizontalAdvance(box->text()) +
+                       2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 4 <=
+                   box->width();
+        };
+        EXPECT_TRUE(whole(w->TaktEdit)) << w->TaktEdit->width();
+        // The place list's items ("Все участки" the widest) beside its scroll bar.
+        EXPECT_LE(w->PlaceList->sizeHintForColumn(0), w->PlaceList->viewport()->width());
+        w->hide();
+    }
+    // The split dialog shows the operation's whole name.
+    TOpDivOP split;
+    split.cop = CurOps->o[1];
+    split.cop.OpName = u"Втачать потайную застёжку-молнию в средний шов заднего полотнища"_s;
+    split.show();
+    const QLineEdit *name = split.NameEdit;
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << name->width();
 }
 
 TEST_F(HandWindows, CaptionAndGridFontComeFromTheTechnologyAndSettings)

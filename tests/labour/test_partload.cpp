@@ -79,8 +79,10 @@ TEST_F(PartLoad, BarsFitThePlannedWorkersIntoThePaintBox)
     struct Case {
         int32_t planned, width, bw;
     };
-    const Case cases[] = {{0, 1000, 60},  {40, 1000, 24}, {10, 1000, 64},
-                          {64, 1000, 15}, {65, 1000, 14}, {-3, 200, 60}};
+    // The bars and their gaps end within the base line, 20 pixels short of the box's edge: 40 bars of 21
+    // pixels end at 23 + 40 x 23 - 2 = 941 of 1000, bars of 22 would pass 980.
+    const Case cases[] = {{0, 1000, 60},  {40, 1000, 21}, {10, 1000, 64}, {41, 1000, 21},
+                          {42, 1000, 20}, {64, 1000, 14}, {65, 1000, 14}, {-3, 200, 60}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.planned << " workers in " << c.width << " px");
         doc->NormaNumWorkers = c.planned;

@@ -17,6 +17,31 @@ using ProcessTaktDivision = DivisionTest;
 namespace
 {
 constexpr std::size_t Doubling = 19, KindMatrix = 20, TypeMatrix = 21;
+
+// A line of an operation split over places in the divided form, as a division wrote it.
+struct TSplitLine {
+    int32_t place;
+    float time;
+    int32_t workers;
+};
+// The lines 1.. of `doc` made the lines of one operation so split, the main line first; its whole time.
+float MakeSplitOperation(Ops &doc, const std::vector<TSplitLine> &lines)
+{
+    float whole = 0;
+    for (const TSplitLine &l : lines)
+        whole = AddTimes(whole, l.time);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        Op &line = doc.o.Edit(k + 1);
+        line.OpNPart = uint16_t(lines[k].place);
+        line.OpUchTime = lines[k].time;
+        line.OpTime0 = whole;
+        line.OpNumWrk = lines[k].workers;
+        line.OpLevel = k == 0 ? 1 : 2;
+        line.OpIDx = 1;
+    }
+    doc.divided = true;
+    return whole;
+}
 } // namespace
 
 TEST_F(ProcessTaktDivision, PlacesAndWorkersOfEachCase)
@@ -278,11 +303,7 @@ TEST_F(ProcessTaktDivision, APlaceBeyondItsCapacityWritesNothing)
 // alike; an operation whose places would pass its place list is refused with a word and nothing laid out.
 TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers)
 {
-    struct TLine {
-        int32_t place;
-        float time;
-        int32_t workers; // as the division wrote them
-    };
+    using TLine = TSplitLine;
     struct TPlace {
         int32_t place;
         float oneWorker;
@@ -308,19 +329,7 @@ TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers
         SCOPED_TRACE(c.name);
         Fresh();
         Build(std::vector<TestLine>(c.lines.size(), TestLine{1, 1, 0, 1}));
-        float whole = 0;
-        for (const TLine &l : c.lines)
-            whole += l.time;
-        for (std::size_t k = 0; k < c.lines.size(); ++k) {
-            Op &line = doc->o.Edit(k + 1);
-            line.OpNPart = uint16_t(c.lines[k].place);
-            line.OpUchTime = c.lines[k].time;
-            line.OpTime0 = whole;
-            line.OpNumWrk = c.lines[k].workers;
-            line.OpLevel = k == 0 ? 1 : 2;
-            line.OpIDx = 1;
-        }
-        doc->divided = true;
+        const float whole = MakeSplitOperation(*doc, c.lines);
         ASSERT_TRUE(LayOutDoubledSplits(*doc));
         SettleAutoDivision(*doc);
         EXPECT_EQ(doc->NumberOpers, c.lines_after);
@@ -365,4 +374,66 @@ TEST_F(ProcessTaktDivision, ASplitOperationAtADoubledPlaceIsLaidOutForItsWorkers
     EXPECT_FALSE(RunAutoDivision(*data, *doc, true));
     Dialogs().CheckAllUsed();
     EXPECT_EQ(TechDocumentImage(*doc), before);
+}
+
+// A time typed to the thousandth (75.299 s by three workers: 25.10 + 25.10 at further places, the own place
+// 25.099) stays where the file keeps it when the division lays the operation out: a further place holds
+// hundredths, the own place what they leave. So Write and Read give back every line and place as the
+// division left them, whichever of its lines the division sends to the own place.
+TEST_F(ProcessTaktDivision, ALaidOutOperationIsWrittenAndReadAsTheDivisionLeftIt)
+{
+    const struct {
+        const char *name;
+        std::vector<TSplitLine> lines; // the main line first
+    } cases[] = {
+        {"the main line beside a part at a place of one worker",
+         {{1, 25.099f, 1}, {1, 25.10f, 1}, {2, 25.10f, 2}}},
+        {"the main line alone at a further place", {{1, 25.099f, 1}, {2, 25.10f, 2}, {3, 25.10f, 1}}},
+        {"the main line at a doubled further place", {{3, 25.099f, 2}, {2, 25.10f, 2}, {2, 25.10f, 1}}},
+        {"thousandths at the own doubled place", {{4, 40.333f, 2}, {5, 40.10f, 2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Build(std::vector<TestLine>(c.lines.size(), TestLine{1, 1, 0, 1}));
+        const float whole = MakeSplitOperation(*doc, c.lines);
+        doc->FormByParts = true;
+        ASSERT_TRUE(LayOutDoubledSplits(*doc));
+        SettleAutoDivision(*doc);
+        // Every further place in hundredths, the whole kept.
+        EXPECT_DOUBLE_EQ(TechTotals(*doc).Time, SingleDecimal(whole));
+        for (int32_t i = 1; i <= doc->NumberOpers; ++i)
+            if (doc->o[i].OpLevel == 2) {
+                const double t = SingleDecimal(doc->o[i].OpUchTime);
+                EXPECT_DOUBLE_EQ(t * 100, std::round(t * 100)) << "line " << i << ": " << t;
+            }
+        const std::vector<TPlaceFigures> laid = AllPlaceFigures(*doc);
+        std::vector<std::pair<int32_t, double>> lines;
+        auto joined = std::make_unique<Ops>();
+        *joined = *doc;
+        JoinDividedOps(*joined);
+        const QString file = Home() + u"laid.tch"_s;
+        ASSERT_TRUE(SaveTechFile(file, *doc));
+        auto read = std::make_unique<Ops>();
+        ASSERT_TRUE(LoadTechFile(file, *read, false, false));
+        const Op &before = joined->o[1], &after = read->o[1];
+        EXPECT_EQ(after.OpUchTime, before.OpUchTime);
+        for (int32_t k = 0; k <= MaxExtraPlaces; ++k) {
+            EXPECT_EQ(after.OPUCh.nom[std::size_t(k)], before.OPUCh.nom[std::size_t(k)]) << k;
+            EXPECT_EQ(after.OPUCh.tim[std::size_t(k)], before.OPUCh.tim[std::size_t(k)]) << k;
+        }
+        const std::vector<TPlaceFigures> back = AllPlaceFigures(*read);
+        for (int32_t p = 0; p <= 6; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_DOUBLE_EQ(back[std::size_t(p)].Time, laid[std::size_t(p)].Time);
+            EXPECT_EQ(back[std::size_t(p)].Workers, laid[std::size_t(p)].Workers);
+        }
+        ASSERT_TRUE(DivideOpsByPlaces(*read));
+        ASSERT_EQ(read->NumberOpers, doc->NumberOpers);
+        for (int32_t i = 1; i <= doc->NumberOpers; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(read->o[i].OpNPart, doc->o[i].OpNPart);
+            EXPECT_EQ(read->o[i].OpUchTime, doc->o[i].OpUchTime);
+        }
+    }
 }

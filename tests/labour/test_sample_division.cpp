@@ -547,7 +547,14 @@ TEST_F(SampleDivision, AlgorithmOneSaysWhichOperationsStaySplit)
         Open();
         ASSERT_EQ(CurOps->o[std::size_t(LineOf(*CurOps, name))].OpNumWrk, 1);
         TypeWorkersOf(6, u"3"_s, u"2"_s);
+        // Operation 3 (30 s) of two workers at its own place: one line by places.
+        TypeWorkersOf(3, u"2"_s);
         ASSERT_TRUE(CurOps->FormByParts);
+        const int32_t third = LineOf(*CurOps, u"Заутюжить вытачки"_s);
+        ASSERT_GT(third, 0);
+        const Op shared = CurOps->o[std::size_t(third)];
+        ASSERT_EQ(shared.OpNum, 3);
+        ASSERT_EQ(shared.OpNumWrk, 2);
         if (!byPlaces)
             Act("DivisionItem")->trigger();
         const std::size_t before = Dialogs().Boxes().size();
@@ -577,6 +584,14 @@ TEST_F(SampleDivision, AlgorithmOneSaysWhichOperationsStaySplit)
                          (&time == &parts.back().first ? u""_s : u", "_s);
             EXPECT_TRUE(said.contains(named)) << said.toStdString() << "\n" << named.toStdString();
             EXPECT_TRUE(said.contains(TechMsg(u"TDIVSPLITKEPT"_s))) << said.toStdString();
+            // Operation 3 given one worker is named with its workers and place before and after.
+            const Op &now = CurOps->o[std::size_t(LineOf(*CurOps, u"Заутюжить вытачки"_s))];
+            EXPECT_EQ(now.OpNumWrk, 1);
+            EXPECT_TRUE(said.contains(TechMsg(u"TDIVSHAREDLINE"_s))) << said.toStdString();
+            EXPECT_TRUE(said.contains(u"3. "_s + shared.OpName.trimmed() +
+                                      u": before: workers 2 at place "_s + QString::number(shared.OpNPart) +
+                                      u"; now: workers 1 at place "_s + QString::number(now.OpNPart)))
+                << said.toStdString();
         } else {
             ASSERT_EQ(parts.size(), 1u);
             EXPECT_FLOAT_EQ(parts[0].first, 118);

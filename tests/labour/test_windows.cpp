@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -33,6 +35,18 @@
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace
+{
+QStringList NumbersIn(const QString &text)
+{
+    static const QRegularExpression number(u"\\d+"_s);
+    QStringList found;
+    for (auto m = number.globalMatch(text); m.hasNext();)
+        found << m.next().captured(0);
+    return found;
+}
+} // namespace
 
 class LabourWindows : public MainWinTest
 {
@@ -112,47 +126,75 @@ TEST_F(LabourWindows, MatrixCellsTakeWholeNumbersUpToTen)
 // By work kind, M 2, S 1 and U 1 asked: M's 96, 96 and 8 s (takt 100, window 95..105) would leave the 8 s a
 // third place; the second, the last of M's two workers, takes it. So the flow keeps its four workers at four
 // places, each one worker's, and nothing is said. A kind with an operation and no worker asked gets one
-// place, and the message after "Расчет" names it. The dialog's takt, over the six kinds and the workers asked
-// for them, has a caption of its own, not that of the process takt the manual windows show.
+// place, and a kind asked a worker with no operation gets none: the message after "Расчет" names each. The
+// dialog's takt, over the six kinds and the workers asked for them, has a caption of its own, not that of the
+// process takt the manual windows show.
 TEST_F(LabourWindows, AlgorithmOneKeepsTheWorkersAskedOrSaysWhyNot)
 {
     TdTech &w = Open();
-    for (const bool kindWithoutWorkers : {false, true}) {
-        SCOPED_TRACE(kindWithoutWorkers);
+    const struct {
+        const char *name;
+        bool pressing; // an operation of kind П, 20 s
+        std::array<int32_t, 6> asked;
+        QString takt;
+        QStringList said; // each kind the message names, with the workers asked and the places made
+        std::vector<int32_t> places;
+    } cases[] = {
+        {"the workers asked kept", false, {0, 2, 1, 0, 1, 0}, u"80.0"_s, {}, {1, 2, 2, 3, 3, 4}},
+        {"a kind of no worker asked",
+         true,
+         {0, 2, 1, 0, 1, 0},
+         u"85.0"_s,
+         {u"6 0 1"_s},
+         {1, 2, 2, 3, 3, 4, 5}},
+        {"one asked for each kind, three kinds without operations",
+         false,
+         {1, 2, 1, 1, 1, 1},
+         u"45.7"_s,
+         {u"1 1 0"_s, u"4 1 0"_s, u"6 1 0"_s},
+         {1, 2, 2, 3, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         Operations({{2, 96, 1}, {2, 96, 1}, {2, 8, 1}, {3, 50, 1}, {3, 40, 1}, {5, 30, 1}});
-        if (kindWithoutWorkers) {
+        if (c.pressing) {
             Op press = Line(u"Operation 7"_s, 7, 1, 20);
             press.OPTWNum = 6;
             ASSERT_TRUE(InsertOpAt(*CurOps, 7, press));
         }
         CurOps->o.Edit(1).OpNumWrk = 2; // a doubling left from an earlier division
         w.RefreshTechView(TMark::Kept, -1);
-        WhenModal([this, kindWithoutWorkers] {
+        const std::size_t boxes = Dialogs().Boxes().size();
+        WhenModal([this, &c] {
             TLog1Dialog *dlg = Modal<TLog1Dialog>();
             ASSERT_NE(dlg, nullptr);
             const auto *caption = dlg->findChild<QLabel *>(u"ProcTaktLabel"_s);
             ASSERT_NE(caption, nullptr);
             EXPECT_EQ(caption->text(), TechMsg(u"T9395"_s, QString()));
             EXPECT_FALSE(caption->text().startsWith(TechMsg(u"T1211"_s, QString())));
-            WorkersOfKinds(*dlg, {0, 2, 1, 0, 1, 0});
-            // 320 s over 4 workers, and the 20 s of kind П with no worker asked for it.
-            EXPECT_EQ(dlg->ProcTaktEdit->text().trimmed(), kindWithoutWorkers ? u"85.0"_s : u"80.0"_s);
+            WorkersOfKinds(*dlg, c.asked);
+            // The kinds' 320 s (and the 20 s of kind П) over the workers asked.
+            EXPECT_EQ(dlg->ProcTaktEdit->text().trimmed(), c.takt);
             dlg->GlobalCalcBox->setChecked(false);
-            if (kindWithoutWorkers)
-                Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
-                                    GetWorkKindLetter(6) + u": "_s +
-                                        SubstInt(TechMsg(u"TDIVKINDASKED"_s, QString()), 0));
+            if (!c.said.isEmpty())
+                Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, TechMsg(u"TDIVKINDWORKERS"_s));
             dlg->CalcBtn->click();
             dlg->OKBtn->click();
         });
         Act("AutoDivItem")->trigger();
-        if (kindWithoutWorkers) {
-            EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 2, 3, 3, 4, 5}));
-            EXPECT_EQ(CurOps->NormaNumWorkers, 5);
-        } else {
-            EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2, 2, 3, 3, 4}));
-            EXPECT_EQ(CurOps->NormaNumWorkers, 4);
+        Dialogs().CheckAllUsed();
+        ASSERT_EQ(Dialogs().Boxes().size(), boxes + (c.said.isEmpty() ? 0u : 1u));
+        if (!c.said.isEmpty()) {
+            const QString said = Dialogs().Boxes().back().text;
+            QStringList named;
+            for (const QString &line : said.split(u'\n').mid(1))
+                for (int32_t k = 1; k <= 6; ++k)
+                    if (line.startsWith(GetWorkKindLetter(k) + u": "_s))
+                        named << QString::number(k) + u' ' + NumbersIn(line).join(u' ');
+            EXPECT_EQ(named, c.said) << said.toStdString();
         }
+        EXPECT_EQ(Places(), c.places);
+        EXPECT_EQ(CurOps->NormaNumWorkers, *std::max_element(c.places.begin(), c.places.end()));
         for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
             EXPECT_EQ(CurOps->o[i].OpNumWrk, 1) << i;
     }
@@ -391,6 +433,44 @@ static std::vector<int32_t> ChartPlaces(const TLog1InfoDialog &chart)
     for (const partinfo &info : chart.p.p)
         numbers.push_back(info.num);
     return numbers;
+}
+
+// 19, 35 and 54 places, a worker each: at the chart's opening size and widened to a laptop's screen every
+// place has its bar within the base line, its number whole beneath it and apart from its neighbours'; where
+// the narrowest bars do not fit beside one another the chart scrolls sideways to the last.
+TEST_F(LabourWindows, TheLoadChartShowsEveryPlaceWholeOrScrolls)
+{
+    for (const int32_t places : {19, 35, 54}) {
+        std::vector<std::tuple<int32_t, float, int32_t>> lines;
+        for (int32_t p = 1; p <= places; ++p)
+            lines.push_back({1 + p % 6, float(20 + p % 7), p});
+        Operations(lines);
+        CurOps->NormaNumWorkers = places;
+        TLog1InfoDialog chart;
+        for (const int32_t width : {0, 1366}) {
+            SCOPED_TRACE(testing::Message() << places << " places, " << (width ? "widened" : "as opened"));
+            chart.show();
+            if (width)
+                chart.resize(width - WindowFrameMargins(&chart).left() - WindowFrameMargins(&chart).right(),
+                             chart.height());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(chart.p.p.size(), std::size_t(places));
+            const QWidget *box = chart.PaintBox1;
+            const QFontMetrics metrics(box->font());
+            for (std::size_t k = 0; k < chart.p.p.size(); ++k) {
+                const partinfo &bar = chart.p.p[k];
+                EXPECT_LE(bar.xr, box->width() - 20) << "place " << bar.num;
+                const int32_t label = metrics.horizontalAdvance(QString::number(bar.num));
+                EXPECT_LE(label, bar.xr - bar.xl) << "place " << bar.num;
+            }
+            const QScrollBar *sideways = chart.ChartBox->horizontalScrollBar();
+            const int32_t room = chart.ChartBox->viewport()->width();
+            EXPECT_EQ(sideways->maximum(), std::max(0, box->width() - room));
+            if (box->width() > room)
+                EXPECT_TRUE(sideways->isVisible());
+            chart.hide();
+        }
+    }
 }
 
 // The chart shown from the dialog, back in the dialog, after a calculation: it keeps showing the document.

@@ -210,7 +210,11 @@ TEST_F(WorkTypeDivision, CalculateLeavesEveryLineAgreeingWithItsPlace)
     data->TypeOpRecs[0].NumWrk = 2;
     FillTypeOpRecs(*data, *doc);
     ComputeTakts(*data);
+    // The five kinds without operations keep a worker each asked by default, and get no place: said.
+    Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok,
+                        GetWorkKindLetter(6) + u": работников задано 1, участков 0"_s);
     ASSERT_TRUE(RunAutoDivision(*data, *doc, false));
+    Dialogs().CheckAllUsed();
     EXPECT_EQ(Places(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(doc->o[1].OPUCh.nom, (PlaceList{1, 0, 0, 0, 0, 0}));
     EXPECT_FLOAT_EQ(doc->o[1].OPUCh.tim[0], 10);

@@ -4,7 +4,10 @@
 
 #include <QDir>
 
+#include <functional>
 #include <thread>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -215,6 +218,112 @@ TEST_F(RegistryTest, AFileEditedByHandIsRead)
     }
     EXPECT_EQ(reg.ValueNames("common").size(), 3);
     EXPECT_EQ(reg.SectionNames(), QStringList({"common", "Other"}));
+}
+
+// What makes a settings file damaged: bytes that are no UTF-8 text, a carriage return that ends no line, or a
+// file that cannot be opened; a value that is no number, a line without "=" or a section left open is no
+// damage of the file. The first damaged line is told; the lines around it are read.
+TEST_F(RegistryTest, DamageIsTheFirstLineThatIsNoText)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        TRegistryDamage::Kind kind;
+        int line;
+        const char *w; // what a/w reads
+    } cases[] = {
+        {"sound, edited by hand", "\xEF\xBB\xBF[a]\r\n; note\nw=1q00\nno equals\n[b\nk=v",
+         TRegistryDamage::None, 0, "1q00"},
+        {"bytes that are no UTF-8",
+         "[a]\r\nw=1\r\nalias=HPGL-\xFF\xFE"
+         "file\r\nz=2\r\n",
+         TRegistryDamage::NotText, 3, "1"},
+        {"a cut sequence", "[a]\r\nname=\xD0\r\nw=2\r\n", TRegistryDamage::NotText, 2, "2"},
+        {"a stray carriage return", "[a]\r\nw=1\r\nCOM=ab\rcd\r\nz=\xD0\xAF\r\n",
+         TRegistryDamage::StrayReturn, 3, "1"},
+        {"a carriage return ending the file", "[a]\r\nw=1\r", TRegistryDamage::StrayReturn, 2, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("registry.ini", c.bytes);
+        TRegistry reg(RegistryFile());
+        EXPECT_EQ(reg.Damage().kind, c.kind);
+        EXPECT_EQ(reg.Damage().line, c.line);
+        QString value;
+        EXPECT_TRUE(reg.ReadValue("a", "w", value));
+        EXPECT_EQ(value, QString::fromLatin1(c.w));
+    }
+    QDir().mkpath(Home() + "dir.ini");
+    TRegistry folder(Home() + "dir.ini");
+    EXPECT_EQ(folder.Damage().kind, TRegistryDamage::Unreadable);
+    EXPECT_EQ(folder.Damage().error, EISDIR);
+}
+
+// A write keeps the bytes of every line it does not change: writing what the file holds leaves a damaged file
+// as it is, byte for byte; a changed value takes its own line's place, a deleted one loses its lines (also a
+// second line of its name, which would otherwise count), a new value goes after the last value of its section
+// and a new section to the end. What could not be read is never lost to a write of something else.
+TEST_F(RegistryTest, AWriteKeepsEveryLineItDoesNotChange)
+{
+    const QByteArray damaged = "\xEF\xBB\xBF; by hand\n"
+                               "[Plotter #1]\r\n"
+                               "COMparam=ab\rcd\r\n"
+                               "alias=HPGL-\xFF\xFE"
+                               "file\r\n"
+                               "  port = 0  \r\n"
+                               "port=dropped with it\r\n"
+                               "\r\n"
+                               "[Technolog]\r\n"
+                               "mwwidth=1q00\r\n"
+                               "mwheight=680\n"
+                               "\r\n"
+                               "; the end\r\n";
+    const struct {
+        const char *name;
+        std::function<bool(TRegistry &)> write;
+        QByteArray expected;
+    } cases[] = {
+        {"what the file holds, written again",
+         [](TRegistry &r) {
+             QString alias;
+             r.ReadValue("plotter #1", "alias", alias);
+             return r.WriteValue("Technolog", "mwheight", "680") &&
+                    r.WriteValue("Plotter #1", "alias", alias) &&
+                    r.WriteValue("Plotter #1", "COMparam", "ab\rcd") && r.DeleteValue("Technolog", "missing");
+         },
+         damaged},
+        {"a value changed", [](TRegistry &r) { return r.WriteValue("TECHNOLOG", "MWWIDTH", "1000"); },
+         QByteArray(damaged).replace("mwwidth=1q00\r\n", "mwwidth=1000\r\n")},
+        {"a value deleted", [](TRegistry &r) { return r.DeleteValue("Plotter #1", "port"); },
+         QByteArray(damaged).replace("  port = 0  \r\nport=dropped with it\r\n", "")},
+        {"a value and a section added",
+         [](TRegistry &r) {
+             return r.WriteValue("Technolog", "mwleft", "0") && r.WriteValue("common", "language", "1");
+         },
+         QByteArray(damaged).replace("mwheight=680\n", "mwheight=680\nmwleft=0\r\n") +
+             "\r\n[common]\r\nlanguage=1\r\n"},
+        {"a section erased and made again in one update",
+         [](TRegistry &r) {
+             r.BeginUpdate();
+             r.EraseSection("plotter #1");
+             r.WriteValue("Plotter #1", "alias", "DXF");
+             return r.EndUpdate();
+         },
+         damaged.left(damaged.indexOf("[Plotter")) + damaged.mid(damaged.indexOf("[Technolog]")) +
+             "\r\n[Plotter #1]\r\nalias=DXF\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("registry.ini", damaged);
+        TRegistry reg(RegistryFile());
+        ASSERT_TRUE(c.write(reg));
+        EXPECT_TRUE(BytesEqual(c.expected, ReadBytes(RegistryFile())));
+        // Memory holds what the file now holds.
+        TRegistry again(RegistryFile());
+        EXPECT_EQ(again.SectionNames(), reg.SectionNames());
+        for (const QString &section : reg.SectionNames())
+            EXPECT_EQ(again.SectionValues(section), reg.SectionValues(section)) << section.toStdString();
+    }
 }
 
 TEST_F(RegistryTest, AFailedWriteChangesNothing)

@@ -79,6 +79,17 @@ private:
     QString folder_;
 };
 
+// One name whatever the counter, as the short forms of some models name their files.
+class OneJobName final : public TPlotJobNames
+{
+public:
+    explicit OneJobName(QString name) : name_(std::move(name)) {}
+    QString FileName(PlotFileKind, int32_t) const override { return name_; }
+
+private:
+    QString name_;
+};
+
 class DialectTest : public PlotTextsTest
 {
 protected:
@@ -642,13 +653,24 @@ TEST_F(DialectTest, FinalFileTold)
     EXPECT_TRUE(PlotOutputFile.startsWith(Home() + u"no/such/dir/JOB_5~"_s)) << PlotOutputFile.toStdString();
     EXPECT_TRUE(QFileInfo::exists(PlotOutputFile));
 
-    // A copy that cannot be made is reported with the target and leaves no output file recorded.
-    // Folders stand where the job's file would go, whatever number the job counter gives it.
-    for (int n = 1; n <= 20; ++n)
-        QDir().mkpath(Home() + u"blocked/JOB_5~%1.plt"_s.arg(n));
+    // A name that is taken takes the first counter free, however many jobs the run made.
+    QDir().mkpath(Home() + u"taken/JOB_5~1.plt"_s);
+    QDir().mkpath(Home() + u"taken/JOB_5~2.plt"_s);
+    for (int job = 1; job <= 2; ++job) {
+        StartPlotJob(*fm, grades);
+        Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, u"JOB_5~3.plt"_s);
+        EndPlotJob(TestJobNames(Home() + u"taken/"_s), true);
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(PlotOutputFile, Home() + u"taken/JOB_5~3.plt"_s);
+        QFile::remove(PlotOutputFile);
+    }
+
+    // A copy that cannot be made is reported with the target and leaves no output file recorded: a folder
+    // stands where a file of a name without a counter would go.
+    QDir().mkpath(Home() + u"blocked/JOB.plt"_s);
     StartPlotJob(*fm, grades);
     Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"blocked"_s);
-    EndPlotJob(TestJobNames(Home() + u"blocked/"_s), false);
+    EndPlotJob(OneJobName(Home() + u"blocked/JOB.plt"_s), false);
     Dialogs().CheckAllUsed();
     EXPECT_TRUE(PlotOutputFile.isEmpty());
 }

@@ -679,3 +679,77 @@ TEST_F(WiredPlotDialogTest, AJobFileGoneSinceItWasBuiltIsBuiltAgain)
 }
 
 } // namespace
+
+// A plotter made a DXF file and then an HP-GL file again in the plotting settings' connection: "Файл"
+// proposes a file of the form it writes, named by the job alone however many jobs the run made
+// ("TINY3_grd.plt" in the output folder, the filter "*.plt"), the settings' extension box reads "plt" again,
+// and the file holds byte for byte what the HP-GL plotter wrote before the DXF one; a counter ("~2") is added
+// only while a file of that name is there.
+TEST_F(WiredPlotDialogTest, AFileIsNamedByTheFormItHoldsAndCountedOnlyWhereItsNameIsTaken)
+{
+    OpenTiny();
+    const QString out = Home() + u"out/"_s, saved = Home() + u"saved/"_s;
+    QDir().mkpath(out);
+    QDir().mkpath(saved);
+    // The connection gives a plotter made another model the work folder's queue, which a home has.
+    QDir().mkpath(Work() + u"PLOT"_s);
+    Tfpltlon &d = OpenGrades();
+    // "Файл" answered with a file of saved/; the save dialog's request.
+    const auto plotFile = [&](const QString &name) {
+        Dialogs().ExpectFile(saved + name);
+        const size_t asked = Dialogs().FileRequests().size();
+        Click(d.FileBtn);
+        Dialogs().CheckAllUsed();
+        EXPECT_EQ(PlotOutputFile, saved + name);
+        return Dialogs().FileRequests().size() > asked ? Dialogs().FileRequests().back()
+                                                       : TFileDialogRequest();
+    };
+    // The plotting settings' connection made the model, both taken by OK; the extension box as it then reads.
+    const auto makeModel = [&](int32_t model) {
+        QString extension;
+        WhenModal([&](QWidget *settings) {
+            WhenModal([model](QWidget *connection) {
+                QTest::keyClick(connection, Qt::Key_O, Qt::ControlModifier);
+                auto *models = connection->findChild<QComboBox *>(u"ComboBox1"_s);
+                ASSERT_TRUE(models->isEnabled());
+                models->setCurrentIndex(models->findData(model));
+                connection->findChild<QPushButton *>(u"Button1"_s)->click();
+            });
+            settings->findChild<QPushButton *>(u"Button14"_s)->click();
+            extension = settings->findChild<QLineEdit *>(u"LabeledEdit3"_s)->text();
+            settings->findChild<QPushButton *>(u"Button3"_s)->click();
+        });
+        Control<QToolButton>(&d, "ToolButton4")->click();
+        return extension;
+    };
+
+    EXPECT_EQ(plotFile(u"first.plt"_s).fileName, u"TINY3_grd.plt"_s);
+    // The writer remembers the pen's state from job to job: the run's later files are alike.
+    EXPECT_EQ(plotFile(u"second.plt"_s).fileName, u"TINY3_grd.plt"_s) << "the job counter is no file's name";
+    const QByteArray hpgl = Bytes(saved + u"second.plt"_s);
+    ASSERT_TRUE(hpgl.startsWith("IN;")) << hpgl.left(40).toStdString();
+
+    EXPECT_EQ(makeModel(59), u"dxf"_s);
+    const TFileDialogRequest dxf = plotFile(u"drawing.dxf"_s);
+    EXPECT_EQ(dxf.fileName, u"TINY3_grd.dxf"_s) << "no file of the name is there: no counter";
+    EXPECT_TRUE(dxf.filter.contains(u"(*.dxf)|*.dxf|"_s)) << dxf.filter.toStdString();
+    EXPECT_TRUE(Bytes(saved + u"drawing.dxf"_s).startsWith("  0\r\nSECTION"));
+
+    EXPECT_EQ(makeModel(53), u"plt"_s);
+    const TFileDialogRequest again = plotFile(u"again.plt"_s);
+    EXPECT_EQ(again.fileName, u"TINY3_grd.plt"_s);
+    EXPECT_EQ(again.defaultExt, u"plt"_s);
+    EXPECT_TRUE(again.filter.contains(u"(*.plt)|*.plt|"_s)) << again.filter.toStdString();
+    EXPECT_TRUE(Bytes(saved + u"again.plt"_s) == hpgl)
+        << "the HP-GL file differs from the one before the DXF";
+
+    // A file of the name in the output folder (in another case of letters): the first counter free.
+    WriteFile(u"out/TINY3_GRD.PLT"_s, "taken\r\n");
+    EXPECT_EQ(plotFile(u"third.plt"_s).fileName, u"TINY3_grd~2.plt"_s);
+    WriteFile(u"out/TINY3_grd~2.plt"_s, "taken\r\n");
+    EXPECT_EQ(plotFile(u"fourth.plt"_s).fileName, u"TINY3_grd~3.plt"_s);
+    QFile::remove(out + u"TINY3_GRD.PLT"_s);
+    EXPECT_EQ(plotFile(u"fifth.plt"_s).fileName, u"TINY3_grd.plt"_s);
+    EXPECT_EQ(Bytes(out + u"TINY3_grd~2.plt"_s), "taken\r\n");
+    d.EndPlotMod(mrCancel);
+}

@@ -215,20 +215,25 @@ TEST_F(PlotPages, ModelOptionsInnerCutPenAndCalibrationLabels)
     EXPECT_FALSE(PlotPrm.PlotCutInr);
     EXPECT_FALSE(s["LabeledEdit19"].enabled);
 
-    // Unchecking the calibration shows 1, 1 and 0 and keeps the stored coefficients.
-    PlotPrm.PlotCorX = 1.01f;
+    // Unchecking the calibration shows 1, 1 and 0 and keeps the stored coefficients. Each figure whole, the
+    // feed correction a length in the unit of the calibration's box.
+    PlotPrm.PlotCorX = 1.0012345f;
     PlotPrm.PlotCorY = 0.99f;
     PlotPrm.PlotGapCor = 2;
     SetCalibration(true);
     ShowCalibrationLabels(s);
-    EXPECT_EQ(s["Label35"].text, u"X factor: 1.01"_s);
-    EXPECT_EQ(s["Label52"].text, u"Feed correction: 2"_s);
+    EXPECT_EQ(s["Label35"].text, u"X factor: 1.0012345"_s);
+    EXPECT_EQ(s["Label52"].text, u"Feed correction: 2 (mm)"_s);
+    RegIni->WriteInteger(u"sysmetrix"_s, u"lengthunits"_s, 4);
+    ShowCalibrationLabels(s);
+    EXPECT_EQ(s["Label52"].text, u"Feed correction: 0.07874016 (\")"_s);
+    RegIni->WriteInteger(u"sysmetrix"_s, u"lengthunits"_s, 0);
     SetCalibration(false);
     ShowCalibrationLabels(s);
     EXPECT_EQ(s["Label35"].text, u"X factor: 1"_s);
     EXPECT_EQ(s["Label36"].text, u"Y factor: 1"_s);
-    EXPECT_EQ(s["Label52"].text, u"Feed correction: 0"_s);
-    EXPECT_FLOAT_EQ(PlotPrm.PlotCorX, 1.01f);
+    EXPECT_EQ(s["Label52"].text, u"Feed correction: 0 (mm)"_s);
+    EXPECT_FLOAT_EQ(PlotPrm.PlotCorX, 1.0012345f);
 }
 
 TEST_F(PlotPages, GeneralAndTextRules)

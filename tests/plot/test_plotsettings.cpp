@@ -149,7 +149,7 @@ TEST_F(PlotSettings, AConfirmedCalibrationIsPutInForce)
     EXPECT_TRUE(d.Ctl<QCheckBox>(u"CheckBox51"_s)->isChecked());
     EXPECT_EQ(PlotPrm.PlotCorX, 1);
     EXPECT_EQ(PlotPrm.PlotGapCor, 0);
-    EXPECT_EQ(d.Ctl<QLabel>(u"Label52"_s)->text(), u"Feed correction: 0"_s);
+    EXPECT_EQ(d.Ctl<QLabel>(u"Label52"_s)->text(), u"Feed correction: 0 (mm)"_s);
     Click(d, "Button1");
     EXPECT_EQ(Stored(u"PlotCalibration"_s), u"1"_s);
     EXPECT_EQ(Stored(u"PlotCorX"_s), u"1.00000"_s);

@@ -111,3 +111,56 @@ TEST_F(SettingsOkTest, TheConnectionsOkThenTheSettingsOkWithoutAnEditChangeNoFil
     EXPECT_EQ(d.result(), mrOk);
     EXPECT_EQ(ChangedFiles(before, FilesBelow(Home())), QStringList());
 }
+
+// Plotter 1 of every model, its settings at their defaults: an OK that writes them (one length typed again)
+// leaves every control, greyed ones too, showing at the next opening what it showed before, and changes no
+// value the settings held: a greyed "Автоотрезка" ticked stays ticked, nobody touched it.
+TEST_F(SettingsOkTest, AnOkThatWritesLeavesEveryControlShowingWhatItShowed)
+{
+    // Every control with a name: an edit's text, a check; greyed or not.
+    const auto shown = [](const QWidget &d) {
+        QStringList states;
+        for (const QWidget *w : d.findChildren<QWidget *>())
+            if (const auto *e = qobject_cast<const QLineEdit *>(w); e && !e->objectName().isEmpty())
+                states << e->objectName() + u'=' + e->text();
+            else if (const auto *b = qobject_cast<const QAbstractButton *>(w);
+                     b && b->isCheckable() && !b->objectName().isEmpty())
+                states << b->objectName() + (b->isChecked() ? u"=checked"_s : u"=clear"_s) +
+                              (b->isEnabled() ? u""_s : u" (greyed)"_s);
+        states.sort();
+        return states;
+    };
+    int32_t models = 0;
+    for (int32_t model = 1; model <= PlotModelLast; ++model) {
+        if (!GetPlotTypeFlag(model))
+            continue;
+        ++models;
+        SCOPED_TRACE("model " + std::to_string(model));
+        RegIni->EraseSection(PlotterSectionName(1));
+        RegIni->EraseSection(PlotterPropSectionName(1));
+        Configure(1, model);
+        UsePlotter(1);
+        QStringList before;
+        {
+            Tcpltf3 d;
+            d.show();
+            before = shown(d);
+            auto *depth = d.findChild<QLineEdit *>(u"LabeledEdit9"_s);
+            depth->setText(depth->text() + (depth->text().contains(u'.') ? u"0"_s : u".0"_s));
+            depth->setModified(true);
+            d.findChild<QPushButton *>(u"Button8"_s)->click();
+            ASSERT_EQ(d.result(), mrOk);
+        }
+        UsePlotter(1);
+        Tcpltf3 again;
+        again.show();
+        const QStringList after = shown(again);
+        QStringList otherwise;
+        for (const QString &state : before)
+            if (!after.contains(state))
+                otherwise << state;
+        EXPECT_EQ(otherwise, QStringList()) << "shown after the OK: " << after.join(u", "_s).toStdString();
+        again.reject();
+    }
+    EXPECT_GT(models, 10);
+}

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::Literals::StringLiterals;
+
 class BandsTest : public ReportTest
 {
 protected:
@@ -344,4 +346,48 @@ TEST_F(BandsTest, PartsThatAreNotPrintedAreNamed)
     EXPECT_EQ(manyLines[1], QStringLiteral("Gauge0 (TfrxGaugeView)"));
     EXPECT_EQ(manyLines[20], QStringLiteral("Gauge19 (TfrxGaugeView)"));
     EXPECT_EQ(manyLines[21], SubstInt(SysMsg(QStringLiteral("rep13")), 5));
+}
+
+// A header never stands at the foot of a page with the first record it opens on the next: whatever the room
+// left above it, the heading and its first record share a page, the record as tall as its text makes it.
+TEST_F(BandsTest, AHeaderKeepsWithTheFirstRecordItOpens)
+{
+    const QByteArray xml = R"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="100">
+    <TfrxMasterData Name="MasterData1" Top="0" Height="20" RowCount="ROWS">
+      <TfrxMemoView Name="Fill" Width="200" Height="20" Text="fill"/>
+    </TfrxMasterData>
+    <TfrxHeader Name="Header1" Top="30" Height="30">
+      <TfrxMemoView Name="Head" Width="200" Height="30" Text="Head"/>
+    </TfrxHeader>
+    <TfrxGroupHeader Name="GroupHeader1" Top="70" Height="20">
+      <TfrxMemoView Name="G" Width="200" Height="20" Text="G"/>
+    </TfrxGroupHeader>
+    <TfrxMasterData Name="MasterData2" Top="100" Height="20" DataSetName="Items">
+      <TfrxMemoView Name="Row" Width="100" Height="20" StretchMode="smActualHeight" Text="[note]"/>
+    </TfrxMasterData>
+  </TfrxReportPage></TfrxReport>)";
+    // A page holds 302 units: rows of fill leave every room from a whole page down to none above the heading.
+    for (int rows = 0; rows <= 16; ++rows) {
+        SCOPED_TRACE(rows);
+        TReport report;
+        ASSERT_TRUE(report.LoadFromXml(QByteArray(xml).replace("ROWS", QByteArray::number(rows))));
+        TItems items(report, 2);
+        // The first record of four lines, taller than its band.
+        items.Notes = QStringList{u"one\ntwo\nthree\nfour"_s, u"x"_s};
+        report.PrepareReport();
+        int headPage = -1, groupPage = -1, rowPage = -1;
+        for (std::size_t p = 0; p < report.Prepared.Pages.size(); ++p) {
+            const TPreparedPage &page = report.Prepared.Pages[p];
+            if (Count(page, u"Head"_s))
+                headPage = int(p);
+            if (Count(page, u"G"_s))
+                groupPage = int(p);
+            if (rowPage < 0 && Count(page, u"Row"_s))
+                rowPage = int(p);
+        }
+        ASSERT_GE(rowPage, 0);
+        EXPECT_EQ(headPage, rowPage);
+        EXPECT_EQ(groupPage, rowPage);
+        EXPECT_EQ(AllTexts(report).filter(u"fill"_s).size(), rows);
+    }
 }

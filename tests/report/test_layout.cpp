@@ -1,13 +1,18 @@
 #include "report_fixture.h"
 
+#include "printed_frames.h"
 #include "rp_paint.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
 
 class LayoutTest : public ReportTest
 {
@@ -329,4 +334,77 @@ TEST_F(LayoutTest, ACrossViewRunsOntoNewPagesUnderItsColumnHeaders)
     EXPECT_EQ(cells.front(), QStringLiteral("A1"));
     EXPECT_EQ(cells.back(), QStringLiteral("D60"));
     EXPECT_EQ(cells.indexOf(QStringLiteral("C1")), 120); // the second table follows the whole first one
+}
+
+// A text that does not fit its box prints whole in a smaller font, at whole pixels as template fonts are, in
+// the preview, the PDF and the word processor's files alike: a figure wider than its column, a text that does
+// not wrap, lines that run below a box of fixed height; a text that fits, and one whose box grows, keep their
+// font.
+TEST_F(LayoutTest, ATextWiderThanItsBoxPrintsWholeInASmallerFont)
+{
+    TReport report;
+    ASSERT_TRUE(report.LoadFromXml(R"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="150" PaperHeight="100">
+    <TfrxMasterData Name="M" Top="0" Height="120" RowCount="1">
+      <TfrxMemoView Name="Fits" Left="0" Top="0" Width="60" Height="16" Font.Name="Arial" Font.Height="-11"
+                    Frame.Typ="15" HAlign="haRight" Text="[small]"/>
+      <TfrxMemoView Name="Figure" Left="60" Top="0" Width="45" Height="16" Font.Name="Arial" Font.Height="-11"
+                    Frame.Typ="15" HAlign="haRight" Text="[wide]"/>
+      <TfrxMemoView Name="OneLine" Left="105" Top="0" Width="90" Height="16" Font.Name="Arial"
+                    Font.Height="-11" WordWrap="False" Frame.Typ="15" Text="[words]"/>
+      <TfrxMemoView Name="Fixed" Left="0" Top="30" Width="120" Height="32" Font.Name="Arial" Font.Height="-13"
+                    Frame.Typ="15" Text="[words] [words]"/>
+      <TfrxMemoView Name="Grows" Left="130" Top="30" Width="120" Height="32" Font.Name="Arial"
+                    Font.Height="-13" Frame.Typ="15" StretchMode="smActualHeight" Text="[words] [words]"/>
+      <TfrxMemoView Name="Lines" Left="260" Top="30" Width="60" Height="48" Font.Name="Arial" Font.Height="-11"
+                    Frame.Typ="15" HAlign="haRight" Text="[wide]&#13;&#10;[small]&#13;[wide]"/>
+    </TfrxMasterData></TfrxReportPage></TfrxReport>)"));
+    report.OnGetValue = [](const QString &name, QString &value) {
+        value = name == u"small"_s   ? u"  64.00"_s
+                : name == u"wide"_s  ? u"275000000.000"_s
+                : name == u"words"_s ? u"Стачать вытачки на переднем и заднем полотнищах"_s
+                                     : QString();
+        return true;
+    };
+    ASSERT_EQ(report.PrepareReport(), 1);
+    const TPreparedPage &page = report.Prepared.Pages[0];
+    const auto pixels = [](const TPreparedItem &item) { return item.Font.pointSizeF() * 96 / 72; };
+    for (const char *name : {"Fits", "Figure", "OneLine", "Fixed", "Grows", "Lines"}) {
+        SCOPED_TRACE(name);
+        const TPreparedItem *item = Item(page, QLatin1String(name));
+        ASSERT_NE(item, nullptr);
+        const QSizeF inner = item->Rect.adjusted(item->GapX, item->GapY, -item->GapX, -item->GapY).size();
+        EXPECT_LE(WidestUnbrokenWidth(item->Text, item->Font, item->WordWrap), inner.width());
+        EXPECT_NEAR(pixels(*item), std::round(pixels(*item)), 1e-9) << "whole pixels";
+        const double own = std::string(name) == "Fixed" || std::string(name) == "Grows" ? 13 : 11;
+        if (std::string(name) == "Fits" || std::string(name) == "Grows")
+            EXPECT_DOUBLE_EQ(pixels(*item), own) << "keeps its font";
+        else
+            EXPECT_LT(pixels(*item), own);
+        if (std::string(name) != "Grows") {
+            EXPECT_LE(MeasureTextHeight(item->Text, item->Font, inner.width(), item->WordWrap),
+                      inner.height() + 1)
+                << "its lines within its height";
+        }
+    }
+    EXPECT_GT(Item(page, "Grows")->Rect.height(), 32) << "the box grows instead";
+
+    // Every output draws it so: the PDF, and the office files read back by the office suite in one start.
+    const QString dir = Home() + u"export/"_s;
+    QDir().mkpath(dir);
+    QStringList office;
+    for (TExportFormat format : {TExportFormat::Docx, TExportFormat::Odt, TExportFormat::Rtf}) {
+        office << dir + u"fit-"_s + ExportExtension(format) + u'.' + ExportExtension(format);
+        ASSERT_TRUE(ExportPreparedReport(report.Prepared, format, office.back()));
+    }
+    ASSERT_TRUE(ExportPreparedReport(report.Prepared, TExportFormat::Pdf, dir + u"fit.pdf"_s));
+    EXPECT_TRUE(TextsWholeInTheirFrames(report.Prepared, PdfWords(dir + u"fit.pdf"_s), 0.5));
+    QString log;
+    ASSERT_TRUE(OfficeConvert(office, u"pdf"_s, Home() + u"converted/"_s, Home() + u"lo-profile"_s, &log))
+        << log.toStdString();
+    for (const QString &file : office) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(TextsWholeInTheirFrames(
+            report.Prepared, PdfWords(Home() + u"converted/"_s + QFileInfo(file).completeBaseName() + u".pdf"_s),
+            1.5));
+    }
 }

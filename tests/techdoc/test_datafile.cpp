@@ -3,6 +3,7 @@
 #include "krv_test.h"
 
 #include "d_Common.h"
+#include "d_decimal.h"
 #include "d_unicod.h"
 #include "dt_datafile.h"
 
@@ -23,6 +24,22 @@ QByteArray RealText(double v, int32_t d)
     TDataWriter out(false);
     out.R(v, 0, d);
     return out.Bytes();
+}
+
+// Random numbers of the files' own form: a sign, 1 to 15 digits, the point anywhere among them.
+void AddPlainWords(std::vector<QByteArray> &words, uint64_t seed, int n)
+{
+    std::mt19937_64 random(seed);
+    for (int k = 0; k < n; ++k) {
+        const int count = 1 + int(random() % 15), point = int(random() % (count + 1));
+        QByteArray w = random() % 4 == 0 ? "-" : "";
+        for (int i = 0; i < count; ++i) {
+            if (i == point && point > 0)
+                w += '.';
+            w += char('0' + random() % 10);
+        }
+        words.push_back(w);
+    }
 }
 
 } // namespace
@@ -204,17 +221,7 @@ TEST(DataFile, PlainRealsAreTheFloatsOfTheirExactDoubles)
             }
         }
     // Random words of every length and place of the point, as the writers make them and beyond.
-    std::mt19937_64 random(371);
-    for (int k = 0; k < 200000; ++k) {
-        const int count = 1 + int(random() % 15), point = int(random() % (count + 1));
-        QByteArray w = random() % 4 == 0 ? "-" : "";
-        for (int i = 0; i < count; ++i) {
-            if (i == point && point > 0)
-                w += '.';
-            w += char('0' + random() % 10);
-        }
-        words.push_back(w);
-    }
+    AddPlainWords(words, 371, 200000);
     for (const QByteArray &w : words) {
         double x = 0;
         const auto r = std::from_chars(w.constData(), w.constData() + w.size(), x);
@@ -226,6 +233,58 @@ TEST(DataFile, PlainRealsAreTheFloatsOfTheirExactDoubles)
         if (std::memcmp(&v, &expected, sizeof v) != 0 || in.Failed())
             ADD_FAILURE() << w.constData() << " read as " << v << " instead of " << expected;
     }
+}
+
+// A Single is written as the decimal it stands for (its shortest text), as the windows show it: 501.4 with
+// five decimals is 501.40000, where its binary value 501.39999389... gives 501.39999; 0.2345 with three is
+// 0.235. Away from a half-way point the Single's own value is written without looking the decimal up; near
+// one the decimal decides, and both ways give what FloatToFixed gives of the decimal.
+TEST(DataFile, SinglesAreWrittenAsTheDecimalsTheyStandFor)
+{
+    std::vector<float> values = {0.0f,     -0.0f,       501.4f,     128.1f,     0.2345f, -0.2345f,
+                                 0.04501f, 3.29793f,    74.075f,    1e-40f,     -1e-40f, FLT_MIN,
+                                 FLT_MAX,  16777217.0f, 8388608.5f, 65536.125f, 0.1f};
+    std::mt19937_64 random(138);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-6, 9);
+    std::uniform_int_distribution<int> decimals(0, 6);
+    for (int k = 0; k < 10000; ++k) {
+        const double v = mantissa(random) * std::pow(10.0, exponent(random));
+        values.push_back(float(v));
+        // Typed figures, mostly at a half of the decimal a file keeps.
+        const double p = std::pow(10.0, decimals(random));
+        values.push_back(float((std::round(v * p) + 0.5) / p));
+    }
+    for (const float v : values)
+        for (const int32_t d : {0, 1, 2, 3, 4, 5, 6, 9, 12}) {
+            TDataWriter out(false);
+            out.Shown(v, 0, d);
+            const QByteArray expected = FloatToFixed(SingleDecimal(v), 0, d).toLatin1();
+            if (out.Bytes() != expected)
+                ADD_FAILURE() << "Single " << SingleDecimal(v) << " with " << d
+                              << " decimals: " << out.Bytes().constData() << " instead of "
+                              << expected.constData();
+        }
+}
+
+// A real read into the decimals its writer keeps is the decimal of the file rounded once to them, a half away
+// from zero, as RoundAsShown rounds it, in either form of a number.
+TEST(DataFile, RealsAreReadIntoTheDecimalsTheirWriterKeeps)
+{
+    std::vector<QByteArray> words = {"0.045006789", "3.2979256", "0.2345",   "-0.2345", "99.9995",
+                                     "0.00049999",  "0.0005",    "1e-40",    "-1e-40",  "4.5e-3",
+                                     "1.00005E2",   "12",        "-0.000001"};
+    AddPlainWords(words, 8, 20000);
+    for (const QByteArray &w : words)
+        for (const int32_t kept : {0, 2, 3, 5}) {
+            TDataReader in(" " + w + " 1\r\n");
+            in.NumLine();
+            const float v = in.Real(kept);
+            const float expected = float(RoundAsShown(w.toDouble(), kept));
+            if (v != expected || in.Failed())
+                ADD_FAILURE() << w.constData() << " kept to " << kept << " read as " << v << " instead of "
+                              << expected;
+        }
 }
 
 // Lines end in CR LF or LF; the last may have no end; a lone CR at a line's end belongs to its end.

@@ -93,6 +93,8 @@ TEST_F(NormRules, PricesAreTheExactProductOfTheDecimalsRoundedOnce)
         {"rounded up past a hundredth of the unit", 5376.5f, 7.11718f, 1.15f, 0.0885f, true, 586.139f},
         {"not rounded up within a hundredth of the unit", 942.32f, 15.07373f, 1.12345f, 0.02617f, true,
          31.881f},
+        // 1 + 10^-42 is more digits than the exact product holds: priced in doubles, without overflow.
+        {"a percentage below 10^-36", 42.525f, 1e-40f, 1.0f, 0.04501f, false, 1.914f},
     };
     WorkInfo.APt3 = 3;
     for (const auto &c : cases) {

@@ -351,11 +351,82 @@ TEST_F(OpDivide, ACopyTakenBeforeKeepsItsLines)
     EXPECT_EQ(BuildTechFile(*copy), before) << "after joining";
 }
 
-TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
+namespace
+{
+// name, number, node, type
+using TLines = std::vector<std::tuple<QString, int32_t, uint8_t, uint8_t>>;
+} // namespace
+
+// Write stores the lines in the order the view by operations shows them; a node's lines that stand away from
+// its first header (as an older program's file holds them, or a header repeated where a node resumes) are
+// gathered under it, and no header stands twice.
+TEST_F(OpDivide, StoredOrderIsTheViewsOrderWithEachNodeUnderOneHeader)
 {
     const struct {
         const char *name;
-        std::vector<std::tuple<QString, int32_t, uint8_t, uint8_t>> lines; // name, number, node, type
+        TLines lines;
+        QStringList stored;
+    } cases[] = {
+        {"the order shown, whatever the numbers",
+         {{u"z9"_s, 9, 0, 1}, {u"H1"_s, 1, 1, 2}, {u"a3"_s, 3, 1, 1}, {u"a1"_s, 1, 1, 1}, {u"free2"_s, 2, 0, 1}},
+         {u"z9"_s, u"H1"_s, u"a3"_s, u"a1"_s, u"free2"_s}},
+        // A line of node 1 in node 2's stretch joins node 1 after its last line, before the lines of no node
+        // that follow it there.
+        {"a line away from its node joins it",
+         {{u"H1"_s, 1, 1, 2},
+          {u"a1"_s, 1, 1, 1},
+          {u"free"_s, 5, 0, 1},
+          {u"H2"_s, 2, 2, 2},
+          {u"b1"_s, 2, 2, 1},
+          {u"a2"_s, 3, 1, 1},
+          {u"b2"_s, 4, 2, 1}},
+         {u"H1"_s, u"a1"_s, u"a2"_s, u"free"_s, u"H2"_s, u"b1"_s, u"b2"_s}},
+        // As an older program stored a node that resumes: its header again, or renamed by a Read.
+        {"a header repeated where its node resumes goes",
+         {{u"H1"_s, 1, 1, 2},
+          {u"a"_s, 1, 1, 1},
+          {u"H2"_s, 2, 2, 2},
+          {u"b"_s, 2, 2, 1},
+          {u"H1"_s, 1, 1, 2},
+          {u"c"_s, 3, 1, 1},
+          {u"H1 (2)"_s, 1, 1, 2},
+          {u"d"_s, 4, 1, 1}},
+         {u"H1"_s, u"a"_s, u"c"_s, u"d"_s, u"H2"_s, u"b"_s}},
+        {"a line of a node above its header goes under it",
+         {{u"x"_s, 5, 1, 1}, {u"free"_s, 6, 0, 1}, {u"H1"_s, 1, 1, 2}, {u"a"_s, 1, 1, 1}},
+         {u"free"_s, u"H1"_s, u"a"_s, u"x"_s}},
+        {"a header without lines, and one of no node, stay",
+         {{u"empty"_s, 4, 4, 2}, {u"a"_s, 1, 0, 1}, {u"dissolved"_s, 3, 0, 2}, {u"b"_s, 2, 0, 1}},
+         {u"empty"_s, u"a"_s, u"dissolved"_s, u"b"_s}},
+        {"lines of a node without a header stay",
+         {{u"H1"_s, 1, 1, 2}, {u"a"_s, 1, 1, 1}, {u"orphan"_s, 2, 7, 1}, {u"b"_s, 3, 1, 1}},
+         {u"H1"_s, u"a"_s, u"orphan"_s, u"b"_s}},
+        {"lines of other types dropped", {{u"a"_s, 1, 0, 1}, {u"odd"_s, 2, 0, 3}}, {u"a"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDoc();
+        for (const auto &[name, num, node, type] : c.lines)
+            Add(*doc, name, num, node, type);
+        NormalizeOpOrder(*doc);
+        EXPECT_EQ(Names(*doc), c.stored);
+        auto again = std::make_unique<Ops>();
+        *again = *doc;
+        NormalizeOpOrder(*again);
+        for (int32_t i = 1; i <= doc->NumberOpers; ++i)
+            EXPECT_TRUE(again->o.SharesSlotWith(std::size_t(i), doc->o, std::size_t(i)))
+                << "a document in its stored order keeps its lines, line " << i;
+    }
+}
+
+// The view by places, or one sorted by places or by machine, goes back to the order by number, which the sort
+// by number gives too: each node once, under its header, its operations by number, where its first number
+// falls; a line of no node never among a node's lines.
+TEST_F(OpDivide, OrderByNumberHoldsEachNodeOnceUnderItsHeader)
+{
+    const struct {
+        const char *name;
+        TLines lines;
         QStringList stored;
     } cases[] = {
         {"node of three",
@@ -364,13 +435,22 @@ TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
         {"equal numbers keep their order",
          {{u"b"_s, 5, 0, 1}, {u"a"_s, 5, 0, 1}, {u"c"_s, 1, 0, 1}, {u"d"_s, 5, 0, 1}},
          {u"c"_s, u"b"_s, u"a"_s, u"d"_s}},
-        {"interrupted node gets its header again",
+        {"interleaved numbers: each node where its first number falls",
          {{u"H1"_s, 0, 1, 2}, {u"H2"_s, 0, 2, 2}, {u"a"_s, 1, 1, 1}, {u"b"_s, 2, 2, 1}, {u"c"_s, 3, 1, 1}},
-         {u"H1"_s, u"a"_s, u"H2"_s, u"b"_s, u"H1"_s, u"c"_s}},
-        {"free operation stays under the current node",
-         {{u"H1"_s, 0, 1, 2}, {u"a"_s, 1, 1, 1}, {u"free"_s, 2, 0, 1}},
-         {u"H1"_s, u"a"_s, u"free"_s}},
-        {"header without operations dropped", {{u"empty"_s, 0, 4, 2}, {u"a"_s, 1, 0, 1}}, {u"a"_s}},
+         {u"H1"_s, u"a"_s, u"c"_s, u"H2"_s, u"b"_s}},
+        {"a line of no node goes between the nodes by its number",
+         {{u"H1"_s, 0, 1, 2},
+          {u"a1"_s, 1, 1, 1},
+          {u"free2"_s, 2, 0, 1},
+          {u"a5"_s, 5, 1, 1},
+          {u"H2"_s, 0, 2, 2},
+          {u"b3"_s, 3, 2, 1},
+          {u"free9"_s, 9, 0, 1},
+          {u"free0"_s, 0, 0, 1}},
+         {u"free0"_s, u"H1"_s, u"a1"_s, u"a5"_s, u"free2"_s, u"H2"_s, u"b3"_s, u"free9"_s}},
+        {"a header without operations stays before the line after it",
+         {{u"free5"_s, 5, 0, 1}, {u"empty"_s, 0, 4, 2}, {u"free1"_s, 1, 0, 1}},
+         {u"empty"_s, u"free1"_s, u"free5"_s}},
         // Numbered node by node: one number in two nodes keeps the nodes apart, in their order.
         {"nodes numbered each from 1",
          {{u"H1"_s, 0, 1, 2},
@@ -385,7 +465,7 @@ TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
         {"nodes numbered each from 1 keep their order, not their numbers'",
          {{u"H2"_s, 0, 2, 2}, {u"b1"_s, 1, 2, 1}, {u"b3"_s, 3, 2, 1}, {u"H1"_s, 0, 1, 2}, {u"a1"_s, 1, 1, 1}},
          {u"H2"_s, u"b1"_s, u"b3"_s, u"H1"_s, u"a1"_s}},
-        {"a line moved into another node goes back to its own",
+        {"a line away from its node goes back to it",
          {{u"H1"_s, 0, 1, 2},
           {u"a1"_s, 1, 1, 1},
           {u"H2"_s, 0, 2, 2},
@@ -393,85 +473,84 @@ TEST_F(OpDivide, StoredOrderSortsByNumberUnderNodeHeaders)
           {u"a2"_s, 2, 1, 1},
           {u"b2"_s, 2, 2, 1}},
          {u"H1"_s, u"a1"_s, u"a2"_s, u"H2"_s, u"b1"_s, u"b2"_s}},
-        {"a free line keeps its place in the node it stands in",
+        {"numbered node by node, a free line keeps its place in the node it stands in",
          {{u"H1"_s, 0, 1, 2},
           {u"a1"_s, 1, 1, 1},
           {u"H2"_s, 0, 2, 2},
-          {u"b1"_s, 1, 2, 1},
+          {u"b2"_s, 2, 2, 1},
           {u"free"_s, 7, 0, 1},
-          {u"b2"_s, 2, 2, 1}},
+          {u"b1"_s, 1, 2, 1}},
          {u"H1"_s, u"a1"_s, u"H2"_s, u"b1"_s, u"free"_s, u"b2"_s}},
-        // Above every header a line of no node stays there, before the nodes, whatever its number; one
-        // below the first header is stored by number.
-        {"free lines above every header stay before the nodes",
-         {{u"free9"_s, 9, 0, 1},
-          {u"free3"_s, 3, 0, 1},
-          {u"H1"_s, 0, 1, 2},
-          {u"a1"_s, 1, 1, 1},
-          {u"free2"_s, 2, 0, 1},
-          {u"a5"_s, 5, 1, 1}},
-         {u"free3"_s, u"free9"_s, u"H1"_s, u"a1"_s, u"free2"_s, u"a5"_s}},
-        // Lines of no node below the header numbered before the nodes' first operation are stored before the
-        // header too: they go by number among the lines above it, which they are when the file is read.
-        {"free lines numbered before the nodes join those above every header",
-         {{u"free2"_s, 2, 0, 1},
-          {u"H1"_s, 0, 1, 2},
-          {u"a6"_s, 6, 1, 1},
-          {u"a7"_s, 7, 1, 1},
-          {u"free3"_s, 3, 0, 1},
-          {u"free1"_s, 1, 0, 1},
-          {u"free8"_s, 8, 0, 1}},
-         {u"free1"_s, u"free2"_s, u"free3"_s, u"H1"_s, u"a6"_s, u"a7"_s, u"free8"_s}},
-        {"free lines above a header of no operations go by number",
-         {{u"free5"_s, 5, 0, 1}, {u"empty"_s, 0, 4, 2}, {u"free1"_s, 1, 0, 1}},
-         {u"free1"_s, u"free5"_s}},
-        {"lines of other types dropped", {{u"a"_s, 1, 0, 1}, {u"odd"_s, 2, 0, 3}}, {u"a"_s}},
+        {"a repeated header goes", {{u"H1"_s, 0, 1, 2}, {u"a"_s, 2, 1, 1}, {u"H1"_s, 0, 1, 2}, {u"b"_s, 1, 1, 1}},
+         {u"H1"_s, u"b"_s, u"a"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = NewDoc();
-        for (const auto &[name, num, node, type] : c.lines)
-            Add(*doc, name, num, node, type);
-        doc->FormByParts = true;
-        doc->OpSortType = 2;
-        NormalizeOpOrder(*doc);
-        EXPECT_EQ(Names(*doc), c.stored);
-        EXPECT_FALSE(doc->FormByParts);
-        EXPECT_EQ(doc->OpSortType, 0);
-        NormalizeOpOrder(*doc);
-        EXPECT_EQ(Names(*doc), c.stored) << "a second save gives the same order";
+        for (const char *how : {"shown by places", "sorted by machine", "the sort by number"}) {
+            SCOPED_TRACE(how);
+            auto doc = NewDoc();
+            for (const auto &[name, num, node, type] : c.lines)
+                Add(*doc, name, num, node, type);
+            if (how[0] == 't') {
+                SortOpsByNumber(*doc);
+            } else {
+                doc->FormByParts = how[0] == 's' && how[1] == 'h';
+                doc->OpSortType = doc->FormByParts ? 0 : 2;
+                NormalizeOpOrder(*doc);
+            }
+            EXPECT_EQ(Names(*doc), c.stored);
+            EXPECT_FALSE(doc->FormByParts);
+            EXPECT_EQ(doc->OpSortType, 0);
+            SortOpsByNumber(*doc);
+            EXPECT_EQ(Names(*doc), c.stored) << "sorted again, the same order";
+        }
     }
 }
 
 TEST_F(OpDivide, StoredOrderJoinsADividedDocument)
 {
-    auto doc = NewDoc();
-    AddDivisible(*doc, u"b"_s, 3, 10, {{5, 20}}).OpNum = 2;
-    AddDivisible(*doc, u"a"_s, 1, 4, {}).OpNum = 1;
-    ASSERT_TRUE(DivideOpsByPlaces(*doc));
-    NormalizeOpOrder(*doc);
-    EXPECT_FALSE(doc->divided);
-    EXPECT_EQ(Names(*doc), QStringList({u"a"_s, u"b"_s}));
-    EXPECT_EQ(doc->o[2].OPUCh.nom[1], 5);
-    EXPECT_FLOAT_EQ(doc->o[2].OpUchTime, 30);
-    ASSERT_TRUE(DivideOpsByPlaces(*doc)) << "the stored document divides again";
-    EXPECT_EQ(doc->NumberOpers, 3);
+    for (const bool byPlaces : {false, true}) {
+        SCOPED_TRACE(byPlaces ? "shown by places" : "divided, shown by operations");
+        auto doc = NewDoc();
+        AddDivisible(*doc, u"b"_s, 3, 10, {{5, 20}}).OpNum = 2;
+        AddDivisible(*doc, u"a"_s, 1, 4, {}).OpNum = 1;
+        ASSERT_TRUE(DivideOpsByPlaces(*doc));
+        doc->FormByParts = byPlaces;
+        NormalizeOpOrder(*doc);
+        EXPECT_FALSE(doc->divided);
+        // By places the lines are listed by place; by operations they stand as shown.
+        EXPECT_EQ(Names(*doc), byPlaces ? QStringList({u"a"_s, u"b"_s}) : QStringList({u"b"_s, u"a"_s}));
+        const int32_t b = byPlaces ? 2 : 1;
+        EXPECT_EQ(doc->o[b].OPUCh.nom[1], 5);
+        EXPECT_FLOAT_EQ(doc->o[b].OpUchTime, 30);
+        ASSERT_TRUE(DivideOpsByPlaces(*doc)) << "the stored document divides again";
+        EXPECT_EQ(doc->NumberOpers, 3);
+    }
 }
 
-TEST_F(OpDivide, RepeatedHeadersThatWouldNotFitStandOnce)
+TEST_F(OpDivide, AlternatingNodesAreStoredEachUnderOneHeader)
 {
-    // 401 operations alternating between two nodes: a header before each would take 802 lines.
+    // 401 operations alternating between two nodes, as an older program's file may hold them under a header
+    // before each: each node's lines under its one header, in their order.
     auto doc = NewDoc();
     Head(*doc, u"H1"_s, 1);
     Head(*doc, u"H2"_s, 2);
     for (int32_t i = 1; i <= 401; ++i)
         Add(*doc, QStringLiteral("op %1").arg(i), i, uint8_t(1 + i % 2));
-    NormalizeOpOrder(*doc);
-    ASSERT_EQ(doc->NumberOpers, 403);
-    EXPECT_EQ(doc->o[1].OpName, u"H2");
-    EXPECT_EQ(doc->o[2].OpName, u"op 1");
-    EXPECT_EQ(doc->o[3].OpName, u"H1");
-    EXPECT_EQ(doc->o[4].OpName, u"op 2");
-    EXPECT_EQ(doc->o[5].OpName, u"op 3");
-    EXPECT_EQ(doc->o[403].OpName, u"op 401");
+    for (const bool byNumber : {false, true}) {
+        auto copy = std::make_unique<Ops>();
+        *copy = *doc;
+        if (byNumber)
+            SortOpsByNumber(*copy);
+        else
+            NormalizeOpOrder(*copy);
+        ASSERT_EQ(copy->NumberOpers, 403);
+        // By number node 2 comes first, as its first operation is 1.
+        const QString first = byNumber ? u"H2"_s : u"H1"_s, second = byNumber ? u"H1"_s : u"H2"_s;
+        EXPECT_EQ(copy->o[1].OpName, first);
+        EXPECT_EQ(copy->o[2].OpName, byNumber ? u"op 1"_s : u"op 2"_s);
+        const int32_t split = byNumber ? 203 : 202;
+        EXPECT_EQ(copy->o[std::size_t(split)].OpName, second);
+        EXPECT_EQ(copy->o[403].OpName, byNumber ? u"op 400"_s : u"op 401"_s);
+    }
 }

@@ -169,6 +169,21 @@ TEST_F(OpEdits, RepeatedNamesNumberedFromTwo)
     MakeOpNamesUnique(*doc);
     EXPECT_EQ(Names(*doc), QStringList({u"Sew"_s, u"Cut"_s, u"Sew (2) "_s, u"Sew (3) "_s, u"Cut (2) "_s}));
 
+    // A node's header shown again where the node resumes, as an older program's file holds it, is that header:
+    // only another node's header, or an operation, of the same name is a repeat.
+    auto resumed = NewDoc();
+    Head(*resumed, u"Collar"_s, 1);
+    Add(*resumed, u"a"_s, 1, 1);
+    Head(*resumed, u"Cuff"_s, 2);
+    Add(*resumed, u"b"_s, 2, 2);
+    Head(*resumed, u"Collar"_s, 1);
+    Add(*resumed, u"c"_s, 3, 1);
+    Head(*resumed, u"Collar"_s, 3);
+    Add(*resumed, u"Collar"_s, 4, 3);
+    MakeOpNamesUnique(*resumed);
+    EXPECT_EQ(Names(*resumed), QStringList({u"Collar"_s, u"a"_s, u"Cuff"_s, u"b"_s, u"Collar"_s, u"c"_s,
+                                            u"Collar (2) "_s, u"Collar (3) "_s}));
+
     auto off = NewDoc();
     Add(*off, u"Sew"_s);
     Add(*off, u"Sew"_s);

@@ -5,6 +5,8 @@
 
 #include "d_Common.h"
 #include "dn_opsdb.h"
+#include "dt_norm.h"
+#include "dt_ops.h"
 #include "p_codepage.h"
 
 #include <QFileInfo>
@@ -217,6 +219,64 @@ TEST_F(TechDBTest, SavingAGroupDropsUnnamedLinesAndNumbers)
     EXPECT_EQ(back.o[3].OpName, u"Приутюжить вытачки");
     for (int e = 0; e <= 3; ++e)
         EXPECT_EQ(back.o[e].OpNum, 0) << e;
+}
+
+// The operations base holds each figure in the decimals its file keeps, as the technology file does: a rate,
+// a percentage or a chain figure of more decimals reads as it will read after the next Write, a percentage of
+// 1e-40 as 0; and a percentage typed 501.4 or 128.1 is written as shown, not as its Single's binary value.
+TEST_F(TechDBTest, FiguresAreHeldAndWrittenInTheDecimalsTheFileKeeps)
+{
+    using Field = float &(*)(Op &);
+    const Field rate = [](Op &o) -> float & { return o.OpPrice; };
+    const Field percent = [](Op &o) -> float & { return o.OpNUT; };
+    const Field chain = [](Op &o) -> float & { return o.TimChain; };
+    const struct {
+        const char *name;
+        Field field;
+        float value;
+        const char *written;
+        const char *inFile; // what the file holds in its place; null: as written
+        float held;
+    } cases[] = {
+        {"a rate of nine decimals", rate, 0.04509f, " 0.04509", " 0.045006789", 0.04501f},
+        {"a percentage of seven decimals", percent, 3.125f, " 3.12500", " 3.2979256", 3.29793f},
+        {"a percentage below the exact price's digits", percent, 2.375f, " 2.37500", " 1e-40", 0.0f},
+        {"a chain's time", chain, 0.625f, " 0.625", " 0.2345", 0.235f},
+        {"a percentage typed 501.4", percent, KeptRate(501.4), " 501.40000", nullptr, 501.4f},
+        {"a percentage typed 128.1", percent, KeptRate(128.1), " 128.10000", nullptr, 128.1f},
+        {"a chain's time not yet kept", chain, 0.2345f, " 0.235", nullptr, 0.235f},
+    };
+    auto doc = std::make_unique<Ops>(), first = std::make_unique<Ops>(), second = std::make_unique<Ops>();
+    ClearTechDoc(*doc);
+    int32_t count = 0;
+    for (const auto &c : cases) {
+        Op &line = doc->o.Edit(std::size_t(++count));
+        InitNewOp(line);
+        line.OpName = QString::fromUtf8(c.name);
+        line.OpTime0 = 42.525f;
+        line.OpPrice = 0.04125f;
+        c.field(line) = c.value;
+    }
+    const QString file = Work() + QStringLiteral("decimals.dat");
+    ASSERT_TRUE(WriteOpsDBFile(file, *doc, count, false));
+    QByteArray bytes = ReadBytes(file);
+    for (const auto &c : cases) {
+        ASSERT_EQ(bytes.count(c.written), 1) << c.name;
+        if (c.inFile)
+            bytes.replace(c.written, c.inFile);
+    }
+    WriteFile(QDir(Home()).relativeFilePath(file), bytes);
+    int32_t n = 0;
+    ASSERT_TRUE(ReadOpsDBFile(file, *first, n, false, false));
+    ASSERT_TRUE(WriteOpsDBFile(file, *first, n, false));
+    ASSERT_TRUE(ReadOpsDBFile(file, *second, n, false, false));
+    ASSERT_EQ(n, count);
+    for (int32_t i = 1; i <= count; ++i) {
+        const auto &c = cases[i - 1];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.field(first->o.Edit(std::size_t(i))), c.held);
+        EXPECT_EQ(c.field(second->o.Edit(std::size_t(i))), c.held);
+    }
 }
 
 // A node keeps its numbers, and line 0 holds the price and the norm time of its lines at their places.

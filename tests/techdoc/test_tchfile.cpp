@@ -696,6 +696,93 @@ TEST_F(TchFileTest, TimesAndSharesReadBackAsTheSinglesTheyWere)
     }
 }
 
+// A figure of more decimals than the file keeps (a file written by hand or by another program) is held in
+// those decimals once read, as a typed one is: what a line shows and prices after Read is what it shows and
+// prices after a Write and another Read. A percentage too small for the exact price (1e-40) is held as 0.
+// Each figure is written as the decimal the windows show, not as its Single's binary value.
+TEST_F(TchFileTest, FiguresAreHeldAndWrittenInTheDecimalsTheFileKeeps)
+{
+    using Field = float &(*)(Op &);
+    const Field rate = [](Op &o) -> float & { return o.OpPrice; };
+    const Field percent = [](Op &o) -> float & { return o.OpNUT; };
+    const struct {
+        const char *name;
+        Field field;
+        float sentinel;      // set before the first Write, which stores it as `written`
+        const char *written; // unique in the file
+        const char *inFile;  // what the file holds in its place
+        float held;
+    } read[] = {
+        {"a rate of nine decimals", rate, 0.04509f, " 0.04509", " 0.045006789", 0.04501f},
+        {"a percentage of seven decimals", percent, 3.125f, " 3.12500", " 3.2979256", 3.29793f},
+        {"a percentage below the exact price's digits", percent, 2.375f, " 2.37500", " 1e-40", 0.0f},
+        {"a chain's time", [](Op &o) -> float & { return o.TimChain; }, 0.625f, " 0.625", " 0.2345", 0.235f},
+        {"a tack's thread", [](Op &o) -> float & { return o.LenFix; }, 3.875f, " 3.875", " 12.3456", 12.346f},
+        {"a seam's length", [](Op &o) -> float & { return o.LenSeams.s[1][1]; }, 17.625f, " 17.625",
+         " 99.9995", 100.0f},
+        {"an additional time", [](Op &o) -> float & { return o.OpAddTime.ArmT; }, 1.875f, " 1.875",
+         " 1.87549", 1.875f},
+    };
+    const struct {
+        const char *name;
+        Field field;
+        float value;
+        const char *written;
+        float held;
+    } shown[] = {
+        {"a percentage typed 501.4", percent, KeptRate(501.4), " 501.40000", 501.4f},
+        {"a percentage typed 128.1", percent, KeptRate(128.1), " 128.10000", 128.1f},
+        {"a rate of five decimals", rate, KeptRate(0.09999), " 0.09999", 0.09999f},
+        {"a chain's time not yet kept", [](Op &o) -> float & { return o.TimChain; }, 0.2345f, " 0.235",
+         0.235f},
+    };
+    WorkInfo.APt3 = 4;
+    auto doc = NewDoc();
+    for (const auto &c : read) {
+        Op &line = Add(*doc, QString::fromUtf8(c.name), doc->NumberOpers + 1);
+        line.OpTime0 = line.OpUchTime = line.OPUCh.tim[0] = 42.525f;
+        line.OpPrice = 0.04125f;
+        line.LenSeams.ns = 1;
+        c.field(line) = c.sentinel;
+    }
+    for (const auto &c : shown) {
+        Op &line = Add(*doc, QString::fromUtf8(c.name), doc->NumberOpers + 1);
+        line.OpTime0 = line.OpUchTime = line.OPUCh.tim[0] = 42.525f;
+        c.field(line) = c.value;
+    }
+    const QString file = Work() + u"decimals.tch"_s;
+    ASSERT_TRUE(SaveTechFile(file, *doc));
+    QByteArray bytes = ReadBytes(file);
+    for (const auto &c : shown)
+        EXPECT_EQ(bytes.count(c.written), 1) << c.name;
+    for (const auto &c : read) {
+        ASSERT_EQ(bytes.count(c.written), 1) << c.name;
+        bytes.replace(c.written, c.inFile);
+    }
+    WriteFile(QDir(Home()).relativeFilePath(file), bytes);
+
+    auto first = NewDoc(), second = NewDoc();
+    ASSERT_TRUE(LoadTechFile(file, *first, false, false));
+    ASSERT_TRUE(SaveTechFile(file, *first));
+    ASSERT_TRUE(LoadTechFile(file, *second, false, false));
+    ASSERT_EQ(second->NumberOpers, doc->NumberOpers);
+    int32_t i = 0;
+    for (const auto &c : read) {
+        SCOPED_TRACE(c.name);
+        ++i;
+        EXPECT_EQ(c.field(first->o.Edit(i)), c.held);
+        EXPECT_EQ(c.field(second->o.Edit(i)), c.held);
+        EXPECT_EQ(OpPriceOf(first->o[i]), OpPriceOf(second->o[i]));
+    }
+    // 42.525 s at 0.04501: 1.91405 is 1.9141, where the file's 0.045006789 would price 1.9139.
+    EXPECT_DOUBLE_EQ(OpPriceOf(first->o[1]), 1.9141);
+    for (const auto &c : shown) {
+        SCOPED_TRACE(c.name);
+        ++i;
+        EXPECT_EQ(c.field(second->o.Edit(i)), c.held);
+    }
+}
+
 TEST_F(TchFileTest, PersonnelNumbersOfEveryPlaceReadBack)
 {
     struct Case {

@@ -143,11 +143,10 @@ TEST_F(EditTest, PastedNodesGetNumbersOfTheirOwn)
     EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 1, 1, 0}));
 }
 
-// Lines brought in above lines of a node, with a header among them, leave those lines in their node: its
-// header stands again over them (moved there when nothing of the node is left above), also after a line of no
-// node, which Write would otherwise store after the brought lines by number and so takes the node it is shown
-// in; lines shown under no header belong to no node. Node 1 is "a", "b", "c" under "N1"; "z" belongs to no
-// node.
+// Lines brought in above lines of a node, with a header among them, never leave that node in two places: its
+// header moves below them when nothing of the node stands above them, and otherwise the node's lines below
+// join those above, so each node stands once under its header, as Write stores it; lines shown under no
+// header belong to no node. Node 1 is "a", "b", "c" under "N1"; "z" belongs to no node.
 TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
 {
     EditDialogs.MakeNode = [](TMkNodeRequest &r) {
@@ -172,8 +171,8 @@ TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
              TEditPlace place = Block(3, 3);
              MakeNode(Doc(), place);
          },
-         {u"N1"_s, u"a"_s, u"new"_s, u"b"_s, u"N1"_s, u"z"_s, u"c"_s},
-         {1, 1, 2, 2, 1, 1, 1}},
+         {u"N1"_s, u"a"_s, u"c"_s, u"new"_s, u"b"_s, u"z"_s},
+         {1, 1, 1, 2, 2, 0}},
         {"a node made of the first line",
          [] {
              TEditPlace place = Block(2, 2);
@@ -188,8 +187,8 @@ TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
              CopyMarkedLines(Doc(), place, View(), clip);
              PasteLines(Doc(), place, clip);
          },
-         {u"N1"_s, u"a"_s, u"b"_s, u"N1"_s, u"a"_s, u"N1"_s, u"z"_s, u"c"_s},
-         {1, 1, 1, 2, 2, 1, 1, 1}},
+         {u"N1"_s, u"a"_s, u"b"_s, u"c"_s, u"N1"_s, u"a"_s, u"z"_s},
+         {1, 1, 1, 1, 2, 2, 0}},
         {"lines of the node pasted above its header",
          [] {
              TLineClipboard clip;
@@ -212,28 +211,10 @@ TEST_F(EditTest, BroughtHeadersLeaveTheLinesBelowInTheirNode)
         EXPECT_EQ(Names(), c.names);
         EXPECT_EQ(Nodes(), c.nodes);
     }
-
-    // A header that would take the document past its lines refuses the paste.
-    ClearTechDoc(Doc());
-    Head(u"N1"_s, 1);
-    for (int32_t i = 1; i <= MaxOpers - 3; ++i)
-        Add(u"L"_s + QString::number(i), i, 1);
-    Head(u"N2"_s, 2);
-    Add(u"x"_s, 1, 2);
-    TLineClipboard clip;
-    TEditPlace place = Block(MaxOpers - 1, MaxOpers, 3);
-    CopyMarkedLines(Doc(), place, View(), clip);
-    RemoveOpAt(Doc(), MaxOpers);
-    RemoveOpAt(Doc(), MaxOpers - 1);
-    const QByteArray before = BuildTechFile(Doc());
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
-    EXPECT_FALSE(PasteLines(Doc(), place, clip).Refresh);
-    EXPECT_EQ(BuildTechFile(Doc()), before);
 }
 
 // A node's lines and the next header, pasted right under the node's header: the pasted lines stay under that
-// header, which is shown again over the lines of its node below the pasted header, so Write keeps them where
-// the view shows them.
+// header, and the node's lines below the pasted header join them there, so that the node stands once.
 TEST_F(EditTest, LinesPastedUnderTheirHeaderStayUnderIt)
 {
     Head(u"N1"_s, 1);
@@ -245,8 +226,8 @@ TEST_F(EditTest, LinesPastedUnderTheirHeaderStayUnderIt)
     TEditPlace place = Block(2, 4, 2);
     CopyMarkedLines(Doc(), place, View(), clip);
     EXPECT_TRUE(PasteLines(Doc(), place, clip).Refresh);
-    EXPECT_EQ(Names(), (QStringList{u"N1"_s, u"a"_s, u"b"_s, u"N2"_s, u"N1"_s, u"a"_s, u"b"_s, u"N2"_s, u"c"_s}));
-    EXPECT_EQ(Nodes(), (QList<int32_t>{1, 1, 1, 3, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(Names(), (QStringList{u"N1"_s, u"a"_s, u"b"_s, u"a"_s, u"b"_s, u"N2"_s, u"N2"_s, u"c"_s}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{1, 1, 1, 1, 1, 3, 2, 2}));
 }
 
 TEST_F(EditTest, PasteStopsAtTheCapacity)
@@ -305,10 +286,10 @@ TEST_F(EditTest, MakeNodeOverARangeWithAHeaderKeepsItAndDuplicatesNothing)
     EXPECT_EQ(seen.FirstOper, 1);
     EXPECT_EQ(seen.LastOper, 4);
     EXPECT_EQ(seen.nodenum, 2);
-    // The node's lines stand together under its header, and the header of the range follows them; the line
-    // of no node it now stands over, which Write would store after the node's lines by number, takes its node.
+    // The node's lines stand together under its header, and the header of the range follows them, without
+    // lines now; the line of no node it stands over stays in no node.
     EXPECT_EQ(Names(), (QStringList{u"new"_s, u"a"_s, u"b"_s, u"c"_s, u"old"_s, u"outside"_s}));
-    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 2, 2, 1, 1}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 2, 2, 1, 0}));
     EXPECT_EQ(out.Select, 1);
 }
 

@@ -156,7 +156,8 @@ TEST_F(ScatteredNodeTest, EditingANodeHeaderWritesBackOnlyTheNodesOwnLines)
     EXPECT_EQ(seen.curnode->NumberOpers, 3);
     EXPECT_EQ(seen.FirstOper, 2);
     EXPECT_EQ(seen.LastOper, 4);
-    EXPECT_EQ(Names(), (QStringList{u"N1*"_s, u"a*"_s, u"x"_s, u"b*"_s, u"N2"_s, u"y"_s, u"c*"_s}));
+    // Each line went back to its slot; the refresh then gathers the node's last line under its header.
+    EXPECT_EQ(Names(), (QStringList{u"N1*"_s, u"a*"_s, u"x"_s, u"b*"_s, u"c*"_s, u"N2"_s, u"y"_s}));
     EXPECT_EQ(out.Mark, TEditMark::Changed);
     EXPECT_EQ(out.Select, 1);
 }
@@ -342,10 +343,11 @@ TEST_F(EditTest, PickNumbersNodesAndOperationsAfterTheDocumentsLargest)
     TEditPlace place;
     place.CurOpIndex = 2;
     const TEditOutcome out = PickOperations(Doc(), place);
-    EXPECT_EQ(Names(), (QStringList{u"a"_s, u"N4"_s, u"db node"_s, u"n1"_s, u"n2"_s, u"loose"_s}));
+    // "a", a line of node 4 above its header, goes under it with the refresh.
+    EXPECT_EQ(Names(), (QStringList{u"N4"_s, u"a"_s, u"db node"_s, u"n1"_s, u"n2"_s, u"loose"_s}));
     EXPECT_EQ(Nodes(), (QList<int32_t>{4, 4, 5, 5, 5, 0}));
     // The picked header takes its node's number: the pick's index it came with numbers nothing here.
-    EXPECT_EQ(Numbers(), (QList<int32_t>{7, 1, 5, 8, 9, 10}));
+    EXPECT_EQ(Numbers(), (QList<int32_t>{1, 7, 5, 8, 9, 10}));
     EXPECT_EQ(place.CurOpIndex, 0);
     EXPECT_FALSE(Doc().FormByParts);
     EXPECT_EQ(out.Select, 6);
@@ -441,9 +443,9 @@ TEST_F(EditTest, MoveKeepsTheEndsAndUndoGivesTheOldOrderBack)
     Fill(3);
     OperUndo->PlusUndo();
     TEditPlace place;
-    EXPECT_TRUE(MoveLine(Doc(), place, 1, -1).Refresh);
+    EXPECT_FALSE(MoveLine(Doc(), place, 1, -1).Refresh);
     EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s}));
-    EXPECT_TRUE(MoveLine(Doc(), place, 3, +1).Refresh);
+    EXPECT_FALSE(MoveLine(Doc(), place, 3, +1).Refresh);
     EXPECT_EQ(Names(), (QStringList{u"L1"_s, u"L2"_s, u"L3"_s}));
 
     EXPECT_TRUE(MoveLine(Doc(), place, 1, +1).Refresh);
@@ -458,15 +460,13 @@ TEST_F(EditTest, MoveKeepsTheEndsAndUndoGivesTheOldOrderBack)
     EXPECT_FALSE(MoveLine(Doc(), place, 1, +1).Refresh);
 }
 
-// Node 2 moved up by one takes the lines shown under it (c, though it carries node 1, goes into node 2 with
-// them); b, which it passes, stays in node 1, whose header is shown again above it. No line is lost.
+// Node 2 moved up passes node 1 whole with the lines shown under it; c, which carries node 1, goes back under
+// its own header with the refresh. No line is lost and no node is left in two places.
 TEST_F(ScatteredNodeTest, MoveOfAHeaderCarriesItsScatteredLinesWithoutLosingOthers)
 {
     TEditPlace place;
     MoveLine(Doc(), place, 5, -1);
-    EXPECT_EQ(Names(), (QStringList{u"N1"_s, u"a"_s, u"x"_s, u"N2"_s, u"y"_s, u"c"_s, u"N1"_s, u"b"_s}));
-    EXPECT_EQ(Doc().o[6].OPNode, 2);
-    EXPECT_EQ(Doc().o[7].OPNode, 1);
-    EXPECT_EQ(Doc().o[8].OPNode, 1);
+    EXPECT_EQ(Names(), (QStringList{u"N2"_s, u"y"_s, u"N1"_s, u"a"_s, u"x"_s, u"b"_s, u"c"_s}));
+    EXPECT_EQ(Nodes(), (QList<int32_t>{2, 2, 1, 1, 0, 1, 1}));
     EXPECT_EQ(Doc().o[place.CurOpIndex].OpName, u"N2"_s);
 }

@@ -2,7 +2,7 @@
 // after each path (picking from the three sources, paste, a node made of marked lines, lines and nodes moved
 // with Ctrl+Up and Ctrl+Down, Import, Undo and Redo)
 // the technology is written through the Write dialog and read back through the Read dialog, and every
-// operation stands under the same node header, with or without the mark of a node's line, as before.
+// operation stands where it stood, under the same node header, with or without the mark of a node's line.
 #include "sample_home_fixture.h"
 
 #include "MkNodeDlg.h"
@@ -42,9 +42,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Each operation as the view shows it: the node header above it (its number as shown and its name), a "."
-    // when its number marks it as a line of a node, and its name. Write numbers repeated names (" (2)"),
-    // which is left out; the list is sorted, as Write stores the operations by number.
+    // Each operation as the view shows it, in its order: the node header above it (its number as shown and
+    // its name), a "." when its number marks it as a line of a node, and its name. Write numbers repeated
+    // names (" (2)"), which is left out.
     QStringList Shown()
     {
         Win->RefreshTechView(TMark::Kept, -1);
@@ -61,7 +61,6 @@ protected:
             shown << header + u" | "_s + (text.startsWith(u'.') ? u"."_s : QString()) +
                          NameBeforeUnique(line.OpName);
         }
-        shown.sort();
         return shown;
     }
 
@@ -250,28 +249,45 @@ TEST_F(LinesInNodesTest, EveryPathLeavesEachLineInTheNodeItIsShownIn)
              Move(line, -1, line - NodeOperations(2)[0] + 1);
              EXPECT_EQ(CurOps->o[std::size_t(NodeOperations(2)[0] - 2)].OPNode, 1);
          }},
-        // Node 2 takes "Пришить пуговицу" and "Окончательная влажно-тепловая обработка" along, the lines
-        // shown
-        // under it without a node of their own.
-        {"node 2 moved up past the last line of node 1", [this] { Move(NodeOperations(2)[0] - 1, -1); }},
-        // Node 1 would stand between header 2 and its lines: it passes the first of them with the header.
-        {"node 1 moved down past the first line of node 2",
+        // Node 2 passes node 1 whole, taking "Пришить пуговицу" and "Окончательная влажно-тепловая
+        // обработка" along, the lines shown under it without a node of their own; a second move up changes
+        // nothing.
+        {"node 2 moved up past node 1",
+         [this] {
+             Move(NodeOperations(2)[0] - 1, -1, 2);
+             EXPECT_EQ(CurOps->o[1].OPNode, 2);
+             EXPECT_EQ(CurOpIndex, 1);
+         }},
+        {"node 1 moved down past node 2",
          [this] {
              Move(1, +1);
              EXPECT_EQ(CurOps->o[1].OPNode, 2);
-             EXPECT_EQ(CurOps->o[3].OPNode, 1);
-             EXPECT_EQ(CurOpIndex, 3);
+             ASSERT_EQ(CurOps->o[std::size_t(CurOpIndex)].OpType, 2);
+             EXPECT_EQ(CurOps->o[std::size_t(CurOpIndex)].OPNode, 1);
+             EXPECT_EQ(CurOpIndex, CurOps->NumberOpers - int32_t(NodeOperations(1).size()));
          }},
-        // Node 2 passes every line of node 1 and comes back down: each move is undone by the other way.
+        // Each move is undone by the other way.
         {"node 2 moved up past node 1 and down again",
          [this] {
              const QByteArray read = TechDocumentImage(*CurOps);
-             const int32_t n = int32_t(NodeOperations(1).size());
-             Move(NodeOperations(2)[0] - 1, -1, n);
-             EXPECT_EQ(CurOps->o[1].OPNode, 2);
-             EXPECT_EQ(CurOpIndex, 1);
-             Move(1, +1, n);
+             Move(NodeOperations(2)[0] - 1, -1);
+             Move(1, +1);
              EXPECT_TRUE(TechDocumentImage(*CurOps) == read);
+         }},
+        // "Пришить пуговицу" moved up once stands between .8 and .9 and takes node 2.
+        {"a line of no node moved up among the lines of node 2",
+         [this] {
+             const int32_t line = LineOf(*CurOps, u"Пришить пуговицу"_s);
+             Move(line, -1);
+             EXPECT_EQ(CurOps->o[std::size_t(line - 1)].OPNode, 2);
+         }},
+        {"a line of node 1 moved down into node 2 and up again",
+         [this] {
+             const int32_t line = NodeOperations(1).back();
+             Move(line, +1);
+             EXPECT_EQ(CurOps->o[std::size_t(line + 1)].OPNode, 2);
+             Move(line + 1, -1);
+             EXPECT_EQ(CurOps->o[std::size_t(line)].OPNode, 1);
          }},
         // Added before the first line of node 2, the line takes the number 3 and the node it is shown in:
         // Write stores it under header 2, not after operation 3 of node 1.
@@ -353,23 +369,18 @@ TEST_F(LinesInNodesTest, MakeNodeAsksBeforeTakingANumberOnlyLinesHold)
     EXPECT_EQ(NodeOperations(2).size(), two.size());
 }
 
-// At 800 lines, node 2 moved up past the last line of node 1 would need the header of node 1 shown again
-// below it: the move says so and changes nothing.
-TEST_F(LinesInNodesTest, AMovePastTheTechnologysLinesChangesNothing)
+// At 800 lines a node still moves: a move takes no line of its own.
+TEST_F(LinesInNodesTest, AMoveAtTheTechnologysLinesTakesNoLine)
 {
     FreshHome();
     const int32_t last = CurOps->NumberOpers;
     while (CurOps->NumberOpers < MaxOpers)
         ASSERT_TRUE(InsertOpAt(*CurOps, CurOps->NumberOpers + 1, CurOps->o[std::size_t(last)]));
     Win->RefreshTechView(TMark::Changed, -1);
-    const QByteArray before = TechDocumentImage(*CurOps);
-    const QList<QByteArray> steps = UndoSteps();
-    Dialogs().ExpectBox(TMsgKind::Warning, TMsgButton::Ok, u"800"_s);
-    Win->SelectRowInView(NodeOperations(2)[0] - 1);
-    QTest::keyClick(Win->MainTech, Qt::Key_Up, Qt::ControlModifier);
+    Move(NodeOperations(2)[0] - 1, -1);
     Dialogs().CheckAllUsed();
-    EXPECT_TRUE(TechDocumentImage(*CurOps) == before);
-    EXPECT_TRUE(UndoSteps() == steps);
+    EXPECT_EQ(CurOps->NumberOpers, MaxOpers);
+    EXPECT_EQ(CurOps->o[1].OPNode, 2);
 }
 
 } // namespace

@@ -190,10 +190,12 @@ TEST_F(MainWinTest, AutosaveWritesANormalisedCopyAndLeavesTheDocument)
 {
     WriteAutosaveOf({1, 2, 3});
     TdTech &w = Open();
-    // The user's own order, which the file does not keep.
+    // The lines listed as a sort by machine lists them, which the file does not keep: it stores them by
+    // number.
     const Op third = CurOps->o[3];
     RemoveOpAt(*CurOps, 3);
     ASSERT_TRUE(InsertOpAt(*CurOps, 1, third));
+    CurOps->OpSortType = 2;
     w.RefreshTechView(TMark::Changed, 1);
     ASSERT_EQ(Numbers(*CurOps), (std::vector<int32_t>{3, 1, 2}));
     const QString viewBefore = w.MainTech->toPlainText();
@@ -581,10 +583,11 @@ TEST_F(MainWinTest, WriteClearsTheMarkOnlyWhenWritten)
     EXPECT_TRUE(TechModified);
     EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{2, 1}));
 
+    // The order the user gave is the one Write stores.
     result = mrOk;
     w.WriteTechClick();
     EXPECT_FALSE(TechModified);
-    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Numbers(*CurOps), (std::vector<int32_t>{2, 1}));
     EXPECT_TRUE(Act("ToolButton20")->isEnabled());
 }
 

@@ -5,6 +5,7 @@
 
 #include "d_damaged.h"
 #include "d_msg.h"
+#include "d_regini.h"
 #include "dt_start.h"
 #include "f_wrkinf.h"
 
@@ -73,27 +74,32 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfTheAutosaveIsNamedAtStart)
     EXPECT_TRUE(QFileInfo(file + u"/inside"_s).isDir());
 }
 
-// A folder in the place of a file the main window reads at start is no missing file: it is named with the
-// reason, and nothing is written there at "Выход"; the model choice, which "Выход" writes, asks first, and
-// Yes gets the write error with its reason.
+// A folder in the place of a file the main window reads at start is no missing file: it is named once, with
+// the reason, and nothing is written there at "Выход", which asks nothing. The model choice, which "Выход"
+// writes once another model was put in place, asks first then, and Yes gets the write error with its reason.
 TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
 {
     const std::pair<const char *, bool> cases[] = {{"TechDB/@@Mashs.dat", false},
                                                    {"TechDB/@@AMashs.dat", false},
                                                    {"TechDB/dPrcTab.dat", false},
+                                                   {"techdp.dat", false},
                                                    {"techdp.dat", true}};
-    for (const auto &[name, writtenAtExit] : cases) {
+    for (const auto &[name, anotherModel] : cases) {
         SCOPED_TRACE(name);
+        SCOPED_TRACE(anotherModel ? "another model put in place" : "untouched");
         const QString file = Work() + QLatin1String(name);
         const QByteArray sound = ReadBytes(file);
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QDir().mkpath(file));
         Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SubstStr(SysMsg(u"cm011"_s), file));
+        const std::size_t shown = Dialogs().Boxes().size();
         TdTech &w = Open();
         w.show();
         Dialogs().CheckAllUsed();
+        EXPECT_EQ(Dialogs().Boxes().size(), shown + 1);
         EXPECT_TRUE(Dialogs().Boxes().back().text.contains(SysMsg(u"cmerrisdir"_s)));
-        if (writtenAtExit) {
+        if (anotherModel) {
+            CurOps->CurMod.Edit().dp.cm.name = u"SKIRT02"_s;
             Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes, file);
             Dialogs().ExpectBox(TMsgKind::Error, TMsgButton::Ok, SysMsg(u"cmerrisdir"_s));
         }
@@ -104,7 +110,51 @@ TEST_F(StartFilesTest, AFolderInThePlaceOfAFileReadAtStartIsNamed)
         Win.reset();
         ASSERT_TRUE(QDir(file).removeRecursively());
         WriteFile(QDir(Home()).relativeFilePath(file), sound);
+        // The next start is a run of its own.
         ForgetDamagedFiles();
+        WatchWindowVisits(true);
+    }
+}
+
+// A settings file damaged by hand (bytes that are no text, a stray carriage return) is named with the first
+// damaged line; a value that is no number ("mwwidth=1q00") is no damage of it. A run of the main window that
+// changes nothing leaves the file byte for byte, the first keeping the window's place that it lacked beside
+// the value that is no number; a window moved and resized writes its place into those value lines alone,
+// every other line keeping its bytes.
+TEST_F(StartFilesTest, ADamagedSettingsFileIsNamedAndKeptByteForByte)
+{
+    const QByteArray before = ReadBytes(RegistryFile());
+    const QByteArray damaged = before + "\r\n[Plotter #1]\r\nalias=HPGL-\xFF\xFE"
+                                        "file\r\nCOMparam=ab\rcd\r\n"
+                                        "[Technolog]\r\nmwwidth=1q00\r\n; kept\r\n";
+    const int line = int(before.count('\n')) + 3;
+    WriteFile(u"registry.ini"_s, damaged);
+    RegIni->Registry().Reload();
+    Dialogs().ExpectBox(
+        TMsgKind::Error, TMsgButton::Ok,
+        SubstStr(SysMsg(u"cm011"_s), RegistryFile()) + u'\n' +
+            SubstStr(SysMsg(u"cmerrreason"_s), SubstStr(SysMsg(u"cmerrnottext"_s), QString::number(line))) +
+            u'\n' + SysMsg(u"cmsettingskept"_s));
+    NameDamagedSettings();
+    Dialogs().CheckAllUsed();
+
+    for (const bool moved : {false, false, true}) {
+        SCOPED_TRACE(moved ? "the window moved" : "untouched");
+        TdTech &w = Open();
+        w.show();
+        if (moved)
+            w.setGeometry(30, 40, 900, 600);
+        const QRect g = w.geometry();
+        Act("ToolButton21")->trigger();
+        Dialogs().CheckAllUsed();
+        Win.reset();
+        QByteArray expected = damaged;
+        expected.replace("mwwidth=1q00\r\n", moved ? "mwwidth=900\r\n" : "mwwidth=1q00\r\n");
+        expected.replace("; kept", u"mwleft=%1\r\nmwtop=%2\r\nmwheight=%3\r\n; kept"_s.arg(g.left())
+                                       .arg(g.top())
+                                       .arg(g.height())
+                                       .toUtf8());
+        EXPECT_TRUE(BytesEqual(expected, ReadBytes(RegistryFile())));
     }
 }
 

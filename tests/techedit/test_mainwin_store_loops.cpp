@@ -153,7 +153,7 @@ protected:
 
 // A line added before the first line of node 2 (it takes the number 3 and the node it is shown in, so it is
 // stored first in node 2, not after operation 3 of node 1) and a line moved with Ctrl+Down: once written or
-// exported, the window shows the stored order, which is what reading the file back shows.
+// exported, the window shows them where they were, which is what reading the file back shows.
 TEST_F(MainWinStoreTest, AfterWriteOrExportTheViewIsWhatReadingBackGives)
 {
     const struct {
@@ -182,10 +182,10 @@ TEST_F(MainWinStoreTest, AfterWriteOrExportTheViewIsWhatReadingBackGives)
         Dialogs().CheckAllUsed();
         const std::vector<TRow> shown = Rows(*CurOps);
         const QString view = View();
-        // The stored order: the added line under the header of node 2, the moved one back between 5 and 7.
+        // The order shown: the added line under the header of node 2, the moved one after operation 7.
         EXPECT_EQ(LineOf(QStringLiteral("Настрочить шлёвки")), LineOf(QStringLiteral("Сборка юбки")) + 1);
         EXPECT_EQ(LineOf(QStringLiteral("Втачать потайную застёжку-молнию")),
-                  LineOf(QStringLiteral("Разутюжить боковые швы")) + 1);
+                  LineOf(QStringLiteral("Притачать пояс")) + 1);
 
         c.readBack();
         Dialogs().CheckAllUsed();
@@ -222,8 +222,8 @@ TEST_F(MainWinStoreTest, ADocumentNumberedNodeByNodeIsStoredNodeByNode)
     EXPECT_EQ(Rows(*ReadTech(BasePath + QStringLiteral("/SKIRT01.$/2.tch"))), renumbered);
 }
 
-// Write is no step of its own: the first Undo after it undoes the last edit; when Write put the lines into
-// the stored order, the first Undo shows the order they had before.
+// Write is no step of its own: the first Undo after it undoes the last edit, also after a move, which Write
+// keeps.
 TEST_F(MainWinStoreTest, FirstUndoAfterWriteUndoesTheLastEdit)
 {
     const QString hem = QStringLiteral("Подшить низ юбки");
@@ -237,18 +237,18 @@ TEST_F(MainWinStoreTest, FirstUndoAfterWriteUndoesTheLastEdit)
     Act("ToolButton20")->trigger();
     EXPECT_TRUE(View().contains(hem));
 
-    // A move, then Write: Undo brings the move back, a second Undo the order before it.
+    // A move, then Write: the view keeps the move, and Undo brings the order before it.
     Act("ToolButton24")->trigger();
     const std::vector<TRow> sorted = Rows(*CurOps);
     const QString zip = QStringLiteral("Втачать потайную застёжку-молнию");
     const int32_t line = LineOf(zip);
     CtrlDown(line);
     const std::vector<TRow> moved = Rows(*CurOps);
+    ASSERT_NE(moved, sorted);
     Dialogs().ExpectBox(TMsgKind::YesNo, TMsgButton::Yes); // technology 2 exists: replace it
     WriteAs(2);
-    EXPECT_EQ(Rows(*CurOps), sorted);
-    Act("ToolButton20")->trigger();
     EXPECT_EQ(Rows(*CurOps), moved);
+    EXPECT_EQ(Rows(*ReadTech(BasePath + QStringLiteral("/SKIRT01.$/2.tch"))), moved);
     Act("ToolButton20")->trigger();
     EXPECT_EQ(Rows(*CurOps), sorted);
 }

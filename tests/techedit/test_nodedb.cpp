@@ -207,8 +207,10 @@ TEST_F(MkNodeTest, RangeWithAHeaderTakesItsOperationsOnly)
     Find<QLineEdit>(dlg, "Edit3")->setText(u"4"_s);
     Click(dlg, "OKBtn");
     EXPECT_EQ(dlg.result(), mrOk);
-    // Collected from 3..6, so the node's lines go back to that range.
-    EXPECT_EQ(std::make_pair(dlg.CollectedFirst, dlg.CollectedLast), std::make_pair(3, 6));
+    // OK takes the range the boxes name, 4..6, though "Применить" last collected 3..6; the node's lines go
+    // back to it.
+    EXPECT_EQ(std::make_pair(dlg.CollectedFirst, dlg.CollectedLast), std::make_pair(4, 6));
+    EXPECT_EQ(dlg.curnode->NumberOpers, 3);
     const Ops &node = *dlg.curnode;
     EXPECT_EQ(node.o[0].OpName, u"Карман"_s);
     EXPECT_EQ(node.o[0].OpType, 2);

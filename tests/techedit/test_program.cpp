@@ -2,12 +2,19 @@
 // up with the sample technology.
 #include "played_program.h"
 
+#include "d_Common.h"
+#include "d_baseinit.h"
+#include "d_msg.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cerrno>
 #include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
 
 TEST_F(KrvTest, ProgramStartsOnTheDefaultData)
 {
@@ -94,4 +101,73 @@ TEST_F(KrvTest, ExitAfterADamagedAutosaveEndsTheProgram)
     ASSERT_TRUE(second.process.waitForFinished(120000));
     EXPECT_EQ(second.process.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(report)) << "the second start handed over instead of coming up";
+}
+
+// Damaged files around the real start: a settings file with bytes that are no text, a stray carriage return
+// and a value that is no number, and a folder in the place of the model choice. Each is named once, with its
+// reason, in Russian and in English; an untouched "Выход" asks nothing, and neither file is written over: the
+// settings file, the model choice and the autosave stand byte for byte as before, start after start.
+TEST_F(KrvTest, DamagedFilesAroundTheStartAreNamedOnceAndLeftByteForByte)
+{
+    LayOutDefaultData();
+    WriteFile(u"registry.ini"_s, "[common]\r\nlanguage=0\r\n");
+    const QString runtime = PrivateRuntimeDir();
+    {
+        // A first start writes what a fresh settings file lacks: the plotter and the window's place.
+        PlayedProgram first(runtime, u"click ToolButton21"_s);
+        ASSERT_TRUE(first.process.waitForFinished(120000));
+        ASSERT_EQ(first.process.exitCode(), 0);
+    }
+    QByteArray settings = ReadBytes(RegistryFile());
+    const qsizetype width = settings.indexOf("mwwidth=");
+    ASSERT_GE(width, 0);
+    settings.replace(width, settings.indexOf('\r', width) - width, "mwwidth=1q00");
+    for (const auto &[from, to] :
+         {std::pair<const char *, const char *>{"alias=HPGL-file", "alias=HPGL-\xFF\xFE"
+                                                                   "file"},
+          {"COMparam=\r\n", "COMparam=ab\rcd\r\n"}}) {
+        ASSERT_TRUE(settings.contains(from)) << from;
+        settings.replace(from, to);
+    }
+    const QByteArrayList lines = settings.split('\n');
+    const auto lineOf = [&lines](const char *text) {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return int(i + 1);
+        return 0;
+    };
+    const int cr = lineOf("COMparam="), bytes = lineOf("alias=");
+    WriteFile(u"registry.ini"_s, settings);
+    const QString choice = Work() + u"techdp.dat"_s;
+    ASSERT_TRUE(QFile::remove(choice));
+    ASSERT_TRUE(QDir().mkpath(choice));
+    const QByteArray autosave = ReadBytes(Work() + u"krvtech.dat"_s);
+
+    const QString boxes = Home() + u"boxes.txt"_s;
+    for (const int language : {0, 0, 1}) {
+        SCOPED_TRACE(language);
+        if (language == 1) {
+            settings.replace("language=0", "language=1");
+            WriteFile(u"registry.ini"_s, settings);
+        }
+        RegIni->Registry().Reload();
+        ProgDir = SourcePath(u"lang/"_s);
+        OpenMsgFiles();
+        const QString reason = cr < bytes ? SubstStr(SysMsg(u"cmerrstraycr"_s), QString::number(cr))
+                                          : SubstStr(SysMsg(u"cmerrnottext"_s), QString::number(bytes));
+        const QString expected =
+            SubstStr(SysMsg(u"cm011"_s), RegistryFile()) + u'\n' +
+            SubstStr(SysMsg(u"cmerrreason"_s), reason) + u'\n' + SysMsg(u"cmsettingskept"_s) + u"\n--\n"_s +
+            SubstStr(SysMsg(u"cm011"_s), choice) + u'\n' + FileErrorReason(EISDIR, QString()) + u"\n--\n"_s;
+        CloseMsgFiles();
+        QFile::remove(boxes);
+        PlayedProgram program(runtime, u"key Return;key Return;wait 500;click ToolButton21"_s, QString(),
+                              {{u"KORVANTI_TEST_BOXES"_s, boxes}});
+        ASSERT_TRUE(program.process.waitForFinished(60000)) << "a box the steps did not expect stands open";
+        EXPECT_EQ(program.process.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(boxes)), expected);
+        EXPECT_TRUE(BytesEqual(settings, ReadBytes(RegistryFile())));
+        EXPECT_TRUE(QFileInfo(choice).isDir());
+        EXPECT_TRUE(ReadBytes(Work() + u"krvtech.dat"_s) == autosave);
+    }
 }

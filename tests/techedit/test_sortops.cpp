@@ -184,8 +184,8 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsEveryLineInItsNode)
 
 TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
 {
-    // Collar's lines a and c are interrupted by Cuff's line b, so the stored order gives Collar's header
-    // twice. Both stretches are one node, numbered through, whether or not the headers are moved to their
+    // Collar's lines a and c are interrupted by Cuff's line b, and Collar's header stands again over c, as
+    // files of older programs hold a node that resumes. Both stretches are one node, numbered through, whether or not the headers are moved to their
     // lines; moved, each header goes over a stretch of its own, not both over the first.
     struct Case {
         const char *name;
@@ -207,11 +207,11 @@ TEST_F(SortOpsTest, RenumberByNodesKeepsAnInterruptedNodeOne)
         AllocTechDocs();
         TechSet1[15] = c.placeHeaders;
         Head(u"Collar"_s, 5);
-        Head(u"Cuff"_s, 3);
         Oper(u"a"_s, 1, 1, 1, 5);
+        Head(u"Cuff"_s, 3);
         Oper(u"b"_s, 2, 1, 1, 3);
+        Head(u"Collar"_s, 5);
         Oper(u"c"_s, 3, 1, 1, 5);
-        NormalizeOpOrder(Doc());
         ASSERT_EQ(Nodes(),
                   (QStringList{u"Collar/5"_s, u"a/5"_s, u"Cuff/3"_s, u"b/3"_s, u"Collar/5"_s, u"c/5"_s}));
         RenumberOpsByNodes();

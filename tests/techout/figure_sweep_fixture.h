@@ -4,6 +4,7 @@
 // the random runs of a seed and the checks.
 #pragma once
 
+#include "places_fixture.h"
 #include "sweep_fixture.h"
 
 #include "CalcTDlg.h"
@@ -181,16 +182,20 @@ public:
         case TEdit::OwnPlace:
         case TEdit::SecondPlace:
             s.part = 0;
-            s.typed = QString::number(Pick(0, 7));
+            s.typed = QString::number(PickPlace(*this, doc, true));
             break;
         case TEdit::NewerPlace:
-            s.typed = QString::number(Pick(0, 7));
-            break;
         case TEdit::NewerSplit:
-            s.typed = QString::number(Pick(1, 7));
+            s.typed = QString::number(PickPlace(*this, doc, true));
             break;
         case TEdit::TypedTime: {
-            const int32_t decimals = Pick(2, 3);
+            // Often a line of an operation shared or divided over places, to the thousandth.
+            const std::optional<TSharedLine> shared = PickSharedLine(*this, doc);
+            if (shared) {
+                s.number = shared->number;
+                s.part = shared->part;
+            }
+            const int32_t decimals = shared ? 3 : Pick(2, 3);
             s.typed = Decimal(Pick(100, 300000), decimals);
             break;
         }
@@ -333,27 +338,6 @@ QStringList UnevenPlaces(const Ops &doc)
                               QString::number(at.Place) + u", which has "_s +
                               QString::number(model.Place(at.Place).Workers);
     return uneven;
-}
-
-// The document in the form of the view by places or by operations, as the view's toggle makes it.
-std::unique_ptr<Ops> InForm(const Ops &doc, bool byPlaces)
-{
-    auto copy = std::make_unique<Ops>();
-    *copy = doc;
-    if (copy->FormByParts == byPlaces)
-        return copy;
-    Ops *const open = CurOps;
-    CurOps = copy.get();
-    copy->OpSortType = 0;
-    if (!byPlaces) {
-        copy->FormByParts = false;
-        NormalizeOpOrder(*copy);
-    } else if (DivideOpsByPlaces(*copy)) {
-        copy->FormByParts = true;
-        SortTechOps(true);
-    }
-    CurOps = open;
-    return copy;
 }
 
 // An operation by its node and number, as both forms number it.
@@ -595,7 +579,8 @@ protected:
                 return v.trimmed();
             };
             const QString section = u"report's section "_s + QString::number(p);
-            c.Same(section + u" time"_s, value("UchTime"), x.time);
+            c.Same(section + u" time"_s, value("UchTime"),
+                   x.time + u' ' + GetTimeUnitCaption(TimeUnitAlt).trimmed());
             c.Same(section + u" price"_s, value("UchPrice"), x.price);
             c.Same(section + u" output"_s, value("UchVyrab"), e.Output(x.nano));
             c.Same(section + u" load"_s, value("UchProc"), e.Load(x.nano));

@@ -198,8 +198,8 @@ TEST_F(CarryThroughTest, APriceAtAHalfReadsAsTheUserRoundsItInEveryOutput)
     expectRounded("read back");
 }
 
-// The Write dialog counts the lines Write stores: the technology by places shows operations 6 and 7 in two
-// lines each, which the file holds joined.
+// The Write dialog counts the operations Write stores: the technology by places shows operations 6 and 7 in two
+// lines each, which the file holds joined, and a node's header is no operation.
 TEST_F(CarryThroughTest, TheWriteDialogCountsTheLinesItStores)
 {
     TdTech &w = Open();
@@ -220,7 +220,10 @@ TEST_F(CarryThroughTest, TheWriteDialogCountsTheLinesItStores)
     modelnamer namer = CurOps->CurMod->dp.cm;
     ASSERT_TRUE(ReadModelTechHeader(namer, 2, comment, author, updated, created, stored, size));
     EXPECT_EQ(stored, shownLines - 2);
-    EXPECT_EQ(counted, ColonText(TechMsg(u"T984"_s)) + QString::number(stored));
+    int32_t operations = 0;
+    ASSERT_TRUE(ModelTechOperationCount(namer, 2, operations));
+    EXPECT_LT(operations, stored);
+    EXPECT_EQ(counted, ColonText(TechMsg(u"T984"_s)) + QString::number(operations));
 }
 
 // A time factor of 1.5, typed in its window, multiplies every figure of time and price the outputs show: the

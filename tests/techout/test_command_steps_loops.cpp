@@ -1,10 +1,12 @@
 // The main window's commands one after another as a user gives them, on the sample of a fresh home: the
 // operation dialog's OK and "Отмена", adds and deletes, copy, cut, paste and delete of marked lines in either
 // form of the view, moves, "÷" and "∪", the division commands and both manual windows, Algorithm I, the sorts
-// and renumberings, the node commands, Undo and Redo; the cases on record and random commands under fixed
-// seeds. After every command: the current undo step holds the technology as the view shows it, a command that
+// and renumberings, the node commands, Undo and Redo; moves across node headers by one and by many, nodes made
+// of one line and of lines of two nodes through the dialog's boxes, and New, Read and Import, whose Undo and
+// Redo the random Undo and Redo then take; the cases on record and random commands under fixed seeds. After every command: the current undo step holds the technology as the view shows it, a command that
 // changes nothing takes no step, every Undo changes something, and Undo then Redo give back what was shown. A
 // failure names the seed and the commands and says the first difference, so that the run can be played again.
+#include "places_fixture.h"
 #include "sweep_fixture.h"
 
 #include "MkNodeDlg.h"
@@ -51,6 +53,14 @@ enum class TCommand {
     NameTest,      // "Тест последовательности"
     Undo,
     Redo,
+    // The order of lines and the nodes.
+    MoveUpMany,     // Ctrl+Up `typed` times from a line beside a node header, or the header
+    MoveDownMany,   // Ctrl+Down so
+    MakeNodeOne,    // "Создать узел" of one line typed in its boxes, "Применить" when `flag`
+    MakeNodeAcross, // "Создать узел" of the lines marked around a node header
+    New,            // "Новая"
+    Read,           // "Чтение" of the sample's technology 1
+    Import,         // "Экспорт", then "Импорт" of the file
 };
 
 struct TStep {
@@ -124,6 +134,7 @@ struct TStep {
         case TCommand::RenumberNodes:
             return u"\"Перенумеровать по узлам\""_s;
         case TCommand::MakeNode:
+        case TCommand::MakeNodeAcross:
             return u"\"Создать узел\""_s + marked;
         case TCommand::Dissolve:
             return u"\"Отменить узел\""_s + at;
@@ -137,6 +148,18 @@ struct TStep {
             return u"Undo"_s;
         case TCommand::Redo:
             return u"Redo"_s;
+        case TCommand::MoveUpMany:
+            return u"Ctrl+Up"_s + at + u", "_s + typed + u" time(s)"_s;
+        case TCommand::MoveDownMany:
+            return u"Ctrl+Down"_s + at + u", "_s + typed + u" time(s)"_s;
+        case TCommand::MakeNodeOne:
+            return u"\"Создать узел\" typed"_s + at + (flag ? u", \"Применить\", OK"_s : u", OK"_s);
+        case TCommand::New:
+            return u"\"Новая\""_s;
+        case TCommand::Read:
+            return u"\"Чтение\" of SKIRT01 / 1"_s;
+        case TCommand::Import:
+            return u"\"Экспорт\", \"Импорт\""_s;
         }
         return {};
     }
@@ -175,7 +198,9 @@ public:
             {TCommand::SortNumber, 1},    {TCommand::SortMachine, 1},   {TCommand::Renumber, 1},
             {TCommand::RenumberNodes, 1}, {TCommand::MakeNode, 1},      {TCommand::Dissolve, 1},
             {TCommand::DeleteHeader, 1},  {TCommand::NumbersByCode, 1}, {TCommand::NameTest, 1},
-            {TCommand::Undo, 3},          {TCommand::Redo, 2}};
+            {TCommand::Undo, 3},          {TCommand::Redo, 2},          {TCommand::MoveUpMany, 2},
+            {TCommand::MoveDownMany, 2},  {TCommand::MakeNodeOne, 1},   {TCommand::MakeNodeAcross, 1},
+            {TCommand::New, 1},           {TCommand::Read, 1},          {TCommand::Import, 1}};
         int32_t total = 0;
         for (const auto &[command, weight] : weights)
             total += weight;
@@ -209,9 +234,12 @@ public:
         const auto seconds = [&] { return Decimal(picks_.Pick(100, 300000), picks_.Pick(2, 3)); };
         switch (command) {
         case TCommand::TypedTime:
+            // Often a line of an operation shared or divided over places, to the thousandth.
+            if (const std::optional<TSharedLine> shared = PickSharedLine(picks_, doc))
+                return At(command, shared->line, 0, Decimal(picks_.Pick(100, 300000), 3));
             return At(command, operationLine(), 0, seconds());
         case TCommand::TypedPlace:
-            return At(command, operationLine(), 0, QString::number(picks_.Pick(0, 6)));
+            return At(command, operationLine(), 0, QString::number(PickPlace(picks_, doc, true)));
         case TCommand::UntouchedOk:
         case TCommand::CancelledEdit:
         case TCommand::Split:
@@ -235,9 +263,8 @@ public:
         case TCommand::NewerSplit:
             if (!operations.empty()) {
                 const auto [number, part] = operations[picks_.Choose(operations.size())];
-                const QString typed = QString::number(command == TCommand::OlderWorkers ? picks_.Pick(1, 4)
-                                                      : command == TCommand::NewerSplit ? picks_.Pick(1, 6)
-                                                                                        : picks_.Pick(0, 6));
+                const QString typed = QString::number(
+                    command == TCommand::OlderWorkers ? picks_.Pick(1, 4) : PickPlace(picks_, doc, true));
                 return OfOperation(
                     command, number, typed,
                     command == TCommand::OlderWorkers || command == TCommand::OlderPlace ? 0 : part);
@@ -251,8 +278,33 @@ public:
         case TCommand::MoveUp:
         case TCommand::MoveDown:
             return At(command, first);
+        case TCommand::MoveUpMany:
+        case TCommand::MoveDownMany:
+        case TCommand::MakeNodeOne:
+        case TCommand::MakeNodeAcross:
+            return OrderStep(command, first, headers, doc.NumberOpers);
         default:
             return Plain(command);
+        }
+    }
+
+    // A step on the order of lines and the nodes: beside or on a node header when there is one.
+    TStep OrderStep(TCommand command, int32_t first, const std::vector<int32_t> &headers, int32_t n)
+    {
+        const int32_t header = headers.empty() ? first : headers[picks_.Choose(headers.size())];
+        switch (command) {
+        case TCommand::MoveUpMany:
+        case TCommand::MoveDownMany: {
+            const int32_t side = picks_.Pick(-1, 1) * (command == TCommand::MoveUpMany ? -1 : 1);
+            return At(command, std::clamp(header - side, 1, n), 0, QString::number(picks_.Pick(1, 6)));
+        }
+        case TCommand::MakeNodeOne: {
+            TStep s = At(command, first);
+            s.flag = picks_.Pick(0, 1) == 1;
+            return s;
+        }
+        default:
+            return At(command, std::max(1, header - 1), std::min(n, header + 1));
         }
     }
 
@@ -432,6 +484,7 @@ protected:
             Trigger("RenumberNodesItem");
             break;
         case TCommand::MakeNode:
+        case TCommand::MakeNodeAcross:
             MarkRowsInView(w, s.first, s.last);
             IfModal<TMkNodeDlg>([](TMkNodeDlg &dlg) {
                 FindIn<QLineEdit>(dlg, "Edit1")->setText(u"Узел"_s);
@@ -456,9 +509,70 @@ protected:
         case TCommand::Redo:
             Trigger("ToolButton24");
             break;
+        case TCommand::MoveUpMany:
+        case TCommand::MoveDownMany:
+        case TCommand::MakeNodeOne:
+        case TCommand::New:
+        case TCommand::Read:
+        case TCommand::Import:
+            DoOrderStep(w, s);
+            break;
         }
         // A window the command did not open leaves its script nothing to act on.
         QCoreApplication::processEvents();
+    }
+
+    // The steps on the order of lines and the nodes, and the commands that put another technology in place.
+    void DoOrderStep(TdTech &w, const TStep &s)
+    {
+        switch (s.command) {
+        case TCommand::MoveUpMany:
+        case TCommand::MoveDownMany:
+            w.SelectRowInView(s.first);
+            for (int32_t t = 0; t < s.typed.toInt(); ++t)
+                QTest::keyClick(w.MainTech, s.command == TCommand::MoveUpMany ? Qt::Key_Up : Qt::Key_Down,
+                                Qt::ControlModifier);
+            break;
+        case TCommand::MakeNodeOne:
+            Caret(w, s.first);
+            IfModal<TMkNodeDlg>([s](TMkNodeDlg &dlg) {
+                FindIn<QLineEdit>(dlg, "Edit1")->setText(u"Узел"_s);
+                FindIn<QLineEdit>(dlg, "Edit3")->setText(QString::number(s.first));
+                FindIn<QLineEdit>(dlg, "Edit4")->setText(QString::number(s.first));
+                if (s.flag)
+                    FindIn<QPushButton>(dlg, "ApplyBtn")->click();
+                FindIn<QPushButton>(dlg, "OKBtn")->click();
+            });
+            Trigger("MakeNodeItem");
+            break;
+        case TCommand::New:
+            Trigger("ToolButton17");
+            break;
+        case TCommand::Read:
+            IfModal<QDialog>([](QDialog &dlg) {
+                auto *techs = FindIn<QListWidget>(dlg, "ListBox2");
+                const auto found = techs->findItems(u"1"_s, Qt::MatchExactly);
+                if (found.size() == 1) {
+                    techs->setCurrentItem(found.first());
+                    emit techs->itemClicked(found.first());
+                    FindIn<QPushButton>(dlg, "BitBtn1")->click();
+                }
+            });
+            Trigger("ToolButton1");
+            break;
+        case TCommand::Import: {
+            const QString file = Home() + u"steps.tch"_s;
+            QFile::remove(file);
+            boxes_.files = {{file, 1}};
+            Trigger("ExportItem");
+            boxes_.files = {{file, 1}};
+            Trigger("ImportItem");
+            boxes_.files.clear();
+            break;
+        }
+        default:
+            break;
+        }
     }
 
     struct TRun {
@@ -495,6 +609,7 @@ protected:
             run.failed << u"a command that changed nothing took an undo step"_s;
         if (stepping && OperUndo->Cundo != step && after == before)
             run.failed << u"an undo step that changes nothing"_s;
+        run.failed << placesListed_.AfterStep();
         if (!run.failed.isEmpty() || OperUndo->Cundo <= 0)
             return run.failed.isEmpty();
         // Undo, then Redo: what was shown comes back.
@@ -523,6 +638,7 @@ protected:
 
     bool onRecord_ = false;
     QStringList notOffered_;
+    TPlacesAfterSteps placesListed_;
 };
 
 // The cases on record, each on the sample of a fresh home (operation 6 is line 8, the header of node 2 line
@@ -546,6 +662,11 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
         {u"cut and paste of an operation two workers share"_s,
          {OfOperation(C::OlderWorkers, 6, u"2"_s), Plain(C::Form), At(C::Cut, 8), At(C::Paste, 2),
           At(C::MoveUp, 1)}},
+        // A part of operation 6 split to place 0 is listed there by every output, in both forms and after the
+        // view is switched either way; so is the part a place far past the workers takes.
+        {u"a part at place 0"_s,
+         {OfOperation(C::NewerSplit, 6, u"0"_s), Plain(C::Form), Plain(C::Form),
+          OfOperation(C::NewerPlace, 6, u"300"_s, 1), Plain(C::AlgorithmI, true)}},
     };
     onRecord_ = true;
     QStringList failed;
@@ -563,13 +684,15 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
 }
 
 // Random commands on the sample, forty for each seed. KRV_STEP_SEEDS=n runs seeds 1..n instead, for a wider
-// search by hand.
+// search by hand, and KRV_STEP_SEEDS=a-b seeds a..b, to play a run that failed again.
 TEST_F(CommandStepsTest, RandomCommands)
 {
     std::vector<uint32_t> seeds{1u, 2u, 3u};
-    if (const int32_t n = qEnvironmentVariableIntValue("KRV_STEP_SEEDS"); n > 0) {
+    if (const QStringList ends = qEnvironmentVariable("KRV_STEP_SEEDS").split(u'-');
+        ends.value(ends.size() - 1).toInt() > 0) {
         seeds.clear();
-        for (int32_t k = 1; k <= n; ++k)
+        const int32_t first = ends.size() > 1 ? std::max(1, ends.front().toInt()) : 1;
+        for (int32_t k = first; k <= ends.back().toInt(); ++k)
             seeds.push_back(uint32_t(k));
     }
     QStringList failed;

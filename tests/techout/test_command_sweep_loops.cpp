@@ -2,12 +2,16 @@
 // under fixed seeds: New, Read, Write as another number and into the other model, Export and Import (plain and
 // packed), "+" anywhere, picking from the three sources and pasting (names repeated), "Создать узел", moves
 // with Ctrl+Up and Ctrl+Down, the name test, and the edits of the figure sweep (both manual windows, both
-// divisions). After every step: what Write would store shows the lines, names, nodes and figures the view
-// shows, Read gives them back and a second Write of what was read stores the same bytes; every window gives
-// each place what its seconds give, the newer manual window's lines adding up to their places; the model
-// choice and the autosave name the open technology's model and size. Write and Read steps go through the real
-// dialogs and check the same of the files they make. A failure names the seed, the steps and the first
-// difference.
+// divisions); moves across every node header, on the header and from the lines beside it, by one and by
+// many, in either view; "Создать узел" of one line and of lines of two nodes, typed in its boxes; Undo and
+// Redo of New, Read and Import; the program killed after the timer's autosave and started again. After every
+// step: what Write would store shows the lines, names, nodes and figures the view shows, Read gives them back
+// and a second Write of what was read stores the same bytes; in the view by operations Write keeps the lines
+// in the order shown, and the file holds each node's header once, under the name the view shows; every
+// window gives each place what its seconds give, the newer manual window's lines adding up to their places;
+// the model choice and the autosave name the open technology's model and size. Write and Read steps go
+// through the real dialogs and check the same of the files they make. A failure names the seed, the steps and
+// the first difference.
 //
 // KRV_SWEEP_SEEDS=<first>-<last> runs those seeds in place of the few that CI runs.
 #include "figure_sweep_fixture.h"
@@ -26,7 +30,24 @@
 namespace
 {
 
-enum class TCommand { Edit, New, Read, Write, ExportImport, Add, Pick, Paste, MakeNode, Move, NameTest };
+enum class TCommand {
+    Edit,
+    New,
+    Read,
+    Write,
+    ExportImport,
+    Add,
+    Pick,
+    Paste,
+    MakeNode,
+    Move,
+    NameTest,
+    // The order of lines and the nodes.
+    MoveAcross,    // Ctrl+Up or Ctrl+Down on a node header, or from the line beside it across it, c times
+    MakeNodeTyped, // "Создать узел" of lines typed in its boxes: one line, or lines of two nodes
+    UndoRedo,      // New (c 1), Read (2) or Import (3), then Undo, and Redo when `flag`
+    KillAndStart,  // the timer's autosave, the program killed and started again
+};
 
 // A command with what it was given: lines a..b (taken modulo the lines there are when it runs), a line or a
 // number c, a source, a model or a name.
@@ -70,8 +91,36 @@ struct TCommandStep {
                    QString::number(c) + u" time(s)"_s;
         case TCommand::NameTest:
             return u"\"Тест последовательности\""_s;
+        case TCommand::MoveAcross:
+        case TCommand::MakeNodeTyped:
+        case TCommand::UndoRedo:
+        case TCommand::KillAndStart:
+            return OrderStepName();
         }
         return {};
+    }
+
+    QString OrderStepName() const
+    {
+        const QString times = u", "_s + QString::number(c) + u" time(s)"_s;
+        switch (command) {
+        case TCommand::MoveAcross:
+            return (b == 0 ? (flag ? u"Ctrl+Down on"_s : u"Ctrl+Up on"_s)
+                    : b == 1 ? u"Ctrl+Down from the line above"_s
+                             : u"Ctrl+Up from the line below"_s) +
+                   u" node header "_s + QString::number(a) + times;
+        case TCommand::MakeNodeTyped:
+            return u"\"Создать узел\" \""_s + text + u"\" typed from line "_s + QString::number(a) +
+                   u" to "_s + (c == 0 ? u"the same line"_s : u"the line below the header after it"_s) +
+                   (flag ? u", \"Применить\", OK"_s : u", OK"_s);
+        case TCommand::UndoRedo:
+            return (c == 1 ? u"\"Новая\""_s : c == 2 ? u"\"Чтение\" of SKIRT01 / 1"_s : u"\"Экспорт\", \"Импорт\""_s) +
+                   (flag ? u", Undo, Redo"_s : u", Undo"_s);
+        case TCommand::KillAndStart:
+            return u"the timer's autosave, the program killed and started again"_s;
+        default:
+            return {};
+        }
     }
 };
 
@@ -92,7 +141,9 @@ public:
         static const std::vector<std::pair<TCommand, int32_t>> weights = {
             {TCommand::Edit, 8},         {TCommand::New, 1},  {TCommand::Read, 2},  {TCommand::Write, 2},
             {TCommand::ExportImport, 1}, {TCommand::Add, 3},  {TCommand::Pick, 3},  {TCommand::Paste, 2},
-            {TCommand::MakeNode, 2},     {TCommand::Move, 3}, {TCommand::NameTest, 1}};
+            {TCommand::MakeNode, 2},     {TCommand::Move, 3}, {TCommand::NameTest, 1},
+            {TCommand::MoveAcross, 4},   {TCommand::MakeNodeTyped, 2}, {TCommand::UndoRedo, 3},
+            {TCommand::KillAndStart, 1}};
         int32_t total = 0;
         for (const auto &[command, weight] : weights)
             total += weight;
@@ -159,10 +210,36 @@ public:
         case TCommand::Move:
             s.c = random_.Pick(1, 3);
             break;
+        case TCommand::MoveAcross:
+        case TCommand::MakeNodeTyped:
+        case TCommand::UndoRedo:
+            NextOrderStep(s);
+            break;
         default:
             break;
         }
         return s;
+    }
+
+    // What a step on the order of lines and the nodes is given.
+    void NextOrderStep(TCommandStep &s)
+    {
+        static const QString names[] = {u"Final"_s, u"Обработка пояса"_s, u"Сборка юбки"_s};
+        switch (s.command) {
+        case TCommand::MoveAcross:
+            s.b = random_.Pick(0, 2);
+            s.c = random_.Pick(1, 3) == 1 ? 1 : random_.Pick(2, 6);
+            break;
+        case TCommand::MakeNodeTyped:
+            s.c = random_.Pick(0, 1);
+            s.text = names[random_.Choose(3)];
+            break;
+        case TCommand::UndoRedo:
+            s.c = random_.Pick(1, 3);
+            break;
+        default:
+            break;
+        }
     }
 
 private:
@@ -171,15 +248,17 @@ private:
 
 // The checks of a run.
 enum TCheck : unsigned {
-    FiguresAsSeconds = 1, // every window gives each place what its seconds give
-    CheckStored = 2,      // the view, what Write stores and what Read gives agree; a second Write alike
-    CheckModelChoice = 4, // the model choice and the autosave name the open technology's model and size
-    CheckNewerLines = 8,  // the newer manual window's lines, and its column, add up to the places
+    FiguresAsSeconds = 1,   // every window gives each place what its seconds give
+    CheckStored = 2,        // the view, what Write stores and what Read gives agree; a second Write alike
+    CheckModelChoice = 4,   // the model choice and the autosave name the open technology's model and size
+    CheckNewerLines = 8,    // the newer manual window's lines, and its column, add up to the places
+    CheckPlacesListed = 16, // the view in both forms, the report, the Word export and the accounting export
+                            // list the same places, their columns adding up to the totals
 };
 
 unsigned ChecksRun()
 {
-    return FiguresAsSeconds | CheckStored | CheckModelChoice | CheckNewerLines;
+    return FiguresAsSeconds | CheckStored | CheckModelChoice | CheckNewerLines | CheckPlacesListed;
 }
 
 // The seeds of a run: a few in CI, or those of KRV_SWEEP_SEEDS ("1-500").
@@ -318,23 +397,38 @@ protected:
     // The open technology as Write would store it and Read give it back, without the windows: the lines,
     // names, nodes and figures the view shows, those of the file and those of the file read; a second Write
     // of what was read stores the same bytes.
-    QStringList StoredAsShown()
+    // The bytes Write would store of the open technology, written to a file and read back as Read reads
+    // them (its names numbered); null with the reason when that fails.
+    std::unique_ptr<Ops> ReadBackAsWritten(const QByteArray &bytes, QString &failure) const
     {
-        const QByteArray bytes = BuildTechFile(*CurOps);
         const QString file = Home() + u"sweep.tch"_s;
         {
             QFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                return {u"the test cannot write "_s + file};
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+                failure = u"the test cannot write "_s + file;
+                return nullptr;
+            }
         }
         auto read = std::make_unique<Ops>();
         const float factor = TimeFactor;
         const bool loaded = LoadTechFile(file, *read, false, false);
         TimeFactor = factor;
-        if (!loaded)
-            return {u"the file Write would store cannot be read"_s};
-        // As Read does.
+        if (!loaded) {
+            failure = u"the file Write would store cannot be read"_s;
+            return nullptr;
+        }
         MakeOpNamesUnique(*read);
+        return read;
+    }
+
+    QStringList StoredAsShown()
+    {
+        const QByteArray bytes = BuildTechFile(*CurOps);
+        QString failure;
+        const std::unique_ptr<Ops> read = ReadBackAsWritten(bytes, failure);
+        if (!read)
+            return {failure};
+        const float factor = TimeFactor;
         QStringList failed;
         const bool byPlaces = CurOps->FormByParts;
         const QStringList shown = Shown(*CurOps, true, factor, byPlaces);
@@ -652,7 +746,160 @@ protected:
         case TCommand::NameTest:
             Act("NameTestItem")->trigger();
             break;
+        case TCommand::MoveAcross:
+            MoveAcrossHeader(w, s);
+            break;
+        case TCommand::MakeNodeTyped:
+            MakeNodeOfTypedLines(w, s);
+            break;
+        case TCommand::UndoRedo:
+            UndoAndRedo(s, failed);
+            break;
+        case TCommand::KillAndStart:
+            KillAndStart(failed);
+            break;
         }
+    }
+
+    // ---- the order of lines and the nodes ----
+
+    // The document lines of the node headers.
+    static std::vector<int32_t> HeaderLines()
+    {
+        std::vector<int32_t> headers;
+        for (int32_t i = 1; i <= CurOps->NumberOpers; ++i)
+            if (CurOps->o[std::size_t(i)].OpType == 2)
+                headers.push_back(i);
+        return headers;
+    }
+
+    // Ctrl+Up or Ctrl+Down across header a (taken modulo the headers there are): on the header, from the line
+    // above it downwards or from the line below it upwards, c times from where each move leaves the caret;
+    // in the view by places, which shows no headers, on that line all the same.
+    void MoveAcrossHeader(TdTech &w, const TCommandStep &s)
+    {
+        const std::vector<int32_t> headers = HeaderLines();
+        const int32_t n = CurOps->NumberOpers;
+        const int32_t header = headers.empty() ? Wrapped(s.a, n) : headers[std::size_t((s.a - 1) % headers.size())];
+        const int32_t line = std::clamp(s.b == 1 ? header - 1 : s.b == 2 ? header + 1 : header, 1, n);
+        const bool down = s.b == 1 || (s.b == 0 && s.flag);
+        w.SelectRowInView(line);
+        for (int32_t t = 0; t < s.c; ++t)
+            QTest::keyClick(w.MainTech, down ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+    }
+
+    // "Создать узел" with its range typed in the dialog's boxes: line a alone, or from line a to the line
+    // below the first header after it (lines of two nodes); "Применить" first when `flag`.
+    void MakeNodeOfTypedLines(TdTech &w, const TCommandStep &s)
+    {
+        const int32_t n = CurOps->NumberOpers;
+        const int32_t first = Wrapped(s.a, n);
+        int32_t last = first;
+        if (s.c == 1)
+            for (const int32_t h : HeaderLines())
+                if (h > first) {
+                    last = std::min(n, h + 1);
+                    break;
+                }
+        w.SelectRowInView(first);
+        w.UpdatePopupStates();
+        if (!Act("MakeNodeItem")->isEnabled())
+            return;
+        OnModal<TMkNodeDlg>([this, s, first, last](TMkNodeDlg &dlg) {
+            FindIn<QLineEdit>(dlg, "Edit1")->setText(s.text);
+            FindIn<QLineEdit>(dlg, "Edit3")->setText(QString::number(first));
+            FindIn<QLineEdit>(dlg, "Edit4")->setText(QString::number(last));
+            if (s.flag)
+                FindIn<QPushButton>(dlg, "ApplyBtn")->click();
+            ClickOrLeave(dlg, "OKBtn");
+        });
+        Act("MakeNodeItem")->trigger();
+    }
+
+    // New, Read of the sample's technology 1 or Export and Import, then Undo, and Redo when `flag`: after
+    // each what Write stores and the model choice are those of the technology the step brought.
+    void UndoAndRedo(const TCommandStep &s, QStringList &failed)
+    {
+        if (s.c == 1)
+            Act("ToolButton17")->trigger();
+        else if (s.c == 2)
+            ReadStored(SampleModel, 1);
+        else
+            ExportAndImport(false, failed);
+        const auto checked = [&failed, this](const QString &when) {
+            for (const QString &f : StoredAsShown() + OrderAndHeadersAsStored() + ModelChoiceAsOpen())
+                failed << when + f;
+        };
+        checked(u"after the command: "_s);
+        if (!Act("ToolButton20")->isEnabled())
+            return;
+        Act("ToolButton20")->trigger();
+        if (!s.flag)
+            return;
+        checked(u"after Undo: "_s);
+        Act("ToolButton24")->trigger();
+    }
+
+    // The program killed after the timer's autosave and started again, as a new process starts (nothing
+    // noted of the files, a fresh undo, the time factor 1): it opens on what the autosave holds, the
+    // technology as Write would have stored it.
+    void KillAndStart(QStringList &failed)
+    {
+        WriteTimedAutosave();
+        const QStringList stored = Shown(*StoredTechForm(*CurOps), false, 1.0f, false);
+        ForgetDamagedFiles();
+        OperUndo->InitUndo();
+        OpenSample();
+        if (const QStringList started = Shown(*CurOps, false, 1.0f, false); started != stored)
+            failed << u"the start after the kill shows other lines than the autosave was written with: "_s +
+                          FirstDifference(stored, started);
+    }
+
+    // In the view by operations Write stores the lines in the order shown; the file read back holds each
+    // node's header once, under the name of the header the view shows (the numbers Write gives repeated names
+    // aside, which a node's own header shown again never takes).
+    QStringList OrderAndHeadersAsStored()
+    {
+        QStringList failed;
+        QString failure;
+        const std::unique_ptr<Ops> read = ReadBackAsWritten(BuildTechFile(*CurOps), failure);
+        if (!read)
+            return {failure};
+        auto shown = std::make_unique<Ops>();
+        *shown = *CurOps;
+        JoinDividedOps(*shown);
+        const auto lines = [](const Ops &doc) {
+            QStringList out;
+            for (int32_t i = 1; i <= doc.NumberOpers; ++i) {
+                const Op &line = doc.o[std::size_t(i)];
+                out << (line.OpType == 2 ? u"header of node "_s : u"node "_s) + QString::number(line.OPNode) +
+                           u" | "_s + Unnumbered(line.OpName) +
+                           (line.OpType == 2 ? QString() : u" | "_s + QString::number(line.OpNum));
+            }
+            return out;
+        };
+        // The view by places, and one sorted by places or by machine, list the lines otherwise.
+        if (!CurOps->FormByParts && CurOps->OpSortType == 0)
+            if (const QStringList a = lines(*shown), b = lines(*read); a != b)
+                failed << u"Write stores the lines in another order than the view shows: "_s +
+                              FirstDifference(a, b);
+        std::map<int32_t, QStringList> headers;
+        for (int32_t i = 1; i <= read->NumberOpers; ++i)
+            if (const Op &line = read->o[std::size_t(i)]; line.OpType == 2 && line.OPNode != 0)
+                headers[line.OPNode] << TrimStr(line.OpName);
+        for (const auto &[node, names] : headers)
+            if (names.size() > 1)
+                failed << u"the file holds the header of node "_s + QString::number(node) + u" "_s +
+                              QString::number(names.size()) + u" times: "_s + names.join(u" / "_s);
+        std::map<int32_t, QString> shownHeaders;
+        for (int32_t i = 1; i <= shown->NumberOpers; ++i)
+            if (const Op &line = shown->o[std::size_t(i)]; line.OpType == 2 && line.OPNode != 0)
+                shownHeaders.emplace(line.OPNode, Unnumbered(line.OpName));
+        for (const auto &[node, names] : headers)
+            if (Unnumbered(names.first()) != shownHeaders[node])
+                failed << u"the file names node "_s + QString::number(node) + u" \""_s + names.first() +
+                              u"\", the view \""_s + shownHeaders[node] + u'"';
+        return failed;
     }
 
     // ---- a run ----
@@ -684,11 +931,13 @@ protected:
             }
         }
         if (checks & CheckStored)
-            run.failed << StoredAsShown();
+            run.failed << StoredAsShown() << OrderAndHeadersAsStored();
         if (checks & CheckNewerLines)
             run.failed << NewerLinesAddUp();
         if (checks & CheckModelChoice)
             run.failed << ModelChoiceAsOpen();
+        if (checks & CheckPlacesListed)
+            run.failed << placesListed_.AfterStep();
         return run.failed.isEmpty();
     }
 
@@ -711,7 +960,7 @@ protected:
                u"):\n    "_s + lines.join(u"\n    "_s);
     }
 
-    QString PlayCommands(TdTech &w, uint32_t seed, int32_t steps, unsigned checks)
+    QString PlayCommands(TdTech &, uint32_t seed, int32_t steps, unsigned checks)
     {
         SetDialogService(&boxes_);
         TCommandRun random(seed);
@@ -720,7 +969,8 @@ protected:
             run.failed = CheckFigures(run.ops);
         for (int32_t k = 0; k < steps && run.failed.isEmpty(); ++k) {
             const TCommandStep s = random.Next(*CurOps, written_);
-            PlayCommand(w, run, s, checks);
+            // A step may start the program again: the window is the one open now.
+            PlayCommand(*Win, run, s, checks);
         }
         SetDialogService(&Dialogs());
         if (run.failed.isEmpty())
@@ -741,6 +991,7 @@ protected:
         return failed;
     }
 
+    TPlacesAfterSteps placesListed_;
     std::map<QString, int32_t> written_;                        // the last number written into each model
     // What the view showed after each Write, and whether it rounded prices up then.
     std::map<std::pair<QString, int32_t>, std::pair<bool, QStringList>> stored_;

@@ -492,14 +492,15 @@ protected:
     }
 
     // The report, the load chart and both manual windows read every place of the view as it does (place 7
-    // lies beyond the planned workers here, which the windows warn of and list the empty places up to; the
-    // operations at no place, place 0 of the view, are no work place of theirs).
+    // lies beyond the planned workers here, which the windows warn of and list the empty places up to); the
+    // report lists place 0 of the view, the operations at no place, too, which are no work place of the
+    // chart's or the windows' bars.
     void ExpectPlacesAgree(TdTech &w)
     {
         w.RefreshTechView(TMark::Kept, -1);
         TPlaces view = ViewPlaces(w);
-        view.erase(0);
         EXPECT_EQ(ReportPlaces(), view) << Listed(ReportPlaces());
+        view.erase(0);
         std::map<int32_t, QString> times;
         for (const auto &[p, shown] : view)
             times[p] = shown.time;
@@ -737,6 +738,10 @@ TEST_F(SplitTimesWindows, APlaceListBeyondItsLineStaysWithinItOnEveryPath)
             AlgorithmOne(byProcessTakt);
             return;
         }
+        // By work kinds the sample's kind П, asked a worker as every kind is at first, has no operation and
+        // gets no place: said.
+        if (!byProcessTakt)
+            Dialogs().ExpectBox(TMsgKind::Information, TMsgButton::Ok, TechMsg(u"TDIVKINDWORKERS"_s));
         OnModal<TLog1Dialog>([byProcessTakt](TLog1Dialog &dlg) {
             const TCloseAtEnd closing{dlg};
             dlg.GlobalCalcBox->setChecked(byProcessTakt);

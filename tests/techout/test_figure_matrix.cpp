@@ -373,8 +373,13 @@ protected:
                 for (int32_t row = 1; row < hand.StringGrid1->rowCount() - 1; ++row) {
                     const int32_t number = GridCell(hand.StringGrid1, 0, row).toInt();
                     const QString what = name + u" ."_s + QString::number(number);
+                    // The newer window shows an operation's norm time on its main line only, so that the
+                    // column adds up to its total.
+                    const int32_t line = GridCell(hand.StringGrid1, 6, row).toInt();
+                    const bool part = newer && doc.divided && doc.o[std::size_t(line)].OpLevel == 2 &&
+                                      doc.o[std::size_t(line)].OpIDx > 0;
                     c.Same(what + u" norm time"_s, GridCell(hand.StringGrid1, 3, row),
-                           e.TableText(e.opUnits.at(number)));
+                           part ? QString() : e.TableText(e.opUnits.at(number)));
                     if (!newer && doc.o[std::size_t(LineOfNumber(number))].OpNumWrk > 1)
                         c.Same(what + u" time at its place"_s, GridCell(hand.StringGrid1, 5, row),
                                e.TableText(e.ownShareUnits.at(number)));
@@ -523,7 +528,8 @@ protected:
                 if (item.Name == u"Memo69"_s || item.Name == u"Memo29"_s) {
                     section = NumbersIn(item.Text).value(0);
                 } else if (item.Name == u"Memo70"_s || item.Name == u"Memo32"_s) {
-                    const QStringList n = NumbersIn(item.Text);
+                    // The time names its unit, "min/100" a figure of its own.
+                    const QStringList n = NumbersIn(QString(item.Text).remove(u"/100"_s));
                     const bool outputFirst = item.Name == u"Memo70"_s;
                     const TExactPlace &x = e.places[std::size_t(section.toInt())];
                     const QString what = form + u" section "_s + section;
@@ -533,7 +539,7 @@ protected:
                     c.Same(what + u" load"_s, n.value(3), e.Load(x.nano));
                     computed[u"report section "_s + section] = n.value(1) + u' ' + n.value(2) + u' ' + n.value(3);
                 } else if (item.Name == u"Memo40"_s) {
-                    static const QRegularExpression time(uR"(([\d.]+)\s*\((\d\d:\d\d:\d\d)\))"_s);
+                    static const QRegularExpression time(uR"(([\d.]+)(?:\s+\D\S*)?\s*\((\d\d:\d\d:\d\d)\))"_s);
                     const QRegularExpressionMatch m = time.match(item.Text);
                     c.Same(form + u" product time"_s, m.captured(1), e.TotalText(e.productNano, e.productUnits));
                     c.Same(form + u" product output"_s, NumbersIn(item.Text).constLast(),

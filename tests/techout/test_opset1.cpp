@@ -493,9 +493,9 @@ TEST_F(OpSet1Test, TheTimeCalculatorRoundsToTheTableTimeFormat)
     InstallEditorWindows();
     WriteAutosaveOf({1});
     TdTech &w = Open();
-    // No seams, no machine: the full time is the check times, 0.6 + 0.4 + 0.2 s, and a fifth of them for the
-    // additional work of a machine of no record.
-    CurOps->o.Edit(1).OpAddTime.InCheckT = 0.6f;
+    // No seams, no machine: with the check time typed as 0.6 s the full time is the check times, 0.6 + 0.4 +
+    // 0.2 s, and a fifth of them for the additional work of a machine of no record.
+    CurOps->o.Edit(1).OpAddTime.InCheckT = 0.5f;
     WhenModal([](QDialog &d) {
         C<QLineEdit>(d, "LabeledEdit5")->setText(u"7.3"_s);
         C<QLineEdit>(d, "LabeledEdit4")->setText(u"7.0"_s);
@@ -513,12 +513,12 @@ TEST_F(OpSet1Test, TheTimeCalculatorRoundsToTheTableTimeFormat)
         QTimer::singleShot(0, [&] {
             auto *calc = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(calc, nullptr);
-            shown = C<QLineEdit>(*calc, "EditA18")->text();
-            full = C<QLineEdit>(*calc, "EditA19")->text();
-            // The check time typed again: only an edit makes the calculator's OK replace the time.
+            // The check time typed as 0.6 s: only an edit makes the calculator's OK replace the time.
             QLineEdit *a5 = C<QLineEdit>(*calc, "EditA5");
             a5->setText(u"0.6"_s);
             emit a5->textEdited(a5->text());
+            shown = C<QLineEdit>(*calc, "EditA18")->text();
+            full = C<QLineEdit>(*calc, "EditA19")->text();
             C<QPushButton>(*calc, "OKBtn")->click();
         });
         C<QPushButton>(op, "CalcTimeBtn")->click();

@@ -474,14 +474,15 @@ TEST_F(WordExportTest, PerSectionTablesByPlaceAndMachineLoadOverSections)
     InitTechUnitTexts();
     CurOps->FormByParts = true;
     TechSet1[2] = TechSet1[39] = TechSet1[29] = true;
-    // A line of section 0 gets no table; the divided line has one row in section 3 (main place) and one in 7.
+    // A line of section 0, the work at no place, gets its table as the view lists it; the divided line has
+    // one row in section 3 (main place) and one in 7.
     Op loose = Operation(u"Свободная"_s, 9, 0, 5, 1, 1);
     ASSERT_TRUE(InsertOpAt(*CurOps, CurOps->NumberOpers + 1, loose));
     CurOps->o.Edit(3).OPUCh.nom[1] = 3; // the main place once more as a further place
     ASSERT_TRUE(ExportTechToWord());
-    // Sections in the order they first stand as main places: 3, 5 and 0, which gets no table.
+    // Sections in the order they first stand as main places: 3, 5 and 0.
     EXPECT_EQ(Outline(), (QStringList{u"date"_s, u"model"_s, u"table 3x4"_s, u"section"_s, u"table 1x4"_s,
-                                      u"section"_s, u"totals"_s, u"load"_s}));
+                                      u"section"_s, u"table 1x4"_s, u"section"_s, u"totals"_s, u"load"_s}));
     EXPECT_EQ(CellText(1, 2, 2), u"Стачать"_s);
     EXPECT_EQ(CellText(1, 3, 2), u"Обметать"_s);
     EXPECT_EQ(CellText(1, 1, 1), u"\r N \r"_s);

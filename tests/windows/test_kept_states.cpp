@@ -19,21 +19,27 @@
 #include "Dt_Form.h"
 #include "d_Common.h"
 #include "d_editbox.h"
+#include "d_unitpanels.h"
+#include "d_units.h"
 #include "dn_globl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QComboBox>
-#include <QRegularExpression>
 
 #include <cstdlib>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -137,12 +143,7 @@ public:
             if (row.pending || (!every && !ShowsFigures(row)))
                 continue;
             RunWindow(row);
-            // The next window starts with nothing of this one shown.
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w != Win.get())
-                    w->hide();
-            ForgetPatternSample();
-            ForgetPlotSample();
+            CloseOtherWindows();
             typed_.clear();
         }
     }
@@ -295,6 +296,30 @@ protected:
         return row.kind == TRowKind::Settings && row.ok && !row.noEdits && !row.okRefusedUntouched;
     }
 
+    // The button pressed, when there is one to press, and the window left if it stays open (a box refused),
+    // every question of the way out answered No.
+    void PressThenLeave(QWidget &w, const TDialogRow &row, QAbstractButton *button)
+    {
+        if (button && button->isEnabled() && w.isVisible())
+            button->click();
+        boxes_.acceptQuestions = false;
+        if (w.isVisible()) {
+            boxes_.refuseQuestions = true;
+            Leave(w, row);
+            boxes_.refuseQuestions = false;
+        }
+    }
+    // The windows a row left shown hidden, and the samples it opened dropped: the next window starts with
+    // nothing of this one.
+    void CloseOtherWindows()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != Win.get())
+                w->hide();
+        ForgetPatternSample();
+        ForgetPlotSample();
+    }
+
     // Every number box of the window with a range gets a random figure of it, every decimal a Single holds,
     // and OK takes them, every question answered Yes: the window's own state, as a user leaves it.
     QStringList TypeRandomFigures(const TDialogRow &row, TKeptRandom &r)
@@ -316,15 +341,8 @@ protected:
                 typed << e->objectName() + u'=' + text;
                 typed_[e->objectName()] = text;
             }
-            auto *ok = qobject_cast<QAbstractButton *>(NamedControl(w, QString::fromLatin1(row.ok)));
-            if (ok && ok->isEnabled() && w.isVisible())
-                ok->click();
-            boxes_.acceptQuestions = false;
-            if (w.isVisible()) {
-                boxes_.refuseQuestions = true;
-                Leave(w, row);
-                boxes_.refuseQuestions = false;
-            }
+            PressThenLeave(w, row,
+                           qobject_cast<QAbstractButton *>(NamedControl(w, QString::fromLatin1(row.ok))));
         });
         boxes_.acceptQuestions = false;
         boxes_.tolerateWarnings = false;
@@ -488,15 +506,18 @@ protected:
     {
         const std::vector<TKeptView> views = KeptViews(row);
         if (views.empty())
-            RespellBoxes(row, TKeptView{});
+            RespellGroups(row, BoxesByCommit(row), TKeptView{});
         for (std::size_t v = 0; v < views.size(); ++v) {
             SCOPED_TRACE("view " + std::to_string(v + 1));
-            RespellBoxes(row, views[v]);
+            RespellGroups(row, BoxesByCommit(row), views[v]);
         }
     }
-    void RespellBoxes(const TDialogRow &row, const TKeptView &view)
+    // The same for boxes grouped by the button that takes them; a command row's OK may write what the row
+    // says.
+    void RespellGroups(const TDialogRow &row, const std::map<QString, std::vector<TNumberBox>> &groups,
+                       const TKeptView &view = {})
     {
-        for (const auto &[commit, boxes] : BoxesByCommit(row)) {
+        for (const auto &[commit, boxes] : groups) {
             if (row.readBackAfterCommit) {
                 HolderKept(row, boxes, commit);
                 continue;
@@ -510,7 +531,7 @@ protected:
                 continue;
             if (boxes.size() == 1) {
                 SCOPED_TRACE("control " + typed.join(u"; "_s).toStdString());
-                ExpectSame(before, "the number a box shows typed again", nullptr, true);
+                ExpectSame(before, "the number a box shows typed again", AsCommand(row), true);
                 continue;
             }
             const TKept all = Kept();
@@ -525,7 +546,7 @@ protected:
                     continue;
                 named = true;
                 SCOPED_TRACE("control " + alone.join(u"; "_s).toStdString());
-                ExpectSame(before, "the number a box shows typed again", nullptr, true);
+                ExpectSame(before, "the number a box shows typed again", AsCommand(row), true);
             }
             if (!named) {
                 ADD_FAILURE() << "the numbers the boxes show, typed again and taken by " << commit.toStdString()
@@ -682,6 +703,307 @@ protected:
             testing::RegisterTest("KeptStates", (std::string(side) + "_" + std::to_string(seed)).c_str(), nullptr,
                                   nullptr, __FILE__, __LINE__, [rows, seed]() -> KeptStates * {
                                       return new KeptStates(rows, uint32_t(seed));
+                                  });
+    return true;
+}();
+
+// ---- lengths in every unit ------------------------------------------------------------------------------
+
+namespace
+{
+
+// The length units by their index, as a failure names them.
+const struct {
+    std::string name;
+    int32_t unit;
+} LengthUnits[] = {{"mm", 0}, {"cm", 1}, {"dm", 2}, {"m", 3}, {"inch", 4}, {"yard", 5}};
+
+// What a window shows, control by control, greyed ones too: a box ticked and greyed that an OK stores
+// otherwise shows so at the next opening.
+QStringList ShownStates(const QWidget &w)
+{
+    QStringList states;
+    for (const QWidget *c : w.findChildren<QWidget *>()) {
+        const QString name = c->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"_s) || c->window() != &w)
+            continue;
+        if (const auto *e = qobject_cast<const QLineEdit *>(c);
+            e && !qobject_cast<const QComboBox *>(c->parentWidget()))
+            states << name + u'=' + e->text();
+        else if (const auto *b = qobject_cast<const QAbstractButton *>(c); b && b->isCheckable())
+            states << name + (b->isChecked() ? u"=checked"_s : u"=clear"_s);
+        else if (const auto *choice = qobject_cast<const QComboBox *>(c))
+            states << name + u'=' + choice->currentText();
+    }
+    states.sort();
+    return states;
+}
+
+// The layout that holds item directly, below root.
+QLayout *HoldingLayout(QLayout *root, QLayoutItem *item, QLayoutItem *&held)
+{
+    for (int k = 0; k < root->count(); ++k) {
+        QLayoutItem *i = root->itemAt(k);
+        if (i == item || (i->widget() && i->widget() == item->widget() && item->widget())) {
+            held = i;
+            return root;
+        }
+        if (QLayout *inner = i->layout())
+            if (QLayout *found = HoldingLayout(inner, item, held))
+                return found;
+    }
+    return nullptr;
+}
+
+// The texts a box is read by: its buddy labels; what stands before it in its row of each layout it lies in (a
+// label, a check box that switches it), the row's layout within a grid included; the heading over a block of
+// rows of boxes in a grid; and the titles of the groups it lies in.
+QStringList CaptionTexts(const QWidget &w, const QLineEdit &box)
+{
+    QStringList texts;
+    for (const QLabel *label : w.findChildren<QLabel *>())
+        if (label->buddy() == &box)
+            texts << label->text();
+    const auto textOf = [](const QWidget *c) {
+        if (const auto *label = qobject_cast<const QLabel *>(c))
+            return label->text();
+        if (const auto *button = qobject_cast<const QAbstractButton *>(c))
+            return button->text();
+        return QString();
+    };
+    const QWidget *parent = box.parentWidget();
+    QLayout *top = parent ? parent->layout() : nullptr;
+    QLayoutItem *item = nullptr;
+    if (top)
+        for (QLayout *l : parent->findChildren<QLayout *>())
+            if (const int i = l->indexOf(const_cast<QLineEdit *>(&box)); i >= 0)
+                item = l->itemAt(i);
+    // From the box's own layout outward: what stands before the item in each.
+    while (top && item) {
+        QLayoutItem *held = nullptr;
+        QLayout *layout = HoldingLayout(top, item, held);
+        if (!layout)
+            break;
+        const int index = layout->indexOf(held);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+            for (int k = 0; k < column; ++k)
+                if (QLayoutItem *before = grid->itemAtPosition(row, k); before && before->widget())
+                    texts << textOf(before->widget());
+            // Rows of boxes under one heading: the first row above without a box in this column.
+            for (int r = row - 1; r >= 0; --r) {
+                QLayoutItem *above = grid->itemAtPosition(r, column);
+                if (above && qobject_cast<QLineEdit *>(above->widget()))
+                    continue;
+                if (above && above->widget())
+                    texts << textOf(above->widget());
+                break;
+            }
+        } else {
+            for (int k = 0; k < index; ++k)
+                if (QWidget *before = layout->itemAt(k)->widget())
+                    texts << textOf(before);
+        }
+        if (layout == top)
+            break;
+        // The layout as an item of the one that holds it.
+        QLayoutItem *self = nullptr;
+        for (QLayout *l : parent->findChildren<QLayout *>())
+            for (int k = 0; k < l->count(); ++k)
+                if (l->itemAt(k)->layout() == layout)
+                    self = l->itemAt(k);
+        item = self;
+    }
+    for (const QWidget *p = box.parentWidget(); p && p != &w; p = p->parentWidget())
+        if (const auto *group = qobject_cast<const QGroupBox *>(p))
+            texts << group->title();
+    texts.removeAll(QString());
+    texts.removeDuplicates();
+    return texts;
+}
+
+// Whether a box shows its text whole: with the cursor at its end, the first character still stands at the
+// box's left edge (a text wider than the box scrolls).
+bool ShowsWhole(QLineEdit &box)
+{
+    const int cursor = box.cursorPosition();
+    box.end(false);
+    const bool whole = box.text().isEmpty() || box.cursorPositionAt(QPoint(2, box.height() / 2)) == 0;
+    box.setCursorPosition(cursor);
+    return whole;
+}
+
+// Whether the captions name unit u, and no other unit, in brackets as the program writes a unit after a
+// caption.
+bool NamesUnit(const QStringList &captions, int32_t u)
+{
+    const QString all = captions.join(u' ');
+    const auto named = [&all](int32_t unit) { return all.contains(u'(' + LengthUnitName(unit) + u')'); };
+    if (!named(u))
+        return false;
+    for (const auto &other : LengthUnits)
+        if (other.unit != u && LengthUnitName(other.unit) != LengthUnitName(u) && named(other.unit))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Every window of a side whose boxes show lengths, in one length unit on one seed: each length box's caption
+// names the unit; random lengths typed in the unit with many decimals and taken by OK; the window opened
+// again shows every control as it showed before that OK (the boxes typed into aside), and the lengths it
+// shows, typed again and taken by OK, leave every file as it was: OK after OK keeps every length. A failure
+// names the unit, the window and the box.
+class KeptLengths : public KeptStates
+{
+public:
+    KeptLengths(std::vector<TDialogRow> (*rows)(), uint32_t seed) : KeptStates(rows, seed) {}
+
+    void TestBody() override
+    {
+        // The windows that show lengths, each opened in millimetres: a window kept for the run keeps what it
+        // made then, until it shows again in the next unit.
+        std::vector<TDialogRow> rows;
+        for (const TDialogRow &row : rows_()) {
+            // A command's window that takes no number (a print, an export) shows no length either.
+            if (row.pending || !row.ok || row.noEdits || row.okRefusedUntouched ||
+                (!SettingsWindow(row) && (row.kind != TRowKind::Command || row.numbers.empty())))
+                continue;
+            if (row.setup)
+                row.setup(*this);
+            AnswerAsTheRowSays(row);
+            bool lengths = false;
+            Visit(row, [&](QWidget &w) {
+                if (row.prepare)
+                    row.prepare(w);
+                lengths = !LengthBoxes(w, row).empty();
+                Leave(w, row);
+            });
+            if (lengths)
+                rows.push_back(row);
+        }
+        // A side without a window of lengths found none because the boxes were not marked as lengths.
+        ASSERT_FALSE(rows.empty()) << "no window of the side shows a length";
+        for (const int32_t unit : {1, 2, 3, 4, 5, 0}) {
+            unit_ = unit;
+            RegIni->WriteInteger(u"sysmetrix"_s, u"lengthunits"_s, unit);
+            for (const TDialogRow &row : rows) {
+                RunLengths(row);
+                CloseOtherWindows();
+            }
+        }
+    }
+
+protected:
+    void BeforeMainWindow() override
+    {
+        KeptStates::BeforeMainWindow();
+        RegIni->WriteInteger(u"sysmetrix"_s, u"lengthunits"_s, 0);
+    }
+
+    // The length boxes of the window a user can type into.
+    static std::vector<QLineEdit *> LengthBoxes(QWidget &w, const TDialogRow &row)
+    {
+        std::vector<QLineEdit *> boxes;
+        for (QLineEdit *e : w.findChildren<QLineEdit *>())
+            if (IsLengthBox(e) && ReachableControl(e, &w) && !e->isReadOnly() &&
+                !row.leave.contains(e->objectName()))
+                boxes.push_back(e);
+        return boxes;
+    }
+    // A box that shows what its 0 stands for (the screen's own size) takes that number, typed, as a size of
+    // its own: it is not typed again.
+    static bool ShowsWhatItsZeroIs(const TDialogRow &row, const QString &box)
+    {
+        return std::any_of(row.numbers.begin(), row.numbers.end(), [&box](const TNumberBox &b) {
+            return b.box == box && b.none && QString::fromLatin1(b.none).startsWith(u"the screen's own"_s);
+        });
+    }
+
+    void RunLengths(const TDialogRow &row)
+    {
+        if (row.setup)
+            row.setup(*this);
+        AnswerAsTheRowSays(row);
+        const std::string where = "unit " + LengthUnits[unit_].name + ", seed " + std::to_string(seed_) +
+                                  ", window " + row.cls + " (" + row.what + ")";
+        SCOPED_TRACE(where);
+        TKeptRandom r(seed_ * 7919u + uint32_t(unit_) + uint32_t(std::hash<std::string>()(row.cls) % 7919u));
+        QStringList shown, typed;
+        std::set<QString> typedBoxes;
+        std::map<QString, std::vector<TNumberBox>> groups;
+        boxes_.tolerateWarnings = true;
+        boxes_.acceptQuestions = true;
+        Visit(row, [&](QWidget &w) {
+            if (row.prepare)
+                row.prepare(w);
+            const std::vector<QLineEdit *> boxes = LengthBoxes(w, row);
+            if (boxes.empty()) {
+                Leave(w, row);
+                return;
+            }
+            for (QLineEdit *e : boxes) {
+                EXPECT_TRUE(ShowsWhole(*e)) << "box " << e->objectName().toStdString() << " " << e->width()
+                                            << " px wide shows \"" << e->text().toStdString() << "\" cut";
+                const QStringList captions = CaptionTexts(w, *e);
+                EXPECT_TRUE(NamesUnit(captions, unit_))
+                    << "box " << e->objectName().toStdString() << " showing \"" << e->text().toStdString()
+                    << "\" has the captions \"" << captions.join(u"\", \""_s).toStdString()
+                    << "\", which do not name the unit";
+            }
+            shown = ShownStates(w);
+            // Up to 100 mm in the unit, with every decimal a Single holds: what a user types reading a rule.
+            const double most = 100 / MillimetresPerUnit(unit_);
+            for (QLineEdit *e : boxes) {
+                const QString text = KeptShortText(r.Single(most / 1000, most));
+                TypeInto(e, text);
+                typed << e->objectName() + u'=' + text;
+                typedBoxes.insert(e->objectName());
+                if (!ShowsWhatItsZeroIs(row, e->objectName()))
+                    groups[QString::fromLatin1(row.ok)].push_back({e->objectName()});
+            }
+            PressThenLeave(w, row,
+                           qobject_cast<QAbstractButton *>(NamedControl(w, QString::fromLatin1(row.ok))));
+        });
+        boxes_.acceptQuestions = false;
+        boxes_.tolerateWarnings = false;
+        if (typed.isEmpty())
+            return;
+        SCOPED_TRACE("typed: " + typed.join(u", "_s).toStdString());
+        Visit(row, [&](QWidget &w) {
+            if (row.prepare)
+                row.prepare(w);
+            QStringList otherwise;
+            const QStringList now = ShownStates(w);
+            for (const QString &state : shown)
+                if (!typedBoxes.count(state.section(u'=', 0, 0)) && !now.contains(state))
+                    otherwise << state;
+            EXPECT_EQ(otherwise, QStringList()) << "controls that showed these before an OK that wrote show "
+                                                << "otherwise after it: " << now.join(u", "_s).toStdString();
+            for (QLineEdit *e : LengthBoxes(w, row))
+                EXPECT_TRUE(ShowsWhole(*e))
+                    << "box " << e->objectName().toStdString() << " " << e->width() << " px wide shows \""
+                    << e->text().toStdString() << "\" cut after the lengths typed were taken";
+            Leave(w, row);
+        });
+        RespellGroups(row, groups);
+    }
+
+    int32_t unit_ = 0;
+};
+
+// One case for each side with windows that show lengths and seed, in every unit: "KeptLengths.Plot_1". Seed 1
+// runs in the suite; KRV_KEPT_SEEDS=n runs seeds 1..n.
+[[maybe_unused]] const bool KeptLengthsRegistered = [] {
+    const std::pair<const char *, std::vector<TDialogRow> (*)()> sides[] = {
+        {"Pattern", PatternRows}, {"Plot", PlotRows}, {"Techout", TechoutRows}};
+    const int seeds = qEnvironmentVariableIsSet("KRV_KEPT_SEEDS") ? SeedCount() : 1;
+    for (const auto &[side, rows] : sides)
+        for (int seed = 1; seed <= seeds; ++seed)
+            testing::RegisterTest("KeptLengths", (std::string(side) + "_" + std::to_string(seed)).c_str(),
+                                  nullptr, nullptr, __FILE__, __LINE__, [rows, seed]() -> KeptStates * {
+                                      return new KeptLengths(rows, uint32_t(seed));
                                   });
     return true;
 }();
