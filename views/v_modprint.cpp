@@ -40,16 +40,11 @@ void Prepare(TMemMod &m, int32_t n, PreparedDet &p)
     DetRec &d = *p.d;
     int32_t first = 0, last = 0;
     p.alt = FindAltContourLine(d, first, last);
-    const int32_t count = p.alt ? LastDetPoint(d) : std::min<int32_t>(d.npoint, DetPointSlots);
+    const int32_t count = p.alt ? LastDetPoint(d) : d.npoint;
     if (count < 1)
         return;
-    float xmin = d.p[1].x, xmax = xmin, ymin = d.p[1].y, ymax = ymin;
-    for (int32_t i = 2; i <= count; ++i) {
-        xmin = std::min(xmin, d.p[i].x);
-        xmax = std::max(xmax, d.p[i].x);
-        ymin = std::min(ymin, d.p[i].y);
-        ymax = std::max(ymax, d.p[i].y);
-    }
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    DetPointsExtent(d, count, xmin, xmax, ymin, ymax);
     MoveDet(d, -xmin, -ymin);
     p.W = xmax - xmin;
     p.H = ymax - ymin;
