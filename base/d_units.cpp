@@ -331,51 +331,6 @@ QString FormatArea(float x)
     return FormatFloatWD(format, false, SingleDecimal(x) * factor);
 }
 
-QString FormatAreaOf(double x)
-{
-    double factor = 1;
-    QString format;
-    ReadAreaFormat(factor, format);
-    return FormatFloatWD(format, false, x * factor);
-}
-
-namespace
-{
-TColumnTexts ColumnTexts(const std::vector<float> &figures, double factor, const QString &format,
-                         const std::vector<int32_t> &counts, QString (*text)(const QString &, double))
-{
-    int32_t width = 0, decimals = 0;
-    ParseNumFormat(format, width, decimals);
-    std::vector<double> values;
-    values.reserve(figures.size());
-    for (const float x : figures)
-        values.push_back(SingleDecimal(x) * factor);
-    const TShownColumn column = ShownColumn(values, decimals, counts);
-    const double scale = std::pow(10.0, std::clamp(decimals, 0, 22));
-    TColumnTexts texts;
-    for (const int64_t units : column.Units)
-        texts.Figures.push_back(text(format, double(units) / scale));
-    texts.Total = text(format, double(column.Total) / scale);
-    return texts;
-}
-} // namespace
-
-TColumnTexts FormatAreaColumn(const std::vector<float> &areas)
-{
-    double factor = 1;
-    QString format;
-    ReadAreaFormat(factor, format);
-    return ColumnTexts(areas, factor, format, {},
-                       [](const QString &f, double x) { return FormatFloatWD(f, false, x); });
-}
-
-TColumnTexts FormatPrintLengthColumn(const std::vector<float> &lengths, const std::vector<int32_t> &counts)
-{
-    const lenformat lf = ReadPrintLengthFormat();
-    return ColumnTexts(lengths, LengthUnitFactor(lf.u), lf.f, counts,
-                       [](const QString &f, double x) { return FormatFloatTrim(f, x); });
-}
-
 QString FormatAreaWithUnit(float x)
 {
     return FormatArea(x) + AreaUnitCaption();

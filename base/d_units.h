@@ -80,18 +80,6 @@ QString KeptLengthText(float x);
 QString KeptLengthTextInUnit(int32_t u, float x);
 QString FormatArea(float x);
 QString FormatAreaWithUnit(float x);
-// An area worked out (a sum, a product), taken as the decimal it is.
-QString FormatAreaOf(double x);
-// A column of figures over their total as a report shows them, each text as FormatArea or FormatPrintLength
-// gives it, the figures adding up to the total as shown (ShownColumn of d_decimal); a figure counted several
-// times (the perimeter of a piece cut twice) adds its count of times.
-struct TColumnTexts {
-    std::vector<QString> Figures;
-    QString Total;
-};
-TColumnTexts FormatAreaColumn(const std::vector<float> &areas);
-TColumnTexts FormatPrintLengthColumn(const std::vector<float> &lengths,
-                                     const std::vector<int32_t> &counts = {});
 QString AngleToDegreeText(float a);
 QString FormatUsagePercent(int32_t kind, float x);
 

@@ -268,52 +268,15 @@ void TDet::StartBitMap(const printsetup &d)
 
 void TDet::CalcDetParam(TMemMod &m, int32_t sn, int32_t nd, bool formpict)
 {
+    // The figures every report on the model gives the piece, the same wherever it lies; the picture draws
+    // the piece as it is placed.
+    TakeFigures(MeasuredPiece(m, sn, nd, ReadFigureFormats()));
+    if (!formpict || !bm)
+        return;
     auto d = std::make_unique<DetRec>();
     ClearDet(*d);
     m.ADGetDet(*d, sn, nd);
-    int32_t factor = 1;
-    GetDetCountMark(*d, td, factor);
-    koeff = float(factor);
-    s1 = d->sqre;
-    yd = DetHeight(*d);
-    xd = DetWidth(*d);
-    nn = (m.cm && nd >= 1 && nd <= ModelPieceSlots) ? m.cm->md.d[size_t(nd - 1)].ndet : 0;
-    sd = float(nn) * s1 * koeff;
-    sq += sd;
-    ld = CalcDetPerimeter(*d);
-    ldf = float(nn) * ld;
-    pr += ldf;
-    xc = xd;
-    yc = yd;
-    sc = s1;
-    int32_t first = 0, last = 0;
-    cvr = FindAltContourLine(*d, first, last);
-    if (cvr) {
-        float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-        bool any = false;
-        for (int32_t i = 1; i <= LastDetPoint(*d); ++i) {
-            const detpoint &p = d->p[i];
-            if (!any) {
-                xmin = xmax = p.x;
-                ymin = ymax = p.y;
-                any = true;
-            }
-            xmin = std::min(xmin, p.x);
-            xmax = std::max(xmax, p.x);
-            ymin = std::min(ymin, p.y);
-            ymax = std::max(ymax, p.y);
-        }
-        xc = xmax - xmin;
-        yc = ymax - ymin;
-    }
-    if (formpict && bm)
-        FormPicture(*bm, *d, xc, yc, nd);
-    if (cvr) {
-        auto alt = std::make_unique<DetRec>();
-        ClearDet(*alt);
-        DetFromAltContour(*d, *alt);
-        sc = CalcDetSquare(*alt);
-    }
+    FormPicture(*bm, *d, xc, yc, nd);
 }
 
 void TDet::TakeFigures(const TShownPiece &piece)
@@ -329,10 +292,11 @@ void TDet::TakeFigures(const TShownPiece &piece)
     ld = piece.Perimeter;
     ldf = float(nn) * ld;
     pr += ldf;
-    xc = xd;
-    yc = yd;
-    sc = s1;
-    cvr = false;
+    // The picture is sized for every point, an alternative contour's too.
+    xc = piece.OuterWidth;
+    yc = piece.OuterHeight;
+    sc = piece.CoverArea;
+    cvr = piece.Cover;
 }
 
 void TDet::FormPicture(TFRBitmap &b, const DetRec &piece, float xcw, float ych, int32_t nd)
@@ -448,6 +412,13 @@ QString TfrDetInfo::PieceAreaText(TMemMod &m, int32_t nd) const
     return ShownOfSize(m.cm->md.dp.csize).AreaText(nd);
 }
 
+QString TfrDetInfo::CoverAreaText(TMemMod &m, int32_t nd) const
+{
+    if (!ShownOfSize || !m.cm)
+        return FormatArea(pict->sc);
+    return ShownOfSize(m.cm->md.dp.csize).CoverAreaText(nd);
+}
+
 bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVariant &value)
 {
     const TDet &p = *pict;
@@ -477,7 +448,7 @@ bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVar
     } else if (Is(varName, u"DetY")) {
         value = FormatPrintLengthWithUnit(p.yd);
     } else if (Is(varName, u"DetCS")) {
-        value = FormatAreaWithUnit(p.sc);
+        value = CoverAreaText(m, nd) + AreaUnitCaption();
     } else if (Is(varName, u"DetCX")) {
         value = FormatPrintLengthWithUnit(p.xc);
     } else if (Is(varName, u"DetCY")) {
@@ -487,9 +458,9 @@ bool TfrDetInfo::GetDetPict(TMemMod &m, int32_t nd, const QString &varName, QVar
                 QString::number(p.nn).rightJustified(3) + p.td + QStringLiteral("  X = ") +
                 FormatPrintLengthWithUnit(p.xd) + QStringLiteral("  Y = ") + FormatPrintLengthWithUnit(p.yd);
     } else if (Is(varName, u"CoverMetrics")) {
-        value = p.cvr ? QStringLiteral("S\"= ") + FormatAreaWithUnit(p.sc) + QStringLiteral(" X\"= ") +
-                            FormatPrintLengthWithUnit(p.xc) + QStringLiteral(" Y\"= ") +
-                            FormatPrintLengthWithUnit(p.yc)
+        value = p.cvr ? QStringLiteral("S\"= ") + CoverAreaText(m, nd) + AreaUnitCaption() +
+                            QStringLiteral(" X\"= ") + FormatPrintLengthWithUnit(p.xc) +
+                            QStringLiteral(" Y\"= ") + FormatPrintLengthWithUnit(p.yc)
                       : QString();
     } else {
         return false;

@@ -47,7 +47,7 @@ public:
     // The measures of piece nd in size sn; the picture too when formpict.
     void CalcDetParam(TMemMod &m, int32_t sn, int32_t nd, bool formpict);
     // The same measures taken from the piece as the reports' figures of its size hold it, without measuring
-    // it again (no picture, no alternative contour).
+    // it again (no picture).
     void TakeFigures(const TShownPiece &piece);
     // Draws the piece into b by b's options; xc and yc are the extent the picture is sized for.
     void FormPicture(TFRBitmap &b, const DetRec &d, float xcw, float ych, int32_t nd = 0);
@@ -71,4 +71,6 @@ public:
 
 private:
     QString PieceAreaText(TMemMod &m, int32_t nd) const;
+    // The area of the piece's alternative contour, or the piece's own without one.
+    QString CoverAreaText(TMemMod &m, int32_t nd) const;
 };

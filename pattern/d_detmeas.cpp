@@ -104,7 +104,12 @@ void CalcDetBounds(DetRec &d)
 
 void DetExtent(const DetRec &d, float &xmin, float &xmax, float &ymin, float &ymax)
 {
-    const int32_t n = std::min<int32_t>(d.npoint, DetPointSlots);
+    DetPointsExtent(d, d.npoint, xmin, xmax, ymin, ymax);
+}
+
+void DetPointsExtent(const DetRec &d, int32_t count, float &xmin, float &xmax, float &ymin, float &ymax)
+{
+    const int32_t n = std::min<int32_t>(count, DetPointSlots);
     xmin = xmax = ymin = ymax = 0;
     if (n < 1)
         return;

@@ -14,6 +14,8 @@ void CalcDetBoundsN(DetRec &d, int32_t n);
 void CalcDetBounds(DetRec &d);
 // Least and greatest x and y of the contour points, whatever the stored extreme indices say.
 void DetExtent(const DetRec &d, float &xmin, float &xmax, float &ymin, float &ymax);
+// The same over points 1..count (LastDetPoint: every point, an alternative contour's too).
+void DetPointsExtent(const DetRec &d, int32_t count, float &xmin, float &xmax, float &ymin, float &ymax);
 float DetWidth(const DetRec &d);
 float DetHeight(const DetRec &d);
 float PointDistance(const detpoint &p, const detpoint &q);

@@ -421,11 +421,11 @@ void TMemMod::FetchDet(DetRec &d, int32_t cs, int32_t n, bool placed)
     d.krvtmodver = StoreVersion;
 }
 
-void TMemMod::ADDoOper(DetRec &d, int32_t n)
+void TMemMod::ADTurnDet(DetRec &d, int32_t n) const
 {
     if (!ValidPos(n))
         return;
-    detpos &pos = p[size_t(n)];
+    const detpos &pos = p[size_t(n)];
     const bool mirrored = TestBitW(pos.ShowT, atrMirrored);
     if (mirrored || std::fabs(pos.ADAng) >= 0.00001f) {
         RotateDetByAngle(d, pos.ADAng);
@@ -436,6 +436,14 @@ void TMemMod::ADDoOper(DetRec &d, int32_t n)
         if (mirrored)
             MirrorDetRulesByAngle(d.r, pos.ADMAng);
     }
+}
+
+void TMemMod::ADDoOper(DetRec &d, int32_t n)
+{
+    if (!ValidPos(n))
+        return;
+    ADTurnDet(d, n);
+    detpos &pos = p[size_t(n)];
     ShiftDet(d, pos.ADXP, pos.ADYP);
     int32_t source = 0;
     GrainLineFromInnerPoint(d, source);

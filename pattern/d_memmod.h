@@ -186,6 +186,9 @@ public:
     bool ADGetBaseDet(DetRec &d, int32_t n);
     void ADGetDet0(DetRec &d, int32_t cs, int32_t n);
     void ADDoOper(DetRec &d, int32_t n);
+    // The turn and mirror of position n applied to piece d, without its place on the desk: what a piece's
+    // width and height are measured on, the same wherever it lies.
+    void ADTurnDet(DetRec &d, int32_t n) const;
     void ADGetDetPolus(int32_t n, float &dx, float &dy);
     // Moves the packed piece d of position n so that its extent is centred on its origin, as a reader centres
     // a piece it loads, and gives the place that origin then has in the model: what the model file keeps for

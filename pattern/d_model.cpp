@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -104,6 +105,24 @@ int32_t NormalizeDataVersion(int32_t v)
 void ClearComplect(complect &c)
 {
     c = complect{};
+}
+
+float KeptShrink(double factor)
+{
+    return float(RoundAsShown(factor, ShrinkDecimals));
+}
+
+float ShrinkOfPercent(float percent)
+{
+    return KeptShrink(1.0 + SingleDecimal(percent) / 100.0);
+}
+
+QString ShrinkPercentText(float shrink)
+{
+    // On the decimal the factor stands for: 1.036 is 3.6 %, where the Singles' difference is 3.6000013.
+    const int32_t decimals = std::max(0, -SingleDigits(shrink).Exponent - 2);
+    return TrimStr(
+        FormatFloatTrim(QStringLiteral("17.%1").arg(decimals), (SingleDecimal(shrink) - 1.0) * 100.0));
 }
 
 void ClearInfoLen(infolen &m)
@@ -850,7 +869,7 @@ void WriteModelRecordText(TDataTextWriter &text, ModelRec &model, const CompPiec
         const complect &cp = model.cmp[c];
         PrefixChar(text, cp.prefix);
         text.I(cp.cwrd, 5);
-        text.F(cp.shrink, 7, 3);
+        text.F(cp.shrink, 7, ShrinkDecimals);
         text.I(cp.clr, 12);
         text.Ln();
     }
@@ -862,7 +881,7 @@ void WriteModelRecordText(TDataTextWriter &text, ModelRec &model, const CompPiec
         const complect &cp = model.cmp[c];
         PrefixChar(text, cp.prefix);
         text.I(cp.cwrd, 5);
-        text.F(cp.shrink, 7, 3);
+        text.F(cp.shrink, 7, ShrinkDecimals);
         text.I(cp.clr, 12);
         text.F(cp.ufaproc, 7, 3);
         text.F(cp.ufauv, 8, 2);
@@ -1079,7 +1098,7 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
             cp.prefix = ReadPrefix(text, oem);
             cp.cwrd = uint16_t(text.Int());
             if (f > 115)
-                cp.shrink = text.Single();
+                cp.shrink = KeptShrink(SingleDecimal(text.Single()));
             if (f > 154)
                 cp.clr = text.Int();
             text.Readln();
@@ -1102,7 +1121,7 @@ bool ReadModelText(TDataTextReader &text, ModelRec &model, CompPieceTable &table
             complect &cp = model.cmp[c];
             cp.prefix = ReadPrefix(text, oem);
             cp.cwrd = uint16_t(text.Int());
-            cp.shrink = text.Single();
+            cp.shrink = KeptShrink(SingleDecimal(text.Single()));
             cp.clr = text.Int();
             if (v > 310)
                 cp.ufaproc = text.Single();

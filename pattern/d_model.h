@@ -34,6 +34,14 @@ constexpr int32_t SizeChartSizes = 500;
 // store hands it to CheckDataVersion after a model is read.
 extern int32_t HighestReadVersion;
 
+// The model file keeps a set's shrinkage factor to the thousandth ("1.036"): a factor the model takes in,
+// typed or read, is held so, and the shrinkage dialog shows it as the percentage that reads back as it.
+constexpr int32_t ShrinkDecimals = 3;
+float KeptShrink(double factor);
+// 3.55 % gives 1.036, held as kept; the percentage of a factor with every decimal it has: 1.036 shows "3.6".
+float ShrinkOfPercent(float percent);
+QString ShrinkPercentText(float shrink);
+
 struct complect {
     float shrink = 1.0f;
     uint16_t cwrd = 0;

@@ -249,7 +249,7 @@ void Tform24::LoadSets()
         auto *name = new QTableWidgetItem(m->cmp[size_t(c)].name);
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         StringGrid1->setItem(c - 1, 0, name);
-        shown_ << FloatToShortText((m->cmp[size_t(c)].shrink - 1.0f) * 100.0f);
+        shown_ << ShrinkPercentText(m->cmp[size_t(c)].shrink);
         StringGrid1->setItem(c - 1, 1, new QTableWidgetItem(shown_.last()));
     }
 }
@@ -259,7 +259,8 @@ void Tform24::ApplyClick()
     const float value = EditFloatClamped(Edit1, -10, 10);
     if (ConvError == -1)
         return;
-    const QString percent = FloatToShortText(value);
+    // Each row shows the percentage its set will keep.
+    const QString percent = ShrinkPercentText(ShrinkOfPercent(value));
     for (int32_t r = 0; r < StringGrid1->rowCount(); ++r)
         StringGrid1->setItem(r, 1, new QTableWidgetItem(percent));
 }
@@ -287,12 +288,12 @@ bool Tform24::OKClick()
                                  m->cmp[size_t(c)].name));
             return false;
         }
-        // A set shrinks by 50 % at most either way: a percentage past that is taken at the limit, which its
-        // cell then shows.
-        const float held = ClampF(percent, -50.0f, 50.0f);
-        if (held != percent)
-            StringGrid1->item(c - 1, 1)->setText(FloatToShortText(held));
-        shrinks[size_t(c)] = 1.0f + held / 100.0f;
+        // A set shrinks by 50 % at most either way: a percentage past that is taken at the limit. The factor
+        // is held as the model file keeps it, and the cell shows what is kept.
+        shrinks[size_t(c)] = ShrinkOfPercent(ClampF(percent, -50.0f, 50.0f));
+        const QString kept = ShrinkPercentText(shrinks[size_t(c)]);
+        if (text != kept)
+            StringGrid1->item(c - 1, 1)->setText(kept);
     }
     for (int32_t c = 1; c <= sets; ++c)
         m->cmp[size_t(c)].shrink = shrinks[size_t(c)];

@@ -74,11 +74,12 @@ public:
     ModelRec *m = nullptr;
     // Fills the grid from m (done when the dialog is shown).
     void LoadSets();
-    // "Применить": the common percentage, held to -10..10, into every set's row.
+    // "Применить": the common percentage, held to -10..10, into every set's row as the set will keep it.
     void ApplyClick();
-    // OK: every set's shrink from its row (a comma taken as a point, a blank row as 0), held to 0.5..1.5; a
-    // row that is no number is refused with a message at its cell and nothing is set: false. A row left as it
-    // was shown keeps the set's shrink whole, with the digits the grid does not show.
+    // OK: every set's shrink from its row (a comma taken as a point, a blank row as 0), held to 0.5..1.5 and
+    // to the decimals the model file keeps (KeptShrink), the row then showing it so; a row that is no number
+    // is refused with a message at its cell and nothing is set: false. A row left as it was shown keeps the
+    // set's shrink as it was.
     bool OKClick();
 
 protected:

@@ -15,6 +15,7 @@
 #include "f_prn.h"
 #include "v_detcount.h"
 #include "v_modrep.h"
+#include "v_piecefig.h"
 
 #include <algorithm>
 #include <memory>
@@ -39,16 +40,11 @@ void Prepare(TMemMod &m, int32_t n, PreparedDet &p)
     DetRec &d = *p.d;
     int32_t first = 0, last = 0;
     p.alt = FindAltContourLine(d, first, last);
-    const int32_t count = p.alt ? LastDetPoint(d) : std::min<int32_t>(d.npoint, DetPointSlots);
+    const int32_t count = p.alt ? LastDetPoint(d) : d.npoint;
     if (count < 1)
         return;
-    float xmin = d.p[1].x, xmax = xmin, ymin = d.p[1].y, ymax = ymin;
-    for (int32_t i = 2; i <= count; ++i) {
-        xmin = std::min(xmin, d.p[i].x);
-        xmax = std::max(xmax, d.p[i].x);
-        ymin = std::min(ymin, d.p[i].y);
-        ymax = std::max(ymax, d.p[i].y);
-    }
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    DetPointsExtent(d, count, xmin, xmax, ymin, ymax);
     MoveDet(d, -xmin, -ymin);
     p.W = xmax - xmin;
     p.H = ymax - ymin;
@@ -150,6 +146,13 @@ void PrintNotches(TPRN &prn, const printsetup &o, const DetRec &d, float H)
     }
 }
 
+QString MetricsLine(const QString &area, int32_t count, const QString &mark, float width, float height)
+{
+    return QStringLiteral("S = ") + area + AreaUnitCaption() + QStringLiteral("  *") +
+           FloatToFixed(count, 3, 0) + mark + QStringLiteral("  X = ") + FormatPrintLengthWithUnit(width) +
+           QStringLiteral("  Y = ") + FormatPrintLengthWithUnit(height);
+}
+
 void PrintRuleNumbers(TPRN &prn, const printsetup &o, const DetRec &d, float H)
 {
     const int32_t last = o.Inr ? LastDetPoint(d) : d.npoint - 1;
@@ -236,6 +239,9 @@ void PrintModelPieces(const QString &title, TMemMod &m)
     }
     prn.SetDetScale(o, widest, heights, L);
 
+    // A piece reads on its sheet the figures every report on the model gives it.
+    const TShownPieces shown = ShownPiecesOfSize(m, md.dp.csize);
+
     prn.writeln(ReportDateLine());
     prn.writeln(SubstStr(SysMsg(QStringLiteral("cm031")), md.dp.cm.name));
     prn.writeln(md.name);
@@ -270,23 +276,24 @@ void PrintModelPieces(const QString &title, TMemMod &m)
         prn.SetYOffset(prn.PictSizeY(H, 0) + prn.StringHeight);
 
         const OneDetInf &h = md.d[size_t(n - 1)];
-        QString mark;
-        int32_t factor = 1;
-        GetDetCountMark(d, mark, factor);
         prn.writeln(QString::number(n) + QStringLiteral(". ") + h.detname);
-        prn.writeln(QStringLiteral("S = ") + FormatAreaWithUnit(CalcDetSquare(d)) + QStringLiteral("  *") +
-                    FloatToFixed(h.ndet, 3, 0) + mark + QStringLiteral("  X = ") +
-                    FormatPrintLengthWithUnit(DetWidth(d)) + QStringLiteral("  Y = ") +
-                    FormatPrintLengthWithUnit(DetHeight(d)));
-        if (p.alt) {
-            auto alt = std::make_unique<DetRec>();
-            ClearDet(*alt);
-            DetFromAltContour(d, *alt);
-            CalcDetBounds(*alt);
-            prn.writeln(QStringLiteral("S\"= ") + FormatAreaWithUnit(CalcDetSquare(*alt)) +
-                        QStringLiteral(" X\"= ") + FormatPrintLengthWithUnit(DetWidth(*alt)) +
-                        QStringLiteral(" Y\"= ") + FormatPrintLengthWithUnit(DetHeight(*alt)));
+        const TShownPiece &s = shown.Of(n);
+        if (!s.Read) {
+            // A placeholder is in no report: its sheet gives the figures of the outline it is drawn with.
+            QString mark;
+            int32_t factor = 1;
+            GetDetCountMark(d, mark, factor);
+            prn.writeln(
+                MetricsLine(AreaUnitsText(shown.Formats, OwnAreaUnits(shown.Formats, CalcDetSquare(d))),
+                            h.ndet, mark, DetWidth(d), DetHeight(d)));
+            continue;
         }
+        prn.writeln(MetricsLine(shown.AreaText(n), h.ndet, s.Mark, s.Width, s.Height));
+        if (s.Cover)
+            prn.writeln(QStringLiteral("S\"= ") + AreaUnitsText(shown.Formats, s.CoverAreaUnits) +
+                        AreaUnitCaption() + QStringLiteral(" X\"= ") +
+                        FormatPrintLengthWithUnit(s.CoverWidth) + QStringLiteral(" Y\"= ") +
+                        FormatPrintLengthWithUnit(s.CoverHeight));
     }
     prn.Close();
 }

@@ -388,18 +388,18 @@ CrossingRow CrossingOf(const QString &prefix, const DetRec &d, const PieceFigure
 }
 
 // An alternative contour belongs to no set's column: its figures are its own roundings, its row's those times
-// the count.
-PieceFigures AltFiguresOf(const TFigureFormats &formats, const DetRec &alt, int32_t count, int32_t &factor)
+// the count, measured as the piece's are.
+PieceFigures AltFiguresOf(const TShownPieces &shown, int32_t n, const DetRec &alt, int32_t &factor)
 {
+    const TShownPiece &p = shown.Of(n);
     PieceFigures f;
-    f.count = count;
+    f.count = p.Count;
     GetDetCountMark(alt, f.mark, factor);
-    const int64_t area = OwnAreaUnits(formats, alt.sqre);
-    f.S = AreaUnitsText(formats, area);
-    f.T = AreaUnitsText(formats, area * count * factor);
-    f.W = FormatPrintLength(DetWidth(alt));
-    f.H = FormatPrintLength(DetHeight(alt));
-    f.L = LengthUnitsText(formats, OwnLengthUnits(formats, CalcDetPerimeter(alt)) * count);
+    f.S = AreaUnitsText(shown.Formats, p.CoverAreaUnits);
+    f.T = AreaUnitsText(shown.Formats, p.CoverAreaUnits * p.Count * factor);
+    f.W = FormatPrintLength(p.CoverWidth);
+    f.H = FormatPrintLength(p.CoverHeight);
+    f.L = LengthUnitsText(shown.Formats, p.CoverPerimeterUnits * p.Count);
     return f;
 }
 
@@ -436,7 +436,7 @@ void CrossingAreas(TTextWriter &w, TMemMod &m)
                 ClearDet(*alt);
                 DetFromAltContour(*d, *alt);
                 int32_t factor = 1;
-                const PieceFigures f = AltFiguresOf(shown.Formats, *alt, piece.Count, factor);
+                const PieceFigures f = AltFiguresOf(shown, n, *alt, factor);
                 rows.push_back(CrossingOf(PadLeftStr(Pat("cfm233"), 10) + QString(15, u' '), *alt, f,
                                           int64_t(piece.Count) * factor, shown.Formats));
             }

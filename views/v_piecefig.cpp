@@ -2,6 +2,7 @@
 
 #include "d_Common.h"
 #include "d_det.h"
+#include "d_detlines.h"
 #include "d_detmeas.h"
 #include "d_memmod.h"
 #include "d_model.h"
@@ -94,6 +95,12 @@ QString TShownPieces::RowPerimeterText(int32_t n) const
     return LengthUnitsText(Formats, Of(n).RowPerimeterUnits());
 }
 
+QString TShownPieces::CoverAreaText(int32_t n) const
+{
+    const TShownPiece &p = Of(n);
+    return AreaUnitsText(Formats, p.Cover ? p.CoverAreaUnits : p.AreaUnits);
+}
+
 int64_t TShownPieces::SetSum(int32_t set, int64_t (TShownPiece::*row)() const,
                              const std::function<bool(int32_t)> &listed) const
 {
@@ -114,6 +121,69 @@ int64_t TShownPieces::SetPerimeterUnits(int32_t set, const std::function<bool(in
     return SetSum(set, &TShownPiece::RowPerimeterUnits, listed);
 }
 
+namespace
+{
+// d and cover are scratch records, kept by a caller that measures many pieces.
+TShownPiece MeasureInto(TMemMod &m, int32_t size, int32_t n, const TFigureFormats &f, DetRec &d,
+                        DetRec &cover)
+{
+    TShownPiece p;
+    if (!m.cm || n < 1 || n > std::min<int32_t>(m.cm->md.ndet, ModelPieceSlots))
+        return p;
+    const OneDetInf &head = m.cm->md.d[std::size_t(n - 1)];
+    p.Set = head.cmpnum;
+    p.Count = head.ndet;
+    if (m.ADTestDetAtr(n, atrPlaceholder))
+        return p;
+    // The piece as the size grades it, before its turn and place: its coordinates in Singles would round
+    // otherwise by how far out on the desk it lies, and a move would change its figures in the reports.
+    ClearDet(d);
+    m.ADGetDet0(d, size, n);
+    p.Read = true;
+    GetDetCountMark(d, p.Mark, p.Factor);
+    p.Area = CalcDetSquare(d);
+    p.Perimeter = CalcDetPerimeter(d);
+    int32_t first = 0, last = 0;
+    p.Cover = FindAltContourLine(d, first, last);
+    if (p.Cover) {
+        DetFromAltContour(d, cover);
+        p.CoverArea = cover.sqre;
+        p.CoverPerimeter = CalcDetPerimeter(cover);
+    }
+    // Its width and height are those of the piece turned and mirrored as it lies.
+    m.ADTurnDet(d, n);
+    CalcDetBounds(d);
+    p.Width = p.OuterWidth = DetWidth(d);
+    p.Height = p.OuterHeight = DetHeight(d);
+    if (p.Cover) {
+        DetFromAltContour(d, cover);
+        p.CoverWidth = DetWidth(cover);
+        p.CoverHeight = DetHeight(cover);
+        float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        DetPointsExtent(d, LastDetPoint(d), xmin, xmax, ymin, ymax);
+        p.OuterWidth = xmax - xmin;
+        p.OuterHeight = ymax - ymin;
+    } else {
+        p.CoverArea = p.Area;
+        p.CoverPerimeter = p.Perimeter;
+        p.CoverWidth = p.Width;
+        p.CoverHeight = p.Height;
+    }
+    p.AreaUnits = OwnAreaUnits(f, p.Area);
+    p.PerimeterUnits = OwnLengthUnits(f, p.Perimeter);
+    p.CoverAreaUnits = OwnAreaUnits(f, p.CoverArea);
+    p.CoverPerimeterUnits = OwnLengthUnits(f, p.CoverPerimeter);
+    return p;
+}
+} // namespace
+
+TShownPiece MeasuredPiece(TMemMod &m, int32_t size, int32_t n, const TFigureFormats &f)
+{
+    auto d = std::make_unique<DetRec>();
+    auto cover = std::make_unique<DetRec>();
+    return MeasureInto(m, size, n, f, *d, *cover);
+}
+
 TShownPieces ShownPiecesOfSize(TMemMod &m, int32_t size)
 {
     TShownPieces shown;
@@ -127,24 +197,9 @@ TShownPieces ShownPiecesOfSize(TMemMod &m, int32_t size)
     const int32_t sets = std::min<int32_t>(md.ncmp, ModelComponentSlots - 1);
     shown.Pieces.resize(std::size_t(pieces) + 1);
     auto d = std::make_unique<DetRec>();
-    for (int32_t n = 1; n <= pieces; ++n) {
-        TShownPiece &p = shown.Pieces[std::size_t(n)];
-        const OneDetInf &head = md.d[std::size_t(n - 1)];
-        p.Set = head.cmpnum;
-        p.Count = head.ndet;
-        if (m.ADTestDetAtr(n, atrPlaceholder))
-            continue;
-        ClearDet(*d);
-        m.ADGetDet(*d, size, n);
-        p.Read = true;
-        GetDetCountMark(*d, p.Mark, p.Factor);
-        p.Area = d->sqre;
-        p.Perimeter = CalcDetPerimeter(*d);
-        p.Width = DetWidth(*d);
-        p.Height = DetHeight(*d);
-        p.AreaUnits = OwnAreaUnits(f, p.Area);
-        p.PerimeterUnits = OwnLengthUnits(f, p.Perimeter);
-    }
+    auto cover = std::make_unique<DetRec>();
+    for (int32_t n = 1; n <= pieces; ++n)
+        shown.Pieces[std::size_t(n)] = MeasureInto(m, size, n, f, *d, *cover);
     // Each set's pieces over the set's totals, in piece order, so that every report takes the same figures.
     for (int32_t c = 1; c <= sets; ++c) {
         std::vector<int32_t> members;

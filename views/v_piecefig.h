@@ -35,10 +35,18 @@ struct TShownPiece {
     int32_t Count = 0;                                    // how many are cut for a garment
     int32_t Factor = 1;                                   // a piece kept as a half counts 2, as a quarter 4
     QString Mark;                                         // the count mark: "s", "h", "z" or " "
-    float Area = 0, Perimeter = 0, Width = 0, Height = 0; // of one piece, as kept
+    // Of one piece: its area and perimeter measured on its shape in the size, its width and height as it is
+    // turned on the desk, all of them the same wherever it lies there.
+    float Area = 0, Perimeter = 0, Width = 0, Height = 0;
     // One piece's area and perimeter as shown, in units of the formats' last decimals: each its own rounding,
     // or one unit from it where its set's column needs it to meet the set's total.
     int64_t AreaUnits = 0, PerimeterUnits = 0;
+    // Its alternative contour, when it has one, measured the same way (the piece's own figures without one);
+    // being in no set's column, its area and perimeter show their own roundings. OuterWidth and OuterHeight
+    // span every point of the piece, the alternative contour's too (its own width and height without one).
+    bool Cover = false;
+    float CoverArea = 0, CoverPerimeter = 0, CoverWidth = 0, CoverHeight = 0, OuterWidth = 0, OuterHeight = 0;
+    int64_t CoverAreaUnits = 0, CoverPerimeterUnits = 0;
 
     // A row of the piece's count: the area of Count x Factor pieces, the perimeter of Count.
     int64_t RowAreaUnits() const { return AreaUnits * Count * Factor; }
@@ -58,6 +66,8 @@ struct TShownPieces {
     QString RowAreaText(int32_t n) const;
     QString PerimeterText(int32_t n) const;
     QString RowPerimeterText(int32_t n) const;
+    // The area of the alternative contour of piece n, or of the piece itself when it has none.
+    QString CoverAreaText(int32_t n) const;
     // The set's totals over the rows that `listed` lets through (every piece of the set that was read).
     int64_t SetAreaUnits(int32_t set, const std::function<bool(int32_t)> &listed = {}) const;
     int64_t SetPerimeterUnits(int32_t set, const std::function<bool(int32_t)> &listed = {}) const;
@@ -66,7 +76,12 @@ private:
     int64_t SetSum(int32_t set, int64_t (TShownPiece::*row)() const,
                    const std::function<bool(int32_t)> &listed) const;
 };
+// The printed piece sheets, the metrics, the sets, the crossing areas and the report window all take their
+// figures of a piece from here.
 TShownPieces ShownPiecesOfSize(TMemMod &m, int32_t size);
+// One piece measured so, with its own roundings (no set's column): for a caller that needs one piece's
+// figures, measured as ShownPiecesOfSize measures them.
+TShownPiece MeasuredPiece(TMemMod &m, int32_t size, int32_t n, const TFigureFormats &f);
 
 // The shrinkage of a set: whether it has one, its factor with every decimal it has (three at least, as
 // "10.3" writes it), and the set's area as printed times that factor, rounded once.

@@ -53,8 +53,9 @@ protected:
         return pieces;
     }
 
-    // The model of these pieces in this order, replacing the one open.
-    void Build(const std::vector<TPiece> &pieces)
+    // The model of these pieces in this order, replacing the one open; `far` puts them out on the desk, each
+    // at its own place far from the origin, where a Single holds their coordinates to a few thousandths.
+    void Build(const std::vector<TPiece> &pieces, bool far = false)
     {
         EmptyModel();
         ModelRec &md = buf->md;
@@ -78,7 +79,8 @@ protected:
             d->inf.ndet = uint8_t(p.count);
             d->inf.wrd0 = p.flags;
             CalcDetSquare(*d);
-            ASSERT_TRUE(t->ADAddDet(*d, 0, 0));
+            const float out = far ? 20000.3f + 1234.57f * float(md.ndet) : 0;
+            ASSERT_TRUE(t->ADAddDet(*d, out, far ? -out / 3 : 0));
         }
         for (int32_t n = 1; n <= md.ndet; ++n)
             if (md.d[std::size_t(n - 1)].detname == u"P01"_s)
@@ -190,7 +192,7 @@ int32_t FigureSeeds()
 
 // In square millimetres and millimetres, square centimetres and centimetres, square inches and inches, with
 // decimals to move: every check across the reports, each set against every choice of its figures, and the
-// pieces in another order reading the same. Seeds 1 and 2 run in the suite, KRV_FIGURE_SEEDS=n seeds 1..n.
+// pieces in another order, lying far out on the desk, reading the same. Seeds 1 and 2 run in the suite, KRV_FIGURE_SEEDS=n seeds 1..n.
 TEST_F(ManyPiecesTest, EveryPieceReadsOneFigureInAnyUnitAndOrder)
 {
     const struct {
@@ -216,10 +218,10 @@ TEST_F(ManyPiecesTest, EveryPieceReadsOneFigureInAnyUnitAndOrder)
             for (const TReading &r : all)
                 ASSERT_FALSE(r.pieces.empty()) << r.report.toStdString();
             EXPECT_EQ(AgainstEveryChoice(all), QString());
-            ASSERT_NO_FATAL_FAILURE(Build(shuffled));
-            std::vector<TReading> again = ReadAll(false);
+            ASSERT_NO_FATAL_FAILURE(Build(shuffled, true));
+            std::vector<TReading> again = ReadAll(true);
             for (TReading &r : again)
-                r.report += u" of the pieces in another order"_s;
+                r.report += u" of the pieces in another order and place"_s;
             all.insert(all.end(), again.begin(), again.end());
             EXPECT_EQ(Mismatches(all), QString());
         }

@@ -291,6 +291,25 @@ TEST_F(ModelFileTest, LineFeedOnlyFileReadsTheSame)
     EXPECT_EQ(TextOf(*lf), TextOf(*crlf));
 }
 
+// A shrinkage factor of more decimals than the file keeps, as another writer may leave it, is held to the
+// thousandth at once: the reports show what a Write then stores, and the file read back gives the same.
+TEST_F(ModelFileTest, ShrinkageOfMoreDecimalsIsHeldAsTheFileKeepsIt)
+{
+    modelnamer namer = CopyModel("model371", "COAT");
+    QByteArray bytes = ReadBytes(ModelFile(namer));
+    // Both blocks of set 1 ("Body") keep its factor 1.020.
+    ASSERT_EQ(bytes.count("  1.020  "), 2);
+    WriteFile("models/COAT.$/COAT.@@M", bytes.replace("  1.020  ", " 1.0355  "));
+    auto m = NewModel();
+    ASSERT_TRUE(LoadModel(*m, namer, true));
+    EXPECT_EQ(m->cmp[1].shrink, 1.036f);
+    ASSERT_TRUE(SaveModelRec(*m));
+    EXPECT_EQ(ReadBytes(ModelFile(namer)).count("  1.036  "), 2);
+    auto back = NewModel();
+    ASSERT_TRUE(LoadModel(*back, namer, true));
+    EXPECT_EQ(TextOf(*back), TextOf(*m));
+}
+
 // ---- write and read again -------------------------------------------------------------------------------
 
 TEST_F(ModelFileTest, WriteThenReadGivesTheSameRecordAndBytes)

@@ -150,6 +150,18 @@ TEST_F(ViewDlgTest, ShrinkageOfSetsAsPercentages)
     Child<QPushButton>(&d, "OKBtn")->click();
     EXPECT_FLOAT_EQ(m->cmp[1].shrink, 1.1f);
     EXPECT_FLOAT_EQ(m->cmp[2].shrink, 1.1f);
+
+    // The model file keeps a factor to the thousandth: a percentage of more decimals is shown at once as the
+    // one kept, by "Применить" and by OK.
+    Child<QLineEdit>(&d, "Edit1")->setText(QStringLiteral("3.55"));
+    Child<QPushButton>(&d, "Button3")->click();
+    for (int32_t r = 0; r < 2; ++r)
+        EXPECT_EQ(grid->item(r, 1)->text(), QStringLiteral("3.6")) << "row " << r;
+    grid->item(1, 1)->setText(QStringLiteral("-0.04"));
+    Child<QPushButton>(&d, "OKBtn")->click();
+    EXPECT_EQ(m->cmp[1].shrink, 1.036f);
+    EXPECT_EQ(m->cmp[2].shrink, 1.0f);
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("0"));
 }
 
 // An untouched OK keeps each set's shrink whole: the digits the grid does not show, and a shrink another
@@ -163,7 +175,7 @@ TEST_F(ViewDlgTest, ShrinkageLeftAsShownIsKeptWhole)
     d.m = m.get();
     d.show();
     auto *grid = Child<QTableWidget>(&d, "StringGrid1");
-    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("3.0928"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("3.09278"));
     Child<QPushButton>(&d, "OKBtn")->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(m->cmp[1].shrink, 1.0f / 0.97f);
