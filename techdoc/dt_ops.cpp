@@ -686,12 +686,24 @@ bool NumberRepeatedOpNames(Ops &doc)
                 mainOf[i] = it->second;
         }
     }
-    QSet<QString> taken;
+    // The names every line had before numbering; the set of them is made only once a name repeats, since
+    // only a numbered name is looked up in it.
+    std::vector<QString> names(std::size_t(count) + 1);
     for (int32_t i = 1; i <= count; ++i)
         if (mainOf[i] == 0)
-            taken.insert(TrimStr(doc.o[i].OpName));
+            names[std::size_t(i)] = TrimStr(doc.o[i].OpName);
+    QSet<QString> taken;
+    const auto fillTaken = [&] {
+        if (!taken.isEmpty())
+            return;
+        taken.reserve(count);
+        for (int32_t i = 1; i <= count; ++i)
+            if (mainOf[i] == 0)
+                taken.insert(names[std::size_t(i)]);
+    };
     // Each name's last number given; a name met the first time keeps itself and counts 1.
     QHash<QString, int32_t> numbers;
+    numbers.reserve(count);
     bool repeated = false;
     std::vector<bool> renamed(count + 1, false);
     // A node's header shown again where the node resumes (as files of older programs hold it) is that
@@ -708,17 +720,18 @@ bool NumberRepeatedOpNames(Ops &doc)
             if (first == 0)
                 first = j;
         }
-        const QString name = TrimStr(line.OpName);
-        const auto seen = numbers.find(name);
-        if (seen == numbers.end()) {
-            numbers.insert(name, 1);
+        const QString &name = names[std::size_t(j)];
+        int32_t &seen = numbers[name];
+        if (seen == 0) {
+            seen = 1;
             continue;
         }
         // A number some other line's name already ends in is passed over: every name comes out unique in
         // one pass, so numbering the names again, as each Read does, changes none.
+        fillTaken();
         QString numbered;
         do
-            numbered = name + QStringLiteral(" (") + QString::number(++*seen) + QLatin1Char(')');
+            numbered = name + QStringLiteral(" (") + QString::number(++seen) + QLatin1Char(')');
         while (taken.contains(numbered));
         taken.insert(numbered);
         doc.o.Edit(j).OpName = numbered + QLatin1Char(' ');
