@@ -1079,47 +1079,71 @@ bool RepeatedHeader(const Op &line, int32_t i, const std::array<int32_t, MaxNode
     return line.OpType == 2 && line.OPNode != 0 && first[line.OPNode] != i;
 }
 
+// Whether the document stands in GatheredLineOrder already, told in one look at each line: no header
+// repeated, no line of another kind, and each line of a node with a header under that header. Most edits
+// leave it so, and the order need not be built to find it.
+bool LinesGathered(const Ops &doc)
+{
+    const int32_t count = LineCount(doc);
+    std::array<int32_t, MaxNodeNumbers + 1> header{}; // each node's header met so far
+    std::array<bool, MaxNodeNumbers + 1> early{};     // a line of the node met before its header
+    int32_t under = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        const uint8_t node = line.OPNode;
+        if (line.OpType == 2) {
+            if (node != 0) {
+                if (header[node] != 0 || early[node])
+                    return false;
+                header[node] = i;
+            }
+            under = i;
+        } else if (line.OpType != 1) {
+            return false;
+        } else if (node != 0) {
+            if (header[node] == 0)
+                early[node] = true;
+            else if (header[node] != under)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<int32_t> GatheredLineOrder(const Ops &doc)
 {
     const int32_t count = LineCount(doc);
+    std::vector<int32_t> order;
+    order.reserve(std::size_t(count));
+    if (LinesGathered(doc)) {
+        for (int32_t i = 1; i <= count; ++i)
+            order.push_back(i);
+        return order;
+    }
     const std::array<int32_t, MaxNodeNumbers + 1> first = FirstHeaders(doc);
     // The lines of a node that stand away from its first header, by node, in their order: they join the
     // node's lines there, before the lines of no node that follow them, so those stay after the node.
     std::array<std::vector<int32_t>, MaxNodeNumbers + 1> away;
     std::vector<int32_t> lastOwn(count + 2, 0); // for a first header, its node's last line under it
     int32_t header = 0;
-    bool moved = false;
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         if (line.OpType == 2) {
             if (!RepeatedHeader(line, i, first))
                 header = i;
-            else
-                moved = true;
             continue;
         }
-        if (line.OpType != 1) {
-            moved = true;
+        if (line.OpType != 1)
             continue;
-        }
         const uint8_t node = line.OPNode;
         if (node == 0 || first[node] == 0)
             continue;
         if (first[node] == header)
             lastOwn[std::size_t(header)] = i;
-        else {
+        else
             away[node].push_back(i);
-            moved = true;
-        }
-    }
-    std::vector<int32_t> order;
-    order.reserve(std::size_t(count));
-    if (!moved) {
-        for (int32_t i = 1; i <= count; ++i)
-            order.push_back(i);
-        return order;
     }
     header = 0;
     const auto bringAway = [&](int32_t h) {
@@ -1278,6 +1302,8 @@ int32_t SortOpsByNumber(Ops &doc)
 
 bool GatherNodeLines(Ops &doc, int32_t *follow)
 {
+    if (LinesGathered(doc))
+        return false;
     const std::vector<int32_t> order = GatheredLineOrder(doc);
     if (!TakeLineOrder(doc, order))
         return false;
