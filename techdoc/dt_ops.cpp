@@ -872,8 +872,10 @@ bool DivideOpsByPlaces(Ops &doc)
         return true;
     const int32_t count = LineCount(doc);
     int32_t needed = 0, divisions = 0;
+    // Each line's parts, counted once for both passes.
+    std::array<int32_t, MaxOpers + 1> partsOf;
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t parts = PartCount(doc.o[i]);
+        const int32_t parts = partsOf[std::size_t(i)] = PartCount(doc.o[i]);
         needed += 1 + parts;
         divisions += parts > 0 ? 1 : 0;
     }
@@ -892,7 +894,7 @@ bool DivideOpsByPlaces(Ops &doc)
     int32_t b = divisions;
     for (int32_t i = count; i >= 1; --i) {
         const Op &src = doc.o[i];
-        const int32_t parts = PartCount(src);
+        const int32_t parts = partsOf[std::size_t(i)];
         const int32_t mainAt = at - parts;
         at = mainAt - 1;
         const int32_t division = parts > 0 ? b-- : 0;
@@ -943,6 +945,8 @@ int32_t JoinDividedOps(Ops &doc)
     // looked at once, not once for every main line.
     std::vector<std::pair<int32_t, int32_t>> parts; // (OpIDx, line)
     std::vector<int32_t> mains;
+    parts.reserve(std::size_t(count));
+    mains.reserve(std::size_t(count));
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const int32_t level = line.OpLevel, division = line.OpIDx;
