@@ -666,6 +666,14 @@ void ParseNumFormat(const QString &fmt, int32_t &w, int32_t &d)
     };
     thread_local std::array<TReadFormat, 8> read;
     thread_local std::size_t nextSlot = 0;
+    // The callers pass the same few strings again and again: the very text kept is found before any
+    // comparison of letters.
+    for (const TReadFormat &r : read)
+        if (r.used && r.fmt.constData() == fmt.constData() && r.fmt.size() == fmt.size()) {
+            w = r.w;
+            d = r.d;
+            return;
+        }
     for (const TReadFormat &r : read)
         if (r.used && r.fmt == fmt) {
             w = r.w;

@@ -256,6 +256,9 @@ QString SubstInt(const QString &templ, int64_t n)
 
 QString LocalizeKeyNames(const QString &text)
 {
+    // Every name is written after a '%': a text without one has nothing to replace, as most texts have not.
+    if (KeyNamesEn.isEmpty() || KeyNamesLocal.isEmpty() || !text.contains(QLatin1Char('%')))
+        return text;
     QString s = text;
     for (qsizetype i = 0; i < KeyNamesEn.size() && i < KeyNamesLocal.size(); ++i)
         s.replace(QLatin1Char('%') + KeyNamesEn[i], KeyNamesLocal[i]);

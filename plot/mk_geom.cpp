@@ -177,6 +177,7 @@ ClipperLib::Path ThinOutward(const ClipperLib::Path &outline, int32_t maxPoints)
 OutlineRing ContourRing(const DetRec &det, int32_t first, int32_t last)
 {
     OutlineRing ring;
+    ring.reserve(std::size_t(std::max(last - first + 1, 0)));
     for (int32_t i = first; i <= last; ++i)
         ring.emplace_back(det.p[i].x, det.p[i].y);
     return ring;

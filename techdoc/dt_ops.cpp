@@ -686,12 +686,24 @@ bool NumberRepeatedOpNames(Ops &doc)
                 mainOf[i] = it->second;
         }
     }
-    QSet<QString> taken;
+    // The names every line had before numbering; the set of them is made only once a name repeats, since
+    // only a numbered name is looked up in it.
+    std::vector<QString> names(std::size_t(count) + 1);
     for (int32_t i = 1; i <= count; ++i)
         if (mainOf[i] == 0)
-            taken.insert(TrimStr(doc.o[i].OpName));
+            names[std::size_t(i)] = TrimStr(doc.o[i].OpName);
+    QSet<QString> taken;
+    const auto fillTaken = [&] {
+        if (!taken.isEmpty())
+            return;
+        taken.reserve(count);
+        for (int32_t i = 1; i <= count; ++i)
+            if (mainOf[i] == 0)
+                taken.insert(names[std::size_t(i)]);
+    };
     // Each name's last number given; a name met the first time keeps itself and counts 1.
     QHash<QString, int32_t> numbers;
+    numbers.reserve(count);
     bool repeated = false;
     std::vector<bool> renamed(count + 1, false);
     // A node's header shown again where the node resumes (as files of older programs hold it) is that
@@ -708,17 +720,18 @@ bool NumberRepeatedOpNames(Ops &doc)
             if (first == 0)
                 first = j;
         }
-        const QString name = TrimStr(line.OpName);
-        const auto seen = numbers.find(name);
-        if (seen == numbers.end()) {
-            numbers.insert(name, 1);
+        const QString &name = names[std::size_t(j)];
+        int32_t &seen = numbers[name];
+        if (seen == 0) {
+            seen = 1;
             continue;
         }
         // A number some other line's name already ends in is passed over: every name comes out unique in
         // one pass, so numbering the names again, as each Read does, changes none.
+        fillTaken();
         QString numbered;
         do
-            numbered = name + QStringLiteral(" (") + QString::number(++*seen) + QLatin1Char(')');
+            numbered = name + QStringLiteral(" (") + QString::number(++seen) + QLatin1Char(')');
         while (taken.contains(numbered));
         taken.insert(numbered);
         doc.o.Edit(j).OpName = numbered + QLatin1Char(' ');
@@ -859,8 +872,10 @@ bool DivideOpsByPlaces(Ops &doc)
         return true;
     const int32_t count = LineCount(doc);
     int32_t needed = 0, divisions = 0;
+    // Each line's parts, counted once for both passes.
+    std::array<int32_t, MaxOpers + 1> partsOf;
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t parts = PartCount(doc.o[i]);
+        const int32_t parts = partsOf[std::size_t(i)] = PartCount(doc.o[i]);
         needed += 1 + parts;
         divisions += parts > 0 ? 1 : 0;
     }
@@ -879,7 +894,7 @@ bool DivideOpsByPlaces(Ops &doc)
     int32_t b = divisions;
     for (int32_t i = count; i >= 1; --i) {
         const Op &src = doc.o[i];
-        const int32_t parts = PartCount(src);
+        const int32_t parts = partsOf[std::size_t(i)];
         const int32_t mainAt = at - parts;
         at = mainAt - 1;
         const int32_t division = parts > 0 ? b-- : 0;
@@ -930,6 +945,8 @@ int32_t JoinDividedOps(Ops &doc)
     // looked at once, not once for every main line.
     std::vector<std::pair<int32_t, int32_t>> parts; // (OpIDx, line)
     std::vector<int32_t> mains;
+    parts.reserve(std::size_t(count));
+    mains.reserve(std::size_t(count));
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         const int32_t level = line.OpLevel, division = line.OpIDx;
@@ -1066,47 +1083,71 @@ bool RepeatedHeader(const Op &line, int32_t i, const std::array<int32_t, MaxNode
     return line.OpType == 2 && line.OPNode != 0 && first[line.OPNode] != i;
 }
 
+// Whether the document stands in GatheredLineOrder already, told in one look at each line: no header
+// repeated, no line of another kind, and each line of a node with a header under that header. Most edits
+// leave it so, and the order need not be built to find it.
+bool LinesGathered(const Ops &doc)
+{
+    const int32_t count = LineCount(doc);
+    std::array<int32_t, MaxNodeNumbers + 1> header{}; // each node's header met so far
+    std::array<bool, MaxNodeNumbers + 1> early{};     // a line of the node met before its header
+    int32_t under = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        const Op &line = doc.o[i];
+        const uint8_t node = line.OPNode;
+        if (line.OpType == 2) {
+            if (node != 0) {
+                if (header[node] != 0 || early[node])
+                    return false;
+                header[node] = i;
+            }
+            under = i;
+        } else if (line.OpType != 1) {
+            return false;
+        } else if (node != 0) {
+            if (header[node] == 0)
+                early[node] = true;
+            else if (header[node] != under)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<int32_t> GatheredLineOrder(const Ops &doc)
 {
     const int32_t count = LineCount(doc);
+    std::vector<int32_t> order;
+    order.reserve(std::size_t(count));
+    if (LinesGathered(doc)) {
+        for (int32_t i = 1; i <= count; ++i)
+            order.push_back(i);
+        return order;
+    }
     const std::array<int32_t, MaxNodeNumbers + 1> first = FirstHeaders(doc);
     // The lines of a node that stand away from its first header, by node, in their order: they join the
     // node's lines there, before the lines of no node that follow them, so those stay after the node.
     std::array<std::vector<int32_t>, MaxNodeNumbers + 1> away;
     std::vector<int32_t> lastOwn(count + 2, 0); // for a first header, its node's last line under it
     int32_t header = 0;
-    bool moved = false;
     for (int32_t i = 1; i <= count; ++i) {
         const Op &line = doc.o[i];
         if (line.OpType == 2) {
             if (!RepeatedHeader(line, i, first))
                 header = i;
-            else
-                moved = true;
             continue;
         }
-        if (line.OpType != 1) {
-            moved = true;
+        if (line.OpType != 1)
             continue;
-        }
         const uint8_t node = line.OPNode;
         if (node == 0 || first[node] == 0)
             continue;
         if (first[node] == header)
             lastOwn[std::size_t(header)] = i;
-        else {
+        else
             away[node].push_back(i);
-            moved = true;
-        }
-    }
-    std::vector<int32_t> order;
-    order.reserve(std::size_t(count));
-    if (!moved) {
-        for (int32_t i = 1; i <= count; ++i)
-            order.push_back(i);
-        return order;
     }
     header = 0;
     const auto bringAway = [&](int32_t h) {
@@ -1265,6 +1306,8 @@ int32_t SortOpsByNumber(Ops &doc)
 
 bool GatherNodeLines(Ops &doc, int32_t *follow)
 {
+    if (LinesGathered(doc))
+        return false;
     const std::vector<int32_t> order = GatheredLineOrder(doc);
     if (!TakeLineOrder(doc, order))
         return false;

@@ -44,6 +44,18 @@ int64_t OneWorkerUnitsOf(std::span<const TOpPart> parts, const int64_t *partUnit
     }
     return 0;
 }
+
+// The units of a share up to the running sum of parts, (2 whole running + parts) / (2 parts) with parts > 0.
+// The widest times (3.3e10 units of a thousandth) square past 64 bits, where it is worked in 128; the usual
+// figures stay in 64, whose division costs a fraction of the wide one and gives the same quotient.
+int64_t RunningShare(int64_t whole, int64_t running, int64_t parts)
+{
+    int64_t numerator = 0, denominator = 0;
+    if (__builtin_mul_overflow(whole, running, &numerator) || __builtin_mul_overflow(numerator, 2, &numerator) ||
+        __builtin_add_overflow(numerator, parts, &numerator) || __builtin_mul_overflow(parts, 2, &denominator))
+        return int64_t((2 * __int128(whole) * running + parts) / (2 * __int128(parts)));
+    return numerator / denominator;
+}
 } // namespace
 
 TShownTimes::TShownTimes(const Ops &doc) : TShownTimes(TPlaceModel(doc)) {}
@@ -141,11 +153,7 @@ void TShownTimes::ShareAmongLines(const TOperationWork &op, const TWorkAt &at, i
             continue;
         auto &[seconds, units] = lineOneWorker_[std::size_t(parts[k].Line)];
         runningUnits += PartUnits(op, k);
-        // In 128 bits: a share of the widest times (3.3e10 units of a thousandth) squares past 64.
-        const int64_t upTo =
-            partUnits > 0
-                ? int64_t((2 * __int128(oneWorker) * runningUnits + partUnits) / (2 * __int128(partUnits)))
-                : oneWorker;
+        const int64_t upTo = partUnits > 0 ? RunningShare(oneWorker, runningUnits, partUnits) : oneWorker;
         units += upTo - given;
         given = upTo;
         if (partSeconds > 0)

@@ -169,6 +169,16 @@ TEST_F(OpEdits, RepeatedNamesNumberedFromTwo)
     MakeOpNamesUnique(*doc);
     EXPECT_EQ(Names(*doc), QStringList({u"Sew"_s, u"Cut"_s, u"Sew (2) "_s, u"Sew (3) "_s, u"Cut (2) "_s}));
 
+    // A number a later line's name already ends in is passed over, so that numbering again changes nothing.
+    auto taken = NewDoc();
+    for (const QString &name : {u"Sew"_s, u"Sew"_s, u"Sew (2)"_s, u"Sew"_s})
+        Add(*taken, name);
+    MakeOpNamesUnique(*taken);
+    const QStringList numbered({u"Sew"_s, u"Sew (3) "_s, u"Sew (2)"_s, u"Sew (4) "_s});
+    EXPECT_EQ(Names(*taken), numbered);
+    MakeOpNamesUnique(*taken);
+    EXPECT_EQ(Names(*taken), numbered);
+
     // A node's header shown again where the node resumes, as an older program's file holds it, is that header:
     // only another node's header, or an operation, of the same name is a repeat.
     auto resumed = NewDoc();
