@@ -261,7 +261,7 @@ TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
         if (o.Visible && (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText))
             texts[i] = Expand(o.Text);
         // A memo's lines end in CR, LF or both, in values as in templates (the program joins lines with CR).
-        if (o.Kind == TObjectKind::Memo)
+        if (o.Kind == TObjectKind::Memo && texts[i].contains(u'\r'))
             texts[i].replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     }
     std::vector<TPreparedItem> items;
