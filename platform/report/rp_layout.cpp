@@ -70,6 +70,19 @@ private:
     void StartPage();
     void EndPage(bool last);
     void PrintData(const TDataNode &node);
+    TFittedText Fit(const TReportObject &o, const QString &text);
+
+    // The last fit of each memo, with all it was fitted from: a page's header and footer are laid out again on
+    // every page, their texts in the same boxes, and a fit lays the text out.
+    struct TLastFit {
+        bool Valid = false;
+        QString Text;
+        QFont Font;
+        double Width = 0, Height = 0;
+        bool WordWrap = false, FixedHeight = false;
+        TFittedText Fitted;
+    };
+    QHash<const TReportObject *, TLastFit> lastFit_;
 
     TReport &report_;
     TReportPage &page_;
@@ -248,7 +261,7 @@ TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
         if (o.Visible && (o.Kind == TObjectKind::Memo || o.Kind == TObjectKind::RichText))
             texts[i] = Expand(o.Text);
         // A memo's lines end in CR, LF or both, in values as in templates (the program joins lines with CR).
-        if (o.Kind == TObjectKind::Memo)
+        if (o.Kind == TObjectKind::Memo && texts[i].contains(u'\r'))
             texts[i].replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     }
     std::vector<TPreparedItem> items;
@@ -275,8 +288,7 @@ TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
         switch (o.Kind) {
         case TObjectKind::Memo: {
             item.Kind = TPreparedKind::Text;
-            const TFittedText fitted = FitText(item.Text, o.Font, InnerSize(o), o.WordWrap,
-                                               o.StretchMode == TStretchMode::None);
+            const TFittedText fitted = Fit(o, item.Text);
             item.Font = fitted.Font;
             textHeight = fitted.Height;
             break;
@@ -313,6 +325,23 @@ TLayout::TLaidBand TLayout::LayBand(TReportBand &band)
     for (const auto &[index, object] : maxHeight)
         items[index].Rect.setHeight(std::max(items[index].Rect.height(), height - object->Top));
     return {std::move(items), height, std::move(crosses)};
+}
+
+// FitText of the memo's text in its box, given again where the memo, its font untouched, has the text and box
+// it was last fitted in.
+TFittedText TLayout::Fit(const TReportObject &o, const QString &text)
+{
+    const QSizeF inner = InnerSize(o);
+    const bool fixedHeight = o.StretchMode == TStretchMode::None;
+    TLastFit &last = lastFit_[&o];
+    const bool same = last.Valid && last.Text == text && last.Font.isCopyOf(o.Font) &&
+                      last.Font.resolveMask() == o.Font.resolveMask() && last.Width == inner.width() &&
+                      last.Height == inner.height() && last.WordWrap == o.WordWrap &&
+                      last.FixedHeight == fixedHeight;
+    if (!same)
+        last = {true, text, o.Font, inner.width(), inner.height(), o.WordWrap, fixedHeight,
+                FitText(text, o.Font, inner, o.WordWrap, fixedHeight)};
+    return last.Fitted;
 }
 
 // A band that does not fit goes to a new page, as does one that starts a page; one taller than a whole page

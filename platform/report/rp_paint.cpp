@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -204,7 +205,9 @@ TFittedText FitText(const QString &text, const QFont &font, const QSizeF &inner,
         const QRectF box =
             metrics.boundingRect(QRectF(0, 0, width, 1e7), TextFlags(Qt::AlignLeft, wordWrap), text);
         fitted.Height = box.height();
-        if (text.trimmed().isEmpty() || pixels <= 1)
+        // Blanks alone are never made smaller (looked at without trimming a copy of every line).
+        const bool blank = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+        if (blank || pixels <= 1)
             return fitted;
         double factor = box.width() > width + 0.01 ? width / box.width() : 1;
         // Lines that wrap or break below a box of fixed height are cut; one line a little taller than its box
