@@ -360,10 +360,15 @@ protected:
     template <class T> static void IfModal(std::function<void(T &)> action)
     {
         QTimer::singleShot(0, [action] {
-            if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget())) {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = dynamic_cast<T *>(modal)) {
                 action(*dialog);
                 if (dialog->isVisible())
                     dialog->reject();
+            } else if (auto *other = qobject_cast<QDialog *>(modal)) {
+                // Another window than the step's ("Изменить" on a node's header opens the node's): left as a
+                // user leaves it, so that the run goes on.
+                other->reject();
             }
         });
     }
@@ -590,6 +595,9 @@ protected:
         const int32_t step = OperUndo->Cundo, reach = OperUndo->RightUndo;
         run.log << QString::number(run.log.size() + 1) + u". "_s + s.Name() +
                        (CurOps->FormByParts ? u" (in the view by places)"_s : QString());
+        // A run that never comes back (a window left waiting) names its step only as it goes.
+        if (qEnvironmentVariableIsSet("KRV_STEP_TRACE"))
+            std::fprintf(stderr, "%s\n", qPrintable(run.log.last()));
         Do(w, s);
         if (!boxes_.said.isEmpty())
             run.log.last() += u"; said: "_s + boxes_.said.join(u" / "_s);
@@ -684,7 +692,8 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
 }
 
 // Random commands on the sample, forty for each seed. KRV_STEP_SEEDS=n runs seeds 1..n instead, for a wider
-// search by hand, and KRV_STEP_SEEDS=a-b seeds a..b, to play a run that failed again.
+// search by hand, and KRV_STEP_SEEDS=a-b seeds a..b, to play a run that failed again; KRV_STEP_TRACE=1 prints
+// each step as it starts.
 TEST_F(CommandStepsTest, RandomCommands)
 {
     std::vector<uint32_t> seeds{1u, 2u, 3u};
