@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -20,6 +21,20 @@ using Int = __int128;
 // Seconds held exactly as whole units of 1e-9 s: a time typed to the thousandth, times a factor and a norm
 // percentage of two decimals each, is a whole number of them.
 constexpr int64_t Nano = 1000000000;
+
+// The seeds of a sweep: the few CI runs, or those an environment variable names for a wider run by hand: "n"
+// seeds 1..n, "a-b" seeds a..b (to play a run that failed again).
+inline std::vector<uint32_t> SeedsOf(const char *variable, std::vector<uint32_t> few)
+{
+    const QStringList ends = qEnvironmentVariable(variable).split(u'-');
+    const int32_t last = ends.back().toInt();
+    if (last <= 0)
+        return few;
+    std::vector<uint32_t> seeds;
+    for (int32_t k = ends.size() > 1 ? std::max(1, ends.front().toInt()) : 1; k <= last; ++k)
+        seeds.push_back(uint32_t(k));
+    return seeds;
+}
 
 inline int64_t Thousandths(float t)
 {

@@ -696,14 +696,7 @@ TEST_F(CommandStepsTest, TheCasesOnRecord)
 // each step as it starts.
 TEST_F(CommandStepsTest, RandomCommands)
 {
-    std::vector<uint32_t> seeds{1u, 2u, 3u};
-    if (const QStringList ends = qEnvironmentVariable("KRV_STEP_SEEDS").split(u'-');
-        ends.value(ends.size() - 1).toInt() > 0) {
-        seeds.clear();
-        const int32_t first = ends.size() > 1 ? std::max(1, ends.front().toInt()) : 1;
-        for (int32_t k = first; k <= ends.back().toInt(); ++k)
-            seeds.push_back(uint32_t(k));
-    }
+    const std::vector<uint32_t> seeds = SeedsOf("KRV_STEP_SEEDS", {1u, 2u, 3u});
     QStringList failed;
     for (const uint32_t seed : seeds) {
         TCommandRun random(seed);

@@ -261,20 +261,6 @@ unsigned ChecksRun()
     return FiguresAsSeconds | CheckStored | CheckModelChoice | CheckNewerLines | CheckPlacesListed;
 }
 
-// The seeds of a run: a few in CI, or those of KRV_SWEEP_SEEDS ("1-500").
-std::vector<uint32_t> Seeds(std::vector<uint32_t> few)
-{
-    const QString range = qEnvironmentVariable("KRV_SWEEP_SEEDS");
-    if (range.isEmpty())
-        return few;
-    const QStringList ends = range.split(u'-');
-    const uint32_t first = ends.value(0).toUInt(), last = ends.value(ends.size() - 1).toUInt();
-    std::vector<uint32_t> seeds;
-    for (uint32_t s = first; s <= last && s >= first; ++s)
-        seeds.push_back(s);
-    return seeds;
-}
-
 class CommandSweepTest : public FigureSweepTest
 {
 protected:
@@ -1000,7 +986,7 @@ protected:
 // Random commands on the sample, sixteen for each seed. A wider search runs the same loop over more seeds.
 TEST_F(CommandSweepTest, RandomCommandsOnTheSample)
 {
-    const QStringList failed = RunSeeds(Seeds({1u, 2u, 3u}), 16, ChecksRun());
+    const QStringList failed = RunSeeds(SeedsOf("KRV_SWEEP_SEEDS", {1u, 2u, 3u}), 16, ChecksRun());
     EXPECT_TRUE(failed.isEmpty()) << failed.join(u"\n\n"_s).toStdString();
 }
 

@@ -25,19 +25,6 @@ namespace
 {
 using namespace word_tables;
 
-std::vector<uint32_t> Seeds(std::vector<uint32_t> few)
-{
-    const QString range = qEnvironmentVariable("KRV_OUTPUT_SEEDS");
-    if (range.isEmpty())
-        return few;
-    const QStringList ends = range.split(u'-');
-    const uint32_t first = ends.value(0).toUInt(), last = ends.value(ends.size() - 1).toUInt();
-    std::vector<uint32_t> seeds;
-    for (uint32_t s = first; s <= last && s >= first; ++s)
-        seeds.push_back(s);
-    return seeds;
-}
-
 // A figure of a text line of figures: the n-th number after a caption, the unit "min/100" no figure of its own.
 QString NumberAfter(const QString &text, const QString &caption, qsizetype n = 0)
 {
@@ -546,7 +533,7 @@ TEST_F(OutputSweepTest, TechnologiesOfEverySizeInEveryOutput)
 {
     TdTech &w = Open();
     WordExportEnabled = true;
-    for (const uint32_t seed : Seeds({1u, 2u})) {
+    for (const uint32_t seed : SeedsOf("KRV_OUTPUT_SEEDS", {1u, 2u})) {
         ASSERT_NO_FATAL_FAILURE(MakeTechnology(w, seed));
         // The office files of the first seed only, unless a wider search is asked for.
         const bool office = seed == 1 || qEnvironmentVariableIsSet("KRV_OUTPUT_SEEDS");
